@@ -1,0 +1,102 @@
+# Declarative helpers: one call per library, plug-in, stand-in, test suite and benchmark.
+include(CMakeParseArguments)
+
+# add_static_lib(name SOURCES ... [DEPENDS ...] [PUBLIC_INCLUDE dir])
+# The include root is the source tree, so headers are included as "base/cu_string.h".
+function(add_static_lib name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(A_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${A_DEPENDS})
+  endif()
+endfunction()
+
+# Shared objects keep everything hidden but their exported C functions.
+function(_toolset_module name)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${TOOLSET_BIN_DIR})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+# add_plugin(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name.so
+function(add_plugin name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} MODULE ${A_SOURCES})
+  _toolset_module(${name})
+  if(A_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${A_DEPENDS})
+  endif()
+endfunction()
+
+# add_standin(Name [PROGRAM] SOURCES ... [DEPENDS ...] [DATA files...])
+# A stand-in module becomes build/bin/Name.so, a stand-in program build/bin/Name;
+# DATA files are copied beside it.
+function(add_standin name)
+  cmake_parse_arguments(A "PROGRAM" "" "SOURCES;DEPENDS;DATA" ${ARGN})
+  if(A_PROGRAM)
+    add_executable(${name} ${A_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  else()
+    add_library(${name} MODULE ${A_SOURCES})
+    _toolset_module(${name})
+  endif()
+  if(A_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${A_DEPENDS})
+  endif()
+  foreach(f IN LISTS A_DATA)
+    get_filename_component(fname ${f} NAME)
+    configure_file(${f} ${TOOLSET_BIN_DIR}/${fname} COPYONLY)
+  endforeach()
+endfunction()
+
+# add_program(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name
+function(add_program name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(A_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${A_DEPENDS})
+  endif()
+endfunction()
+
+# add_suite(name SOURCES ... [DEPENDS ...] [NEEDS targets...])
+# One GoogleTest program per folder, registered with CTest as one test;
+# NEEDS names modules or programs the suite loads at run time.
+function(add_suite name)
+  if(NOT BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPENDS;NEEDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  if(A_NEEDS)
+    add_dependencies(${name} ${A_NEEDS})
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    TOOLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    TOOLSET_BIN_DIR="${TOOLSET_BIN_DIR}")
+  add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT})
+endfunction()
+
+# add_bench(name SOURCES ... [DEPENDS ...]) -> build/bin/name, never run by CTest.
+function(add_bench name)
+  if(NOT BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE TOOLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
