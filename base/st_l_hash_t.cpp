@@ -1,0 +1,136 @@
+// C_StLHashT: chained hash table of item pointers; the ELF hash.
+#include "base/st_l_hash_t.h"
+
+#include <new>
+
+namespace {
+constexpr size_t kMaxBuckets = size_t{1} << 24;  // no growth beyond 16,777,216 buckets
+}
+
+C_StLHashT::C_StLHashT(int requestedBuckets, double loadFactor, FreeItemProc freeItem) : m_freeItem(freeItem) {
+  size_t n = 2;
+  size_t want = requestedBuckets > 0 ? static_cast<size_t>(requestedBuckets) : 0;
+  while (n < want && n < (size_t{1} << 30)) n <<= 1;
+  m_buckets.assign(n, nullptr);
+  m_threshold = static_cast<double>(n) * loadFactor;
+}
+
+C_StLHashT::~C_StLHashT() {
+  for (Node* head : m_buckets) {
+    while (head) {
+      Node* next = head->next;
+      if (m_freeItem) m_freeItem(head->item);
+      delete head;
+      head = next;
+    }
+  }
+}
+
+bool C_StLHashT::Grow() {
+  size_t old = m_buckets.size();
+  size_t n = old * 2;
+  if (n > kMaxBuckets) return false;
+  std::vector<Node*> grown;
+  try {
+    grown.assign(n, nullptr);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  // Split each chain by the new mask, keeping relative order.
+  std::vector<Node*> tails(n, nullptr);
+  for (size_t b = 0; b < old; ++b) {
+    for (Node* p = m_buckets[b]; p;) {
+      Node* next = p->next;
+      p->next = nullptr;
+      size_t nb = HashItem(p->item) & (n - 1);
+      if (tails[nb])
+        tails[nb]->next = p;
+      else
+        grown[nb] = p;
+      tails[nb] = p;
+      p = next;
+    }
+  }
+  m_buckets.swap(grown);
+  m_threshold *= 2;
+  m_iterNode = nullptr;
+  m_iterBucket = m_buckets.size();
+  return true;
+}
+
+int C_StLHashT::InsertItem(void* item) {
+  if (m_buckets.empty()) return 0;
+  if (static_cast<double>(m_count) > m_threshold && !Grow()) return 0;
+  Node* node = new (std::nothrow) Node{item, nullptr};
+  if (!node) return 0;
+  size_t b = HashItem(item) & (m_buckets.size() - 1);
+  node->next = m_buckets[b];
+  m_buckets[b] = node;
+  ++m_count;
+  return -1;
+}
+
+void* C_StLHashT::Find(const void* key) {
+  if (m_buckets.empty()) return nullptr;
+  size_t b = HashItem(key) & (m_buckets.size() - 1);
+  for (Node* p = m_buckets[b]; p; p = p->next)
+    if (ItemsEqual(p->item, key)) return p->item;
+  return nullptr;
+}
+
+void* C_StLHashT::RemoveItem(const void* key) {
+  if (m_buckets.empty()) return nullptr;
+  size_t b = HashItem(key) & (m_buckets.size() - 1);
+  for (Node** pp = &m_buckets[b]; *pp; pp = &(*pp)->next) {
+    if (ItemsEqual((*pp)->item, key)) {
+      Node* dead = *pp;
+      void* item = dead->item;
+      if (m_iterNode == dead) m_iterNode = dead->next;  // keep a running iteration valid
+      *pp = dead->next;
+      delete dead;
+      --m_count;
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+void* C_StLHashT::GetFirst() {
+  m_iterBucket = 0;
+  m_iterNode = nullptr;
+  for (; m_iterBucket < m_buckets.size(); ++m_iterBucket) {
+    if (m_buckets[m_iterBucket]) {
+      m_iterNode = m_buckets[m_iterBucket];
+      return m_iterNode->item;
+    }
+  }
+  return nullptr;
+}
+
+void* C_StLHashT::GetNext() {
+  if (m_iterNode && m_iterNode->next) {
+    m_iterNode = m_iterNode->next;
+    return m_iterNode->item;
+  }
+  if (m_iterBucket >= m_buckets.size()) return nullptr;
+  for (++m_iterBucket; m_iterBucket < m_buckets.size(); ++m_iterBucket) {
+    if (m_buckets[m_iterBucket]) {
+      m_iterNode = m_buckets[m_iterBucket];
+      return m_iterNode->item;
+    }
+  }
+  m_iterNode = nullptr;
+  return nullptr;
+}
+
+uint32_t HashStringElf(const char* text) {
+  uint32_t h = 0;
+  if (!text) return 0;
+  for (const char* p = text; *p; ++p) {
+    h = (h << 4) + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    uint32_t g = h & 0xF0000000u;
+    if (g) h ^= g >> 24;
+    h &= ~g;
+  }
+  return h;
+}
