@@ -1,0 +1,148 @@
+// MD4 blocks: silence runs, raw 8-bit runs and coded blocks with two predictor coefficients; byte 0 ends.
+#include "audio/codecs/md4_decoder.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr BYTE kEnd = 0;
+constexpr WORD kSilence = 2048;
+// Steps by the high nibble of the type byte (the MD4 codec's step table).
+constexpr int kSteps[16] = {64, 128, 256, 384, 512, 640, 832, 1024, 1280, 1536, 1792, 2176, 2560, 3008, 3520, 4352};
+
+// Halves rounding halves away from zero.
+inline int Half(int v) { return v >= 0 ? (v + 1) / 2 : (v - 1) / 2; }
+
+}  // namespace
+
+int C_MD4Decoder::CoefficientOfCode(int code) {
+  static constexpr int kMap[7] = {0, -3, 2, -2, 1, -1, 3};
+  return code >= 0 && code < 7 ? kMap[code] : -3;
+}
+
+DWORD C_MD4Decoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
+  const BYTE type = data[offset] & 15;
+  const DWORD left = size - offset;
+  const bool event = (type & 1) == 0;
+  DWORD length = 0;
+  switch (type) {
+    case 1:
+    case 2:
+      length = event ? 5 : 3;
+      break;
+    case 3:
+    case 4: {
+      const DWORD countAt = event ? 4 : 2;
+      if (left <= countAt) return 0;
+      length = data[offset + countAt] + (event ? 5 : 3);
+      break;
+    }
+    case 5:
+    case 6:
+      length = (event ? 5 : 3) + 8;
+      break;
+    case 7:
+    case 8:
+      length = (event ? 5 : 3) + 32;
+      break;
+    default:
+      return 0;  // no rule for this type
+  }
+  return length <= left ? length : 0;
+}
+
+bool C_MD4Decoder::Walk(const BYTE* data, DWORD size) {
+  DWORD at = 0;
+  while (true) {
+    if (at >= size) return false;
+    const BYTE t = data[at];
+    if (t == kEnd) return Flush();
+    const DWORD length = BlockLength(data, size, at);
+    if (length == 0) return false;
+    const BYTE* b = data + at;
+    const int type = t & 15;
+    const bool event = (type & 1) == 0;
+    if (type <= 2) {
+      DWORD q = 1;
+      if (event) {
+        AddEventBytes(m_position, b[1], b[2]);
+        q = 3;
+      }
+      const DWORD count = b[q] | (b[q + 1] << 8);
+      if (!PutRun(kSilence, count)) return false;
+      m_position += count;
+    } else if (type <= 4) {
+      if (!Put(static_cast<WORD>(b[1] * 16))) return false;
+      DWORD q = 2;
+      if (event) {
+        AddEventBytes(m_position, b[2], b[3]);
+        q = 4;
+      }
+      const DWORD count = b[q++];
+      for (DWORD i = 0; i < count; ++i)
+        if (!Put(static_cast<WORD>(b[q + i] * 16))) return false;
+      m_position += count + 1;
+    } else {
+      const int step = kSteps[t >> 4];
+      const int c1 = CoefficientOfCode(b[1] & 15);
+      const int c2 = CoefficientOfCode(b[1] >> 4);
+      const int s = b[2];
+      int x1 = s < 128 ? s : 128 - s;
+      int x2 = 0;
+      DWORD q = 3;
+      if (event) {
+        AddEventBytes(m_position, b[3], b[4]);
+        q = 5;
+      }
+      if (!Put(static_cast<WORD>(x1 * 16 + 2048))) return false;
+      const int codes = type <= 6 ? 16 : 64;
+      for (int i = 0; i < codes; ++i) {
+        const BYTE packed = b[q + i / 2];
+        const int o = (i & 1) ? (packed & 15) : (packed >> 4);
+        const int r = (o & 1) ? -(o >> 1) : (o >> 1);
+        const int16_t y = static_cast<int16_t>(256 * (Half(c1 * x1) + Half(c2 * x2)) + r * step);
+        x2 = x1;
+        x1 = y >> 8;
+        if (!Put(static_cast<WORD>((y >> 4) + 2048))) return false;
+      }
+      m_position += 1 + codes;
+    }
+    ++m_blockCount;
+    at += length;
+  }
+}
+
+bool C_MD4Decoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
+                           WORD* containerBits, DWORD* formatFlag) {
+  Reset();
+  BeginOutput(nullptr);
+  if (!data || !Walk(data, size)) return false;
+  m_events.clear();
+  m_measuredBytes = m_byteCount;
+  ReportFormat(m_byteCount, 1, outBytes, channels, bits, containerBits, formatFlag);
+  return true;
+}
+
+bool C_MD4Decoder::Decode(const BYTE* data, DWORD size, FILE* output) {
+  Reset();
+  if (!data || !output) return false;
+  BeginOutput(output);
+  return Walk(data, size);
+}
+
+DWORD C_MD4Decoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
+  DWORD at = 0, last = 0;
+  while (data && at < size && at <= limit) {
+    if (data[at] == kEnd) return at;
+    last = at;
+    const DWORD length = BlockLength(data, size, at);
+    if (length == 0) break;
+    at += length;
+  }
+  return last;
+}
+
+bool C_MD4Decoder::WriteEnd(FILE* file) {
+  const BYTE end = kEnd;
+  return WriteBytes(file, &end, 1);
+}

@@ -1,0 +1,138 @@
+// MDM blocks: coded groups of sign and magnitude nibbles, silence runs and raw 8-bit runs; byte 255 ends.
+#include "audio/codecs/mdm_decoder.h"
+
+#include <algorithm>
+
+namespace {
+constexpr BYTE kEnd = 255;
+constexpr WORD kSilence = 2048;
+}  // namespace
+
+DWORD C_MDMDecoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
+  const BYTE t = data[offset];
+  const DWORD left = size - offset;
+  const bool event = t & 1;
+  DWORD length = 0;
+  switch (t & 7) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      length = 2 + (event ? 2 : 0) + 5 * ((t & 2) ? 2 : 8);
+      break;
+    case 4:
+    case 5:
+      length = event ? 5 : 3;
+      break;
+    default: {
+      const DWORD countAt = event ? 4 : 2;
+      if (left <= countAt) return 0;
+      length = data[offset + countAt] + (event ? 5 : 3);
+      break;
+    }
+  }
+  return length <= left ? length : 0;
+}
+
+bool C_MDMDecoder::Walk(const BYTE* data, DWORD size) {
+  DWORD at = 0;
+  while (true) {
+    if (at >= size) return false;
+    const BYTE t = data[at];
+    if (t == kEnd) return Flush();
+    const DWORD length = BlockLength(data, size, at);
+    if (length == 0) return false;
+    const BYTE* b = data + at;
+    const bool event = t & 1;
+    switch (t & 7) {
+      case 0:
+      case 1:
+      case 2:
+      case 3: {
+        const int groups = (t & 2) ? 2 : 8;
+        const int step = 8 * (((t >> 3) & 15) + 1);
+        int value = b[1] * 16 + (t >> 7) * 8;
+        DWORD q = 2;
+        if (event) {
+          AddEventBytes(m_position, b[2], b[3]);
+          q = 4;
+        }
+        if (!Put(static_cast<WORD>(value))) return false;
+        for (int g = 0; g < groups; ++g, q += 5) {
+          const BYTE sign = b[q];
+          for (int i = 0; i < 8; ++i) {
+            const BYTE m = b[q + 1 + i / 2];
+            const int magnitude = (i & 1) ? (m >> 4) : (m & 15);
+            value = static_cast<int16_t>((sign >> i) & 1 ? value - magnitude * step : value + magnitude * step);
+            value = std::clamp(value, 0, 4095);
+            if (!Put(static_cast<WORD>(value))) return false;
+          }
+        }
+        m_position += 1 + 8 * groups;
+        break;
+      }
+      case 4:
+      case 5: {
+        DWORD q = 1;
+        if (event) {
+          AddEventBytes(m_position, b[1], b[2]);
+          q = 3;
+        }
+        const DWORD count = b[q] | (b[q + 1] << 8);
+        if (!PutRun(kSilence, count)) return false;
+        m_position += count;
+        break;
+      }
+      default: {
+        if (!Put(static_cast<WORD>(b[1] * 16))) return false;
+        DWORD q = 2;
+        if (event) {
+          AddEventBytes(m_position, b[2], b[3]);
+          q = 4;
+        }
+        const DWORD count = b[q++];
+        for (DWORD i = 0; i < count; ++i)
+          if (!Put(static_cast<WORD>(b[q + i] * 16))) return false;
+        m_position += count + 1;
+        break;
+      }
+    }
+    ++m_blockCount;
+    at += length;
+  }
+}
+
+bool C_MDMDecoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
+                           WORD* containerBits, DWORD* formatFlag) {
+  Reset();
+  BeginOutput(nullptr);
+  if (!data || !Walk(data, size)) return false;
+  m_events.clear();
+  m_measuredBytes = m_byteCount;
+  ReportFormat(m_byteCount, 0, outBytes, channels, bits, containerBits, formatFlag);
+  return true;
+}
+
+bool C_MDMDecoder::Decode(const BYTE* data, DWORD size, FILE* output) {
+  Reset();
+  if (!data || !output) return false;
+  BeginOutput(output);
+  return Walk(data, size);
+}
+
+DWORD C_MDMDecoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
+  DWORD at = 0, last = 0;
+  while (data && at < size && at <= limit) {
+    if (data[at] == kEnd) return at;
+    last = at;
+    const DWORD length = BlockLength(data, size, at);
+    if (length == 0) break;
+    at += length;
+  }
+  return last;
+}
+
+bool C_MDMDecoder::WriteEnd(FILE* file) {
+  const BYTE end = kEnd;
+  return WriteBytes(file, &end, 1);
+}

@@ -1,0 +1,129 @@
+// Base of the decoders of compiled chip sound data (RBF resource binaries), one per chip coding.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+// An action event found in coded data: main index A and sub index B at an output position.
+struct S_RbfEvent {
+  DWORD position;
+  DWORD a;
+  DWORD b;
+};
+
+constexpr DWORD RbfMagic(char a, char b, char c, char d) {
+  return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
+         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
+}
+
+// The decoders never read past the data they are given: a block that runs beyond it, an unknown block
+// type or a missing end marker makes Measure and Decode fail.
+class C_RBFDecoderBase {
+ public:
+  C_RBFDecoderBase() = default;
+  virtual ~C_RBFDecoderBase() = default;
+  C_RBFDecoderBase(const C_RBFDecoderBase&) = delete;
+  C_RBFDecoderBase& operator=(const C_RBFDecoderBase&) = delete;
+
+  // The magic's four characters, the first in the lowest byte.
+  virtual DWORD GetMagic() const = 0;
+  // Walks the data without writing and reports the output format.
+  virtual bool Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
+                       WORD* containerBits, DWORD* formatFlag) = 0;
+  // Writes the decoded 16-bit little-endian samples to the file and collects the events.
+  virtual bool Decode(const BYTE* data, DWORD size, FILE* output) = 0;
+  virtual int GetKind() const = 0;
+  // A byte offset: see each coding.
+  virtual DWORD FindEnd(const BYTE* data, DWORD size, DWORD limit) = 0;
+  virtual bool WriteEnd(FILE* file) = 0;
+
+  const std::vector<S_RbfEvent>& GetEvents() const { return m_events; }
+  void ClearEvents() { m_events.clear(); }
+  DWORD GetPosition() const { return m_position; }
+  DWORD GetBlockCount() const { return m_blockCount; }
+  WORD GetChannels() const { return m_channels; }
+  WORD GetBits() const { return m_bits; }
+  WORD GetContainerBits() const { return m_containerBits; }
+  DWORD GetFormatFlag() const { return m_formatFlag; }
+  WORD GetSampleRate() const { return m_sampleRate; }
+  void SetSampleRate(WORD rate) { m_sampleRate = rate; }
+
+ protected:
+  void Reset() {
+    m_position = 0;
+    m_blockCount = 0;
+    m_byteCount = 0;
+    m_events.clear();
+    m_pending.clear();
+  }
+  void AddEvent(DWORD position, DWORD a, DWORD b) { m_events.push_back({position, a, b}); }
+  // The two event bytes of the MDM and MD4 codings: A = E1, B = E0 rotated right by 2 bits.
+  void AddEventBytes(DWORD position, BYTE e0, BYTE e1) {
+    AddEvent(position, e1, static_cast<BYTE>((e0 >> 2) | (e0 << 6)));
+  }
+  // Buffered output; false after a write error. Without a file the samples are only counted (Measure).
+  void BeginOutput(FILE* file) {
+    m_file = file;
+    m_pending.clear();
+    m_writeFailed = false;
+    m_byteCount = 0;
+  }
+  bool Put(WORD v) {
+    if (!m_file) {
+      m_byteCount += 2;
+      return true;
+    }
+    m_pending.push_back(static_cast<BYTE>(v));
+    m_pending.push_back(static_cast<BYTE>(v >> 8));
+    m_byteCount += 2;
+    return m_pending.size() < kFlushBytes || Flush();
+  }
+  bool PutRun(WORD v, DWORD count) {
+    if (!m_file) {
+      m_byteCount += 2 * count;
+      return true;
+    }
+    for (DWORD i = 0; i < count; ++i)
+      if (!Put(v)) return false;
+    return true;
+  }
+  bool Flush() {
+    if (m_writeFailed) return false;
+    if (!m_file) return true;
+    if (!m_pending.empty() && std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) != m_pending.size())
+      m_writeFailed = true;
+    m_pending.clear();
+    return !m_writeFailed;
+  }
+  void ReportFormat(DWORD bytes, DWORD flag, DWORD* outBytes, WORD* channels, WORD* bits, WORD* containerBits,
+                    DWORD* formatFlag) const {
+    if (outBytes) *outBytes = bytes;
+    if (channels) *channels = m_channels;
+    if (bits) *bits = m_bits;
+    if (containerBits) *containerBits = m_containerBits;
+    if (formatFlag) *formatFlag = flag;
+  }
+  static bool WriteBytes(FILE* file, const BYTE* bytes, size_t n) {
+    return file && std::fwrite(bytes, 1, n, file) == n;
+  }
+
+  DWORD m_position = 0;
+  DWORD m_blockCount = 0;
+  WORD m_channels = 1;
+  WORD m_bits = 12;
+  WORD m_containerBits = 16;
+  DWORD m_formatFlag = 0;
+  WORD m_sampleRate = 0;
+  DWORD m_measuredBytes = 0;
+  std::vector<S_RbfEvent> m_events;
+  DWORD m_byteCount = 0;
+
+ private:
+  static constexpr size_t kFlushBytes = 1 << 16;
+  FILE* m_file = nullptr;
+  std::vector<BYTE> m_pending;
+  bool m_writeFailed = false;
+};

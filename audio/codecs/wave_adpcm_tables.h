@@ -1,0 +1,25 @@
+// Constant tables of the standard WAVE ADPCM codings (Microsoft ADPCM and IMA/DVI ADPCM).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Microsoft ADPCM delta adaptation by 4-bit code (the published table).
+constexpr std::array<int, 16> kMsAdpcmAdaptation = {230, 230, 230, 230, 307, 409, 512, 614,
+                                                    768, 614, 512, 409, 307, 230, 230, 230};
+
+// The seven coefficient pairs that standard Microsoft ADPCM files carry in their format record.
+constexpr std::array<std::array<int16_t, 2>, 7> kMsAdpcmStandardCoefficients = {
+    {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}}};
+
+// IMA ADPCM quantizer steps (the published 89-entry table).
+constexpr std::array<int, 89> kImaStepTable = {
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
+    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
+    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
+    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
+    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
+    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+
+// IMA ADPCM step-index change by code (both signs).
+constexpr std::array<int, 16> kImaIndexTable = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};

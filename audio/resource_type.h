@@ -1,0 +1,93 @@
+// The resource type id space: one table of every type with its extensions, magic, name,
+// category and codec family, the lookups over it, and the per-type opener and writer slots.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/core/wintypes.h"
+
+class C_CUString;
+class I_CUStringList;
+class C_WavData;
+class I_WavFile;
+
+// Category flags.
+constexpr DWORD RES_CAT_SOUND = 0x1000000;
+constexpr DWORD RES_CAT_MELODY = 0x2000000;
+constexpr DWORD RES_CAT_INSTRUMENT = 0x4000000;
+constexpr DWORD RES_CAT_PICTURE = 0x10000000;
+constexpr DWORD RES_CAT_BINARY = 0x80000000;
+
+// Codec-family flags.
+constexpr DWORD RES_FAMILY_PCM = 0x100;
+constexpr DWORD RES_FAMILY_ADPCM = 0x200;
+constexpr DWORD RES_FAMILY_MDPCM = 0x400;
+constexpr DWORD RES_FAMILY_PCM10 = 0x1000;
+
+// Masks of an extension-list filter word.
+constexpr DWORD RES_FILTER_FAMILY_MASK = 0xFFFF00;
+constexpr DWORD RES_FILTER_TYPE_MASK = 0xFF;
+
+// One row per type id, in ascending id order. Extension lookups scan rows in this order and
+// take the first match, which is the lowest id carrying the extension; the first extension of
+// a row is the one the type reports.
+struct S_ResourceType {
+  DWORD id;
+  const char* name;       // short format name; never null
+  DWORD category;
+  DWORD family;
+  const char* magic;      // first four bytes of the file, or null when the format has no fixed magic
+  std::array<const char*, 3> extensions;  // with the leading dot, upper case; unused slots null
+};
+
+// Makes an empty file object of one format (its constructor arguments built in).
+typedef I_WavFile* (*T_WavFileMaker)();
+// Writes a sound as a file of one format; returns the format writer's result (0 = failure).
+typedef int (*T_SoundWriter)(C_WavData* sound, LPCSTR path);
+
+const S_ResourceType* GetResourceTypeTable(size_t* count);
+const S_ResourceType* FindResourceType(DWORD id);
+
+// The factory's probe order: type ids in trial order (type 5 has two probes, new and old layout).
+const std::array<DWORD, 44>& GetResourceProbeOrder();
+
+// Slots a format fills in to be opened by the factory or written by C_WavData::ExportAs.
+bool SetResourceTypeOpener(DWORD id, T_WavFileMaker maker);
+T_WavFileMaker GetResourceTypeOpener(DWORD id);
+bool SetResourceTypeWriter(DWORD id, T_SoundWriter writer);
+T_SoundWriter GetResourceTypeWriter(DWORD id);
+
+// Registers a format's slots during static initialisation:
+//   static const C_SoundFormatRegistrar s_kam(3, &MakeKamFile, &WriteKamFile);
+struct C_SoundFormatRegistrar {
+  C_SoundFormatRegistrar(DWORD id, T_WavFileMaker maker, T_SoundWriter writer) {
+    if (maker) SetResourceTypeOpener(id, maker);
+    if (writer) SetResourceTypeWriter(id, writer);
+  }
+};
+
+DWORD GetResourceTypeByExt(LPCSTR ext);
+DWORD GetResourceTypeByMagic(LPCSTR path);
+DWORD GetResourceCategory(DWORD id);
+DWORD GetCodecFamily(DWORD id);
+DWORD GetResourceCategoryByExt(LPCSTR ext);
+DWORD GetCodecFamilyByExt(LPCSTR ext);
+bool IsPlainPcmType(DWORD id);
+bool IsSoundExt(LPCSTR ext);
+bool IsMelodyType(DWORD id);
+bool IsMelodyExt(LPCSTR ext);
+bool IsInstrumentType(DWORD id);
+void GetExtOfType(DWORD id, C_CUString& text);
+void AddExtOfType(DWORD id, I_CUStringList* list);
+bool GetFormatNameOfType(DWORD id, C_CUString& text);
+
+// Per-chip lists of accepted extensions; every call appends to the list.
+bool GetExtensionsOfKamChips(DWORD filter, I_CUStringList* list);
+bool GetExtensionsOfKmdChips(DWORD filter, I_CUStringList* list);
+bool GetExtensionsOfK744Chips(DWORD filter, I_CUStringList* list);
+
+// The development system's version stamp ("OVXVersion" and the like).
+bool ParseHexWord(LPCSTR text, DWORD* value);
+bool ReadVersionStamp(LPCSTR iniPath, LPCSTR section, LPCSTR key, DWORD* first, DWORD* second, DWORD* third);
