@@ -1,54 +1,898 @@
-// Files and paths (first cut: declarations only, bodies follow).
+// Files and paths: case-blind resolution, attributes, times, copies and moves, folders, temp files.
 #include "platform/fs/fs.h"
 
-DWORD GetFileAttributes(LPCSTR) { return INVALID_FILE_ATTRIBUTES; }
-BOOL SetFileAttributes(LPCSTR, DWORD) { return FALSE; }
-BOOL CopyFile(LPCSTR, LPCSTR, BOOL) { return FALSE; }
-BOOL MoveFile(LPCSTR, LPCSTR) { return FALSE; }
-BOOL MoveFileEx(LPCSTR, LPCSTR, DWORD) { return FALSE; }
-BOOL DeleteFile(LPCSTR) { return FALSE; }
-BOOL CreateDirectory(LPCSTR, LPVOID) { return FALSE; }
-BOOL RemoveDirectory(LPCSTR) { return FALSE; }
-HANDLE FindFirstFile(LPCSTR, LPWIN32_FIND_DATA) { return INVALID_HANDLE_VALUE; }
-BOOL FindNextFile(HANDLE, LPWIN32_FIND_DATA) { return FALSE; }
-BOOL FindClose(HANDLE) { return FALSE; }
-DWORD GetCurrentDirectory(DWORD, LPSTR) { return 0; }
-BOOL SetCurrentDirectory(LPCSTR) { return FALSE; }
-DWORD GetTempPath(DWORD, LPSTR) { return 0; }
-UINT GetTempFileName(LPCSTR, LPCSTR, UINT, LPSTR) { return 0; }
-DWORD GetFullPathName(LPCSTR, DWORD, LPSTR, LPSTR*) { return 0; }
-UINT SetErrorMode(UINT) { return 0; }
-BOOL PathFileExists(LPCSTR) { return FALSE; }
-BOOL PathIsDirectory(LPCSTR) { return FALSE; }
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+
+namespace {
+
+constexpr int64_t kUnixEpochIn100ns = 116444736000000000LL;  // 1601-01-01 to 1970-01-01
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
+    unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // same letters: byte order keeps the sort stable and total
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StripTrailingSeps(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Copies text into a caller's buffer with the rules of the path calls: the
+// length without terminator, or the size needed (with terminator) when short.
+DWORD CopyOut(const std::string& s, DWORD n, LPSTR buf) {
+  if (buf == nullptr || n < s.size() + 1) return static_cast<DWORD>(s.size() + 1);
+  std::memcpy(buf, s.c_str(), s.size() + 1);
+  return static_cast<DWORD>(s.size());
+}
+
+// Looks a name up in a folder without regard to case; false when none matches.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string& found) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return false;
+  bool any = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualNoCase(n, name) && (!any || n < found)) {
+      found = n;
+      any = true;
+    }
+  }
+  ::closedir(d);
+  return any;
+}
+
+FILETIME FromTimespec(const struct timespec& ts) {
+  return pfs::UnixTimeToFileTime(ts.tv_sec, static_cast<uint32_t>(ts.tv_nsec));
+}
+
+struct timespec ToTimespec(const FILETIME& ft) {
+  int64_t ticks = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  ticks -= kUnixEpochIn100ns;
+  struct timespec ts;
+  int64_t sec = ticks / 10000000;
+  int64_t rem = ticks % 10000000;
+  if (rem < 0) {
+    rem += 10000000;
+    --sec;
+  }
+  ts.tv_sec = static_cast<time_t>(sec);
+  ts.tv_nsec = static_cast<long>(rem * 100);
+  return ts;
+}
+
+bool StatResolved(const std::string& p, struct stat& st) {
+  if (::stat(p.c_str(), &st) == 0) return true;
+  return ::lstat(p.c_str(), &st) == 0;  // a dangling link still exists
+}
+
+bool IsReadOnlyMode(mode_t m) { return (m & S_IWUSR) == 0; }
+
+// Data of src into an open descriptor; false on any read or write error.
+bool CopyData(int in, int out) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    char* p = buf;
+    while (n > 0) {
+      ssize_t w = ::write(out, p, static_cast<size_t>(n));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      p += w;
+      n -= w;
+    }
+  }
+}
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A temp file beside the target, so the final rename stays on one file system.
+int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
+  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX";
+  std::vector<char> tmpl(tempPath.begin(), tempPath.end());
+  tmpl.push_back('\0');
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd >= 0) tempPath = tmpl.data();
+  return fd;
+}
+
+mode_t CurrentUmask() {
+  static const mode_t mask = [] {
+    // /proc keeps the mask without the race of setting it to read it.
+    mode_t m = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "Umask:", 6) == 0) {
+          m = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
+          break;
+        }
+      std::fclose(f);
+    }
+    return m;
+  }();
+  return mask;
+}
+
+// Renames without replacing an existing target; false with EEXIST when it exists.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the flag: a hard link fails on an existing target.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Copy of a regular file through a temp file renamed over (or beside) the target.
+bool CopyRegularFile(const std::string& src, const std::string& dst, bool replace) {
+  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string temp;
+  int out = MakeSiblingTemp(dst, temp);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyData(in, out);
+  ::close(in);
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ::fchmod(out, st.st_mode & 07777) == 0;
+    ::futimens(out, times);
+  }
+  if (::close(out) != 0) ok = false;
+  if (ok) ok = replace ? ::rename(temp.c_str(), dst.c_str()) == 0 : RenameNoReplace(temp, dst);
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+struct FindState {
+  std::vector<WIN32_FIND_DATAA> entries;
+  size_t next = 0;
+};
+
+std::mutex g_findMutex;
+std::set<FindState*> g_finds;
+std::atomic<UINT> g_errorMode{0};
+
+void FillFindData(const std::string& folder, const std::string& name, WIN32_FIND_DATAA& fd) {
+  std::memset(&fd, 0, sizeof fd);
+  pfs::FileStatus fs;
+  std::string full = folder == "/" ? "/" + name : folder + "/" + name;
+  if (pfs::GetFileStatus(full, fs)) {
+    fd.dwFileAttributes = fs.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (fs.readOnly) fd.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    fd.ftCreationTime = fs.creationTime;
+    fd.ftLastAccessTime = fs.lastAccessTime;
+    fd.ftLastWriteTime = fs.lastWriteTime;
+    if (!fs.isDirectory) {
+      fd.nFileSizeHigh = static_cast<DWORD>(fs.size >> 32);
+      fd.nFileSizeLow = static_cast<DWORD>(fs.size);
+    }
+  } else {
+    fd.dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+  }
+  std::memcpy(fd.cFileName, name.c_str(), name.size() + 1);
+}
+
+// The names of a folder matching a pattern, "." and ".." included on request, sorted.
+bool MatchingNames(const std::string& folder, const std::string& pattern, bool withDots,
+                   std::vector<std::string>& names) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return false;
+  std::vector<std::string> rest;
+  bool dot = false, dotdot = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") {
+      if (withDots && pfs::MatchWildcard(pattern, n)) (n == "." ? dot : dotdot) = true;
+      continue;
+    }
+    if (pfs::MatchWildcard(pattern, n)) rest.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(rest.begin(), rest.end(), LessNoCase);
+  names.clear();
+  if (dot) names.push_back(".");
+  if (dotdot) names.push_back("..");
+  names.insert(names.end(), rest.begin(), rest.end());
+  return true;
+}
+
+// A name part from outside input can never leave its folder.
+std::string SafeNamePart(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (IsSep(c) || c == '\0') c = '_';
+  return out;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// The file a path names for a change: resolved, with a link followed to its target.
+std::string WriteTarget(const std::string& path) {
+  std::string p = pfs::ResolvePath(path);
+  struct stat st;
+  if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (char* real = ::realpath(p.c_str(), nullptr)) {
+      p = real;
+      std::free(real);
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Path helpers
+// ---------------------------------------------------------------------------
 namespace pfs {
-std::string NormalizePath(const std::string& p) { return p; }
-std::string ResolvePath(const std::string& p) { return p; }
-std::string FullPath(const std::string& p) { return p; }
-std::string JoinPath(const std::string& a, const std::string& b) { return a + "/" + b; }
-bool SamePathNoCase(const std::string&, const std::string&) { return false; }
-bool MatchWildcard(const std::string&, const std::string&) { return false; }
-FILE* OpenFile(const std::string&, const char*) { return nullptr; }
-bool GetFileStatus(const std::string&, FileStatus&) { return false; }
-bool FileExists(const std::string&) { return false; }
-bool IsDirectory(const std::string&) { return false; }
-bool IsRegularFile(const std::string&) { return false; }
-uint32_t GetFileLength(const std::string&) { return 0; }
-int64_t GetFileLength64(const std::string&) { return -1; }
-bool GetFileTimes(const std::string&, FILETIME*, FILETIME*, FILETIME*) { return false; }
-bool SetFileTimes(const std::string&, const FILETIME*, const FILETIME*, const FILETIME*) { return false; }
-bool TouchFile(const std::string&) { return false; }
-bool SetReadOnly(const std::string&, bool) { return false; }
-FILETIME UnixTimeToFileTime(int64_t, uint32_t) { return FILETIME{}; }
-int64_t FileTimeToUnixTime(const FILETIME&) { return 0; }
-bool CreateFolderTree(const std::string&) { return false; }
-bool RemoveTree(const std::string&) { return false; }
-std::vector<FindEntry> ListFolder(const std::string&, const std::string&) { return {}; }
-std::string TempFolder() { return "/tmp"; }
-bool MakePrivateTempFile(const std::string&, const std::string&, const std::string&, std::string&) { return false; }
-bool MakePrivateTempFolder(const std::string&, std::string&) { return false; }
-bool ReadFileBytes(const std::string&, std::string&) { return false; }
-bool ReadTextFile(const std::string&, std::string&) { return false; }
-bool WriteFileAtomic(const std::string&, const std::string&) { return false; }
-bool WriteTextFileAtomic(const std::string&, const std::string&) { return false; }
+
+std::string NormalizePath(const std::string& path) {
+  std::string s = path;
+  if (s.size() >= 2 && s[1] == ':' && ((s[0] >= 'A' && s[0] <= 'Z') || (s[0] >= 'a' && s[0] <= 'z'))) s.erase(0, 2);
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (IsSep(c)) {
+      if (!out.empty() && out.back() == '/') continue;  // "a\\b" and "a//b" are "a/b"
+      out.push_back('/');
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string ResolvePath(const std::string& path) {
+  std::string n = NormalizePath(path);
+  if (n.empty() || Exists(n)) return n;
+  bool absolute = n[0] == '/';
+  bool trailing = n.size() > 1 && n.back() == '/';
+  std::string base = absolute ? "/" : "";
+  bool alive = true;  // the folder walked so far exists, so it can be searched
+  size_t pos = absolute ? 1 : 0;
+  while (pos < n.size()) {
+    size_t slash = n.find('/', pos);
+    std::string comp = n.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
+    pos = slash == std::string::npos ? n.size() : slash + 1;
+    if (comp.empty()) continue;
+    std::string sep = (base.empty() || base.back() == '/') ? "" : "/";
+    std::string candidate = base + sep + comp;
+    if (alive && comp != "." && comp != ".." && !Exists(candidate)) {
+      std::string found;
+      if (FindNoCase(base, comp, found))
+        candidate = base + sep + found;
+      else
+        alive = false;
+    }
+    base = candidate;
+  }
+  if (trailing && !base.empty() && base.back() != '/') base.push_back('/');
+  return base;
+}
+
+std::string FullPath(const std::string& path) {
+  std::string n = NormalizePath(path);
+  bool trailing = n.size() > 1 && n.back() == '/';
+  if (n.empty() || n[0] != '/') {
+    char cwd[PATH_MAX];
+    std::string c = ::getcwd(cwd, sizeof cwd) ? cwd : "/";
+    n = c + "/" + n;
+  }
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos <= n.size()) {
+    size_t slash = n.find('/', pos);
+    if (slash == std::string::npos) slash = n.size();
+    std::string comp = n.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (comp.empty() || comp == ".") continue;
+    if (comp == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(comp);
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  if (out.empty()) return "/";
+  if (trailing) out.push_back('/');
+  return out;
+}
+
+std::string JoinPath(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (IsSep(a.back())) return a + b;
+  return a + "/" + b;
+}
+
+bool SamePathNoCase(const std::string& a, const std::string& b) {
+  return EqualNoCase(StripTrailingSeps(NormalizePath(a)), StripTrailingSeps(NormalizePath(b)));
+}
+
+bool MatchWildcard(const std::string& pattern, const std::string& name) {
+  std::string p = pattern;
+  if (p == "*.*") p = "*";
+  // "name.*" also matches "name", as the originals did.
+  if (p.size() >= 2 && p.compare(p.size() - 2, 2, ".*") == 0 && name.find('.') == std::string::npos &&
+      MatchWildcard(p.substr(0, p.size() - 2), name))
+    return true;
+  size_t pi = 0, ni = 0, star = std::string::npos, mark = 0;
+  while (ni < name.size()) {
+    if (pi < p.size() && (p[pi] == '?' || LowerAscii(p[pi]) == LowerAscii(name[ni]))) {
+      ++pi;
+      ++ni;
+    } else if (pi < p.size() && p[pi] == '*') {
+      star = pi++;
+      mark = ni;
+    } else if (star != std::string::npos) {
+      pi = star + 1;
+      ni = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+// ---------------------------------------------------------------------------
+// Status and times
+// ---------------------------------------------------------------------------
+
+FILETIME UnixTimeToFileTime(int64_t seconds, uint32_t nanoseconds) {
+  int64_t ticks = seconds * 10000000LL + nanoseconds / 100 + kUnixEpochIn100ns;
+  if (ticks < 0) ticks = 0;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks));
+  ft.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32);
+  return ft;
+}
+
+int64_t FileTimeToUnixTime(const FILETIME& ft) { return ToTimespec(ft).tv_sec; }
+
+bool GetFileStatus(const std::string& path, FileStatus& out) {
+  std::string p = ResolvePath(path);
+  if (p.empty()) return false;
+  struct stat st;
+  if (!StatResolved(p, st)) return false;
+  out.isDirectory = S_ISDIR(st.st_mode);
+  out.readOnly = IsReadOnlyMode(st.st_mode);
+  out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+  out.lastAccessTime = FromTimespec(st.st_atim);
+  out.lastWriteTime = FromTimespec(st.st_mtim);
+  out.lastWriteUnix = st.st_mtim.tv_sec;
+  out.creationTime = out.lastWriteTime;
+  struct statx stx;
+  if (::statx(AT_FDCWD, p.c_str(), 0, STATX_BTIME, &stx) == 0 && (stx.stx_mask & STATX_BTIME)) {
+    out.creationTime = UnixTimeToFileTime(stx.stx_btime.tv_sec, stx.stx_btime.tv_nsec);
+  }
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  std::string p = ResolvePath(path);
+  return !p.empty() && Exists(p);
+}
+
+bool IsDirectory(const std::string& path) {
+  FileStatus fs;
+  return GetFileStatus(path, fs) && fs.isDirectory;
+}
+
+bool IsRegularFile(const std::string& path) {
+  std::string p = ResolvePath(path);
+  struct stat st;
+  return !p.empty() && ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+uint32_t GetFileLength(const std::string& path) {
+  int64_t n = GetFileLength64(path);
+  if (n < 0) return 0;
+  return n > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(n);
+}
+
+int64_t GetFileLength64(const std::string& path) {
+  FileStatus fs;
+  if (!GetFileStatus(path, fs)) return -1;
+  return static_cast<int64_t>(fs.size);
+}
+
+bool GetFileTimes(const std::string& path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
+  FileStatus fs;
+  if (!GetFileStatus(path, fs)) return false;
+  if (creation) *creation = fs.creationTime;
+  if (lastAccess) *lastAccess = fs.lastAccessTime;
+  if (lastWrite) *lastWrite = fs.lastWriteTime;
+  return true;
+}
+
+bool SetFileTimes(const std::string& path, const FILETIME*, const FILETIME* lastAccess, const FILETIME* lastWrite) {
+  std::string p = ResolvePath(path);
+  if (p.empty()) return false;
+  struct timespec times[2];
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_nsec = UTIME_OMIT;
+  if (lastAccess) times[0] = ToTimespec(*lastAccess);
+  if (lastWrite) times[1] = ToTimespec(*lastWrite);
+  return ::utimensat(AT_FDCWD, p.c_str(), times, 0) == 0;
+}
+
+bool TouchFile(const std::string& path) {
+  std::string p = ResolvePath(path);
+  return !p.empty() && ::utimensat(AT_FDCWD, p.c_str(), nullptr, 0) == 0;
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly) {
+  std::string p = ResolvePath(path);
+  struct stat st;
+  if (p.empty() || ::stat(p.c_str(), &st) != 0) return false;
+  mode_t m = st.st_mode & 07777;
+  m = readOnly ? (m & ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH)) : (m | S_IWUSR);
+  return ::chmod(p.c_str(), m) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Folders
+// ---------------------------------------------------------------------------
+
+bool CreateFolderTree(const std::string& path) {
+  std::string p = StripTrailingSeps(ResolvePath(path));
+  if (p.empty()) return false;
+  struct stat st;
+  if (::stat(p.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  for (size_t pos = 1; pos <= p.size(); ++pos) {
+    if (pos != p.size() && p[pos] != '/') continue;
+    std::string prefix = p.substr(0, pos);
+    if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  }
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+thread_local bool t_removeFailed = false;
+int RemoveEntry(const char* p, const struct stat*, int, struct FTW*) {
+  if (::remove(p) != 0) t_removeFailed = true;
+  return 0;
+}
+}  // namespace
+
+bool RemoveTree(const std::string& path) {
+  std::string p = StripTrailingSeps(ResolvePath(path));
+  struct stat st;
+  if (p.empty() || ::lstat(p.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) return ::unlink(p.c_str()) == 0;
+  t_removeFailed = false;
+  if (::nftw(p.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) != 0) return false;
+  return !t_removeFailed && !Exists(p);
+}
+
+std::vector<FindEntry> ListFolder(const std::string& folder, const std::string& pattern) {
+  std::vector<FindEntry> out;
+  std::string dir = StripTrailingSeps(ResolvePath(folder.empty() ? "." : folder));
+  std::vector<std::string> names;
+  if (!MatchingNames(dir, pattern.empty() ? "*" : pattern, false, names)) return out;
+  for (const auto& n : names) {
+    FindEntry e;
+    e.name = n;
+    FileStatus fs;
+    if (GetFileStatus(dir == "/" ? "/" + n : dir + "/" + n, fs)) {
+      e.isDirectory = fs.isDirectory;
+      e.size = fs.size;
+    }
+    out.push_back(e);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Temp files
+// ---------------------------------------------------------------------------
+
+std::string TempFolder() {
+  static std::mutex m;
+  static std::string fallback;
+  std::lock_guard<std::mutex> lock(m);
+  const char* env = std::getenv("TMPDIR");
+  std::string base = (env && *env) ? StripTrailingSeps(NormalizePath(env)) : "/tmp";
+  std::string dir = base + "/sarvek-toolset-" + std::to_string(::geteuid());
+  ::mkdir(dir.c_str(), 0700);
+  struct stat st;
+  // Only a real folder of ours that nobody else can enter is private.
+  if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+    if ((st.st_mode & 077) == 0 || ::chmod(dir.c_str(), 0700) == 0) return dir;
+  }
+  if (fallback.empty() || !Exists(fallback)) {
+    std::string t = base + "/sarvek-toolset-XXXXXX";
+    std::vector<char> tmpl(t.begin(), t.end());
+    tmpl.push_back('\0');
+    fallback = ::mkdtemp(tmpl.data()) ? tmpl.data() : base;
+  }
+  return fallback;
+}
+
+bool MakePrivateTempFile(const std::string& folder, const std::string& prefix, const std::string& suffix,
+                         std::string& outPath) {
+  std::string dir = folder.empty() ? TempFolder() : StripTrailingSeps(ResolvePath(folder));
+  std::string sfx = SafeNamePart(suffix);
+  std::string t = JoinPath(dir, SafeNamePart(prefix) + "XXXXXX" + sfx);
+  std::vector<char> tmpl(t.begin(), t.end());
+  tmpl.push_back('\0');
+  int fd = ::mkostemps(tmpl.data(), static_cast<int>(sfx.size()), O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  outPath = tmpl.data();
+  return true;
+}
+
+bool MakePrivateTempFolder(const std::string& prefix, std::string& outPath) {
+  std::string t = TempFolder() + "/" + SafeNamePart(prefix) + "XXXXXX";
+  std::vector<char> tmpl(t.begin(), t.end());
+  tmpl.push_back('\0');
+  if (::mkdtemp(tmpl.data()) == nullptr) return false;
+  outPath = tmpl.data();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Whole files
+// ---------------------------------------------------------------------------
+
+bool ReadFileBytes(const std::string& path, std::string& out) {
+  std::string p = ResolvePath(path);
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  out.swap(data);
+  return true;
+}
+
+bool ReadTextFile(const std::string& path, std::string& out) {
+  std::string raw;
+  if (!ReadFileBytes(path, raw)) return false;
+  std::string text;
+  text.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  out.swap(text);
+  return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+  std::string p = WriteTarget(path);
+  if (p.empty()) return false;
+  mode_t mode = 0666 & ~CurrentUmask();
+  struct stat st;
+  if (::stat(p.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode)) return false;  // never replace a read-only file
+    mode = st.st_mode & 07777;
+  }
+  std::string temp;
+  int fd = MakeSiblingTemp(p, temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
+  std::string raw;
+  raw.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') raw.push_back('\r');
+    raw.push_back(c);
+  }
+  return WriteFileAtomic(path, raw);
+}
+
 }  // namespace pfs
+
+// ---------------------------------------------------------------------------
+// The Windows-named calls
+// ---------------------------------------------------------------------------
+
+DWORD GetFileAttributes(LPCSTR lpFileName) {
+  if (lpFileName == nullptr || *lpFileName == '\0') return INVALID_FILE_ATTRIBUTES;
+  pfs::FileStatus fs;
+  if (!pfs::GetFileStatus(lpFileName, fs)) return INVALID_FILE_ATTRIBUTES;
+  DWORD a = fs.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (fs.readOnly) a |= FILE_ATTRIBUTE_READONLY;
+  return a;
+}
+
+BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
+  if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
+  return pfs::SetReadOnly(lpFileName, (dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) ? TRUE : FALSE;
+}
+
+BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+  if (!lpExistingFileName || !lpNewFileName || !*lpExistingFileName || !*lpNewFileName) return FALSE;
+  std::string src = pfs::ResolvePath(lpExistingFileName);
+  std::string dst = WriteTarget(lpNewFileName);
+  struct stat ss, ds;
+  if (::stat(src.c_str(), &ss) != 0 || !S_ISREG(ss.st_mode)) return FALSE;
+  if (::stat(dst.c_str(), &ds) == 0) {
+    if (bFailIfExists || S_ISDIR(ds.st_mode) || IsReadOnlyMode(ds.st_mode)) return FALSE;
+    if (ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return FALSE;  // a file onto itself
+  }
+  return CopyRegularFile(src, dst, !bFailIfExists) ? TRUE : FALSE;
+}
+
+BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName) return FALSE;
+  std::string src = StripTrailingSeps(pfs::ResolvePath(lpExistingFileName));
+  struct stat ss;
+  if (::lstat(src.c_str(), &ss) != 0) return FALSE;
+  std::string dst = StripTrailingSeps(pfs::ResolvePath(lpNewFileName));
+  bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
+  struct stat ds;
+  bool dstExists = ::lstat(dst.c_str(), &ds) == 0;
+  if (dstExists && ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) {
+    // The target found case-blind is the source itself: a change of case only.
+    std::string literal = LeafOf(pfs::NormalizePath(lpNewFileName));
+    dst = ParentOf(dst) + "/" + literal;
+    if (dst == src) return TRUE;
+    return ::rename(src.c_str(), dst.c_str()) == 0 ? TRUE : FALSE;
+  }
+  if (dstExists) {
+    if (!replace || S_ISDIR(ds.st_mode) || S_ISDIR(ss.st_mode)) return FALSE;
+    if (S_ISREG(ds.st_mode) && IsReadOnlyMode(ds.st_mode)) return FALSE;
+  }
+  bool ok = replace ? ::rename(src.c_str(), dst.c_str()) == 0 : RenameNoReplace(src, dst);
+  if (ok) return TRUE;
+  if (errno != EXDEV || !(dwFlags & MOVEFILE_COPY_ALLOWED) || !S_ISREG(ss.st_mode)) return FALSE;
+  if (!CopyRegularFile(src, dst, replace)) return FALSE;
+  ::unlink(src.c_str());
+  return TRUE;
+}
+
+BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+  return MoveFileEx(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL DeleteFile(LPCSTR lpFileName) {
+  if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
+  std::string p = pfs::ResolvePath(lpFileName);
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
+  if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return FALSE;
+  return ::unlink(p.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
+  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
+  std::string p = StripTrailingSeps(pfs::ResolvePath(lpPathName));
+  return ::mkdir(p.c_str(), 0777) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectory(LPCSTR lpPathName) {
+  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
+  std::string p = StripTrailingSeps(pfs::ResolvePath(lpPathName));
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
+  return ::rmdir(p.c_str()) == 0 ? TRUE : FALSE;
+}
+
+HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
+  if (lpFileName == nullptr || lpFindFileData == nullptr || *lpFileName == '\0') return INVALID_HANDLE_VALUE;
+  std::string n = pfs::NormalizePath(lpFileName);
+  if (n.back() == '/') return INVALID_HANDLE_VALUE;  // a folder name with a separator matches nothing
+  size_t slash = n.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : n.substr(0, slash));
+  std::string pattern = slash == std::string::npos ? n : n.substr(slash + 1);
+  folder = StripTrailingSeps(pfs::ResolvePath(folder));
+  auto* state = new FindState;
+  if (HasWildcard(pattern)) {
+    std::vector<std::string> names;
+    if (MatchingNames(folder, pattern, true, names))
+      for (const auto& name : names) {
+        if (name.size() >= MAX_PATH) continue;
+        state->entries.emplace_back();
+        FillFindData(folder, name, state->entries.back());
+      }
+  } else {
+    std::string real = pattern;
+    std::string full = folder == "/" ? "/" + pattern : folder + "/" + pattern;
+    if (Exists(full) || FindNoCase(folder, pattern, real)) {
+      if (real.size() < MAX_PATH) {
+        state->entries.emplace_back();
+        FillFindData(folder, real, state->entries.back());
+      }
+    }
+  }
+  if (state->entries.empty()) {
+    delete state;
+    return INVALID_HANDLE_VALUE;
+  }
+  *lpFindFileData = state->entries[0];
+  state->next = 1;
+  std::lock_guard<std::mutex> lock(g_findMutex);
+  g_finds.insert(state);
+  return state;
+}
+
+BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
+  std::lock_guard<std::mutex> lock(g_findMutex);
+  auto* state = static_cast<FindState*>(hFindFile);
+  if (lpFindFileData == nullptr || g_finds.count(state) == 0) return FALSE;
+  if (state->next >= state->entries.size()) return FALSE;
+  *lpFindFileData = state->entries[state->next++];
+  return TRUE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  std::lock_guard<std::mutex> lock(g_findMutex);
+  auto* state = static_cast<FindState*>(hFindFile);
+  if (g_finds.erase(state) == 0) return FALSE;
+  delete state;
+  return TRUE;
+}
+
+DWORD GetCurrentDirectory(DWORD nBufferLength, LPSTR lpBuffer) {
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return 0;
+  return CopyOut(cwd, nBufferLength, lpBuffer);
+}
+
+BOOL SetCurrentDirectory(LPCSTR lpPathName) {
+  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
+  return ::chdir(pfs::ResolvePath(lpPathName).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
+  return CopyOut(pfs::TempFolder() + "/", nBufferLength, lpBuffer);
+}
+
+UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
+  if (lpPathName == nullptr || lpTempFileName == nullptr) return 0;
+  std::string folder = StripTrailingSeps(pfs::ResolvePath(*lpPathName ? lpPathName : "."));
+  std::string prefix = SafeNamePart(std::string(lpPrefixString ? lpPrefixString : "").substr(0, 3));
+  auto nameFor = [&](UINT n) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", n & 0xFFFFu);
+    return pfs::JoinPath(folder, prefix + hex + ".TMP");
+  };
+  if (uUnique != 0) {
+    std::string name = nameFor(uUnique);
+    if (name.size() >= MAX_PATH) return 0;
+    std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
+    return uUnique & 0xFFFFu;
+  }
+  if (nameFor(0xFFFF).size() >= MAX_PATH) return 0;
+  static std::mutex m;
+  static std::mt19937 rng{std::random_device{}()};
+  UINT start;
+  {
+    std::lock_guard<std::mutex> lock(m);
+    start = static_cast<UINT>(rng() % 0xFFFFu) + 1;
+  }
+  for (UINT i = 0; i < 0xFFFFu; ++i) {
+    UINT n = (start + i - 1) % 0xFFFFu + 1;
+    std::string name = nameFor(n);
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
+      return n;
+    }
+    if (errno != EEXIST) return 0;
+  }
+  return 0;
+}
+
+DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart) {
+  if (lpFileName == nullptr || *lpFileName == '\0') return 0;
+  std::string full = pfs::FullPath(lpFileName);
+  DWORD r = CopyOut(full, nBufferLength, lpBuffer);
+  if (lpFilePart) {
+    *lpFilePart = nullptr;
+    if (r == full.size() && full.back() != '/') *lpFilePart = lpBuffer + full.find_last_of('/') + 1;
+  }
+  return r;
+}
+
+UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }
+
+BOOL PathFileExists(LPCSTR pszPath) {
+  return (pszPath && *pszPath && pfs::FileExists(pszPath)) ? TRUE : FALSE;
+}
+
+BOOL PathIsDirectory(LPCSTR pszPath) {
+  return (pszPath && *pszPath && pfs::IsDirectory(pszPath)) ? FILE_ATTRIBUTE_DIRECTORY : FALSE;
+}
