@@ -1,0 +1,42 @@
+// C_LMTFlashCtrlCurve (kind 2): a square wave with a duty cycle.
+#pragma once
+
+#include "lumetra/model/curves/lmt_unit_ctrl_curve.h"
+
+class C_LMTFlashCtrlCurve final : public C_LMTUnitCtrlCurve {
+ public:
+  C_LMTFlashCtrlCurve(uint32_t start, uint32_t end, uint32_t phase, uint32_t sampleRate, uint16_t frequencyInteger,
+                      uint8_t dutyPercent, uint8_t highLevel, uint8_t lowLevel, uint16_t frequencyFraction,
+                      uint8_t fractionDigits)
+      : C_LMTUnitCtrlCurve(start, end, phase),
+        m_sampleRate(sampleRate),
+        m_frequencyInteger(frequencyInteger),
+        m_frequencyFraction(frequencyFraction),
+        m_fractionDigits(fractionDigits),
+        m_dutyPercent(dutyPercent),
+        m_highLevel(highLevel),
+        m_lowLevel(lowLevel) {}
+  int GetKind() const override { return LMT_CURVE_FLASH; }
+  void Generate(uint16_t* out) override;
+  void Clone(C_LMTUnitCtrlCurve** out) const override;
+  void SetSoundInfo(uint32_t sampleRate, const int16_t*) override { m_sampleRate = sampleRate; }
+
+  // Only the low 8 bits of the integer frequency count.
+  uint16_t GetFrequencyInteger() const { return static_cast<uint16_t>(m_frequencyInteger % 256); }
+  uint16_t GetFrequencyFraction() const { return m_frequencyFraction; }
+  uint8_t GetFractionDigits() const { return m_fractionDigits; }
+  uint8_t GetDutyPercent() const { return m_dutyPercent; }
+  uint8_t GetHighLevel() const { return m_highLevel; }
+  uint8_t GetLowLevel() const { return m_lowLevel; }
+  uint32_t GetSampleRate() const { return m_sampleRate; }
+  uint64_t GetPeriod() const;
+
+ private:
+  uint32_t m_sampleRate;
+  uint16_t m_frequencyInteger;
+  uint16_t m_frequencyFraction;
+  uint8_t m_fractionDigits;
+  uint8_t m_dutyPercent;
+  uint8_t m_highLevel;
+  uint8_t m_lowLevel;
+};
