@@ -1,0 +1,19 @@
+// Where the font files come from: named faces map to the DejaVu families of the Debian font package.
+#pragma once
+
+#include <string>
+
+namespace gdi {
+
+inline constexpr const char* kSansFile = "DejaVuSans.ttf";
+
+enum class FontFamily { Sans, Serif, Mono };
+
+// "Arial", "Tahoma", "MS Shell Dlg" and unknown names are Sans; "Courier New" and fixed pitch are Mono.
+FontFamily FamilyFor(const char* faceName, int pitchAndFamily);
+// Full path of the file for a family and style; empty when it is not installed.
+std::string FontFilePath(FontFamily family, bool bold, bool italic);
+// Empty when DejaVuSans.ttf was found (TOOLSET_FONT_DIR, then the Debian folders); else why not.
+const std::string& FontError();
+
+}  // namespace gdi

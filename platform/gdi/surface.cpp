@@ -1,0 +1,188 @@
+// Raster storage and its PNG reader and writer (libpng).
+#include "platform/gdi/surface.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace gdi {
+
+void Surface::Resize(int width, int height, uint32_t fill) {
+  width_ = width > 0 ? width : 0;
+  height_ = height > 0 ? height : 0;
+  pixels_.assign(static_cast<size_t>(width_) * height_, fill);
+}
+
+void Surface::Fill(uint32_t p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+
+Surface Surface::Crop(const RECT& r, uint32_t outside) const {
+  Surface out(r.right - r.left, r.bottom - r.top, outside);
+  for (int y = 0; y < out.Height(); ++y) {
+    int sy = r.top + y;
+    if (sy < 0 || sy >= height_) continue;
+    for (int x = 0; x < out.Width(); ++x) {
+      int sx = r.left + x;
+      if (sx >= 0 && sx < width_) out.Set(x, y, At(sx, sy));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const {
+    if (f) fclose(f);
+  }
+};
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+}  // namespace
+
+bool WritePng(const Surface& s, const std::string& path, std::string* error) {
+  if (s.Width() <= 0 || s.Height() <= 0) {
+    SetError(error, "empty image");
+    return false;
+  }
+  // Written beside the target and renamed over it, so a failed write leaves no half file.
+  std::string tmp = path + ".tmpXXXXXX";
+  std::vector<char> name(tmp.begin(), tmp.end());
+  name.push_back('\0');
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    SetError(error, "cannot create " + path);
+    return false;
+  }
+  // Captures are for people to look at: readable like any file the user writes.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  std::unique_ptr<FILE, FileCloser> f(fdopen(fd, "wb"));
+  if (!f) {
+    close(fd);
+    unlink(name.data());
+    SetError(error, "cannot create " + path);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_write_struct(&png, &info);
+    f.reset();
+    unlink(name.data());
+    SetError(error, "out of memory");
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<size_t>(s.Width()) * 3);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    f.reset();
+    unlink(name.data());
+    SetError(error, "cannot write " + path);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_IHDR(png, info, s.Width(), s.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < s.Height(); ++y) {
+    const uint32_t* src = s.Row(y);
+    for (int x = 0; x < s.Width(); ++x) {
+      row[x * 3] = (src[x] >> 16) & 0xff;
+      row[x * 3 + 1] = (src[x] >> 8) & 0xff;
+      row[x * 3 + 2] = src[x] & 0xff;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  bool ok = fflush(f.get()) == 0;
+  f.reset();
+  if (!ok || rename(name.data(), path.c_str()) != 0) {
+    unlink(name.data());
+    SetError(error, "cannot write " + path);
+    return false;
+  }
+  return true;
+}
+
+bool ReadPng(const std::string& path, Surface* out, std::string* error) {
+  std::unique_ptr<FILE, FileCloser> f(fopen(path.c_str(), "rb"));
+  if (!f) {
+    SetError(error, "cannot open " + path);
+    return false;
+  }
+  png_byte sig[8];
+  if (fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    SetError(error, "not a PNG file: " + path);
+    return false;
+  }
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    SetError(error, "out of memory");
+    return false;
+  }
+  std::vector<png_byte> row;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    SetError(error, "damaged PNG file: " + path);
+    return false;
+  }
+  png_init_io(png, f.get());
+  png_set_sig_bytes(png, 8);
+  png_read_info(png, info);
+  png_uint_32 w = png_get_image_width(png, info);
+  png_uint_32 h = png_get_image_height(png, info);
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    SetError(error, "unsupported PNG size: " + path);
+    return false;
+  }
+  // Everything becomes 8-bit RGB; alpha is dropped.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  if (png_get_channels(png, info) != 3) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    SetError(error, "unsupported PNG layout: " + path);
+    return false;
+  }
+  Surface s(static_cast<int>(w), static_cast<int>(h));
+  row.resize(png_get_rowbytes(png, info));
+  int passes = png_set_interlace_handling(png);
+  for (int p = 0; p < passes; ++p) {
+    for (png_uint_32 y = 0; y < h; ++y) {
+      if (p > 0) {
+        // Later passes refine the row read before.
+        uint32_t* d = s.Row(y);
+        for (png_uint_32 x = 0; x < w; ++x) {
+          row[x * 3] = (d[x] >> 16) & 0xff;
+          row[x * 3 + 1] = (d[x] >> 8) & 0xff;
+          row[x * 3 + 2] = d[x] & 0xff;
+        }
+      }
+      png_read_row(png, row.data(), nullptr);
+      uint32_t* d = s.Row(y);
+      for (png_uint_32 x = 0; x < w; ++x)
+        d[x] = (static_cast<uint32_t>(row[x * 3]) << 16) | (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  *out = std::move(s);
+  return true;
+}
+
+}  // namespace gdi
