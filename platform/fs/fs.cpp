@@ -323,27 +323,49 @@ std::string ResolvePath(const std::string& path) {
   if (n.empty() || Exists(n)) return n;
   bool absolute = n[0] == '/';
   bool trailing = n.size() > 1 && n.back() == '/';
-  std::string base = absolute ? "/" : "";
+  // Components so far; "." and ".." fold as text, as on the original system.
+  std::vector<std::string> parts;
+  size_t kept = 0;  // leading ".." of a relative path that cannot fold
+  auto joined = [&](size_t count) {
+    std::string out = absolute ? "/" : "";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) out.push_back('/');
+      out += parts[i];
+    }
+    return out;
+  };
   bool alive = true;  // the folder walked so far exists, so it can be searched
   size_t pos = absolute ? 1 : 0;
   while (pos < n.size()) {
     size_t slash = n.find('/', pos);
     std::string comp = n.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
     pos = slash == std::string::npos ? n.size() : slash + 1;
-    if (comp.empty()) continue;
-    std::string sep = (base.empty() || base.back() == '/') ? "" : "/";
-    std::string candidate = base + sep + comp;
-    if (alive && comp != "." && comp != ".." && !Exists(candidate)) {
-      std::string found;
-      if (FindNoCase(base, comp, found))
-        candidate = base + sep + found;
-      else
-        alive = false;
+    if (comp.empty() || comp == ".") continue;
+    if (comp == "..") {
+      if (parts.size() > kept) {
+        parts.pop_back();
+        alive = Exists(joined(parts.size()).empty() ? "." : joined(parts.size()));
+      } else if (!absolute) {
+        parts.push_back("..");
+        ++kept;
+      }
+      continue;
     }
-    base = candidate;
+    parts.push_back(comp);
+    if (!alive) continue;
+    std::string candidate = joined(parts.size());
+    if (Exists(candidate)) continue;
+    std::string folder = joined(parts.size() - 1);
+    std::string found;
+    if (FindNoCase(folder, comp, found))
+      parts.back() = found;
+    else
+      alive = false;
   }
-  if (trailing && !base.empty() && base.back() != '/') base.push_back('/');
-  return base;
+  std::string out = joined(parts.size());
+  if (out.empty()) out = ".";
+  if (trailing && out.back() != '/') out.push_back('/');
+  return out;
 }
 
 std::string FullPath(const std::string& path) {

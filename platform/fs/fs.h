@@ -13,7 +13,8 @@
 //  * "\" and "/" are both separators; paths we build use "/".
 //  * A leading drive "X:" is dropped: "C:\work\a.txt" is "/work/a.txt" and the
 //    drive-relative "C:a.txt" is "a.txt" (relative to the current folder).
-//  * When a path does not exist as written, it is resolved component by
+//  * When a path does not exist as written, "." and ".." are folded as text
+//    (as the original system did) and the path is resolved component by
 //    component without regard to (ASCII) case; an exact match wins over a
 //    case-blind one, and among several case-blind matches the first in byte
 //    order is taken. Components that do not exist are kept as written, so a

@@ -11,8 +11,13 @@
 // ~/.config). The variable is read on every call, so a test can point each case
 // at a private file. Every change locks the file, re-reads it, and writes a
 // temp file that is renamed over it, so two processes never lose each other's
-// changes. Key paths use "\" (or "/") and are compared without regard to ASCII
-// case; the case a key was created with is kept.
+// changes. Key paths are separated by "\" ("/" is an ordinary character in a
+// key name, as in the original) and compared without regard to ASCII case; the
+// case a key was created with is kept. The file holds one "[ROOT\path]"
+// section per key with lines "name"="text", "name"=dword:0000000a,
+// "name"=hex:01,02 or "name"=hex(<type>):.., and @ for the default value.
+// HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\ProductOptions
+// "ProductType" reads "WinNT" unless the file says otherwise.
 
 typedef DWORD REGSAM;
 typedef HKEY* PHKEY;

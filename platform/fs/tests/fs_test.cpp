@@ -120,7 +120,9 @@ TEST_F(FsTest, ResolveFindsExistingPathWhateverTheCase) {
   EXPECT_EQ(pfs::ResolvePath(P("DIR/sub/")), P("Dir/Sub/"));
   // A missing tail lands in the existing folders, spelt as the caller wrote it.
   EXPECT_EQ(pfs::ResolvePath(P("DIR/sub/New/Name.txt")), P("Dir/Sub/New/Name.txt"));
-  EXPECT_EQ(pfs::ResolvePath(P("dir/./SUB/../sub/file.txt")), P("Dir/./Sub/../Sub/File.TXT"));
+  EXPECT_EQ(pfs::ResolvePath(P("dir/./SUB/../sub/file.txt")), P("Dir/Sub/File.TXT"));
+  EXPECT_EQ(pfs::ResolvePath(P("missing/../DIR/x/../sub")), P("Dir/Sub")) << "dots fold as text";
+  EXPECT_EQ(pfs::ResolvePath("../../a/./b"), "../../a/b");
 }
 
 TEST_F(FsTest, ResolvePrefersTheExactSpelling) {
