@@ -20,7 +20,8 @@
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 
-typedef INT_PTR (*FARPROC)();
+// The generic function pointer type (GCC lets it convert to any function type without a warning).
+typedef void (*FARPROC)();
 
 // Null on failure: ERROR_MOD_NOT_FOUND (no such file) or ERROR_BAD_EXE_FORMAT (found but not
 // loadable), with the loader's message kept as the error detail.

@@ -5,7 +5,12 @@
 //   static sys::ResourceRegistrar gRegistrar(kStrings);
 //
 // The registrar records the module its own code lies in, so the same line works in the program
-// and in every plug-in. The table and blobs must outlive the module (static data).
+// and in every plug-in. The table and blobs must outlive the module (static data). Put the
+// registrar in a source file the module uses anyway: the linker leaves out unreferenced object
+// files of a static library, registrar and all.
+//
+// The tables live in this library, which each deliverable links statically: a module finds its
+// own resources; another module asking with its handle does not see them.
 #pragma once
 
 #include <cstddef>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/wintypes.h"
+#include "platform/sys/errors.h"
 
 namespace sys {
 

@@ -1,0 +1,106 @@
+// Per-module string tables and resource blobs, and LoadString.
+#include "platform/module/resources.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/module/module.h"
+
+namespace {
+
+struct ModuleResources {
+  std::map<UINT, const char*> strings;
+  std::map<std::pair<UINT, UINT>, sys::ResourceBlob> blobs;
+};
+
+struct Registry {
+  std::mutex lock;
+  std::map<HMODULE, ModuleResources> modules;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+HMODULE OrProgram(HMODULE module) { return module ? module : GetModuleHandle(nullptr); }
+
+void RegistrarAnchor() {}
+
+}  // namespace
+
+int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
+  if (lpBuffer == nullptr || cchBufferMax <= 0) return 0;
+  std::string text;
+  if (!sys::FindString(hInstance, uID, &text)) {
+    lpBuffer[0] = '\0';
+    return 0;
+  }
+  size_t n = std::min(text.size(), static_cast<size_t>(cchBufferMax - 1));
+  std::memcpy(lpBuffer, text.data(), n);
+  lpBuffer[n] = '\0';
+  return static_cast<int>(n);
+}
+
+namespace sys {
+
+void RegisterStrings(HMODULE module, const StringEntry* entries, size_t count) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  ModuleResources& m = r.modules[OrProgram(module)];
+  for (size_t i = 0; i < count; ++i) m.strings[entries[i].id] = entries[i].text ? entries[i].text : "";
+}
+
+void RegisterResource(HMODULE module, UINT type, UINT id, const void* data, size_t size) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.modules[OrProgram(module)].blobs[{type, id}] = ResourceBlob{data, size};
+}
+
+void UnregisterModuleResources(HMODULE module) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  r.modules.erase(OrProgram(module));
+}
+
+bool FindString(HMODULE module, UINT id, std::string* text) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto m = r.modules.find(OrProgram(module));
+  if (m == r.modules.end()) return false;
+  auto s = m->second.strings.find(id);
+  if (s == m->second.strings.end()) return false;
+  if (text) *text = s->second;
+  return true;
+}
+
+std::string LoadStringText(HMODULE module, UINT id) {
+  std::string text;
+  FindString(module, id, &text);
+  return text;
+}
+
+bool FindResourceBlob(HMODULE module, UINT type, UINT id, ResourceBlob* out) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto m = r.modules.find(OrProgram(module));
+  if (m == r.modules.end()) return false;
+  auto b = m->second.blobs.find({type, id});
+  if (b == m->second.blobs.end()) return false;
+  if (out) *out = b->second;
+  return true;
+}
+
+ResourceRegistrar::ResourceRegistrar(const StringEntry* strings, size_t stringCount, const ResourceEntry* resources,
+                                     size_t resourceCount)
+    : module_(ModuleFromAddress(reinterpret_cast<const void*>(&RegistrarAnchor))) {
+  if (strings && stringCount) RegisterStrings(module_, strings, stringCount);
+  for (size_t i = 0; resources && i < resourceCount; ++i)
+    RegisterResource(module_, resources[i].type, resources[i].id, resources[i].data, resources[i].size);
+}
+
+ResourceRegistrar::~ResourceRegistrar() { UnregisterModuleResources(module_); }
+
+}  // namespace sys

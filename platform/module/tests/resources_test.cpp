@@ -1,0 +1,69 @@
+// String tables and resource blobs registered per module.
+#include "platform/module/resources.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/module/module.h"
+
+namespace {
+
+const sys::StringEntry kProgramStrings[] = {{128, "Lumetra\n\nLumetra"}, {41217, "Build"}, {5, ""}};
+sys::ResourceRegistrar gProgramStrings(kProgramStrings);
+
+typedef int (*LoadStringFn)(UINT, char*, int);
+typedef size_t (*DialogSizeFn)(UINT);
+
+TEST(LoadString, ProgramTableWithBufferRules) {
+  char buf[8];
+  EXPECT_EQ(LoadString(nullptr, 41217, buf, sizeof buf), 5);
+  EXPECT_STREQ(buf, "Build");
+  EXPECT_EQ(LoadString(GetModuleHandle(nullptr), 41217, buf, 6), 5);  // exactly big enough
+  EXPECT_EQ(LoadString(nullptr, 41217, buf, 5), 4);                    // one too small: cut
+  EXPECT_STREQ(buf, "Buil");
+  EXPECT_EQ(sys::LoadStringText(nullptr, 128), "Lumetra\n\nLumetra");
+}
+
+TEST(LoadString, MissingIdGivesEmptyTextAndZero) {
+  char buf[8] = "junk";
+  EXPECT_EQ(LoadString(nullptr, 40960, buf, sizeof buf), 0);
+  EXPECT_STREQ(buf, "");
+  strcpy(buf, "junk");
+  EXPECT_EQ(LoadString(nullptr, 5, buf, sizeof buf), 0);  // present but empty
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(LoadString(nullptr, 41217, buf, 0), 0);
+  EXPECT_EQ(LoadString(nullptr, 41217, nullptr, 8), 0);
+}
+
+TEST(LoadString, EachModuleHasItsOwnTable) {
+  HMODULE h = LoadLibrary("FixtureWithExport.dll");
+  ASSERT_NE(h, nullptr);
+  auto load = reinterpret_cast<LoadStringFn>(GetProcAddress(h, "FixtureLoadString"));
+  auto dialog = reinterpret_cast<DialogSizeFn>(GetProcAddress(h, "FixtureDialogSize"));
+  ASSERT_NE(load, nullptr);
+  ASSERT_NE(dialog, nullptr);
+  char buf[32];
+  EXPECT_EQ(load(40960, buf, sizeof buf), 7);
+  EXPECT_STREQ(buf, "Error: ");
+  EXPECT_EQ(load(41217, buf, sizeof buf), 0);  // the program's string is not the module's
+  EXPECT_EQ(dialog(283), sizeof "dialog 283");
+  EXPECT_EQ(dialog(284), 0u);
+  EXPECT_EQ(LoadString(nullptr, 40960, buf, sizeof buf), 0);
+  EXPECT_TRUE(FreeLibrary(h));
+}
+
+TEST(Resources, BlobsByTypeAndIdAndLaterRegistrationWins) {
+  static const char first[] = "menu v1";
+  static const char second[] = "menu v2!";
+  HMODULE self = GetModuleHandle(nullptr);
+  sys::RegisterResource(self, RT_MENU, 128, first, sizeof first);
+  sys::RegisterResource(self, RT_MENU, 128, second, sizeof second);
+  sys::ResourceBlob blob;
+  ASSERT_TRUE(sys::FindResourceBlob(nullptr, RT_MENU, 128, &blob));
+  EXPECT_EQ(blob.data, second);
+  EXPECT_EQ(blob.size, sizeof second);
+  EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_DIALOG, 128, &blob));
+  EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_MENU, 129, &blob));
+  EXPECT_EQ(gProgramStrings.module(), self);
+}
+
+}  // namespace
