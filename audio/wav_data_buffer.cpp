@@ -1,0 +1,200 @@
+// Sample access by frame and channel over a sound's block.
+#include "audio/wav_data_buffer.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+int64_t Bit(int n) { return int64_t{1} << n; }
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// C_WavDataBuffer
+
+C_WavDataBuffer::~C_WavDataBuffer() {
+  m_iterator.reset();
+  FreeOwned();
+}
+
+void C_WavDataBuffer::FreeOwned() {
+  if (m_block && !m_borrowed) delete[] m_block;
+  m_block = nullptr;
+  m_blockSize = 0;
+  m_borrowed = 0;
+}
+
+BYTE* C_WavDataBuffer::Allocate(DWORD bytes) {
+  FreeOwned();
+  // Zero-filled: a short read into the block must never leave stray memory as samples.
+  m_block = new (std::nothrow) BYTE[bytes ? bytes : 1]();
+  m_blockSize = m_block ? bytes : 0;
+  return m_block;
+}
+
+BYTE* C_WavDataBuffer::CopyIn(const void* source, DWORD bytes) {
+  BYTE* block = new (std::nothrow) BYTE[bytes ? bytes : 1]();
+  if (!block) return nullptr;
+  if (source && bytes) std::memcpy(block, source, bytes);
+  FreeOwned();
+  m_block = block;
+  m_blockSize = bytes;
+  return m_block;
+}
+
+void C_WavDataBuffer::Attach(BYTE* block, DWORD bytes) {
+  FreeOwned();
+  m_block = block;
+  m_blockSize = block ? bytes : 0;
+  m_borrowed = 1;
+}
+
+BYTE* C_WavDataBuffer::Detach() {
+  if (!m_borrowed) return nullptr;
+  BYTE* b = m_block;
+  m_block = nullptr;
+  m_blockSize = 0;
+  m_borrowed = 0;
+  return b;
+}
+
+void C_WavDataBuffer::SetFormat(C_WavInfo* format) {
+  m_format = format;
+  if (!format) return;
+  m_containerBits = format->GetContainerBits();
+  m_signed = format->IsSigned();
+  int bits = format->GetBits();
+  if (bits < 1) bits = 1;
+  if (bits > 32) bits = 32;
+  m_mid = Bit(bits - 1);
+  m_negMask = -m_mid;
+  m_fullMask = Bit(bits) - 1;
+}
+
+bool C_WavDataBuffer::ReadRaw(int64_t index, uint32_t* raw) const {
+  if (!m_block || !m_format || index < 0) return false;
+  int bytes = m_containerBits / 8;
+  if (m_containerBits != 8 && m_containerBits != 16 && m_containerBits != 32) {
+    *raw = 0;
+    return true;
+  }
+  int64_t limit = m_blockSize < m_format->GetDataSize() ? m_blockSize : m_format->GetDataSize();
+  if ((index + 1) * bytes > limit) return false;
+  const BYTE* p = m_block + index * bytes;
+  if (bytes == 1)
+    *raw = p[0];
+  else if (bytes == 2)
+    *raw = static_cast<uint32_t>(p[0] | (p[1] << 8));
+  else
+    *raw = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+  return true;
+}
+
+void C_WavDataBuffer::WriteRaw(int64_t index, uint32_t raw) {
+  if (!m_block || !m_format || index < 0) return;
+  int bytes = m_containerBits / 8;
+  if (m_containerBits != 8 && m_containerBits != 16 && m_containerBits != 32) return;
+  int64_t limit = m_blockSize < m_format->GetDataSize() ? m_blockSize : m_format->GetDataSize();
+  if ((index + 1) * bytes > limit) return;
+  BYTE* p = m_block + index * bytes;
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<BYTE>(raw >> (8 * i));
+}
+
+// High bits above the significant width are ignored, then the value is sign-extended from it.
+LONG C_WavDataBuffer::ToSigned(uint32_t raw) const {
+  int64_t v = static_cast<int64_t>(raw) & m_fullMask;
+  if (!m_signed) return static_cast<LONG>(v - m_mid);
+  if (v & m_mid) v |= m_negMask;
+  return static_cast<LONG>(v);
+}
+
+uint32_t C_WavDataBuffer::FromSigned(LONG value) const {
+  if (m_signed) return static_cast<uint32_t>(static_cast<int64_t>(value) & m_fullMask);
+  return static_cast<uint32_t>(static_cast<int64_t>(value) + m_mid);
+}
+
+LONG C_WavDataBuffer::GetSample(DWORD frame, WORD channel) const {
+  if (!m_format) return 0;
+  uint32_t raw = 0;
+  int64_t index = static_cast<int64_t>(frame) * m_format->GetChannels() + channel;
+  if (!ReadRaw(index, &raw)) return 0;
+  return ToSigned(raw);
+}
+
+void C_WavDataBuffer::SetSample(DWORD frame, LONG value, WORD channel) {
+  if (!m_format) return;
+  int64_t index = static_cast<int64_t>(frame) * m_format->GetChannels() + channel;
+  WriteRaw(index, FromSigned(value));
+}
+
+LONG C_WavDataBuffer::GetPeak(DWORD firstFrame, DWORD lastFrame, WORD firstChannel, WORD lastChannel) const {
+  if (!m_format || lastFrame >= m_format->GetSampleCount() || lastChannel >= m_format->GetChannels()) return -1;
+  int64_t peak = 0;
+  for (DWORD f = firstFrame; f <= lastFrame; ++f) {
+    for (WORD c = firstChannel; c <= lastChannel; ++c) {
+      int64_t v = GetSample(f, c);
+      if (v < 0) v = -v;
+      if (v > peak) peak = v;
+    }
+    if (f == lastFrame) break;
+  }
+  return peak > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<LONG>(peak);
+}
+
+C_WavDataBufferIterator* C_WavDataBuffer::CreateIterator(DWORD frame, WORD channel) {
+  m_iterator = std::make_unique<C_WavDataBufferIterator>(this, frame, channel);
+  return m_iterator.get();
+}
+
+// ---------------------------------------------------------------------------
+// C_WavDataBufferIterator
+
+C_WavDataBufferIterator::C_WavDataBufferIterator(C_WavDataBuffer* buffer, DWORD frame, WORD channel)
+    : m_buffer(buffer),
+      m_index(0),
+      m_channels(buffer && buffer->m_format ? buffer->m_format->GetChannels() : 0),
+      m_channel(channel),
+      m_containerBits(buffer ? buffer->m_containerBits : 0),
+      m_stride(static_cast<WORD>((m_containerBits / 8) * m_channels)),
+      m_mid(buffer ? buffer->m_mid : 0),
+      m_negMask(buffer ? buffer->m_negMask : 0),
+      m_fullMask(buffer ? buffer->m_fullMask : 0),
+      m_signed(buffer ? buffer->m_signed : 1),
+      m_storageMask(m_containerBits == 8 ? 0xFFu : m_containerBits == 16 ? 0xFFFFu : 0xFFFFFFFFu),
+      m_max(static_cast<LONG>(m_mid - 1)),
+      m_min(static_cast<LONG>(-m_mid)) {
+  Seek(frame);
+}
+
+void C_WavDataBufferIterator::Seek(DWORD frame) {
+  m_index = static_cast<int64_t>(frame) * m_channels + m_channel;
+}
+
+int C_WavDataBufferIterator::Next() {
+  m_index += m_channels;
+  return m_stride;
+}
+
+int C_WavDataBufferIterator::Prev() {
+  m_index -= m_channels;
+  return m_stride;
+}
+
+LONG C_WavDataBufferIterator::Get() const {
+  uint32_t raw = 0;
+  if (!m_buffer || !m_buffer->ReadRaw(m_index, &raw)) return 0;
+  int64_t v = static_cast<int64_t>(raw) & m_fullMask;
+  if (!m_signed) return static_cast<LONG>(v - m_mid);
+  if (v & m_mid) v |= m_negMask;
+  return static_cast<LONG>(v);
+}
+
+LONG C_WavDataBufferIterator::Set(LONG value) {
+  if (value > m_max) value = m_max;
+  if (value < m_min) value = m_min;
+  uint32_t raw = m_signed ? static_cast<uint32_t>(static_cast<int64_t>(value) & m_fullMask)
+                          : static_cast<uint32_t>(static_cast<int64_t>(value) + m_mid);
+  raw &= m_storageMask;
+  if (m_buffer) m_buffer->WriteRaw(m_index, raw);
+  return value;
+}
