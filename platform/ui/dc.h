@@ -1,0 +1,57 @@
+// Painting contract between the window layer and the drawing layer: paint records, window DCs, update regions.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+struct HDC__;
+typedef HDC__* HDC;
+typedef RECT* LPRECT;
+typedef const RECT* LPCRECT;
+typedef POINT* LPPOINT;
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;     // TRUE when the background still has to be erased (WM_ERASEBKGND answered 0)
+  RECT rcPaint;    // client coordinates
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+typedef PAINTSTRUCT* LPPAINTSTRUCT;
+
+// ---- implemented by the drawing layer (platform_gdi) ------------------------------------------
+// A window DC draws into the backing surface of the window's top-level window, offset to the
+// window's client origin (ui::client_origin_in_top_level) and clipped to its client area.
+// BeginPaint takes the pending update (ui::take_update), sends WM_ERASEBKGND with the DC when the
+// update asks for erasing, and fills the record; EndPaint releases the DC.
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+HDC GetDC(HWND hWnd);        // client area; a null window gives a screen-sized DC
+HDC GetWindowDC(HWND hWnd);  // whole window including the frame
+int ReleaseDC(HWND hWnd, HDC hDC);
+
+// ---- implemented by the window layer (platform_ui), for the drawing layer ---------------------
+namespace ui {
+
+// The top-level window a window paints into (itself when it has no parent).
+HWND top_level_of(HWND hWnd);
+// Offsets of the window's client area and of its window rectangle from the top-level window's
+// window rectangle (the top left of its backing surface). False for a dead window.
+bool client_origin_in_top_level(HWND hWnd, POINT* origin);
+bool window_origin_in_top_level(HWND hWnd, POINT* origin);
+// Takes and clears the pending update: the bounding rectangle in client coordinates and whether
+// erasing was asked for. False when nothing is pending.
+bool take_update(HWND hWnd, RECT* rc, bool* erase);
+// Visible children in painting order (bottom of the z-order first).
+std::vector<HWND> children_bottom_up(HWND hWnd);
+
+}  // namespace ui
+
+// Window-layer calls that decide when WM_PAINT is sent (declared here so the drawing layer needs
+// nothing else): InvalidateRect(hWnd, nullptr, ...) invalidates the whole client area.
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+BOOL UpdateWindow(HWND hWnd);  // sends WM_PAINT now when an update is pending
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
