@@ -1,6 +1,7 @@
 // Value lists: I_CUElementList and C_CUElementList, (ID, value) pairs with IDs from a generator.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "base/unique_id_generator.h"

@@ -75,11 +75,10 @@ TEST(CUString, MakeUpperAndCompareNoCase) {
   EXPECT_GT(C_CUString("abcd").CompareNoCase("ABC"), 0);
 }
 
-TEST(CUString, LoadStringWithoutModuleLeavesText) {
-  CU_SetResourceInstance(nullptr);
+TEST(CUString, LoadStringOfMissingIdEmptiesText) {
   C_CUString s("keep");
-  EXPECT_FALSE(s.LoadString(40960));
-  EXPECT_STREQ(s.GetString(), "keep");
+  EXPECT_FALSE(s.LoadString(65000));
+  EXPECT_STREQ(s.GetString(), "");
 }
 
 TEST(CUTokenizer, FieldsIncludingEmptyOnes) {

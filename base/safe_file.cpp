@@ -1,0 +1,79 @@
+// Output files that appear complete or not at all, and small path-splitting helpers.
+#include "base/safe_file.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+#include "platform/fs/fs.h"
+
+namespace cu_file {
+
+static bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+std::string FolderOf(const std::string& path) {
+  size_t i = path.find_last_of("/\\");
+  if (i == std::string::npos) {
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    return "";
+  }
+  if (i == 0) return path.substr(0, 1);
+  return path.substr(0, i);
+}
+
+std::string BaseNameOf(const std::string& path) {
+  size_t i = path.find_last_of("/\\");
+  std::string b = (i == std::string::npos) ? path : path.substr(i + 1);
+  if (i == std::string::npos && b.size() >= 2 && b[1] == ':') b = b.substr(2);
+  return b;
+}
+
+std::string ExtensionOf(const std::string& path) {
+  std::string b = BaseNameOf(path);
+  size_t d = b.find_last_of('.');
+  return d == std::string::npos ? "" : b.substr(d);
+}
+
+bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSep(path.back()); }
+
+C_AtomicOutput::~C_AtomicOutput() { Abort(); }
+
+bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
+  Abort();
+  m_target = pfs::ResolvePath(target);
+  std::string folder = FolderOf(m_target);
+  if (folder.empty()) folder = ".";
+  std::string temp;
+  if (!pfs::MakePrivateTempFile(folder, "." + BaseNameOf(m_target) + ".", ".part", temp)) return false;
+  m_temp = temp;
+  m_fp = pfs::OpenFile(m_temp, mode);
+  if (!m_fp) {
+    std::remove(m_temp.c_str());
+    m_temp.clear();
+    return false;
+  }
+  return true;
+}
+
+bool C_AtomicOutput::Commit() {
+  if (!m_fp) return false;
+  bool ok = std::fflush(m_fp) == 0 && !std::ferror(m_fp);
+  ok = (std::fclose(m_fp) == 0) && ok;
+  m_fp = nullptr;
+  if (ok) ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
+  if (!ok) std::remove(m_temp.c_str());
+  m_temp.clear();
+  return ok;
+}
+
+void C_AtomicOutput::Abort() {
+  if (m_fp) {
+    std::fclose(m_fp);
+    m_fp = nullptr;
+  }
+  if (!m_temp.empty()) {
+    std::remove(m_temp.c_str());
+    m_temp.clear();
+  }
+}
+
+}  // namespace cu_file

@@ -1,0 +1,282 @@
+// Tests of the ini store: reading, lookups, setters, path keys, saving and enciphered files.
+#include "base/cu_ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/encrypt_new_pc1.h"
+#include "platform/msg/uihost.h"
+#include "test_folder.h"
+
+namespace {
+std::vector<std::string> Keys(C_CUIniFile& ini, const char* section) {
+  std::vector<std::string> out;
+  for (int i = 0; const char* k = ini.GetKeyName(section, i); ++i) out.push_back(k);
+  return out;
+}
+}  // namespace
+
+TEST(CUIniFile, ReadsSectionsKeysAndComments) {
+  TestFolder dir;
+  std::string path = dir.write("a.ini",
+                               "early=dropped\n"
+                               "[A]\n"
+                               "x=1\n"
+                               "; note\n"
+                               "[B]\r\n"
+                               "y = 2 \r\n"
+                               "[A]\n"
+                               "z=3\n"
+                               "name = a;b\n"
+                               "=v\n"
+                               "k=\n"
+                               "no equals sign\n"
+                               "[[Main]]\n"
+                               "ChipName = K720A050\n"
+                               "last=v");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  ASSERT_EQ(ini.GetSectionCount(), 3);
+  EXPECT_STREQ(ini.GetSectionName(0), "A");
+  EXPECT_STREQ(ini.GetSectionName(2), "Main");
+  EXPECT_EQ(ini.GetSectionName(3), nullptr);
+  EXPECT_EQ(ini.GetKeyCount("A"), 5);
+  EXPECT_EQ(ini.GetKeyCount("nothing"), -1);
+  EXPECT_STREQ(ini.GetString("A", "x", 0, 0), "1");
+  EXPECT_STREQ(ini.GetString("A", "z", 0, 0), "3");
+  EXPECT_STREQ(ini.GetString("b", "Y", 0, 0), "2");
+  EXPECT_STREQ(ini.GetString("A", "name", 0, 0), "a");
+  EXPECT_STREQ(ini.GetString("A", "", 0, 0), "v");
+  EXPECT_STREQ(ini.GetString("A", "k", 0, 0), "");
+  EXPECT_EQ(ini.GetString("A", "early", 0, 0), nullptr);
+  EXPECT_STREQ(ini.GetString("main", "CHIPNAME", 0, 0), "K720A050");
+  EXPECT_STREQ(ini.GetString("Main", "last", 0, 0), "v");
+  EXPECT_EQ(ini.GetInt("B", "y", -5), 2);
+  EXPECT_DOUBLE_EQ(ini.GetDouble("B", "y", 0.5), 2.0);
+}
+
+TEST(CUIniFile, ReadLineJoinsLongLines) {
+  TestFolder dir;
+  std::string longValue(5000, 'q');
+  std::string path = dir.write("long.ini", "[S]\nk=" + longValue + "\nn=1\n");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  EXPECT_EQ(std::string(ini.GetString("S", "k", 0, 0)), longValue);
+  EXPECT_STREQ(ini.GetString("S", "n", 0, 0), "1");
+}
+
+TEST(CUIniFile, MissingSectionAndKeyErrors) {
+  uihost::ScopedScript script;
+  TestFolder dir;
+  std::string path = dir.write("e.ini", "[S]\nk=1\n");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  EXPECT_EQ(ini.GetInt("S", "missing", 42), 42);
+  EXPECT_EQ(ini.GetLastError(), kIniNoKey);
+  EXPECT_EQ(std::string(ini.GetErrorText()),
+            "Unable to locate specified label 'missing' of section [S]\nin file '" + path + "'");
+  EXPECT_TRUE(uihost::records().empty());
+
+  EXPECT_EQ(ini.GetString("Nope", "k", 0, 1), nullptr);
+  EXPECT_EQ(ini.GetLastError(), kIniNoSection);
+  EXPECT_EQ(std::string(ini.GetErrorText()), "Unable to locate specified section [Nope]\nin file '" + path + "'");
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_EQ(shown[0].text.rfind("No section [Nope] found!", 0), 0u);
+
+  EXPECT_EQ(ini.FindKey(7, "k"), nullptr);
+  EXPECT_EQ(ini.GetLastError(), kIniNoSection);
+  EXPECT_NE(std::string(ini.GetErrorText()).find("Section Index(7)"), std::string::npos);
+  ASSERT_NE(ini.FindKey(0, "K"), nullptr);
+  EXPECT_EQ(ini.GetLastError(), kIniOk);
+  EXPECT_STREQ(ini.GetErrorText(), "No error.");
+}
+
+TEST(CUIniFile, SettersAndNumberedKeys) {
+  C_CUIniFile ini;
+  EXPECT_FALSE(ini.SetString("S", "k", "v", 0, 0));
+  EXPECT_EQ(ini.GetLastError(), kIniNoSection);
+  EXPECT_TRUE(ini.SetString("S", "k", "v", 1, 0));
+  EXPECT_FALSE(ini.SetString("S", "other", "v", 0, 0));
+  EXPECT_EQ(ini.GetKeyCount("S"), 1);
+  EXPECT_TRUE(ini.SetString("S", "K", "w", 0, 0));  // existing key, any case
+  EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "w");
+  EXPECT_TRUE(ini.SetInt("S", "n", -7, 1));
+  EXPECT_EQ(ini.GetInt("S", "n", 0), -7);
+  EXPECT_TRUE(ini.SetDouble("S", "d", 1.5, 1));
+  EXPECT_DOUBLE_EQ(ini.GetDouble("S", "d", 0), 1.5);
+
+  for (int i = 1; i <= 4; ++i) ini.SetInt("L", ("item" + std::to_string(i)).c_str(), i, 1);
+  C_CUStringList two;
+  two.Add("a");
+  two.Add("b");
+  EXPECT_TRUE(ini.SetStringList("L", "item", &two, 1, 0));
+  EXPECT_EQ(ini.GetString("L", "item3", 0, 0), nullptr);
+  EXPECT_EQ(ini.GetString("L", "item4", 0, 0), nullptr);
+  I_CUStringList* back = ini.GetStringList("L", "item", 0, 0);
+  ASSERT_EQ(back->GetCount(), 2);
+  EXPECT_STREQ(back->GetAt(1), "b");
+  EXPECT_FALSE(ini.SetStringList("Missing", "item", &two, 0, 0));
+
+  EXPECT_TRUE(ini.DeleteKey("S", "K"));
+  EXPECT_FALSE(ini.DeleteKey("S", "k"));
+  EXPECT_EQ(ini.GetLastError(), kIniNoKey);
+  EXPECT_FALSE(ini.DeleteKey("Q", "k"));
+  EXPECT_EQ(ini.GetLastError(), kIniNoSection);
+  EXPECT_EQ(ini.GetKeyCount("S"), 2);
+
+  ASSERT_EQ(ini.AddSection("T"), 2);
+  EXPECT_EQ(ini.AddSection("s"), 0);
+  EXPECT_TRUE(ini.DeleteSection("l"));
+  EXPECT_FALSE(ini.DeleteSection("l"));
+  EXPECT_EQ(ini.GetSectionCount(), 2);
+  EXPECT_EQ(ini.FindSection("T"), 1);
+  EXPECT_STREQ(ini.GetSectionName(1), "T");
+}
+
+TEST(CUIniFile, KeyNamesFollowTableOrder) {
+  C_CUIniFile ini;
+  ini.SetString("S", "alpha", "1", 1, 0);
+  ini.SetString("S", "beta", "2", 1, 0);
+  ini.SetString("S", "gamma", "3", 1, 0);
+  std::vector<std::string> keys = Keys(ini, "S");
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(ini.GetKeyName("S", 3), nullptr);
+  EXPECT_EQ(ini.GetKeyName("S", -1), nullptr);
+  EXPECT_EQ(ini.GetKeyName("none", 0), nullptr);
+  std::vector<std::string> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, (std::vector<std::string>{"alpha", "beta", "gamma"}));
+}
+
+TEST(CUIniFile, SaveWritesCrLfAndValuesSurviveReload) {
+  TestFolder dir;
+  std::string path = dir.file("out.ini");
+  C_CUIniFile ini(path.c_str());
+  ini.AddSection("Empty");
+  ini.SetString("Data", "semi", "a;b;c", 1, 0);
+  ini.SetString("Data", "blanks", "  lead and trail  ", 1, 0);
+  ini.SetString("Data", "quoted", "\"q\" x", 1, 0);
+  ini.SetString("Data", "plain", "value", 1, 0);
+  ASSERT_TRUE(ini.Save());
+  std::string text = TestFolder::read(path);
+  EXPECT_EQ(text.rfind("[Empty]\r\n[Data]\r\n", 0), 0u);
+  EXPECT_NE(text.find("plain = value\r\n"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
+
+  C_CUIniFile back(path.c_str());
+  ASSERT_TRUE(back.Load());
+  EXPECT_STREQ(back.GetString("Data", "semi", 0, 0), "a;b;c");
+  EXPECT_STREQ(back.GetString("Data", "blanks", 0, 0), "  lead and trail  ");
+  EXPECT_STREQ(back.GetString("Data", "quoted", 0, 0), "\"q\" x");
+  EXPECT_STREQ(back.GetString("Data", "plain", 0, 0), "value");
+  EXPECT_EQ(back.GetKeyCount("Empty"), 0);
+
+  C_CUIniFile noName;
+  EXPECT_FALSE(noName.Save());
+  C_CUIniFile badFolder((dir.path() + "/missing/x.ini").c_str());
+  badFolder.SetString("S", "k", "v", 1, 0);
+  EXPECT_FALSE(badFolder.Save());
+}
+
+TEST(CUIniFile, PathKeysResolveAgainstTheFileFolder) {
+  uihost::ScopedScript script;
+  TestFolder dir;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir.path() + "/proj/res'").c_str()), 0);
+  dir.write("proj/res/a.wav", "x");
+  std::string path = dir.file("proj/p.ini");
+  {
+    C_CUIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.SetString("Files", "Sound", (dir.path() + "/proj/res/a.wav").c_str(), 1, 1));
+    EXPECT_EQ(std::string(ini.GetString("Files", "Sound", 0, 0)), "./res/a.wav," + dir.path() + "/proj/res/a.wav");
+    ASSERT_TRUE(ini.Save());
+  }
+  // move the project with its subfolder
+  ASSERT_EQ(std::system(("mv '" + dir.path() + "/proj' '" + dir.path() + "/moved'").c_str()), 0);
+  C_CUIniFile ini(dir.file("moved/p.ini").c_str());
+  ASSERT_TRUE(ini.Load());
+  const char* v = ini.GetString("Files", "Sound", 5, 1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(std::string(v), dir.path() + "/moved/res/a.wav");
+  EXPECT_TRUE(uihost::records().empty());
+
+  ini.SetString("Files", "Gone", "nothing.wav,/no/where.wav", 1, 0);
+  EXPECT_EQ(ini.GetString("Files", "Gone", 5, 0), nullptr);
+  EXPECT_EQ(ini.GetLastError(), kIniNotFile);
+  EXPECT_NE(std::string(ini.GetErrorText()).find("Key value is not an existing file:"), std::string::npos);
+  EXPECT_STREQ(ini.GetString("Files", "Gone", 3, 0), "/no/where.wav");  // lenient
+  EXPECT_EQ(ini.GetString("Files", "Gone", 6, 0), nullptr);
+  EXPECT_EQ(ini.GetLastError(), kIniNotDirectory);
+  ini.SetString("Files", "Here", "", 1, 0);
+  EXPECT_EQ(std::string(ini.GetString("Files", "Here", 4, 0)), dir.path() + "/moved/");
+
+  // numbered keys skip strict failures and go on
+  ini.SetString("List", "f1", "res/a.wav", 1, 0);
+  ini.SetString("List", "f2", "gone.wav", 1, 0);
+  ini.SetString("List", "f3", "res/a.wav", 1, 0);
+  C_CUStringList list;
+  ASSERT_TRUE(ini.ReadNumberedKeys("List", "f", list, 5, 0));
+  EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(CUIniFile, EncipheredFileLoadsButIsNeverSaved) {
+  TestFolder dir;
+  std::string plain = dir.write("plain.ini", "[Chip]\r\nName = K720A050\r\nList = {a, b}\r\n");
+  std::string enc = dir.file("chip.ini");
+  C_EncryptNewPC1 cipher;
+  ASSERT_EQ(cipher.EncryptFile(plain.c_str(), enc.c_str(), "QPL40723", nullptr), kEncOk);
+  std::string before = TestFolder::read(enc);
+
+  C_CUIniFile ini(enc.c_str());
+  ASSERT_TRUE(ini.Load());
+  EXPECT_TRUE(ini.IsFromEncipheredFile());
+  EXPECT_STREQ(ini.GetString("chip", "name", 0, 0), "K720A050");
+  EXPECT_STREQ(ini.GetString("Chip", "List", 0, 0), "{a, b}");
+  ini.SetString("Chip", "Name", "changed", 0, 0);
+  EXPECT_FALSE(ini.Save());
+  EXPECT_EQ(TestFolder::read(enc), before);
+
+  // no plain copy was left beside the file
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 2").c_str()), 0);
+
+  // a file for another pass phrase does not load
+  std::string other = dir.file("other.ini");
+  ASSERT_EQ(cipher.EncryptFile(plain.c_str(), other.c_str(), "Else", nullptr), kEncOk);
+  C_CUIniFile refused(other.c_str());
+  EXPECT_FALSE(refused.Load());
+
+  ini.Clear();
+  EXPECT_FALSE(ini.IsFromEncipheredFile());
+  EXPECT_EQ(ini.GetSectionCount(), 0);
+}
+
+TEST(CUIniFile, LoadMergesAndFailsOnMissingFile) {
+  TestFolder dir;
+  std::string a = dir.write("a.ini", "[S]\nk=1\n");
+  std::string b = dir.write("b.ini", "[S]\nk=2\nj=3\n[T]\n");
+  C_CUIniFile ini(a.c_str());
+  ASSERT_TRUE(ini.Load());
+  ASSERT_TRUE(ini.Load(b.c_str()));
+  EXPECT_STREQ(ini.GetFileName(), a.c_str());
+  EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "2");
+  EXPECT_EQ(ini.GetSectionCount(), 2);
+  EXPECT_FALSE(ini.Load(dir.file("missing.ini").c_str()));
+}
+
+TEST(ReadIniPathList, ResolvesAndSkips) {
+  uihost::ScopedScript script;
+  TestFolder dir;
+  dir.write("one.txt", "1");
+  std::string ini = dir.write("paths.ini", "[P]\np1=one.txt\np2=two.txt\np3=one.txt\n");
+  C_CUStringList list;
+  ReadIniPathList(ini.c_str(), "P", "p", &list, 0, 0);
+  EXPECT_EQ(list.GetCount(), 3);
+  list.RemoveAll();
+  ReadIniPathList(ini.c_str(), "P", "p", &list, 5, 0);
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(std::string(list.GetAt(0)), dir.path() + "/one.txt");
+}
