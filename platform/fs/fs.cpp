@@ -1,6 +1,8 @@
 // Files and paths: case-blind resolution, attributes, times, copies and moves, folders, temp files.
 #include "platform/fs/fs.h"
 
+#include "platform/sys/errors.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
@@ -9,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
+#include <ctime>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -88,6 +92,79 @@ bool FindNoCase(const std::string& folder, const std::string& name, std::string&
     }
   }
   ::closedir(d);
+  return any;
+}
+
+// Folder listings for case-blind lookups, keyed by folder identity and kept
+// while the folder's change times stay. A listing is only kept when the folder
+// last changed well before the scan, so a change within the same clock tick
+// cannot hide behind an equal time stamp.
+struct Listing {
+  struct timespec mtime;
+  struct timespec ctime;
+  std::map<std::string, std::string> byLowerName;  // lower-case name -> first real name in byte order
+};
+
+std::mutex g_listingMutex;
+std::map<std::pair<dev_t, ino_t>, Listing> g_listings;
+
+bool SameTimespec(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string LowerString(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+// Finds name without regard to case in the folder open as dir.
+bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
+  struct stat st;
+  if (::fstat(dir, &st) != 0) return false;
+  auto key = std::make_pair(st.st_dev, st.st_ino);
+  std::string lower = LowerString(name);
+  {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    auto it = g_listings.find(key);
+    if (it != g_listings.end() && SameTimespec(it->second.mtime, st.st_mtim) &&
+        SameTimespec(it->second.ctime, st.st_ctim)) {
+      auto hit = it->second.byLowerName.find(lower);
+      if (hit == it->second.byLowerName.end()) return false;
+      found = hit->second;
+      return true;
+    }
+  }
+  int scan = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = scan >= 0 ? ::fdopendir(scan) : nullptr;
+  if (d == nullptr) {
+    if (scan >= 0) ::close(scan);
+    return false;
+  }
+  Listing listing;
+  listing.mtime = st.st_mtim;
+  listing.ctime = st.st_ctim;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    auto [it, fresh] = listing.byLowerName.emplace(LowerString(n), n);
+    if (!fresh && n < it->second) it->second = n;
+  }
+  ::closedir(d);
+  auto hit = listing.byLowerName.find(lower);
+  bool any = hit != listing.byLowerName.end();
+  if (any) found = hit->second;
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  // Whole-second stamps hint at a coarse file system: wait longer there.
+  int64_t need = (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) ? 2000000000LL : 100000000LL;
+  auto ns = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  bool settled = ns(now) - ns(st.st_mtim) >= need && ns(now) - ns(st.st_ctim) >= need;
+  if (settled) {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    if (g_listings.size() >= 512) g_listings.clear();
+    g_listings[key] = std::move(listing);
+  }
   return any;
 }
 
@@ -323,46 +400,45 @@ std::string ResolvePath(const std::string& path) {
   if (n.empty() || Exists(n)) return n;
   bool absolute = n[0] == '/';
   bool trailing = n.size() > 1 && n.back() == '/';
-  // Components so far; "." and ".." fold as text, as on the original system.
+  // "." and ".." fold as text first, as on the original system; only leading
+  // ".." of a relative path stay.
   std::vector<std::string> parts;
-  size_t kept = 0;  // leading ".." of a relative path that cannot fold
-  auto joined = [&](size_t count) {
-    std::string out = absolute ? "/" : "";
-    for (size_t i = 0; i < count; ++i) {
-      if (i > 0) out.push_back('/');
-      out += parts[i];
-    }
-    return out;
-  };
-  bool alive = true;  // the folder walked so far exists, so it can be searched
-  size_t pos = absolute ? 1 : 0;
-  while (pos < n.size()) {
+  size_t kept = 0;
+  for (size_t pos = absolute ? 1 : 0; pos < n.size();) {
     size_t slash = n.find('/', pos);
     std::string comp = n.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos);
     pos = slash == std::string::npos ? n.size() : slash + 1;
     if (comp.empty() || comp == ".") continue;
-    if (comp == "..") {
-      if (parts.size() > kept) {
-        parts.pop_back();
-        alive = Exists(joined(parts.size()).empty() ? "." : joined(parts.size()));
-      } else if (!absolute) {
-        parts.push_back("..");
-        ++kept;
-      }
-      continue;
+    if (comp != "..") {
+      parts.push_back(comp);
+    } else if (parts.size() > kept) {
+      parts.pop_back();
+    } else if (!absolute) {
+      parts.push_back("..");
+      ++kept;
     }
-    parts.push_back(comp);
-    if (!alive) continue;
-    std::string candidate = joined(parts.size());
-    if (Exists(candidate)) continue;
-    std::string folder = joined(parts.size() - 1);
-    std::string found;
-    if (FindNoCase(folder, comp, found))
-      parts.back() = found;
-    else
-      alive = false;
   }
-  std::string out = joined(parts.size());
+  // Walk with a descriptor per folder, so each step costs one lookup and
+  // only a component missing as written costs a folder scan.
+  int dir = ::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = 0; i < parts.size() && dir >= 0; ++i) {
+    struct stat st;
+    if (i >= kept && ::fstatat(dir, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      std::string found;
+      if (!LookUpNoCase(dir, parts[i], found)) break;  // missing: this and the rest stay as written
+      parts[i] = found;
+    }
+    if (i + 1 == parts.size()) break;
+    int next = ::openat(dir, parts[i].c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+  }
+  if (dir >= 0) ::close(dir);
+  std::string out = absolute ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out.push_back('/');
+    out += parts[i];
+  }
   if (out.empty()) out = ".";
   if (trailing && out.back() != '/') out.push_back('/');
   return out;
@@ -709,38 +785,60 @@ bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
 // The Windows-named calls
 // ---------------------------------------------------------------------------
 
+namespace {
+BOOL Fail(DWORD code) {
+  SetLastError(code);
+  return FALSE;
+}
+BOOL FailErrno() {
+  sys::SetLastErrorFromErrno(errno);
+  return FALSE;
+}
+bool Empty(LPCSTR s) { return s == nullptr || *s == '\0'; }
+}  // namespace
+
 DWORD GetFileAttributes(LPCSTR lpFileName) {
-  if (lpFileName == nullptr || *lpFileName == '\0') return INVALID_FILE_ATTRIBUTES;
+  if (Empty(lpFileName)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   pfs::FileStatus fs;
-  if (!pfs::GetFileStatus(lpFileName, fs)) return INVALID_FILE_ATTRIBUTES;
+  if (!pfs::GetFileStatus(lpFileName, fs)) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_FILE_ATTRIBUTES;
+  }
   DWORD a = fs.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
   if (fs.readOnly) a |= FILE_ATTRIBUTE_READONLY;
   return a;
 }
 
 BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
-  if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
-  return pfs::SetReadOnly(lpFileName, (dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) ? TRUE : FALSE;
+  if (Empty(lpFileName)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!pfs::FileExists(lpFileName)) return Fail(ERROR_FILE_NOT_FOUND);
+  return pfs::SetReadOnly(lpFileName, (dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) ? TRUE : FailErrno();
 }
 
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
-  if (!lpExistingFileName || !lpNewFileName || !*lpExistingFileName || !*lpNewFileName) return FALSE;
+  if (Empty(lpExistingFileName) || Empty(lpNewFileName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string src = pfs::ResolvePath(lpExistingFileName);
   std::string dst = WriteTarget(lpNewFileName);
   struct stat ss, ds;
-  if (::stat(src.c_str(), &ss) != 0 || !S_ISREG(ss.st_mode)) return FALSE;
+  if (::stat(src.c_str(), &ss) != 0) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!S_ISREG(ss.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   if (::stat(dst.c_str(), &ds) == 0) {
-    if (bFailIfExists || S_ISDIR(ds.st_mode) || IsReadOnlyMode(ds.st_mode)) return FALSE;
-    if (ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return FALSE;  // a file onto itself
+    if (bFailIfExists) return Fail(ERROR_FILE_EXISTS);
+    if (S_ISDIR(ds.st_mode) || IsReadOnlyMode(ds.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (ds.st_dev == ss.st_dev && ds.st_ino == ss.st_ino) return Fail(ERROR_SHARING_VIOLATION);  // onto itself
   }
-  return CopyRegularFile(src, dst, !bFailIfExists) ? TRUE : FALSE;
+  if (CopyRegularFile(src, dst, !bFailIfExists)) return TRUE;
+  return errno == EEXIST ? Fail(ERROR_FILE_EXISTS) : FailErrno();
 }
 
 BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
-  if (!lpExistingFileName || !*lpExistingFileName || !lpNewFileName || !*lpNewFileName) return FALSE;
+  if (Empty(lpExistingFileName) || Empty(lpNewFileName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string src = StripTrailingSeps(pfs::ResolvePath(lpExistingFileName));
   struct stat ss;
-  if (::lstat(src.c_str(), &ss) != 0) return FALSE;
+  if (::lstat(src.c_str(), &ss) != 0) return Fail(ERROR_FILE_NOT_FOUND);
   std::string dst = StripTrailingSeps(pfs::ResolvePath(lpNewFileName));
   bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   struct stat ds;
@@ -750,16 +848,19 @@ BOOL MoveFileEx(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) 
     std::string literal = LeafOf(pfs::NormalizePath(lpNewFileName));
     dst = ParentOf(dst) + "/" + literal;
     if (dst == src) return TRUE;
-    return ::rename(src.c_str(), dst.c_str()) == 0 ? TRUE : FALSE;
+    return ::rename(src.c_str(), dst.c_str()) == 0 ? TRUE : FailErrno();
   }
   if (dstExists) {
-    if (!replace || S_ISDIR(ds.st_mode) || S_ISDIR(ss.st_mode)) return FALSE;
-    if (S_ISREG(ds.st_mode) && IsReadOnlyMode(ds.st_mode)) return FALSE;
+    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+    if (S_ISDIR(ds.st_mode) || S_ISDIR(ss.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+    if (S_ISREG(ds.st_mode) && IsReadOnlyMode(ds.st_mode)) return Fail(ERROR_ACCESS_DENIED);
   }
   bool ok = replace ? ::rename(src.c_str(), dst.c_str()) == 0 : RenameNoReplace(src, dst);
   if (ok) return TRUE;
-  if (errno != EXDEV || !(dwFlags & MOVEFILE_COPY_ALLOWED) || !S_ISREG(ss.st_mode)) return FALSE;
-  if (!CopyRegularFile(src, dst, replace)) return FALSE;
+  if (errno == EEXIST) return Fail(ERROR_ALREADY_EXISTS);
+  if (errno != EXDEV) return FailErrno();
+  if (!(dwFlags & MOVEFILE_COPY_ALLOWED) || !S_ISREG(ss.st_mode)) return Fail(ERROR_NOT_SAME_DEVICE);
+  if (!CopyRegularFile(src, dst, replace)) return FailErrno();
   ::unlink(src.c_str());
   return TRUE;
 }
@@ -769,32 +870,41 @@ BOOL MoveFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 }
 
 BOOL DeleteFile(LPCSTR lpFileName) {
-  if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
+  if (Empty(lpFileName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string p = pfs::ResolvePath(lpFileName);
   struct stat st;
-  if (::lstat(p.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return FALSE;
-  if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return FALSE;
-  return ::unlink(p.c_str()) == 0 ? TRUE : FALSE;
+  if (::lstat(p.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
+  if (S_ISDIR(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  if (S_ISREG(st.st_mode) && IsReadOnlyMode(st.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+  return ::unlink(p.c_str()) == 0 ? TRUE : FailErrno();
 }
 
 BOOL CreateDirectory(LPCSTR lpPathName, LPVOID) {
-  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
+  if (Empty(lpPathName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string p = StripTrailingSeps(pfs::ResolvePath(lpPathName));
-  return ::mkdir(p.c_str(), 0777) == 0 ? TRUE : FALSE;
+  if (::mkdir(p.c_str(), 0777) == 0) return TRUE;
+  return errno == ENOENT ? Fail(ERROR_PATH_NOT_FOUND) : FailErrno();
 }
 
 BOOL RemoveDirectory(LPCSTR lpPathName) {
-  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
+  if (Empty(lpPathName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string p = StripTrailingSeps(pfs::ResolvePath(lpPathName));
   struct stat st;
-  if (::lstat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return FALSE;
-  return ::rmdir(p.c_str()) == 0 ? TRUE : FALSE;
+  if (::lstat(p.c_str(), &st) != 0) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!S_ISDIR(st.st_mode)) return Fail(ERROR_DIRECTORY);
+  return ::rmdir(p.c_str()) == 0 ? TRUE : FailErrno();
 }
 
 HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
-  if (lpFileName == nullptr || lpFindFileData == nullptr || *lpFileName == '\0') return INVALID_HANDLE_VALUE;
+  if (lpFileName == nullptr || lpFindFileData == nullptr || *lpFileName == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
   std::string n = pfs::NormalizePath(lpFileName);
-  if (n.back() == '/') return INVALID_HANDLE_VALUE;  // a folder name with a separator matches nothing
+  if (n.back() == '/') {  // a folder name with a separator matches nothing
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return INVALID_HANDLE_VALUE;
+  }
   size_t slash = n.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : n.substr(0, slash));
   std::string pattern = slash == std::string::npos ? n : n.substr(slash + 1);
@@ -820,6 +930,7 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
   }
   if (state->entries.empty()) {
     delete state;
+    SetLastError(pfs::IsDirectory(folder) ? ERROR_FILE_NOT_FOUND : ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   *lpFindFileData = state->entries[0];
@@ -832,8 +943,8 @@ HANDLE FindFirstFile(LPCSTR lpFileName, LPWIN32_FIND_DATA lpFindFileData) {
 BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
   std::lock_guard<std::mutex> lock(g_findMutex);
   auto* state = static_cast<FindState*>(hFindFile);
-  if (lpFindFileData == nullptr || g_finds.count(state) == 0) return FALSE;
-  if (state->next >= state->entries.size()) return FALSE;
+  if (lpFindFileData == nullptr || g_finds.count(state) == 0) return Fail(ERROR_INVALID_HANDLE);
+  if (state->next >= state->entries.size()) return Fail(ERROR_NO_MORE_FILES);
   *lpFindFileData = state->entries[state->next++];
   return TRUE;
 }
@@ -841,7 +952,7 @@ BOOL FindNextFile(HANDLE hFindFile, LPWIN32_FIND_DATA lpFindFileData) {
 BOOL FindClose(HANDLE hFindFile) {
   std::lock_guard<std::mutex> lock(g_findMutex);
   auto* state = static_cast<FindState*>(hFindFile);
-  if (g_finds.erase(state) == 0) return FALSE;
+  if (g_finds.erase(state) == 0) return Fail(ERROR_INVALID_HANDLE);
   delete state;
   return TRUE;
 }
@@ -853,8 +964,8 @@ DWORD GetCurrentDirectory(DWORD nBufferLength, LPSTR lpBuffer) {
 }
 
 BOOL SetCurrentDirectory(LPCSTR lpPathName) {
-  if (lpPathName == nullptr || *lpPathName == '\0') return FALSE;
-  return ::chdir(pfs::ResolvePath(lpPathName).c_str()) == 0 ? TRUE : FALSE;
+  if (Empty(lpPathName)) return Fail(ERROR_INVALID_PARAMETER);
+  return ::chdir(pfs::ResolvePath(lpPathName).c_str()) == 0 ? TRUE : FailErrno();
 }
 
 DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer) {
@@ -872,11 +983,17 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPS
   };
   if (uUnique != 0) {
     std::string name = nameFor(uUnique);
-    if (name.size() >= MAX_PATH) return 0;
+    if (name.size() >= MAX_PATH) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return 0;
+    }
     std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
     return uUnique & 0xFFFFu;
   }
-  if (nameFor(0xFFFF).size() >= MAX_PATH) return 0;
+  if (nameFor(0xFFFF).size() >= MAX_PATH) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return 0;
+  }
   static std::mutex m;
   static std::mt19937 rng{std::random_device{}()};
   UINT start;
@@ -893,8 +1010,12 @@ UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPS
       std::memcpy(lpTempFileName, name.c_str(), name.size() + 1);
       return n;
     }
-    if (errno != EEXIST) return 0;
+    if (errno != EEXIST) {
+      sys::SetLastErrorFromErrno(errno);
+      return 0;
+    }
   }
+  SetLastError(ERROR_FILE_EXISTS);
   return 0;
 }
 

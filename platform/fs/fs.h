@@ -53,6 +53,8 @@ struct WIN32_FIND_DATAA {
 typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATA;
 
+// Failing calls set the last error (platform/sys) to the code the originals gave.
+
 // Attributes: read-only is "no write permission for the owner"; regular files
 // report FILE_ATTRIBUTE_ARCHIVE, folders FILE_ATTRIBUTE_DIRECTORY.
 DWORD GetFileAttributes(LPCSTR lpFileName);

@@ -1,6 +1,8 @@
 // Behaviour of the path layer and the file, folder, time and temp calls.
 #include "platform/fs/fs.h"
 
+#include "platform/sys/errors.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -305,6 +308,44 @@ TEST_F(FsTest, FullPathNameGivesTheFilePart) {
   EXPECT_STREQ(part, "c.txt");
   EXPECT_EQ(GetFullPathName("/a/c.txt", 8, buf, &part), 9u);
   EXPECT_EQ(part, nullptr);
+}
+
+TEST_F(FsTest, FailuresSetTheLastError) {
+  Write("f.txt", "x");
+  Write("g.txt", "y");
+  Write("d/inner", "z");
+  struct Case {
+    const char* name;
+    std::function<BOOL()> call;
+    DWORD code;
+  };
+  const std::vector<Case> cases = {
+      {"delete missing", [&] { return DeleteFile(P("none").c_str()); }, ERROR_FILE_NOT_FOUND},
+      {"copy missing", [&] { return CopyFile(P("none").c_str(), P("x").c_str(), FALSE); }, ERROR_FILE_NOT_FOUND},
+      {"copy onto existing", [&] { return CopyFile(P("f.txt").c_str(), P("g.txt").c_str(), TRUE); },
+       ERROR_FILE_EXISTS},
+      {"move onto existing", [&] { return MoveFile(P("f.txt").c_str(), P("G.TXT").c_str()); },
+       ERROR_ALREADY_EXISTS},
+      {"folder exists", [&] { return CreateDirectory(P("d").c_str(), nullptr); }, ERROR_ALREADY_EXISTS},
+      {"folder parent missing", [&] { return CreateDirectory(P("no/d").c_str(), nullptr); }, ERROR_PATH_NOT_FOUND},
+      {"folder not empty", [&] { return RemoveDirectory(P("d").c_str()); }, ERROR_DIR_NOT_EMPTY},
+      {"delete a folder", [&] { return DeleteFile(P("d").c_str()); }, ERROR_ACCESS_DENIED},
+  };
+  for (const auto& c : cases) {
+    SetLastError(0);
+    EXPECT_FALSE(c.call()) << c.name;
+    EXPECT_EQ(GetLastError(), c.code) << c.name;
+  }
+  WIN32_FIND_DATA fd;
+  EXPECT_EQ(FindFirstFile(P("*.mid").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(FindFirstFile(P("none/*.*").c_str(), &fd), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+  HANDLE h = FindFirstFile(P("f.*").c_str(), &fd);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(FindNextFile(h, &fd));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+  FindClose(h);
 }
 
 // ---------------------------------------------------------------- temp files

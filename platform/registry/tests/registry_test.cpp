@@ -59,9 +59,10 @@ TEST_F(RegistryTest, CreateOpenAndDisposition) {
       << "the case it was made with is kept";
   HKEY self;
   EXPECT_EQ(RegOpenKeyEx(k, nullptr, 0, KEY_READ, &self), ERROR_SUCCESS) << "no sub-key: the key itself";
-  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Sarvek", 0, KEY_READ, &k), ERROR_FILE_NOT_FOUND)
+  HKEY none = nullptr;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software\\Sarvek", 0, KEY_READ, &none), ERROR_FILE_NOT_FOUND)
       << "roots are apart";
-  for (HKEY h : {a, b, self}) EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
+  for (HKEY h : {a, b, self, k}) EXPECT_EQ(RegCloseKey(h), ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
 }
 
