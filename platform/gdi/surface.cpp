@@ -62,9 +62,7 @@ bool WritePng(const Surface& s, const std::string& path, std::string* error) {
     return false;
   }
   // Captures are for people to look at: readable like any file the user writes.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  fchmod(fd, 0644);
   std::unique_ptr<FILE, FileCloser> f(fdopen(fd, "wb"));
   if (!f) {
     close(fd);
