@@ -5,8 +5,15 @@
 #include <cstring>
 #include <mutex>
 
+#include <initializer_list>
+#include <string>
+
 #include "base/cu_string.h"
+#include "base/cu_string_list.h"
 #include "base/mb_text.h"
+#include "base/text_utils.h"
+#include "platform/fs/fs.h"
+#include "platform/profile/profile.h"
 
 namespace {
 
@@ -232,5 +239,218 @@ bool ParseHexWord(LPCSTR text, DWORD* value) {
     }
   }
   if (value) *value = acc;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Extension lists
+
+namespace {
+
+void AddSplit(I_CUStringList* list, const char* commaSeparated) {
+  std::string all = commaSeparated;
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(',', start);
+    if (end == std::string::npos) end = all.size();
+    std::string one = all.substr(start, end - start);
+    if (!one.empty()) list->Add(one.c_str());
+    start = end + 1;
+  }
+}
+
+bool NonEmpty(I_CUStringList* list) { return list->GetCount() > 0; }
+
+bool StartsNoCase(LPCSTR name, const char* prefix) {
+  size_t n = std::strlen(prefix);
+  if (std::strlen(name) < n) return false;
+  std::string head(name, n);
+  return cu_mb::CompareNoCase(head.c_str(), prefix) == 0;
+}
+
+// Filters with a single meaning: 0 (all), a category flag, or a type id in the low byte.
+bool IsTypeIdFilter(DWORD filter) { return filter != 0 && filter <= RES_FILTER_TYPE_MASK; }
+
+void AddIfIn(DWORD id, std::initializer_list<DWORD> ids, I_CUStringList* list) {
+  for (DWORD x : ids)
+    if (x == id) {
+      AddExtOfType(id, list);
+      return;
+    }
+}
+
+std::mutex& SourceMutex() {
+  static std::mutex m;
+  return m;
+}
+T_ChipExtensionSource& Source() {
+  static T_ChipExtensionSource source = nullptr;
+  return source;
+}
+
+// The fixed lists of the small-chip families differ only in their ADPCM/MDPCM member.
+bool SmallChipList(DWORD filter, I_CUStringList* list, const char* codecExt, DWORD codecFamily, DWORD codecId) {
+  if (!list) return false;
+  if (filter == 0 || filter == RES_CAT_SOUND) {
+    list->Add(codecExt);
+    AddSplit(list, ".SRC,.WAV");
+    return true;
+  }
+  if (IsTypeIdFilter(filter)) {
+    AddIfIn(filter, {1, 2, codecId}, list);
+    return true;
+  }
+  if (filter & 0x80000000u) return NonEmpty(list);
+  if (filter & RES_FAMILY_PCM) AddSplit(list, ".SRC,.WAV");
+  if (filter & codecFamily) list->Add(codecExt);
+  return NonEmpty(list);
+}
+
+}  // namespace
+
+void AddExtOfType(DWORD id, I_CUStringList* list) {
+  if (!list) return;
+  const S_ResourceType* t = FindResourceType(id);
+  if (t && t->extensions[0] && t->extensions[0][0]) list->Add(t->extensions[0]);
+}
+
+bool GetExtensionsOfKamChips(DWORD filter, I_CUStringList* list) {
+  return SmallChipList(filter, list, ".KAM", RES_FAMILY_ADPCM, 3);
+}
+
+bool GetExtensionsOfKmdChips(DWORD filter, I_CUStringList* list) {
+  return SmallChipList(filter, list, ".KMD", RES_FAMILY_MDPCM, 4);
+}
+
+bool GetExtensionsOfK744Chips(DWORD filter, I_CUStringList* list) {
+  if (!list) return false;
+  if (filter == 0) {
+    AddSplit(list, ".APM,.MPM,.PC8,.p10,.MID,.WAV,.SRC");
+    return true;
+  }
+  if (filter == RES_CAT_SOUND) {
+    AddSplit(list, ".APM,.MPM,.PC8,.p10,.WAV,.SRC");
+    return true;
+  }
+  if (filter == RES_CAT_MELODY) {
+    list->Add(".MID");
+    return true;
+  }
+  if (IsTypeIdFilter(filter)) {
+    AddIfIn(filter, {1, 2, 5, 6, 8, 9, 10, 12}, list);
+    return true;
+  }
+  if (filter & 0x80000000u) return NonEmpty(list);
+  if (filter & RES_FAMILY_PCM) AddSplit(list, ".PC8,.WAV,.SRC");
+  if (filter & RES_FAMILY_PCM10) AddSplit(list, ".P10,.WAV,.SRC");
+  if (filter & RES_FAMILY_ADPCM) AddSplit(list, ".APM,.WAV,.SRC");
+  if (filter & RES_FAMILY_MDPCM) AddSplit(list, ".MPM,.WAV,.SRC");
+  return NonEmpty(list);
+}
+
+void SetChipExtensionSource(T_ChipExtensionSource source) {
+  std::lock_guard<std::mutex> lock(SourceMutex());
+  Source() = source;
+}
+
+bool AppendFilteredExtensions(DWORD filter, I_CUStringList* sound, I_CUStringList* melody, I_CUStringList* picture,
+                              I_CUStringList* list) {
+  if (!list) return false;
+  if (filter == 0) {
+    list->Append(sound);
+    list->Append(melody);
+    list->Append(picture);
+  } else {
+    if (filter & RES_CAT_SOUND) list->Append(sound);
+    if (filter & RES_CAT_MELODY) list->Append(melody);
+    if (filter & RES_CAT_PICTURE) list->Append(picture);
+  }
+  AddExtOfType(filter & RES_FILTER_TYPE_MASK, list);
+  if ((filter & RES_FILTER_FAMILY_MASK) && sound) {
+    for (int i = 0; i < sound->GetCount(); ++i) {
+      const char* ext = sound->GetAt(i);
+      if (ext && (GetCodecFamilyByExt(ext) & filter)) list->Add(ext);
+    }
+  }
+  return NonEmpty(list);
+}
+
+bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo) {
+  if (!chipName || !list) return false;
+  T_ChipExtensionSource source;
+  {
+    std::lock_guard<std::mutex> lock(SourceMutex());
+    source = Source();
+  }
+  S_ChipExtensionLists lists;
+  if (!source || !source(chipName, itemInfo, &lists)) return false;
+  bool ok = AppendFilteredExtensions(filter, lists.sound, lists.melody, lists.picture, list);
+  if (lists.release) lists.release(lists.context);
+  return ok;
+}
+
+bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo) {
+  if (!chipName || !list) return false;
+  if (StartsNoCase(chipName, "K719") || StartsNoCase(chipName, "K712")) return GetExtensionsOfKamChips(filter, list);
+  if (!StartsNoCase(chipName, "K728C") && (StartsNoCase(chipName, "K718") || StartsNoCase(chipName, "K728")))
+    return GetExtensionsOfKmdChips(filter, list);
+  if (StartsNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
+  return GetExtensionsFromChipInfo(chipName, filter, list, itemInfo);
+}
+
+bool GetSupportedExtensionsForItem(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo,
+                                   int itemIndex) {
+  if (!chipName || !list) return false;
+  if (StartsNoCase(chipName, "K719") || StartsNoCase(chipName, "K712")) return GetExtensionsOfKamChips(filter, list);
+  bool kmd = !StartsNoCase(chipName, "K728C") && (StartsNoCase(chipName, "K718") || StartsNoCase(chipName, "K728"));
+  if (kmd) return GetExtensionsOfKmdChips(filter, list);
+  if (StartsNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
+  if (!itemInfo) return GetExtensionsFromChipInfo(chipName, filter, list, nullptr);
+
+  // The sound list of the item: its own type ids in order (type 2 brings ".WIO" and ".KAX"
+  // first), or the general sound list when the item has none; no list for a negative index.
+  C_CUStringList itemSound;
+  I_CUStringList* sound = nullptr;
+  if (itemIndex >= 0) {
+    DWORD ids[256];
+    int count = 256;
+    if (itemInfo->GetItemTypeIds(itemIndex, ids, &count)) {
+      for (int i = 0; i < count && i < 256; ++i) {
+        if (ids[i] == 2) {
+          itemSound.Add(".WIO");
+          itemSound.Add(".KAX");
+        }
+        AddExtOfType(ids[i], &itemSound);
+      }
+      sound = &itemSound;
+    } else {
+      sound = itemInfo->GetSoundExtensions();
+    }
+  }
+  return AppendFilteredExtensions(filter, sound, itemInfo->GetMelodyExtensions(), itemInfo->GetPictureExtensions(),
+                                  list);
+}
+
+// ---------------------------------------------------------------------------
+// Version stamp
+
+bool ReadVersionStamp(LPCSTR iniPath, LPCSTR section, LPCSTR key, DWORD* first, DWORD* second, DWORD* third) {
+  if (!iniPath || !pfs::FileExists(iniPath)) return false;
+  char buffer[128] = {0};
+  GetPrivateProfileString(section, key, "", buffer, sizeof(buffer), iniPath);
+  if (buffer[0] == 0) return false;
+  std::string value = buffer;
+  std::string head = value.substr(0, 40);
+  cu_mb::MakeUpper(head);
+  value.replace(0, head.size(), head);
+  DWORD v[4] = {0, 0, 0, 0};
+  for (int n = 1; n <= 4; ++n) {
+    C_CUString token = GetToken(value.c_str(), n);
+    if (token.IsEmpty() || !ParseHexWord(token.GetString(), &v[n - 1])) return false;
+  }
+  if (((v[0] + v[1] + v[2] + v[3]) & 0xFF) != 0) return false;
+  if (first) *first = ~v[0];
+  if (second) *second = ~v[1];
+  if (third) *third = ~v[2];
   return true;
 }

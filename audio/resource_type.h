@@ -83,10 +83,47 @@ void GetExtOfType(DWORD id, C_CUString& text);
 void AddExtOfType(DWORD id, I_CUStringList* list);
 bool GetFormatNameOfType(DWORD id, C_CUString& text);
 
-// Per-chip lists of accepted extensions; every call appends to the list.
+// Per-chip lists of accepted extensions; every call appends to the list and answers whether
+// the list is non-empty afterwards (the fixed lists answer true for 0, category and type ids).
 bool GetExtensionsOfKamChips(DWORD filter, I_CUStringList* list);
 bool GetExtensionsOfKmdChips(DWORD filter, I_CUStringList* list);
 bool GetExtensionsOfK744Chips(DWORD filter, I_CUStringList* list);
+
+// The resource code's item information: the type ids listed for an item and its three lists.
+class I_SoundItemInfo {
+ public:
+  // False when the item has no list of its own.
+  virtual bool GetItemTypeIds(int itemIndex, DWORD* ids, int* count) = 0;  // count: in capacity, out used
+  virtual I_CUStringList* GetSoundExtensions() = 0;
+  virtual I_CUStringList* GetMelodyExtensions() = 0;
+  virtual I_CUStringList* GetPictureExtensions() = 0;
+
+ protected:
+  virtual ~I_SoundItemInfo() = default;
+};
+
+// The chip-information service's three extension lists of a chip (or of its per-item view of
+// the item information when one is given). The lists belong to the source and stay valid
+// until release is called; false when the service, the chip or the view is missing.
+struct S_ChipExtensionLists {
+  I_CUStringList* sound = nullptr;
+  I_CUStringList* melody = nullptr;
+  I_CUStringList* picture = nullptr;
+  void (*release)(void* context) = nullptr;
+  void* context = nullptr;
+};
+typedef bool (*T_ChipExtensionSource)(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out);
+// Installed by the chip-information binding; without one the chip path lists nothing.
+void SetChipExtensionSource(T_ChipExtensionSource source);
+
+// Steps shared by the chip-information paths: the lists chosen by the filter, the type id's
+// extension, and the sound extensions of the filter's codec families.
+bool AppendFilteredExtensions(DWORD filter, I_CUStringList* sound, I_CUStringList* melody,
+                              I_CUStringList* picture, I_CUStringList* list);
+bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo);
+bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo);
+bool GetSupportedExtensionsForItem(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo,
+                                   int itemIndex);
 
 // The development system's version stamp ("OVXVersion" and the like).
 bool ParseHexWord(LPCSTR text, DWORD* value);

@@ -12,4 +12,5 @@ list(APPEND AUDIO_SOURCES
   codecs/k720_mpm_decoder.cpp
   codecs/apm_decoder.cpp
   codecs/e2a_decoder.cpp
+  codecs/rbf_decoder.cpp
 )

@@ -20,7 +20,9 @@ TEST(ResourceTypeTable, IdsAscendAndAreTheIdsInUse) {
   expected.insert({129, 130, 161});
   std::set<DWORD> got;
   for (size_t i = 0; i < n; ++i) {
-    if (i > 0) EXPECT_LT(t[i - 1].id, t[i].id) << "row " << i;
+    if (i > 0) {
+      EXPECT_LT(t[i - 1].id, t[i].id) << "row " << i;
+    }
     got.insert(t[i].id);
     EXPECT_NE(nullptr, t[i].name) << t[i].id;
     EXPECT_NE(nullptr, t[i].extensions[0]) << t[i].id;
@@ -166,6 +168,8 @@ TEST(VersionStamp, ParseHexWord) {
   for (const Case& c : cases) {
     DWORD v = 0;
     EXPECT_EQ(c.ok, ParseHexWord(c.text, &v)) << c.text;
-    if (c.ok) EXPECT_EQ(c.value, v) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(c.value, v) << c.text;
+    }
   }
 }
