@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -72,5 +73,23 @@ void BM_ResolveMissingTail(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(pfs::ResolvePath(p));
 }
 BENCHMARK(BM_ResolveMissingTail);
+
+// Reading a 64 KB CR LF text file line by line through a text-mode stream.
+void BM_TextReadLines(benchmark::State& state) {
+  const std::string path = SharedTree().root + "/lines.txt";
+  {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 2048; ++i) out << "Key" << i << "=some value text\r\n";
+  }
+  char line[256];
+  for (auto _ : state) {
+    FILE* f = pfs::OpenFile(path, "r");
+    size_t n = 0;
+    while (std::fgets(line, sizeof line, f)) ++n;
+    std::fclose(f);
+    benchmark::DoNotOptimize(n);
+  }
+}
+BENCHMARK(BM_TextReadLines);
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Private-profile files: parsing, the buffer rules of the read calls, line-keeping writes.
 #include "platform/profile/profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -168,6 +171,26 @@ bool Save(const std::string& path, const Parsed& p) {
   return pfs::WriteFileAtomic(path, out);
 }
 
+// Serialises read-modify-write of files in one folder across threads and
+// processes: the folder is locked, as the file itself is replaced by a rename.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& file) {
+    size_t slash = file.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 // A value copied with the single-string rule: cut to size-1, returning size-1.
 DWORD CopyValue(const std::string& v, LPSTR buf, DWORD size) {
   if (buf == nullptr || size == 0) return 0;
@@ -322,6 +345,7 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
   }
   if (!SafeSectionName(lpAppName) || (lpKeyName && !SafeKeyName(lpKeyName))) return FALSE;
   std::string path = FileKey(lpFileName);
+  FolderLock lock(path);
   auto loaded = Load(path);
   if (!loaded && pfs::FileExists(path)) return FALSE;  // there but unreadable: never overwrite it
   Parsed p;
@@ -334,6 +358,7 @@ BOOL WritePrivateProfileSection(LPCSTR lpAppName, LPCSTR lpString, LPCSTR lpFile
   if (lpAppName == nullptr || lpFileName == nullptr || *lpFileName == '\0' || !SafeSectionName(lpAppName))
     return FALSE;
   std::string path = FileKey(lpFileName);
+  FolderLock lock(path);
   auto loaded = Load(path);
   if (!loaded && pfs::FileExists(path)) return FALSE;
   Parsed p;

@@ -14,7 +14,9 @@
 //    of double or single quotes loses the quotes.
 //  * Lines beginning with ";" are comments. Files are read with CR LF or LF
 //    line ends and written with CR LF, through a temp file renamed over the
-//    original; lines and comments not touched by a write are kept.
+//    original; lines and comments not touched by a write are kept. Writes
+//    lock the file's folder, so writers in several threads or processes do
+//    not lose each other's changes.
 
 // The value of key, else lpDefault (trailing blanks removed; null = "").
 // lpAppName null: all section names; lpKeyName null: all key names of the

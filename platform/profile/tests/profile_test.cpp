@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -250,6 +251,20 @@ TEST_F(ProfileTest, CaseBlindFileName) {
   ASSERT_TRUE(WritePrivateProfileString("Main", "Words", "bye", (root_ + "/tool.ini").c_str()));
   EXPECT_EQ(Get("Main", "Words"), "bye");
   EXPECT_EQ(pfs::ListFolder(root_).size(), 1u) << "the existing file was written";
+}
+
+TEST_F(ProfileTest, TwoProcessesWritingLoseNothing) {
+  const int kEach = 30;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "child" : "parent";
+  for (int i = 0; i < kEach; ++i)
+    WritePrivateProfileString("Race", (std::string(who) + std::to_string(i)).c_str(), "v", file_.c_str());
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_EQ(profile::KeyNames(file_, "Race").size(), 2u * kEach);
+  EXPECT_EQ(Get("Main", "Version"), "1.25");
 }
 
 TEST_F(ProfileTest, CppHelpers) {
