@@ -1,0 +1,233 @@
+// Interfaces of the outside chip-information module (Partlore.dll): the service, chip objects and
+// the chip interfaces 3 (ports and pins), 4 (features, sound, equations, RAM) and 7 (event channels).
+// Operations sit at fixed slots because callers reach some of them by position; slots nobody
+// uses yet are reserved and answer 0.
+#pragma once
+
+#include "base/cu_string_list.h"
+#include "platform/core/wintypes.h"
+
+#define CU_RESERVED_SLOT(n) \
+  virtual int Reserved##n() { return 0; }
+
+// A range of port bits and the chip pins they drive.
+class I_ChipPortRange {
+ public:
+  virtual const char* GetName() = 0;   // 0, e.g. "BP0"
+  virtual BYTE GetFirstBit() = 0;      // 1
+  virtual BYTE GetLastBit() = 0;       // 2
+  virtual WORD GetFirstPin() = 0;      // 3
+  virtual WORD GetLastPin() = 0;       // 4
+  virtual int IsPreferred() = 0;       // 5: preferred for mode pins and triggers
+ protected:
+  virtual ~I_ChipPortRange() = default;
+};
+
+class I_ChipPortList {
+ public:
+  virtual int GetCount() = 0;  // 0
+  CU_RESERVED_SLOT(01)
+  CU_RESERVED_SLOT(02)
+  CU_RESERVED_SLOT(03)
+  CU_RESERVED_SLOT(04)
+  virtual I_ChipPortRange* GetAt(int index) = 0;  // 5: null beyond the list
+ protected:
+  virtual ~I_ChipPortList() = default;
+};
+
+// Interface 3 of a chip object.
+class I_ChipPortInfo {
+ public:
+  virtual int GetPortPinCount0() = 0;     // 0..2: the three port-pin counts, summing to the pin count
+  virtual int GetPortPinCount1() = 0;
+  virtual int GetPortPinCount2() = 0;     // decides the receiver pin of the IR defaults
+  virtual int GetGroupSize() = 0;         // 3
+  virtual int GetOutputGroupSize() = 0;   // 4
+  virtual int GetIoPinCount() = 0;        // 5
+  virtual int GetMaxKeyInputs() = 0;      // 6
+  virtual int GetMaxKeyOutputs() = 0;     // 7
+  virtual int HasKeypadSizeList() = 0;    // 8
+  virtual int GetKeypadSizeCount() = 0;   // 9
+  virtual int GetKeypadSize(int index, int* inputs, int* outputs) = 0;  // 10
+  virtual int GetKeyDebounceCount() = 0;  // 11
+  virtual int GetKeyDebounce(int index, const char** text) = 0;         // 12
+  virtual int GetDebounceCount() = 0;     // 13
+  virtual int GetDebounce(int index, const char** text) = 0;            // 14
+ protected:
+  virtual ~I_ChipPortInfo() = default;
+};
+
+// The per-item view of interface 4: the resource extensions of one chip item.
+class I_ChipItemView {
+ public:
+  virtual void Release() = 0;
+  virtual I_CUStringList* GetSoundExtensions() = 0;
+  virtual I_CUStringList* GetMelodyExtensions() = 0;
+  virtual I_CUStringList* GetPictureExtensions() = 0;
+ protected:
+  virtual ~I_ChipItemView() = default;
+};
+
+// An optional function of the chip (interface 4).
+class I_ChipOptionalFunction {
+ public:
+  virtual const char* GetName() = 0;
+  virtual DWORD GetMask() = 0;
+  virtual int GetRamSize() = 0;
+  virtual int GetKind() = 0;  // 1: full mode only; 2: always declared
+ protected:
+  virtual ~I_ChipOptionalFunction() = default;
+};
+
+// A synthesis library object; released after use.
+class I_ChipSynthesisLibrary {
+ public:
+  virtual void Release() = 0;
+  virtual const char* GetName() = 0;
+  virtual I_CUStringList* GetAudioOutputs() = 0;
+ protected:
+  virtual ~I_ChipSynthesisLibrary() = default;
+};
+
+// Synthesis-library limits for a project (interface 4, operation 35).
+class I_ChipSynthesisLimits {
+ public:
+  virtual int GetSpeechChannelCount() = 0;  // 0
+  virtual int GetMidiChannelCount() = 0;    // 1
+ protected:
+  virtual ~I_ChipSynthesisLimits() = default;
+};
+
+// Interface 4 of a chip object.
+class I_ChipFeatureInfo {
+ public:
+  virtual int GetRamSize() = 0;                 // 0: total RAM bytes including the 32 working bytes
+  virtual int GetDefaultEventCount() = 0;       // 1
+  virtual int GetMaxEventCount() = 0;           // 2
+  virtual int GetDefaultInstrumentCount() = 0;  // 3: -1 when the chip has no instrument setting
+  virtual int GetMaxInstrumentCount() = 0;      // 4
+  virtual const char* GetModePinText() = 0;     // 5: null or empty: no mode pins
+  virtual I_CUStringList* GetSoundExtensions() = 0;    // 6
+  virtual I_CUStringList* GetMelodyExtensions() = 0;   // 7
+  virtual I_CUStringList* GetPictureExtensions() = 0;  // 8
+  virtual I_ChipItemView* GetItemView(void* itemInformation) = 0;  // 9: null when refused
+  virtual int GetEquationValue() = 0;           // 10
+  virtual int GetVolumeRange(int* minimum, int* maximum) = 0;  // 11
+  virtual I_ChipPortList* GetKeyMatrixPorts() = 0;  // 12
+  virtual I_ChipPortList* GetInputPorts() = 0;      // 13
+  virtual I_ChipPortRange* GetIrTxPort() = 0;       // 14
+  virtual I_ChipPortList* GetKeyInputPorts() = 0;   // 15
+  virtual I_ChipPortList* GetKeyOutputPorts() = 0;  // 16
+  virtual I_ChipPortList* GetAdcPorts() = 0;        // 17
+  virtual I_ChipPortList* GetTriggerPorts() = 0;    // 18
+  virtual I_ChipPortList* GetOutputPorts() = 0;     // 19
+  virtual I_ChipPortList* GetIoPortRanges() = 0;    // 20
+  virtual I_CUStringList* GetSynthesisLibraries() = 0;                  // 21
+  virtual I_ChipSynthesisLibrary* GetSynthesisLibrary(const char* name) = 0;  // 22
+  virtual I_CUStringList* GetAudioOutputs() = 0;                        // 23
+  virtual int GetAudioOutputValue(const char* name, int* value) = 0;    // 24
+  virtual int GetOptionalFunctionCount() = 0;                           // 25
+  virtual I_ChipOptionalFunction* GetOptionalFunction(int index) = 0;   // 26
+  virtual I_CUStringList* GetResourceFileTypes() = 0;                   // 27
+  virtual DWORD GetBankSwitchValue() = 0;                               // 28
+  CU_RESERVED_SLOT(29)
+  CU_RESERVED_SLOT(30)
+  CU_RESERVED_SLOT(31)
+  CU_RESERVED_SLOT(32)
+  virtual I_CUStringList* GetSpeechChannels() = 0;  // 33
+  virtual I_CUStringList* GetMidiChannels() = 0;    // 34
+  virtual I_ChipSynthesisLimits* GetSynthesisLimits(void* projectStatistics) = 0;  // 35: null when unsuited
+  CU_RESERVED_SLOT(36)
+  virtual const char* GetDefaultSpeechChannel() = 0;  // 37
+  virtual const char* GetDefaultMidiChannel() = 0;    // 38
+  CU_RESERVED_SLOT(39)
+  CU_RESERVED_SLOT(40)
+  CU_RESERVED_SLOT(41)
+  CU_RESERVED_SLOT(42)
+  CU_RESERVED_SLOT(43)
+  CU_RESERVED_SLOT(44)
+  CU_RESERVED_SLOT(45)
+  CU_RESERVED_SLOT(46)
+  CU_RESERVED_SLOT(47)
+  CU_RESERVED_SLOT(48)
+  CU_RESERVED_SLOT(49)
+  CU_RESERVED_SLOT(50)
+  CU_RESERVED_SLOT(51)
+  virtual I_ChipPortList* GetLibraryPinRanges() = 0;  // 52: null when none
+  virtual I_ChipPortList* GetFixedPinRanges() = 0;    // 53
+  virtual I_ChipPortList* GetProjectPinRanges() = 0;  // 54
+ protected:
+  virtual ~I_ChipFeatureInfo() = default;
+};
+
+// Interface 7 of a chip object: a text and a string list.
+class I_ChipEventInfo {
+ public:
+  virtual const char* GetText() = 0;                // 0
+  CU_RESERVED_SLOT(01)
+  virtual I_CUStringList* GetEventChannels() = 0;   // 2
+  virtual const char* GetDefaultEventChannel() = 0;  // 3: empty when none
+ protected:
+  virtual ~I_ChipEventInfo() = default;
+};
+
+// Interface ids of QueryInterface.
+enum : int { kChipPortInfo = 3, kChipFeatureInfo = 4, kChipEventInfo = 7 };
+
+// A chip object; its interfaces belong to it.
+class I_ChipObject {
+ public:
+  virtual void Release() = 0;                                  // 0
+  virtual int QueryInterface(int id, void** out) = 0;          // 1: non-zero with the interface
+  virtual const char* GetName() = 0;                           // 2
+  CU_RESERVED_SLOT(03)
+  CU_RESERVED_SLOT(04)
+  CU_RESERVED_SLOT(05)
+  CU_RESERVED_SLOT(06)
+  CU_RESERVED_SLOT(07)
+  virtual int GetProgramStart(int* bank, int* offset) = 0;     // 8: ROM start bank and offset
+  CU_RESERVED_SLOT(09)
+  CU_RESERVED_SLOT(10)
+  CU_RESERVED_SLOT(11)
+  CU_RESERVED_SLOT(12)
+  CU_RESERVED_SLOT(13)
+  CU_RESERVED_SLOT(14)
+  CU_RESERVED_SLOT(15)
+  CU_RESERVED_SLOT(16)
+  CU_RESERVED_SLOT(17)
+  CU_RESERVED_SLOT(18)
+  virtual int GetChipId() = 0;                                 // 19: "ChipItemID"
+  virtual int GetRomSize() = 0;                                // 20: words
+ protected:
+  virtual ~I_ChipObject() = default;
+};
+
+// An information object (service operation 8).
+class I_ChipInfoObject {
+ public:
+  virtual int GetCount() = 0;  // 0
+  virtual void Release() = 0;  // 1
+ protected:
+  virtual ~I_ChipInfoObject() = default;
+};
+
+// The chip-information service.
+class I_ChipInfoService {
+ public:
+  virtual int GetVersion() = 0;                                   // 0
+  virtual void Release() = 0;                                     // 1: for a service from CreateServiceInstance
+  virtual int Initialize(const char* configPath) = 0;             // 2
+  virtual I_ChipObject* GetChip(const char* chipName) = 0;        // 3: the caller releases it; null when unknown
+  CU_RESERVED_SLOT(04)
+  CU_RESERVED_SLOT(05)
+  CU_RESERVED_SLOT(06)
+  CU_RESERVED_SLOT(07)
+  virtual I_ChipInfoObject* GetInfoObject(const char* name) = 0;  // 8
+ protected:
+  virtual ~I_ChipInfoService() = default;
+};
+
+// Exports of Partlore.dll.
+typedef int (*PFN_GetServiceInstance)(int kind, const char* configPath, const char* name, void** out);
+typedef int (*PFN_CreateServiceInstance)(int kind, void** out);
+enum : int { kServiceChipInfo = 8, kServiceItemProperty = 9, kCreateChipInfoService = 1 };

@@ -1,0 +1,478 @@
+// Stand-in of the chip-information module Partlore.dll: the chip-information service, chip objects
+// with their interfaces 3, 4 and 7 read from "Partlore.cfg", and chip item properties read from
+// "ChipProperty.cfg". Every call is appended to the file named by $PARTLORE_LOG when it is set.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/chip_info_interfaces.h"
+#include "base/cu_ini_file.h"
+#include "base/item_property.h"
+#include "base/text_utils.h"
+
+namespace {
+
+std::mutex g_mutex;
+
+void Log(const char* format, ...) {
+  const char* path = std::getenv("PARTLORE_LOG");
+  if (!path || !*path) return;
+  FILE* f = std::fopen(path, "a");
+  if (!f) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(f, format, args);
+  va_end(args);
+  std::fputc('\n', f);
+  std::fclose(f);
+}
+
+class PortRange final : public I_ChipPortRange {
+ public:
+  explicit PortRange(I_ItemProperty* p)
+      : m_name(p->GetString("Name") ? p->GetString("Name") : p->GetName()),
+        m_firstBit(static_cast<BYTE>(p->GetInt("FirstBit"))),
+        m_lastBit(static_cast<BYTE>(p->GetInt("LastBit"))),
+        m_firstPin(static_cast<WORD>(p->GetInt("FirstPin"))),
+        m_lastPin(static_cast<WORD>(p->GetInt("LastPin"))),
+        m_preferred(p->GetBool("Preferred") ? 1 : 0) {}
+  ~PortRange() override = default;
+  const char* GetName() override { return m_name.c_str(); }
+  BYTE GetFirstBit() override { return m_firstBit; }
+  BYTE GetLastBit() override { return m_lastBit; }
+  WORD GetFirstPin() override { return m_firstPin; }
+  WORD GetLastPin() override { return m_lastPin; }
+  int IsPreferred() override { return m_preferred; }
+
+ private:
+  std::string m_name;
+  BYTE m_firstBit, m_lastBit;
+  WORD m_firstPin, m_lastPin;
+  int m_preferred;
+};
+
+class PortList final : public I_ChipPortList {
+ public:
+  int GetCount() override { return static_cast<int>(m_ranges.size()); }
+  I_ChipPortRange* GetAt(int index) override {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_ranges[static_cast<size_t>(index)].get();
+  }
+  ~PortList() override = default;
+  std::vector<std::unique_ptr<PortRange>> m_ranges;
+};
+
+class OptionalFunction final : public I_ChipOptionalFunction {
+ public:
+  explicit OptionalFunction(I_ItemProperty* p)
+      : m_name(p->GetString("Name") ? p->GetString("Name") : ""),
+        m_mask(static_cast<DWORD>(p->GetInt("Mask"))),
+        m_ram(p->GetInt("RamSize")),
+        m_kind(p->GetInt("Kind")) {}
+  ~OptionalFunction() override = default;
+  const char* GetName() override { return m_name.c_str(); }
+  DWORD GetMask() override { return m_mask; }
+  int GetRamSize() override { return m_ram; }
+  int GetKind() override { return m_kind; }
+
+ private:
+  std::string m_name;
+  DWORD m_mask;
+  int m_ram, m_kind;
+};
+
+void FillList(I_ItemProperty* p, const char* key, C_CUStringList& list) {
+  list.RemoveAll();
+  int n = 0;
+  const char** items = p->GetStringArray(key, &n);
+  for (int i = 0; i < n; ++i) list.Add(items[i]);
+}
+
+class SynthesisLibrary final : public I_ChipSynthesisLibrary {
+ public:
+  explicit SynthesisLibrary(I_ItemProperty* p) : m_name(p->GetString("Name") ? p->GetString("Name") : "") {
+    FillList(p, "AudioOutputs", m_outputs);
+  }
+  void Release() override { delete this; }
+  const char* GetName() override { return m_name.c_str(); }
+  I_CUStringList* GetAudioOutputs() override { return &m_outputs; }
+
+ private:
+  ~SynthesisLibrary() override = default;
+  std::string m_name;
+  C_CUStringList m_outputs;
+};
+
+class SynthesisLimits final : public I_ChipSynthesisLimits {
+ public:
+  SynthesisLimits(int speech, int midi) : m_speech(speech), m_midi(midi) {}
+  ~SynthesisLimits() override = default;
+  int GetSpeechChannelCount() override { return m_speech; }
+  int GetMidiChannelCount() override { return m_midi; }
+
+ private:
+  int m_speech, m_midi;
+};
+
+class ItemView final : public I_ChipItemView {
+ public:
+  ItemView(C_CUStringList& s, C_CUStringList& m, C_CUStringList& p) {
+    m_sound.CopyFrom(&s);
+    m_melody.CopyFrom(&m);
+    m_picture.CopyFrom(&p);
+  }
+  void Release() override { delete this; }
+  I_CUStringList* GetSoundExtensions() override { return &m_sound; }
+  I_CUStringList* GetMelodyExtensions() override { return &m_melody; }
+  I_CUStringList* GetPictureExtensions() override { return &m_picture; }
+
+ private:
+  ~ItemView() override = default;
+  C_CUStringList m_sound, m_melody, m_picture;
+};
+
+class Chip;
+
+class PortInfo final : public I_ChipPortInfo {
+ public:
+  explicit PortInfo(I_ItemProperty* p) : m_p(p) {
+    int n = 0;
+    const int* counts = p->GetIntArray("PortPinCounts", &n);
+    for (int i = 0; i < 3; ++i) m_counts[i] = i < n ? counts[i] : 0;
+    const char** sizes = p->GetStringArray("KeypadSizes", &n);
+    for (int i = 0; i < n; ++i) {
+      int a = 0, b = 0;
+      if (std::sscanf(sizes[i], "%dx%d", &a, &b) == 2) m_keypads.emplace_back(a, b);
+    }
+    FillList(p, "KeyDebounce", m_keyDebounce);
+    FillList(p, "Debounce", m_debounce);
+  }
+  ~PortInfo() override = default;
+  int GetPortPinCount0() override { return m_counts[0]; }
+  int GetPortPinCount1() override { return m_counts[1]; }
+  int GetPortPinCount2() override { return m_counts[2]; }
+  int GetGroupSize() override { return m_p->GetInt("GroupSize"); }
+  int GetOutputGroupSize() override { return m_p->GetInt("OutputGroupSize"); }
+  int GetIoPinCount() override { return m_p->GetInt("IoPinCount"); }
+  int GetMaxKeyInputs() override { return m_p->GetInt("MaxKeyInputs"); }
+  int GetMaxKeyOutputs() override { return m_p->GetInt("MaxKeyOutputs"); }
+  int HasKeypadSizeList() override { return m_keypads.empty() ? 0 : 1; }
+  int GetKeypadSizeCount() override { return static_cast<int>(m_keypads.size()); }
+  int GetKeypadSize(int index, int* inputs, int* outputs) override {
+    if (index < 0 || index >= GetKeypadSizeCount()) return 0;
+    if (inputs) *inputs = m_keypads[static_cast<size_t>(index)].first;
+    if (outputs) *outputs = m_keypads[static_cast<size_t>(index)].second;
+    return 1;
+  }
+  int GetKeyDebounceCount() override { return m_keyDebounce.GetCount(); }
+  int GetKeyDebounce(int index, const char** text) override { return Choice(m_keyDebounce, index, text); }
+  int GetDebounceCount() override { return m_debounce.GetCount(); }
+  int GetDebounce(int index, const char** text) override { return Choice(m_debounce, index, text); }
+
+ private:
+  static int Choice(C_CUStringList& l, int index, const char** text) {
+    const char* t = l.GetAt(index);
+    if (!t) return 0;
+    if (text) *text = t;
+    return 1;
+  }
+  I_ItemProperty* m_p;
+  int m_counts[3];
+  std::vector<std::pair<int, int>> m_keypads;
+  C_CUStringList m_keyDebounce, m_debounce;
+};
+
+class FeatureInfo final : public I_ChipFeatureInfo {
+ public:
+  explicit FeatureInfo(I_ItemProperty* p) : m_p(p) {
+    FillList(p, "SoundExts", m_sound);
+    FillList(p, "MelodyExts", m_melody);
+    FillList(p, "PictureExts", m_picture);
+    FillList(p, "AudioOutputs", m_audio);
+    FillList(p, "ResourceFileTypes", m_types);
+    FillList(p, "SpeechChannels", m_speech);
+    FillList(p, "MidiChannels", m_midi);
+    int n = 0;
+    I_ItemProperty** libs = p->GetItemArray("SynthesisLibraries", &n);
+    for (int i = 0; i < n; ++i) m_libraries.Add(libs[i]->GetString("Name") ? libs[i]->GetString("Name") : "");
+    I_ItemProperty** funcs = p->GetItemArray("OptionalFunctions", &n);
+    for (int i = 0; i < n; ++i) m_functions.emplace_back(new OptionalFunction(funcs[i]));
+  }
+  ~FeatureInfo() override = default;
+
+  int GetRamSize() override { return m_p->GetInt("RamSize"); }
+  int GetDefaultEventCount() override { return m_p->GetInt("DefaultEventCount"); }
+  int GetMaxEventCount() override { return m_p->GetInt("MaxEventCount"); }
+  int GetDefaultInstrumentCount() override {
+    const char* v = m_p->GetString("DefaultInstrumentCount");
+    return v ? std::atoi(v) : -1;
+  }
+  int GetMaxInstrumentCount() override { return m_p->GetInt("MaxInstrumentCount"); }
+  const char* GetModePinText() override { return m_p->GetString("ModePinText"); }
+  I_CUStringList* GetSoundExtensions() override { return &m_sound; }
+  I_CUStringList* GetMelodyExtensions() override { return &m_melody; }
+  I_CUStringList* GetPictureExtensions() override { return &m_picture; }
+  I_ChipItemView* GetItemView(void* itemInformation) override {
+    (void)itemInformation;
+    return new ItemView(m_sound, m_melody, m_picture);
+  }
+  int GetEquationValue() override { return m_p->GetInt("EquationValue"); }
+  int GetVolumeRange(int* minimum, int* maximum) override {
+    if (minimum) *minimum = m_p->GetInt("VolumeMin");
+    if (maximum) *maximum = m_p->GetInt("VolumeMax");
+    return 1;
+  }
+  I_ChipPortList* GetKeyMatrixPorts() override { return Ports("KeyMatrixPorts"); }
+  I_ChipPortList* GetInputPorts() override { return Ports("InputPorts"); }
+  I_ChipPortRange* GetIrTxPort() override {
+    I_ItemProperty* item = m_p->GetItem("IrTxPort");
+    if (!item->Exists()) return nullptr;
+    if (!m_irTx) m_irTx.reset(new PortRange(item));
+    return m_irTx.get();
+  }
+  I_ChipPortList* GetKeyInputPorts() override { return Ports("KeyInputPorts"); }
+  I_ChipPortList* GetKeyOutputPorts() override { return Ports("KeyOutputPorts"); }
+  I_ChipPortList* GetAdcPorts() override { return Ports("AdcPorts"); }
+  I_ChipPortList* GetTriggerPorts() override { return Ports("TriggerPorts"); }
+  I_ChipPortList* GetOutputPorts() override { return Ports("OutputPorts"); }
+  I_ChipPortList* GetIoPortRanges() override { return Ports("IoPortRanges"); }
+  I_CUStringList* GetSynthesisLibraries() override { return &m_libraries; }
+  I_ChipSynthesisLibrary* GetSynthesisLibrary(const char* name) override {
+    int n = 0;
+    I_ItemProperty** libs = m_p->GetItemArray("SynthesisLibraries", &n);
+    for (int i = 0; i < n; ++i) {
+      const char* ln = libs[i]->GetString("Name");
+      if (ln && name && std::string(ln) == name) return new SynthesisLibrary(libs[i]);
+    }
+    return nullptr;
+  }
+  I_CUStringList* GetAudioOutputs() override { return &m_audio; }
+  int GetAudioOutputValue(const char* name, int* value) override {
+    int index = FindInStringList(name, &m_audio);
+    int n = 0;
+    const int* values = m_p->GetIntArray("AudioOutputValues", &n);
+    if (index < 0 || index >= n) return 0;
+    if (value) *value = values[index];
+    return 1;
+  }
+  int GetOptionalFunctionCount() override { return static_cast<int>(m_functions.size()); }
+  I_ChipOptionalFunction* GetOptionalFunction(int index) override {
+    if (index < 0 || index >= GetOptionalFunctionCount()) return nullptr;
+    return m_functions[static_cast<size_t>(index)].get();
+  }
+  I_CUStringList* GetResourceFileTypes() override { return &m_types; }
+  DWORD GetBankSwitchValue() override { return static_cast<DWORD>(m_p->GetInt("BankSwitchValue")); }
+  I_CUStringList* GetSpeechChannels() override { return &m_speech; }
+  I_CUStringList* GetMidiChannels() override { return &m_midi; }
+  I_ChipSynthesisLimits* GetSynthesisLimits(void* projectStatistics) override {
+    (void)projectStatistics;
+    if (!m_limits) m_limits.reset(new SynthesisLimits(m_p->GetInt("SpeechChannelCount"), m_p->GetInt("MidiChannelCount")));
+    return m_limits.get();
+  }
+  const char* GetDefaultSpeechChannel() override { return Text("DefaultSpeechChannel"); }
+  const char* GetDefaultMidiChannel() override { return Text("DefaultMidiChannel"); }
+  I_ChipPortList* GetLibraryPinRanges() override { return PortsOrNull("LibraryPinRanges"); }
+  I_ChipPortList* GetFixedPinRanges() override { return PortsOrNull("FixedPinRanges"); }
+  I_ChipPortList* GetProjectPinRanges() override { return PortsOrNull("ProjectPinRanges"); }
+
+ private:
+  const char* Text(const char* key) {
+    const char* v = m_p->GetString(key);
+    return v ? v : "";
+  }
+  PortList* Ports(const char* key) {
+    auto it = m_ports.find(key);
+    if (it != m_ports.end()) return it->second.get();
+    auto* list = new PortList;
+    int n = 0;
+    I_ItemProperty** items = m_p->GetItemArray(key, &n);
+    for (int i = 0; i < n; ++i) list->m_ranges.emplace_back(new PortRange(items[i]));
+    m_ports[key].reset(list);
+    return list;
+  }
+  I_ChipPortList* PortsOrNull(const char* key) {
+    PortList* l = Ports(key);
+    return l->GetCount() ? l : nullptr;
+  }
+  I_ItemProperty* m_p;
+  C_CUStringList m_sound, m_melody, m_picture, m_audio, m_types, m_speech, m_midi, m_libraries;
+  std::vector<std::unique_ptr<OptionalFunction>> m_functions;
+  std::map<std::string, std::unique_ptr<PortList>> m_ports;
+  std::unique_ptr<PortRange> m_irTx;
+  std::unique_ptr<SynthesisLimits> m_limits;
+};
+
+class EventInfo final : public I_ChipEventInfo {
+ public:
+  explicit EventInfo(I_ItemProperty* p) : m_p(p) { FillList(p, "EventChannels", m_channels); }
+  ~EventInfo() override = default;
+  const char* GetText() override {
+    const char* v = m_p->GetString("EventText");
+    return v ? v : "";
+  }
+  I_CUStringList* GetEventChannels() override { return &m_channels; }
+  const char* GetDefaultEventChannel() override {
+    const char* v = m_p->GetString("DefaultEventChannel");
+    return v ? v : "";
+  }
+
+ private:
+  I_ItemProperty* m_p;
+  C_CUStringList m_channels;
+};
+
+class Chip final : public I_ChipObject {
+ public:
+  Chip(I_CUIniFile* store, const char* name) : m_prop(store, name), m_name(name) {}
+  void Release() override {
+    Log("chip release %s", m_name.c_str());
+    delete this;
+  }
+  int QueryInterface(int id, void** out) override {
+    if (!out) return 0;
+    *out = nullptr;
+    switch (id) {
+      case kChipPortInfo:
+        if (!m_port) m_port.reset(new PortInfo(&m_prop));
+        *out = static_cast<I_ChipPortInfo*>(m_port.get());
+        return 1;
+      case kChipFeatureInfo:
+        if (!m_feature) m_feature.reset(new FeatureInfo(&m_prop));
+        *out = static_cast<I_ChipFeatureInfo*>(m_feature.get());
+        return 1;
+      case kChipEventInfo:
+        if (!m_event) m_event.reset(new EventInfo(&m_prop));
+        *out = static_cast<I_ChipEventInfo*>(m_event.get());
+        return 1;
+      default:
+        return 0;
+    }
+  }
+  const char* GetName() override { return m_name.c_str(); }
+  int GetProgramStart(int* bank, int* offset) override {
+    int n = 0;
+    const int* v = m_prop.GetIntArray("ProgramStart", &n);
+    if (bank) *bank = n > 0 ? v[0] : 0;
+    if (offset) *offset = n > 1 ? v[1] : 0;
+    return n >= 2 ? 1 : 0;
+  }
+  int GetChipId() override { return m_prop.GetInt("ChipItemID"); }
+  int GetRomSize() override { return m_prop.GetInt("RomSize"); }
+
+ private:
+  ~Chip() override = default;
+  C_ItemProperty m_prop;
+  std::string m_name;
+  std::unique_ptr<PortInfo> m_port;
+  std::unique_ptr<FeatureInfo> m_feature;
+  std::unique_ptr<EventInfo> m_event;
+};
+
+class InfoObject final : public I_ChipInfoObject {
+ public:
+  explicit InfoObject(int count) : m_count(count) {}
+  int GetCount() override { return m_count; }
+  void Release() override { delete this; }
+
+ private:
+  ~InfoObject() override = default;
+  int m_count;
+};
+
+class Service final : public I_ChipInfoService {
+ public:
+  explicit Service(bool created) : m_created(created) {}
+  int GetVersion() override { return 1; }
+  void Release() override {
+    Log("service release");
+    if (m_created) delete this;
+  }
+  int Initialize(const char* configPath) override {
+    Log("service initialize %s", configPath ? configPath : "");
+    m_store.reset(new C_CUIniFile(configPath));
+    return m_store->Load() ? 1 : 0;
+  }
+  I_ChipObject* GetChip(const char* chipName) override {
+    Log("chip %s", chipName ? chipName : "");
+    if (!m_store || !chipName || m_store->GetKeyCount(chipName) <= 0) return nullptr;
+    return new Chip(m_store.get(), chipName);
+  }
+  I_ChipInfoObject* GetInfoObject(const char* name) override {
+    if (!m_store || !name) return nullptr;
+    std::string section = std::string("Info:") + name;
+    if (m_store->GetKeyCount(section.c_str()) <= 0) return nullptr;
+    return new InfoObject(m_store->GetInt(section.c_str(), "Count", 0));
+  }
+  ~Service() override = default;
+
+ private:
+  bool m_created;
+  std::unique_ptr<C_CUIniFile> m_store;
+};
+
+// Objects handed out by GetServiceInstance belong to the module and live until it is unloaded.
+std::map<std::string, std::unique_ptr<Service>> g_services;
+std::map<std::string, std::unique_ptr<C_CUIniFile>> g_propertyFiles;
+std::map<std::string, std::unique_ptr<C_ItemProperty>> g_items;
+
+}  // namespace
+
+TOOLSET_EXPORT int GetServiceInstance(int kind, const char* configPath, const char* name, void** out) {
+  try {
+    if (!out) return 0;
+    *out = nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::string path = configPath ? configPath : "";
+    Log("GetServiceInstance %d %s %s", kind, path.c_str(), name ? name : "(null)");
+    if (kind == kServiceChipInfo) {
+      if (std::getenv("PARTLORE_REFUSE_KIND8")) return 0;
+      auto& s = g_services[path];
+      if (!s) {
+        s.reset(new Service(false));
+        if (!s->Initialize(path.c_str())) {
+          g_services.erase(path);
+          return 0;
+        }
+      }
+      *out = static_cast<I_ChipInfoService*>(s.get());
+      return 1;
+    }
+    if (kind == kServiceItemProperty && name) {
+      auto& file = g_propertyFiles[path];
+      if (!file) {
+        file.reset(new C_CUIniFile(path.c_str()));
+        if (!file->Load()) {
+          g_propertyFiles.erase(path);
+          return 0;
+        }
+      }
+      std::string key = path + "|" + name;
+      auto& item = g_items[key];
+      if (!item) item.reset(new C_ItemProperty(file.get(), name));
+      if (!item->Exists()) return 0;
+      *out = static_cast<I_ItemProperty*>(item.get());
+      return 1;
+    }
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+TOOLSET_EXPORT int CreateServiceInstance(int kind, void** out) {
+  try {
+    if (!out) return 0;
+    *out = nullptr;
+    Log("CreateServiceInstance %d", kind);
+    if (kind != kCreateChipInfoService) return 0;
+    *out = static_cast<I_ChipInfoService*>(new Service(true));
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
