@@ -1,0 +1,190 @@
+// The clipboard store: formats by name across processes, open/empty/set/get/close, and exclusivity.
+#include "platform/shm/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/process/process.h"
+#include "platform/sys/errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Clipboard : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "cliptest-XXXXXX").string();
+    dir_ = mkdtemp(pattern.data());
+    store_ = dir_ + "/store";
+    setenv("TOOLSET_CLIPBOARD_DIR", store_.c_str(), 1);
+  }
+  void TearDown() override {
+    CloseClipboard();
+    unsetenv("TOOLSET_CLIPBOARD_DIR");
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  // Runs the helper program to its end; its exit code.
+  DWORD Run(const std::string& line) {
+    std::string copy = line;
+    STARTUPINFO si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcess(nullptr, copy.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1000;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 1001;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+  }
+
+  HGLOBAL TextBlock(const char* text) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, std::strlen(text) + 1);
+    std::strcpy(static_cast<char*>(GlobalLock(h)), text);
+    GlobalUnlock(h);
+    return h;
+  }
+
+  std::string dir_, store_;
+};
+
+TEST_F(Clipboard, StoreFolderIsPrivate) {
+  ASSERT_EQ(sys::ClipboardFolder(), store_);
+  struct stat st;
+  ASSERT_EQ(stat(store_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  chmod(store_.c_str(), 0755);  // opened to others: refused
+  EXPECT_EQ(sys::ClipboardFolder(), "");
+  EXPECT_FALSE(OpenClipboard(nullptr));
+  EXPECT_EQ(RegisterClipboardFormat("X"), 0u);
+  chmod(store_.c_str(), 0700);
+}
+
+TEST_F(Clipboard, TextRoundTripInOneProcess) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  HGLOBAL block = TextBlock("1,2;3");
+  EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));  // without opening
+  EXPECT_EQ(CountClipboardFormats(), 1);
+
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(CF_TEXT);
+  ASSERT_NE(got, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "1,2;3");
+  GlobalUnlock(got);
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);
+  EXPECT_TRUE(CloseClipboard());
+  std::string text;
+  EXPECT_TRUE(sys::GetClipboardText(&text));
+  EXPECT_EQ(text, "1,2;3");
+  EXPECT_TRUE(sys::SetClipboardText("other"));
+  EXPECT_TRUE(sys::GetClipboardText(&text));
+  EXPECT_EQ(text, "other");
+}
+
+TEST_F(Clipboard, CallsNeedTheClipboardOpen) {
+  HGLOBAL block = TextBlock("x");
+  EXPECT_FALSE(EmptyClipboard());
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CLIPBOARD_NOT_OPEN));
+  EXPECT_EQ(SetClipboardData(CF_TEXT, block), nullptr);
+  EXPECT_EQ(GetClipboardData(CF_TEXT), nullptr);
+  EXPECT_FALSE(CloseClipboard());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(OpenClipboard(nullptr));  // again from the same process
+  EXPECT_EQ(SetClipboardData(CF_TEXT, nullptr), nullptr);  // no delayed rendering
+  EXPECT_EQ(SetClipboardData(0, block), nullptr);
+  CloseClipboard();
+  GlobalFree(block);  // still ours: every set failed
+}
+
+TEST_F(Clipboard, EmptyRemovesEveryFormat) {
+  UINT curve = RegisterClipboardFormat("LUMETRATOOL@PALETTE@CLIPBOARD_CURVEDATA");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  SetClipboardData(CF_TEXT, TextBlock("t"));
+  SetClipboardData(curve, TextBlock("curve"));
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  EXPECT_TRUE(EmptyClipboard());
+  EXPECT_EQ(CountClipboardFormats(), 0);
+  EXPECT_FALSE(IsClipboardFormatAvailable(curve));
+  CloseClipboard();
+}
+
+TEST_F(Clipboard, RegisteredNamesGiveTheSameIdInEveryProcess) {
+  UINT id = RegisterClipboardFormat("Sarvek-Equation-{0A1B}");
+  EXPECT_GE(id, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat("sarvek-equation-{0a1b}"), id);  // case-blind
+  UINT other = RegisterClipboardFormat("Another");
+  EXPECT_NE(other, id);
+  ASSERT_EQ(Run("ClipFixture id \"Sarvek-Equation-{0A1B}\" " + dir_ + "/id.txt"), 0u);
+  std::ifstream in(dir_ + "/id.txt");
+  UINT seen = 0;
+  in >> seen;
+  EXPECT_EQ(seen, id);
+  char name[64];
+  EXPECT_EQ(GetClipboardFormatName(id, name, sizeof name), 22);
+  EXPECT_STREQ(name, "Sarvek-Equation-{0A1B}");
+  EXPECT_EQ(GetClipboardFormatName(id, name, 7), 6);
+  EXPECT_STREQ(name, "Sarvek");
+  EXPECT_EQ(GetClipboardFormatName(0xFFFE, name, sizeof name), 0);
+  EXPECT_EQ(RegisterClipboardFormat(""), 0u);
+  EXPECT_EQ(RegisterClipboardFormat(nullptr), 0u);
+}
+
+TEST_F(Clipboard, DataSetByAnotherProcessIsReadHere) {
+  ASSERT_EQ(Run("ClipFixture set \"Sarvek-Equation-{42}\" \"a = b + 1\""), 0u);
+  UINT id = RegisterClipboardFormat("Sarvek-Equation-{42}");
+  EXPECT_TRUE(IsClipboardFormatAvailable(id));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(id);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(GlobalSize(got), 9u);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(got)), 9), "a = b + 1");
+  GlobalUnlock(got);
+  CloseClipboard();
+
+  // Text written without a terminator by the other process still reads as a C string.
+  ASSERT_EQ(Run("ClipFixture set CF_TEXT \"no end\""), 0u);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  got = GetClipboardData(CF_TEXT);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(GlobalSize(got), 7u);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "no end");
+  GlobalUnlock(got);
+  EXPECT_FALSE(IsClipboardFormatAvailable(id));  // the other process emptied it first
+  CloseClipboard();
+}
+
+TEST_F(Clipboard, OnlyOneProcessHasItOpen) {
+  std::string ready = dir_ + "/ready";
+  std::string line = "ClipFixture hold " + ready;
+  STARTUPINFO si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcess(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+  for (int i = 0; i < 5000 && !fs::exists(ready); ++i) usleep(1000);
+  ASSERT_TRUE(fs::exists(ready));
+  EXPECT_FALSE(OpenClipboard(nullptr));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+  EXPECT_NE(RegisterClipboardFormat("StillWorks"), 0u);  // the name table does not wait for the opener
+  TerminateProcess(pi.hProcess, 1);
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  EXPECT_TRUE(OpenClipboard(nullptr));
+  CloseClipboard();
+}
+
+}  // namespace
