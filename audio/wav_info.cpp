@@ -1,6 +1,32 @@
 // The sample format of a sound.
 #include "audio/wav_info.h"
 
+#include "audio/byte_order.h"
+
+bool ReadPcmFormatRecord(const void* body, DWORD size, S_PcmFormatRecord* out) {
+  if (!body || !out || size < WAV_PCM_RECORD_SIZE) return false;
+  LeReader r(body, size);
+  S_PcmFormatRecord rec{};
+  r.U16(rec.formatTag);
+  r.U16(rec.channels);
+  r.U32(rec.samplesPerSec);
+  r.U32(rec.avgBytesPerSec);
+  r.U16(rec.blockAlign);
+  r.U16(rec.bitsPerSample);
+  if (rec.channels == 0 || rec.bitsPerSample == 0) return false;
+  *out = rec;
+  return true;
+}
+
+void WritePcmFormatRecord(const S_PcmFormatRecord& record, BYTE out[WAV_PCM_RECORD_SIZE]) {
+  LeWriter::U16To(out, record.formatTag);
+  LeWriter::U16To(out + 2, record.channels);
+  LeWriter::U32To(out + 4, record.samplesPerSec);
+  LeWriter::U32To(out + 8, record.avgBytesPerSec);
+  LeWriter::U16To(out + 12, record.blockAlign);
+  LeWriter::U16To(out + 14, record.bitsPerSample);
+}
+
 DWORD C_WavInfo::GetDurationMs() const {
   if (m_sampleRate == 0) return 0;
   return static_cast<DWORD>(static_cast<double>(GetSampleCount()) / m_sampleRate * 1000.0);

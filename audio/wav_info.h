@@ -18,6 +18,14 @@ struct S_PcmFormatRecord {
 #pragma pack(pop)
 static_assert(sizeof(S_PcmFormatRecord) == 16, "fmt record is 16 bytes on disk");
 
+constexpr DWORD WAV_PCM_RECORD_SIZE = 16;
+
+// Reads the first 16 bytes of a "fmt " body (little-endian). False when the body is shorter,
+// or names no channels or no bits: such a format describes no samples and must not be used.
+bool ReadPcmFormatRecord(const void* body, DWORD size, S_PcmFormatRecord* out);
+// The 16-byte little-endian "fmt " body of a record.
+void WritePcmFormatRecord(const S_PcmFormatRecord& record, BYTE out[WAV_PCM_RECORD_SIZE]);
+
 class C_WavInfo {
  public:
   C_WavInfo() = default;

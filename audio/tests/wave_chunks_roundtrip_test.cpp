@@ -29,14 +29,9 @@ bool WriteWave(C_WavData& d, const std::string& path, bool oddChunkBeforeData) {
   C_RiffFile f;
   S_PcmFormatRecord rec{};
   d.GetWavInfo()->GetPcmRecord(&rec);
-  LeWriter fmt;
-  fmt.U16(rec.formatTag);
-  fmt.U16(rec.channels);
-  fmt.U32(rec.samplesPerSec);
-  fmt.U32(rec.avgBytesPerSec);
-  fmt.U16(rec.blockAlign);
-  fmt.U16(rec.bitsPerSample);
-  AddBody(f, FourCC('f', 'm', 't', ' '), fmt.Data());
+  std::vector<uint8_t> fmt(WAV_PCM_RECORD_SIZE);
+  WritePcmFormatRecord(rec, fmt.data());
+  AddBody(f, FourCC('f', 'm', 't', ' '), fmt);
   if (oddChunkBeforeData) AddBody(f, FourCC('n', 'o', 't', 'e'), {1, 2, 3});
   AddBody(f, FourCC('d', 'a', 't', 'a'), std::vector<uint8_t>(d.GetData(), d.GetData() + d.GetDataSize()));
   if (d.GetCueInfo()->HasPoints() &&
@@ -62,14 +57,13 @@ bool ReadWave(const std::string& path, C_WavData& d) {
   if (!f.Open(path.c_str(), kWave)) return false;
   C_RiffChunk* fmt = f.FindChunk(FourCC('f', 'm', 't', ' '));
   C_RiffChunk* data = f.FindChunk(FourCC('d', 'a', 't', 'a'));
-  if (!fmt || !data || fmt->GetSize() < 16) return false;
-  uint8_t rec[16];
-  if (!fmt->Read(rec, 16, 0)) return false;
-  std::vector<uint8_t> samples(data->GetSize());
-  if (!samples.empty() && !data->Read(samples.data(), data->GetSize(), 0)) return false;
-  d.SetData(samples.data(), data->GetSize());
-  WORD bits = LeReader::U16At(rec + 14);
-  d.SetFormat(LeReader::U32At(rec + 4), data->GetSize(), LeReader::U16At(rec + 2), bits, bits, bits > 8);
+  if (!fmt || !data || !fmt->Load() || !data->Load()) return false;
+  S_PcmFormatRecord rec{};
+  if (!ReadPcmFormatRecord(fmt->GetDataPtr(), fmt->GetSize(), &rec)) return false;
+  d.SetData(data->GetDataPtr(), data->GetSize());
+  WORD bits = rec.bitsPerSample;
+  WORD container = bits <= 8 ? 8 : bits <= 16 ? 16 : 32;
+  d.SetFormat(rec.samplesPerSec, data->GetSize(), rec.channels, bits, container, bits > 8);
   for (C_RiffChunk* c : f.GetChunks().Elements()) {
     if (c->IsId(FourCC('c', 'u', 'e', ' ')) && !d.GetCueInfo()->Read(c)) return false;
     if (c->IsId(FourCC('s', 'm', 'p', 'l')) && !d.GetSamplerInfo()->Read(c)) return false;
@@ -176,4 +170,78 @@ TEST(WaveChunksRoundTrip, SoxReadsTheFile) {
     ASSERT_EQ(0, RunTool({sox, path, "-t", "raw", "-e", "signed-integer", "-b", "16", raw}, &err)) << err;
     EXPECT_EQ(std::vector<uint8_t>(d.GetData(), d.GetData() + d.GetDataSize()), audio_test::ReadBytes(raw));
   }
+}
+
+// Damaged WAVE headers: each row fails at the step named, never reads past what is there.
+namespace {
+
+struct BadWave {
+  std::string name;
+  std::vector<uint8_t> bytes;
+};
+
+void PrintTo(const BadWave& c, std::ostream* os) { *os << c.name; }
+
+std::vector<uint8_t> Wave(const std::vector<uint8_t>& fmt, const std::vector<uint8_t>& data, long dataDeclared = -1,
+                          size_t cutTo = 0) {
+  LeWriter w;
+  w.Bytes("RIFF", 4);
+  w.U32(0);
+  w.Bytes("WAVE", 4);
+  w.Bytes("fmt ", 4);
+  w.U32(static_cast<uint32_t>(fmt.size()));
+  w.Bytes(fmt.data(), fmt.size());
+  if (fmt.size() & 1) w.U8(0);
+  w.Bytes("data", 4);
+  w.U32(dataDeclared < 0 ? static_cast<uint32_t>(data.size()) : static_cast<uint32_t>(dataDeclared));
+  w.Bytes(data.data(), data.size());
+  w.PatchU32(4, static_cast<uint32_t>(w.Size() - 8));
+  std::vector<uint8_t> out = w.Data();
+  if (cutTo) out.resize(cutTo);
+  return out;
+}
+
+std::vector<uint8_t> Fmt(uint16_t channels, uint16_t bits, size_t size = 16) {
+  S_PcmFormatRecord r{1, channels, 8000, 16000u * channels, static_cast<uint16_t>(2 * channels), bits};
+  std::vector<uint8_t> out(WAV_PCM_RECORD_SIZE);
+  WritePcmFormatRecord(r, out.data());
+  out.resize(size);
+  return out;
+}
+
+const std::vector<uint8_t> kSamples = {1, 0, 2, 0, 3, 0, 4, 0};
+
+}  // namespace
+
+class WaveMalformed : public ::testing::TestWithParam<BadWave> {};
+
+TEST_P(WaveMalformed, FailsCleanly) {
+  ScratchDir dir;
+  std::string path = dir.File("bad.wav");
+  audio_test::WriteBytes(path, GetParam().bytes);
+  C_WavData d;
+  EXPECT_FALSE(ReadWave(path, d));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WaveMalformed,
+    ::testing::Values(BadWave{"ZeroChannels", Wave(Fmt(0, 16), kSamples)},
+                      BadWave{"ZeroBits", Wave(Fmt(1, 0), kSamples)},
+                      BadWave{"FmtTooShort", Wave(Fmt(1, 16, 14), kSamples)},
+                      BadWave{"FmtEmpty", Wave({}, kSamples)},
+                      BadWave{"DataLargerThanFile", Wave(Fmt(1, 16), kSamples, 0x7FFFFF00)},
+                      BadWave{"DataCut", Wave(Fmt(1, 16), kSamples, -1, 48)},
+                      BadWave{"CutInFmt", Wave(Fmt(1, 16), kSamples, -1, 30)},
+                      BadWave{"CutInHeader", Wave(Fmt(1, 16), kSamples, -1, 10)},
+                      BadWave{"NoRiff", {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E'}}),
+    [](const ::testing::TestParamInfo<BadWave>& i) { return i.param.name; });
+
+TEST(WaveMalformed, TheSameFileWithAGoodHeaderReads) {
+  ScratchDir dir;
+  std::string path = dir.File("good.wav");
+  audio_test::WriteBytes(path, Wave(Fmt(1, 16), kSamples));
+  C_WavData d;
+  ASSERT_TRUE(ReadWave(path, d));
+  EXPECT_EQ(4u, d.GetWavInfo()->GetSampleCount());
+  EXPECT_EQ(4, d.GetBuffer()->GetSample(3, 0));
 }
