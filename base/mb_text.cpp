@@ -3,13 +3,11 @@
 
 #include <cstring>
 
+#include "platform/sys/text.h"
+
 namespace cu_mb {
 
-bool IsLeadByte(unsigned char c) {
-  // Single-byte code page unless the platform reports a double-byte one.
-  (void)c;
-  return false;
-}
+bool IsLeadByte(unsigned char c) { return c >= 0x80 && IsDBCSLeadByte(c) != 0; }
 
 static inline unsigned char UpperAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
