@@ -1,6 +1,8 @@
 // IMA and MS ADPCM WAVE files made by sox open through the factory and decode as sox decodes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,14 @@ struct SoxRow {
   int channels;
   const char* seconds;
   WORD tag;
+};
+
+const SoxRow kRows[] = {
+    {"ima_8k_mono", "ima-adpcm", 8000, 1, "1.3", 17},    {"ima_22k_stereo", "ima-adpcm", 22050, 2, "0.9", 17},
+    {"ima_44k_mono", "ima-adpcm", 44100, 1, "0.7", 17},  {"ima_44k_stereo", "ima-adpcm", 44100, 2, "0.7", 17},
+    {"ms_8k_mono", "ms-adpcm", 8000, 1, "1.3", 2},       {"ms_11k_stereo", "ms-adpcm", 11025, 2, "1.1", 2},
+    {"ms_22k_mono", "ms-adpcm", 22050, 1, "0.9", 2},     {"ms_44k_stereo", "ms-adpcm", 44100, 2, "0.7", 2},
+    {"ms_96k_mono", "ms-adpcm", 96000, 1, "0.3", 2},
 };
 
 class SoxAdpcm : public ::testing::TestWithParam<SoxRow> {};
@@ -74,34 +84,62 @@ TEST_P(SoxAdpcm, DecodesSampleForSampleAsSox) {
                             << BlockAlignOf(coded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BlockSizes, SoxAdpcm,
-    ::testing::Values(SoxRow{"ima_8k_mono", "ima-adpcm", 8000, 1, "1.3", 17},
-                      SoxRow{"ima_22k_stereo", "ima-adpcm", 22050, 2, "0.9", 17},
-                      SoxRow{"ima_44k_mono", "ima-adpcm", 44100, 1, "0.7", 17},
-                      SoxRow{"ima_44k_stereo", "ima-adpcm", 44100, 2, "0.7", 17},
-                      SoxRow{"ms_8k_mono", "ms-adpcm", 8000, 1, "1.3", 2},
-                      SoxRow{"ms_11k_stereo", "ms-adpcm", 11025, 2, "1.1", 2},
-                      SoxRow{"ms_22k_mono", "ms-adpcm", 22050, 1, "0.9", 2},
-                      SoxRow{"ms_44k_stereo", "ms-adpcm", 44100, 2, "0.7", 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BlockSizes, SoxAdpcm, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST(WavFileAdpcm, BlockSizesDifferAcrossRates) {
+TEST(WavFileAdpcm, RowsCoverSeveralBlockSizes) {
   const std::string sox = audio_test::FindTool("sox");
   if (sox.empty()) GTEST_SKIP() << "sox is not installed";
   ScratchDir dir;
-  std::vector<WORD> aligns;
+  std::set<WORD> aligns;
   std::string log;
-  for (int rate : {8000, 22050, 44100}) {
-    const std::string src = dir.File("s.wav"), coded = dir.File("c" + std::to_string(rate) + ".wav");
-    ASSERT_EQ(RunTool({sox, "-n", "-r", std::to_string(rate), "-c", "1", "-b", "16", src, "synth", "0.2", "sine",
-                       "440"},
+  for (const SoxRow& row : kRows) {
+    const std::string src = dir.File("s.wav"), coded = dir.File("c.wav");
+    ASSERT_EQ(RunTool({sox, "-n", "-r", std::to_string(row.rate), "-c", std::to_string(row.channels), "-b", "16", src,
+                       "synth", "0.1", "sine", "440"},
                       &log),
               0);
-    ASSERT_EQ(RunTool({sox, src, "-e", "ima-adpcm", coded}, &log), 0);
-    aligns.push_back(BlockAlignOf(coded));
+    ASSERT_EQ(RunTool({sox, src, "-e", row.encoding, coded}, &log), 0);
+    aligns.insert(BlockAlignOf(coded));
   }
-  EXPECT_NE(aligns[0], aligns[2]) << "the rows above cover more than one block size";
+  EXPECT_GE(aligns.size(), 3u);
+}
+
+// A data chunk cut inside a block: the partial last block decodes as far as it holds whole groups.
+TEST(WavFileAdpcm, PartialLastBlockDecodesAsSoxDoes) {
+  const std::string sox = audio_test::FindTool("sox");
+  if (sox.empty()) GTEST_SKIP() << "sox is not installed";
+  for (const char* encoding : {"ima-adpcm", "ms-adpcm"}) {
+    ScratchDir dir;
+    const std::string src = dir.File("s.wav"), coded = dir.File("c.wav"), cut = dir.File("cut.wav");
+    std::string log;
+    ASSERT_EQ(RunTool({sox, "-n", "-r", "8000", "-c", "1", "-b", "16", src, "synth", "1", "sine", "300-900"}, &log), 0);
+    ASSERT_EQ(RunTool({sox, src, "-e", encoding, coded}, &log), 0);
+    // Rebuild the file with only fmt and a data chunk of 2 blocks and 100 bytes.
+    C_RiffFile in;
+    ASSERT_TRUE(in.Open(coded.c_str(), FourCC('W', 'A', 'V', 'E')));
+    C_RiffChunk* fmt = in.FindChunk(FourCC('f', 'm', 't', ' '));
+    C_RiffChunk* data = in.FindChunk(FourCC('d', 'a', 't', 'a'));
+    ASSERT_TRUE(fmt && data);
+    std::vector<BYTE> fmtBody(fmt->GetSize());
+    ASSERT_TRUE(fmt->Read(fmtBody.data(), fmt->GetSize(), 0));
+    const DWORD align = LeReader::U16At(&fmtBody[12]);
+    const DWORD keep = 2 * align + 100;
+    ASSERT_GT(data->GetSize(), keep);
+    std::vector<BYTE> dataBody(keep);
+    ASSERT_TRUE(data->Read(dataBody.data(), keep, 0));
+    C_RiffFile out;
+    out.AddChunk(FourCC('f', 'm', 't', ' '), fmt->GetSize())->SetData(fmtBody.data());
+    out.AddChunk(FourCC('d', 'a', 't', 'a'), keep)->SetData(dataBody.data());
+    ASSERT_TRUE(out.Save(cut.c_str(), FourCC('W', 'A', 'V', 'E')));
+    ASSERT_EQ(RunTool({sox, cut, "-t", "raw", "-e", "signed", "-b", "16", dir.File("ref.raw")}, &log), 0) << log;
+    const std::vector<BYTE> expected = ReadBytes(dir.File("ref.raw"));
+    FilePtr f = OpenThroughFactory(cut);
+    ASSERT_TRUE(f) << encoding;
+    EXPECT_EQ(f->GetWavInfo()->GetDataSize(), expected.size()) << encoding;
+    const DWORD n = std::min<DWORD>(f->GetWavInfo()->GetDataSize(), static_cast<DWORD>(expected.size()));
+    EXPECT_EQ(AsInt16(f->GetSampleBuffer(), n), AsInt16(expected.data(), n)) << encoding;
+  }
 }
 
 }  // namespace

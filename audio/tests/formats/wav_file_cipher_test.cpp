@@ -63,7 +63,9 @@ TEST(WavFileCipher, WrongNameFailsAndLeavesNothing) {
   EXPECT_FALSE(file->Open(enc.c_str(), true, nullptr));
   const std::string copy = file->GetTempPath();
   file->Release();
-  if (!copy.empty()) EXPECT_FALSE(pfs::FileExists(copy));
+  if (!copy.empty()) {
+    EXPECT_FALSE(pfs::FileExists(copy));
+  }
   EXPECT_FALSE(OpenThroughFactory(enc));
 }
 

@@ -7,6 +7,7 @@
 
 #include "audio/tests/formats/format_test_util.h"
 #include "audio/tests/test_helpers.h"
+#include "audio/riff_file.h"
 #include "audio/wav_data.h"
 
 namespace {
