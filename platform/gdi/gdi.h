@@ -575,3 +575,8 @@ DWORD GetSysColor(int nIndex);
 HBRUSH GetSysColorBrush(int nIndex);
 BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
 int GetSystemMetrics(int nIndex);
+
+// ---- bitmap resources -----------------------------------------------------------------------
+// A bitmap resource (RT_BITMAP, a BMP image) of the module; a null module means the program.
+// Named resources are not kept by the resource tables: only MAKEINTRESOURCE numbers are found.
+HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName);

@@ -45,6 +45,13 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// libpng reports through these instead of printing; the reason lands in the caller's error text.
+void PngError(png_structp png, png_const_charp msg) {
+  if (auto* e = static_cast<std::string*>(png_get_error_ptr(png))) *e = msg;
+  png_longjmp(png, 1);
+}
+void PngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool WritePng(const Surface& s, const std::string& path, std::string* error) {
@@ -70,7 +77,8 @@ bool WritePng(const Surface& s, const std::string& path, std::string* error) {
     SetError(error, "cannot create " + path);
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  std::string pngMessage;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_write_struct(&png, &info);
@@ -123,7 +131,8 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
     SetError(error, "not a PNG file: " + path);
     return false;
   }
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  std::string pngMessage;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     png_destroy_read_struct(&png, &info, nullptr);
@@ -133,7 +142,7 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
   std::vector<png_byte> row;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    SetError(error, "damaged PNG file: " + path);
+    SetError(error, "damaged PNG file: " + path + (pngMessage.empty() ? "" : " (" + pngMessage + ")"));
     return false;
   }
   png_init_io(png, f.get());

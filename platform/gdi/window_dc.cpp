@@ -1,0 +1,209 @@
+// Window device contexts over the backing surface of each top-level window, paint records, and window capture.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/gdi/capture.h"
+#include "platform/gdi/gdi_classes.h"
+#include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/system_tables.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/window.h"
+
+namespace gdi {
+
+namespace {
+
+std::mutex& SurfaceLock() {
+  static auto* m = new std::mutex();
+  return *m;
+}
+std::map<HWND, std::unique_ptr<Surface>>& Surfaces() {
+  static auto* s = new std::map<HWND, std::unique_ptr<Surface>>();
+  return *s;
+}
+
+Surface& Screen() {
+  static auto* s = new Surface();
+  int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  if (s->Width() != w || s->Height() != h) s->Resize(w, h, ColorToPixel(SysColor(COLOR_DESKTOP)));
+  return *s;
+}
+
+RECT Sized(POINT origin, const RECT& r) {
+  return RECT{origin.x, origin.y, origin.x + (r.right - r.left), origin.y + (r.bottom - r.top)};
+}
+
+// The client area of the window and of every ancestor up to the top level, in surface coordinates.
+RECT VisibleClient(HWND hwnd, HWND top) {
+  RECT vis{0, 0, 0, 0};
+  bool first = true;
+  for (HWND w = hwnd; w; w = (w == top) ? nullptr : GetParent(w)) {
+    POINT o;
+    RECT c;
+    if (!ui::client_origin_in_top_level(w, &o) || !GetClientRect(w, &c)) return RECT{0, 0, 0, 0};
+    RECT r = Sized(o, c);
+    vis = first ? r : RectAnd(vis, r);
+    first = false;
+  }
+  return vis;
+}
+
+HDC MakeWindowDC(HWND hwnd, bool whole) {
+  if (!hwnd) {
+    auto* dc = new DeviceContext();
+    dc->external = &Screen();
+    dc->visible = RECT{0, 0, dc->external->Width(), dc->external->Height()};
+    return RegisterDC(dc);
+  }
+  if (!IsWindow(hwnd)) return nullptr;
+  HWND top = ui::top_level_of(hwnd);
+  Surface* s = WindowSurface(top);
+  if (!s) return nullptr;
+  POINT origin;
+  RECT vis;
+  if (whole) {
+    RECT wr;
+    if (!ui::window_origin_in_top_level(hwnd, &origin) || !GetWindowRect(hwnd, &wr)) return nullptr;
+    vis = Sized(origin, wr);
+    if (hwnd != top) {
+      HWND parent = GetParent(hwnd);
+      if (parent) vis = RectAnd(vis, VisibleClient(parent, top));
+    }
+  } else {
+    if (!ui::client_origin_in_top_level(hwnd, &origin)) return nullptr;
+    vis = VisibleClient(hwnd, top);
+  }
+  auto* dc = new DeviceContext();
+  dc->external = s;
+  dc->deviceOrigin = origin;
+  dc->visible = vis;
+  return RegisterDC(dc);
+}
+
+}  // namespace
+
+Surface* WindowSurface(HWND top) {
+  if (!top || !IsWindow(top)) return nullptr;
+  RECT wr;
+  if (!GetWindowRect(top, &wr)) return nullptr;
+  int w = std::max<int>(1, wr.right - wr.left), h = std::max<int>(1, wr.bottom - wr.top);
+  std::lock_guard<std::mutex> g(SurfaceLock());
+  // Surfaces of windows that went away are dropped here.
+  for (auto it = Surfaces().begin(); it != Surfaces().end();)
+    it = IsWindow(it->first) ? std::next(it) : Surfaces().erase(it);
+  auto& slot = Surfaces()[top];
+  if (!slot) slot = std::make_unique<Surface>(w, h, ColorToPixel(SysColor(COLOR_BTNFACE)));
+  if (slot->Width() != w || slot->Height() != h) {
+    // Keep what was drawn where it still fits.
+    Surface grown(w, h, ColorToPixel(SysColor(COLOR_BTNFACE)));
+    for (int y = 0; y < std::min(h, slot->Height()); ++y)
+      for (int x = 0; x < std::min(w, slot->Width()); ++x) grown.Set(x, y, slot->At(x, y));
+    *slot = std::move(grown);
+  }
+  return slot.get();
+}
+
+void ReleaseWindowSurface(HWND top) {
+  std::lock_guard<std::mutex> g(SurfaceLock());
+  Surfaces().erase(top);
+}
+
+namespace {
+
+void PaintTree(HWND w) {
+  if (!IsWindowVisible(w)) return;
+  InvalidateRect(w, nullptr, TRUE);
+  UpdateWindow(w);
+  for (HWND c : ui::children_bottom_up(w)) PaintTree(c);
+}
+
+}  // namespace
+
+bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
+  if (!hwnd || !IsWindow(hwnd)) {
+    if (error) *error = "no such window";
+    return false;
+  }
+  HWND top = ui::top_level_of(hwnd);
+  if (!WindowSurface(top)) {
+    if (error) *error = "the window has no surface";
+    return false;
+  }
+  PaintTree(hwnd);
+  POINT o;
+  RECT wr;
+  if (!ui::window_origin_in_top_level(hwnd, &o) || !GetWindowRect(hwnd, &wr)) {
+    if (error) *error = "the window went away while painting";
+    return false;
+  }
+  Surface* s = WindowSurface(top);
+  if (!s) return false;
+  *out = s->Crop(Sized(o, wr));
+  return true;
+}
+
+bool CaptureWindowToPng(HWND hwnd, const std::string& path, std::string* error) {
+  Surface s;
+  if (!CaptureWindow(hwnd, &s, error)) return false;
+  return WritePng(s, path, error);
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+HDC GetDC(HWND hWnd) { return MakeWindowDC(hWnd, false); }
+HDC GetWindowDC(HWND hWnd) { return MakeWindowDC(hWnd, true); }
+
+int ReleaseDC(HWND, HDC hDC) {
+  DeviceContext* dc = LookupDC(hDC);
+  if (!dc || dc->memory) return 0;
+  DeleteDC(hDC);
+  return 1;
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
+  if (!lpPaint) return nullptr;
+  *lpPaint = PAINTSTRUCT{};
+  HDC hdc = GetDC(hWnd);
+  if (!hdc) return nullptr;
+  RECT rc{0, 0, 0, 0};
+  bool erase = false;
+  if (ui::take_update(hWnd, &rc, &erase)) {
+    IntersectClipRect(hdc, rc.left, rc.top, rc.right, rc.bottom);
+  } else {
+    // Nothing to paint: drawing goes nowhere, as on the original system.
+    IntersectClipRect(hdc, 0, 0, 0, 0);
+  }
+  lpPaint->hdc = hdc;
+  lpPaint->rcPaint = rc;
+  lpPaint->fErase = FALSE;
+  if (erase) lpPaint->fErase = SendMessage(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0) ? FALSE : TRUE;
+  return hdc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
+  if (!lpPaint) return FALSE;
+  return ReleaseDC(hWnd, lpPaint->hdc) ? TRUE : FALSE;
+}
+
+// ---- window DC classes of the framework -----------------------------------------------------
+
+CClientDC::CClientDC(HWND hwnd) : m_hWnd(hwnd) { Attach(::GetDC(hwnd)); }
+CClientDC::~CClientDC() {
+  if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
+}
+
+CWindowDC::CWindowDC(HWND hwnd) : m_hWnd(hwnd) { Attach(::GetWindowDC(hwnd)); }
+CWindowDC::~CWindowDC() {
+  if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
+}
+
+CPaintDC::CPaintDC(HWND hwnd) : m_hWnd(hwnd), m_ps{} { Attach(::BeginPaint(hwnd, &m_ps)); }
+CPaintDC::~CPaintDC() {
+  if (m_hDC) {
+    Detach();
+    ::EndPaint(m_hWnd, &m_ps);
+  }
+}
