@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/byte_order.h"
 #include "audio/resource_type.h"
 
 namespace {
@@ -204,15 +205,15 @@ bool C_WavData::ReplaceChannel(C_WavData* source, WORD channel, DWORD firstFrame
     return true;
   }
   // The source's samples, container by container, into the chosen side of each frame.
+  if (!IsContainer(d)) return false;
   int bytes = d / 8;
-  if (bytes == 0) return false;
   DWORD frames = m_format.GetSampleCount();
   DWORD count = srcSize / static_cast<DWORD>(bytes);
   for (DWORD i = 0; i < count; ++i) {
     uint64_t f = static_cast<uint64_t>(firstFrame) + i;
     if (f >= frames) break;
-    uint32_t raw = 0;
-    for (int b = 0; b < bytes; ++b) raw |= static_cast<uint32_t>(src[i * bytes + b]) << (8 * b);
+    const BYTE* at = src + static_cast<size_t>(i) * bytes;
+    uint32_t raw = bytes == 1 ? at[0] : bytes == 2 ? LeReader::U16At(at) : LeReader::U32At(at);
     m_buffer.WriteRaw(static_cast<int64_t>(f) * channels + channel, raw);
   }
   return true;

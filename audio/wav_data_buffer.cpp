@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "audio/byte_order.h"
+
 namespace {
 int64_t Bit(int n) { return int64_t{1} << n; }
 }  // namespace
@@ -80,13 +82,7 @@ bool C_WavDataBuffer::ReadRaw(int64_t index, uint32_t* raw) const {
   int64_t limit = m_blockSize < m_format->GetDataSize() ? m_blockSize : m_format->GetDataSize();
   if ((index + 1) * bytes > limit) return false;
   const BYTE* p = m_block + index * bytes;
-  if (bytes == 1)
-    *raw = p[0];
-  else if (bytes == 2)
-    *raw = static_cast<uint32_t>(p[0] | (p[1] << 8));
-  else
-    *raw = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-           (static_cast<uint32_t>(p[3]) << 24);
+  *raw = bytes == 1 ? p[0] : bytes == 2 ? LeReader::U16At(p) : LeReader::U32At(p);
   return true;
 }
 
@@ -97,7 +93,12 @@ void C_WavDataBuffer::WriteRaw(int64_t index, uint32_t raw) {
   int64_t limit = m_blockSize < m_format->GetDataSize() ? m_blockSize : m_format->GetDataSize();
   if ((index + 1) * bytes > limit) return;
   BYTE* p = m_block + index * bytes;
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<BYTE>(raw >> (8 * i));
+  if (bytes == 1)
+    p[0] = static_cast<BYTE>(raw);
+  else if (bytes == 2)
+    LeWriter::U16To(p, static_cast<uint16_t>(raw));
+  else
+    LeWriter::U32To(p, raw);
 }
 
 // High bits above the significant width are ignored, then the value is sign-extended from it.
