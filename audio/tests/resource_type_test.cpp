@@ -173,3 +173,14 @@ TEST(VersionStamp, ParseHexWord) {
     }
   }
 }
+
+namespace {
+int RegisteredWriter(C_WavData*, LPCSTR) { return 42; }
+// A format registers its slots the way every format file does.
+const C_SoundFormatRegistrar s_registered(59, nullptr, &RegisteredWriter);
+}  // namespace
+
+TEST(ResourceTypeSlots, StaticRegistrarFillsTheWriterSlot) {
+  EXPECT_EQ(&RegisteredWriter, GetResourceTypeWriter(59));
+  EXPECT_EQ(nullptr, GetResourceTypeOpener(59));
+}
