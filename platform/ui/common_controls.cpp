@@ -1,0 +1,7 @@
+// Common controls registered beside the basic ones.
+#include "platform/ui/window_impl.h"
+
+namespace ui {
+void register_dialog_class();
+void register_more_controls() { register_dialog_class(); }
+}  // namespace ui

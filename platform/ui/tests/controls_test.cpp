@@ -1,0 +1,223 @@
+// Controls as models: which calls notify and which do not, in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/uitest.h"
+#include "ui_test_support.h"
+
+using Lines = std::vector<std::string>;
+
+class Controls : public ::testing::Test {
+ protected:
+  uitest_support::LoggingParent parent;
+  HWND make(const char* cls, DWORD style, int id, RECT r = RECT{0, 0, 120, 24}, const char* text = "") {
+    HWND h = ui::create_window(cls, text, WS_CHILD | WS_VISIBLE | style, r, parent.hwnd(), id);
+    EXPECT_TRUE(IsWindow(h));
+    return h;
+  }
+  Lines& log() { return parent.log().lines; }
+};
+
+TEST_F(Controls, EditNotifiesOnSetTextAndTypingButNotOnLimitOrSelection) {
+  HWND e = make(WC_EDIT, ES_AUTOHSCROLL, 10);
+  parent.log().clear();
+  SetWindowText(e, "12");
+  EXPECT_EQ(log(), (Lines{"10 EN_UPDATE", "10 EN_CHANGE"}));
+  parent.log().clear();
+  SendMessage(e, EM_SETSEL, 0, -1);
+  SendMessage(e, EM_LIMITTEXT, 3, 0);
+  EXPECT_TRUE(log().empty());
+  ui::test::type(e, "ab");
+  EXPECT_EQ(ui::text_of(e), "ab");
+  ui::test::type(e, "cd");  // one character over the limit
+  EXPECT_EQ(ui::text_of(e), "abc");
+  EXPECT_EQ(log(), (Lines{"10 EN_SETFOCUS", "10 EN_UPDATE", "10 EN_CHANGE", "10 EN_UPDATE", "10 EN_CHANGE",
+                          "10 EN_UPDATE", "10 EN_CHANGE", "10 EN_MAXTEXT"}));
+  EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
+}
+
+TEST_F(Controls, MultiLineEditDoesNotNotifyProgrammaticText) {
+  HWND e = make(WC_EDIT, ES_MULTILINE | ES_READONLY, 11);
+  parent.log().clear();
+  SetWindowText(e, "line one\r\nline two");
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 2);
+  ui::test::type(e, "x");  // read-only: refused with a beep
+  EXPECT_EQ(ui::text_of(e), "line one\r\nline two");
+  SendMessage(e, EM_SETREADONLY, FALSE, 0);
+  EXPECT_FALSE(GetWindowLongPtr(e, GWL_STYLE) & ES_READONLY);
+}
+
+TEST_F(Controls, NumberEditRefusesOtherCharacters) {
+  HWND e = make(WC_EDIT, ES_NUMBER, 12);
+  ui::test::type(e, "4a2-");
+  EXPECT_EQ(ui::text_of(e), "42");
+  ui::test::key(VK_HOME);
+  ui::test::key(VK_DELETE);
+  EXPECT_EQ(ui::text_of(e), "2");
+  ui::test::retype(e, "777");
+  EXPECT_EQ(ui::text_of(e), "777");
+}
+
+TEST_F(Controls, CheckBoxSetCheckIsQuietClickToggles) {
+  HWND c = make(WC_BUTTON, BS_AUTOCHECKBOX, 20);
+  parent.log().clear();
+  SendMessage(c, BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_TRUE(log().empty());
+  ui::test::click(c);
+  EXPECT_EQ(SendMessage(c, BM_GETCHECK, 0, 0), static_cast<LRESULT>(BST_UNCHECKED));
+  EXPECT_EQ(log(), (Lines{"20 BN_CLICKED"}));
+  EnableWindow(c, FALSE);
+  ui::test::click(c);
+  EXPECT_EQ(log().size(), 1u);
+}
+
+TEST_F(Controls, AutoRadioGroupKeepsOneChecked) {
+  HWND r1 = make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 31);
+  HWND r2 = make(WC_BUTTON, BS_AUTORADIOBUTTON, 32);
+  HWND r3 = make(WC_BUTTON, BS_AUTORADIOBUTTON, 33);
+  HWND other = make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 34);
+  SendMessage(other, BM_SETCHECK, BST_CHECKED, 0);
+  ui::test::click(r2);
+  ui::test::click(r3);
+  EXPECT_EQ(SendMessage(r1, BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(SendMessage(r2, BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(SendMessage(r3, BM_GETCHECK, 0, 0), 1);
+  EXPECT_EQ(SendMessage(other, BM_GETCHECK, 0, 0), 1);  // another group
+  CheckRadioButton(parent.hwnd(), 31, 33, 31);
+  EXPECT_EQ(IsDlgButtonChecked(parent.hwnd(), 31), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(parent.hwnd(), 33), 0u);
+}
+
+TEST_F(Controls, ComboProgrammaticSelectionIsQuietUserChoiceNotifies) {
+  HWND cb = make(WC_COMBOBOX, CBS_DROPDOWNLIST, 40, RECT{0, 0, 100, 120});
+  for (const char* s : {"4000", "8000", "16000"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  parent.log().clear();
+  EXPECT_EQ(SendMessage(cb, CB_SETCURSEL, 2, 0), 2);
+  EXPECT_EQ(ui::text_of(cb), "16000");
+  EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("800")), 1);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_TRUE(log().empty());
+  ui::test::choose(cb, 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(log(), (Lines{"40 CBN_SETFOCUS", "40 CBN_DROPDOWN", "40 CBN_SELCHANGE", "40 CBN_SELENDOK",
+                          "40 CBN_CLOSEUP"}));
+  RECT r{};
+  GetWindowRect(cb, &r);
+  EXPECT_EQ(r.bottom - r.top, 18);  // the field; the list is its own window
+}
+
+TEST_F(Controls, ComboSelectStringMatchesPrefixWithoutCaseFromTheStart) {
+  HWND cb = make(WC_COMBOBOX, CBS_DROPDOWNLIST | CBS_SORT, 41, RECT{0, 0, 100, 120});
+  for (const char* s : {"beta", "Alpha", "alphabet", "gamma"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  char buf[32];
+  SendMessage(cb, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(buf));
+  EXPECT_STREQ(buf, "Alpha");  // sorted without case
+  EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("ALPHA")), 0);
+  EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>("alpha")), 1);  // after index 0
+  EXPECT_EQ(SendMessage(cb, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("GAMMA")), 3);
+  EXPECT_EQ(SendMessage(cb, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("delta")), CB_ERR);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);  // a failed search leaves the selection
+  SendMessage(cb, CB_SETITEMDATA, 2, 77);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMDATA, 2, 0), 77);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMDATA, 9, 0), CB_ERR);
+}
+
+TEST_F(Controls, DropDownComboEditTypingGivesEditNotifications) {
+  HWND cb = make(WC_COMBOBOX, CBS_DROPDOWN, 42, RECT{0, 0, 100, 120});
+  SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("one"));
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+  ASSERT_NE(info.hwndItem, nullptr);
+  EXPECT_EQ(GetDlgCtrlID(info.hwndItem), COMBO_EDIT_ID);
+  SendMessage(cb, CB_SETCURSEL, 0, 0);
+  SetWindowText(cb, "zz");
+  parent.log().clear();
+  ui::test::type(info.hwndItem, "q");
+  EXPECT_EQ(ui::text_of(info.hwndItem), "q");  // entering the combo selected its text
+  EXPECT_EQ(log(), (Lines{"42 CBN_SETFOCUS", "42 CBN_EDITUPDATE", "42 CBN_EDITCHANGE"}));
+  char buf[16];
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "q");
+}
+
+TEST_F(Controls, ListBoxUserSelectionNotifiesWithNotifyStyleOnly) {
+  HWND lb = make(WC_LISTBOX, LBS_NOTIFY, 50, RECT{0, 0, 100, 100});
+  for (const char* s : {"a", "b", "c"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  parent.log().clear();
+  SendMessage(lb, LB_SETCURSEL, 1, 0);
+  EXPECT_TRUE(log().empty());
+  ui::test::choose(lb, 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(log(), (Lines{"50 LBN_SETFOCUS", "50 LBN_SELCHANGE"}));
+  EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 7, 0), LB_ERR);
+  EXPECT_EQ(SendMessage(lb, LB_DELETESTRING, 2, 0), 2);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(Controls, OwnerDrawListBoxMeasuresAndDrawsThroughTheParent) {
+  std::vector<UINT> measured, drawn;
+  ui::register_class("OwnerDrawParent", [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_MEASUREITEM) {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+      measured.push_back(mis->itemID);
+      mis->itemHeight = 20;
+      return TRUE;
+    }
+    if (m == WM_DRAWITEM) {
+      drawn.push_back(reinterpret_cast<DRAWITEMSTRUCT*>(l)->itemID);
+      return TRUE;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  HWND p = ui::create_window("OwnerDrawParent", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0);
+  HWND lb = ui::create_window(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS,
+                              RECT{0, 0, 100, 100}, p, 60);
+  SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+  SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("y"));
+  EXPECT_EQ(measured, (std::vector<UINT>{0, 1}));
+  RECT r{};
+  SendMessage(lb, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.bottom, 40);
+  UpdateWindow(lb);
+  EXPECT_EQ(drawn, (std::vector<UINT>{0, 1}));
+  DestroyWindow(p);
+  UnregisterClass("OwnerDrawParent", nullptr);
+}
+
+TEST_F(Controls, UpDownSetPosIsQuietArrowsNotifyAndCanBeVetoed) {
+  HWND edit = make(WC_EDIT, 0, 70);
+  HWND ud = make(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 71, RECT{0, 0, 16, 24});
+  SendMessage(ud, UDM_SETBUDDY, reinterpret_cast<WPARAM>(edit), 0);
+  SendMessage(ud, UDM_SETRANGE32, 0, 10);
+  parent.log().clear();
+  SendMessage(ud, UDM_SETPOS32, 0, 9);
+  EXPECT_EQ(ui::text_of(edit), "9");
+  Lines no_spin_notes;
+  for (auto& line : log())
+    if (line.rfind("71", 0) == 0) no_spin_notes.push_back(line);
+  EXPECT_TRUE(no_spin_notes.empty());  // the buddy's own EN_CHANGE is the edit's business
+  parent.log().clear();
+  ui::test::spin(ud, 1);
+  ui::test::spin(ud, 1);  // clamps at the top without wrap
+  EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 10);
+  EXPECT_EQ(std::count(log().begin(), log().end(), "71 WM_NOTIFY " + std::to_string(static_cast<int>(UDN_DELTAPOS))), 2);
+  SetWindowText(edit, "3");  // the control reads its buddy back
+  EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 3);
+  SendMessage(ud, UDM_SETPOS32, 0, 99);
+  EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 10);
+}
+
+TEST_F(Controls, UpDownWrapsWithWrapStyle) {
+  HWND ud = make(UPDOWN_CLASS, UDS_WRAP, 72, RECT{0, 0, 16, 24});
+  SendMessage(ud, UDM_SETRANGE32, 1, 3);
+  SendMessage(ud, UDM_SETPOS32, 0, 3);
+  ui::test::spin(ud, 1);
+  EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 1);
+  ui::test::spin(ud, -1);
+  EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 3);
+}

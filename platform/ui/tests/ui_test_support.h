@@ -1,0 +1,34 @@
+// Shared helpers of the window-layer tests: a logging parent window and message names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/controls.h"
+
+namespace uitest_support {
+
+// One entry per message that reached a logged window: "<name> <message>[ <detail>]".
+struct Log {
+  std::vector<std::string> lines;
+  void clear() { lines.clear(); }
+};
+
+// A top-level window whose procedure logs WM_COMMAND / WM_NOTIFY from its children and
+// focus messages of any window subclassed with watch().
+class LoggingParent {
+ public:
+  LoggingParent();
+  ~LoggingParent();
+  HWND hwnd() const { return h_; }
+  Log& log() { return log_; }
+  // Logs focus messages reaching the window under the given name.
+  void watch(HWND child, const std::string& name);
+  std::string name_of(HWND h) const;
+
+ private:
+  HWND h_ = nullptr;
+  Log log_;
+};
+
+}  // namespace uitest_support

@@ -1,0 +1,151 @@
+// Test driver: input through the loops' own path, so filters, dialog keys and notifications run as for a person.
+#include "platform/ui/uitest.h"
+
+#include "platform/ui/window_impl.h"
+
+namespace ui::test {
+namespace {
+
+void pump() {
+  MSG m;
+  for (int guard = 0; guard < 10000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    deliver(m);
+  }
+}
+
+LPARAM point_param(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+POINT centre(HWND h) {
+  RECT r{};
+  GetClientRect(h, &r);
+  return POINT{r.right / 2, r.bottom / 2};
+}
+
+void mouse(HWND h, UINT msg, POINT client, WPARAM keys) {
+  POINT s = client;
+  ClientToScreen(h, &s);
+  set_cursor_pos(s);
+  HWND target = GetCapture() ? GetCapture() : h;
+  POINT local = s;
+  ScreenToClient(target, &local);
+  MSG m{target, msg, keys, point_param(local), static_cast<DWORD>(msg::clock::now_ms()), s};
+  deliver(m);
+}
+
+}  // namespace
+
+void deliver(MSG m) {
+  if (!run_message_filters(m)) {
+    const auto& modal = modal_dialogs();
+    HWND dlg = modal.empty() ? nullptr : modal.back();
+    if (!dlg || !IsDialogMessage(dlg, &m)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  MSG next;
+  // Whatever the message posted (WM_CHAR from a key, posted notifications) follows it.
+  for (int guard = 0; guard < 10000 && PeekMessage(&next, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    if (next.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(next.wParam));
+      break;
+    }
+    deliver(next);
+  }
+}
+
+void key(UINT vk, bool shift, bool ctrl) {
+  if (shift) set_key_state(VK_SHIFT, true);
+  if (ctrl) set_key_state(VK_CONTROL, true);
+  HWND f = GetFocus();
+  deliver(MSG{f, WM_KEYDOWN, vk, 1, 0, {0, 0}});
+  f = GetFocus();
+  deliver(MSG{f, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u), 0, {0, 0}});
+  if (shift) set_key_state(VK_SHIFT, false);
+  if (ctrl) set_key_state(VK_CONTROL, false);
+}
+
+void type(HWND hwnd, const std::string& text) {
+  if (hwnd && GetFocus() != hwnd) SetFocus(hwnd);
+  for (char c : text) deliver(MSG{GetFocus(), WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1, 0, {0, 0}});
+}
+
+void retype(HWND edit, const std::string& text) {
+  if (GetFocus() != edit) SetFocus(edit);
+  HWND target = GetFocus();
+  SendMessage(target, EM_SETSEL, 0, -1);
+  if (text.empty()) {
+    deliver(MSG{target, WM_CHAR, 8, 1, 0, {0, 0}});
+    return;
+  }
+  type(target, text);
+}
+
+void click_at(HWND h, POINT p) {
+  mouse(h, WM_LBUTTONDOWN, p, MK_LBUTTON);
+  if (IsWindow(h)) mouse(h, WM_LBUTTONUP, p, 0);
+}
+
+void click(HWND h) { click_at(h, centre(h)); }
+
+void double_click_at(HWND h, POINT p) {
+  click_at(h, p);
+  if (!IsWindow(h)) return;
+  mouse(h, WM_LBUTTONDBLCLK, p, MK_LBUTTON);
+  if (IsWindow(h)) mouse(h, WM_LBUTTONUP, p, 0);
+}
+
+void right_click_at(HWND h, POINT p) {
+  mouse(h, WM_RBUTTONDOWN, p, MK_RBUTTON);
+  if (!IsWindow(h)) return;
+  mouse(h, WM_RBUTTONUP, p, 0);
+  POINT s = p;
+  ClientToScreen(h, &s);
+  if (IsWindow(h)) deliver(MSG{h, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), point_param(s), 0, s});
+}
+
+bool press(HWND dlg, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  if (!b || !IsWindowEnabled(b) || !IsWindowVisible(b)) return false;
+  click(b);
+  return true;
+}
+
+void choose(HWND w, int index) {
+  std::string cls = class_of(w);
+  HWND list = w;
+  if (cls == WC_COMBOBOX) {
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(w, &info);
+    SetFocus(w);
+    SendMessage(w, CB_SHOWDROPDOWN, TRUE, 0);
+    list = info.hwndList;
+  }
+  RECT r{};
+  if (SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) == LB_ERR) {
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  }
+  if (r.top < 0 || r.bottom <= r.top) {
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  }
+  click_at(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  pump();
+}
+
+void spin(HWND updown, int steps) {
+  RECT c{};
+  GetClientRect(updown, &c);
+  bool horz = (GetWindowLongPtr(updown, GWL_STYLE) & UDS_HORZ) != 0;
+  POINT up = horz ? POINT{c.right * 3 / 4, c.bottom / 2} : POINT{c.right / 2, c.bottom / 4};
+  POINT down = horz ? POINT{c.right / 4, c.bottom / 2} : POINT{c.right / 2, c.bottom * 3 / 4};
+  for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) click_at(updown, steps > 0 ? up : down);
+}
+
+}  // namespace ui::test

@@ -1,0 +1,31 @@
+// Test driver: user input as a person would give it (keys, typing, clicks, choices) through the same paths as the loop.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/dialog.h"
+
+namespace ui::test {
+
+// Runs a message the way the loops do (filters, the innermost modal dialog's keys, dispatch),
+// then dispatches what that posted.
+void deliver(MSG m);
+// Key down and up on the focus window; shift/ctrl held while it runs when asked.
+void key(UINT vk, bool shift = false, bool ctrl = false);
+// Focuses the window and types the text character by character.
+void type(HWND hwnd, const std::string& text);
+// Replaces an edit's text as a user would: select all, then type.
+void retype(HWND edit, const std::string& text);
+// Left click at a client point (the centre when none is given).
+void click(HWND hwnd);
+void click_at(HWND hwnd, POINT client);
+void double_click_at(HWND hwnd, POINT client);
+void right_click_at(HWND hwnd, POINT client);
+// Presses the dialog's button with that id (a click; refused when disabled or missing: false).
+bool press(HWND dlg, int id);
+// Chooses an entry of a combo box from its drop list / of a list box by clicking it.
+void choose(HWND combo_or_list, int index);
+// Clicks the upper (steps > 0) or lower arrow of an up-down control |steps| times.
+void spin(HWND updown, int steps);
+
+}  // namespace ui::test

@@ -1,0 +1,1210 @@
+// The window tree: classes, creation and destruction, text, long values, geometry, visibility, focus and capture.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "platform/ui/window_impl.h"
+
+namespace ui {
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+struct Registry {
+  std::map<std::string, std::shared_ptr<ClassInfo>> classes;  // by lower-case name
+  ATOM next_atom = 0xC000;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry;
+  return *r;
+}
+
+struct InputState {
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  HWND active = nullptr;
+  POINT cursor{0, 0};
+  HCURSOR cursor_shape = nullptr;
+  std::map<int, bool> keys;
+  std::vector<MessageFilter> filters;
+  int modal = 0;
+};
+
+InputState& input() {
+  static InputState* s = new InputState;
+  return *s;
+}
+
+std::shared_ptr<ClassInfo> find_class(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  auto it = registry().classes.find(lower(name));
+  return it == registry().classes.end() ? nullptr : it->second;
+}
+
+std::string class_name_of(LPCSTR name) {
+  if (!name) return "";
+  if (IS_INTRESOURCE(name)) {
+    ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    for (auto& [k, c] : registry().classes)
+      if (c->atom == atom) return c->name;
+    return "";
+  }
+  return name;
+}
+
+ATOM add_class(std::shared_ptr<ClassInfo> c) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  auto key = lower(c->name);
+  if (c->name.empty() || registry().classes.count(key)) return 0;  // ERROR_CLASS_ALREADY_EXISTS
+  c->atom = registry().next_atom++;
+  registry().classes[key] = c;
+  return c->atom;
+}
+
+// Destroys a window and its children: WM_DESTROY parent first, then children; WM_NCDESTROY last.
+void destroy_tree(HWND h);
+
+std::vector<HWND> children_copy(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  return w ? w->children : std::vector<HWND>{};
+}
+
+void unlink(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return;
+  if (w->parent) {
+    if (Wnd* p = wnd(w->parent)) {
+      auto& c = p->children;
+      c.erase(std::remove(c.begin(), c.end(), h), c.end());
+    }
+  }
+}
+
+void destroy_tree(HWND h) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(h);
+    if (!w || w->destroying) return;
+    w->destroying = true;
+  }
+  // Owned popups go first.
+  std::vector<HWND> owned;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    for (HWND t : top_levels())
+      if (Wnd* tw = wnd(t); tw && tw->owner == h) owned.push_back(t);
+  }
+  for (HWND o : owned) destroy_tree(o);
+  if (GetCapture() == h) ReleaseCapture();
+  SendMessage(h, WM_DESTROY, 0, 0);
+  for (HWND c : children_copy(h)) destroy_tree(c);
+  if (input().focus == h || (input().focus && !IsWindow(input().focus))) input().focus = nullptr;
+  if (input().active == h) input().active = nullptr;
+  SendMessage(h, WM_NCDESTROY, 0, 0);
+  unlink(h);
+  Wnd* record = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    record = wnd(h);
+  }
+  msg::core::release_window(h);
+  delete record;
+}
+
+BOOL destroy_hook(HWND h) {
+  // A focused descendant loses the focus (silently, the window is going away).
+  HWND f = input().focus;
+  if (f && (f == h || IsChild(h, f))) input().focus = nullptr;
+  destroy_tree(h);
+  return TRUE;
+}
+
+LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l);
+
+void install_hooks() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    msg::core::set_destroy_hook(&destroy_hook);
+    msg::core::set_default_proc_hook(&default_proc);
+    register_controls();
+  });
+}
+
+RECT screen_rect(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return RECT{};
+  RECT r = w->rect;
+  HWND p = w->parent;
+  while (p) {
+    Wnd* pw = wnd(p);
+    if (!pw) break;
+    RECT cf = client_in_window(*pw);
+    OffsetRect(&r, pw->rect.left + cf.left, pw->rect.top + cf.top);
+    p = pw->parent;
+  }
+  return r;
+}
+
+LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCCREATE: {
+      auto* cs = reinterpret_cast<CREATESTRUCT*>(l);
+      if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
+        std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+        if (Wnd* wr = wnd(h)) wr->text = cs->lpszName;
+      }
+      return TRUE;
+    }
+    case WM_SETTEXT: {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      Wnd* wr = wnd(h);
+      if (!wr) return FALSE;
+      wr->text = l ? reinterpret_cast<LPCSTR>(l) : "";
+      return TRUE;
+    }
+    case WM_GETTEXT: {
+      std::string t = text_of(h);
+      auto* buf = reinterpret_cast<char*>(l);
+      if (!buf || w == 0) return 0;
+      size_t n = std::min(t.size(), static_cast<size_t>(w - 1));
+      std::memcpy(buf, t.data(), n);
+      buf[n] = 0;
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(text_of(h).size());
+    case WM_SETFONT: {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      if (Wnd* wr = wnd(h)) wr->font = reinterpret_cast<HFONT>(w);
+      return 0;
+    }
+    case WM_GETFONT: {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      Wnd* wr = wnd(h);
+      return wr ? reinterpret_cast<LRESULT>(wr->font) : 0;
+    }
+    case WM_CLOSE: DestroyWindow(h); return 0;
+    case WM_PAINT: ValidateRect(h, nullptr); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_GETDLGCODE: return 0;
+    case WM_SETCURSOR: return FALSE;
+    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_NCHITTEST: return 1;      // HTCLIENT
+    case WM_CONTEXTMENU: {
+      // Children pass it to their parent.
+      HWND p = GetParent(h);
+      if (p && (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) return SendMessage(p, m, w, l);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      HWND p = GetParent(h);
+      if (p && (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) return SendMessage(p, m, w, l);
+      return 0;
+    }
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: return 0;
+    default: return 0;
+  }
+}
+
+void send_size(HWND h) {
+  RECT c{};
+  GetClientRect(h, &c);
+  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+}
+
+}  // namespace
+
+std::vector<HWND>& top_levels() {
+  static std::vector<HWND>* v = new std::vector<HWND>;
+  return *v;
+}
+
+std::recursive_mutex& tree_mutex() {
+  static std::recursive_mutex* m = new std::recursive_mutex;
+  return *m;
+}
+
+Wnd* wnd(HWND h) {
+  if (!h) return nullptr;
+  return static_cast<Wnd*>(msg::core::window_ext(h));
+}
+
+RECT frame_of(DWORD style, DWORD ex_style) {
+  int f = 0;
+  if (style & WS_THICKFRAME)
+    f = 4;
+  else if ((style & WS_CAPTION) == WS_CAPTION || (style & WS_DLGFRAME) || (ex_style & WS_EX_DLGMODALFRAME))
+    f = 3;
+  else if (style & WS_BORDER)
+    f = 1;
+  if (ex_style & WS_EX_CLIENTEDGE) f += 2;
+  if (ex_style & WS_EX_STATICEDGE) f += 1;
+  int top = f + ((style & WS_CAPTION) == WS_CAPTION ? 22 : 0);
+  return RECT{f, top, f, f};
+}
+
+RECT client_in_window(const Wnd& w) {
+  RECT f = frame_of(w.style, w.ex_style);
+  LONG cx = w.rect.right - w.rect.left, cy = w.rect.bottom - w.rect.top;
+  RECT r{f.left, f.top, cx - f.right, cy - f.bottom};
+  if (w.style & WS_VSCROLL) r.right -= 17;
+  if (w.style & WS_HSCROLL) r.bottom -= 17;
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+HWND create_window(LPCSTR class_name, LPCSTR text, DWORD style, const RECT& rect, HWND parent, int id, DWORD ex_style,
+                   LPVOID param) {
+  return CreateWindowEx(ex_style, class_name, text, style, rect.left, rect.top, rect.right - rect.left,
+                        rect.bottom - rect.top, parent,
+                        reinterpret_cast<HMENU>(static_cast<intptr_t>(id)), nullptr, param);
+}
+
+bool register_class(const std::string& name, msg::Proc proc, UINT style, HCURSOR cursor, HBRUSH background) {
+  auto c = std::make_shared<ClassInfo>();
+  c->name = name;
+  c->proc = std::move(proc);
+  c->style = style;
+  c->cursor = cursor;
+  c->background = background;
+  return add_class(c) != 0;
+}
+
+LRESULT notify_parent_command(HWND control, UINT code) {
+  HWND p = GetParent(control);
+  if (!p) return 0;
+  return SendMessage(p, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code), reinterpret_cast<LPARAM>(control));
+}
+
+LRESULT notify_parent(HWND control, UINT code, NMHDR* header) {
+  HWND p = GetParent(control);
+  if (!p) return 0;
+  NMHDR local{};
+  if (!header) header = &local;
+  header->hwndFrom = control;
+  header->idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(control));
+  header->code = code;
+  return SendMessage(p, WM_NOTIFY, header->idFrom, reinterpret_cast<LPARAM>(header));
+}
+
+std::string class_of(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  return w && w->klass ? w->klass->name : "";
+}
+
+std::string text_of(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  return w ? w->text : "";
+}
+
+int modal_depth() { return input().modal; }
+
+void push_message_filter(MessageFilter filter) { input().filters.push_back(std::move(filter)); }
+void pop_message_filter() {
+  if (!input().filters.empty()) input().filters.pop_back();
+}
+bool run_message_filters(MSG& m) {
+  auto filters = input().filters;
+  for (auto it = filters.rbegin(); it != filters.rend(); ++it)
+    if ((*it)(m)) return true;
+  return false;
+}
+
+void set_key_state(int vk, bool down) { input().keys[vk & 0xFF] = down; }
+void set_cursor_pos(POINT screen) { input().cursor = screen; }
+
+HWND top_level_of(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  while (w && w->parent && (w->style & WS_CHILD)) {
+    Wnd* p = wnd(w->parent);
+    if (!p) break;
+    w = p;
+  }
+  return w ? w->h : nullptr;
+}
+
+bool window_origin_in_top_level(HWND h, POINT* origin) {
+  if (!IsWindow(h) || !origin) return false;
+  RECT r = screen_rect(h);
+  RECT t = screen_rect(top_level_of(h));
+  *origin = POINT{r.left - t.left, r.top - t.top};
+  return true;
+}
+
+bool client_origin_in_top_level(HWND h, POINT* origin) {
+  POINT o{};
+  if (!window_origin_in_top_level(h, &o)) return false;
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return false;
+  RECT c = client_in_window(*w);
+  *origin = POINT{o.x + c.left, o.y + c.top};
+  return true;
+}
+
+bool take_update(HWND h, RECT* rc, bool* erase) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w || !w->update_pending) return false;
+  if (rc) *rc = w->update;
+  if (erase) *erase = w->erase_pending;
+  w->update_pending = false;
+  w->erase_pending = false;
+  w->update = RECT{};
+  return true;
+}
+
+std::vector<HWND> children_bottom_up(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  std::vector<HWND> out;
+  Wnd* w = wnd(h);
+  if (!w) return out;
+  for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) {
+    Wnd* c = wnd(*it);
+    if (c && (c->style & WS_VISIBLE)) out.push_back(*it);
+  }
+  return out;
+}
+
+}  // namespace ui
+
+using namespace ui;
+
+// ---- classes --------------------------------------------------------------------------------
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName) return 0;
+  auto c = std::make_shared<ClassInfo>();
+  c->name = wc->lpszClassName;
+  c->style = wc->style;
+  c->raw = wc->lpfnWndProc;
+  c->cb_wnd_extra = wc->cbWndExtra;
+  c->instance = wc->hInstance;
+  c->cursor = wc->hCursor;
+  c->background = wc->hbrBackground;
+  if (wc->lpszMenuName && !IS_INTRESOURCE(wc->lpszMenuName)) c->menu_name = wc->lpszMenuName;
+  return add_class(c);
+}
+
+ATOM RegisterClassEx(const WNDCLASSEX* wc) {
+  if (!wc) return 0;
+  WNDCLASS w{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
+             wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName};
+  return RegisterClass(&w);
+}
+
+BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE) {
+  std::string name = class_name_of(lpClassName);
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  return registry().classes.erase(lower(name)) ? TRUE : FALSE;
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR lpClassName, LPWNDCLASS out) {
+  install_hooks();
+  auto c = find_class(class_name_of(lpClassName));
+  if (!c) return FALSE;
+  if (out) {
+    *out = WNDCLASS{};
+    out->style = c->style;
+    out->lpfnWndProc = c->raw;
+    out->cbWndExtra = c->cb_wnd_extra;
+    out->hInstance = c->instance;
+    out->hCursor = c->cursor;
+    out->hbrBackground = c->background;
+    out->lpszClassName = lpClassName;
+  }
+  return TRUE;
+}
+
+int GetClassName(HWND hWnd, LPSTR buf, int n) {
+  std::string name = class_of(hWnd);
+  if (!buf || n <= 0 || name.empty()) return 0;
+  int len = std::min<int>(static_cast<int>(name.size()), n - 1);
+  std::memcpy(buf, name.data(), static_cast<size_t>(len));
+  buf[len] = 0;
+  return len;
+}
+
+// ---- creation -------------------------------------------------------------------------------
+
+HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
+                    int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+  install_hooks();
+  auto klass = find_class(class_name_of(lpClassName));
+  if (!klass) return nullptr;
+  if ((dwStyle & WS_CHILD) && !IsWindow(hWndParent)) return nullptr;
+  if (hWndParent && !IsWindow(hWndParent)) return nullptr;
+  if (X == CW_USEDEFAULT) X = 0, Y = 0;
+  if (nWidth == CW_USEDEFAULT) nWidth = 640, nHeight = 480;
+  if (nWidth < 0) nWidth = 0;
+  if (nHeight < 0) nHeight = 0;
+
+  auto* w = new Wnd;
+  w->klass = klass;
+  w->style = dwStyle;
+  w->ex_style = dwExStyle;
+  w->instance = hInstance;
+  w->rect = RECT{X, Y, X + nWidth, Y + nHeight};
+  if (dwStyle & WS_CHILD) {
+    w->parent = hWndParent;
+    w->id = static_cast<int>(reinterpret_cast<intptr_t>(hMenu));
+  } else {
+    w->owner = hWndParent ? GetAncestor(hWndParent, GA_ROOT) : nullptr;
+    w->menu = hMenu;
+  }
+  HWND h = klass->raw ? msg::core::create_window_raw(klass->raw, w)
+                      : msg::core::create_window(klass->proc, w);
+  w->h = h;
+  if (!w->parent) remember_top_level(h);
+  if (w->parent) {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    if (Wnd* p = wnd(w->parent)) p->children.push_back(h);  // new children go to the bottom
+  }
+  CREATESTRUCT cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X,
+                  static_cast<LONG>(dwStyle), lpWindowName, lpClassName, dwExStyle};
+  if (!SendMessage(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (SendMessage(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+    DestroyWindow(h);
+    return nullptr;
+  }
+  if (!IsWindow(h)) return nullptr;
+  send_size(h);
+  if (w->parent && !(dwExStyle & WS_EX_NOPARENTNOTIFY))
+    SendMessage(w->parent, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, w->id), reinterpret_cast<LPARAM>(h));
+  if (dwStyle & WS_VISIBLE) InvalidateRect(h, nullptr, TRUE);
+  return h;
+}
+
+HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
+                  HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
+  return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance,
+                        lpParam);
+}
+
+// ---- tree -----------------------------------------------------------------------------------
+
+HWND GetParent(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return nullptr;
+  return (w->style & WS_CHILD) ? w->parent : w->owner;
+}
+
+HWND SetParent(HWND hWndChild, HWND hWndNewParent) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWndChild);
+  if (!w) return nullptr;
+  if (hWndNewParent && !wnd(hWndNewParent)) return nullptr;
+  HWND old = w->parent;
+  if (old)
+    if (Wnd* p = wnd(old)) p->children.erase(std::remove(p->children.begin(), p->children.end(), hWndChild),
+                                             p->children.end());
+  w->parent = hWndNewParent;
+  if (hWndNewParent) wnd(hWndNewParent)->children.insert(wnd(hWndNewParent)->children.begin(), hWndChild);
+  return old;
+}
+
+HWND GetAncestor(HWND hwnd, UINT flags) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hwnd);
+  if (!w) return nullptr;
+  if (flags == GA_PARENT) return w->parent;
+  HWND root = top_level_of(hwnd);
+  if (flags == GA_ROOTOWNER) {
+    Wnd* r = wnd(root);
+    while (r && r->owner && wnd(r->owner)) r = wnd(r->owner);
+    return r ? r->h : nullptr;
+  }
+  return root;
+}
+
+HWND GetWindow(HWND hWnd, UINT uCmd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return nullptr;
+  if (uCmd == GW_CHILD) return w->children.empty() ? nullptr : w->children.front();
+  if (uCmd == GW_OWNER) return w->owner;
+  Wnd* p = wnd(w->parent);
+  if (!p) return uCmd == GW_HWNDFIRST || uCmd == GW_HWNDLAST ? hWnd : nullptr;
+  auto& c = p->children;
+  auto it = std::find(c.begin(), c.end(), hWnd);
+  switch (uCmd) {
+    case GW_HWNDFIRST: return c.front();
+    case GW_HWNDLAST: return c.back();
+    case GW_HWNDNEXT: return (it == c.end() || it + 1 == c.end()) ? nullptr : *(it + 1);
+    case GW_HWNDPREV: return (it == c.end() || it == c.begin()) ? nullptr : *(it - 1);
+    default: return nullptr;
+  }
+}
+
+HWND GetTopWindow(HWND hWnd) { return GetWindow(hWnd, GW_CHILD); }
+
+BOOL IsChild(HWND hWndParent, HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  while (w && (w->style & WS_CHILD) && w->parent) {
+    if (w->parent == hWndParent) return TRUE;
+    w = wnd(w->parent);
+  }
+  return FALSE;
+}
+
+HWND GetDesktopWindow() { return nullptr; }
+
+HWND GetDlgItem(HWND hDlg, int id) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hDlg);
+  if (!w) return nullptr;
+  for (HWND c : w->children)
+    if (Wnd* cw = wnd(c); cw && cw->id == id) return c;
+  return nullptr;
+}
+
+int GetDlgCtrlID(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  return w && (w->style & WS_CHILD) ? w->id : 0;
+}
+
+namespace {
+bool matches(HWND h, LPCSTR cls, LPCSTR text) {
+  if (cls && lower(class_name_of(cls)) != lower(class_of(h))) return false;
+  if (text && text_of(h) != text) return false;
+  return true;
+}
+}  // namespace
+
+HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName) {
+  return FindWindowEx(nullptr, nullptr, lpClassName, lpWindowName);
+}
+
+HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow) {
+  std::vector<HWND> list;
+  if (hWndParent) {
+    list = children_copy(hWndParent);
+  } else {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    auto& t = top_levels();
+    t.erase(std::remove_if(t.begin(), t.end(), [](HWND h) { return !wnd(h); }), t.end());
+    list = t;
+  }
+  bool past = hWndChildAfter == nullptr;
+  for (HWND h : list) {
+    if (!past) {
+      past = h == hWndChildAfter;
+      continue;
+    }
+    if (matches(h, lpszClass, lpszWindow)) return h;
+  }
+  return nullptr;
+}
+
+BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC fn, LPARAM lParam) {
+  if (!fn) return FALSE;
+  for (HWND c : children_copy(hWndParent)) {
+    if (!IsWindow(c)) continue;
+    if (!fn(c, lParam)) return FALSE;
+    if (!EnumChildWindows(c, fn, lParam)) return FALSE;
+  }
+  return TRUE;
+}
+
+// ---- text and long values ---------------------------------------------------------------------
+
+BOOL SetWindowText(HWND hWnd, LPCSTR lpString) {
+  if (!IsWindow(hWnd)) return FALSE;
+  return static_cast<BOOL>(SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")));
+}
+
+int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  if (!lpString || nMaxCount <= 0) return 0;
+  lpString[0] = 0;
+  return static_cast<int>(SendMessage(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLength(HWND hWnd) { return static_cast<int>(SendMessage(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
+
+LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex) {
+  if (nIndex == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(msg::core::get_wndproc(hWnd));
+  if (nIndex == GWLP_USERDATA) return msg::core::get_user_data(hWnd);
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return 0;
+  switch (nIndex) {
+    case GWL_STYLE: return static_cast<LONG_PTR>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG_PTR>(w->ex_style);
+    case GWLP_ID: return (w->style & WS_CHILD) ? w->id : reinterpret_cast<LONG_PTR>(w->menu);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    default: {
+      auto it = w->longs.find(nIndex);
+      return it == w->longs.end() ? 0 : it->second;
+    }
+  }
+}
+
+LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v) {
+  if (nIndex == GWLP_WNDPROC) return reinterpret_cast<LONG_PTR>(msg::core::set_wndproc(hWnd, reinterpret_cast<WNDPROC>(v)));
+  if (nIndex == GWLP_USERDATA) return msg::core::set_user_data(hWnd, v);
+  LONG_PTR old = 0;
+  bool style_changed = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return 0;
+    switch (nIndex) {
+      case GWL_STYLE: old = w->style; w->style = static_cast<DWORD>(v); style_changed = true; break;
+      case GWL_EXSTYLE: old = w->ex_style; w->ex_style = static_cast<DWORD>(v); style_changed = true; break;
+      case GWLP_ID:
+        if (w->style & WS_CHILD) { old = w->id; w->id = static_cast<int>(v); }
+        else { old = reinterpret_cast<LONG_PTR>(w->menu); w->menu = reinterpret_cast<HMENU>(v); }
+        break;
+      case GWLP_HINSTANCE: old = reinterpret_cast<LONG_PTR>(w->instance); w->instance = reinterpret_cast<HINSTANCE>(v); break;
+      case GWLP_HWNDPARENT: old = reinterpret_cast<LONG_PTR>(w->owner); w->owner = reinterpret_cast<HWND>(v); break;
+      default: old = w->longs[nIndex]; w->longs[nIndex] = v; break;
+    }
+  }
+  if (style_changed) SendMessage(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(nIndex), 0);
+  return old;
+}
+
+LONG GetWindowLong(HWND hWnd, int nIndex) { return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex)); }
+LONG SetWindowLong(HWND hWnd, int nIndex, LONG v) { return static_cast<LONG>(SetWindowLongPtr(hWnd, nIndex, v)); }
+
+BOOL SetProp(HWND hWnd, LPCSTR name, HANDLE data) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w || !name) return FALSE;
+  w->props[lower(name)] = data;
+  return TRUE;
+}
+
+HANDLE GetProp(HWND hWnd, LPCSTR name) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w || !name) return nullptr;
+  auto it = w->props.find(lower(name));
+  return it == w->props.end() ? nullptr : it->second;
+}
+
+HANDLE RemoveProp(HWND hWnd, LPCSTR name) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w || !name) return nullptr;
+  auto it = w->props.find(lower(name));
+  if (it == w->props.end()) return nullptr;
+  HANDLE v = it->second;
+  w->props.erase(it);
+  return v;
+}
+
+// ---- geometry -------------------------------------------------------------------------------
+
+BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flags) {
+  bool moved = false, sized = false;
+  int old_vis = -1;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    RECT r = w->rect;
+    if (!(flags & SWP_NOMOVE)) {
+      OffsetRect(&r, X - r.left, Y - r.top);
+      moved = r.left != w->rect.left || r.top != w->rect.top;
+    }
+    if (!(flags & SWP_NOSIZE)) {
+      r.right = r.left + std::max(cx, 0);
+      r.bottom = r.top + std::max(cy, 0);
+      sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
+    }
+    w->rect = r;
+    if (!(flags & SWP_NOZORDER) && w->parent) {
+      if (Wnd* p = wnd(w->parent)) {
+        auto& c = p->children;
+        auto it = std::find(c.begin(), c.end(), hWnd);
+        if (it != c.end()) {
+          c.erase(it);
+          if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
+            c.insert(c.begin(), hWnd);
+          } else if (after == HWND_BOTTOM) {
+            c.push_back(hWnd);
+          } else {
+            auto a = std::find(c.begin(), c.end(), after);
+            c.insert(a == c.end() ? c.end() : a + 1, hWnd);
+          }
+        }
+      }
+    }
+    if (flags & SWP_SHOWWINDOW) { old_vis = (w->style & WS_VISIBLE) ? 1 : 0; w->style |= WS_VISIBLE; }
+    if (flags & SWP_HIDEWINDOW) { old_vis = (w->style & WS_VISIBLE) ? 1 : 0; w->style &= ~WS_VISIBLE; }
+  }
+  if (moved || sized || (flags & SWP_FRAMECHANGED)) {
+    WINDOWPOS wp{hWnd, after, X, Y, cx, cy, flags};
+    SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
+  }
+  if (moved) {
+    RECT c{};
+    GetClientRect(hWnd, &c);
+    POINT o{0, 0};
+    ClientToScreen(hWnd, &o);
+    HWND p = GetParent(hWnd);
+    if (p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD)) ScreenToClient(p, &o);
+    SendMessage(hWnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
+  }
+  if (sized || (flags & SWP_FRAMECHANGED)) send_size(hWnd);
+  if (old_vis >= 0 && old_vis != ((flags & SWP_SHOWWINDOW) ? 1 : 0))
+    SendMessage(hWnd, WM_SHOWWINDOW, (flags & SWP_SHOWWINDOW) ? TRUE : FALSE, 0);
+  if (!(flags & SWP_NOREDRAW) && (moved || sized)) InvalidateRect(hWnd, nullptr, TRUE);
+  return TRUE;
+}
+
+BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
+  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
+  if (!lpRect || !IsWindow(hWnd)) return FALSE;
+  *lpRect = screen_rect(hWnd);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w || !lpRect) return FALSE;
+  RECT c = client_in_window(*w);
+  *lpRect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
+  return TRUE;
+}
+
+namespace {
+POINT client_origin_on_screen(HWND h) {
+  RECT r = screen_rect(h);
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return POINT{0, 0};
+  RECT c = client_in_window(*w);
+  return POINT{r.left + c.left, r.top + c.top};
+}
+}  // namespace
+
+BOOL ClientToScreen(HWND hWnd, LPPOINT p) {
+  if (!p) return FALSE;
+  if (!hWnd) return TRUE;
+  if (!IsWindow(hWnd)) return FALSE;
+  POINT o = client_origin_on_screen(hWnd);
+  p->x += o.x;
+  p->y += o.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND hWnd, LPPOINT p) {
+  if (!p) return FALSE;
+  if (!hWnd) return TRUE;
+  if (!IsWindow(hWnd)) return FALSE;
+  POINT o = client_origin_on_screen(hWnd);
+  p->x -= o.x;
+  p->y -= o.y;
+  return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT n) {
+  POINT a = from ? client_origin_on_screen(from) : POINT{0, 0};
+  POINT b = to ? client_origin_on_screen(to) : POINT{0, 0};
+  int dx = a.x - b.x, dy = a.y - b.y;
+  for (UINT i = 0; pts && i < n; ++i) {
+    pts[i].x += dx;
+    pts[i].y += dy;
+  }
+  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
+}
+
+BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL bMenu, DWORD ex) {
+  if (!r) return FALSE;
+  RECT f = frame_of(style, ex);
+  r->left -= f.left;
+  r->top -= f.top + (bMenu ? 20 : 0);
+  r->right += f.right;
+  r->bottom += f.bottom;
+  return TRUE;
+}
+
+BOOL AdjustWindowRect(LPRECT r, DWORD style, BOOL bMenu) { return AdjustWindowRectEx(r, style, bMenu, 0); }
+
+namespace {
+HWND child_at(HWND parent, POINT screen, bool visible_only) {
+  for (HWND c : children_copy(parent)) {
+    if (visible_only && !IsWindowVisible(c)) continue;
+    RECT r = screen_rect(c);
+    if (PtInRect(&r, screen)) {
+      HWND deeper = child_at(c, screen, visible_only);
+      return deeper ? deeper : c;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+HWND WindowFromPoint(POINT pt) {
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    tops = top_levels();
+  }
+  // Later windows are above earlier ones.
+  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+    if (!IsWindowVisible(*it)) continue;
+    RECT r = screen_rect(*it);
+    if (!PtInRect(&r, pt)) continue;
+    HWND c = child_at(*it, pt, true);
+    return c ? c : *it;
+  }
+  return nullptr;
+}
+
+HWND ChildWindowFromPoint(HWND parent, POINT pt) {
+  if (!IsWindow(parent)) return nullptr;
+  POINT s = pt;
+  ClientToScreen(parent, &s);
+  for (HWND c : children_copy(parent)) {
+    RECT r = screen_rect(c);
+    if (PtInRect(&r, s)) return c;
+  }
+  RECT cr{};
+  GetClientRect(parent, &cr);
+  return PtInRect(&cr, pt) ? parent : nullptr;
+}
+
+BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT*, const RECT*) {
+  for (HWND c : children_copy(hWnd)) {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    if (Wnd* w = wnd(c)) OffsetRect(&w->rect, dx, dy);
+  }
+  InvalidateRect(hWnd, nullptr, TRUE);
+  return TRUE;
+}
+
+LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
+
+// ---- rectangles -----------------------------------------------------------------------------
+
+BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
+  if (!r) return FALSE;
+  *r = RECT{l, t, rt, b};
+  return TRUE;
+}
+BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
+BOOL CopyRect(LPRECT d, const RECT* s) {
+  if (!d || !s) return FALSE;
+  *d = *s;
+  return TRUE;
+}
+BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
+BOOL PtInRect(const RECT* r, POINT p) {
+  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
+}
+BOOL OffsetRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left += dx; r->right += dx; r->top += dy; r->bottom += dy;
+  return TRUE;
+}
+BOOL InflateRect(LPRECT r, int dx, int dy) {
+  if (!r) return FALSE;
+  r->left -= dx; r->right += dx; r->top -= dy; r->bottom += dy;
+  return TRUE;
+}
+BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
+  if (!d || !a || !b) return FALSE;
+  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
+  if (IsRectEmpty(&r)) {
+    *d = RECT{};
+    return FALSE;
+  }
+  *d = r;
+  return TRUE;
+}
+BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
+  if (!d || !a || !b) return FALSE;
+  if (IsRectEmpty(a)) { *d = *b; return !IsRectEmpty(b); }
+  if (IsRectEmpty(b)) { *d = *a; return TRUE; }
+  *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
+  return TRUE;
+}
+BOOL EqualRect(const RECT* a, const RECT* b) {
+  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  bool was = false, now = nCmdShow != SW_HIDE;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    was = (w->style & WS_VISIBLE) != 0;
+    if (now) w->style |= WS_VISIBLE; else w->style &= ~WS_VISIBLE;
+    if (nCmdShow == SW_SHOWMAXIMIZED) w->style |= WS_MAXIMIZE;
+    if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->style |= WS_MINIMIZE;
+  }
+  if (was != now) {
+    SendMessage(hWnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
+    if (now) InvalidateRect(hWnd, nullptr, TRUE);
+    // A hidden window gives up the focus.
+    HWND f = GetFocus();
+    if (!now && f && (f == hWnd || IsChild(hWnd, f))) {
+      HWND p = GetParent(hWnd);
+      SetFocus(p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) ? p : nullptr);
+    }
+  }
+  return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  while (w) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!(w->style & WS_CHILD)) break;
+    w = wnd(w->parent);
+  }
+  return TRUE;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+  bool was_disabled = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    was_disabled = (w->style & WS_DISABLED) != 0;
+    if (bEnable) w->style &= ~WS_DISABLED; else w->style |= WS_DISABLED;
+  }
+  if (was_disabled == (bEnable != 0)) {
+    if (!bEnable) {
+      HWND f = GetFocus();
+      if (f && (f == hWnd || IsChild(hWnd, f))) SetFocus(nullptr);
+    }
+    SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    InvalidateRect(hWnd, nullptr, TRUE);
+  }
+  return was_disabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
+BOOL IsZoomed(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
+
+HWND SetFocus(HWND hWnd) {
+  if (hWnd && !IsWindow(hWnd)) return nullptr;
+  HWND old = input().focus;
+  if (old == hWnd) return old;
+  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The old focus may have moved the focus itself while committing; the newest request wins.
+  input().focus = hWnd;
+  if (hWnd) {
+    HWND top = GetAncestor(hWnd, GA_ROOT);
+    if (top) input().active = top;
+    SendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() {
+  HWND f = input().focus;
+  return IsWindow(f) ? f : nullptr;
+}
+
+HWND SetCapture(HWND hWnd) {
+  HWND old = input().capture;
+  if (old == hWnd) return old;
+  input().capture = hWnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = input().capture;
+  input().capture = nullptr;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  HWND c = input().capture;
+  return IsWindow(c) ? c : nullptr;
+}
+
+HWND SetActiveWindow(HWND hWnd) {
+  HWND old = input().active;
+  if (old == hWnd) return old;
+  input().active = hWnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, reinterpret_cast<LPARAM>(hWnd));
+  if (hWnd) SendMessage(hWnd, WM_ACTIVATE, 1 /* WA_ACTIVE */, reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+HWND GetActiveWindow() {
+  HWND a = input().active;
+  return IsWindow(a) ? a : nullptr;
+}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  SetActiveWindow(GetAncestor(hWnd, GA_ROOT));
+  return TRUE;
+}
+BOOL BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+// ---- painting -------------------------------------------------------------------------------
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  RECT c = client_in_window(*w);
+  RECT all{0, 0, c.right - c.left, c.bottom - c.top};
+  RECT r = lpRect ? *lpRect : all;
+  IntersectRect(&r, &r, &all);
+  if (IsRectEmpty(&r) && lpRect) return TRUE;
+  if (w->update_pending)
+    UnionRect(&w->update, &w->update, &r);
+  else
+    w->update = r;
+  w->update_pending = true;
+  if (bErase) w->erase_pending = true;
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, void*, BOOL bErase) { return InvalidateRect(hWnd, nullptr, bErase); }
+
+BOOL ValidateRect(HWND hWnd, const RECT*) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  w->update_pending = false;
+  w->erase_pending = false;
+  w->update = RECT{};
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  if (lpRect) *lpRect = w->update_pending ? w->update : RECT{};
+  return w->update_pending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  bool pending = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    pending = w && w->update_pending;
+  }
+  if (pending && IsWindowVisible(hWnd)) SendMessage(hWnd, WM_PAINT, 0, 0);
+  for (HWND c : children_copy(hWnd)) UpdateWindow(c);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* rc, void*, UINT flags) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (flags & RDW_INVALIDATE) InvalidateRect(hWnd, rc, (flags & RDW_ERASE) ? TRUE : FALSE);
+  if (flags & RDW_VALIDATE) ValidateRect(hWnd, rc);
+  if (flags & RDW_ALLCHILDREN)
+    for (HWND c : children_copy(hWnd)) RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hWnd);
+  return TRUE;
+}
+
+// ---- input state ----------------------------------------------------------------------------
+
+SHORT GetKeyState(int vk) {
+  if (vk == 0x01) vk = 0x01;
+  auto it = input().keys.find(vk & 0xFF);
+  return it != input().keys.end() && it->second ? static_cast<SHORT>(0x8000) : 0;
+}
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+BOOL GetCursorPos(LPPOINT p) {
+  if (!p) return FALSE;
+  *p = input().cursor;
+  return TRUE;
+}
+BOOL SetCursorPos(int x, int y) {
+  input().cursor = POINT{x, y};
+  return TRUE;
+}
+HCURSOR SetCursor(HCURSOR c) {
+  HCURSOR old = input().cursor_shape;
+  input().cursor_shape = c;
+  return old;
+}
+HCURSOR GetCursor() { return input().cursor_shape; }
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+  // Cursors are tokens: the resource number (system or module) stands for the shape.
+  return reinterpret_cast<HCURSOR>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(1) << 32));
+}
+HICON LoadIcon(HINSTANCE, LPCSTR name) {
+  return reinterpret_cast<HICON>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(2) << 32));
+}
+
+namespace {
+struct MouseTrack {
+  HWND hwnd = nullptr;
+};
+MouseTrack& tracking() {
+  static MouseTrack t;
+  return t;
+}
+}  // namespace
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* e) {
+  if (!e) return FALSE;
+  if (e->dwFlags & TME_CANCEL)
+    tracking().hwnd = nullptr;
+  else if (e->dwFlags & TME_LEAVE)
+    tracking().hwnd = e->hwndTrack;
+  return TRUE;
+}
+
+namespace ui {
+// The window tracked for WM_MOUSELEAVE (the test driver sends it when the mouse moves elsewhere).
+HWND tracked_for_leave() { return tracking().hwnd; }
+void clear_tracked_for_leave() { tracking().hwnd = nullptr; }
+void remember_top_level(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  auto& t = top_levels();
+  t.erase(std::remove_if(t.begin(), t.end(), [](HWND x) { return !wnd(x); }), t.end());
+  t.push_back(h);
+}
+}  // namespace ui

@@ -1,0 +1,83 @@
+// The window layer's own record of a window, shared by the tree, the dialogs and the controls.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/ui/window.h"
+
+namespace ui {
+
+struct ClassInfo {
+  std::string name;
+  UINT style = 0;
+  WNDPROC raw = nullptr;
+  msg::Proc proc;
+  int cb_wnd_extra = 0;
+  HINSTANCE instance = nullptr;
+  HCURSOR cursor = nullptr;
+  HBRUSH background = nullptr;
+  std::string menu_name;
+  ATOM atom = 0;
+};
+
+// Per-control state objects (list items, edit text, ...) derive from this.
+struct ControlState {
+  virtual ~ControlState() = default;
+};
+
+struct Wnd {
+  HWND h = nullptr;
+  std::shared_ptr<ClassInfo> klass;
+  HWND parent = nullptr;  // children only
+  HWND owner = nullptr;   // popups and top-level windows
+  std::vector<HWND> children;  // z-order, top first
+  int id = 0;
+  HMENU menu = nullptr;
+  HINSTANCE instance = nullptr;
+  std::string text;
+  DWORD style = 0;
+  DWORD ex_style = 0;
+  RECT rect{};  // window rectangle: parent's client coordinates for children, screen otherwise
+  std::map<int, LONG_PTR> longs;  // DWLP_* slots and window extra bytes by offset
+  std::map<std::string, HANDLE> props;
+  HFONT font = nullptr;
+  RECT update{};
+  bool update_pending = false;
+  bool erase_pending = false;
+  bool destroying = false;
+  std::unique_ptr<ControlState> state;
+};
+
+// The tree lock: held only while reading or changing records, never while a message is sent.
+std::recursive_mutex& tree_mutex();
+// The record of a live window (nullptr when dead). Use under the tree lock or on the owner thread.
+Wnd* wnd(HWND h);
+// The frame thickness the styles give: left, top, right, bottom.
+RECT frame_of(DWORD style, DWORD ex_style);
+// Client rectangle of the window in its own window coordinates.
+RECT client_in_window(const Wnd& w);
+
+// Controls keep their state object here; created on WM_NCCREATE.
+template <typename T>
+T* state_of(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return nullptr;
+  if (!w->state) w->state = std::make_unique<T>();
+  return static_cast<T*>(w->state.get());
+}
+
+// Registers the built-in control classes once (called by CreateWindowEx).
+void register_controls();
+
+// Top-level windows in creation order (tree lock); kept for FindWindow and WindowFromPoint.
+std::vector<HWND>& top_levels();
+void remember_top_level(HWND h);
+HWND tracked_for_leave();
+void clear_tracked_for_leave();
+
+}  // namespace ui
