@@ -1,6 +1,7 @@
 // List templates: C_CUItem, I_CUList, C_CUCustomList and C_CUList (object lists with element IDs).
 #pragma once
 
+#include <cstddef>
 #include <type_traits>
 #include <vector>
 
