@@ -1,0 +1,105 @@
+// C_LMTPwmPinCtrlCurve: one output pin's ordered curve list, its rendered 16-bit value buffer and presentation.
+#pragma once
+
+#include <cstddef>
+
+#include <vector>
+
+#include "audio/wav_data.h"
+#include "base/cu_list.h"
+#include "lumetra/model/curves/lmt_envelop_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_group_pin_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_unit_ctrl_curve.h"
+#include "lumetra/model/lmt_waveform_presentation_data.h"
+
+class C_LMTLevelCtrlCurve;
+class C_LMTRampCtrlCurve;
+class C_LMTFlashCtrlCurve;
+class C_LMTSineCtrlCurve;
+class C_LMTTriangleCtrlCurve;
+class C_LMTPolylineCtrlCurve;
+class C_LMTNewImageCtrlCurve;
+class C_LMTColorFlyerCtrlCurve;
+class C_LMTColorEnvelopCtrlCurve;
+class C_LMTEnergyCtrlCurve;
+
+class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCurve, 1> {
+ public:
+  C_LMTPwmPinCtrlCurve() = default;
+  ~C_LMTPwmPinCtrlCurve() override = default;
+
+  // Each add operation refuses (null) a bound not below the buffer's sample count, its own bad
+  // parameters, or exhausted memory; the new curve is appended, not rendered.
+  virtual C_LMTLevelCtrlCurve* AddLevel(uint32_t start, uint32_t end, uint8_t level, uint8_t invert);
+  virtual C_LMTRampCtrlCurve* AddRamp(uint32_t start, uint32_t end, uint32_t minimumLength, uint8_t initialLevel,
+                                      uint8_t finalLevel, uint8_t invert);
+  virtual C_LMTFlashCtrlCurve* AddFlash(uint32_t start, uint32_t end, uint32_t phase, uint32_t sampleRate,
+                                        uint16_t frequencyInteger, uint8_t dutyPercent, uint8_t highLevel,
+                                        uint8_t lowLevel, uint16_t frequencyFraction, uint8_t fractionDigits,
+                                        uint8_t invert);
+  virtual C_LMTSineCtrlCurve* AddSine(uint32_t start, uint32_t end, uint32_t phase, uint32_t sampleRate,
+                                      uint8_t highLevel, uint8_t lowLevel, uint16_t frequencyInteger,
+                                      uint16_t frequencyFraction, uint8_t fractionDigits, uint8_t invert);
+  virtual C_LMTTriangleCtrlCurve* AddTriangle(uint32_t start, uint32_t end, uint32_t phase, uint32_t peak,
+                                              uint32_t sampleRate, uint8_t highLevel, uint8_t lowLevel,
+                                              uint16_t frequencyInteger, uint16_t frequencyFraction,
+                                              uint8_t fractionDigits, uint8_t invert);
+  virtual C_LMTSplineCtrlCurve* AddSpline(uint32_t start, uint32_t end, uint32_t phase,
+                                          const tagLMTCurveCtrlPoint* points, int count, uint8_t invert);
+  virtual C_LMTPolylineCtrlCurve* AddPolyline(uint32_t start, uint32_t end, uint32_t phase,
+                                              const tagLMTCurveCtrlPoint* points, int count, uint8_t invert);
+  virtual C_LMTNewImageCtrlCurve* AddPointList(uint32_t start, uint32_t end, const tagLMTCurveCtrlPoint* points,
+                                               int count);
+  virtual C_LMTEnvelopCtrlCurve* AddEnvelop(uint32_t start, uint32_t end, uint32_t phase, uint16_t groupSize,
+                                            const int16_t* samples, uint8_t invert, int count,
+                                            const tagLMTGammaPoint* gammaPoints);
+  virtual C_LMTColorFlyerCtrlCurve* AddColorFlyer(uint32_t start, uint32_t end, uint32_t phase, uint8_t pin,
+                                                  int32_t groupIndex, C_LMTGroupPinCtrlCurve* groups);
+  virtual C_LMTColorEnvelopCtrlCurve* AddColorEnvelop(uint32_t start, uint32_t end, uint32_t phase, uint8_t pin,
+                                                      int32_t groupIndex, C_LMTGroupPinCtrlCurve* groups,
+                                                      const int16_t* samples);
+  virtual C_LMTEnergyCtrlCurve* AddEnergy(uint32_t start, uint32_t end, uint16_t windowSize, uint8_t lowLevel,
+                                          uint8_t highLevel, uint16_t threshold, uint8_t invert,
+                                          const int16_t* samples);
+
+  // 0, or 2 for a null curve or one that is not valid (then deleted).
+  int AddCurve(C_LMTUnitCtrlCurve* curve);
+  void RemoveCurve(C_LMTUnitCtrlCurve* curve);
+  void BringCurveToTop(C_LMTUnitCtrlCurve* curve);
+  void RenderCurve(C_LMTUnitCtrlCurve* curve, bool refresh);
+  void Rerender();
+  int GetValue(uint32_t sample, uint16_t* out);
+  int MoveCurve(C_LMTUnitCtrlCurve* curve, int64_t newStart, int64_t newEnd);
+  int ResizeCurve(int64_t startDelta, int64_t endDelta, C_LMTUnitCtrlCurve* curve);
+  int PlaceCurveAt(C_LMTUnitCtrlCurve* curve, int64_t position);
+  C_LMTUnitCtrlCurve* FindColorCurve(int32_t groupIndex);
+  bool HasSelectedCurve();
+  bool IsCurveHidden(int index);
+  // Every colour curve's group index i becomes map[i] (indices outside the map are left alone).
+  void RenumberColorCurves(const std::vector<int>& map);
+  // 0, 7 when the sound has no samples, 1 when memory runs out or the base curve cannot be added.
+  int AttachSound(C_WavData* sound, bool addBaseCurve);
+  void SetSampleCount(uint32_t count, uint32_t sampleRate, const int16_t* samples);
+  void ScaleCurves(double f);
+
+  int IndexOf(const C_LMTUnitCtrlCurve* curve) const;
+  uint32_t GetSampleCount() const;
+  const uint16_t* GetValues() const;
+  C_LMTWaveformPresentationData* GetPresentation() { return &m_presentation; }
+  C_WavData* GetValueBuffer() { return &m_values; }
+
+  int32_t enabled = 0;
+  int32_t pinSelected = 0;
+  int32_t viewFlag = 0;
+  int32_t wizardPinValue = 0;
+
+ private:
+  bool InRange(uint32_t start, uint32_t end) const;
+  template <class T>
+  T* Append(T* curve, uint8_t invert);
+  bool SizeBuffer(uint32_t count, uint32_t sampleRate);
+
+  C_LMTWaveformPresentationData m_presentation;
+  C_WavData m_values;
+};
