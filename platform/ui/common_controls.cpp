@@ -3,5 +3,9 @@
 
 namespace ui {
 void register_dialog_class();
-void register_more_controls() { register_dialog_class(); }
+void register_listview();
+void register_more_controls() {
+  register_dialog_class();
+  register_listview();
+}
 }  // namespace ui
