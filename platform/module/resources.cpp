@@ -21,8 +21,9 @@ struct Registry {
 };
 
 Registry& TheRegistry() {
-  static Registry registry;
-  return registry;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
 HMODULE OrProgram(HMODULE module) { return module ? module : GetModuleHandle(nullptr); }

@@ -37,8 +37,9 @@ struct State {
 };
 
 State& TheState() {
-  static State state;
-  return state;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static State* state = new State;
+  return *state;
 }
 
 void FreeHandedOut(State& s) {
@@ -229,6 +230,8 @@ BOOL CloseClipboard() {
   State& s = TheState();
   std::lock_guard<std::mutex> guard(s.lock);
   if (!RequireOpen(s)) return FALSE;
+  // The blocks handed to SetClipboardData may be read by their maker until now, no longer.
+  FreeGiven(s);
   close(s.openFd);  // releases the lock
   s.openFd = -1;
   s.open = false;

@@ -29,8 +29,9 @@ BOOL CloseClipboard();
 // Requires the clipboard open (ERROR_CLIPBOARD_NOT_OPEN); removes every format.
 BOOL EmptyClipboard();
 // Requires the clipboard open. Stores a copy of the block's bytes under the format; the block
-// then belongs to the clipboard (freed by the next EmptyClipboard of this process). Returns hMem,
-// or null on failure (null hMem included: delayed rendering is not supported).
+// then belongs to the clipboard (its maker may still read it until CloseClipboard, which frees
+// it). Returns hMem, or null on failure (null hMem included: delayed rendering is not supported);
+// on failure the block stays the caller's.
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem);
 // Requires the clipboard open. A moveable block owned by the clipboard (do not free it), valid
 // until the clipboard is opened or emptied again; CF_TEXT data always ends in a terminator.

@@ -86,8 +86,9 @@ struct Views {
 };
 
 Views& TheViews() {
-  static Views views;
-  return views;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static Views* views = new Views;
+  return *views;
 }
 
 BOOL CloseMapping(HANDLE h) {

@@ -24,8 +24,9 @@ struct Table {
 };
 
 Table& TheTable() {
-  static Table table;
-  return table;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static Table* table = new Table;
+  return *table;
 }
 
 void* Allocate(SIZE_T bytes, bool zero) {

@@ -22,8 +22,9 @@ struct Hooks {
 };
 
 Hooks& TheHooks() {
-  static Hooks hooks;
-  return hooks;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static Hooks* hooks = new Hooks;
+  return *hooks;
 }
 
 template <class F>

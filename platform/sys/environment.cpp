@@ -15,8 +15,8 @@ namespace {
 
 // setenv/getenv are not safe against each other; every access here goes through one lock.
 std::mutex& EnvLock() {
-  static std::mutex lock;
-  return lock;
+  static std::mutex* lock = new std::mutex;
+  return *lock;
 }
 
 struct Overrides {
@@ -27,8 +27,9 @@ struct Overrides {
 };
 
 Overrides& TheOverrides() {
-  static Overrides o;
-  return o;
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static Overrides* o = new Overrides;
+  return *o;
 }
 
 // Copies text with the "needed size" rules of GetLocaleInfo-style calls.

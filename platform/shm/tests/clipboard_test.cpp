@@ -76,7 +76,10 @@ TEST_F(Clipboard, TextRoundTripInOneProcess) {
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
   HGLOBAL block = TextBlock("1,2;3");
   EXPECT_EQ(SetClipboardData(CF_TEXT, block), block);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "1,2;3");  // still readable until closed
+  GlobalUnlock(block);
   EXPECT_TRUE(CloseClipboard());
+  EXPECT_EQ(GlobalSize(block), 0u);  // the clipboard freed it
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));  // without opening
   EXPECT_EQ(CountClipboardFormats(), 1);
 
