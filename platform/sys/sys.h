@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/sys/clock.h"
+#include "platform/sys/console.h"
 #include "platform/sys/environment.h"
 #include "platform/sys/errors.h"
 #include "platform/sys/handles.h"
