@@ -1,11 +1,17 @@
 // C_WavFile: RIFF WAVE reading (PCM, MS ADPCM, IMA ADPCM, enciphered files), PCM writing with cues and chunks.
 #include "audio/wav_file.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -48,6 +54,53 @@ int WriteWavFile(C_WavData* sound, LPCSTR path) {
 }
 
 const C_SoundFormatRegistrar s_wave(WAV_TYPE_WAVE, &MakeWavFile, &WriteWavFile);
+
+// A read-only view of a byte range of a file: mapped when the system allows it (no copy, pages read ahead in
+// one go), else read into memory.
+class C_FileRange {
+ public:
+  C_FileRange(const char* path, FILE* file, DWORD offset, DWORD size) : m_size(size) {
+    if (size == 0) return;
+    const int fd = ::open(pfs::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      const long page = sysconf(_SC_PAGESIZE);
+      const off_t start = static_cast<off_t>(offset) / page * page;
+      const size_t length = static_cast<size_t>(offset - start) + size;
+      if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) >= static_cast<uint64_t>(offset) + size) {
+        void* p = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, start);
+        if (p != MAP_FAILED) {
+          m_map = p;
+          m_mapLength = length;
+          m_data = static_cast<const BYTE*>(p) + (offset - start);
+        }
+      }
+      ::close(fd);
+    }
+    if (!m_data) {
+      m_copy.reset(new (std::nothrow) BYTE[size]);
+      if (m_copy && std::fseek(file, static_cast<long>(offset), SEEK_SET) == 0 &&
+          std::fread(m_copy.get(), 1, size, file) == size)
+        m_data = m_copy.get();
+    }
+  }
+  ~C_FileRange() {
+    if (m_map) munmap(m_map, m_mapLength);
+  }
+  C_FileRange(const C_FileRange&) = delete;
+  C_FileRange& operator=(const C_FileRange&) = delete;
+
+  // Null when the range could not be read completely (an empty range is never valid data).
+  const BYTE* Data() const { return m_data; }
+  DWORD Size() const { return m_size; }
+
+ private:
+  DWORD m_size;
+  const BYTE* m_data = nullptr;
+  void* m_map = nullptr;
+  size_t m_mapLength = 0;
+  std::unique_ptr<BYTE[]> m_copy;
+};
 
 bool SamplerHasData(C_WavDataSamplerInfo* s) {
   return s->HasLoops() || s->GetManufacturer() || s->GetProduct() || s->GetSamplePeriod() || s->GetUnityNote() ||
@@ -343,18 +396,17 @@ bool C_WavFile::Load(int) {
          std::fread(block, 1, size, f) == size;
   } else if (m_formatTag == kWaveFormatMsAdpcm || m_formatTag == kWaveFormatImaAdpcm) {
     C_WavFileCodecInfo record;
-    std::vector<BYTE> coded(size);
-    if (record.Load(m_formatTag, f, m_formatPos) && std::fseek(f, static_cast<long>(m_dataOffset), SEEK_SET) == 0 &&
-        std::fread(coded.data(), 1, size, f) == size) {
+    if (record.Load(m_formatTag, f, m_formatPos)) {
+      const C_FileRange coded(m_path, f, m_dataOffset, size);
       const DWORD decoded = C_MSADPCMEncDec::GetDecodedSize(record, size);
-      BYTE* block = decoded ? m_data->SetSize(decoded) : nullptr;
+      BYTE* block = coded.Data() && decoded ? m_data->SetSize(decoded) : nullptr;
       if (block) {
         std::unique_ptr<C_MSADPCMEncDec> decoder;
         if (m_formatTag == kWaveFormatMsAdpcm)
           decoder = std::make_unique<C_MSADPCMEncDec>();
         else
           decoder = std::make_unique<C_DVIADPCMCodec>();
-        ok = decoder->DecodeBlocks(record, coded.data(), size, block, decoded) != 0;
+        ok = decoder->DecodeBlocks(record, coded.Data(), size, block, decoded) != 0;
         if (ok) m_data->SetFormat(record.GetSampleRate(), decoded, record.GetChannels(), 16, 16, TRUE);
       }
     }

@@ -6,5 +6,5 @@
 class C_DVIADPCMCodec : public C_MSADPCMEncDec {
  public:
   int DecodeBlock(const C_WavFileCodecInfo& record, const BYTE* block, BYTE* output, DWORD blockBytes,
-                  DWORD outputBytes) override;
+                  DWORD outputBytes, DWORD* written = nullptr) override;
 };

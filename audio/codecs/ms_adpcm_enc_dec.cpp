@@ -10,8 +10,8 @@
 namespace {
 
 inline void PutSample(BYTE* out, int v) {
-  out[0] = static_cast<BYTE>(v);
-  out[1] = static_cast<BYTE>(v >> 8);
+  const int16_t s = static_cast<int16_t>(v);
+  std::memcpy(out, &s, 2);
 }
 
 inline int16_t ReadI16(const BYTE* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
@@ -24,6 +24,18 @@ DWORD FramesInBlock(WORD tag, DWORD channels, DWORD bytes) {
   }
   if (bytes < 4 * channels) return 0;
   return 8 * ((bytes - 4 * channels) / (4 * channels)) + 1;
+}
+
+// One sample of a channel from its 4-bit code; s1 is the newest sample, s2 the one before.
+inline int MsStep(int code, int& s1, int& s2, int& delta, int coef1, int coef2) {
+  const int signedCode = code - ((code & 8) << 1);
+  const int prediction = static_cast<int>((static_cast<int64_t>(s1) * coef1 + static_cast<int64_t>(s2) * coef2) >> 8);
+  const int sample = std::clamp(prediction + signedCode * delta, -32768, 32767);
+  // Bounded well above any real delta so a damaged block cannot overflow.
+  delta = std::clamp((delta * kMsAdpcmAdaptation[static_cast<size_t>(code)]) >> 8, 16, 0x7FFFFF);
+  s2 = s1;
+  s1 = sample;
+  return sample;
 }
 
 }  // namespace
@@ -52,13 +64,15 @@ int C_MSADPCMEncDec::DecodeBlocks(const C_WavFileCodecInfo& record, const BYTE* 
   const DWORD blockAlign = record.GetBlockAlign();
   const DWORD frameBytes = 2u * record.GetChannels() * record.GetSamplesPerBlock();
   if (!input || !output || blockAlign == 0 || frameBytes == 0) return 1;
-  // Samples a damaged block cannot deliver stay silent rather than undefined.
-  std::memset(output, 0, outputBytes);
   DWORD in = 0, out = 0;
   while (in < inputBytes && out < outputBytes) {
     const DWORD blockBytes = std::min(blockAlign, inputBytes - in);
     const DWORD room = outputBytes - out;
-    DecodeBlock(record, input + in, output + out, blockBytes, blockBytes == blockAlign ? std::min(frameBytes, room) : room);
+    const DWORD span = blockBytes == blockAlign ? std::min(frameBytes, room) : room;
+    DWORD written = 0;
+    DecodeBlock(record, input + in, output + out, blockBytes, span, &written);
+    // Samples a damaged block cannot deliver are silent rather than undefined.
+    if (written < span) std::memset(output + out + written, 0, span - written);
     in += blockBytes;
     out += std::min(frameBytes, room);
   }
@@ -66,7 +80,8 @@ int C_MSADPCMEncDec::DecodeBlocks(const C_WavFileCodecInfo& record, const BYTE* 
 }
 
 int C_MSADPCMEncDec::DecodeBlock(const C_WavFileCodecInfo& record, const BYTE* block, BYTE* output,
-                                 DWORD blockBytes, DWORD outputBytes) {
+                                 DWORD blockBytes, DWORD outputBytes, DWORD* writtenBytes) {
+  if (writtenBytes) *writtenBytes = 0;
   const int channels = record.GetChannels();
   if (channels <= 0 || blockBytes < 7u * channels) return 1;
   const DWORD limit = std::min<DWORD>(static_cast<DWORD>(channels) * record.GetSamplesPerBlock(), outputBytes / 2);
@@ -97,26 +112,28 @@ int C_MSADPCMEncDec::DecodeBlock(const C_WavFileCodecInfo& record, const BYTE* b
   for (int ch = 0; ch < channels && written < limit; ++ch, ++written, out += 2) PutSample(out, b[ch]);
   for (int ch = 0; ch < channels && written < limit; ++ch, ++written, out += 2) PutSample(out, a[ch]);
 
-  const BYTE* end = block + blockBytes;
-  DWORD nibbles = static_cast<DWORD>(end - p) * 2;
-  DWORD nibble = 0;
-  while (written + channels <= limit && nibble + channels <= nibbles) {
-    for (int ch = 0; ch < channels; ++ch, ++nibble) {
-      const BYTE byte = p[nibble >> 1];
-      const int code = (nibble & 1) ? (byte & 15) : (byte >> 4);
-      const int signedCode = code - ((code & 8) << 1);
-      const int64_t predictionWide = static_cast<int64_t>(b[ch]) * c2[ch] + static_cast<int64_t>(a[ch]) * c1[ch];
-      const int prediction = static_cast<int>(predictionWide >> 8);
-      int sample = prediction + signedCode * d[ch];
-      sample = std::clamp(sample, -32768, 32767);
-      // Bounded well above any real delta so a damaged block cannot overflow.
-      d[ch] = std::clamp((d[ch] * kMsAdpcmAdaptation[static_cast<size_t>(code)]) >> 8, 16, 0x7FFFFF);
-      b[ch] = a[ch];
-      a[ch] = sample;
-      PutSample(out, sample);
-      out += 2;
-      ++written;
+  const DWORD nibbles = static_cast<DWORD>(block + blockBytes - p) * 2;
+  const DWORD frames = std::min((limit - std::min(limit, written)) / channels, nibbles / channels);
+  if (channels == 1) {
+    for (DWORD i = 0; i < frames; ++i, out += 2) {
+      const BYTE byte = p[i >> 1];
+      PutSample(out, MsStep((i & 1) ? (byte & 15) : (byte >> 4), a[0], b[0], d[0], c1[0], c2[0]));
     }
+  } else if (channels == 2) {
+    for (DWORD i = 0; i < frames; ++i, out += 4) {
+      const BYTE byte = p[i];
+      PutSample(out, MsStep(byte >> 4, a[0], b[0], d[0], c1[0], c2[0]));
+      PutSample(out + 2, MsStep(byte & 15, a[1], b[1], d[1], c1[1], c2[1]));
+    }
+  } else {
+    DWORD nibble = 0;
+    for (DWORD i = 0; i < frames; ++i)
+      for (int ch = 0; ch < channels; ++ch, ++nibble, out += 2) {
+        const BYTE byte = p[nibble >> 1];
+        PutSample(out, MsStep((nibble & 1) ? (byte & 15) : (byte >> 4), a[ch], b[ch], d[ch], c1[ch], c2[ch]));
+      }
   }
+  written += frames * channels;
+  if (writtenBytes) *writtenBytes = 2 * written;
   return 1;
 }

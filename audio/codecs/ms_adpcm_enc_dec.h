@@ -17,6 +17,7 @@ class C_MSADPCMEncDec {
   // Decodes every block of the input; always 1.
   int DecodeBlocks(const C_WavFileCodecInfo& record, const BYTE* input, DWORD inputBytes, BYTE* output,
                    DWORD outputBytes);
+  // Decodes one block; written (when given) receives the bytes of output it produced.
   virtual int DecodeBlock(const C_WavFileCodecInfo& record, const BYTE* block, BYTE* output, DWORD blockBytes,
-                          DWORD outputBytes);
+                          DWORD outputBytes, DWORD* written = nullptr);
 };

@@ -1,0 +1,168 @@
+// 6-bit ADPCM: own step and index tables, five magnitude bits, marker codes 63 and 0, one code per byte.
+#include "audio/codecs/adpcm_enc_dec_6bit.h"
+
+#include <algorithm>
+#include <array>
+
+#include "audio/progress_callback_agent.h"
+
+namespace {
+
+constexpr int kCodeBits = 6;
+constexpr BYTE kCodeMask = 63;
+constexpr int kSignBit = 32;
+
+// Step-index change by the 5-bit magnitude.
+constexpr std::array<int16_t, 32> kIndexAdjust6 = {-2, -2, -2, -2, -1, -1, -1, -1, -1, -1, -1, -1, 2,  2,  2,  2,
+                                                   4,  4,  4,  4,  6,  6,  6,  6,  8,  8,  8,  8,  10, 10, 10, 10};
+
+}  // namespace
+
+C_ADPCMEncDec6Bit::C_ADPCMEncDec6Bit() : C_ADPCMEncDec(12, 64) {
+  // 2^(i div 8) x (8 + i mod 8) + 8: 16, 17, ... 1928.
+  for (int i = 0; i < m_stepCount; ++i)
+    m_steps[static_cast<size_t>(i)] = static_cast<int16_t>(((8 + (i % 8)) << (i / 8)) + 8);
+  m_indexAdjust = kIndexAdjust6.data();
+}
+
+DWORD C_ADPCMEncDec6Bit::GetEncodedSize(DWORD sampleCount, DWORD flags) {
+  ResetEncoder(sampleCount, flags);
+  return sampleCount + (m_terminateFlag ? 264 : 8) + (m_headerFlag ? 6 : 0);
+}
+
+DWORD C_ADPCMEncDec6Bit::GetDecodedSize(DWORD sampleCount, DWORD flags) {
+  return 2 * GetEncodedSize(sampleCount, flags);
+}
+
+void C_ADPCMEncDec6Bit::ResetEncoder(DWORD sampleCount, DWORD flags) {
+  C_ADPCMEncDec::ResetEncoder(sampleCount, flags);
+  m_codeBits = kCodeBits;
+  m_codeMask = kCodeMask;
+}
+
+void C_ADPCMEncDec6Bit::ResetDecoder() {
+  C_ADPCMEncDec::ResetDecoder();
+  m_codeBits = kCodeBits;
+  m_codeMask = kCodeMask;
+}
+
+bool C_ADPCMEncDec6Bit::PutCode(BYTE* output, DWORD outputSize, DWORD codeIndex, int code) {
+  m_bytePos = codeIndex;
+  if (!output || m_bytePos >= outputSize) return false;
+  output[m_bytePos] = static_cast<BYTE>(code & kCodeMask);
+  return true;
+}
+
+bool C_ADPCMEncDec6Bit::GetCode(const BYTE* input, DWORD inputSize, DWORD codeIndex, int& code) {
+  m_bytePos = codeIndex;
+  if (!input || m_bytePos >= inputSize) return false;
+  code = input[m_bytePos] & kCodeMask;
+  return true;
+}
+
+int C_ADPCMEncDec6Bit::Quantize(int difference, int stepIndex) {
+  int step = m_steps[static_cast<size_t>(std::clamp(stepIndex, 0, m_stepCount - 1))];
+  int code = 0;
+  if (difference < 0) {
+    code = kSignBit;
+    difference = -difference;
+  }
+  for (int bit = 16; bit; bit >>= 1) {
+    if (difference > step) {
+      difference -= step;
+      code |= bit;
+    }
+    step >>= 1;
+  }
+  return code;
+}
+
+int C_ADPCMEncDec6Bit::Dequantize(int prediction, int code, int16_t& stepIndex) {
+  const int step = m_steps[static_cast<size_t>(std::clamp<int>(stepIndex, 0, m_stepCount - 1))];
+  int diff = step >> 5;
+  if (code & 16) diff += step;
+  if (code & 8) diff += step >> 1;
+  if (code & 4) diff += step >> 2;
+  if (code & 2) diff += step >> 3;
+  if (code & 1) diff += step >> 4;
+  if (code & kSignBit) diff = -diff;
+  int i = stepIndex + m_indexAdjust[code & 31];
+  stepIndex = static_cast<int16_t>(std::clamp(i, 0, m_stepCount - 1));
+  return std::clamp(static_cast<int16_t>(prediction) + diff, m_smallestDiff, m_largestDiff);
+}
+
+bool C_ADPCMEncDec6Bit::EncodeWideSample(WORD sample, int& codeOut) {
+  const int signBit = (m_codeMask + 1) >> 1;
+  const int magnitudeMask = m_codeMask >> 1;
+  int code = Quantize(static_cast<int>(sample) - m_midLevel - m_prediction, m_stepIndex);
+  auto accepted = [&](int c, int value) {
+    const bool blocked = m_markerRun == 3 && (c & m_codeMask) == 0;
+    return value >= m_smallestDiff && value <= m_largestDiff && !blocked;
+  };
+  int16_t index = m_stepIndex;
+  int r = Dequantize(m_prediction, code, index);
+  while (!accepted(code, r)) {
+    int magnitude = code & magnitudeMask;
+    bool last = false;
+    if (magnitude == 0) {
+      code ^= signBit;
+      last = true;
+    } else {
+      --magnitude;
+      code = (code & signBit) | magnitude;
+      if (magnitude < m_codeBits / 2) last = true;
+    }
+    index = m_stepIndex;
+    r = Dequantize(m_prediction, code, index);
+    if (last) break;
+  }
+  if (!accepted(code, r)) return false;
+  if (code == m_codeMask && (m_markerRun == 0 || m_markerRun == 2))
+    ++m_markerRun;
+  else if (code == 0 && m_markerRun == 1)
+    m_markerRun = 2;
+  else
+    m_markerRun = 0;
+  m_prediction = r;
+  m_stepIndex = index;
+  codeOut = code;
+  return true;
+}
+
+DWORD C_ADPCMEncDec6Bit::Encode(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
+                                I_ProgressCallback* progress) {
+  C_ProgressCallbackAgent agent(progress);
+  agent.Begin();
+  ResetEncoder(count, flags);
+  m_trace.assign(static_cast<size_t>(outputSize) * 2, 0);
+  DWORD codeIndex = 0;
+  auto put = [&](int code) {
+    if (!PutCode(output, outputSize, codeIndex, code)) return false;
+    SetTrace(codeIndex, m_stepIndex);
+    ++codeIndex;
+    return true;
+  };
+  auto fail = [&]() {
+    agent.Finish();
+    return DWORD{0};
+  };
+  if (m_headerFlag) {
+    for (int i = 0; i < 6; ++i) {
+      int code;
+      if (!EncodeWideSample(static_cast<WORD>(m_topLevel), code) || !put(code)) return fail();
+    }
+  }
+  if (count && !samples) return fail();
+  const double step = count ? 100.0 / count : 0.0;
+  for (DWORD i = 0; i < count; ++i) {
+    int code;
+    if (!EncodeWideSample(samples[i], code) || !put(code)) return fail();
+    agent.Advance(step);
+  }
+  int closing[kAdpcmMaxClosingCodes];
+  const int n = Terminate(closing, codeIndex);
+  for (int i = 0; i < n; ++i)
+    if (!PutCode(output, outputSize, codeIndex++, closing[i])) return fail();
+  agent.Finish();
+  return codeIndex == 0 ? 0 : m_bytePos + 1;
+}

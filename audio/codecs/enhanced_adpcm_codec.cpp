@@ -1,0 +1,475 @@
+// Enhanced ADPCM (EAM) and Enhanced ADPCM2 (E2A): frame layout, per-frame limit and table trials, 2nd-order predictor.
+#include "audio/codecs/enhanced_adpcm_codec.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "audio/progress_callback_agent.h"
+
+const int16_t kEnhancedIndexAdjust[4][8] = {{-1, -1, -1, -1, 2, 4, 6, 8},
+                                            {-2, -2, -2, -2, 5, 7, 9, 11},
+                                            {-1, -1, -1, -1, 4, 6, 8, 10},
+                                            {-2, -2, -2, -2, 2, 4, 8, 10}};
+
+namespace {
+constexpr uint64_t kE2aScoreBound = (uint64_t{1} << 56) - 1;
+}  // namespace
+
+C_EnhancedADPCMCodec::C_EnhancedADPCMCodec(BYTE sampleBits, int adaptiveLimit, int tableSearch)
+    : C_EnhancedADPCMCodec(sampleBits, adaptiveLimit, tableSearch, 1) {}
+
+C_EnhancedADPCMCodec::C_EnhancedADPCMCodec(BYTE sampleBits, int adaptiveLimit, int tableSearch, int frameHeaderBytes)
+    : C_ADPCMEncDec(sampleBits, 64),
+      m_adaptiveLimit(adaptiveLimit),
+      m_tableSearch(tableSearch),
+      m_frameBytes(static_cast<int16_t>(kEnhancedFrameCodes + frameHeaderBytes)),
+      m_frameHeaderBytes(static_cast<int16_t>(frameHeaderBytes)),
+      m_blockBytes(static_cast<DWORD>(kEnhancedFramesPerBlock * (kEnhancedFrameCodes + frameHeaderBytes) + 2)) {
+  m_indexAdjust = kEnhancedIndexAdjust[0];
+}
+
+C_EnhancedADPCMCodec::~C_EnhancedADPCMCodec() = default;
+
+void C_EnhancedADPCMCodec::ComputeLayout(DWORD totalCodes) {
+  m_totalCodes = totalCodes;
+  m_blocks = totalCodes / m_blockCodes;
+  const DWORD r = totalCodes % m_blockCodes;
+  m_framesInLastBlock = 0;
+  m_tailCodes = 0;
+  m_totalBytes = m_blocks * m_blockBytes;
+  if (r > 0) {
+    const DWORD f = (r - 1) / static_cast<DWORD>(m_frameCodes);
+    if (f > 0) {
+      m_framesInLastBlock = f;
+      m_totalBytes += 2 + f * static_cast<DWORD>(m_frameBytes);
+      m_tailCodes = r - 1 - static_cast<DWORD>(m_frameCodes) * f;
+    } else {
+      m_tailCodes = r;
+    }
+    if (m_tailCodes > 0) m_totalBytes += static_cast<DWORD>(m_frameHeaderBytes) + m_tailCodes + 1;
+  }
+}
+
+void C_EnhancedADPCMCodec::ResetEncoder(DWORD sampleCount, DWORD flags) {
+  C_ADPCMEncDec::ResetEncoder(sampleCount, flags);
+  ComputeLayout(sampleCount + (m_headerFlag ? 6 : 0));
+  m_stepLimit = 63;
+  m_tableSelector = 0;
+  m_indexAdjust = kEnhancedIndexAdjust[0];
+  m_frameCounter = 0;
+  m_remainingCodes = m_totalCodes;
+  m_analysedCodes = 0;
+  m_firstCodeFlag = 0;
+}
+
+void C_EnhancedADPCMCodec::ResetDecoder() {
+  C_ADPCMEncDec::ResetDecoder();
+  m_blockCodes = kEnhancedBlockCodes;
+  m_blockBytes = static_cast<DWORD>(m_framesPerBlock * m_frameBytes + 2);
+  m_stepLimit = 63;
+  m_tableSelector = 0;
+  m_indexAdjust = kEnhancedIndexAdjust[0];
+  m_firstCodeFlag = 0;
+}
+
+DWORD C_EnhancedADPCMCodec::GetEncodedSize(DWORD sampleCount, DWORD flags) {
+  ResetEncoder(sampleCount, flags);
+  return m_totalBytes;
+}
+
+DWORD C_EnhancedADPCMCodec::GetDecodedSize(DWORD sampleCount, DWORD flags) {
+  ResetEncoder(sampleCount, flags);
+  return 2 * m_totalCodes;
+}
+
+bool C_EnhancedADPCMCodec::Place(DWORD codeIndex, S_CodePlace& p) const {
+  if (codeIndex >= m_totalCodes) return false;
+  DWORD j;
+  p.isTail = false;
+  p.unitFrames = 0;
+  const DWORD block = codeIndex / m_blockCodes;
+  if (block < m_blocks) {
+    p.unitStart = block * m_blockBytes;
+    j = codeIndex - block * m_blockCodes;
+    p.unitFrames = static_cast<DWORD>(m_framesPerBlock);
+  } else {
+    const DWORD rest = codeIndex - m_blocks * m_blockCodes;
+    const DWORD lastBlockCodes =
+        m_framesInLastBlock ? 1 + m_framesInLastBlock * static_cast<DWORD>(m_frameCodes) : 0;
+    if (rest < lastBlockCodes) {
+      p.unitStart = m_blocks * m_blockBytes;
+      j = rest;
+      p.unitFrames = m_framesInLastBlock;
+    } else {
+      p.unitStart = m_blocks * m_blockBytes +
+                    (m_framesInLastBlock ? 2 + m_framesInLastBlock * static_cast<DWORD>(m_frameBytes) : 0);
+      j = rest - lastBlockCodes;
+      p.isTail = true;
+    }
+  }
+  p.opensUnit = j == 0;
+  p.opensFrame = false;
+  p.frameStart = p.unitStart + 2;
+  if (j == 0) {
+    p.byte = p.unitStart + 1;
+  } else if (p.isTail) {
+    p.byte = p.unitStart + 2 + static_cast<DWORD>(m_frameHeaderBytes) + (j - 1);
+  } else {
+    const DWORD f = (j - 1) / static_cast<DWORD>(m_frameCodes);
+    const DWORD k = (j - 1) % static_cast<DWORD>(m_frameCodes);
+    p.frameStart = p.unitStart + 2 + f * static_cast<DWORD>(m_frameBytes);
+    p.byte = p.frameStart + static_cast<DWORD>(m_frameHeaderBytes) + k;
+    p.opensFrame = k == 0 && f > 0;
+  }
+  return true;
+}
+
+std::vector<C_EnhancedADPCMCodec::S_Frame> C_EnhancedADPCMCodec::Frames() const {
+  std::vector<S_Frame> frames;
+  frames.reserve(m_totalCodes / static_cast<DWORD>(m_frameCodes) + 2);
+  DWORD index = 0;
+  auto addUnit = [&](DWORD unitFrames) {
+    frames.push_back({index, m_frameCodes + 1, true});
+    index += static_cast<DWORD>(m_frameCodes) + 1;
+    for (DWORD f = 1; f < unitFrames; ++f) {
+      frames.push_back({index, m_frameCodes, false});
+      index += static_cast<DWORD>(m_frameCodes);
+    }
+  };
+  for (DWORD b = 0; b < m_blocks; ++b) addUnit(static_cast<DWORD>(m_framesPerBlock));
+  if (m_framesInLastBlock) addUnit(m_framesInLastBlock);
+  if (m_tailCodes) frames.push_back({index, static_cast<int>(m_tailCodes), true});
+  return frames;
+}
+
+bool C_EnhancedADPCMCodec::PutCode(BYTE* output, DWORD outputSize, DWORD codeIndex, int code) {
+  S_CodePlace p;
+  if (!output || !Place(codeIndex, p)) return false;
+  m_bytePos = p.byte;
+  if (p.byte >= outputSize) return false;
+  if (p.opensUnit || p.opensFrame) {
+    if (p.frameStart + static_cast<DWORD>(m_frameHeaderBytes) > outputSize) return false;
+  }
+  if (p.opensUnit) {
+    BYTE header;
+    if (p.isTail)
+      header = static_cast<BYTE>(((m_tailCodes - 1) << 2) | 1);
+    else
+      header = static_cast<BYTE>(((p.unitFrames - 1) << 2) | 3);
+    output[p.unitStart] = header;
+    PutFrameHeader(output + p.frameStart);
+  } else if (p.opensFrame) {
+    PutFrameHeader(output + p.frameStart);
+  }
+  output[p.byte] = static_cast<BYTE>(code & 15);
+  return true;
+}
+
+bool C_EnhancedADPCMCodec::GetCode(const BYTE* input, DWORD inputSize, DWORD codeIndex, int& code) {
+  S_CodePlace p;
+  if (!input || !Place(codeIndex, p)) return false;
+  m_bytePos = p.byte;
+  if (p.byte >= inputSize) return false;
+  if (p.opensUnit || p.opensFrame) {
+    if (p.frameStart + static_cast<DWORD>(m_frameHeaderBytes) > inputSize) return false;
+  }
+  if (p.opensUnit) {
+    m_firstCodeFlag = 1;
+    ReadFirstFrameHeader(input + p.frameStart);
+  } else {
+    m_firstCodeFlag = 0;
+    if (p.opensFrame) ReadFrameHeader(input + p.frameStart);
+  }
+  code = input[p.byte] & 15;
+  return true;
+}
+
+int C_EnhancedADPCMCodec::Dequantize(int prediction, int code, int16_t& stepIndex) {
+  int r = C_ADPCMEncDec::Dequantize(prediction, code, stepIndex);
+  if (m_firstCodeFlag) {
+    const int q = 1 << (m_sampleBits > 10 ? m_sampleBits - 10 : 0);
+    r = (r / q) * q;
+  }
+  if (stepIndex > m_stepLimit) stepIndex = m_stepLimit;
+  return r;
+}
+
+int C_EnhancedADPCMCodec::PutFrameHeader(BYTE* at) {
+  at[0] = static_cast<BYTE>(((m_stepLimit & 63) << 2) | (m_tableSelector & 3));
+  return 1;
+}
+
+int C_EnhancedADPCMCodec::ReadFrameHeader(const BYTE* at) {
+  m_stepLimit = static_cast<int16_t>(at[0] >> 2);
+  SetTableSelector(at[0] & 3);
+  return 1;
+}
+
+int C_EnhancedADPCMCodec::ReadFirstFrameHeader(const BYTE* at) { return ReadFrameHeader(at); }
+
+void C_EnhancedADPCMCodec::ChooseStepLimit(const WORD* frame, int count, int previous) {
+  if (!m_adaptiveLimit) {
+    m_stepLimit = 63;
+    return;
+  }
+  int c = 0;
+  int before = previous;
+  for (int k = 0; k < count; ++k) {
+    c = std::max(c, std::abs(static_cast<int>(frame[k]) - before));
+    before = frame[k];
+  }
+  int limit = 1;
+  for (int n = std::min(61, m_stepCount - 1); n >= 0; --n) {
+    if (2 * static_cast<int>(m_steps[static_cast<size_t>(n)]) < c) {
+      limit = n + 2;
+      break;
+    }
+  }
+  m_stepLimit = static_cast<int16_t>(limit);
+}
+
+C_EnhancedADPCMCodec::S_TrialState C_EnhancedADPCMCodec::SaveState() const {
+  return {m_stepIndex, m_prediction, m_markerRun, m_firstCodeFlag, 0, 0};
+}
+
+void C_EnhancedADPCMCodec::RestoreState(const S_TrialState& s) {
+  m_stepIndex = s.stepIndex;
+  m_prediction = s.prediction;
+  m_markerRun = s.markerRun;
+  m_firstCodeFlag = s.firstCodeFlag;
+}
+
+bool C_EnhancedADPCMCodec::TrialEncode(const WORD* frame, int count, int* codes, BYTE* stepIndices, uint64_t stopAt,
+                                       uint64_t& sum, bool& failed) {
+  sum = 0;
+  failed = false;
+  for (int k = 0; k < count; ++k) {
+    PrepareSample();
+    int code;
+    if (!EncodeSample(frame[k], code)) {
+      failed = true;
+      return false;
+    }
+    CommitSample();
+    m_firstCodeFlag = 0;
+    codes[k] = code;
+    stepIndices[k] = static_cast<BYTE>(m_stepIndex);
+    const int64_t e = static_cast<int64_t>(frame[k]) - (m_midLevel + m_prediction);
+    sum += static_cast<uint64_t>(e * e);
+    // A trial that has reached the best sum can no longer win (the first strictly smaller one does).
+    if (sum >= stopAt) return false;
+  }
+  return true;
+}
+
+bool C_EnhancedADPCMCodec::ChooseTable(const WORD* frame, int* codes, BYTE* stepIndices, int count) {
+  const S_TrialState start = SaveState();
+  int trialCodes[kEnhancedFrameCodes + 1];
+  BYTE trialSteps[kEnhancedFrameCodes + 1];
+  uint64_t best = UINT64_MAX;
+  int bestTable = -1;
+  S_TrialState end{};
+  const int tables = m_tableSearch ? 4 : 1;
+  for (int t = 0; t < tables; ++t) {
+    RestoreState(start);
+    SetTableSelector(t);
+    uint64_t sum;
+    bool failed;
+    if (TrialEncode(frame, count, trialCodes, trialSteps, best, sum, failed)) {
+      best = sum;
+      bestTable = t;
+      std::copy(trialCodes, trialCodes + count, codes);
+      std::copy(trialSteps, trialSteps + count, stepIndices);
+      end = SaveState();
+    } else if (failed) {
+      return false;
+    }
+  }
+  if (bestTable < 0) return false;
+  SetTableSelector(bestTable);
+  RestoreState(end);
+  return true;
+}
+
+DWORD C_EnhancedADPCMCodec::EncodeFrames(const WORD* samples, DWORD, DWORD, DWORD count, BYTE* output,
+                                         DWORD outputSize, DWORD flags, I_ProgressCallback* progress) {
+  C_ProgressCallbackAgent agent(progress);
+  agent.Begin();
+  ResetEncoder(count, flags);
+  m_trace.assign(m_totalCodes, 0);
+  auto fail = [&]() {
+    agent.Finish();
+    return DWORD{0};
+  };
+  if ((count && !samples) || !output || outputSize < m_totalBytes) return fail();
+  // The coded sequence: the preamble's six top-level samples, then the sound.
+  std::vector<WORD> sequence;
+  const WORD* seq = samples;
+  if (m_headerFlag) {
+    sequence.assign(6, static_cast<WORD>(m_topLevel));
+    sequence.insert(sequence.end(), samples, samples + count);
+    seq = sequence.data();
+  }
+  const double step = count ? 100.0 / count : 0.0;
+  int codes[kEnhancedFrameCodes + 1];
+  BYTE steps[kEnhancedFrameCodes + 1];
+  for (const S_Frame& frame : Frames()) {
+    const WORD* at = seq + frame.first;
+    const int previous = frame.first == 0 ? m_midLevel : seq[frame.first - 1];
+    m_firstCodeFlag = frame.opensUnit ? 1 : 0;
+    ChooseStepLimit(at, frame.count, previous);
+    if (!ChooseTable(at, codes, steps, frame.count)) return fail();
+    for (int k = 0; k < frame.count; ++k) {
+      if (!PutCode(output, outputSize, frame.first + static_cast<DWORD>(k), codes[k])) return fail();
+      SetTrace(frame.first + static_cast<DWORD>(k), steps[k]);
+      agent.Advance(step);
+    }
+    m_analysedCodes += static_cast<DWORD>(frame.count);
+    m_remainingCodes -= static_cast<DWORD>(frame.count);
+    m_frameCounter = (m_frameCounter + 1) % static_cast<DWORD>(m_framesPerBlock);
+  }
+  agent.Finish();
+  return m_totalBytes;
+}
+
+DWORD C_EnhancedADPCMCodec::Encode(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
+                                   I_ProgressCallback* progress) {
+  return EncodeFrames(samples, 0, 0, count, output, outputSize, flags, progress);
+}
+
+DWORD C_EnhancedADPCMCodec::EncodeFrom(const WORD* samples, DWORD, DWORD first, DWORD count, BYTE* output,
+                                       DWORD outputSize, DWORD flags, I_ProgressCallback* progress) {
+  return EncodeFrames(samples ? samples + first : nullptr, 0, 0, count, output, outputSize, flags, progress);
+}
+
+// ---- E2A ----
+
+C_EnhancedADPCM2Codec::C_EnhancedADPCM2Codec(BYTE sampleBits, int adaptiveLimit, int tableSearch, int keepHistory)
+    : C_EnhancedADPCMCodec(sampleBits, adaptiveLimit, tableSearch, 2), m_keepHistory(keepHistory) {}
+
+int C_EnhancedADPCM2Codec::Term(int sixteenths, int operand) {
+  int t = 0;
+  if (sixteenths & 16) t += operand;
+  if (sixteenths & 8) t += operand >> 1;
+  if (sixteenths & 4) t += operand >> 2;
+  if (sixteenths & 2) t += operand >> 3;
+  if (sixteenths & 1) t += operand >> 4;
+  return (sixteenths & 0x80) ? -t : t;
+}
+
+int C_EnhancedADPCM2Codec::Predict(int i1, int i2, int y1, int y2) {
+  const int a1 = 8 + 2 * (i1 & 7);  // 0.5 ... 1.375 in sixteenths
+  const int a2s = -8 + 2 * (i2 & 7);  // -0.5 ... 0.375
+  const int a2 = a2s < 0 ? (0x80 | -a2s) : a2s;
+  return std::clamp(Term(a1, y1) + Term(a2, y2), -32768, 32767);
+}
+
+void C_EnhancedADPCM2Codec::ResetEncoder(DWORD sampleCount, DWORD flags) {
+  const int16_t stepIndex = m_stepIndex;
+  C_EnhancedADPCMCodec::ResetEncoder(sampleCount, flags);
+  if (m_keepHistory) {
+    m_stepIndex = stepIndex;
+  } else {
+    m_y1 = m_y2 = 0;
+  }
+}
+
+void C_EnhancedADPCM2Codec::ResetDecoder() {
+  const int16_t stepIndex = m_stepIndex;
+  C_EnhancedADPCMCodec::ResetDecoder();
+  if (m_keepHistory) {
+    m_stepIndex = stepIndex;
+  } else {
+    m_y1 = m_y2 = 0;
+  }
+}
+
+DWORD C_EnhancedADPCM2Codec::Decode(const BYTE* input, DWORD inputSize, WORD* output, DWORD outputBytes,
+                                    I_ProgressCallback* progress) {
+  m_decoding = true;
+  const DWORD done = C_EnhancedADPCMCodec::Decode(input, inputSize, output, outputBytes, progress);
+  m_decoding = false;
+  return done;
+}
+
+int C_EnhancedADPCM2Codec::Dequantize(int prediction, int code, int16_t& stepIndex) {
+  // While decoding the prediction comes from the history; while encoding PrepareSample has set it.
+  const int p = m_decoding ? Predict(m_i1, m_i2, m_y1, m_y2) : prediction;
+  const int r = C_EnhancedADPCMCodec::Dequantize(p, code, stepIndex);
+  if (m_decoding) {
+    m_y2 = m_y1;
+    m_y1 = static_cast<int16_t>(r);
+  }
+  return r;
+}
+
+void C_EnhancedADPCM2Codec::PrepareSample() { m_prediction = Predict(m_i1, m_i2, m_y1, m_y2); }
+
+void C_EnhancedADPCM2Codec::CommitSample() {
+  m_y2 = m_y1;
+  m_y1 = static_cast<int16_t>(m_prediction);
+}
+
+C_EnhancedADPCMCodec::S_TrialState C_EnhancedADPCM2Codec::SaveState() const {
+  S_TrialState s = C_EnhancedADPCMCodec::SaveState();
+  s.y1 = m_y1;
+  s.y2 = m_y2;
+  return s;
+}
+
+void C_EnhancedADPCM2Codec::RestoreState(const S_TrialState& s) {
+  C_EnhancedADPCMCodec::RestoreState(s);
+  m_y1 = s.y1;
+  m_y2 = s.y2;
+}
+
+bool C_EnhancedADPCM2Codec::ChooseTable(const WORD* frame, int* codes, BYTE* stepIndices, int count) {
+  const S_TrialState start = SaveState();
+  int trialCodes[kEnhancedFrameCodes + 1];
+  BYTE trialSteps[kEnhancedFrameCodes + 1];
+  uint64_t best = kE2aScoreBound;
+  int bestTable = -1, bestI1 = 0, bestI2 = 0;
+  S_TrialState end{};
+  const int tables = m_tableSearch ? 4 : 1;
+  for (int i1 = 0; i1 < 8; ++i1) {
+    for (int i2 = 0; i2 < 8; ++i2) {
+      for (int t = 0; t < tables; ++t) {
+        RestoreState(start);
+        SetCoefficients(i1, i2);
+        SetTableSelector(t);
+        uint64_t sum;
+        bool failed;
+        if (TrialEncode(frame, count, trialCodes, trialSteps, best, sum, failed)) {
+          best = sum;
+          bestTable = t;
+          bestI1 = i1;
+          bestI2 = i2;
+          std::copy(trialCodes, trialCodes + count, codes);
+          std::copy(trialSteps, trialSteps + count, stepIndices);
+          end = SaveState();
+        } else if (failed) {
+          return false;
+        }
+      }
+    }
+  }
+  if (bestTable < 0) return false;
+  SetCoefficients(bestI1, bestI2);
+  SetTableSelector(bestTable);
+  RestoreState(end);
+  return true;
+}
+
+int C_EnhancedADPCM2Codec::PutFrameHeader(BYTE* at) {
+  C_EnhancedADPCMCodec::PutFrameHeader(at);
+  at[1] = static_cast<BYTE>(((m_i2 & 7) << 3) | (m_i1 & 7));
+  return 2;
+}
+
+int C_EnhancedADPCM2Codec::ReadFrameHeader(const BYTE* at) {
+  C_EnhancedADPCMCodec::ReadFrameHeader(at);
+  SetCoefficients(at[1] & 7, (at[1] >> 3) & 7);
+  return 2;
+}
+
+int C_EnhancedADPCM2Codec::ReadFirstFrameHeader(const BYTE* at) { return ReadFrameHeader(at); }
