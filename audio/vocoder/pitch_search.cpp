@@ -1,0 +1,251 @@
+// Filters, pitch and pulse search of the vocoder.
+#include "audio/vocoder/pitch_search.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "audio/vocoder/fixed_point.h"
+#include "audio/vocoder/vocoder_tables.h"
+
+namespace vocoder {
+
+void WeightCoefficients(const int16_t* a, int16_t* out, int16_t factor) {
+  out[0] = a[0];
+  int16_t g = factor;
+  for (int i = 1; i <= kOrder; ++i) {
+    out[i] = MulRound16(a[i], g);
+    g = MulRound16(g, factor);
+  }
+}
+
+void ResidualFilter(const int16_t* a, const int16_t* x, int16_t* y, int n) {
+  for (int k = 0; k < n; ++k) y[k] = High16(Add32(MacDot(a, 1, x + k, -1, kOrder + 1, 0, 3), 32768));
+}
+
+void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* memory, int n, bool save) {
+  int16_t half[kOrder + kFrameSamples];
+  n = std::clamp(n, 0, kFrameSamples);
+  for (int i = 0; i < kOrder; ++i) half[i] = static_cast<int16_t>(memory[i] >> 1);
+  for (int k = 0; k < n; ++k) {
+    int16_t* cur = half + kOrder + k;
+    *cur = static_cast<int16_t>((-int32_t(x[k])) >> 1);
+    *cur = High16(Add32(MsuDot(a, 1, cur, -1, kOrder + 1, 0, 3), 32768));
+  }
+  for (int k = 0; k < n; ++k) y[k] = Shift16(half[kOrder + k], 1);
+  if (save)
+    for (int i = 0; i < kOrder; ++i) memory[i] = Shift16(half[n + i], 1);
+}
+
+int OpenLoopPitch(int16_t* W) {
+  constexpr int kLength = 334;
+  SetOverflow(false);
+  int16_t energy = High16(Add32(MacDot(W, 1, W, 1, kLength, 0, 0), 32768));
+  if (Overflow()) {
+    for (int i = 0; i < kLength; ++i) W[i] = Shift16(W[i], -1);
+  } else {
+    int shift = (Norm16(energy) - 1) >> 1;
+    for (int i = 0; i < kLength; ++i) W[i] = Shift16(W[i], shift);
+  }
+  const int16_t* current = W + 142;
+  int16_t C[127];
+  auto corr = [&](int index) {
+    C[index] = High16(Add32(MacDot(current, 1, current - (16 + index), 1, 192, 0, 0), 32768));
+  };
+  for (int j = 0; j < 64; ++j) corr(2 * j);
+
+  int candidate = 127;
+  int count = 63;
+  int16_t previousMax = 0;
+  int recorded = candidate;
+  for (;;) {
+    recorded = candidate;
+    int i = 0;
+    MaxIndex16(C, count, 2, &i);
+    int best = i;
+    if (i > 0) {
+      corr(i - 1);
+      best = i - 1;
+      if (C[i] > C[best]) best = i;
+    }
+    if (i < 126) {
+      corr(i + 1);
+      if (C[i + 1] > C[best]) best = i + 1;
+    }
+    candidate = best;
+    int16_t v = C[best];
+    count = (best + 4) >> 2;
+    if (!(v > MulRound16(previousMax, kSubMultipleThreshold) && count > 1)) break;
+    previousMax = v;
+  }
+  return recorded + 16;
+}
+
+S_ClosedLoopResult ClosedLoopPitch(const int16_t* exc, const int16_t* h, const int16_t* x, int T) {
+  int low = std::max(16, T - 3);
+  int high = std::min(142, T + 3);
+  int16_t y[64];
+  for (int i = 0; i < 64; ++i) y[i] = High16(Add32(MacDot(exc - low, 1, h + i, -1, i + 1, 0, 1), 32768));
+  int32_t corr[143] = {};
+  S_ClosedLoopResult result;
+  result.lag = low;
+  int32_t best = 0;
+  for (int L = low; L <= high; ++L) {
+    corr[L] = MacDot(y, 1, x, 1, 64, 0, 0);
+    if (L == low || corr[L] > best) {
+      best = corr[L];
+      result.lag = L;
+    }
+    if (L == high) break;
+    int16_t e = exc[-(L + 1)];
+    for (int j = 0; j < 63; ++j) y[j] = Add16(y[j], High16(Add32(Shift32(Mul32(e, h[j + 1]), 1), 32768)));
+    for (int j = 63; j >= 1; --j) y[j] = y[j - 1];
+    y[0] = e;
+  }
+  int L = result.lag;
+  if (L > low && L < high) {
+    int32_t minus[3] = {corr[L - 1], corr[L], corr[L + 1]};
+    int32_t plus[3] = {corr[L + 1], corr[L], corr[L - 1]};
+    int32_t cm = MacDot32x16(minus, 1, kFractionTaps.data(), 1, 3, 0, 0);
+    if (cm >= corr[L]) result.fraction = -1;
+    int32_t cp = MacDot32x16(plus, 1, kFractionTaps.data(), 1, 3, 0, 0);
+    if (cp > corr[L]) result.fraction = 1;
+  }
+  return result;
+}
+
+void AdaptiveVector(int16_t* exc, int lag, int fraction) {
+  for (int i = 0; i < kSubframeSamples; ++i) exc[i] = 0;
+  for (int i = 0; i < kSubframeSamples; ++i) {
+    if (fraction == 0) {
+      exc[i] = exc[i - lag];
+    } else {
+      const int16_t* taps = fraction > 0 ? kInterpolationFilter.data() : kInterpolationFilter.data() + 30;
+      int step = fraction > 0 ? 1 : -1;
+      exc[i] = High16(Add32(MacDot(exc + i - lag - 15, 1, taps, step, 31, 0, 0), 32768));
+    }
+  }
+}
+
+int AdaptiveGainIndex(const int16_t* v, const int16_t* h, const int16_t* x) {
+  int16_t y[64];
+  for (int i = 0; i < 64; ++i) y[i] = High16(MacDot(v, 1, h + i, -1, i + 1, 0, 0));
+  int32_t xy = MacDot(y, 1, x, 1, 64, 0, 0);
+  int16_t gain = 0;
+  if (xy > 0) {
+    int32_t yy = MacDot(y, 1, y, 1, 64, 0, 0);
+    int e1 = 0, e2 = 0;
+    if (High16(yy) == 0) {
+      yy = static_cast<int32_t>(static_cast<uint32_t>(yy) << 15);
+      e1 = 15;
+    }
+    int s1 = Norm16(High16(yy)) - 1;
+    yy = Shift32(yy, s1);
+    if (High16(xy) == 0) {
+      xy = static_cast<int32_t>(static_cast<uint32_t>(xy) << 15);
+      e2 = 15;
+    }
+    int s2 = Norm16(High16(xy)) - 2;
+    xy = Shift32(xy, s2);
+    int s = s1 + e1 - 2 - s2 - e2;
+    gain = s > 1 ? kLargestGain : Shift16(Div16(xy, High16(yy)), s);
+  }
+  int index = 0;
+  int16_t bestDistance = 0;
+  for (int i = 0; i < 32; ++i) {
+    int16_t distance = Abs16(Sub16(gain, kAdaptiveGain[i]));
+    if (i == 0 || distance < bestDistance) {
+      bestDistance = distance;
+      index = i;
+    }
+  }
+  return index;
+}
+
+void AddPulseExcitation(int16_t* exc, unsigned signs, const uint8_t* positions, int16_t amplitude, int16_t gain,
+                        int lag) {
+  int16_t c[64] = {};
+  for (int i = 0; i < 4; ++i) {
+    int p = positions[i] & 63;
+    c[p] = static_cast<int16_t>((signs >> i) & 1 ? c[p] - amplitude : c[p] + amplitude);
+  }
+  if (lag > 0 && lag < 64)
+    for (int j = lag; j < 64; ++j) c[j] = Add16(c[j], High16(Shift32(Mul32(gain, c[j % lag]), 1)));
+  for (int i = 0; i < 64; ++i) exc[i] = Add16(exc[i], c[i]);
+}
+
+void ImpulseCorrelations(const int16_t* h, int16_t* R) {
+  int32_t c[10];
+  for (int m = 0; m < 10; ++m) c[m] = MacDot(h, 1, h + m, 1, 10 - m, 0, 0);
+  int n = Norm16(High16(c[0])) - 1;
+  for (int m = 0; m < 10; ++m) R[m] = High16(Shift32(c[m], n));
+}
+
+void PulseCorrelations(const int16_t* r, const int16_t* R, int32_t* d) {
+  for (int n = 0; n < 64; ++n) {
+    int32_t seed = MacDot(r + n, 1, R, 1, std::min(63 - n, 9) + 1, 0, 0);
+    d[n] = MacDot(r + n - 1, -1, R + 1, 1, std::min(n, 9), seed, 0);
+  }
+}
+
+void RemovePulses(const S_PulseStage& previous, const int16_t* R, int32_t* d) {
+  const uint8_t* positions = kPulseSet[previous.set & 63].data();
+  int16_t amplitude = kPulseAmplitude[previous.amplitude & 63];
+  for (int i = 0; i < 4; ++i) {
+    int p = positions[i];
+    int16_t value = (previous.signs >> i) & 1 ? static_cast<int16_t>(-amplitude) : amplitude;
+    for (int n = std::max(0, p - 9); n <= std::min(63, p + 9); ++n)
+      d[n] = Add32(d[n], Shift32(Mul32(static_cast<int16_t>(-value), R[std::abs(n - p)]), 0));
+  }
+}
+
+S_PulseStage SearchPulses(const int32_t* d, const int16_t* R) {
+  int32_t a[64];
+  for (int n = 0; n < 64; ++n) a[n] = Shift32(Abs32(d[n]), -1);
+  S_PulseStage stage;
+  int32_t bestSum = 0;
+  for (int s = 0; s < 64; ++s) {
+    const uint8_t* p = kPulseSet[s].data();
+    uint32_t sum = uint32_t(a[p[0]]) + uint32_t(a[p[1]]) + uint32_t(a[p[2]]) + uint32_t(a[p[3]]);
+    int32_t value = static_cast<int32_t>(sum);  // plain 32-bit sum
+    if (value >= bestSum) {
+      bestSum = value;
+      stage.set = s;
+    }
+  }
+  const uint8_t* p = kPulseSet[stage.set].data();
+  int16_t E = 0;
+  for (int i = 0; i < 4; ++i) {
+    E = static_cast<int16_t>(E + Shift16(R[0], -4));
+    for (int j = 0; j < i; ++j) {
+      int gap = p[i] - p[j];
+      if (gap >= 10) continue;
+      bool same = (d[p[i]] < 0) == (d[p[j]] < 0);
+      E = static_cast<int16_t>(same ? E + (R[gap] >> 3) : E - (R[gap] >> 3));
+    }
+  }
+  int32_t S = bestSum;
+  int e = 0;
+  if (High16(S) == 0) {
+    S = static_cast<int32_t>(static_cast<uint32_t>(S) << 15);
+    e = 15;
+  }
+  int s1 = Norm16(High16(S)) - 2;
+  S = Shift32(S, s1);
+  int s2 = Norm16(E) - 1;
+  E = Shift16(E, s2);
+  int16_t g = Shift16(Div16(S, E), s2 - s1 - e - 3);
+  int16_t bestDistance = 0;
+  for (int i = 0; i < 64; ++i) {
+    int16_t distance = Abs16(static_cast<int16_t>(g - kPulseAmplitude[i]));
+    if (i == 0 || distance < bestDistance) {
+      bestDistance = distance;
+      stage.amplitude = i;
+    }
+  }
+  stage.signs = 0;
+  for (int i = 0; i < 4; ++i)
+    if (d[p[i]] < 0) stage.signs |= 1u << i;
+  return stage;
+}
+
+}  // namespace vocoder
