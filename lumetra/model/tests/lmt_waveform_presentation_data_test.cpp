@@ -83,14 +83,14 @@ TEST(WaveformPresentation, WindowsOfAWiderLayout) {
   p.SetColumnCount(100);
   const tagLMTWaveColumn* first = p.GetVisibleColumns(0);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first[0].minimum, -5);
+  EXPECT_EQ(int{first[0].minimum}, -5);
   const tagLMTWaveColumn* last = p.GetVisibleColumns(96);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(Span({last[3].minimum, last[3].maximum}), Span({7, 7}));
   // A first column past the end is held to the last full window.
   const tagLMTWaveColumn* beyond = p.GetVisibleColumns(1000000);
   ASSERT_NE(beyond, nullptr);
-  EXPECT_EQ(beyond[3].maximum, 7);
+  EXPECT_EQ(int{beyond[3].maximum}, 7);
 }
 
 TEST(WaveformPresentation, JoinsRaiseTheMidpoint) {
@@ -228,9 +228,11 @@ TEST(WaveformPresentation, ZoomedViewsStayInsideTheirArrays) {
         }
         ASSERT_NE(c, nullptr);
         for (int i = 0; i < std::min(10, total); ++i) {
-          ASSERT_LE(c[i].minimum, c[i].maximum) << n << " " << total << " " << first << " " << i;
-          ASSERT_GE(c[i].minimum, -1000);
-          ASSERT_LE(c[i].maximum, 1000);
+          // Packed records: copy the fields before comparing.
+          int lo = c[i].minimum, hi = c[i].maximum;
+          ASSERT_LE(lo, hi) << n << " " << total << " " << first << " " << i;
+          ASSERT_GE(lo, -1000);
+          ASSERT_LE(hi, 1000);
         }
       }
       p.ZoomIn();

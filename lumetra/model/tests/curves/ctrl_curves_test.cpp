@@ -225,8 +225,8 @@ TEST(CtrlCurveBase, CacheColumnsCopiesTheSpan) {
   EXPECT_EQ(c.CacheColumns(cols, 4, 2), 0);
   EXPECT_EQ(c.GetCachedFirst(), 2);
   EXPECT_EQ(c.GetCachedLast(), 4);
-  EXPECT_EQ(c.GetCachedColumns()[0].maximum, 2);
-  EXPECT_EQ(c.GetCachedColumns()[2].maximum, 4);
+  EXPECT_EQ(int{c.GetCachedColumns()[0].maximum}, 2);
+  EXPECT_EQ(int{c.GetCachedColumns()[2].maximum}, 4);
   EXPECT_EQ(c.CacheColumns(nullptr, 0, 1), 2);
   EXPECT_EQ(c.CacheColumns(cols, -1, 1), 2);
 }
