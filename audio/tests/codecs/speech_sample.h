@@ -1,0 +1,58 @@
+// Real speech for the chip-codec tests: espeak-ng output resampled by sox to 8 kHz, as 12-bit unsigned
+// samples, and the signal-to-noise measure the tests bound.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "audio/tests/test_helpers.h"
+#include "platform/core/wintypes.h"
+
+namespace speech_sample {
+
+constexpr const char* kSentence =
+    "The quick brown fox jumps over the lazy dog. Seven silver spoons sit on the shelf, "
+    "and a sharp voice counts one, two, three, four, five.";
+
+// Made once per test program; empty when espeak-ng or sox is missing or fails.
+inline const std::vector<WORD>& Speech8k() {
+  static const std::vector<WORD> samples = [] {
+    std::vector<WORD> out;
+    const std::string espeak = audio_test::FindTool("espeak-ng");
+    const std::string sox = audio_test::FindTool("sox");
+    if (espeak.empty() || sox.empty()) return out;
+    audio_test::ScratchDir dir;
+    const std::string wav = dir.File("speech.wav"), raw = dir.File("speech.raw");
+    std::string log;
+    if (audio_test::RunTool({espeak, "-w", wav, kSentence}, &log) != 0) return out;
+    if (audio_test::RunTool({sox, wav, "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw},
+                            &log) != 0)
+      return out;
+    const std::vector<uint8_t> bytes = audio_test::ReadBytes(raw);
+    out.reserve(bytes.size() / 2);
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+      const int16_t s = static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8));
+      out.push_back(static_cast<WORD>((s >> 4) + 2048));
+    }
+    return out;
+  }();
+  return samples;
+}
+
+// 10 log10(signal energy / error energy) over 12-bit unsigned samples around 2048; decoded[offset + i]
+// is compared with original[i].
+inline double SnrDb(const std::vector<WORD>& original, const WORD* decoded, size_t decodedCount, size_t offset = 0) {
+  double signal = 0.0, noise = 0.0;
+  for (size_t i = 0; i < original.size() && offset + i < decodedCount; ++i) {
+    const double x = static_cast<double>(original[i]) - 2048.0;
+    const double e = x - (static_cast<double>(decoded[offset + i]) - 2048.0);
+    signal += x * x;
+    noise += e * e;
+  }
+  if (noise <= 0.0) return 200.0;
+  return 10.0 * std::log10(signal / noise);
+}
+
+}  // namespace speech_sample
