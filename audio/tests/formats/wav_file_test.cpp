@@ -293,3 +293,47 @@ TEST(WavFile, OverlongPathIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace format_test;
+
+TEST(WavFileLevels, NveRunsOnlyWithItsModeAndReportsThroughTheWriteParameters) {
+  SoundPtr sound(MakeSound(16000, 1, 16, 16, TRUE, Words(std::vector<int>(10, 0))));
+  C_WavFile file;
+  file.AttachData(sound.get());
+  C_WriteWavParam* params = sound->GetWriteParam();
+  params->SetNveResult1(7);
+  std::vector<short> samples(8000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<short>(32000 * std::sin(i * 0.2));
+  const std::vector<short> original = samples;
+  file.ApplyNve(samples.data(), 8000, 2);
+  EXPECT_EQ(params->GetNveResult1(), 100);  // reset even when nothing runs
+  EXPECT_EQ(samples, original);
+  params->SetNveMode(3);
+  file.ApplyNve(samples.data(), 8000, 2);
+  EXPECT_NE(samples, original);
+  EXPECT_LT(params->GetNveResult2(), 100);
+  file.DetachData();
+}
+
+TEST(WavFileLevels, NscRunsOnlyWhenSwitchedOn) {
+  SoundPtr sound(MakeSound(8000, 1, 16, 16, TRUE, Words(std::vector<int>(3000, 0))));
+  BYTE* block = sound->GetData();
+  for (int i = 0; i < 3000; ++i) {
+    const short v = static_cast<short>(4000 * std::sin(i * 0.1));
+    std::memcpy(block + 2 * i, &v, 2);
+  }
+  const std::vector<BYTE> original(block, block + 6000);
+  C_WavFile file;
+  file.AttachData(sound.get());
+  file.ApplyNsc(block, sound->GetWavInfo());
+  EXPECT_EQ(std::vector<BYTE>(block, block + 6000), original);
+  sound->GetWriteParam()->SetNscSwitch(1);
+  file.ApplyNsc(block, sound->GetWavInfo());
+  EXPECT_NE(std::vector<BYTE>(block, block + 6000), original);
+  file.ApplyNsc(nullptr, sound->GetWavInfo());
+  file.DetachData();
+}
+
+}  // namespace
