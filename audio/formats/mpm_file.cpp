@@ -473,16 +473,16 @@ bool C_MpmFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int 
   const DWORD S = static_cast<DWORD>(m_shortLength);
   DWORD d = start;
   int prev = previous;
-  bool pending = false;  // the event word waiting for the next piece (event on the first block)
+  bool pending = false;  // the event word waiting for the next chunk (event on the first block)
   WORD pendingWord = 0;
 
-  // A raw piece of n samples from d; a second sample beyond the range end repeats the first.
-  auto rawPiece = [&](DWORD n, bool withEvent, WORD word) -> bool {
-    std::vector<WORD> piece;
-    for (DWORD i = 0; i < n; ++i) piece.push_back(d + i <= end ? samples[d + i] : piece.back());
-    if (n == 1) piece.push_back(d + 1 <= end ? samples[d + 1] : piece.back());
-    const DWORD len = static_cast<DWORD>(piece.size());
-    if (!WriteRawRange(piece.data(), 0, len, prev, &prev, withEvent, len - 1, word, file, scratch)) return false;
+  // A raw chunk of n samples from d; a second sample beyond the range end repeats the first.
+  auto rawChunk = [&](DWORD n, bool withEvent, WORD word) -> bool {
+    std::vector<WORD> chunk;
+    for (DWORD i = 0; i < n; ++i) chunk.push_back(d + i <= end ? samples[d + i] : chunk.back());
+    if (n == 1) chunk.push_back(d + 1 <= end ? samples[d + 1] : chunk.back());
+    const DWORD len = static_cast<DWORD>(chunk.size());
+    if (!WriteRawRange(chunk.data(), 0, len, prev, &prev, withEvent, len - 1, word, file, scratch)) return false;
     d += len;
     return true;
   };
@@ -497,20 +497,20 @@ bool C_MpmFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int 
     const DWORD n = p - d + 1;
     const DWORD h = WholeBlocks(n);
     if (m_eventOnFirstBlock) {
-      // The piece up to the cut carries the word of the event that began it.
+      // The chunk up to the cut carries the word of the event that began it.
       if (h > 0) {
         if (!WriteCodedFrames(samples, d, h, prev, &prev, pendingWord, kRawPadding, pending, file, scratch))
           return false;
         d += h;
       } else if (pending) {
-        if (!rawPiece(n, true, pendingWord)) return false;
+        if (!rawChunk(n, true, pendingWord)) return false;
       }
       pending = true;
       pendingWord = word;
     } else if (h > 0) {
       if (!WriteCodedFrames(samples, d, h, prev, &prev, word, kRawPadding, true, file, scratch)) return false;
       d += h;
-    } else if (!rawPiece(n, true, word)) {
+    } else if (!rawChunk(n, true, word)) {
       return false;
     }
   }
@@ -533,27 +533,27 @@ bool C_MpmFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int 
     pending = false;
     d += whole;
     if (rem > 0) {
-      std::vector<WORD> piece(samples + d, samples + d + rem);
+      std::vector<WORD> chunk(samples + d, samples + d + rem);
       if (rem == 1) {
         if (lastRange) {
-          piece.push_back(piece.back());
+          chunk.push_back(chunk.back());
         } else {
-          piece.push_back(samples[d + 1]);
+          chunk.push_back(samples[d + 1]);
           ++m_carry;
         }
       }
-      if (!WriteRawRange(piece.data(), 0, static_cast<DWORD>(piece.size()), prev, &prev, false, 0, 0, file,
+      if (!WriteRawRange(chunk.data(), 0, static_cast<DWORD>(chunk.size()), prev, &prev, false, 0, 0, file,
                          scratch))
         return false;
     }
   } else if (!lastRange) {
-    std::vector<WORD> piece(samples + d, samples + d + e);
+    std::vector<WORD> chunk(samples + d, samples + d + e);
     if (e == 1) {
-      piece.push_back(samples[d + 1]);
+      chunk.push_back(samples[d + 1]);
       ++m_carry;
     }
-    const DWORD len = static_cast<DWORD>(piece.size());
-    if (!WriteRawRange(piece.data(), 0, len, prev, &prev, pending, len - 1, pendingWord, file, scratch))
+    const DWORD len = static_cast<DWORD>(chunk.size());
+    if (!WriteRawRange(chunk.data(), 0, len, prev, &prev, pending, len - 1, pendingWord, file, scratch))
       return false;
   } else {
     // The sound's tail: one short block of the remaining samples filled up with the start value.
@@ -755,8 +755,8 @@ bool C_MpmFile::WriteSilenceRange(DWORD start, DWORD length, int value, C_MpmStr
   const int64_t end = static_cast<int64_t>(start) + length;
   int64_t b = start, carry = 0;
   int preceding = -1;  // the list index of the event before the next cut
-  // A piece from the last cut b; it carries the preceding event's word when it starts at that event.
-  auto piece = [&](int64_t len) -> bool {
+  // A chunk from the last cut b; it carries the preceding event's word when it starts at that event.
+  auto chunk = [&](int64_t len) -> bool {
     bool pending = preceding >= 0 && static_cast<int64_t>(events[preceding].position) == b;
     return WriteSilenceRun(&pending, static_cast<DWORD>(b), static_cast<DWORD>(len), events.data(),
                            preceding >= 0 ? static_cast<DWORD>(preceding) : 0, file);
@@ -778,7 +778,7 @@ bool C_MpmFile::WriteSilenceRange(DWORD start, DWORD length, int value, C_MpmStr
       len = 2;
     else if (len & 1)
       ++len;
-    if (!piece(len)) return false;
+    if (!chunk(len)) return false;
     carry = len - raw;
     b = p;
     preceding = static_cast<int>(i);
@@ -788,7 +788,7 @@ bool C_MpmFile::WriteSilenceRange(DWORD start, DWORD length, int value, C_MpmStr
     len = 2;
   else if (len & 1)
     ++len;
-  if (len > 0 && !piece(len)) return false;
+  if (len > 0 && !chunk(len)) return false;
   PutWordRun(scratch, static_cast<WORD>(value), length);
   return true;
 }
