@@ -1,4 +1,5 @@
 # Enhanced ADPCM codecs, the pitch shift analysis and the MD4S / Q720 MD4 block coders of the speech formats.
 list(APPEND AUDIO_SOURCES
   codecs/enhanced_adpcm_codec.cpp
+  codecs/pcm_pitch_shift.cpp
 )
