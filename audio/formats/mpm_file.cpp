@@ -163,6 +163,9 @@ template class T_MpmFormatBase<C_SrcFile>;
 C_MpmFile::C_MpmFile(const char* magic, int codecGuard)
     : T_MpmFormatBase<C_SrcFile>(magic, MPM_TYPE_ID, WAV_CODEC_MDPCM), m_codecGuard(codecGuard) {}
 
+C_MpmFile::C_MpmFile(const char* magic, int codecGuard, DWORD typeId, DWORD codecKind)
+    : T_MpmFormatBase<C_SrcFile>(magic, typeId, codecKind), m_codecGuard(codecGuard) {}
+
 C_MpmFile::~C_MpmFile() = default;
 
 std::unique_ptr<C_MDPCMEncDec> C_MpmFile::CreateCodec() {
@@ -305,6 +308,7 @@ bool C_MpmFile::BuildFile(std::vector<BYTE>& result) {
     C_MpmStream file, scratch;
     if (!WriteScratchHeader(&scratch, rate, count)) return false;
     const size_t scratchHead = scratch.Size();
+    m_scratchHead = scratchHead;
     BYTE header[MPM_HEADER_SIZE], frameBlock[MPM_FRAME_BLOCK_SIZE];
     BuildHeader(header, frameBlock, rate, count, static_cast<DWORD>(events.size()));
     file.Bytes(header, MPM_HEADER_SIZE);

@@ -154,6 +154,9 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
   int GetShortLength() const { return m_shortLength; }
 
  protected:
+  // A family member that reports another type id and codec kind after Open.
+  C_MpmFile(const char* magic, int codecGuard, DWORD typeId, DWORD codecKind);
+
   // The codec's stream of count samples from start (positions past the end of the array repeat nothing:
   // the caller passes a buffer long enough); false when the codec fails.
   bool EncodeWithCodec(const WORD* samples, DWORD count, int previous, int paddingMode, std::vector<BYTE>& stream,
@@ -192,6 +195,7 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
   const WORD* m_curSamples = nullptr;
   DWORD m_curCount = 0;
   const std::vector<S_MpmEventRecord>* m_curEvents = nullptr;
+  size_t m_scratchHead = 0;
   bool m_rawCommand = false;
   C_MFPwmHandler m_pwm;
 };
