@@ -4,8 +4,10 @@
 namespace ui {
 void register_dialog_class();
 void register_listview();
+void register_treeview();
 void register_more_controls() {
   register_dialog_class();
   register_listview();
+  register_treeview();
 }
 }  // namespace ui
