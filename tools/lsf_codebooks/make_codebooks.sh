@@ -21,8 +21,8 @@ files=()
 while IFS='|' read -r lang text; do
   [ -z "$lang" ] && continue
   if [ "$lang" = en ]; then voices=$EN_VOICES; else voices=""; for v in $OTHER_VOICES; do voices="$voices $lang$v"; done; fi
-  for spec in $voices; do
-    IFS=: read -r voice speed pitch <<<"$spec"
+  for entry in $voices; do
+    IFS=: read -r voice speed pitch <<<"$entry"
     n=$((n + 1))
     espeak-ng -v "$voice" -s "$speed" -p "$pitch" -w "$WORK/s$n.wav" "$text"
     sox "$WORK/s$n.wav" -r 8000 -c 1 -b 16 -e signed-integer -t raw "$WORK/s$n.raw"
