@@ -22,7 +22,7 @@ inline std::vector<WORD> Voiced(size_t n, int bits = 12, double rate = 8000, dou
   const double a1 = 2 * r1 * std::cos(2 * M_PI * f1 / rate), b1 = -r1 * r1;
   const double a2 = 2 * r2 * std::cos(2 * M_PI * f2 / rate), b2 = -r2 * r2;
   const double period = rate / pitch;
-  double phase = 0, peak = 1e-9;
+  double phase = period - 1, peak = 1e-9;
   std::vector<double> raw(n);
   for (size_t i = 0; i < n; ++i) {
     double e = 0;
