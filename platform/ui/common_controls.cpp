@@ -5,9 +5,17 @@ namespace ui {
 void register_dialog_class();
 void register_listview();
 void register_treeview();
+void register_tabctrl();
+void register_trackbar();
+void register_scrollbar();
+void register_progress();
 void register_more_controls() {
   register_dialog_class();
   register_listview();
   register_treeview();
+  register_tabctrl();
+  register_trackbar();
+  register_scrollbar();
+  register_progress();
 }
 }  // namespace ui

@@ -16,7 +16,6 @@ BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) __attribute__((weak));
 DWORD GetSysColor(int nIndex) __attribute__((weak));
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) __attribute__((weak));
 BOOL DeleteObject(HGDIOBJ ho) __attribute__((weak));
-HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits) __attribute__((weak));
 
 namespace ui {
 namespace {

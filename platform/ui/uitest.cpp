@@ -1,7 +1,13 @@
 // Test driver: input through the loops' own path, so filters, dialog keys and notifications run as for a person.
 #include "platform/ui/uitest.h"
 
+#include <algorithm>
+
 #include "platform/ui/window_impl.h"
+
+namespace ui {
+void set_scroll_track(HWND h, int which, int track);
+}
 
 namespace ui::test {
 namespace {
@@ -137,6 +143,26 @@ void choose(HWND w, int index) {
   }
   click_at(list, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
   pump();
+}
+
+void drag(HWND h, POINT from, POINT to) {
+  mouse(h, WM_LBUTTONDOWN, from, MK_LBUTTON);
+  POINT p = from;
+  while (IsWindow(h) && (p.x != to.x || p.y != to.y)) {
+    p.x += std::clamp<LONG>(to.x - p.x, -4, 4);
+    p.y += std::clamp<LONG>(to.y - p.y, -4, 4);
+    mouse(h, WM_MOUSEMOVE, p, MK_LBUTTON);
+  }
+  if (IsWindow(h)) mouse(h, WM_LBUTTONUP, to, 0);
+}
+
+void scroll(HWND h, int bar, UINT code, int pos) {
+  UINT msg = bar == 0 ? WM_HSCROLL : WM_VSCROLL;
+  bool thumb = code == SB_THUMBTRACK || code == SB_THUMBPOSITION;
+  if (thumb) set_scroll_track(h, bar, pos);
+  deliver(MSG{h, msg, MAKEWPARAM(code, thumb ? static_cast<WORD>(pos) : 0), 0, 0, {0, 0}});
+  if (IsWindow(h) && code != SB_ENDSCROLL && code != SB_THUMBTRACK)
+    deliver(MSG{h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0, 0, {0, 0}});
 }
 
 void spin(HWND updown, int steps) {

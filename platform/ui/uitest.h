@@ -25,6 +25,12 @@ void right_click_at(HWND hwnd, POINT client);
 bool press(HWND dlg, int id);
 // Chooses an entry of a combo box from its drop list / of a list box by clicking it.
 void choose(HWND combo_or_list, int index);
+// Presses the left button at from, moves to to (in steps of at most 4 pixels) and releases there.
+void drag(HWND hwnd, POINT from, POINT to);
+// Works a window's own scroll bar (SB_HORZ / SB_VERT) as a user would: the window gets
+// WM_HSCROLL / WM_VSCROLL with the code (thumb codes carry pos, which GetScrollInfo also gives as
+// the track position), then SB_ENDSCROLL.
+void scroll(HWND hwnd, int bar, UINT code, int pos = 0);
 // Clicks the upper (steps > 0) or lower arrow of an up-down control |steps| times.
 void spin(HWND updown, int steps);
 

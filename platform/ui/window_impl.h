@@ -29,6 +29,16 @@ struct ControlState {
   virtual ~ControlState() = default;
 };
 
+// A scroll bar's values (a window's own bars; the scroll-bar control keeps one too).
+struct BarData {
+  int min = 0, max = 0;
+  UINT page = 0;
+  int pos = 0, track = 0;
+  bool set = false;      // touched by SetScrollInfo / SetScrollRange (otherwise the style decides)
+  bool shown = true;
+  UINT disabled = 0;     // ESB_DISABLE_* arrows
+};
+
 struct Wnd {
   HWND h = nullptr;
   std::shared_ptr<ClassInfo> klass;
@@ -50,6 +60,7 @@ struct Wnd {
   bool erase_pending = false;
   bool destroying = false;
   std::unique_ptr<ControlState> state;
+  BarData bars[2];  // SB_HORZ, SB_VERT
 };
 
 // The tree lock: held only while reading or changing records, never while a message is sent.

@@ -81,10 +81,15 @@ LoggingParent::LoggingParent() {
         self->log_.lines.push_back(self->name_of(from) + " " + code);
         return 0;
       }
+      if (self && (m == WM_HSCROLL || m == WM_VSCROLL) && l) {
+        self->log_.lines.push_back(self->name_of(reinterpret_cast<HWND>(l)) + (m == WM_HSCROLL ? " WM_HSCROLL " : " WM_VSCROLL ") +
+                                   std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)));
+        return 0;
+      }
       if (self && m == WM_NOTIFY) {
         auto* nm = reinterpret_cast<NMHDR*>(l);
         self->log_.lines.push_back(self->name_of(nm->hwndFrom) + " WM_NOTIFY " + std::to_string(static_cast<int>(nm->code)));
-        return 0;
+        return self->on_notify ? self->on_notify(nm) : 0;
       }
       return DefWindowProc(h, m, w, l);
     });

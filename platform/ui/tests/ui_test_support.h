@@ -1,6 +1,7 @@
 // Shared helpers of the window-layer tests: a logging parent window and message names.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ struct Log {
 };
 
 // A top-level window whose procedure logs WM_COMMAND / WM_NOTIFY from its children and
-// focus messages of any window subclassed with watch().
+// focus messages of any window subclassed with watch(); WM_HSCROLL / WM_VSCROLL from controls
+// as "<name> WM_HSCROLL <code> <pos>".
 class LoggingParent {
  public:
   LoggingParent();
@@ -25,6 +27,8 @@ class LoggingParent {
   // Logs focus messages reaching the window under the given name.
   void watch(HWND child, const std::string& name);
   std::string name_of(HWND h) const;
+  // Answers WM_NOTIFY (after logging it); 0 when unset.
+  std::function<LRESULT(NMHDR*)> on_notify;
 
  private:
   HWND h_ = nullptr;

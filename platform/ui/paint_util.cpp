@@ -1,0 +1,63 @@
+// Drawing helpers over weak references to the drawing layer, which is linked above the window layer.
+#include "platform/ui/paint_util.h"
+
+#include "platform/gdi/gdi.h"
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) __attribute__((weak));
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) __attribute__((weak));
+HBRUSH CreateSolidBrush(COLORREF color) __attribute__((weak));
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) __attribute__((weak));
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) __attribute__((weak));
+BOOL DeleteObject(HGDIOBJ ho) __attribute__((weak));
+COLORREF SetTextColor(HDC hdc, COLORREF color) __attribute__((weak));
+int SetBkMode(HDC hdc, int mode) __attribute__((weak));
+int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) __attribute__((weak));
+DWORD GetSysColor(int nIndex) __attribute__((weak));
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) __attribute__((weak));
+
+namespace ui::paint {
+
+bool available() { return BeginPaint && EndPaint && CreateSolidBrush && FillRect && DeleteObject; }
+
+HDC begin(HWND h, PAINTSTRUCT* ps) {
+  *ps = PAINTSTRUCT{};
+  if (!available()) {
+    ValidateRect(h, nullptr);
+    return nullptr;
+  }
+  return BeginPaint(h, ps);
+}
+
+void end(HWND h, PAINTSTRUCT* ps) {
+  if (available() && ps->hdc) EndPaint(h, ps);
+}
+
+void fill(HDC dc, const RECT& r, COLORREF colour) {
+  if (!dc || !available()) return;
+  HBRUSH b = CreateSolidBrush(colour);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void frame(HDC dc, const RECT& r, COLORREF colour) {
+  if (!dc || !available() || !FrameRect) return;
+  HBRUSH b = CreateSolidBrush(colour);
+  FrameRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT format) {
+  if (!dc || !DrawText || !SetTextColor || !SetBkMode || s.empty()) return;
+  COLORREF old = SetTextColor(dc, colour);
+  int mode = SetBkMode(dc, TRANSPARENT);
+  RECT rc = r;
+  DrawText(dc, s.c_str(), static_cast<int>(s.size()), &rc, format);
+  SetBkMode(dc, mode);
+  SetTextColor(dc, old);
+}
+
+COLORREF sys_colour(int index, COLORREF fallback) { return GetSysColor ? GetSysColor(index) : fallback; }
+
+HGDIOBJ select(HDC dc, HGDIOBJ obj) { return dc && SelectObject ? SelectObject(dc, obj) : nullptr; }
+
+}  // namespace ui::paint

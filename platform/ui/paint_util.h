@@ -1,0 +1,23 @@
+// Drawing helpers of the controls that paint: they draw through the drawing layer when it is linked, and do nothing otherwise.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/dc.h"
+
+typedef void* HGDIOBJ;
+
+namespace ui::paint {
+
+bool available();
+// BeginPaint / EndPaint when the drawing layer is there; otherwise the update is just validated.
+HDC begin(HWND h, PAINTSTRUCT* ps);
+void end(HWND h, PAINTSTRUCT* ps);
+void fill(HDC dc, const RECT& r, COLORREF colour);
+void frame(HDC dc, const RECT& r, COLORREF colour);
+// Single-line text in r with the DT_* format (transparent background).
+void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT format);
+COLORREF sys_colour(int index, COLORREF fallback);
+HGDIOBJ select(HDC dc, HGDIOBJ obj);
+
+}  // namespace ui::paint

@@ -1,0 +1,295 @@
+// Scroll bars: values of a window's own bars and of the scroll-bar control; the control tells its parent what the user does.
+#include "platform/ui/scrollbar.h"
+
+#include <algorithm>
+
+#include "platform/ui/window_impl.h"
+
+namespace ui {
+namespace {
+
+struct ScrollState : ControlState {
+  BarData bar;
+  bool dragging = false;
+  int grab = 0;  // where in the thumb the mouse took it
+};
+
+DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
+
+// The values of a bar, made in range on first use: a window's own bars start at 0..100 when the
+// window has the scroll style.
+BarData* bar_of(HWND h, int which) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w) return nullptr;
+  if (which == SB_CTL) {
+    if (!w->klass || w->klass->name != WC_SCROLLBAR) return nullptr;
+    if (!w->state) w->state = std::make_unique<ScrollState>();
+    return &static_cast<ScrollState*>(w->state.get())->bar;
+  }
+  if (which != SB_HORZ && which != SB_VERT) return nullptr;
+  BarData* b = &w->bars[which];
+  if (!b->set) {
+    DWORD need = which == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+    b->max = (w->style & need) ? 100 : 0;
+  }
+  return b;
+}
+
+int max_pos(const BarData& b) {
+  int top = b.max - std::max<int>(static_cast<int>(b.page) - 1, 0);
+  return std::max(top, b.min);
+}
+
+void fit(BarData& b) {
+  if (b.max < b.min) b.max = b.min;
+  UINT span = static_cast<UINT>(static_cast<long long>(b.max) - b.min + 1);
+  if (b.page > span) b.page = span;
+  b.pos = std::clamp(b.pos, b.min, max_pos(b));
+  b.track = std::clamp(b.track, b.min, max_pos(b));
+}
+
+bool vertical_ctl(HWND h) { return (style_of(h) & SBS_VERT) != 0; }
+
+// Thumb extent along the control: arrows at both ends, thumb proportional to the page.
+void thumb_span(HWND h, const BarData& b, int pos, int* a, int* z) {
+  RECT c{};
+  GetClientRect(h, &c);
+  int len = vertical_ctl(h) ? c.bottom : c.right;
+  int track = std::max(0, len - 2 * SCROLLBAR_ARROW);
+  long long range = static_cast<long long>(b.max) - b.min + 1;
+  int thumb = b.page ? static_cast<int>(track * static_cast<long long>(b.page) / std::max<long long>(range, 1)) : 16;
+  thumb = std::clamp(thumb, std::min(8, track), track);
+  int room = track - thumb;
+  int movable = max_pos(b) - b.min;
+  int off = movable > 0 ? static_cast<int>(static_cast<long long>(room) * (pos - b.min) / movable) : 0;
+  *a = SCROLLBAR_ARROW + off;
+  *z = *a + thumb;
+}
+
+int pos_at(HWND h, const BarData& b, int thumb_start) {
+  RECT c{};
+  GetClientRect(h, &c);
+  int a = 0, z = 0;
+  thumb_span(h, b, b.min, &a, &z);
+  int thumb = z - a;
+  int len = vertical_ctl(h) ? c.bottom : c.right;
+  int room = std::max(0, len - 2 * SCROLLBAR_ARROW - thumb);
+  int movable = max_pos(b) - b.min;
+  if (room == 0) return b.min;
+  int off = std::clamp(thumb_start - SCROLLBAR_ARROW, 0, room);
+  return b.min + static_cast<int>((static_cast<long long>(off) * movable + room / 2) / room);
+}
+
+void tell(HWND h, UINT code, int pos) {
+  HWND p = GetParent(h);
+  if (!p) return;
+  WPARAM w = MAKEWPARAM(code, (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) ? static_cast<WORD>(pos) : 0);
+  SendMessage(p, vertical_ctl(h) ? WM_VSCROLL : WM_HSCROLL, w, reinterpret_cast<LPARAM>(h));
+}
+
+// The control never moves itself on a click or key: the parent answers by setting the position.
+LRESULT scroll_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  switch (m) {
+    case WM_NCCREATE: {
+      LRESULT r = DefWindowProc(h, m, w, l);
+      BarData* b = bar_of(h, SB_CTL);
+      if (b) b->set = true;
+      return r;
+    }
+    case SBM_SETPOS: return SetScrollPos(h, SB_CTL, static_cast<int>(w), static_cast<BOOL>(l));
+    case SBM_GETPOS: return GetScrollPos(h, SB_CTL);
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+      BarData* b = bar_of(h, SB_CTL);
+      int old = b->pos;
+      SetScrollRange(h, SB_CTL, static_cast<int>(w), static_cast<int>(l), m == SBM_SETRANGEREDRAW);
+      return old;
+    }
+    case SBM_GETRANGE: return GetScrollRange(h, SB_CTL, reinterpret_cast<LPINT>(w), reinterpret_cast<LPINT>(l));
+    case SBM_SETSCROLLINFO: return SetScrollInfo(h, SB_CTL, reinterpret_cast<LPCSCROLLINFO>(l), static_cast<BOOL>(w));
+    case SBM_GETSCROLLINFO: return GetScrollInfo(h, SB_CTL, reinterpret_cast<LPSCROLLINFO>(l));
+    case SBM_ENABLE_ARROWS: return EnableScrollBar(h, SB_CTL, static_cast<UINT>(w));
+    case WM_KEYDOWN: {
+      UINT code;
+      switch (w) {
+        case VK_UP:
+        case VK_LEFT: code = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: code = SB_LINEDOWN; break;
+        case VK_PRIOR: code = SB_PAGEUP; break;
+        case VK_NEXT: code = SB_PAGEDOWN; break;
+        case VK_HOME: code = SB_TOP; break;
+        case VK_END: code = SB_BOTTOM; break;
+        default: return 0;
+      }
+      tell(h, code, 0);
+      return 0;
+    }
+    case WM_KEYUP:
+      if (w == VK_UP || w == VK_DOWN || w == VK_LEFT || w == VK_RIGHT || w == VK_PRIOR || w == VK_NEXT ||
+          w == VK_HOME || w == VK_END)
+        tell(h, SB_ENDSCROLL, 0);
+      return 0;
+    case WM_LBUTTONDOWN: {
+      auto* s = state_of<ScrollState>(h);
+      RECT c{};
+      GetClientRect(h, &c);
+      int at = vertical_ctl(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l);
+      int len = vertical_ctl(h) ? c.bottom : c.right;
+      int a = 0, z = 0;
+      thumb_span(h, s->bar, s->bar.pos, &a, &z);
+      if (at < SCROLLBAR_ARROW) tell(h, SB_LINEUP, 0);
+      else if (at >= len - SCROLLBAR_ARROW) tell(h, SB_LINEDOWN, 0);
+      else if (at < a) tell(h, SB_PAGEUP, 0);
+      else if (at >= z) tell(h, SB_PAGEDOWN, 0);
+      else {
+        s->dragging = true;
+        s->grab = at - a;
+        s->bar.track = s->bar.pos;
+        SetCapture(h);
+      }
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      auto* s = state_of<ScrollState>(h);
+      if (!s->dragging) return 0;
+      int at = vertical_ctl(h) ? GET_Y_LPARAM(l) : GET_X_LPARAM(l);
+      s->bar.track = pos_at(h, s->bar, at - s->grab);
+      tell(h, SB_THUMBTRACK, s->bar.track);
+      return 0;
+    }
+    case WM_LBUTTONUP: {
+      auto* s = state_of<ScrollState>(h);
+      if (s->dragging) {
+        s->dragging = false;
+        int track = s->bar.track;
+        ReleaseCapture();
+        tell(h, SB_THUMBPOSITION, track);
+      }
+      if (IsWindow(h)) tell(h, SB_ENDSCROLL, 0);
+      return 0;
+    }
+    case WM_CAPTURECHANGED: state_of<ScrollState>(h)->dragging = false; return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    default: return DefWindowProc(h, m, w, l);
+  }
+}
+
+}  // namespace
+
+void register_scrollbar() { register_class(WC_SCROLLBAR, &scroll_proc, CS_DBLCLKS | CS_PARENTDC); }
+
+// The track position a user's drag shows (ui::test::scroll sets it for a window's own bars).
+void set_scroll_track(HWND h, int which, int track) {
+  if (BarData* b = bar_of(h, which)) {
+    b->track = track;
+    fit(*b);
+  }
+}
+
+}  // namespace ui
+
+using namespace ui;
+
+int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO si, BOOL redraw) {
+  if (!si) return 0;
+  int pos = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    BarData* b = bar_of(hwnd, nBar);
+    if (!b) return 0;
+    b->set = true;
+    if (si->fMask & SIF_RANGE) {
+      b->min = si->nMin;
+      b->max = si->nMax;
+    }
+    if (si->fMask & SIF_PAGE) b->page = si->nPage;
+    if (si->fMask & SIF_POS) b->pos = si->nPos;
+    fit(*b);
+    if (!(si->fMask & SIF_TRACKPOS)) b->track = b->pos;
+    pos = b->pos;
+  }
+  if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  return pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO si) {
+  if (!si) return FALSE;
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  BarData* b = bar_of(hwnd, nBar);
+  if (!b) return FALSE;
+  if (si->fMask & SIF_RANGE) {
+    si->nMin = b->min;
+    si->nMax = b->max;
+  }
+  if (si->fMask & SIF_PAGE) si->nPage = b->page;
+  if (si->fMask & SIF_POS) si->nPos = b->pos;
+  if (si->fMask & SIF_TRACKPOS) si->nTrackPos = b->track;
+  return (si->fMask & SIF_ALL) ? TRUE : FALSE;
+}
+
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
+  int old = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    BarData* b = bar_of(hWnd, nBar);
+    if (!b) return 0;
+    old = b->pos;
+  }
+  SCROLLINFO si{sizeof si, SIF_POS, 0, 0, 0, nPos, 0};
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return old;
+}
+
+int GetScrollPos(HWND hWnd, int nBar) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  BarData* b = bar_of(hWnd, nBar);
+  return b ? b->pos : 0;
+}
+
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  if (!bar_of(hWnd, nBar)) return FALSE;
+  SCROLLINFO si{sizeof si, SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return TRUE;
+}
+
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  BarData* b = bar_of(hWnd, nBar);
+  if (!b) return FALSE;
+  if (lpMinPos) *lpMinPos = b->min;
+  if (lpMaxPos) *lpMaxPos = b->max;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (wBar == SB_CTL) return ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE), TRUE;
+  DWORD bits = wBar == SB_HORZ ? WS_HSCROLL : wBar == SB_VERT ? WS_VSCROLL : (WS_HSCROLL | WS_VSCROLL);
+  DWORD st = static_cast<DWORD>(GetWindowLongPtr(hWnd, GWL_STYLE));
+  DWORD now = bShow ? (st | bits) : (st & ~bits);
+  if (now != st) {
+    // The style change moves the client edge; the window hears WM_SIZE as for any resize.
+    SetWindowLongPtr(hWnd, GWL_STYLE, static_cast<LONG_PTR>(now));
+    SetWindowPos(hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  }
+  return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  int which = static_cast<int>(wSBflags);
+  if (which == SB_BOTH) {
+    BarData* a = bar_of(hWnd, SB_HORZ);
+    BarData* b = bar_of(hWnd, SB_VERT);
+    if (!a || !b) return FALSE;
+    a->disabled = b->disabled = wArrows;
+    return TRUE;
+  }
+  BarData* b = bar_of(hWnd, which);
+  if (!b) return FALSE;
+  b->disabled = wArrows;
+  return TRUE;
+}

@@ -1,0 +1,237 @@
+// Tab control, slider, scroll bars and progress bar: programmatic changes are silent, the user's are told to the parent in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/gdi/capture.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/tabctrl.h"
+#include "platform/ui/trackbar.h"
+#include "platform/ui/uitest.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class Bars : public ::testing::Test {
+ protected:
+  HWND make(LPCSTR cls, DWORD style, RECT r, int id) {
+    return ui::create_window(cls, "", WS_CHILD | WS_VISIBLE | style, r, parent.hwnd(), id);
+  }
+  Lines& log() { return parent.log().lines; }
+  static std::string note(int id, UINT code) { return std::to_string(id) + " WM_NOTIFY " + std::to_string(static_cast<int>(code)); }
+  uitest_support::LoggingParent parent;
+};
+
+void add_tabs(HWND tab, const std::vector<const char*>& names) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    TCITEM it{};
+    it.mask = TCIF_TEXT | TCIF_PARAM;
+    it.pszText = const_cast<LPSTR>(names[i]);
+    it.lParam = static_cast<LPARAM>(100 + i);
+    TabCtrl_InsertItem(tab, static_cast<int>(i), &it);
+  }
+}
+
+}  // namespace
+
+TEST_F(Bars, TabSetCurSelIsSilentClicksAndKeysNotify) {
+  HWND tab = make(WC_TABCONTROL, 0, RECT{0, 0, 300, 100}, 40);
+  add_tabs(tab, {"Compile", "Open", "Preview"});
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 0);  // the first tab is current
+  log().clear();
+  EXPECT_EQ(TabCtrl_SetCurSel(tab, 2), 0);
+  EXPECT_TRUE(log().empty());
+  RECT r{};
+  SendMessage(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.left, 7 * 6 + 12);
+  EXPECT_EQ(r.right - r.left, 4 * 6 + 12);
+  ui::test::click_at(tab, POINT{(r.left + r.right) / 2, 5});
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+  EXPECT_EQ(log(), (Lines{note(40, TCN_SELCHANGING), note(40, TCN_SELCHANGE), note(40, NM_CLICK)}));
+  log().clear();
+  parent.on_notify = [](NMHDR* nm) -> LRESULT { return nm->code == TCN_SELCHANGING; };  // refused
+  ui::test::key(VK_RIGHT);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+  EXPECT_EQ(log(), (Lines{note(40, TCN_KEYDOWN), note(40, TCN_SELCHANGING)}));
+  TCITEM it{};
+  it.mask = TCIF_PARAM;
+  ASSERT_TRUE(SendMessage(tab, TCM_GETITEM, 2, reinterpret_cast<LPARAM>(&it)));
+  EXPECT_EQ(it.lParam, 102);
+  EXPECT_FALSE(SendMessage(tab, TCM_GETITEM, 3, reinterpret_cast<LPARAM>(&it)));
+  EXPECT_EQ(TabCtrl_SetCurSel(tab, 7), -1);
+}
+
+TEST_F(Bars, TabRowsAndDisplayArea) {
+  HWND tab = make(WC_TABCONTROL, TCS_MULTILINE, RECT{0, 0, 120, 100}, 41);
+  add_tabs(tab, {"Compile", "Open", "Preview"});  // 54 + 36 fit, 54 wraps
+  EXPECT_EQ(SendMessage(tab, TCM_GETROWCOUNT, 0, 0), 2);
+  RECT r{0, 0, 120, 100};
+  TabCtrl_AdjustRect(tab, FALSE, &r);
+  EXPECT_EQ(r.top, 2 * TC_ITEM_HEIGHT + 2);
+  EXPECT_EQ(r.left, 4);
+  EXPECT_EQ(r.right, 116);
+  EXPECT_EQ(r.bottom, 96);
+  TabCtrl_AdjustRect(tab, TRUE, &r);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.bottom, 100);
+  TCHITTESTINFO hit{};
+  hit.pt = POINT{10, TC_ITEM_HEIGHT + 5};
+  EXPECT_EQ(SendMessage(tab, TCM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)), 2);
+  // Deleting the current tab leaves none current; later tabs move down.
+  TabCtrl_SetCurSel(tab, 2);
+  SendMessage(tab, TCM_DELETEITEM, 0, 0);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
+  SendMessage(tab, TCM_DELETEITEM, 1, 0);
+  EXPECT_EQ(TabCtrl_GetCurSel(tab), -1);
+  EXPECT_FALSE(SendMessage(tab, TCM_DELETEITEM, 5, 0));
+}
+
+TEST_F(Bars, SliderProgrammaticChangesAreSilent) {
+  HWND s = make(TRACKBAR_CLASS, 0, RECT{0, 0, 116, 30}, 50);
+  SendMessage(s, TBM_SETRANGE, TRUE, MAKELONG(0, 50));
+  SendMessage(s, TBM_SETPOS, TRUE, 80);
+  SendMessage(s, TBM_SETRANGEMAX, TRUE, 40);
+  EXPECT_EQ(SendMessage(s, TBM_GETPOS, 0, 0), 40);
+  SendMessage(s, TBM_SETPOS, TRUE, -5);
+  EXPECT_EQ(SendMessage(s, TBM_GETPOS, 0, 0), 0);
+  EXPECT_EQ(SendMessage(s, TBM_GETPAGESIZE, 0, 0), 8);  // a fifth of the range
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Bars, SliderKeysSendTheirCodesThenEndTrack) {
+  HWND s = make(TRACKBAR_CLASS, 0, RECT{0, 0, 116, 30}, 50);
+  SendMessage(s, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  SendMessage(s, TBM_SETPAGESIZE, 0, 25);
+  SetFocus(s);
+  struct Case {
+    UINT vk;
+    UINT code;
+    int pos;
+  };
+  std::vector<Case> cases = {{VK_RIGHT, TB_LINEDOWN, 1},  {VK_NEXT, TB_PAGEDOWN, 26}, {VK_LEFT, TB_LINEUP, 25},
+                             {VK_END, TB_BOTTOM, 100},    {VK_NEXT, TB_PAGEDOWN, 100}, {VK_PRIOR, TB_PAGEUP, 75},
+                             {VK_HOME, TB_TOP, 0}};
+  for (const auto& c : cases) {
+    log().clear();
+    ui::test::key(c.vk);
+    EXPECT_EQ(log(), (Lines{"50 WM_HSCROLL " + std::to_string(c.code) + " 0", "50 WM_HSCROLL 8 0"})) << c.vk;
+    EXPECT_EQ(SendMessage(s, TBM_GETPOS, 0, 0), c.pos) << c.vk;
+  }
+}
+
+TEST_F(Bars, SliderDragTracksAndEndsWithThumbPosition) {
+  HWND s = make(TRACKBAR_CLASS, TBS_VERT, RECT{0, 0, 30, 116}, 51);  // channel 8..108: one pixel a step
+  SendMessage(s, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  SendMessage(s, TBM_SETPOS, TRUE, 10);
+  log().clear();
+  ui::test::drag(s, POINT{15, 18}, POINT{15, 26});
+  EXPECT_EQ(log(), (Lines{"51 WM_VSCROLL 5 14", "51 WM_VSCROLL 5 18", "51 WM_VSCROLL 4 18", "51 WM_VSCROLL 8 0"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  log().clear();
+  ui::test::click_at(s, POINT{15, 100});  // below the thumb: a page toward the end
+  EXPECT_EQ(log(), (Lines{"51 WM_VSCROLL 3 0", "51 WM_VSCROLL 8 0"}));
+  EXPECT_EQ(SendMessage(s, TBM_GETPOS, 0, 0), 38);
+}
+
+TEST_F(Bars, WindowScrollBarsKeepTheirValuesInRange) {
+  HWND w = make(WC_STATIC, WS_VSCROLL, RECT{0, 0, 100, 100}, 60);
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(GetScrollInfo(w, SB_VERT, &si));
+  EXPECT_EQ(si.nMax, 100);  // the style gives the usual 0..100
+  si = SCROLLINFO{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 1, 200, 50, 500, 0};
+  EXPECT_EQ(SetScrollInfo(w, SB_VERT, &si, TRUE), 151);  // nMax - nPage + 1
+  EXPECT_EQ(SetScrollPos(w, SB_VERT, -3, TRUE), 151);
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 1);
+  si = SCROLLINFO{sizeof si, SIF_PAGE, 0, 0, 999, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);
+  si.fMask = SIF_PAGE;
+  GetScrollInfo(w, SB_VERT, &si);
+  EXPECT_EQ(si.nPage, 200u);  // no more than the range
+  int lo = -1, hi = -1;
+  GetScrollRange(w, SB_HORZ, &lo, &hi);
+  EXPECT_EQ(hi, 0);  // no horizontal style
+  EXPECT_TRUE(log().empty());
+  EXPECT_FALSE(GetScrollInfo(w, SB_CTL, &si));  // not a scroll-bar control
+}
+
+TEST_F(Bars, UserScrollingGivesTheCodeThenEndScroll) {
+  Lines seen;
+  ui::register_class("ScrollWatcher", [&seen](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_VSCROLL) {
+      SCROLLINFO si{sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+      GetScrollInfo(h, SB_VERT, &si);
+      seen.push_back(std::to_string(LOWORD(w)) + " " + std::to_string(HIWORD(w)) + " track " + std::to_string(si.nTrackPos));
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  HWND w = ui::create_window("ScrollWatcher", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL, RECT{0, 0, 100, 100}, parent.hwnd(), 61);
+  ui::test::scroll(w, SB_VERT, SB_THUMBTRACK, 40);
+  ui::test::scroll(w, SB_VERT, SB_LINEDOWN);
+  EXPECT_EQ(seen, (Lines{"5 40 track 40", "1 0 track 40", "8 0 track 40"}));
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0);  // the window moves the bar itself
+  DestroyWindow(w);
+  UnregisterClass("ScrollWatcher", nullptr);
+}
+
+TEST_F(Bars, ScrollBarControlTellsWithoutMovingItself) {
+  HWND sb = make(WC_SCROLLBAR, SBS_HORZ, RECT{0, 0, 134, 17}, 62);  // track 100 pixels
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 0, 0};
+  SetScrollInfo(sb, SB_CTL, &si, TRUE);
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 0);
+  struct Case {
+    const char* name;
+    int x;
+    UINT code;
+  };
+  // Thumb: 20 pixels at 17..37.
+  std::vector<Case> cases = {{"left arrow", 5, SB_LINELEFT}, {"right arrow", 130, SB_LINERIGHT}, {"page right", 80, SB_PAGERIGHT}};
+  for (const auto& c : cases) {
+    log().clear();
+    ui::test::click_at(sb, POINT{c.x, 8});
+    EXPECT_EQ(log(), (Lines{"62 WM_HSCROLL " + std::to_string(c.code) + " 0", "62 WM_HSCROLL 8 0"})) << c.name;
+  }
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 0);
+  log().clear();
+  ui::test::drag(sb, POINT{20, 8}, POINT{28, 8});  // 80 pixels of room for 80 positions
+  EXPECT_EQ(log(), (Lines{"62 WM_HSCROLL 5 4", "62 WM_HSCROLL 5 8", "62 WM_HSCROLL 4 8", "62 WM_HSCROLL 8 0"}));
+  SendMessage(sb, SBM_SETPOS, 300, TRUE);
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 80);
+}
+
+TEST_F(Bars, ProgressRangePositionAndStepWrap) {
+  HWND p = make(PROGRESS_CLASS, 0, RECT{0, 0, 100, 20}, 70);
+  EXPECT_EQ(SendMessage(p, PBM_SETRANGE32, 10, 50), MAKELONG(0, 100));
+  PBRANGE r{};
+  SendMessage(p, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&r));
+  EXPECT_EQ(r.iLow, 10);
+  EXPECT_EQ(r.iHigh, 50);
+  EXPECT_EQ(SendMessage(p, PBM_GETPOS, 0, 0), 10);  // clamped into the range
+  SendMessage(p, PBM_SETSTEP, 15, 0);
+  SendMessage(p, PBM_STEPIT, 0, 0);
+  SendMessage(p, PBM_STEPIT, 0, 0);
+  EXPECT_EQ(SendMessage(p, PBM_GETPOS, 0, 0), 40);
+  EXPECT_EQ(SendMessage(p, PBM_STEPIT, 0, 0), 40);
+  EXPECT_EQ(SendMessage(p, PBM_GETPOS, 0, 0), 15);  // past the end starts again from the low end
+  EXPECT_EQ(SendMessage(p, PBM_DELTAPOS, 100, 0), 15);
+  EXPECT_EQ(SendMessage(p, PBM_GETPOS, 0, 0), 50);
+  EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Bars, ProgressPaintsBarAndBackground) {
+  HWND p = make(PROGRESS_CLASS, 0, RECT{0, 0, 100, 20}, 71);
+  SendMessage(p, PBM_SETPOS, 25, 0);
+  SendMessage(p, PBM_SETBARCOLOR, 0, RGB(0, 192, 0));
+  SendMessage(p, PBM_SETBKCOLOR, 0, RGB(255, 255, 255));
+  gdi::Surface shot;
+  std::string error;
+  ASSERT_TRUE(gdi::CaptureWindow(p, &shot, &error)) << error;
+  EXPECT_EQ(shot.At(10, 10), 0x00C000u);
+  EXPECT_EQ(shot.At(24, 2), 0x00C000u);
+  EXPECT_EQ(shot.At(25, 2), 0xFFFFFFu);
+  EXPECT_EQ(shot.At(90, 10), 0xFFFFFFu);
+}
