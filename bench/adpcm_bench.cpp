@@ -183,6 +183,8 @@ void BM_MsAdpcm_Sox(benchmark::State& state) { DecodeSox(state, "ms"); }
 
 }  // namespace
 
+// The factory rows include making the 10-minute sound's sample block (about 106 MB); with 4 KB pages its
+// first touch dominates them, so compare also with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 and the decode-only rows.
 // Each pair runs ours first, so the sox row can report the ratio of the two wall times (> 1: ours is faster).
 BENCHMARK(BM_ImaAdpcm_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ImaAdpcm_Sox)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
