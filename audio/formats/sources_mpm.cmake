@@ -2,4 +2,6 @@
 list(APPEND AUDIO_SOURCES
   formats/mpm_file.cpp
   formats/pc8_file.cpp
+  formats/mdm_file.cpp
+  formats/md4_file.cpp
 )
