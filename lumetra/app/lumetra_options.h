@@ -1,0 +1,61 @@
+// The editor's command line: option table, argument checks, the usage table and the parse into option values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Import modes of the batch run.
+enum ImportMode { NORMAL = 0, SCALE = 1, REPEAT = 2 };
+
+// Argument states an argument check returns.
+enum T_LMTArgStatus { LMT_ARG_NONE = 0, LMT_ARG_OK = 1, LMT_ARG_IGNORE = 2, LMT_ARG_ILLEGAL = 3 };
+
+// An argument check: the candidate argument (null when there is none) and whether to report errors.
+typedef int (*T_LMTArgCheck)(const char* arg, bool report);
+
+int CheckChipItemArg(const char* arg, bool report);
+int CheckImportWaveArg(const char* arg, bool report);
+int CheckTargetArg(const char* arg, bool report);
+int CheckModeArg(const char* arg, bool report);
+int CheckOutputArg(const char* arg, bool report);
+
+// Option indexes of the table.
+enum T_LMTOptionIndex { LMT_OPT_UNKNOWN = 0, LMT_OPT_CHIPITEM, LMT_OPT_IMPORT, LMT_OPT_TARGET, LMT_OPT_MODE, LMT_OPT_HELP,
+                        LMT_OPT_OUTPUT };
+
+struct S_LMTOptionRow {
+  int index;
+  int kind;
+  const char* shortName;
+  const char* longName;
+  T_LMTArgCheck check;  // null: the option takes no argument
+  const char* help;
+};
+
+// The rows in usage order; the first is the catch-all for unknown options.
+const std::vector<S_LMTOptionRow>& LumetraOptionTable();
+
+#define LMT_USAGE_HEADER "\n\nUsage :"
+
+// Lays out tab-separated help texts as columns for a line width: the last column takes at least
+// lastMinPercent of the width, or moves to lines of its own taking at most lastOwnLinePercent.
+std::string FormatUsage(const std::vector<std::string>& helps, int width = 80, int lastMinPercent = 50,
+                        int lastOwnLinePercent = 75);
+// The editor's usage table.
+std::string LumetraUsageTable();
+
+struct S_LMTOptions {
+  std::string chipItem;
+  std::string importWave;
+  std::string target;
+  std::string output;
+  int importMode = NORMAL;
+  bool help = false;
+  // The arguments behind the options (a plain argument or "--" ends option parsing).
+  std::vector<std::string> rest;
+};
+
+// Parses argv (argv[0] is the program); 1 when the program may go on, 0 when it must end (a rejected
+// or missing argument, or help asked for), after writing the check's message and "\n\nUsage :" with
+// the usage table to the console.
+int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out);
