@@ -9,6 +9,7 @@ void register_tabctrl();
 void register_trackbar();
 void register_scrollbar();
 void register_progress();
+void register_tooltip();
 void register_more_controls() {
   register_dialog_class();
   register_listview();
@@ -17,5 +18,6 @@ void register_more_controls() {
   register_trackbar();
   register_scrollbar();
   register_progress();
+  register_tooltip();
 }
 }  // namespace ui

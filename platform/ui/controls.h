@@ -355,6 +355,11 @@ struct NMUPDOWN {
 };
 typedef NMUPDOWN* LPNMUPDOWN;
 
+// Texts a control asks its owner for (tree items, list items, tool tips).
+#ifndef LPSTR_TEXTCALLBACK
+#define LPSTR_TEXTCALLBACK (reinterpret_cast<LPSTR>(static_cast<INT_PTR>(-1)))
+#endif
+
 // Common notification codes.
 constexpr UINT NM_FIRST = 0;
 constexpr UINT NM_OUTOFMEMORY = NM_FIRST - 1;

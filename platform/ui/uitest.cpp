@@ -145,6 +145,8 @@ void choose(HWND w, int index) {
   pump();
 }
 
+void hover(HWND h, POINT p) { mouse(h, WM_MOUSEMOVE, p, 0); }
+
 void drag(HWND h, POINT from, POINT to) {
   mouse(h, WM_LBUTTONDOWN, from, MK_LBUTTON);
   POINT p = from;

@@ -25,6 +25,8 @@ void right_click_at(HWND hwnd, POINT client);
 bool press(HWND dlg, int id);
 // Chooses an entry of a combo box from its drop list / of a list box by clicking it.
 void choose(HWND combo_or_list, int index);
+// Moves the mouse over a client point without buttons (WM_MOUSEMOVE).
+void hover(HWND hwnd, POINT client);
 // Presses the left button at from, moves to to (in steps of at most 4 pixels) and releases there.
 void drag(HWND hwnd, POINT from, POINT to);
 // Works a window's own scroll bar (SB_HORZ / SB_VERT) as a user would: the window gets
