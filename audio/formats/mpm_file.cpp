@@ -793,6 +793,10 @@ bool C_MpmFile::WriteSilenceRange(DWORD start, DWORD length, int value, C_MpmStr
   else if (len & 1)
     ++len;
   if (len > 0 && !chunk(len)) return false;
-  PutWordRun(scratch, static_cast<WORD>(value), length);
+  PutSilence(scratch, value, length);
   return true;
+}
+
+void C_MpmFile::PutSilence(C_MpmStream* scratch, int value, DWORD length) {
+  PutWordRun(scratch, static_cast<WORD>(value), length);
 }

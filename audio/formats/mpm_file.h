@@ -169,6 +169,8 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
   bool WriteSilenceRange(DWORD start, DWORD length, int value, C_MpmStream* file, C_MpmStream* scratch);
   // A sample of the current save's array, the last one for positions beyond it.
   WORD SampleAt(DWORD index) const;
+  // The reconstruction of a silent run of length samples after the value.
+  virtual void PutSilence(C_MpmStream* scratch, int value, DWORD length);
   static void PutWords(C_MpmStream* scratch, const WORD* words, size_t n);
   static void PutWordRun(C_MpmStream* scratch, WORD value, size_t n);
 

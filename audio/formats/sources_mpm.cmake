@@ -4,4 +4,5 @@ list(APPEND AUDIO_SOURCES
   formats/pc8_file.cpp
   formats/mdm_file.cpp
   formats/md4_file.cpp
+  formats/emm_file.cpp
 )
