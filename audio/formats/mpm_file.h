@@ -178,7 +178,7 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
   DWORD m_typeIdToReport = MPM_TYPE_ID;
   int m_longLength = 64;
   int m_shortLength = 16;
-  bool m_eventOnFirstBlock = false;  // MPM: the last block of a coded piece carries the event
+  bool m_eventOnFirstBlock = false;  // MPM: the last block of a coded part carries the event
   DWORD m_alignment = 1;
   int m_startValue = MPM_START_VALUE;
   WORD m_channelsWritten = 1;
