@@ -5,4 +5,5 @@ list(APPEND AUDIO_SOURCES
   formats/e2a_file.cpp
   formats/sam_file.cpp
   formats/pam_file.cpp
+  formats/k720_mpm_file.cpp
 )
