@@ -1,0 +1,232 @@
+// The frame-coder half of the LPC frame formats CP1-CP3, MCP and MVC.
+#include "audio/formats/cp_file.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "audio/vocoder/vcd_decoder.h"
+#include "audio/vocoder/vcd_encoder.h"
+#include "base/module_helpers.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+typedef int (*T_McpGetFrameSize)(int, int*, int*);
+typedef int (*T_McpEncode)(const short*, int, int, const char*);
+typedef int (*T_McpDecode)(const char*, int, short*, int);
+
+// A temporary file deleted when the object dies (unless kept).
+struct S_TempFile {
+  std::string path;
+  explicit S_TempFile(const char* prefix) {
+    if (!pfs::MakePrivateTempFile("", prefix, "", path)) path.clear();
+  }
+  ~S_TempFile() {
+    if (!path.empty()) DeleteFile(path.c_str());
+  }
+  bool Ok() const { return !path.empty(); }
+};
+
+// Loads a codec module for one call and frees it afterwards.
+class C_ModuleCall {
+ public:
+  C_ModuleCall(const char* module, HWND owner, bool report = true)
+      : m_owner(owner), m_module(LoadLibraryWithMessage(module, CLP_MODULE_CALLER, owner, report ? 1 : 0)) {}
+  ~C_ModuleCall() {
+    if (m_module) FreeLibrary(m_module);
+  }
+  template <class F>
+  F Get(const std::string& name, bool report = true) const {
+    if (!m_module) return nullptr;
+    return reinterpret_cast<F>(
+        GetProcAddressWithMessage(m_module, name.c_str(), CLP_MODULE_CALLER, m_owner, report ? 1 : 0));
+  }
+
+ private:
+  HWND m_owner;
+  HMODULE m_module;
+};
+
+bool AppendFile(const std::string& path, LeWriter* output) {
+  std::string bytes;
+  if (!pfs::ReadFileBytes(path, bytes)) return false;
+  output->Bytes(bytes.data(), bytes.size());
+  return true;
+}
+
+}  // namespace
+
+C_ClpFrameCoder::C_ClpFrameCoder(DWORD typeId, const char* magic, int mode)
+    : m_typeId(typeId), m_mode(mode >= 1 && mode <= 3 ? mode : 3) {
+  if (magic) std::strncpy(m_magic, magic, 4);
+}
+
+void C_ClpFrameCoder::BuildHeaderFields(BYTE* header) const {
+  if (!header) return;
+  std::memcpy(header, m_magic, 4);
+  LeWriter::U16To(header + 10, static_cast<uint16_t>(m_mode));
+  LeWriter::U16To(header + 36, 16);
+  LeWriter::U16To(header + 46, 16);
+  LeWriter::U16To(header + 60, 6);
+}
+
+bool C_ClpFrameCoder::EncodeRange(const short* samples, DWORD first, DWORD count, const S_FrameEvent* events,
+                                  DWORD eventCount, LeWriter* output, LeWriter* scratch) {
+  if (!output) return false;
+  DWORD spf = GetFrameSize();
+  m_segmentCount = count;
+  if (count == 0) return true;
+  if (!samples || spf == 0) return false;
+
+  // Pad to whole frames with a ramp from the last sample down to 0.
+  DWORD padded = (count + spf - 1) / spf * spf;
+  std::vector<short> buffer(samples + first, samples + first + count);
+  DWORD added = padded - count;
+  double last = samples[first + count - 1];
+  for (DWORD j = 1; j <= added; ++j) buffer.push_back(static_cast<short>(std::trunc(last - j * (last / added))));
+  m_overhang = added;
+
+  S_TempFile coded(CLP_CODED_PREFIX);
+  S_TempFile frames(CLP_FRAME_PREFIX);
+  if (!coded.Ok() || !frames.Ok()) return false;
+  if (!EncodeToFile(buffer.data(), padded, m_mode, coded.path.c_str())) return false;
+  std::vector<short> decoded(padded, 0);
+  DWORD decodedCount = padded;
+  if (!DecodeFile(coded.path.c_str(), m_mode, decoded.data(), &decodedCount)) return false;
+  if (decodedCount > padded) decodedCount = padded;
+  if (scratch)
+    for (DWORD i = 0; i < decodedCount; ++i) scratch->I16(decoded[i]);
+  if (!ConvertToFrames(coded.path.c_str(), frames.path.c_str(), m_mode, first, count, events, eventCount))
+    return false;
+  return AppendFile(frames.path, output);
+}
+
+bool C_ClpFrameCoder::WriteSilenceCommand(int kind, DWORD count, WORD eventWord, LeWriter* output) {
+  if (!output) return false;
+  // Runs of more than 1024 samples: words of 1024 (count field 0), then the rest; the event goes with the last.
+  while (count > 0) {
+    DWORD run = count > CLP_LONGEST_SILENCE_WORD ? CLP_LONGEST_SILENCE_WORD : count;
+    count -= run;
+    bool last = count == 0;
+    bool withEvent = last && kind == CLP_SILENCE_EVENT;
+    output->U16(static_cast<uint16_t>(0x8000 | (withEvent ? 0x0400 : 0) | (run & 0x3FF)));
+    if (withEvent)
+      output->U16(static_cast<uint16_t>(EventWordFirst(eventWord) | ((EventWordSecond(eventWord) & 0x3F) << 8)));
+  }
+  return true;
+}
+
+bool C_ClpFrameCoder::WriteEnd(LeWriter*) { return true; }
+
+bool C_ClpFrameCoder::EncodeToFile(const short* samples, DWORD count, int mode, const char* codedPath) {
+  return VcdEncodeFile(samples, count, mode, codedPath);
+}
+
+bool C_ClpFrameCoder::DecodeFile(const char* codedPath, int mode, short* samples, DWORD* count) {
+  if (!count) return false;
+  DWORD frames = *count / CLP_SAMPLES_PER_FRAME;
+  if (!VcdDecodeFile(codedPath, mode, samples, *count)) return false;
+  *count = frames * CLP_SAMPLES_PER_FRAME;
+  return true;
+}
+
+bool C_ClpFrameCoder::ConvertToFrames(const char* codedPath, const char* framePath, int mode, DWORD start, DWORD,
+                                      const S_FrameEvent* events, DWORD eventCount) {
+  C_VcdToClpFrame converter;
+  return converter.ConvertFile(codedPath, framePath, mode, start, events, static_cast<int>(eventCount));
+}
+
+C_MclpFrameCoder::C_MclpFrameCoder(DWORD typeId, const char* magic) : C_ClpFrameCoder(typeId, magic, 3) {}
+
+DWORD C_MclpFrameCoder::GetFrameSize() {
+  C_ModuleCall module(ModuleName(), Owner());
+  auto get = module.Get<T_McpGetFrameSize>(std::string(FunctionPrefix()) + "GetFrameSize");
+  if (!get) return 0;
+  int value = 0, samplesPerFrame = 0;
+  get(Option(), &value, &samplesPerFrame);
+  return static_cast<DWORD>(samplesPerFrame) & 0xFFFF;
+}
+
+bool C_MclpFrameCoder::EncodeToFile(const short* samples, DWORD count, int, const char* codedPath) {
+  C_ModuleCall module(ModuleName(), Owner());
+  auto encode = module.Get<T_McpEncode>(std::string(FunctionPrefix()) + "Encode");
+  if (!encode) return false;
+  // The module gets the segment's own samples; it pads its last frame itself.
+  DWORD n = m_segmentCount && m_segmentCount <= count ? m_segmentCount : count;
+  return encode(samples, static_cast<int>(n), Option(), codedPath) != 0;
+}
+
+bool C_MclpFrameCoder::DecodeFile(const char* codedPath, int, short* samples, DWORD* count) {
+  if (!count) return false;
+  C_ModuleCall module(ModuleName(), Owner());
+  auto decode = module.Get<T_McpDecode>(std::string(FunctionPrefix()) + "Decode");
+  if (!decode) return false;
+  if (decode(codedPath, Option(), samples, static_cast<int>(*count)) == 0) return false;
+  *count = m_segmentCount;
+  return true;
+}
+
+bool C_MclpFrameCoder::ConvertToFrames(const char* codedPath, const char* framePath, int mode, DWORD start, DWORD,
+                                       const S_FrameEvent* events, DWORD eventCount) {
+  // A pending silence run before the segment: the conversion starts that much earlier, so that the pending
+  // event lands in the first frame.
+  if (m_pendingRun > 0 && m_pendingRun < start) start -= m_pendingRun;
+  ClearPending();
+  C_VcdToMclpFrame converter;
+  return converter.ConvertFile(codedPath, framePath, mode, start, events, static_cast<int>(eventCount));
+}
+
+bool C_MclpFrameCoder::WritePendingEvent(LeWriter* output) {
+  if (!m_pending) return true;
+  output->U8(0x13);
+  output->U8(static_cast<uint8_t>(m_pendingRun - 1));
+  output->U8(EventWordFirst(m_pendingWord));
+  output->U8(static_cast<uint8_t>(EventWordSecond(m_pendingWord) & 0x3F));
+  return true;
+}
+
+bool C_MclpFrameCoder::WriteSilenceCommand(int kind, DWORD count, WORD eventWord, LeWriter* output) {
+  if (!output) return false;
+  bool wasPending = m_pending;
+  if (!WritePendingEvent(output)) return false;
+  DWORD run = count + m_pendingRun;
+  m_pending = false;
+  m_pendingRun = 0;
+  if (kind == CLP_SILENCE_EVENT) {
+    m_pending = true;
+    m_pendingWord = eventWord;
+    m_pendingRun = 1;
+    if (run > 0) --run;
+  }
+  if (run > LongestSilence()) {
+    m_pendingRun += run - LongestSilence();
+    run = LongestSilence();
+  }
+  if (wasPending || run > 0) output->U16(static_cast<uint16_t>((run << 4) | 1));
+  return true;
+}
+
+bool C_MclpFrameCoder::WriteEnd(LeWriter* output) {
+  if (!output) return false;
+  output->U16(0xFFFF);
+  return true;
+}
+
+C_ClpFrameCoder* CreateClpFrameCoder(DWORD typeId) {
+  switch (typeId) {
+    case CP1_TYPE_ID:
+      return new C_ClpFrameCoder(CP1_TYPE_ID, "KCP1", 1);
+    case CP2_TYPE_ID:
+      return new C_ClpFrameCoder(CP2_TYPE_ID, "KCP2", 2);
+    case CP3_TYPE_ID:
+      return new C_ClpFrameCoder(CP3_TYPE_ID, "KCP3", 3);
+    case MCP_TYPE_ID:
+      return new C_MclpFrameCoder();
+    case MVC_TYPE_ID:
+      return new C_MvclpFrameCoder();
+    default:
+      return nullptr;
+  }
+}
