@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/imagelist.h"
+#include "platform/ui/label_edit.h"
+#include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -36,12 +39,36 @@ struct ListViewState : ControlState {
   HWND header = nullptr;
   HIMAGELIST images[3] = {nullptr, nullptr, nullptr};
   COLORREF bk = 0xFFFFFF, text = 0, text_bk = 0xFFFFFF;
+  HWND edit = nullptr;  // the label editor
+  int editing = -1;
+  int pending_edit = -1;  // a click on the selected label edits after the double-click time
 };
+
+constexpr UINT_PTR kEditTimer = 0x7E12;
 
 ListViewState* lv(HWND h) { return state_of<ListViewState>(h); }
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
 int header_height(HWND h) { return (style_of(h) & LVS_NOCOLUMNHEADER) ? 0 : LV_HEADER_HEIGHT; }
+
+int image_cx(HIMAGELIST l) {
+  int cx = 0, cy = 0;
+  return l && ImageList_GetIconSize(l, &cx, &cy) ? cx : 0;
+}
+int image_cy(HIMAGELIST l) {
+  int cx = 0, cy = 0;
+  return l && ImageList_GetIconSize(l, &cx, &cy) ? cy : 0;
+}
+
+// Rows are as high as the small images when those are higher than the text.
+int row_height(ListViewState* s) { return std::max(LV_ROW_HEIGHT, image_cy(s->images[LVSIL_SMALL])); }
+
+// Width of the check box / state image and of the small image before a row's first label.
+int state_width(ListViewState* s) {
+  if (s->images[LVSIL_STATE]) return image_cx(s->images[LVSIL_STATE]);
+  return (s->ex & LVS_EX_CHECKBOXES) ? 16 : 0;
+}
+int icon_width(ListViewState* s) { return image_cx(s->images[LVSIL_SMALL]); }
 
 std::string text_at(const Row& r, int col) {
   return col >= 0 && static_cast<size_t>(col) < r.texts.size() ? r.texts[static_cast<size_t>(col)] : std::string();
@@ -53,8 +80,8 @@ RECT row_rect(HWND h, ListViewState* s, int i) {
   RECT client{};
   GetClientRect(h, &client);
   if (s->columns.empty()) width = client.right;
-  int y = header_height(h) + (i - s->top) * LV_ROW_HEIGHT;
-  return RECT{-s->scroll_x, y, width - s->scroll_x, y + LV_ROW_HEIGHT};
+  int y = header_height(h) + (i - s->top) * row_height(s);
+  return RECT{-s->scroll_x, y, width - s->scroll_x, y + row_height(s)};
 }
 
 RECT sub_rect(HWND h, ListViewState* s, int i, int col) {
@@ -115,7 +142,7 @@ int hit_test(HWND h, LVHITTESTINFO* info, bool sub) {
     info->flags = LVHT_ABOVE;
     return -1;
   }
-  int i = s->top + (p.y - header_height(h)) / LV_ROW_HEIGHT;
+  int i = s->top + (p.y - header_height(h)) / row_height(s);
   if (i < 0 || i >= static_cast<int>(s->rows.size())) return -1;
   RECT r = row_rect(h, s, i);
   if (p.x < r.left || p.x >= r.right) {
@@ -129,8 +156,10 @@ int hit_test(HWND h, LVHITTESTINFO* info, bool sub) {
   }
   info->iItem = i;
   info->iSubItem = sub ? col : 0;
-  bool on_state = (s->ex & LVS_EX_CHECKBOXES) && col == 0 && p.x - r.left < 16;
-  info->flags = on_state ? LVHT_ONITEMSTATEICON : LVHT_ONITEMLABEL;
+  int x0 = p.x - r.left;
+  bool on_state = state_width(s) > 0 && col == 0 && x0 < state_width(s);
+  bool on_icon = !on_state && icon_width(s) > 0 && col == 0 && x0 < state_width(s) + icon_width(s);
+  info->flags = on_state ? LVHT_ONITEMSTATEICON : on_icon ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
   return i;
 }
 
@@ -183,6 +212,210 @@ int auto_width(ListViewState* s, int col, bool use_header) {
   return chars * 6 + 12;
 }
 
+// ---- label editing ------------------------------------------------------------------------------
+
+void cancel_pending_edit(HWND h, ListViewState* s) {
+  if (s->pending_edit >= 0) {
+    KillTimer(h, kEditTimer);
+    s->pending_edit = -1;
+  }
+}
+
+bool end_edit(HWND h, bool cancel) {
+  ListViewState* s = lv(h);
+  return s->edit && finish_label_edit(s->edit, cancel);
+}
+
+void edit_done(HWND h, HWND edit, bool cancelled) {
+  ListViewState* s = lv(h);
+  int i = s->editing;
+  std::string text = text_of(edit);
+  s->editing = -1;
+  s->edit = nullptr;
+  if (i >= 0 && i < static_cast<int>(s->rows.size())) {
+    std::vector<char> buf(text.begin(), text.end());
+    buf.push_back(0);
+    NMLVDISPINFO di{};
+    di.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    di.item.iItem = i;
+    di.item.lParam = s->rows[static_cast<size_t>(i)].data;
+    di.item.state = s->rows[static_cast<size_t>(i)].state;
+    di.item.pszText = cancelled ? nullptr : buf.data();
+    di.item.cchTextMax = cancelled ? 0 : static_cast<int>(buf.size());
+    LRESULT keep = notify_parent(h, LVN_ENDLABELEDIT, &di.hdr);
+    if (IsWindow(h) && keep && !cancelled) {
+      ListViewState* now = lv(h);
+      if (i < static_cast<int>(now->rows.size())) {
+        auto& t = now->rows[static_cast<size_t>(i)].texts;
+        if (t.empty()) t.resize(1);
+        t[0] = buf.data();
+      }
+    }
+  }
+  end_label_edit(edit);
+  if (IsWindow(h)) InvalidateRect(h, nullptr, TRUE);
+}
+
+RECT label_rect(HWND h, ListViewState* s, int i) {
+  RECT r = s->columns.empty() ? row_rect(h, s, i) : sub_rect(h, s, i, 0);
+  r.left += state_width(s) + icon_width(s);
+  return r;
+}
+
+HWND edit_label(HWND h, int i) {
+  ListViewState* s = lv(h);
+  if (s->edit) end_edit(h, false);
+  s = lv(h);
+  cancel_pending_edit(h, s);
+  if (i < 0 || i >= static_cast<int>(s->rows.size())) return nullptr;
+  SendMessage(h, LVM_ENSUREVISIBLE, static_cast<WPARAM>(i), FALSE);
+  s = lv(h);
+  std::string text = text_at(s->rows[static_cast<size_t>(i)], 0);
+  std::vector<char> buf(text.begin(), text.end());
+  buf.push_back(0);
+  NMLVDISPINFO di{};
+  di.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+  di.item.iItem = i;
+  di.item.lParam = s->rows[static_cast<size_t>(i)].data;
+  di.item.state = s->rows[static_cast<size_t>(i)].state;
+  di.item.pszText = buf.data();
+  di.item.cchTextMax = static_cast<int>(buf.size());
+  if (notify_parent(h, LVN_BEGINLABELEDIT, &di.hdr) || !IsWindow(h)) return nullptr;
+  s = lv(h);
+  if (i >= static_cast<int>(s->rows.size())) return nullptr;
+  s->editing = i;
+  RECT r = label_rect(h, s, i);
+  HWND edit = begin_label_edit(h, r, text, 1, [h](HWND e, bool cancelled) { edit_done(h, e, cancelled); });
+  if (IsWindow(h)) lv(h)->edit = edit;
+  return edit;
+}
+
+// ---- painting -----------------------------------------------------------------------------------
+
+LRESULT custom_draw(HWND h, NMLVCUSTOMDRAW* cd) { return notify_parent(h, NM_CUSTOMDRAW, &cd->nmcd.hdr); }
+
+COLORREF resolve(COLORREF c, COLORREF fallback) { return (c == CLR_DEFAULT || c == 0xFFFFFFFFu) ? fallback : c; }
+
+void draw_check(HDC dc, const RECT& cell, UINT state) {
+  RECT box{cell.left + 2, cell.top + (cell.bottom - cell.top - 13) / 2, 0, 0};
+  box.right = box.left + 13;
+  box.bottom = box.top + 13;
+  paint::fill(dc, box, RGB(255, 255, 255));
+  paint::frame(dc, box, RGB(0, 0, 0));
+  if (((state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
+    RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+    paint::fill(dc, mark, RGB(0, 0, 0));
+  }
+}
+
+void paint_list(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) {
+    paint::end(h, &ps);
+    return;
+  }
+  ListViewState* s = lv(h);
+  RECT client{};
+  GetClientRect(h, &client);
+  paint::fill(dc, client, resolve(s->bk, RGB(255, 255, 255)));
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  cd.nmcd.hdc = dc;
+  cd.nmcd.rc = client;
+  LRESULT pre = custom_draw(h, &cd);
+  if (!IsWindow(h)) return;
+  s = lv(h);
+  bool focused = GetFocus() == h;
+  bool show_sel = focused || (style_of(h) & LVS_SHOWSELALWAYS);
+  COLORREF hi_bk = paint::sys_colour(13, RGB(0, 120, 215)), hi_text = paint::sys_colour(14, RGB(255, 255, 255));
+  COLORREF grid = paint::sys_colour(15, RGB(240, 240, 240));
+  int per = (client.bottom - header_height(h)) / row_height(s) + 1;
+  int ncols = std::max<int>(1, static_cast<int>(s->columns.size()));
+  HGDIOBJ old_font = nullptr;
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
+  if (!(pre & CDRF_SKIPDEFAULT)) {
+    for (int i = s->top; i < static_cast<int>(s->rows.size()) && i < s->top + per; ++i) {
+      const Row row = s->rows[static_cast<size_t>(i)];
+      RECT rr = row_rect(h, s, i);
+      NMLVCUSTOMDRAW item{};
+      item.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+      item.nmcd.hdc = dc;
+      item.nmcd.rc = rr;
+      item.nmcd.dwItemSpec = static_cast<DWORD_PTR>(i);
+      item.nmcd.lItemlParam = row.data;
+      item.nmcd.uItemState = ((row.state & LVIS_SELECTED) && show_sel ? CDIS_SELECTED : 0) |
+                             ((row.state & LVIS_FOCUSED) && focused ? CDIS_FOCUS : 0);
+      item.clrText = s->text;
+      item.clrTextBk = s->text_bk;
+      LRESULT item_res = CDRF_DODEFAULT;
+      if (pre & CDRF_NOTIFYITEMDRAW) {
+        item_res = custom_draw(h, &item);
+        if (!IsWindow(h)) return;
+        s = lv(h);
+      }
+      if (item_res & CDRF_SKIPDEFAULT) continue;
+      for (int c = 0; c < ncols; ++c) {
+        RECT cell = s->columns.empty() ? rr : sub_rect(h, s, i, c);
+        NMLVCUSTOMDRAW sub = item;
+        sub.iSubItem = c;
+        sub.nmcd.rc = cell;
+        if (item_res & CDRF_NOTIFYSUBITEMDRAW) {
+          sub.nmcd.dwDrawStage = CDDS_SUBITEM | CDDS_ITEMPREPAINT;
+          LRESULT r = custom_draw(h, &sub);
+          if (!IsWindow(h)) return;
+          s = lv(h);
+          if (r & CDRF_SKIPDEFAULT) continue;
+        }
+        bool highlight = (sub.nmcd.uItemState & CDIS_SELECTED) && (c == 0 || (s->ex & LVS_EX_FULLROWSELECT));
+        COLORREF fg = highlight ? hi_text : resolve(sub.clrText, RGB(0, 0, 0));
+        COLORREF bk = highlight ? hi_bk : resolve(sub.clrTextBk, resolve(s->bk, RGB(255, 255, 255)));
+        RECT text_rc = cell;
+        if (c == 0) {
+          int sw = state_width(s), iw = icon_width(s);
+          if (sw) {
+            RECT box{cell.left, cell.top, cell.left + sw, cell.bottom};
+            UINT img = (row.state & LVIS_STATEIMAGEMASK) >> 12;
+            if (s->images[LVSIL_STATE]) {
+              if (img > 0) ImageList_Draw(s->images[LVSIL_STATE], static_cast<int>(img) - 1, dc, box.left, box.top, ILD_TRANSPARENT);
+            } else {
+              draw_check(dc, box, row.state);
+            }
+          }
+          if (iw) ImageList_Draw(s->images[LVSIL_SMALL], row.image, dc, cell.left + sw, cell.top, ILD_TRANSPARENT);
+          text_rc.left += sw + iw;
+        }
+        RECT fill_rc = text_rc;
+        paint::fill(dc, fill_rc, bk);
+        RECT inner{text_rc.left + 2, text_rc.top, text_rc.right - 2, text_rc.bottom};
+        int fmt = c < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(c)].fmt : LVCFMT_LEFT;
+        UINT align = fmt == LVCFMT_RIGHT ? 0x2 : fmt == LVCFMT_CENTER ? 0x1 : 0x0;
+        paint::text(dc, inner, text_at(row, c), fg, align | 0x4 | 0x20 | 0x8000 /* VCENTER SINGLELINE END_ELLIPSIS */);
+      }
+      if (s->ex & LVS_EX_GRIDLINES) {
+        paint::fill(dc, RECT{rr.left, rr.bottom - 1, rr.right, rr.bottom}, grid);
+        int x = -s->scroll_x;
+        for (const auto& col : s->columns) {
+          x += col.width;
+          paint::fill(dc, RECT{x - 1, rr.top, x, rr.bottom}, grid);
+        }
+      }
+      if (item_res & CDRF_NOTIFYPOSTPAINT) {
+        item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
+        custom_draw(h, &item);
+        if (!IsWindow(h)) return;
+        s = lv(h);
+      }
+    }
+  }
+  if (pre & CDRF_NOTIFYPOSTPAINT) {
+    cd.nmcd.dwDrawStage = CDDS_POSTPAINT;
+    custom_draw(h, &cd);
+  }
+  if (old_font) paint::select(dc, old_font);
+  if (IsWindow(h)) paint::end(h, &ps);
+}
+
 LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto* s = lv(h);
   int n = static_cast<int>(s->rows.size());
@@ -209,6 +442,7 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if ((s->ex & LVS_EX_CHECKBOXES) && !(r.state & LVIS_STATEIMAGEMASK)) r.state |= INDEXTOSTATEIMAGEMASK(1);
       s->rows.insert(s->rows.begin() + at, std::move(r));
       if (s->mark >= at) s->mark++;
+      if (s->editing >= at) s->editing++;
       NMLISTVIEW nm = change_note(at, 0, 0, 0, s->rows[static_cast<size_t>(at)].data);
       notify_parent(h, LVN_INSERTITEM, &nm.hdr);
       InvalidateRect(h, nullptr, TRUE);
@@ -217,18 +451,29 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_DELETEITEM: {
       int i = static_cast<int>(w);
       if (i < 0 || i >= n) return FALSE;
+      if (s->editing == i) end_edit(h, true);
+      if (!IsWindow(h)) return FALSE;
+      s = lv(h);
+      if (i >= static_cast<int>(s->rows.size())) return FALSE;
       NMLISTVIEW nm = change_note(i, 0, 0, 0, s->rows[static_cast<size_t>(i)].data);
       notify_parent(h, LVN_DELETEITEM, &nm.hdr);
       if (!IsWindow(h)) return FALSE;
       s = lv(h);
       if (i >= static_cast<int>(s->rows.size())) return FALSE;
       s->rows.erase(s->rows.begin() + i);
+      if (s->editing > i) s->editing--;
+      if (s->pending_edit >= i) cancel_pending_edit(h, s);
       if (s->mark == i) s->mark = -1;
       else if (s->mark > i) s->mark--;
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
     case LVM_DELETEALLITEMS: {
+      if (s->edit) end_edit(h, true);
+      if (!IsWindow(h)) return FALSE;
+      s = lv(h);
+      cancel_pending_edit(h, s);
+      n = static_cast<int>(s->rows.size());
       NMLISTVIEW nm = change_note(-1, 0, 0, 0, 0);
       // A nonzero answer means no LVN_DELETEITEM per row.
       bool quiet = notify_parent(h, LVN_DELETEALLITEMS, &nm.hdr) != 0;
@@ -397,9 +642,10 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       RECT row = row_rect(h, s, i);
       if (code == static_cast<int>(LVIR_LABEL) && !s->columns.empty()) {
         row = sub_rect(h, s, i, 0);
-        if (s->ex & LVS_EX_CHECKBOXES) row.left += 16;
+        row.left += state_width(s) + icon_width(s);
       } else if (code == static_cast<int>(LVIR_ICON)) {
-        row.right = row.left + ((s->ex & LVS_EX_CHECKBOXES) ? 16 : 0);
+        row.left += state_width(s);
+        row.right = row.left + icon_width(s);
       }
       *r = row;
       return TRUE;
@@ -425,7 +671,7 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETCOUNTPERPAGE: {
       RECT c{};
       GetClientRect(h, &c);
-      return std::max<LRESULT>(0, (c.bottom - header_height(h)) / LV_ROW_HEIGHT);
+      return std::max<LRESULT>(0, (c.bottom - header_height(h)) / row_height(s));
     }
     case LVM_ENSUREVISIBLE: {
       int i = static_cast<int>(w);
@@ -438,7 +684,7 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case LVM_SCROLL: {
       s->scroll_x = std::max(0, s->scroll_x + static_cast<int>(w));
-      int rows = static_cast<int>(l) / LV_ROW_HEIGHT;
+      int rows = static_cast<int>(l) / row_height(s);
       s->top = std::clamp(s->top + rows, 0, std::max(0, n - 1));
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
@@ -457,14 +703,39 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_SETTEXTBKCOLOR: s->text_bk = static_cast<COLORREF>(l); return TRUE;
     case LVM_GETTEXTBKCOLOR: return s->text_bk;
     case LVM_REDRAWITEMS: InvalidateRect(h, nullptr, TRUE); return TRUE;
+    case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(edit_label(h, static_cast<int>(static_cast<INT_PTR>(w))));
+    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->edit);
+    case LVM_CANCELEDITLABEL: end_edit(h, true); return 0;
+    case WM_PAINT: paint_list(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_TIMER:
+      if (w == kEditTimer) {
+        KillTimer(h, kEditTimer);
+        int i = s->pending_edit;
+        s->pending_edit = -1;
+        if (i >= 0 && i < n && GetFocus() == h) edit_label(h, i);
+        return 0;
+      }
+      return DefWindowProc(h, m, w, l);
+    case WM_COMMAND: return 0;  // the label editor's notes stay inside the list
+    case WM_DESTROY:
+      if (s->edit) end_edit(h, true);
+      return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       SetFocus(h);
+      if (!IsWindow(h)) return 0;
+      s = lv(h);
+      cancel_pending_edit(h, s);
       LVHITTESTINFO info{};
       info.pt = POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
       hit_test(h, &info, true);
       if (!IsWindow(h)) return 0;
+      // A second click on the label of the only selected row edits it once the double-click time is over.
+      bool edit_later = m == WM_LBUTTONDOWN && info.iItem >= 0 && info.flags == LVHT_ONITEMLABEL && info.iSubItem == 0 &&
+                        (style_of(h) & LVS_EDITLABELS) && (s->rows[static_cast<size_t>(info.iItem)].state & LVIS_SELECTED) &&
+                        SendMessage(h, LVM_GETSELECTEDCOUNT, 0, 0) == 1 && GetKeyState(VK_CONTROL) >= 0;
       if (info.iItem >= 0) {
         if (m == WM_LBUTTONDOWN && info.flags == LVHT_ONITEMSTATEICON) {
           toggle_check(h, info.iItem);
@@ -482,6 +753,10 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       if (IsWindow(h))
         click_note(h, m == WM_LBUTTONDOWN ? NM_CLICK : m == WM_RBUTTONDOWN ? NM_RCLICK : NM_DBLCLK, info);
+      if (IsWindow(h) && edit_later && info.iItem < static_cast<int>(lv(h)->rows.size())) {
+        lv(h)->pending_edit = info.iItem;
+        SetTimer(h, kEditTimer, 500, nullptr);
+      }
       return 0;
     }
     case WM_KEYDOWN: {

@@ -82,6 +82,7 @@ constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 constexpr UINT LVM_GETSUBITEMRECT = LVM_FIRST + 56;
 constexpr UINT LVM_SUBITEMHITTEST = LVM_FIRST + 57;
 constexpr UINT LVM_GETSELECTIONMARK = LVM_FIRST + 66;
+constexpr UINT LVM_CANCELEDITLABEL = LVM_FIRST + 179;
 constexpr UINT LVM_SETSELECTIONMARK = LVM_FIRST + 67;
 
 constexpr UINT LVIF_TEXT = 0x0001;
@@ -229,7 +230,75 @@ struct NMLVDISPINFO {
   LVITEM item;
 };
 
-// Geometry of the report view (pixels): header 20 high, rows 17 high. Automatic column widths
+// ---- custom draw (list view; the stages and answers are those of every custom-drawn control) ----
+constexpr DWORD CDDS_PREPAINT = 0x00000001;
+constexpr DWORD CDDS_POSTPAINT = 0x00000002;
+constexpr DWORD CDDS_PREERASE = 0x00000003;
+constexpr DWORD CDDS_POSTERASE = 0x00000004;
+constexpr DWORD CDDS_ITEM = 0x00010000;
+constexpr DWORD CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+constexpr DWORD CDDS_ITEMPOSTPAINT = CDDS_ITEM | CDDS_POSTPAINT;
+constexpr DWORD CDDS_SUBITEM = 0x00020000;
+constexpr LRESULT CDRF_DODEFAULT = 0x00000000;
+constexpr LRESULT CDRF_NEWFONT = 0x00000002;
+constexpr LRESULT CDRF_SKIPDEFAULT = 0x00000004;
+constexpr LRESULT CDRF_DOERASE = 0x00000008;
+constexpr LRESULT CDRF_NOTIFYPOSTPAINT = 0x00000010;
+constexpr LRESULT CDRF_NOTIFYITEMDRAW = 0x00000020;
+constexpr LRESULT CDRF_NOTIFYSUBITEMDRAW = 0x00000020;
+constexpr LRESULT CDRF_NOTIFYPOSTERASE = 0x00000040;
+constexpr UINT CDIS_SELECTED = 0x0001;
+constexpr UINT CDIS_GRAYED = 0x0002;
+constexpr UINT CDIS_DISABLED = 0x0004;
+constexpr UINT CDIS_CHECKED = 0x0008;
+constexpr UINT CDIS_FOCUS = 0x0010;
+constexpr UINT CDIS_DEFAULT = 0x0020;
+constexpr UINT CDIS_HOT = 0x0040;
+constexpr UINT CDIS_MARKED = 0x0080;
+constexpr UINT CDIS_INDETERMINATE = 0x0100;
+#ifndef CLR_DEFAULT
+#define CLR_DEFAULT 0xFF000000u
+#endif
+
+struct NMCUSTOMDRAW {
+  NMHDR hdr;
+  DWORD dwDrawStage;
+  HDC hdc;
+  RECT rc;
+  DWORD_PTR dwItemSpec;
+  UINT uItemState;
+  LPARAM lItemlParam;
+};
+typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
+
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd;
+  COLORREF clrText;
+  COLORREF clrTextBk;
+  int iSubItem;
+  DWORD dwItemType;
+  COLORREF clrFace;
+  int iIconEffect;
+  int iIconPhase;
+  int iPartId;
+  int iStateId;
+  RECT rcText;
+  UINT uAlign;
+};
+typedef NMLVCUSTOMDRAW* LPNMLVCUSTOMDRAW;
+
+// Painting: NM_CUSTOMDRAW goes to the parent at CDDS_PREPAINT; with CDRF_NOTIFYITEMDRAW each row
+// gets CDDS_ITEMPREPAINT, and with CDRF_NOTIFYSUBITEMDRAW there each cell CDDS_SUBITEM |
+// CDDS_ITEMPREPAINT (colours start from the row's answer). A cell whose uItemState still has
+// CDIS_SELECTED is drawn in the highlight colours. Rows are as high as the small images when
+// those are higher than 17 pixels; the state image (or check box, 16) and the small image stand
+// before the first column's label.
+// Label editing: LVM_EDITLABEL (or a click on the selected row's label with LVS_EDITLABELS,
+// after the double-click time) sends LVN_BEGINLABELEDIT (nonzero: no editing) and puts an edit
+// over the label; Enter or losing the focus end it with LVN_ENDLABELEDIT and the new text,
+// Escape with a null text; a nonzero answer takes the text.
+
+// Geometry of the report view (pixels): header 20 high, rows 17 high (or the small images' height). Automatic column widths
 // take 6 pixels a character plus 12.
 constexpr int LV_HEADER_HEIGHT = 20;
 constexpr int LV_ROW_HEIGHT = 17;
