@@ -396,6 +396,8 @@ BOOL CFrameWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyl
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWnd::OnCreate(lpcs) == -1) return -1;
+  // The menu given at creation becomes the window's menu bar.
+  if (m_hMenuDefault && !::GetMenu(m_hWnd)) ::SetMenu(m_hWnd, m_hMenuDefault);
   auto* context = lpcs ? static_cast<CCreateContext*>(lpcs->lpCreateParams) : nullptr;
   if (!OnCreateClient(lpcs, context)) return -1;
   RecalcLayout();
