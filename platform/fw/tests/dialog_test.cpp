@@ -278,3 +278,64 @@ TEST_F(DialogTest, ModelessChildPageExchangesBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+const ui::DialogTemplate kPageA{2001, "First", "MS Shell Dlg", 8, 0, 0, 120, 60, WS_CHILD | DS_CONTROL, 0,
+                                {{IDC_NAME, WC_EDIT, "", 5, 5, 80, 12, WS_TABSTOP}}};
+const ui::DialogTemplate kPageB{2002, "Second", "MS Shell Dlg", 8, 0, 0, 140, 80, WS_CHILD | DS_CONTROL, 0,
+                                {{IDC_COUNT, WC_EDIT, "", 5, 5, 40, 12, WS_TABSTOP}}};
+
+class CNamePage : public CPropertyPage {
+ public:
+  CNamePage() : CPropertyPage(&kPageA) {}
+  CString m_name = "a";
+  int applied = 0;
+  void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, IDC_NAME, m_name); }
+  BOOL OnApply() override {
+    ++applied;
+    return CPropertyPage::OnApply();
+  }
+};
+
+class CCountPage : public CPropertyPage {
+ public:
+  CCountPage() : CPropertyPage(&kPageB) {}
+  int m_count = 3;
+  void DoDataExchange(CDataExchange* pDX) override {
+    DDX_Text(pDX, IDC_COUNT, m_count);
+    DDV_MinMaxInt(pDX, m_count, 1, 9);
+  }
+};
+
+TEST_F(DialogTest, PropertySheetShowsPagesOneAtATimeAndAppliesThemOnOK) {
+  CPropertySheet sheet("Options");
+  CNamePage a;
+  CCountPage b;
+  sheet.AddPage(&a);
+  sheet.AddPage(&b);
+  bool refused_switch = false;
+  uihost::answer_dialog([&](HWND h) {
+    EXPECT_EQ(ui::text_of(h), "Options");
+    EXPECT_NE(a.m_hWnd, nullptr);
+    EXPECT_EQ(b.m_hWnd, nullptr);  // made when first shown
+    ui::test::retype(a.GetDlgItem(IDC_NAME)->m_hWnd, "named");
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    EXPECT_FALSE(a.IsWindowVisible());
+    ui::test::retype(b.GetDlgItem(IDC_COUNT)->m_hWnd, "12");
+    refused_switch = !sheet.SetActivePage(0);  // 12 is out of range: the page stays
+    ui::test::retype(b.GetDlgItem(IDC_COUNT)->m_hWnd, "5");
+    a.SetModified();
+    EXPECT_TRUE(sheet.IsApplyEnabled());
+    return IDOK;
+  });
+  uihost::answer_message_box(IDOK);
+  EXPECT_EQ(sheet.DoModal(), IDOK);
+  EXPECT_TRUE(refused_switch);
+  EXPECT_EQ(a.m_name, "named");
+  EXPECT_EQ(b.m_count, 5);
+  EXPECT_EQ(a.applied, 1);
+  EXPECT_EQ(a.m_hWnd, nullptr);
+}
+
+}  // namespace
