@@ -31,37 +31,50 @@ constexpr WORD kTrailerVersion = 0x100;
 constexpr WORD kCommandWord = 2070;
 constexpr WORD kStartLevelMid = 2048;
 
+// The header is packed: fields are read into locals, never bound to references.
+uint16_t ReadU16(LeReader& r) {
+  uint16_t v = 0;
+  r.U16(v);
+  return v;
+}
+
+uint32_t ReadU32(LeReader& r) {
+  uint32_t v = 0;
+  r.U32(v);
+  return v;
+}
+
 S_ApmHeader ParseHeader(const BYTE* raw) {
   S_ApmHeader h{};
   LeReader r(raw, APM_HEADER_SIZE);
   r.Bytes(h.magic, 4);
-  r.U16(h.version);
-  r.U16(h.headerSize);
-  r.U16(h.channels);
+  h.version = ReadU16(r);
+  h.headerSize = ReadU16(r);
+  h.channels = ReadU16(r);
   r.U8(h.bitsPerCode);
   r.U8(h.zero1);
-  r.U16(h.sampleRate);
-  r.U16(h.cutOff);
-  r.U32(h.fileSize);
-  r.U16(h.zero2);
-  r.U16(h.startLevel);
-  r.U16(h.bitsPerCode2);
-  r.U32(h.codesOffset);
-  r.U32(h.decodedCount);
-  r.U16(h.decodedBits);
-  r.U32(h.decodedOffset);
-  r.U32(h.decodedCount2);
-  r.U16(h.traceBits);
-  r.U32(h.traceOffset);
-  r.U32(h.traceCount);
-  r.U16(h.preparedBits);
-  r.U32(h.preparedOffset);
-  r.U32(h.preparedCount);
-  r.U16(h.trailerPresent);
-  r.U32(h.trailerOffset);
-  r.U16(h.silenceThreshold);
-  r.U16(h.silenceMinLength);
-  r.U16(h.constant3);
+  h.sampleRate = ReadU16(r);
+  h.cutOff = ReadU16(r);
+  h.fileSize = ReadU32(r);
+  h.zero2 = ReadU16(r);
+  h.startLevel = ReadU16(r);
+  h.bitsPerCode2 = ReadU16(r);
+  h.codesOffset = ReadU32(r);
+  h.decodedCount = ReadU32(r);
+  h.decodedBits = ReadU16(r);
+  h.decodedOffset = ReadU32(r);
+  h.decodedCount2 = ReadU32(r);
+  h.traceBits = ReadU16(r);
+  h.traceOffset = ReadU32(r);
+  h.traceCount = ReadU32(r);
+  h.preparedBits = ReadU16(r);
+  h.preparedOffset = ReadU32(r);
+  h.preparedCount = ReadU32(r);
+  h.trailerPresent = ReadU16(r);
+  h.trailerOffset = ReadU32(r);
+  h.silenceThreshold = ReadU16(r);
+  h.silenceMinLength = ReadU16(r);
+  h.constant3 = ReadU16(r);
   return h;
 }
 
