@@ -10,6 +10,7 @@ void register_trackbar();
 void register_scrollbar();
 void register_progress();
 void register_tooltip();
+void register_propgrid();
 void register_more_controls() {
   register_dialog_class();
   register_listview();
@@ -19,5 +20,6 @@ void register_more_controls() {
   register_scrollbar();
   register_progress();
   register_tooltip();
+  register_propgrid();
 }
 }  // namespace ui

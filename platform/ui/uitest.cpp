@@ -128,7 +128,9 @@ void choose(HWND w, int index) {
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(w, &info);
-    SetFocus(w);
+    // A person's click leaves the focus where it is when it is already in the combo (its edit).
+    HWND f = GetFocus();
+    if (f != w && !IsChild(w, f)) SetFocus(w);
     SendMessage(w, CB_SHOWDROPDOWN, TRUE, 0);
     list = info.hwndList;
   }
