@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rebuilds audio/vocoder/lsf_codebooks.cpp: speaks the texts of speech_texts.txt with espeak-ng in several
 # voices, resamples to 8 kHz with sox, and trains the codebooks with train_lsf_codebooks.cpp.
-# Needs g++, espeak-ng and sox. The result is deterministic for given versions of these tools.
+# Needs g++, espeak-ng and sox. sox runs without dither (-D), so the result is the same on every run for
+# given versions of these tools.
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 TOP=$(cd "$HERE/../.." && pwd)
@@ -25,7 +26,7 @@ while IFS='|' read -r lang text; do
     IFS=: read -r voice speed pitch <<<"$entry"
     n=$((n + 1))
     espeak-ng -v "$voice" -s "$speed" -p "$pitch" -w "$WORK/s$n.wav" "$text"
-    sox "$WORK/s$n.wav" -r 8000 -c 1 -b 16 -e signed-integer -t raw "$WORK/s$n.raw"
+    sox -D "$WORK/s$n.wav" -r 8000 -c 1 -b 16 -e signed-integer -t raw "$WORK/s$n.raw"
     files+=("$WORK/s$n.raw")
   done
 done <"$HERE/speech_texts.txt"

@@ -46,8 +46,9 @@ std::vector<uint8_t> Copy(C_KlpcFrameCoder& coder, const std::vector<uint8_t>& c
   if (table) WriteBytes(codedPath + ".fpt", *table);
   *ok = coder.ConvertToFrames(codedPath.c_str(), framePath.c_str(), 3, start, count, events.data(),
                               static_cast<DWORD>(events.size()));
-  if (table) EXPECT_FALSE(pfs::FileExists(codedPath + ".fpt") && dynamic_cast<C_SbdFrameCoder*>(&coder))
-      << "the frame table is deleted after the copy";
+  if (table && dynamic_cast<C_SbdFrameCoder*>(&coder)) {
+    EXPECT_FALSE(pfs::FileExists(codedPath + ".fpt")) << "the frame table is deleted after the copy";
+  }
   return audio_test::ReadBytes(framePath);
 }
 

@@ -20,7 +20,7 @@ inline std::vector<int16_t> Speech(const std::string& text, const std::string& v
   std::string wav = dir.File("speech.wav"), raw = dir.File("speech.raw");
   std::string out;
   if (audio_test::RunTool({espeak, "-v", voice, "-w", wav, text}, &out) != 0) return {};
-  if (audio_test::RunTool({sox, wav, "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw},
+  if (audio_test::RunTool({sox, "-D", wav, "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw},
                           &out) != 0)
     return {};
   std::vector<uint8_t> bytes = audio_test::ReadBytes(raw);
