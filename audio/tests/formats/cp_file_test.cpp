@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio/tests/test_helpers.h"
 #include "audio/vocoder/vcd_decoder.h"
 #include "audio/vocoder/vcd_encoder.h"
 #include "platform/fs/fs.h"
@@ -35,6 +37,29 @@ std::vector<short> Voice(size_t count) {
   }
   return out;
 }
+
+// A temp folder of the test's own (the pipeline's temporary files land there), so that files of other
+// programs running beside the test are not counted.
+class ScopedTempFolder {
+ public:
+  ScopedTempFolder() {
+    const char* old = std::getenv("TMPDIR");
+    m_had = old != nullptr;
+    if (old) m_old = old;
+    setenv("TMPDIR", m_dir.Path().c_str(), 1);
+  }
+  ~ScopedTempFolder() {
+    if (m_had)
+      setenv("TMPDIR", m_old.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+ private:
+  audio_test::ScratchDir m_dir;
+  std::string m_old;
+  bool m_had = false;
+};
 
 // Temporary files with the pipeline's prefixes in the temp folder.
 size_t TempFiles() {
@@ -95,6 +120,7 @@ TEST(ClpFrameCoder, SilenceWords) {
 }
 
 TEST(ClpFrameCoder, ThousandSampleSegmentIsPaddedToSixFrames) {
+  ScopedTempFolder temp;
   C_ClpFrameCoder coder(CP1_TYPE_ID, "KCP1", 1);
   std::vector<short> samples = Voice(1000);
   size_t before = TempFiles();
@@ -139,6 +165,7 @@ TEST(ClpFrameCoder, EmptySegmentWritesNothing) {
 }
 
 TEST(MclpFrameCoder, SegmentThroughTheModule) {
+  ScopedTempFolder temp;
   uihost::ScopedScript script;
   for (DWORD type : {MCP_TYPE_ID, MVC_TYPE_ID}) {
     std::unique_ptr<C_ClpFrameCoder> coder(CreateClpFrameCoder(type));
@@ -205,6 +232,7 @@ TEST(MclpFrameCoder, SilenceWordsAndPendingEvents) {
 }
 
 TEST(MclpFrameCoder, MissingModuleFailsAfterTheLoadersBox) {
+  ScopedTempFolder temp;
   struct C_Missing : C_MclpFrameCoder {
     const char* ModuleName() const override { return "NoSuchCodec.dll"; }
   };

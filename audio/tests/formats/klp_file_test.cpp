@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,30 @@ std::vector<short> Tone(size_t count) {
   return out;
 }
 
+// A temp folder of the test's own (the pipeline's temporary files land there), so that files of other
+// programs running beside the test are not counted.
+class ScopedTempFolder {
+ public:
+  ScopedTempFolder() {
+    const char* old = std::getenv("TMPDIR");
+    m_had = old != nullptr;
+    if (old) m_old = old;
+    setenv("TMPDIR", m_dir.Path().c_str(), 1);
+  }
+  ~ScopedTempFolder() {
+    if (m_had)
+      setenv("TMPDIR", m_old.c_str(), 1);
+    else
+      unsetenv("TMPDIR");
+  }
+
+ private:
+  audio_test::ScratchDir m_dir;
+  std::string m_old;
+  bool m_had = false;
+};
+
+// Temporary files with the pipeline's prefixes in the temp folder.
 size_t TempFiles() {
   size_t n = 0;
   for (const char* pattern : {"vcd*", "clp*", "raw*"}) n += pfs::ListFolder(pfs::TempFolder(), pattern).size();
@@ -128,6 +153,7 @@ TEST(KlpcFrameCoder, EventBlocksBeforeTheirFrames) {
 }
 
 TEST(KlpcFrameCoder, SegmentThroughTheModuleLeavesNoTemporaryFiles) {
+  ScopedTempFolder temp;
   C_KlpcFrameCoder coder;
   std::vector<short> samples = Tone(1000);
   LeWriter out, scratch;
@@ -216,6 +242,7 @@ TEST(EsbFrameCoder, RecordsAreSbdsWithSwappedPairsFramesUnchanged) {
 }
 
 TEST(SbdFrameCoder, SegmentsThroughTheModulesAndTheBitRateWarning) {
+  ScopedTempFolder temp;
   uihost::ScopedScript script;
   for (DWORD type : {SBD_TYPE_ID, ESB_TYPE_ID}) {
     uihost::reset();
