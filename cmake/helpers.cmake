@@ -76,6 +76,8 @@ function(add_suite name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # GoogleTest's header is the heaviest part of every test file: parse it once per suite.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   if(A_NEEDS)
     add_dependencies(${name} ${A_NEEDS})
   endif()
