@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ui/label_edit.h"
+#include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -627,6 +628,70 @@ Id key_target(HWND h, TreeState* s, WPARAM vk) {
   }
 }
 
+// Rows from the first visible one: button box, check box or state image, image, label (the
+// selected label in the highlight colours, a drop target likewise).
+void paint_tree(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) {
+    paint::end(h, &ps);
+    return;
+  }
+  TreeState* s = tv(h);
+  RECT c{};
+  GetClientRect(h, &c);
+  COLORREF bk = s->bk == CLR_NONE ? paint::sys_colour(5, RGB(255, 255, 255)) : s->bk;
+  COLORREF fg = s->text == CLR_NONE ? paint::sys_colour(8, RGB(0, 0, 0)) : s->text;
+  COLORREF hi = paint::sys_colour(13, RGB(0, 120, 215)), hi_text = paint::sys_colour(14, RGB(255, 255, 255));
+  COLORREF grey = paint::sys_colour(16, RGB(160, 160, 160));
+  paint::fill(dc, c, bk);
+  HGDIOBJ old_font = nullptr;
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
+  auto rows = visible_items(s);
+  bool focused = GetFocus() == h;
+  bool show_sel = focused || (style_of(h) & TVS_SHOWSELALWAYS);
+  for (int row = s->top; row < static_cast<int>(rows.size()); ++row) {
+    int y = (row - s->top) * s->row_height;
+    if (y >= c.bottom) break;
+    Id id = rows[static_cast<size_t>(row)];
+    const Node n = s->nodes[id];
+    RowParts p = parts_of(h, s, id);
+    if (p.button) {
+      RECT box{p.button_left + 5, y + (s->row_height - 9) / 2, p.button_left + 14, 0};
+      box.bottom = box.top + 9;
+      paint::frame(dc, box, grey);
+      paint::fill(dc, RECT{box.left + 2, box.top + 4, box.right - 2, box.top + 5}, fg);
+      if (!(n.state & TVIS_EXPANDED)) paint::fill(dc, RECT{box.left + 4, box.top + 2, box.left + 5, box.bottom - 2}, fg);
+    }
+    UINT img = (n.state & TVIS_STATEIMAGEMASK) >> 12;
+    if (p.image_left > p.state_left && img) {
+      if (s->images[TVSIL_STATE]) {
+        ImageList_Draw(s->images[TVSIL_STATE], static_cast<int>(img), dc, p.state_left, y, ILD_TRANSPARENT);
+      } else {
+        RECT box{p.state_left + 1, y + (s->row_height - 13) / 2, p.state_left + 14, 0};
+        box.bottom = box.top + 13;
+        paint::fill(dc, box, RGB(255, 255, 255));
+        paint::frame(dc, box, RGB(0, 0, 0));
+        if (img == 2) paint::fill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, RGB(0, 0, 0));
+      }
+    }
+    if (s->images[TVSIL_NORMAL]) {
+      int which = (n.state & TVIS_SELECTED) ? n.selected_image : n.image;
+      ImageList_Draw(s->images[TVSIL_NORMAL], which, dc, p.image_left, y, ILD_TRANSPARENT);
+    }
+    bool marked = ((n.state & TVIS_SELECTED) && show_sel) || (n.state & TVIS_DROPHILITED);
+    RECT label{p.label_left, y, p.label_right, y + s->row_height};
+    if (marked) paint::fill(dc, label, hi);
+    if (s->editing != id)
+      paint::text(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, display_text(h, id), marked ? hi_text : fg,
+                  0x4 | 0x20 /* DT_VCENTER | DT_SINGLELINE */);
+    if (!IsWindow(h)) return;
+    s = tv(h);
+  }
+  if (old_font) paint::select(dc, old_font);
+  paint::end(h, &ps);
+}
+
 constexpr WPARAM kVkAdd = 0x6B;
 constexpr WPARAM kVkSubtract = 0x6D;
 constexpr WPARAM kVkMultiply = 0x6A;
@@ -891,6 +956,8 @@ LRESULT tree_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_COMMAND: return 0;  // the label editor's notes stay inside the tree
+    case WM_PAINT: paint_tree(h); return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS: {
       NMHDR nm{};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/capture.h"
+#include "platform/gdi/gdi.h"
 #include "platform/msg/clock.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/treeview.h"
@@ -422,4 +424,20 @@ TEST(TreeView, SecondClickOnTheSelectedLabelEditsAfterTheDoubleClickTime) {
   msg::advance_and_pump(600);
   EXPECT_EQ(SendMessage(t.tree, TVM_GETEDITCONTROL, 0, 0), 0);
   EXPECT_TRUE(t.state(t.a) & TVIS_EXPANDED);
+}
+
+TEST(TreeViewPaint, RowsShowBoxesChecksAndTheSelection) {
+  TreeHost t(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_CHECKBOXES | TVS_SHOWSELALWAYS);
+  TreeView_SetCheckState(t.tree, t.b, TRUE);
+  TreeView_SelectItem(t.tree, t.b);
+  gdi::Surface shot;
+  std::string error;
+  ASSERT_TRUE(gdi::CaptureWindow(t.tree, &shot, &error)) << error;
+  RECT la = t.label(t.a), lb = t.label(t.b);
+  int ya = (la.top + la.bottom) / 2, yb = (lb.top + lb.bottom) / 2;
+  EXPECT_EQ(shot.At(TV_INDENT / 2, ya), 0u);                       // A's button: the minus stroke
+  EXPECT_EQ(shot.At(TV_INDENT + 7, yb), 0u);                       // B checked: the mark
+  EXPECT_EQ(shot.At(TV_INDENT + 7, ya), 0xFFFFFFu);                // A clear
+  EXPECT_EQ(shot.At(lb.right - 1, lb.top + 1), gdi::ColorToPixel(GetSysColor(COLOR_HIGHLIGHT)));
+  EXPECT_EQ(shot.At(la.right - 1, la.top + 1), 0xFFFFFFu);
 }
