@@ -1,6 +1,17 @@
 #!/usr/bin/env bash
-# The main job on the bundled sample data; $1 is the program folder.
+# The main job on the bundled sample data: the effect editor's batch import of a sound into .wio files.
+# $1 is the program folder. The results go to samples/out/; the bundled files stay as they are.
 set -euo pipefail
 BIN=${1:?program folder}
-echo "Program folder: $BIN"
-ls "$BIN"
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+OUT="$HERE/out"
+mkdir -p "$OUT"
+
+# NORMAL: the effect's curves, events and regions keep their positions over the new sound.
+cp "$HERE/effect.wio" "$OUT/effect_normal.wio"
+"$BIN/Lumetra" -t "$OUT/effect_normal.wio" -i "$HERE/voice.wav"
+
+# SCALE: everything is stretched to the new sound's length (twice as long here).
+"$BIN/Lumetra" -t "$HERE/effect.wio" -i "$HERE/voice.wav" -m SCALE -o "$OUT/effect_scaled.wio"
+
+ls -l "$OUT"

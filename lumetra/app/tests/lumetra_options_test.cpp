@@ -20,6 +20,14 @@ const char kUsage[] =
     "  -h, --help             Show help message.\n"
     "  -o, --output           The result save to this file.\n";
 
+// What a rejected command line prints: the check's message, then the usage.
+std::string UsageOutput(const std::string& message) {
+  std::string s = message;
+  s += "\n\nUsage :\n";
+  s.append(kUsage, sizeof kUsage - 1);
+  return s;
+}
+
 class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,16 +155,16 @@ TEST_F(OptionsTest, RejectedArgumentsPrintTheirMessageAndTheUsage) {
     std::vector<std::string> args;
     for (const auto& s : c.args) args.push_back(fix(s));
     EXPECT_EQ(Parse(args), 0);
-    EXPECT_EQ(m_out, fix(c.message) + "\n\nUsage :\n" + kUsage);
+    EXPECT_EQ(m_out, UsageOutput(fix(c.message)));
   }
 }
 
 TEST_F(OptionsTest, HelpPrintsTheUsageAndEnds) {
   EXPECT_EQ(Parse({"-c", "K720", "--help"}), 0);
-  EXPECT_EQ(m_out, std::string("\n\nUsage :\n") + kUsage);
+  EXPECT_EQ(m_out, UsageOutput(""));
   EXPECT_TRUE(m_opts.help);
   EXPECT_EQ(Parse({"-h"}), 0);
-  EXPECT_EQ(m_out, std::string("\n\nUsage :\n") + kUsage);
+  EXPECT_EQ(m_out, UsageOutput(""));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ inline std::string BinDir() { return TOOLSET_BIN_DIR; }
 
 // Runs a program of the program folder to its end; its exit code, or -1 when it could not start.
 inline int RunProgram(const std::string& name, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{BinDir() + "/" + name};
+  std::vector<std::string> argv{pfs::JoinPath(BinDir(), name)};
   argv.insert(argv.end(), args.begin(), args.end());
   HANDLE h = sys::SpawnProcess(argv);
   if (!h) return -1;

@@ -1,0 +1,55 @@
+// C_LMTBasicView: the document's view until the editor's own form view exists. It answers the view
+// services the document and the frame use (selection, playing state, rate, undo steps, silence marking,
+// chip item and its properties); there is no wave player and no emulator loader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "lumetra/model/view_services.h"
+#include "platform/fw/fw.h"
+
+class CLumetraDoc;
+class C_ItemProperty;
+
+class C_LMTBasicView : public CView, public I_LumetraViewServices {
+  DECLARE_DYNCREATE(C_LMTBasicView)
+ public:
+  C_LMTBasicView() = default;
+
+  int IsPlaying(bool warn) override;
+  int GetSelection(int64_t* first, int64_t* last) override;
+  int GetSampleRate() override;
+  void RecordUndoStep() override;
+  I_EmulatorLoader* GetEmulatorLoader() override { return nullptr; }
+  I_EmulatorMgr* GetEmulatorMgr() override { return nullptr; }
+  void MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) override;
+  void StopPlaying() override { m_bPlaying = false; }
+  void ArrangeControls() override { ++m_nArranged; }
+  bool HasSound() override;
+  bool IsTimeUnitMs() override { return m_bTimeUnitMs; }
+  const char* GetChipItemName() override { return m_strChipItem.c_str(); }
+  C_ItemProperty* GetChipItemProperties() override;
+
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  CLumetraDoc* GetDocument() const;
+
+  // What a user does in the view, for tests and for the program's own use.
+  void SetSelection(int64_t first, int64_t last) {
+    m_selFirst = first;
+    m_selLast = last;
+  }
+  void SetPlaying(bool playing) { m_bPlaying = playing; }
+  void SetTimeUnitMs(bool ms) { m_bTimeUnitMs = ms; }
+  int GetArrangeCount() const { return m_nArranged; }
+  int GetUpdateCount(LPARAM hint) const { return hint == 1 ? m_nUpdates1 : hint == 2 ? m_nUpdates2 : 0; }
+
+ private:
+  std::string m_strChipItem;
+  bool m_bPlaying = false;
+  bool m_bTimeUnitMs = false;
+  int64_t m_selFirst = -1, m_selLast = -1;
+  int m_nArranged = 0;
+  int m_nUpdates1 = 0, m_nUpdates2 = 0;
+};

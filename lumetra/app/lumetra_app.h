@@ -1,0 +1,38 @@
+// CLumetraApp: the effect editor's application: command line, batch import, the document template and
+// the main frame's size; the about box and the hot-key map.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lumetra/app/lumetra_options.h"
+#include "platform/fw/fw.h"
+
+class CLumetraApp : public CWinApp {
+ public:
+  CLumetraApp();
+  ~CLumetraApp() override;
+
+  BOOL InitInstance() override;
+  void AddToRecentFileList(LPCSTR lpszPathName) override;
+  int ParseOptions();
+  int RunBatch();
+  static void ConsoleOutput(const char* text, int length);
+  static void ConsolePrint(const char* text, int length = -1);
+
+  afx_msg void OnAppAbout();
+  afx_msg void OnShowHotkeyMap();
+
+  CString m_strChipItem;
+  CString m_strImportWave;
+  CString m_strTarget;
+  CString m_strOutput;
+  int m_nImportMode = NORMAL;
+  // The arguments behind the options; the first names a file to open.
+  std::vector<std::string> m_restArgs;
+  // What the process ends with when InitInstance ended the program (1 for a rejected command line or a
+  // failed batch run, 0 for help and a successful batch run).
+  int m_nEndCode = 0;
+
+  DECLARE_MESSAGE_MAP()
+};

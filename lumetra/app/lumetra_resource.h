@@ -1,0 +1,56 @@
+// Resource and command ids of the effect editor program.
+#pragma once
+
+#include "platform/fw/cmd_target.h"
+
+constexpr UINT IDR_MAINFRAME = 128;
+constexpr UINT IDD_ABOUTBOX = 100;
+constexpr UINT IDD_IMPORT_OPTION = 283;
+constexpr UINT IDD_NEW_SILENCE = 291;
+constexpr UINT IDD_OPEN_MIDI = 313;
+constexpr UINT IDD_CONVERT_MID_PROG = 314;
+
+// Commands (the framework's ids for new, open, save, save as, recent files and about).
+constexpr UINT ID_IMPORT_WAVEFORM = 32771;
+constexpr UINT ID_IMPORT_CURVES = 32772;
+constexpr UINT ID_IMPORT_EVENTS = 32773;
+constexpr UINT ID_IMPORT_EVENT_TEXT = 32774;
+constexpr UINT ID_EXPORT_EVENT_TEXT = 32775;
+constexpr UINT ID_HELP_HOTKEY_MAP = 32874;
+constexpr UINT ID_INSERT_SILENCE = 32875;
+constexpr UINT ID_DELETE_WAVEFORM = 32876;
+constexpr UINT ID_MIDI_SETTING = 32885;
+constexpr UINT ID_EVENT_LIST_EDITOR = 32891;
+
+// Status-bar panes of the sample rate and the length.
+constexpr UINT ID_INDICATOR_RATE = 32858;
+constexpr UINT ID_INDICATOR_LENGTH = 32859;
+constexpr int kStatusPaneWidth = 140;
+
+// About box.
+constexpr int IDC_VERSION = 1324;
+
+// Import options (283): five check boxes, enabled by mask bits 1, 2, 4, 8, 16.
+constexpr int IDC_SCALE_CURVES = 2831;
+constexpr int IDC_APPEND_EVENTS = 2832;
+constexpr int IDC_SCALE_EVENTS = 2833;
+constexpr int IDC_APPEND_REGIONS = 2834;
+constexpr int IDC_SCALE_REGIONS = 2835;
+
+// New silence (291).
+constexpr int IDC_SILENCE_MS = 2911;
+constexpr int IDC_SILENCE_RATE = 2912;
+
+// MIDI settings (313) and the conversion progress (314).
+constexpr int IDC_MIDI_CHANNEL = 1307;
+constexpr int IDC_DEFAULT_IDT = 1311;
+constexpr int IDC_MANUAL_IDT = 1312;
+constexpr int IDC_BROWSE_IDT = 1313;
+constexpr int IDC_MIDI_PROGRESS = 1314;
+constexpr int IDC_IDT_PATH = 1315;
+constexpr int IDC_EXPORT_WIO = 1317;
+constexpr int IDC_UPDATE_WAVE = 1318;
+constexpr int IDC_EXPORT_UE_TO_WIO = 1322;
+
+// Registers the program's strings, menu, tool bar and dialog templates (once).
+void LMTRegisterResources();

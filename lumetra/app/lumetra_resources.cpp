@@ -1,0 +1,152 @@
+// The effect editor's resources as tables: document string, menu, tool bar and dialog templates.
+#include "lumetra/app/lumetra_resource.h"
+
+#include <iterator>
+
+#include "platform/fw/fw.h"
+#include "platform/module/resources.h"
+#include "platform/ui/progress.h"
+
+namespace {
+
+const sys::StringEntry kStrings[] = {
+    {IDR_MAINFRAME,
+     "Lumetra\nUntitled\nLumetra\nLumetra File (*.wio)\n.wio\nLumetra.Document\nLumetra Document"},
+    {ID_INDICATOR_RATE, "Sample Rate: 0"},
+    {ID_INDICATOR_LENGTH, "File Size: 0"},
+};
+
+const ui::MenuTemplate kMenu{
+    IDR_MAINFRAME,
+    {{0, "&File", 0,
+      {{ID_FILE_NEW, "&New Silence...\tCtrl+N"},
+       {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+       {ID_FILE_SAVE, "&Save\tCtrl+S"},
+       {ID_FILE_SAVE_AS, "Save &As..."},
+       {0, nullptr},
+       {0, "Import From WIO/Speech File", 0,
+        {{ID_IMPORT_WAVEFORM, "&Waveform"},
+         {ID_IMPORT_CURVES, "I/O &Control"},
+         {ID_IMPORT_EVENTS, "&Event and Silence Region"}}},
+       {ID_IMPORT_EVENT_TEXT, "&Import Event and Silence Region..."},
+       {ID_EXPORT_EVENT_TEXT, "&Export Event and Silence Region..."},
+       {0, nullptr},
+       {ID_MIDI_SETTING, "&MIDI Setting"},
+       {ID_EVENT_LIST_EDITOR, "Event List Editor"},
+       {0, nullptr},
+       {ID_FILE_MRU_FILE1, "Recent File"},
+       {0, nullptr},
+       {ID_APP_EXIT, "E&xit"}}},
+     {0, "&Edit", 0, {{ID_INSERT_SILENCE, "Insert Silence"}, {ID_DELETE_WAVEFORM, "Delete Selected Waveform"}}},
+     {0, "&Help", 0, {{ID_HELP_HOTKEY_MAP, "Show Hotkey Map ..."}, {ID_APP_ABOUT, "&About Lumetra..."}}}}};
+
+const fw::ToolBarTemplate kToolBar{IDR_MAINFRAME,
+                                   {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_INSERT_SILENCE, ID_DELETE_WAVEFORM,
+                                    0, ID_APP_ABOUT}};
+
+const ui::DialogTemplate kAbout{IDD_ABOUTBOX,
+                                "About Lumetra",
+                                "MS Shell Dlg",
+                                8,
+                                0,
+                                0,
+                                235,
+                                55,
+                                WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                0,
+                                {{IDC_VERSION, WC_STATIC, "Lumetra Version 1.0", 40, 10, 119, 8},
+                                 {-1, WC_STATIC, "Copyright (C)", 40, 25, 119, 8},
+                                 {IDOK, WC_BUTTON, "OK", 178, 7, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP}}};
+
+const ui::DialogTemplate kImportOption{
+    IDD_IMPORT_OPTION,
+    "Import File Option Setting Dialog",
+    "MS Shell Dlg",
+    8,
+    0,
+    0,
+    260,
+    110,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    0,
+    {{IDC_SCALE_CURVES, WC_BUTTON, "Scale control curve to fit waveform.", 10, 8, 240, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_APPEND_EVENTS, WC_BUTTON, "Append user event to current user event list.", 10, 22, 240, 10,
+      BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_SCALE_EVENTS, WC_BUTTON, "Scale user event to fit waveform.", 10, 36, 240, 10, BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_APPEND_REGIONS, WC_BUTTON, "Append user silence region to current user silence region list.", 10, 50, 240,
+      10, BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_SCALE_REGIONS, WC_BUTTON, "Scale user silence region to fit waveform.", 10, 64, 240, 10,
+      BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDOK, WC_BUTTON, "OK", 140, 88, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+     {IDCANCEL, WC_BUTTON, "Cancel", 200, 88, 50, 14, WS_TABSTOP}}};
+
+const ui::DialogTemplate kNewSilence{IDD_NEW_SILENCE,
+                                     "New Silence Dialog",
+                                     "MS Shell Dlg",
+                                     8,
+                                     0,
+                                     0,
+                                     200,
+                                     70,
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+                                     0,
+                                     {{-1, WC_STATIC, "Silence Length (msec) : ", 10, 10, 100, 8},
+                                      {IDC_SILENCE_MS, WC_EDIT, "", 115, 8, 70, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+                                      {-1, WC_STATIC, "Sample Rate (sample/sec) : ", 10, 28, 100, 8},
+                                      {IDC_SILENCE_RATE, WC_EDIT, "", 115, 26, 70, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+                                      {IDOK, WC_BUTTON, "OK", 80, 48, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+                                      {IDCANCEL, WC_BUTTON, "Cancel", 138, 48, 50, 14, WS_TABSTOP}}};
+
+const ui::DialogTemplate kOpenMidi{
+    IDD_OPEN_MIDI,
+    "MIDI Setting",
+    "MS Shell Dlg",
+    8,
+    0,
+    0,
+    280,
+    150,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    0,
+    {{IDC_DEFAULT_IDT, WC_BUTTON, "Use Default IDT", 10, 10, 120, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP},
+     {IDC_MANUAL_IDT, WC_BUTTON, "Manual Select IDT", 10, 24, 120, 10, BS_AUTORADIOBUTTON},
+     {IDC_IDT_PATH, WC_EDIT, "", 10, 38, 200, 12, ES_AUTOHSCROLL | WS_TABSTOP},
+     {IDC_BROWSE_IDT, WC_BUTTON, "Browser", 215, 37, 55, 14, WS_TABSTOP},
+     {-1, WC_STATIC, "Channel", 10, 58, 40, 8},
+     {IDC_MIDI_CHANNEL, WC_COMBOBOX, "", 55, 56, 50, 120, CBS_DROPDOWNLIST | WS_TABSTOP},
+     {IDC_EXPORT_WIO, WC_BUTTON,
+      "Export corresponding .wio when .mid saved\n(Keep Lumetra curve and silence region in it)", 10, 76, 260, 18,
+      BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_EXPORT_UE_TO_WIO, WC_BUTTON, "Export user event to .wio as well", 20, 96, 250, 10,
+      BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDC_UPDATE_WAVE, WC_BUTTON, "Update waveform anyway after press OK", 10, 110, 260, 10,
+      BS_AUTOCHECKBOX | WS_TABSTOP},
+     {IDOK, WC_BUTTON, "OK", 160, 128, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+     {IDCANCEL, WC_BUTTON, "Cancel", 220, 128, 50, 14, WS_TABSTOP}}};
+
+const ui::DialogTemplate kConvertProgress{IDD_CONVERT_MID_PROG,
+                                          "Lumetra",
+                                          "MS Shell Dlg",
+                                          8,
+                                          0,
+                                          0,
+                                          200,
+                                          50,
+                                          WS_POPUP | WS_CAPTION | DS_MODALFRAME,
+                                          0,
+                                          {{-1, WC_STATIC, "Generating wave form...", 10, 8, 180, 8},
+                                           {IDC_MIDI_PROGRESS, PROGRESS_CLASS, "", 10, 24, 180, 12}}};
+
+}  // namespace
+
+void LMTRegisterResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  HMODULE m = AfxGetResourceHandle();
+  sys::RegisterStrings(m, kStrings, std::size(kStrings));
+  ui::register_menu(m, &kMenu);
+  fw::register_toolbar(m, &kToolBar);
+  for (const ui::DialogTemplate* t : {&kAbout, &kImportOption, &kNewSilence, &kOpenMidi, &kConvertProgress})
+    ui::register_dialog(m, t);
+}
