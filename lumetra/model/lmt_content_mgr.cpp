@@ -56,6 +56,8 @@ C_LMTContentMgr::C_LMTContentMgr() : m_agent(&m_presentation) {
 
 C_LMTContentMgr::~C_LMTContentMgr() {
   if (m_file) m_file->Release();
+  if (m_refused) m_refused->Release();
+  m_refused = nullptr;
   m_file = nullptr;
   m_data = nullptr;
   m_undo.DeleteAll();
@@ -68,23 +70,7 @@ int C_LMTContentMgr::GetSampleCount() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-int C_LMTContentMgr::CheckChunks(C_WavData* data, int crop, I_PinPropertySetting* setting) {
-  if (!crop) {
-    const C_WavDataExtraChunk* chunk = FindChunk(data, LMT_CHUNK_WIOD);
-    if (chunk) {
-      C_LMTWaveformPresentationData presentation;
-      if (presentation.Attach(data) != 0) return LMT_CONTENT_CANNOT_OPEN;
-      C_LMTCtrlCurveAgent agent(&presentation);
-      int code = agent.AttachSound(true);
-      if (code) return code;
-      const BYTE* bytes = nullptr;
-      DWORD size = chunk->GetData(&bytes);
-      bool abnormal = false;
-      code = C_LMTInfoFile(&agent).Read(bytes, size, false, 1.0, &abnormal);
-      if (code) return code;
-      if (abnormal) return LMT_CONTENT_REJECTED;
-    }
-  }
+int C_LMTContentMgr::CheckChunks(C_WavData* data, int /*crop*/, I_PinPropertySetting* setting) {
   if (setting) {
     const C_WavDataExtraChunk* chunk = FindChunk(data, LMT_CHUNK_LMTW);
     if (chunk) {
@@ -139,12 +125,59 @@ int C_LMTContentMgr::Open(const char* path, int crop, int first, int last, I_Pin
     return LMT_CONTENT_COPY_FAILED;
   }
 
-  if (m_file) m_file->Release();
+  // The curves are read into the document's agent; should that fail, the previous sound and
+  // curves come back from this copy (clones only, nothing rendered unless needed).
+  std::unique_ptr<C_LMTUndoRedoItem> saved(new (std::nothrow) C_LMTUndoRedoItem);
+  if (!saved) {
+    file->Release();
+    return LMT_CONTENT_COPY_FAILED;
+  }
+  struct PinFlags {
+    int32_t enabled, selected, view, wizard;
+  };
+  std::vector<PinFlags> flags;
+  C_LMTUndoRedoItem::CopyCurves(&m_agent, saved->GetAgent());
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
+    C_LMTPwmPinCtrlCurve* p = m_agent.GetPinCurve(pin);
+    flags.push_back({p->enabled, p->pinSelected, p->viewFlag, p->wizardPinValue});
+  }
+  I_WavFile* previousFile = m_file;
+  C_WavData* previousData = m_data;
+
   m_file = file;
   m_data = data;
   m_presentation.Attach(m_data);
   int code = crop ? m_agent.AttachSound(true) : ReadCurveChunk(m_data, 0, 1.0);
-  if (code) return code;
+  if (code) {
+    m_agent.ResetAll();
+    m_file = previousFile;
+    m_data = previousData;
+    if (m_data) {
+      m_presentation.Attach(m_data);
+      m_agent.AttachSound(false);
+      C_LMTUndoRedoItem::CopyCurves(saved->GetAgent(), &m_agent);
+      for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
+        C_LMTPwmPinCtrlCurve* p = m_agent.GetPinCurve(pin);
+        const PinFlags& f = flags[static_cast<size_t>(pin)];
+        p->enabled = f.enabled;
+        p->pinSelected = f.selected;
+        p->viewFlag = f.view;
+        p->wizardPinValue = f.wizard;
+      }
+      m_agent.Rescale(false, 1.0);
+      file->Release();
+    } else {
+      // The presentation keeps pointing at the refused sound, so it lives on, unused, until the next open.
+      if (m_refused) m_refused->Release();
+      m_refused = file;
+    }
+    return code;
+  }
+  if (previousFile) previousFile->Release();
+  if (m_refused) {
+    m_refused->Release();
+    m_refused = nullptr;
+  }
   if (setting) {
     code = ReadWizardChunk(m_data, setting);
     if (code) return code;

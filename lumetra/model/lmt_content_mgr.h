@@ -127,7 +127,7 @@ class C_LMTContentMgr {
   bool EventSelected(C_ActionEvent* e, int selectedOnly, int inRange, int first, int last);
   void FinishClipboardCopy(const std::vector<uint8_t>& curves, const std::vector<uint8_t>& events, int rangeStart,
                            int rangeEnd);
-  // Checks every chunk an open would read, on the new sound and without changing the document.
+  // Checks the wizard chunks an open would read, without changing the document or the emulator.
   int CheckChunks(C_WavData* data, int crop, I_PinPropertySetting* setting);
 
   C_LMTWaveformPresentationData m_presentation;
@@ -135,6 +135,7 @@ class C_LMTContentMgr {
   C_LMTWizardInfo m_wizardInfo;
   I_WavFile* m_file = nullptr;
   C_WavData* m_data = nullptr;
+  I_WavFile* m_refused = nullptr;  // a sound whose curves could not be read while no other was open
   C_LMTUndoRedoList m_undo;
   int m_undoPosition = 0;
   UINT m_clipboardFormat = 0;

@@ -236,8 +236,11 @@ TEST_F(WioTest, WizardChunksDecipherToTheEmulatorSettings) {
     EXPECT_EQ(p.pinByte, a->GetPinByte(pin));
     ASSERT_EQ(p.items.size(), r->itemCount);
     for (size_t i = 0; i < p.items.size(); ++i) {
-      EXPECT_EQ(p.items[i].value, r->items[i].value & 0xFFFF);
-      EXPECT_EQ(p.items[i].level, r->items[i].level);
+      // Packed items: copy the fields before comparing.
+      const DWORD stored = p.items[i].value, original = r->items[i].value;
+      const BYTE storedLevel = p.items[i].level, originalLevel = r->items[i].level;
+      EXPECT_EQ(stored, original & 0xFFFF);
+      EXPECT_EQ(storedLevel, originalLevel);
     }
     items += p.items.size();
   }
@@ -293,8 +296,11 @@ TEST_F(WioTest, WizardSettingsComeBackIntoAResetEmulator) {
   EXPECT_EQ(v, 42);
   EXPECT_EQ(b[4], 4);
   ASSERT_EQ(r->itemCount, 1u);
-  EXPECT_EQ(r->items[0].value, 0xABCDu);  // stored in 16 bits
-  EXPECT_EQ(r->items[0].level, 77);
+  const S_PinSettingItem item = r->items[0];
+  const DWORD itemValue = item.value;
+  const BYTE itemLevel = item.level;
+  EXPECT_EQ(itemValue, 0xABCDu);  // stored in 16 bits
+  EXPECT_EQ(itemLevel, 77);
   EXPECT_EQ(a->GetPinByte(3), 0x5A);
   a->GetPinSetting(5, nullptr, nullptr, nullptr, nullptr, nullptr, &low, &high);
   EXPECT_EQ(low, 0xAAAAu);
@@ -403,14 +409,32 @@ TEST_F(WioTest, DamagedFilesFailAndKeepTheOpenDocument) {
     C_LMTContentMgr m;
     ASSERT_EQ(m.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
     m.GetWavData()->GetEventMgr()->AddEventAtSample(5, 10, nullptr, 1);
-    m.GetAgent()->AddLevelCurve(1, 5, 50, 9, 0);
+    m.GetAgent()->RenderCurve(1, m.GetAgent()->AddLevelCurve(1, 5, 50, 9, 0));
     emu.Accessor()->SetTimerName("TM0");
     EXPECT_EQ(m.Open(path.c_str(), 0, 0, 0, emu.Setting()), c.code) << c.name;
     EXPECT_EQ(m.GetSampleCount(), 4000) << c.name;
     EXPECT_EQ(m.GetWavData()->GetEventMgr()->GetEventList()->GetCount(), 1) << c.name;
     EXPECT_EQ(m.GetAgent()->GetPinCurve(1)->GetCount(), 2) << c.name;
+    uint16_t level = 0;
+    EXPECT_EQ(m.GetAgent()->GetPinValue(1, 20, &level), 0) << c.name;
+    EXPECT_EQ(level, 9) << c.name;
     EXPECT_STREQ(emu.Accessor()->GetTimerName(), "TM0") << c.name;
   }
+}
+
+TEST_F(WioTest, DamagedFileWithoutAnOpenSoundLeavesNoSound) {
+  const std::string wio = m_dir.Path("doc.wio");
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  PatchFile(wio, [](std::string& all) { CutChunk(all, "WIOD", 100); });
+  C_LMTContentMgr m;
+  EXPECT_EQ(m.Open(wio.c_str(), 0, 0, 0, nullptr), 6);
+  EXPECT_EQ(m.GetWavData(), nullptr);
+  EXPECT_EQ(m.GetSampleCount(), 0);
+  EXPECT_EQ(m.SaveWio(m_dir.Path("x.wio").c_str(), nullptr, 0), 5);
+  m.PushUndoSnapshot();
+  EXPECT_EQ(m.GetUndoList()->GetCount(), 0);
+  EXPECT_EQ(m.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(m.GetSampleCount(), 4000);
 }
 
 // Damaged chunks whose reading is defined to stop quietly: the file still opens.
