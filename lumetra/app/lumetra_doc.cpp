@@ -219,6 +219,8 @@ std::string CLumetraDoc::DefaultIDTPath() {
 
 bool CLumetraDoc::ChooseFile(bool open, const char* defExt, const char* name, const char* filter, std::string& out) {
   const DWORD flags = open ? (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY) : (OFN_OVERWRITEPROMPT | OFN_EXPLORER | OFN_HIDEREADONLY);
+  // "*.wio" names the extension "wio" that a typed name without one gets.
+  if (defExt && defExt[0] == '*' && defExt[1] == '.') defExt += 2;
   CFileDialog dlg(open ? TRUE : FALSE, defExt, name, flags, filter, AfxGetMainWnd());
   if (dlg.DoModal() != IDOK) return false;
   out = dlg.GetPathName().str();
@@ -706,7 +708,8 @@ void CLumetraDoc::OnEventListEditor() {
   std::string after;
   pfs::ReadFileBytes(file, after);
   if (after == before) return;
-  m_contentMgr.ImportUserEvents(file.c_str(), 0, 1);
+  // The file holds the regions as well as the events: both are taken from it, so regions are not doubled.
+  m_contentMgr.ImportUserEvents(file.c_str(), 0, 0);
   UpdateViews(2);
   RecordUndoStep();
 }
