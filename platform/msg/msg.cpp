@@ -78,6 +78,8 @@ struct Core {
   UINT next_registered = 0xC000;
   std::function<BOOL(HWND)> destroy_hook;
   msg::Proc default_hook;
+  msg::core::PaintFinder paint_find;
+  std::function<void(HWND)> painted;
 };
 
 Core& core() {
@@ -299,6 +301,15 @@ bool take_message(const std::shared_ptr<ThreadQueue>& q, MSG* out, HWND filter, 
     std::lock_guard<std::mutex> lock(core().m);
     timer->pending = false;
   }
+  if (!found) {
+    // Nothing posted: a window waiting to be painted gets WM_PAINT, as the system gives it.
+    msg::core::PaintFinder find;
+    {
+      std::lock_guard<std::mutex> lock(core().m);
+      find = core().paint_find;
+    }
+    if (find && find(filter, lo, hi, out)) found = true;
+  }
   return found;
 }
 
@@ -462,6 +473,16 @@ LRESULT DispatchMessage(const MSG* lpMsg) {
     return 0;
   }
   if (!lpMsg->hwnd) return 0;
+  if (lpMsg->message == WM_PAINT) {
+    LRESULT r = msg::core::call_proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+    std::function<void(HWND)> painted;
+    {
+      std::lock_guard<std::mutex> lock(core().m);
+      painted = core().painted;
+    }
+    if (painted) painted(lpMsg->hwnd);
+    return r;
+  }
   return msg::core::call_proc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
 
@@ -698,6 +719,12 @@ void set_destroy_hook(std::function<BOOL(HWND)> hook) {
 void set_default_proc_hook(Proc hook) {
   std::lock_guard<std::mutex> lock(::core().m);
   ::core().default_hook = std::move(hook);
+}
+
+void set_paint_hooks(PaintFinder find, std::function<void(HWND)> painted) {
+  std::lock_guard<std::mutex> lock(::core().m);
+  ::core().paint_find = std::move(find);
+  ::core().painted = std::move(painted);
 }
 
 }  // namespace core

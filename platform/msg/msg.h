@@ -269,5 +269,12 @@ void set_destroy_hook(std::function<BOOL(HWND)> hook);
 // ... and DefWindowProc for every window.
 void set_default_proc_hook(Proc hook);
 
+// WM_PAINT as the system makes it: when no posted message (nor WM_QUIT) matches, GetMessage and
+// PeekMessage ask find for a window of the calling thread waiting to be painted (a made-up
+// WM_PAINT is never removed; it comes until the window is validated). After DispatchMessage of
+// a WM_PAINT, painted(hwnd) runs.
+using PaintFinder = std::function<bool(HWND filter, UINT lo, UINT hi, MSG* out)>;
+void set_paint_hooks(PaintFinder find, std::function<void(HWND)> painted);
+
 }  // namespace core
 }  // namespace msg

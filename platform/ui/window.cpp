@@ -1,5 +1,6 @@
 // The window tree: classes, creation and destruction, text, long values, geometry, visibility, focus and capture.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <mutex>
@@ -127,6 +128,59 @@ BOOL destroy_hook(HWND h) {
   return TRUE;
 }
 
+// ---- WM_PAINT from the message loop ------------------------------------------------------------
+
+std::atomic<bool>& paint_generation() {
+  static std::atomic<bool> on{true};
+  return on;
+}
+
+HWND first_invalid(HWND h, HWND filter) {
+  Wnd* w = wnd(h);
+  if (!w || !(w->style & WS_VISIBLE)) return nullptr;
+  if (w->update_pending && (!filter || filter == h)) return h;
+  for (HWND c : w->children)
+    if (HWND found = first_invalid(c, filter)) return found;
+  return nullptr;
+}
+
+// The loops ask for this when nothing is posted: the first visible window of the calling thread
+// with a pending update, parents before children.
+bool find_paint(HWND filter, UINT lo, UINT hi, MSG* out) {
+  if (!paint_generation()) return false;
+  if ((lo || hi) && (WM_PAINT < lo || WM_PAINT > hi)) return false;
+  if (filter == reinterpret_cast<HWND>(static_cast<intptr_t>(-1))) return false;
+  DWORD me = GetCurrentThreadId();
+  std::vector<HWND> tops;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    tops = top_levels();
+  }
+  for (HWND t : tops) {
+    if (!IsWindow(t) || GetWindowThreadProcessId(t, nullptr) != me) continue;
+    HWND found = nullptr;
+    {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      found = first_invalid(t, filter);
+    }
+    if (found) {
+      *out = MSG{found, WM_PAINT, 0, 0, static_cast<DWORD>(msg::clock::now_ms()), input().cursor};
+      return true;
+    }
+  }
+  return false;
+}
+
+// A window that answered WM_PAINT without validating counts as painted, so loops move on.
+void after_paint(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  if (Wnd* w = wnd(h)) {
+    w->update_pending = false;
+    w->erase_pending = false;
+    w->update = RECT{};
+  }
+}
+
 LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l);
 
 void install_hooks() {
@@ -134,6 +188,7 @@ void install_hooks() {
   std::call_once(once, [] {
     msg::core::set_destroy_hook(&destroy_hook);
     msg::core::set_default_proc_hook(&default_proc);
+    msg::core::set_paint_hooks(&find_paint, &after_paint);
     register_controls();
   });
 }
@@ -315,6 +370,8 @@ std::string text_of(HWND h) {
 }
 
 int modal_depth() { return input().modal; }
+
+void set_paint_from_loop(bool on) { paint_generation() = on; }
 
 void push_message_filter(MessageFilter filter) { input().filters.push_back(std::move(filter)); }
 void pop_message_filter() {

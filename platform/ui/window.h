@@ -380,6 +380,11 @@ void push_message_filter(MessageFilter filter);
 void pop_message_filter();
 bool run_message_filters(MSG& m);
 
+// The loops make WM_PAINT for visible windows with a pending update when nothing is posted, as
+// the system does (on by default). A window answering WM_PAINT without validating is taken as
+// painted, so a loop never spins on it.
+void set_paint_from_loop(bool on);
+
 // Input state held for GetKeyState / GetCursorPos.
 void set_key_state(int vk, bool down);
 void set_cursor_pos(POINT screen);

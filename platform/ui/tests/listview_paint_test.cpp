@@ -51,6 +51,7 @@ class PaintHost {
       SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
     }
     log.clear();
+    draws.clear();
   }
   ~PaintHost() { DestroyWindow(host); }
 
@@ -60,11 +61,11 @@ class PaintHost {
       DWORD stage = cd->nmcd.dwDrawStage;
       int item = static_cast<int>(cd->nmcd.dwItemSpec);
       if (stage == CDDS_PREPAINT) {
-        log.push_back("PRE");
+        draws.push_back("PRE");
         return CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
       }
       if (stage == CDDS_ITEMPREPAINT) {
-        log.push_back("ITEM " + std::to_string(item) + (cd->nmcd.lItemlParam == 10 + item ? "" : " bad param"));
+        draws.push_back("ITEM " + std::to_string(item) + (cd->nmcd.lItemlParam == 10 + item ? "" : " bad param"));
         if (item == 1) return CDRF_NOTIFYSUBITEMDRAW;
         if (item == 2) {
           cd->clrTextBk = kGreen;
@@ -73,11 +74,11 @@ class PaintHost {
         return CDRF_DODEFAULT;
       }
       if (stage == (CDDS_SUBITEM | CDDS_ITEMPREPAINT)) {
-        log.push_back("SUB " + std::to_string(item) + "." + std::to_string(cd->iSubItem));
+        draws.push_back("SUB " + std::to_string(item) + "." + std::to_string(cd->iSubItem));
         if (cd->iSubItem == 1) cd->clrTextBk = kRed;
         return CDRF_DODEFAULT;
       }
-      if (stage == CDDS_POSTPAINT) log.push_back("POST");
+      if (stage == CDDS_POSTPAINT) draws.push_back("POST");
       return CDRF_DODEFAULT;
     }
     if (nm->code == LVN_BEGINLABELEDIT) {
@@ -116,6 +117,7 @@ class PaintHost {
 
   HWND host = nullptr, list = nullptr;
   Lines log;
+  Lines draws;  // custom-draw stages, apart from the other notes
   bool veto_edit = false;
   bool unselect = false;
 };
@@ -126,7 +128,7 @@ TEST(ListViewPaint, CustomDrawStagesAndTheirColours) {
   PaintHost t;
   InvalidateRect(t.list, nullptr, TRUE);
   UpdateWindow(t.list);
-  EXPECT_EQ(t.log, (Lines{"PRE", "ITEM 0", "ITEM 1", "SUB 1.0", "SUB 1.1", "ITEM 2", "POST"}));
+  EXPECT_EQ(t.draws, (Lines{"PRE", "ITEM 0", "ITEM 1", "SUB 1.0", "SUB 1.1", "ITEM 2", "POST"}));
   gdi::Surface s = t.capture();
   RECT cell{};
   cell.top = 1;
