@@ -230,8 +230,10 @@ void C_LMTMidiConverter::LoadMidiEvents() {
 
 std::string C_LMTMidiConverter::GetUserEventFile(int sampleRate) {
   LoadMidiEvents();
-  if (!m_bUserEventDirty) return m_userEventPath;
+  // Positions are samples at a rate: a file made for another rate (a new instrument) is made again.
+  if (!m_bUserEventDirty && sampleRate == m_nUserEventRate) return m_userEventPath;
   m_bUserEventDirty = 0;
+  m_nUserEventRate = sampleRate;
   if (!m_userEventPath.empty()) std::remove(m_userEventPath.c_str());
   m_userEventPath = NewTempName("LUE", ".txt");
   if (m_userEventPath.empty()) return "";

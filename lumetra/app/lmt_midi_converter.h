@@ -70,6 +70,7 @@ class C_LMTMidiConverter {
   int m_nChannel;
   int m_bWaveDirty = 1;
   int m_bUserEventDirty = 1;
+  int m_nUserEventRate = 0;  // the rate the user-event file's positions were made for
   int m_bEventsLoaded = 0;
   std::string m_strIDTPath;
   int m_bSaveWio = 0;

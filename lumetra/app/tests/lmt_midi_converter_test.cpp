@@ -1,0 +1,226 @@
+// Tests of MIDI files opened through the stand-in programs: the rendered sound becomes the document with
+// its channel's events, settings changes regenerate or reuse the wave, and saving writes the events back.
+#include "lumetra/app/lmt_midi_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "lumetra/app/lmt_basic_view.h"
+#include "lumetra/app/lumetra_app.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/app/lumetra_resource.h"
+#include "lumetra/app/main_frame.h"
+#include "lumetra/app/tests/standin_test_util.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+
+namespace {
+
+using namespace lmttest;
+
+class MidiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtmidi", m_dir));
+    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    setenv("MORLEX_LOG", (m_dir + "/morlex.log").c_str(), 1);
+    m_mid = m_dir + "/song.mid";
+    // Channel 1: events at 100 and 400 ms; channel 2: one at 300 ms.
+    ASSERT_TRUE(smf::Save(m_mid, MakeSong(4, {{100, 1, 3 * 128 + 7}, {400, 1, 2 * 128 + 6}, {300, 2, 5}})));
+  }
+  void TearDown() override {
+    if (m_app) {
+      if (m_doc && m_doc->IsChanged()) {
+        uihost::answer_message_box(IDNO);
+        uihost::answer_message_box(IDYES);
+      }
+      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
+      m_app->Run();
+      m_app.reset();
+    }
+    unsetenv("MORLEX_LOG");
+    unsetenv("SARVEK_REGISTRY_FILE");
+    pfs::RemoveTree(m_dir);
+  }
+  void Start() {
+    std::vector<std::string> args{"Lumetra", "-c", "Q720"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    m_app = std::make_unique<CLumetraApp>();
+    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+    m_view = dynamic_cast<C_LMTBasicView*>(m_frame->GetActiveView());
+    m_doc = m_view->GetDocument();
+  }
+  // File > Open of the MIDI file; the progress dialog stays up until the worker closes it.
+  void OpenMidi() {
+    uihost::answer_file_dialog(m_mid);
+    uihost::answer_dialog([](HWND) { return 0; });
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 0), 0);
+  }
+  std::vector<std::pair<DWORD, int>> Events() {
+    std::vector<std::pair<DWORD, int>> out;
+    C_ActionEventList* list = m_doc->GetContentMgr()->GetWavData()->GetEventMgr()->GetEventList();
+    for (int i = 0; i < list->GetCount(); ++i)
+      out.emplace_back(list->GetAt(i)->GetPosition(), list->GetAt(i)->GetMainIndex() * 128 + list->GetAt(i)->GetSubIndex());
+    return out;
+  }
+  int Renders() {
+    const std::string log = ReadText(m_dir + "/morlex.log");
+    int n = 0;
+    for (size_t p = log.find("render"); p != std::string::npos; p = log.find("render", p + 1)) ++n;
+    return n;
+  }
+
+  uihost::ScopedScript m_script;
+  std::string m_dir, m_mid;
+  std::unique_ptr<CLumetraApp> m_app;
+  CMainFrame* m_frame = nullptr;
+  C_LMTBasicView* m_view = nullptr;
+  CLumetraDoc* m_doc = nullptr;
+};
+
+TEST_F(MidiTest, OpenedMidiBecomesADocumentWithItsChannelsEvents) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr) << (uihost::records().empty() ? "" : uihost::records().back().text);
+  // Q720's default instrument renders at 8 kHz: 1000 ms of notes and a 50 ms tail.
+  EXPECT_EQ(m_doc->GetContentMgr()->GetSampleRate(), 8000);
+  EXPECT_EQ(m_doc->GetContentMgr()->GetSampleCount(), 8400);
+  EXPECT_EQ(Renders(), 1);
+  EXPECT_NE(ReadText(m_dir + "/morlex.log").find("Q720.idt"), std::string::npos);
+  // Channel 1's events at their sample positions (ms / 1000 x rate).
+  EXPECT_EQ(Events(), (std::vector<std::pair<DWORD, int>>{{800, 3 * 128 + 7}, {3200, 2 * 128 + 6}}));
+  EXPECT_EQ(m_doc->GetTitle(), "song.mid - [Q720] ");
+  EXPECT_FALSE(m_doc->IsChanged());
+  // The filter offers MIDI files for a chip that edits them, and the MIDI setting is enabled.
+  bool midiFilter = false;
+  for (const auto& r : uihost::records())
+    if (r.kind == uihost::Kind::FileDialog)
+      for (const auto& b : r.buttons) midiFilter = midiFilter || b.find("*.mid") != std::string::npos;
+  EXPECT_TRUE(midiFilter);
+  // The progress dialog was shown before the worker closed it.
+  bool progress = false;
+  for (const auto& r : uihost::records()) progress = progress || (r.kind == uihost::Kind::Dialog && r.style == IDD_CONVERT_MID_PROG);
+  EXPECT_TRUE(progress);
+}
+
+TEST_F(MidiTest, ChangingOnlyTheChannelReusesTheWaveAndShowsThatChannel) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  uihost::answer_dialog([](HWND h) {
+    ui::test::choose(GetDlgItem(h, IDC_MIDI_CHANNEL), 1);  // channel 2
+    return IDOK;
+  });
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MIDI_SETTING, 0), 0);
+  EXPECT_EQ(m_doc->GetMidiConverter()->GetChannel(), 2);
+  EXPECT_EQ(Renders(), 1);  // not rendered again
+  EXPECT_EQ(Events(), (std::vector<std::pair<DWORD, int>>{{2400, 5}}));
+  EXPECT_EQ(m_app->GetProfileInt(LMT_MIDI_SECTION, "Channel", 0), 2u);
+}
+
+TEST_F(MidiTest, ChangingTheInstrumentRendersAgain) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  const std::string idt = pfs::JoinPath(BinDir(), "K745.idt");
+  uihost::answer_dialog([&](HWND h) {
+    ui::test::click(GetDlgItem(h, IDC_MANUAL_IDT));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(h, IDC_BROWSE_IDT)));
+    SetDlgItemText(h, IDC_IDT_PATH, idt.c_str());
+    return IDOK;
+  });
+  uihost::answer_dialog([](HWND) { return 0; });  // the progress dialog
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MIDI_SETTING, 0), 0);
+  EXPECT_EQ(Renders(), 2);
+  EXPECT_EQ(m_doc->GetContentMgr()->GetSampleRate(), 16000);
+  EXPECT_EQ(Events(), (std::vector<std::pair<DWORD, int>>{{1600, 3 * 128 + 7}, {6400, 2 * 128 + 6}}));
+  EXPECT_TRUE(m_doc->IsChanged());
+}
+
+TEST_F(MidiTest, SavingWritesTheEditedEventsBackAndKeepsTheOtherChannels) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  C_ActionEventMgr* events = m_doc->GetContentMgr()->GetWavData()->GetEventMgr();
+  events->AddEventAtSample(9, 4000, "", 1);  // 500 ms
+  m_view->RecordUndoStep();
+  EXPECT_TRUE(m_doc->IsChanged());
+  ASSERT_TRUE(m_doc->SaveDocument());
+  smf::File back;
+  std::string error;
+  ASSERT_TRUE(smf::Load(m_mid, back, error)) << error;
+  std::vector<std::tuple<int, int, int>> got;
+  for (const auto& u : smf::ReadUserEvents(back)) got.emplace_back(int(u.timeMs + 0.5), u.channel, u.event);
+  EXPECT_EQ(got, (std::vector<std::tuple<int, int, int>>{
+                     {100, 1, 3 * 128 + 7}, {300, 2, 5}, {400, 1, 2 * 128 + 6}, {500, 1, 9 * 128 + 1}}));
+  EXPECT_FALSE(m_doc->IsChanged());
+}
+
+TEST_F(MidiTest, SaveAsOfAMidiDocumentLeavesTheOpenedFileAsItWas) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  m_doc->GetContentMgr()->GetWavData()->GetEventMgr()->AddEventAtSample(9, 4000, "", 1);
+  const std::string before = ReadText(m_mid);
+  const std::string copy = m_dir + "/copy.mid";
+  uihost::answer_file_dialog(copy);
+  uihost::answer_dialog([](HWND) { return 0; });  // the new file is opened (and rendered)
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_SAVE_AS, 0), 0);
+  EXPECT_EQ(ReadText(m_mid), before);
+  smf::File saved;
+  std::string error;
+  ASSERT_TRUE(smf::Load(copy, saved, error));
+  EXPECT_EQ(smf::ReadUserEvents(saved).size(), 4u);
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  EXPECT_EQ(m_doc->GetMidiConverter()->GetMidiPath(), copy);
+  EXPECT_EQ(Events().size(), 3u);
+}
+
+TEST_F(MidiTest, MissingSynthesisProgramFailsTheOpen) {
+  Start();
+  m_app->WriteProfileInt(LMT_MIDI_SECTION, "DefaultIDT", 0);
+  m_app->WriteProfileString(LMT_MIDI_SECTION, "IDTPath", (m_dir + "/none.idt").c_str());
+  uihost::answer_file_dialog(m_mid);
+  uihost::answer_dialog([](HWND) { return 0; });
+  uihost::answer_message_box(IDOK);
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_FILE_OPEN, 0), 0);
+  // Morlex refuses the missing instrument (exit code 3): the open fails with the usual box.
+  EXPECT_EQ(m_doc->GetMidiConverter(), nullptr);
+  bool failBox = false;
+  for (const auto& r : uihost::records())
+    failBox = failBox || (r.kind == uihost::Kind::MessageBox && r.text == "File " + m_mid + " open fail.");
+  EXPECT_TRUE(failBox);
+  EXPECT_EQ(m_doc->GetContentMgr()->GetSampleCount(), 0);
+}
+
+TEST(MidiEventList, LinesParseIntoChannelsWithABoxPerBadLine) {
+  std::string dir;
+  ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtevl", dir));
+  const std::string list = dir + "/events.txt";
+  ASSERT_TRUE(pfs::WriteFileAtomic(list, "  # remark\n12.7 1 262\n5\tx\t3\n7 2\nfoo 1 1\n40 2 5 extra\n"));
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);
+  uihost::answer_message_box(IDOK);
+  C_LMTMidiConverter converter("song.mid", nullptr, "", 1);
+  ASSERT_TRUE(converter.ParseEventList(list));
+  const auto& events = converter.GetEvents();
+  ASSERT_EQ(events.count(1), 1u);
+  ASSERT_EQ(events.at(1).size(), 1u);
+  EXPECT_EQ(events.at(1)[0].timeMs, 12);
+  EXPECT_EQ(events.at(1)[0].mainIndex, 2);
+  EXPECT_EQ(events.at(1)[0].subIndex, 6);
+  ASSERT_EQ(events.at(2).size(), 1u);
+  EXPECT_EQ(events.at(2)[0].timeMs, 40);
+  std::vector<std::string> texts;
+  for (const auto& r : uihost::records()) texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Invalid format of channel in line 3", "Invalid format of time in line 5"}));
+  pfs::RemoveTree(dir);
+}
+
+}  // namespace
