@@ -1,11 +1,13 @@
-// The frame-coder half of the LPC frame formats CP1-CP3, MCP and MVC.
+// The LPC frame formats CP1-CP3, MCP and MVC: their frame coders and their format classes.
 #include "audio/formats/cp_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "audio/resource_type.h"
 #include "audio/vocoder/vcd_decoder.h"
 #include "audio/vocoder/vcd_encoder.h"
 #include "base/module_helpers.h"
@@ -187,6 +189,13 @@ bool C_MclpFrameCoder::WritePendingEvent(LeWriter* output) {
   return true;
 }
 
+bool C_MclpFrameCoder::FlushPendingEvent(LeWriter* output) {
+  if (!output) return false;
+  const bool ok = WritePendingEvent(output);
+  ClearPending();
+  return ok;
+}
+
 bool C_MclpFrameCoder::WriteSilenceCommand(int kind, DWORD count, WORD eventWord, LeWriter* output) {
   if (!output) return false;
   bool wasPending = m_pending;
@@ -230,3 +239,133 @@ C_ClpFrameCoder* CreateClpFrameCoder(DWORD typeId) {
       return nullptr;
   }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The format classes
+
+namespace {
+
+I_WavFile* MakeClp1() { return new C_Clp1File(); }
+I_WavFile* MakeClp2() { return new C_Clp2File(); }
+I_WavFile* MakeClp3() { return new C_Clp3File(); }
+I_WavFile* MakeMclp() { return new C_MclpFile(); }
+I_WavFile* MakeMvclp() { return new C_MvclpFile(); }
+
+const C_SoundFormatRegistrar s_cp1(CP1_TYPE_ID, &MakeClp1, &WriteMpmFamily<C_Clp1File>);
+const C_SoundFormatRegistrar s_cp2(CP2_TYPE_ID, &MakeClp2, &WriteMpmFamily<C_Clp2File>);
+const C_SoundFormatRegistrar s_cp3(CP3_TYPE_ID, &MakeClp3, &WriteMpmFamily<C_Clp3File>);
+const C_SoundFormatRegistrar s_mcp(MCP_TYPE_ID, &MakeMclp, &WriteMpmFamily<C_MclpFile>);
+const C_SoundFormatRegistrar s_mvc(MVC_TYPE_ID, &MakeMvclp, &WriteMpmFamily<C_MvclpFile>);
+
+}  // namespace
+
+C_ClpFile::C_ClpFile(C_ClpFrameCoder* coder)
+    : C_Pc8File(coder->GetTypeId(), coder->GetMagic()), m_coder(coder) {
+  m_classCodecKind = CLP_CODEC_KIND;
+  m_alignment = CLP_SAMPLES_PER_FRAME;
+  m_longestSilence = std::min<DWORD>(m_coder->GetLongestRun(), 65535);
+  // The prepared samples are signed: a silence before the first segment reconstructs as 0.
+  m_startValue = 0;
+}
+
+C_ClpFile::~C_ClpFile() = default;
+
+bool C_ClpFile::Open(LPCSTR path, bool prepare, bool* outFlag) {
+  if (!C_Pc8File::Open(path, prepare, outFlag)) return false;
+  if (prepare) m_typeId = m_coder->GetTypeId();
+  m_codecKind = CLP_CODEC_KIND;
+  return true;
+}
+
+bool C_ClpFile::Save(LPCSTR path) {
+  if (!path || !m_data) return false;
+  C_WriteWavParam* params = m_data->GetWriteParam();
+  m_coder->SetContext(GetContext());
+  m_coder->SetCodecValue(params ? params->GetCodecMode() : 0);
+  m_coder->SetSoundInfo(m_data->GetWavInfo()->GetSampleRate(), 1, path);
+  m_coder->BeginSave();
+  return C_Pc8File::Save(path);
+}
+
+bool C_ClpFile::WriteFrames(const WORD* samples, DWORD count, const std::vector<S_MpmEventRecord>& events,
+                            const std::vector<S_MpmCommand>& commands, C_MpmStream* file, C_MpmStream* scratch) {
+  m_eventWritten.assign(events.size(), false);
+  // Every sound range goes through the frame coder: a raw command would put MPM raw frames into a stream
+  // the chip decodes as coder frames.
+  std::vector<S_MpmCommand> ranges(commands);
+  bool coding = false;
+  for (S_MpmCommand& c : ranges) {
+    if (c.kind == MPM_CMD_RAW) c.kind = MPM_CMD_CODE;
+    if (c.kind == MPM_CMD_CODE && c.length) coding = true;
+  }
+  if (coding) {
+    // Coded ranges are whole frames; the extension is taken from the following silence.
+    const DWORD samplesPerFrame = m_coder->GetFrameSize();
+    if (samplesPerFrame == 0) return false;
+    m_alignment = samplesPerFrame;
+  }
+  return C_MpmFile::WriteFrames(samples, count, events, ranges, file, scratch);
+}
+
+void C_ClpFile::BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD count, DWORD eventCount) {
+  C_Pc8File::BuildHeader(header, frameBlock, rate, count, eventCount);
+  m_coder->BuildHeaderFields(header);
+}
+
+bool C_ClpFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int previous, int* out,
+                            const S_MpmEventRecord* events, DWORD eventCount, C_MpmStream* file,
+                            C_MpmStream* scratch) {
+  if (!file || !scratch || !out) return false;
+  *out = previous;
+  if (length == 0) return true;
+  if (!samples) return false;
+  const DWORD end = start + length - 1;
+  // The range's events, and any earlier one the stream has not carried (an event on a sample that the
+  // silence writer left out), which is placed on the range's first sample.
+  std::vector<S_FrameEvent> frameEvents;
+  for (DWORD i = 0; events && i < eventCount; ++i) {
+    const S_MpmEventRecord& ev = events[i];
+    if (ev.position > end || (i < m_eventWritten.size() && m_eventWritten[i])) continue;
+    frameEvents.push_back({std::max<uint32_t>(ev.position, start), ev.first, ev.second});
+    if (i < m_eventWritten.size()) m_eventWritten[i] = true;
+  }
+  std::stable_sort(frameEvents.begin(), frameEvents.end(),
+                   [](const S_FrameEvent& a, const S_FrameEvent& b) { return a.position < b.position; });
+  const size_t fileBefore = file->Size(), scratchBefore = scratch->Size();
+  if (!m_coder->FlushPendingEvent(file)) return false;
+  if (!m_coder->EncodeRange(reinterpret_cast<const short*>(samples), start, length, frameEvents.data(),
+                            static_cast<DWORD>(frameEvents.size()), file, scratch))
+    return false;
+  m_bytePosition += static_cast<DWORD>(file->Size() - fileBefore);
+  if (scratch->Size() >= scratchBefore + 2) {
+    const std::vector<uint8_t>& r = scratch->Data();
+    *out = static_cast<int16_t>(r[r.size() - 2] | (r[r.size() - 1] << 8));
+  }
+  return true;
+}
+
+bool C_ClpFile::WriteSilenceCommand(int kind, DWORD run, WORD eventWord, C_MpmStream* file) {
+  return m_coder->WriteSilenceCommand(kind, run, eventWord, file);
+}
+
+bool C_ClpFile::WriteSilenceRun(bool* pending, DWORD position, DWORD run, const S_MpmEventRecord* events,
+                                DWORD index, C_MpmStream* file) {
+  if (pending && *pending && run > 0 && index < m_eventWritten.size()) m_eventWritten[index] = true;
+  return C_MpmFile::WriteSilenceRun(pending, position, run, events, index, file);
+}
+
+bool C_ClpFile::WriteEnd(C_MpmStream* file) {
+  if (!m_coder->WriteEnd(file)) return false;
+  return C_MpmFile::WriteEnd(file);
+}
+
+C_Clp1File::C_Clp1File() : C_ClpFile(new C_ClpFrameCoder(CP1_TYPE_ID, "KCP1", 1)) {}
+C_Clp2File::C_Clp2File() : C_ClpFile(new C_ClpFrameCoder(CP2_TYPE_ID, "KCP2", 2)) {}
+C_Clp3File::C_Clp3File() : C_ClpFile(new C_ClpFrameCoder(CP3_TYPE_ID, "KCP3", 3)) {}
+
+C_MclpFile::C_MclpFile() : C_ClpFile(new C_MclpFrameCoder()) {}
+C_MclpFile::C_MclpFile(C_MclpFrameCoder* coder) : C_ClpFile(coder) {}
+
+bool C_MclpFile::WriteEnd(C_MpmStream* file) { return m_coder->WriteEnd(file); }
+
+C_MvclpFile::C_MvclpFile() : C_MclpFile(new C_MvclpFrameCoder()) {}

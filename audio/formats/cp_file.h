@@ -1,13 +1,16 @@
-// The frame-coder half of the LPC frame formats CP1, CP2, CP3 (the LPC vocoder), MCP (VashelCodec) and MVC
-// (LodrinCodec): a sound segment is coded into a temporary coded file, decoded again for the reconstruction,
+// The LPC frame formats CP1, CP2, CP3 (the LPC vocoder), MCP (VashelCodec) and MVC (LodrinCodec). The frame
+// coders: a sound segment is coded into a temporary coded file, decoded again for the reconstruction,
 // converted into the format's frame stream with its action events and appended to the output; silence words
-// and the end of the stream. The container side (the raw PCM file of the MPM family) drives these objects.
+// and the end of the stream. The format classes: the raw PCM file of the MPM family driving its frame coder.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/byte_order.h"
+#include "audio/formats/pc8_file.h"
 #include "audio/vocoder/vcd_to_clp_frame.h"
 #include "platform/core/wintypes.h"
 
@@ -60,6 +63,10 @@ class C_ClpFrameCoder {
   }
   // Called when a save starts (stream header and bit-rate totals of the outside-module formats).
   virtual void BeginSave() {}
+  // The longest silence run one call of WriteSilenceCommand writes without carrying a rest.
+  virtual DWORD GetLongestRun() const { return 65535; }
+  // Writes an event left pending by the last silence before the next sound record (nothing for CLP).
+  virtual bool FlushPendingEvent(LeWriter*) { return true; }
   // The 32-bit codec value of the write parameters.
   void SetCodecValue(DWORD value) { m_codecValue = value; }
   DWORD GetCodecValue() const { return m_codecValue; }
@@ -111,6 +118,10 @@ class C_MclpFrameCoder : public C_ClpFrameCoder {
   bool WriteEnd(LeWriter* output) override;
   // Asks the module anew for every segment.
   DWORD GetFrameSize() override;
+  void BeginSave() override { ClearPending(); }
+  DWORD GetLongestRun() const override { return LongestSilence(); }
+  // The pending event's block, then the pending state is cleared.
+  bool FlushPendingEvent(LeWriter* output) override;
 
   // The pending-event state of the silence writer.
   bool HasPendingEvent() const { return m_pending; }
@@ -145,3 +156,66 @@ class C_MvclpFrameCoder : public C_MclpFrameCoder {
 
 // The coder of one of the five formats above by type id (null for another id); the caller deletes it.
 C_ClpFrameCoder* CreateClpFrameCoder(DWORD typeId);
+
+// The common base of the frame-coded formats: the MPM container with 16-bit signed prepared samples whose
+// coded ranges and silence commands go through the object's frame coder.
+class C_ClpFile : public C_Pc8File {
+ public:
+  ~C_ClpFile() override;
+
+  bool Open(LPCSTR path, bool prepare, bool* outFlag) override;
+  bool Save(LPCSTR path) override;
+  bool WriteFrames(const WORD* samples, DWORD count, const std::vector<S_MpmEventRecord>& events,
+                   const std::vector<S_MpmCommand>& commands, C_MpmStream* file, C_MpmStream* scratch) override;
+  void BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD count, DWORD eventCount) override;
+  bool EncodeRange(const WORD* samples, DWORD start, DWORD length, int previous, int* out,
+                   const S_MpmEventRecord* events, DWORD eventCount, C_MpmStream* file,
+                   C_MpmStream* scratch) override;
+  bool WriteSilenceCommand(int kind, DWORD run, WORD eventWord, C_MpmStream* file) override;
+  bool WriteSilenceRun(bool* pending, DWORD position, DWORD run, const S_MpmEventRecord* events, DWORD index,
+                       C_MpmStream* file) override;
+  // The coder's end, then the MPM end marker.
+  bool WriteEnd(C_MpmStream* file) override;
+
+  C_ClpFrameCoder* GetCoder() const { return m_coder.get(); }
+  int GetMode() const { return m_coder->GetMode(); }
+  DWORD GetOverhang() const { return m_coder->GetOverhang(); }
+
+ protected:
+  // Takes the coder; the type id, magic and mode are the coder's.
+  explicit C_ClpFile(C_ClpFrameCoder* coder);
+
+  std::unique_ptr<C_ClpFrameCoder> m_coder;
+  // Per event record of the current save: already carried by the frame stream.
+  std::vector<bool> m_eventWritten;
+};
+
+class C_Clp1File : public C_ClpFile {
+ public:
+  C_Clp1File();
+};
+
+class C_Clp2File : public C_ClpFile {
+ public:
+  C_Clp2File();
+};
+
+class C_Clp3File : public C_ClpFile {
+ public:
+  C_Clp3File();
+};
+
+// MCP and the formats of the outside modules: the stream ends with 0xFFFF instead of the MPM end marker.
+class C_MclpFile : public C_ClpFile {
+ public:
+  C_MclpFile();
+  bool WriteEnd(C_MpmStream* file) override;
+
+ protected:
+  explicit C_MclpFile(C_MclpFrameCoder* coder);
+};
+
+class C_MvclpFile : public C_MclpFile {
+ public:
+  C_MvclpFile();
+};

@@ -1,10 +1,11 @@
-// The frame-coder half of the KLP, SBD and ESB formats.
+// The KLP, SBD and ESB formats: their frame coders and their format classes.
 #include "audio/formats/klp_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "audio/resource_type.h"
 #include "audio/wav_data.h"
 #include "audio/wav_file.h"
 #include "audio/wav_info.h"
@@ -442,3 +443,25 @@ C_ClpFrameCoder* CreateTableFrameCoder(DWORD typeId) {
       return nullptr;
   }
 }
+
+// ---------------------------------------------------------------------------- format classes
+
+namespace {
+
+I_WavFile* MakeKlpc() { return new C_KlpcFile(); }
+I_WavFile* MakeSbd() { return new C_SbdFile(); }
+I_WavFile* MakeEsb() { return new C_EsbFile(); }
+
+const C_SoundFormatRegistrar s_klp(KLP_TYPE_ID, &MakeKlpc, &WriteMpmFamily<C_KlpcFile>);
+const C_SoundFormatRegistrar s_sbd(SBD_TYPE_ID, &MakeSbd, &WriteMpmFamily<C_SbdFile>);
+const C_SoundFormatRegistrar s_esb(ESB_TYPE_ID, &MakeEsb, &WriteMpmFamily<C_EsbFile>);
+
+}  // namespace
+
+C_KlpcFile::C_KlpcFile() : C_MclpFile(new C_KlpcFrameCoder()) {}
+C_KlpcFile::C_KlpcFile(C_KlpcFrameCoder* coder) : C_MclpFile(coder) {}
+
+C_SbdFile::C_SbdFile() : C_KlpcFile(new C_SbdFrameCoder()) {}
+C_SbdFile::C_SbdFile(C_SbdFrameCoder* coder) : C_KlpcFile(coder) {}
+
+C_EsbFile::C_EsbFile() : C_SbdFile(new C_EsbFrameCoder()) {}

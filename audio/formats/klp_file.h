@@ -1,6 +1,7 @@
-// The frame-coder half of the formats coded by outside modules with frame tables: KLP (CorminthCodecDll),
-// SBD (PraxelCodec) and ESB (TundrilCodec). The modules code a segment; their frames are copied into the
-// stream with event blocks between them, and silence words with pending events and the overhang carry.
+// The formats coded by outside modules with frame tables: KLP (CorminthCodecDll), SBD (PraxelCodec) and ESB
+// (TundrilCodec). Their frame coders: the modules code a segment; their frames are copied into the stream
+// with event blocks between them, and silence words with pending events and the overhang carry. Their
+// format classes: the MCP container class with the coder of the format.
 #pragma once
 
 #include <cstdio>
@@ -30,6 +31,10 @@ class C_KlpcFrameCoder : public C_MclpFrameCoder {
   C_KlpcFrameCoder();
 
   DWORD GetFrameSize() override { return m_samplesPerFrame; }
+  void BeginSave() override {
+    C_MclpFrameCoder::BeginSave();
+    m_carry = 0;
+  }
   bool EncodeToFile(const short* samples, DWORD count, int mode, const char* codedPath) override;
   bool DecodeFile(const char* codedPath, int mode, short* samples, DWORD* count) override;
   bool ConvertToFrames(const char* codedPath, const char* framePath, int mode, DWORD start, DWORD count,
@@ -125,3 +130,24 @@ class C_EsbFrameCoder : public C_SbdFrameCoder {
 
 // The coder of KLP, SBD or ESB by type id (null for another id); the caller deletes it.
 C_ClpFrameCoder* CreateTableFrameCoder(DWORD typeId);
+
+class C_KlpcFile : public C_MclpFile {
+ public:
+  C_KlpcFile();
+
+ protected:
+  explicit C_KlpcFile(C_KlpcFrameCoder* coder);
+};
+
+class C_SbdFile : public C_KlpcFile {
+ public:
+  C_SbdFile();
+
+ protected:
+  explicit C_SbdFile(C_SbdFrameCoder* coder);
+};
+
+class C_EsbFile : public C_SbdFile {
+ public:
+  C_EsbFile();
+};
