@@ -142,6 +142,7 @@ TEST_P(LpcFamilyRoundTrip, ReopensWithTheSameSamplesEventsAndSilence) {
   }
   EXPECT_EQ(temp.Files(), 0u) << "no temporary file is left";
 
+  EXPECT_EQ(C_WavFileFormat().ProbeType(path.c_str()), row.type);
   FilePtr f = OpenThroughFactory(path);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->GetTypeId(), row.type);
@@ -286,6 +287,37 @@ TEST(ClpFile, SegmentsAreWholeFramesTheLastIsPadded) {
   EXPECT_EQ(LeReader::U16At(c.stream.data() + 6 * frame), 0x8000 | (848 & 0x3FF));
   EXPECT_EQ(c.stream.size(), 6 * frame + 2 + 6 * frame + 1);
   EXPECT_EQ(c.recon.size(), 1152u + 848u + 1152u) << "the last range's padding is reconstructed too";
+}
+
+TEST(ClpFile, UncompressedFramesSettingStillCodesEveryRange) {
+  ScratchDir dir;
+  SoundPtr sound(MakeSound16(Voice(960)));
+  sound->GetWriteParam()->SetAdpcmFlags(1);
+  const Container c = Export(sound.get(), CP1_TYPE_ID, dir.File("a.cp1"));
+  ASSERT_TRUE(c.ok);
+  // No MPM raw frames in a vocoder stream: five CP1 frames and the end byte.
+  EXPECT_EQ(c.stream.size(), 5u * 14 + 1);
+  EXPECT_EQ(c.variant, 6);
+}
+
+TEST(ClpFile, StereoSoundIsPreparedAsSignedMono) {
+  ScratchDir dir;
+  // Two channels of 8-bit unsigned samples: left 0x90, right 0x70 mix to the middle.
+  std::vector<BYTE> frames;
+  for (int i = 0; i < 1000; ++i) frames.insert(frames.end(), {0x90, 0x70});
+  SoundPtr sound(format_test::MakeSound(8000, 2, 8, 8, FALSE, frames));
+  const std::string path = dir.File("a.klp");
+  ASSERT_EQ(sound->ExportAs(KLP_TYPE_ID, path.c_str()), 1);
+  FilePtr f = OpenThroughFactory(path);
+  ASSERT_TRUE(f);
+  C_WavInfo* info = f->GetData()->GetWavInfo();
+  EXPECT_EQ(info->GetChannels(), 1);
+  EXPECT_EQ(info->GetBits(), 16);
+  EXPECT_TRUE(info->IsSigned());
+  ASSERT_EQ(info->GetSampleCount(), 1000u);
+  const std::vector<int16_t> got = format_test::AsInt16(f->GetData()->GetData(), f->GetData()->GetDataSize());
+  EXPECT_EQ(got.front(), 0);
+  EXPECT_EQ(got.back(), 0);
 }
 
 TEST(KlpcFile, LongSilenceGivesTheFullWordAndCarriesTheRest) {
