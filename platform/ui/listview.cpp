@@ -390,7 +390,7 @@ void paint_list(HWND h) {
         RECT inner{text_rc.left + 2, text_rc.top, text_rc.right - 2, text_rc.bottom};
         int fmt = c < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(c)].fmt : LVCFMT_LEFT;
         UINT align = fmt == LVCFMT_RIGHT ? 0x2 : fmt == LVCFMT_CENTER ? 0x1 : 0x0;
-        paint::text(dc, inner, text_at(row, c), fg, align | 0x4 | 0x20 | 0x8000 /* VCENTER SINGLELINE END_ELLIPSIS */);
+        paint::text(dc, inner, text_at(row, c), fg, align | 0x4 | 0x20 | 0x800 | 0x8000 /* VCENTER SINGLELINE NOPREFIX END_ELLIPSIS */);
       }
       if (s->ex & LVS_EX_GRIDLINES) {
         paint::fill(dc, RECT{rr.left, rr.bottom - 1, rr.right, rr.bottom}, grid);

@@ -14,6 +14,7 @@ int SetBkMode(HDC hdc, int mode) __attribute__((weak));
 int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) __attribute__((weak));
 DWORD GetSysColor(int nIndex) __attribute__((weak));
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) __attribute__((weak));
+BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) __attribute__((weak));
 
 namespace ui::paint {
 
@@ -54,6 +55,12 @@ void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT for
   DrawText(dc, s.c_str(), static_cast<int>(s.size()), &rc, format);
   SetBkMode(dc, mode);
   SetTextColor(dc, old);
+}
+
+int text_width(HDC dc, const std::string& s) {
+  SIZE sz{};
+  if (!dc || !GetTextExtentPoint32 || s.empty() || !GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz)) return 0;
+  return sz.cx;
 }
 
 COLORREF sys_colour(int index, COLORREF fallback) { return GetSysColor ? GetSysColor(index) : fallback; }

@@ -18,6 +18,8 @@ void frame(HDC dc, const RECT& r, COLORREF colour);
 // Single-line text in r with the DT_* format (transparent background).
 void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT format);
 COLORREF sys_colour(int index, COLORREF fallback);
+// Width of the text in the DC's font (0 without the drawing layer).
+int text_width(HDC dc, const std::string& s);
 HGDIOBJ select(HDC dc, HGDIOBJ obj);
 
 }  // namespace ui::paint

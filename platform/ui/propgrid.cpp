@@ -550,7 +550,7 @@ void PropertyGrid::paint() {
   HGDIOBJ old_font = nullptr;
   if (HFONT f = reinterpret_cast<HFONT>(SendMessage(hwnd_, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
   int left = GetLeftColumnWidth();
-  UINT line = 0x4 | 0x20 | 0x8000;  // DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS
+  UINT line = 0x4 | 0x20 | 0x800 | 0x8000;  // DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS
   if (header_) {
     paint::fill(dc, RECT{0, 0, c.right, PG_HEADER_HEIGHT}, face);
     paint::text(dc, RECT{4, 0, left, PG_HEADER_HEIGHT}, header_left_, text, line);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -98,6 +99,43 @@ void apply(Tab& t, const TCITEM* it) {
   if (it->mask & TCIF_IMAGE) t.image = it->iImage;
   if (it->mask & TCIF_PARAM) t.data = it->lParam;
   if (it->mask & TCIF_STATE) t.state = (t.state & ~it->dwStateMask) | (it->dwState & it->dwStateMask);
+}
+
+// Tabs as framed cells (the current one in the window colour, joined to the display area),
+// the display area framed below them.
+void paint_tabs(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) {
+    paint::end(h, &ps);
+    return;
+  }
+  TabState* s = tc(h);
+  RECT c{};
+  GetClientRect(h, &c);
+  COLORREF face = paint::sys_colour(15, RGB(240, 240, 240));
+  COLORREF window = paint::sys_colour(5, RGB(255, 255, 255));
+  COLORREF shadow = paint::sys_colour(16, RGB(160, 160, 160));
+  COLORREF text = paint::sys_colour(18, RGB(0, 0, 0));
+  paint::fill(dc, c, face);
+  int rows = 1;
+  auto rects = layout(h, s, &rows);
+  RECT area{0, rows * s->item_cy, c.right, c.bottom};
+  paint::fill(dc, area, window);
+  paint::frame(dc, area, shadow);
+  HGDIOBJ old_font = nullptr;
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
+  for (size_t i = 0; i < rects.size(); ++i) {
+    RECT r = rects[i];
+    bool cur = static_cast<int>(i) == s->cur;
+    if (cur) r.bottom += 1;  // the current tab opens onto the display area
+    paint::fill(dc, r, cur ? window : face);
+    paint::frame(dc, RECT{r.left, r.top, r.right, cur ? r.bottom - 1 : r.bottom}, shadow);
+    if (cur) paint::fill(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom}, window);
+    paint::text(dc, rects[i], s->tabs[i].text, text, 0x1 | 0x4 | 0x20 | 0x100 /* DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP */);
+  }
+  if (old_font) paint::select(dc, old_font);
+  paint::end(h, &ps);
 }
 
 LRESULT tab_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -276,6 +314,8 @@ LRESULT tab_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_PAINT: paint_tabs(h); return 0;
+    case WM_ERASEBKGND: return 1;
     default: return DefWindowProc(h, m, w, l);
   }
 }

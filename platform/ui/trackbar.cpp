@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -92,6 +93,41 @@ void user_move(HWND h, UINT code) {
   s->pos = std::clamp(p, s->min, s->max);
   InvalidateRect(h, nullptr, TRUE);
   tell(h, code, s->pos);
+}
+
+// The channel, the ticks of the set positions and the thumb.
+void paint_track(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) {
+    paint::end(h, &ps);
+    return;
+  }
+  TrackState* s = tb(h);
+  RECT c{};
+  GetClientRect(h, &c);
+  COLORREF face = paint::sys_colour(15, RGB(240, 240, 240));
+  COLORREF shadow = paint::sys_colour(16, RGB(160, 160, 160));
+  COLORREF thumb = paint::sys_colour(13, RGB(0, 120, 215));
+  paint::fill(dc, c, face);
+  RECT ch{};
+  SendMessage(h, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&ch));
+  paint::fill(dc, ch, RGB(255, 255, 255));
+  paint::frame(dc, ch, shadow);
+  if (!(GetWindowLongPtr(h, GWL_STYLE) & TBS_NOTICKS)) {
+    for (int t : s->tics) {
+      int p = pixel_of(h, s, t);
+      if (vertical(h)) paint::fill(dc, RECT{c.right - 4, p, c.right - 1, p + 1}, shadow);
+      else paint::fill(dc, RECT{p, c.bottom - 4, p + 1, c.bottom - 1}, shadow);
+    }
+  }
+  if (!(GetWindowLongPtr(h, GWL_STYLE) & TBS_NOTHUMB)) {
+    RECT t = thumb_rect(h, s);
+    if (vertical(h)) InflateRect(&t, -2, 0);
+    else InflateRect(&t, 0, -2);
+    paint::fill(dc, t, thumb);
+  }
+  paint::end(h, &ps);
 }
 
 LRESULT track_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -250,6 +286,8 @@ LRESULT track_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_CAPTURECHANGED: s->dragging = false; return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_PAINT: paint_track(h); return 0;
+    case WM_ERASEBKGND: return 1;
     default: return DefWindowProc(h, m, w, l);
   }
 }

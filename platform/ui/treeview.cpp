@@ -680,11 +680,15 @@ void paint_tree(HWND h) {
       ImageList_Draw(s->images[TVSIL_NORMAL], which, dc, p.image_left, y, ILD_TRANSPARENT);
     }
     bool marked = ((n.state & TVIS_SELECTED) && show_sel) || (n.state & TVIS_DROPHILITED);
-    RECT label{p.label_left, y, p.label_right, y + s->row_height};
+    std::string shown = display_text(h, id);
+    if (!IsWindow(h)) return;
+    s = tv(h);
+    // The highlight covers the text as drawn, which may be wider than the laid-out label.
+    RECT label{p.label_left, y, std::max(p.label_right, p.label_left + paint::text_width(dc, shown) + 4), y + s->row_height};
     if (marked) paint::fill(dc, label, hi);
     if (s->editing != id)
-      paint::text(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, display_text(h, id), marked ? hi_text : fg,
-                  0x4 | 0x20 /* DT_VCENTER | DT_SINGLELINE */);
+      paint::text(dc, RECT{label.left + 2, label.top, label.right, label.bottom}, shown, marked ? hi_text : fg,
+                  0x4 | 0x20 | 0x100 | 0x800 /* DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX */);
     if (!IsWindow(h)) return;
     s = tv(h);
   }

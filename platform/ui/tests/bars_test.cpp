@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/capture.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/tabctrl.h"
@@ -234,4 +235,27 @@ TEST_F(Bars, ProgressPaintsBarAndBackground) {
   EXPECT_EQ(shot.At(24, 2), 0x00C000u);
   EXPECT_EQ(shot.At(25, 2), 0xFFFFFFu);
   EXPECT_EQ(shot.At(90, 10), 0xFFFFFFu);
+}
+
+TEST_F(Bars, TabsAndSliderPaint) {
+  HWND tab = make(WC_TABCONTROL, 0, RECT{0, 0, 200, 80}, 42);
+  add_tabs(tab, {"One", "Two"});
+  gdi::Surface shot;
+  std::string error;
+  ASSERT_TRUE(gdi::CaptureWindow(tab, &shot, &error)) << error;
+  uint32_t window = gdi::ColorToPixel(GetSysColor(COLOR_WINDOW)), face = gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE));
+  RECT r0{}, r1{};
+  SendMessage(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0));
+  SendMessage(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r1));
+  EXPECT_EQ(shot.At(r0.left + 2, r0.top + 2), window);  // the current tab
+  EXPECT_EQ(shot.At(r1.right - 3, r1.top + 2), face);
+  EXPECT_EQ(shot.At(100, 50), window);                  // the display area
+
+  HWND s = make(TRACKBAR_CLASS, 0, RECT{0, 100, 116, 130}, 52);
+  SendMessage(s, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
+  SendMessage(s, TBM_SETPOS, TRUE, 50);
+  ASSERT_TRUE(gdi::CaptureWindow(s, &shot, &error)) << error;
+  uint32_t thumb = gdi::ColorToPixel(GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_EQ(shot.At(58, 15), thumb);  // 8 + 50 pixels in
+  EXPECT_NE(shot.At(30, 15), thumb);
 }
