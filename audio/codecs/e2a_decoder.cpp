@@ -71,7 +71,7 @@ int C_E2ADecoder::DecodeFullBlock(const BYTE* b, DWORD left) {
   const DWORD groups = (b[0] >> 2) + 1u;
   const DWORD length = 3 + 34 * groups;
   if (left < length) return 0;
-  int index = b[1] != 0 ? 1 : 0;
+  int index = b[1] & 0x3F;  // the block's starting step index, beside the first sample's bits 6-7
   if (!PutSample((b[2] << 8) | (b[1] & 0xC0))) return -1;
   const BYTE* g = b + 3;
   for (DWORD n = 0; n < groups; ++n, g += 34) {
@@ -89,7 +89,7 @@ int C_E2ADecoder::DecodeShortBlock(const BYTE* b, DWORD left) {
   const DWORD count = b[0] >> 2;
   const DWORD length = (count + 1) / 2 + 5;
   if (left < length) return 0;
-  int index = b[1] != 0 ? 1 : 0;
+  int index = b[1] & 0x3F;  // the block's starting step index, beside the first sample's bits 6-7
   if (!PutSample((b[2] << 8) | (b[1] & 0xC0))) return -1;
   const S_Group group = ReadGroup(b[3], b[4]);
   for (DWORD i = 0; i < count; ++i) {

@@ -91,6 +91,17 @@ bool C_K720MpmFile::Save(LPCSTR path) {
   return ok;
 }
 
+bool C_K720MpmFile::MakeEventRecords(C_WavData* sound, std::vector<S_MpmEventRecord>& out) {
+  C_WriteWavParam* params = sound->GetWriteParam();
+  const DWORD method = params ? params->GetEventMethod() : 1;
+  if (method == 1 || method == 2) return C_MpmFile::MakeEventRecords(sound, out);
+  out.clear();
+  for (C_ActionEvent* ev : sound->GetEventMgr()->GetEventList()->Elements())
+    out.push_back({ev->GetPosition(), static_cast<uint8_t>(ev->GetMainIndex()),
+                   static_cast<uint8_t>(ev->GetSubIndex())});
+  return true;
+}
+
 void C_K720MpmFile::BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD count, DWORD eventCount) {
   C_MpmFile::BuildHeader(header, frameBlock, rate, count, eventCount);
   if (IsRaw()) {

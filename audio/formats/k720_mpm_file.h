@@ -39,6 +39,9 @@ class C_K720MpmFile : public C_MpmFile {
   ~C_K720MpmFile() override;
 
   bool Save(LPCSTR path) override;
+  // Methods 1 and 2 as in the container; any other method keeps the action events, which WriteEvent then
+  // writes in the table form after its warning.
+  bool MakeEventRecords(C_WavData* sound, std::vector<S_MpmEventRecord>& out) override;
   void BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD count, DWORD eventCount) override;
   bool WriteFrames(const WORD* samples, DWORD count, const std::vector<S_MpmEventRecord>& events,
                    const std::vector<S_MpmCommand>& commands, C_MpmStream* file, C_MpmStream* scratch) override;

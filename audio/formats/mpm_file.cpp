@@ -122,6 +122,9 @@ bool T_MpmFormatBase<Base>::LoadEventsAndSilence() {
   if (!ReadWholeFile(this->m_path, file) || file.size() < MPM_HEADER_SIZE) return false;
   C_WavData* data = this->m_data;
   C_ActionEventMgr* events = data->GetEventMgr();
+  // A second load of the same object replaces what the first one read.
+  events->ClearEvents();
+  events->ClearRegions();
   events->SetSampleRate(data->GetWavInfo()->GetSampleRate());
   const DWORD eventOffset = LeReader::U32At(file.data() + mpm_header::kEventOffset);
   LeReader r(file.data(), file.size());

@@ -145,8 +145,9 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
 
   // The whole file a save would write, in memory (Save writes it atomically); false as Save.
   bool BuildFile(std::vector<BYTE>& out);
-  // The event records of the last save's event method (for the derived formats and tests).
-  bool MakeEventRecords(C_WavData* sound, std::vector<S_MpmEventRecord>& out);
+  // The event records of the save's event method (for the derived formats and tests); an unknown method
+  // fails. Formats with their own handling of other methods replace it.
+  virtual bool MakeEventRecords(C_WavData* sound, std::vector<S_MpmEventRecord>& out);
   static std::vector<S_MpmCommand> BuildCommands(DWORD count, const std::vector<std::pair<DWORD, DWORD>>& segments,
                                                  bool rawFrames);
 

@@ -1,8 +1,13 @@
-// Tests of the E2A decoder: predictor terms, silence, event, short and full blocks, 16-bit offset output.
+// Tests of the E2A decoder: predictor terms, silence, event, short and full blocks, the stored starting step
+// index, 16-bit offset output.
 #include "audio/codecs/e2a_decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "audio/codecs/adpcm_enc_dec.h"
 #include "audio/tests/codecs/rbf_decoder_test_util.h"
 
 namespace {
@@ -20,7 +25,7 @@ TEST(E2aDecoder, PredictorTermsAreSixteenths) {
 TEST(E2aDecoder, DecodesSilenceEventAndShortBlock) {
   const std::vector<BYTE> stream = {0x14, 0x00,                          // silence of 5
                                     0x0E, 0x07, 0x34, 0x12,              // event A 7, B 3, sample 0x1234
-                                    0x09, 0x40, 0x90, 0xFC, 0x20, 0x40,  // short block of 2 codes
+                                    0x09, 0x41, 0x90, 0xFC, 0x20, 0x40,  // short block of 2 codes, index 1
                                     0x00, 0x00};
   C_E2ADecoder decoder;
   auto d = DecodeAll(decoder, stream);
@@ -52,6 +57,30 @@ TEST(E2aDecoder, FullBlockOfTwoGroups) {
   ASSERT_TRUE(decoder.Measure(stream.data(), static_cast<DWORD>(stream.size()), &bytes, nullptr, &bits, nullptr, nullptr));
   EXPECT_EQ(bytes, 2 * 129u);
   EXPECT_EQ(bits, 16);
+}
+
+// The low six bits of a block's second byte are its starting step index; bits 6-7 belong to the first sample.
+TEST(E2aDecoder, BlocksStartAtTheStoredStepIndex) {
+  struct Row {
+    BYTE second;
+    int index;
+  };
+  C_ADPCMEncDec steps(16, 64);
+  for (const Row& r : {Row{0x00, 0}, Row{0x01, 1}, Row{0x40, 0}, Row{0x05, 5}, Row{0xC5, 5}, Row{0x3F, 63}}) {
+    // One code 4 (+step) with no prediction and the index left where it is (largest index 63, table 0 moves
+    // it by +2 only after the sample).
+    const std::vector<BYTE> stream = {0x05, r.second, 0x80, 0xFC, 0x20, 0x40, 0x00, 0x00};
+    C_E2ADecoder decoder;
+    auto d = DecodeAll(decoder, stream);
+    ASSERT_TRUE(d.ok) << int(r.second);
+    ASSERT_EQ(d.samples.size(), 2u);
+    EXPECT_EQ(d.samples[0], 0x8000 | (r.second & 0xC0));
+    const int step = steps.GetStep(r.index);  // the 16-bit table: 16 x the chip decoder's steps
+    const int first = static_cast<int>(d.samples[0]) - 0x8000;
+    const int p = first / 2;  // coefficient 1/2 on the last sample, 0 on the one before (0x8000 at the start)
+    EXPECT_EQ(static_cast<int>(d.samples[1]) - 0x8000, std::clamp(p + (step >> 3) + step, -32768, 32767))
+        << int(r.second);
+  }
 }
 
 TEST(E2aDecoder, TruncatedStreamsFail) {

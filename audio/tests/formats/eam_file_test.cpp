@@ -343,7 +343,9 @@ TEST_F(SpeechFormats, TruncatedContainerIsRefused) {
     std::vector<BYTE> cut(bytes.begin(), bytes.begin() + keep);
     audio_test::WriteBytes(dir.File("cut.eam"), cut);
     C_EamFile f;
-    if (f.Open(dir.File("cut.eam").c_str(), true, nullptr)) EXPECT_FALSE(f.Load(1)) << keep;
+    if (f.Open(dir.File("cut.eam").c_str(), true, nullptr)) {
+      EXPECT_FALSE(f.Load(1)) << keep;
+    }
   }
 }
 
@@ -376,17 +378,8 @@ TEST_F(SpeechFormats, Ad4StreamDecodesAsRbfToTheReconstruction) {
     ASSERT_TRUE(C_RBFDecoder::LoadFile(path.c_str(), &decoded));
     ASSERT_EQ(decoded.GetDataSize(), 2 * c.recon.size());
     const WORD* got = reinterpret_cast<const WORD*>(decoded.GetData());
-    // Block starts, silence and event samples come out exactly as stored. The RBF decoder starts each block's
-    // step index at 0 or 1 instead of the stored index, so the codes right after a block start may differ
-    // until the index has adapted; PlayE2a above, with the stored index, matches bit for bit.
-    size_t at = 0, mismatches = 0;
-    for (const Record& r : records) {
-      EXPECT_EQ(got[at], c.recon[at]) << "record at sample " << at;
-      at += r.samples;
-    }
-    std::vector<WORD> want(c.recon.begin(), c.recon.end());
-    for (size_t i = 0; i < c.recon.size(); ++i) mismatches += got[i] != c.recon[i];
-    EXPECT_LT(mismatches, c.recon.size() / 20);
+    // The chip's decoder gives exactly the writer's reconstruction.
+    for (size_t i = 0; i < c.recon.size(); ++i) ASSERT_EQ(got[i], c.recon[i]) << i;
     EXPECT_EQ(decoded.GetEventMgr()->GetEventList()->GetCount(), static_cast<int>(row.events.size()));
   }
 }

@@ -1,5 +1,5 @@
 // Tests of the K720 and Q720H word-stream formats: event code words, silence words, the Q20P event rule,
-// reopening through the factory, and the 20M stream decoded as an RBF resource.
+// the unexpected-method warning, reopening and reloading, and the 20M stream decoded as an RBF resource.
 #include "audio/formats/k720_mpm_file.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include "audio/tests/formats/format_test_util.h"
 #include "audio/tests/formats/mpm_test_util.h"
 #include "audio/tests/test_helpers.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
 
 namespace {
 
@@ -40,7 +42,9 @@ TEST(K720EventCodes, PairTableAndRanges) {
                        Row{255, false, true, 0x100}, Row{255, true, true, 0x000}, Row{5, true, true, 0x120}}) {
     WORD code = 0xFFFF;
     EXPECT_EQ(K720EventCode(r.a, r.q, &code), r.ok) << r.a;
-    if (r.ok) EXPECT_EQ(code, r.code) << r.a << (r.q ? " Q720H" : " K720");
+    if (r.ok) {
+      EXPECT_EQ(code, r.code) << r.a << (r.q ? " Q720H" : " K720");
+    }
   }
 }
 
@@ -153,6 +157,55 @@ TEST_F(K720Formats, EveryFormatReopensThroughTheFactory) {
     EXPECT_EQ(f->GetData()->GetWavInfo()->GetSampleCount(), 4700u);
     // The sound keeps its own silence list.
     EXPECT_EQ(s->GetSilenceSegments()->GetCount(), 0);
+  }
+}
+
+// An unexpected conversion method is the K720 classes' own case: one warning, then every event as a table event.
+TEST_F(K720Formats, UnexpectedMethodWarnsOnceAndWritesTableEvents) {
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);
+  SoundPtr s(mpm_test::MakeSound12(Ints(speech_test::Voiced(3000))));
+  s->GetEventMgr()->AddEventAtSample(3, 500, "", 1);
+  s->GetEventMgr()->AddEventAtSample(4, 2000, "", 2);
+  s->GetWriteParam()->SetEventMethod(3);
+  for (const char* name : {"a.20p", "b.20p"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(s->ExportAs(K20P_TYPE_ID, dir.File(name).c_str()), 1);
+    auto c = mpm_test::Parse(audio_test::ReadBytes(dir.File(name)));
+    ASSERT_TRUE(c.ok);
+    EXPECT_EQ(c.events.size(), 2u);
+    const auto w = Words(c.stream);
+    std::vector<std::vector<WORD>> tables;
+    for (size_t i = 0; i + 2 < w.size(); ++i)
+      if (w[i] == K720_TABLE_EVENT) tables.push_back({w[i + 1], w[i + 2]});
+    WORD code3, code4;
+    K720EventCode(3, false, &code3);
+    K720EventCode(4, false, &code4);
+    EXPECT_EQ(tables, (std::vector<std::vector<WORD>>{{1, code3}, {2, code4}}));
+  }
+  const auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Warning!");
+  EXPECT_EQ(shown[0].text.rfind("An unexpected convert format 3 found. Use normal way instead. (", 0), 0u);
+}
+
+// Loading the same file object again gives one copy of its events and silence, not two.
+TEST_F(K720Formats, LoadingTwiceKeepsOneCopyOfEventsAndSilence) {
+  std::vector<int> v = Ints(speech_test::Voiced(3000));
+  v.insert(v.begin() + 1000, 600, 2048);
+  SoundPtr s(mpm_test::MakeSound12(v));
+  s->GetEventMgr()->AddEventAtSample(2, 400, "", 1);
+  s->GetEventMgr()->AddEventAtSample(6, 2500, "", 3);
+  const std::string path = dir.File("twice.20m");
+  ASSERT_EQ(s->ExportAs(K20M_TYPE_ID, path.c_str()), 1);
+  C_K720MpmFile f;
+  ASSERT_TRUE(f.Open(path.c_str(), true, nullptr));
+  for (int load : {1, 1, 0}) {
+    ASSERT_TRUE(f.Load(load));
+    C_ActionEventMgr* events = f.GetData()->GetEventMgr();
+    EXPECT_EQ(events->GetEventList()->GetCount(), 2) << load;
+    EXPECT_EQ(events->GetRegionList()->GetCount(), 1) << load;
+    EXPECT_EQ(f.GetData()->GetSilenceSegments()->GetCount(), 1) << load;
   }
 }
 
