@@ -379,6 +379,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
   m_strTitle = nl < 0 ? docString : docString.Left(nl);
   CMenu menu;
   if (menu.LoadMenu(nIDResource)) m_hMenuDefault = menu.Detach();
+  if (!m_hAccelTable) LoadAccelTable(nIDResource);
   return CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, 0, 0, 640, 480, pParentWnd ? pParentWnd->m_hWnd : nullptr,
                   m_hMenuDefault, pContext);
 }
@@ -532,7 +533,58 @@ BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* 
   return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+namespace {
+bool key_down(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// The command of the table entry the key message stands for (0 when none), by the rules the
+// window layer's translation uses.
+UINT accel_command(HACCEL table, const MSG* m) {
+  bool key = m->message == WM_KEYDOWN || m->message == WM_SYSKEYDOWN;
+  bool chr = m->message == WM_CHAR || m->message == WM_SYSCHAR;
+  if (!table || (!key && !chr)) return 0;
+  int n = CopyAcceleratorTable(table, nullptr, 0);
+  if (n <= 0) return 0;
+  std::vector<ACCEL> entries(static_cast<size_t>(n));
+  n = CopyAcceleratorTable(table, entries.data(), n);
+  entries.resize(static_cast<size_t>(n > 0 ? n : 0));
+  bool shift = key_down(VK_SHIFT), ctrl = key_down(VK_CONTROL);
+  bool alt = key_down(VK_MENU) || m->message == WM_SYSKEYDOWN || m->message == WM_SYSCHAR;
+  for (const ACCEL& a : entries) {
+    bool virt = (a.fVirt & FVIRTKEY) != 0;
+    if (virt != key) continue;
+    if (a.key != static_cast<WORD>(m->wParam & 0xFFFF)) continue;
+    if (virt && (((a.fVirt & FSHIFT) != 0) != shift || ((a.fVirt & FCONTROL) != 0) != ctrl)) continue;
+    if (((a.fVirt & FALT) != 0) != alt) continue;
+    return a.cmd;
+  }
+  return 0;
+}
+}  // namespace
+
+BOOL CFrameWnd::LoadAccelTable(LPCSTR lpszResourceName) {
+  if (m_hAccelTable) return FALSE;  // one table per frame
+  HACCEL h = ::LoadAccelerators(AfxGetResourceHandle(), lpszResourceName);
+  if (!h) h = ::LoadAccelerators(nullptr, lpszResourceName);
+  m_hAccelTable = h;
+  return h != nullptr;
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+  if (!pMsg || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST) return FALSE;
+  HACCEL table = GetDefaultAccelerator();
+  if (!table) return FALSE;
+  // The translation swallows commands whose menu item is grey: bring the item's state up to date
+  // first, as opening its popup would.
+  if (UINT cmd = accel_command(table, pMsg)) {
+    HMENU popup = nullptr;
+    int index = 0;
+    HMENU bar = ::GetMenu(m_hWnd);
+    if (bar && m_bAutoMenuEnable && find_popup(bar, cmd, &popup, &index))
+      SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, FALSE));
+  }
+  return ::TranslateAccelerator(m_hWnd, table, pMsg) != 0;
+}
 
 BOOL CFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_IDLEUPDATECMDUI) {
@@ -562,6 +614,10 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+  if (m_hAccelTable) {
+    ::DestroyAcceleratorTable(m_hAccelTable);
+    m_hAccelTable = nullptr;
+  }
   m_listControlBars.clear();
   m_pViewActive = nullptr;
   if (m_hMenuDefault && ::GetMenu(m_hWnd) == m_hMenuDefault) ::SetMenu(m_hWnd, nullptr);

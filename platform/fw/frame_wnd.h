@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/fw/view.h"
+#include "platform/ui/accel.h"
 
 // Bar styles (kept for the callers; layout is always top for tool bars and bottom for status bars).
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
@@ -199,6 +200,13 @@ class CFrameWnd : public CWnd {
   // Update-UI of the popup's items; commands without a handler are greyed (m_bAutoMenuEnable).
   void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) override;
   void PostNcDestroy() override;  // frames delete themselves
+
+  // Keys of the table become WM_COMMAND to the frame, routed like menu commands (LoadFrame loads
+  // the table of its resource id). A table loaded here is the frame's and goes with it.
+  BOOL LoadAccelTable(LPCSTR lpszResourceName);
+  BOOL LoadAccelTable(UINT nIDResource) { return LoadAccelTable(MAKEINTRESOURCE(nIDResource)); }
+  virtual HACCEL GetDefaultAccelerator() { return m_hAccelTable; }
+  HACCEL m_hAccelTable = nullptr;
 
   BOOL m_bAutoMenuEnable = TRUE;
   UINT m_nIDHelp = 0;

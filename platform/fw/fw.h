@@ -2,6 +2,8 @@
 #pragma once
 
 #include "platform/fw/cmd_target.h"
+#include "platform/fw/common_ctrls.h"
+#include "platform/fw/common_dialogs.h"
 #include "platform/fw/control_wrappers.h"
 #include "platform/fw/data_exchange.h"
 #include "platform/fw/dialog.h"
@@ -9,6 +11,7 @@
 #include "platform/fw/file_dialog.h"
 #include "platform/fw/frame_wnd.h"
 #include "platform/fw/geometry.h"
+#include "platform/fw/prop_grid.h"
 #include "platform/fw/string_class.h"
 #include "platform/fw/view.h"
 #include "platform/fw/win_app.h"

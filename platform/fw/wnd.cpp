@@ -576,6 +576,26 @@ BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
   return TRUE;
 }
 
+void CWnd::UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
+  if (!pTarget || !m_hWnd) return;
+  CCmdUI state;
+  for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    UINT id = static_cast<UINT>(::GetDlgCtrlID(h));
+    if (id == 0 || LOWORD(id) == 0xFFFF) continue;  // statics without an id of their own
+    state.m_pOther = FromHandle(h);
+    state.m_nID = id;
+    state.m_nIndex = 0;
+    // Buttons that check themselves work without a handler.
+    BOOL disable = bDisableIfNoHndler;
+    if (disable && (::SendMessage(h, WM_GETDLGCODE, 0, 0) & DLGC_BUTTON)) {
+      DWORD kind = static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE)) & BS_TYPEMASK;
+      if (kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE || kind == BS_GROUPBOX || kind == BS_AUTORADIOBUTTON)
+        disable = FALSE;
+    }
+    state.DoUpdate(pTarget, disable);
+  }
+}
+
 // ---- CWnd: helpers ---------------------------------------------------------------------------------
 void CWnd::ScreenToClient(LPRECT r) const {
   ::ScreenToClient(m_hWnd, reinterpret_cast<LPPOINT>(&r->left));

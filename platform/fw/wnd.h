@@ -128,6 +128,11 @@ class CWnd : public CCmdTarget {
   virtual BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
   virtual void DoDataExchange(CDataExchange*) {}
 
+  // Update-UI of this window's own controls against pTarget (a dialog's or a form's controls, by
+  // control id); with bDisableIfNoHndler a control without a command handler is disabled (check
+  // boxes and radio buttons that check themselves are left enabled).
+  void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+
   // ---- geometry ----
   void GetWindowRect(LPRECT r) const { ::GetWindowRect(m_hWnd, r); }
   void GetClientRect(LPRECT r) const { ::GetClientRect(m_hWnd, r); }
