@@ -1,11 +1,14 @@
 // Encode speed of the speech formats on 60 s of 8 kHz audio: PAM (speech and white noise, its worst case),
-// AD4 and M4S; the "realtime" counter is audio seconds encoded per second (goal: at least 10).
+// AD4, M4S (speech and noise) and 20D; the "realtime" counter is audio seconds encoded per second (goal: at
+// least 10).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "audio/formats/e2a_file.h"
+#include "audio/formats/md4s_file.h"
 #include "audio/formats/pam_file.h"
+#include "audio/formats/q720_md4_file.h"
 #include "audio/tests/codecs/speech_signal.h"
 #include "audio/wav_data.h"
 
@@ -54,10 +57,16 @@ const std::vector<WORD>& Noise() {
 void BM_PamSpeech(benchmark::State& s) { EncodeFormat<C_PamFile>(s, Speech()); }
 void BM_PamNoise(benchmark::State& s) { EncodeFormat<C_PamFile>(s, Noise()); }
 void BM_Ad4Speech(benchmark::State& s) { EncodeFormat<C_E2aFile>(s, Speech()); }
+void BM_M4sSpeech(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Speech()); }
+void BM_M4sNoise(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Noise()); }
+void BM_20dSpeech(benchmark::State& s) { EncodeFormat<C_Q720Md4File>(s, Speech()); }
 
 BENCHMARK(BM_PamSpeech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PamNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ad4Speech)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M4sSpeech)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M4sNoise)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_20dSpeech)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
