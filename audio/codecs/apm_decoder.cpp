@@ -107,22 +107,18 @@ bool C_APMDecoder::Walk(const BYTE* data, DWORD size) {
 
 bool C_APMDecoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
                            WORD* containerBits, DWORD* formatFlag) {
-  Reset();
-  BeginOutput(nullptr);
-  m_previous = 2048;
-  if (!data || !Walk(data, size)) return false;
-  m_events.clear();
-  m_measuredBytes = m_byteCount;
-  ReportFormat(m_byteCount, 0, outBytes, channels, bits, containerBits, formatFlag);
-  return true;
+  auto walk = [&] {
+    m_previous = 2048;
+    return Walk(data, size);
+  };
+  return MeasureByWalk(data, 0, walk, outBytes, channels, bits, containerBits, formatFlag);
 }
 
 bool C_APMDecoder::Decode(const BYTE* data, DWORD size, FILE* output) {
-  Reset();
-  if (!data || !output) return false;
-  BeginOutput(output);
-  m_previous = 2048;
-  return Walk(data, size);
+  return DecodeByWalk(data, output, [&] {
+    m_previous = 2048;
+    return Walk(data, size);
+  });
 }
 
 bool C_APMDecoder::WriteEnd(FILE* file) {

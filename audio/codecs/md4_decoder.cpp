@@ -114,32 +114,16 @@ bool C_MD4Decoder::Walk(const BYTE* data, DWORD size) {
 
 bool C_MD4Decoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
                            WORD* containerBits, DWORD* formatFlag) {
-  Reset();
-  BeginOutput(nullptr);
-  if (!data || !Walk(data, size)) return false;
-  m_events.clear();
-  m_measuredBytes = m_byteCount;
-  ReportFormat(m_byteCount, 1, outBytes, channels, bits, containerBits, formatFlag);
-  return true;
+  return MeasureByWalk(data, 1, [&] { return Walk(data, size); }, outBytes, channels, bits, containerBits,
+                       formatFlag);
 }
 
 bool C_MD4Decoder::Decode(const BYTE* data, DWORD size, FILE* output) {
-  Reset();
-  if (!data || !output) return false;
-  BeginOutput(output);
-  return Walk(data, size);
+  return DecodeByWalk(data, output, [&] { return Walk(data, size); });
 }
 
 DWORD C_MD4Decoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
-  DWORD at = 0, last = 0;
-  while (data && at < size && at <= limit) {
-    if (data[at] == kEnd) return at;
-    last = at;
-    const DWORD length = BlockLength(data, size, at);
-    if (length == 0) break;
-    at += length;
-  }
-  return last;
+  return FindEndByte(data, size, limit, kEnd, [&](DWORD at) { return BlockLength(data, size, at); });
 }
 
 bool C_MD4Decoder::WriteEnd(FILE* file) {

@@ -110,6 +110,42 @@ class C_RBFDecoderBase {
     return file && std::fwrite(bytes, 1, n, file) == n;
   }
 
+  // The Measure of a coding that walks its blocks: counts without writing, drops the events and reports
+  // the byte count with the coding's format flag. `walk` returns false on bad data.
+  template <class Walk>
+  bool MeasureByWalk(const BYTE* data, DWORD flag, Walk walk, DWORD* outBytes, WORD* channels, WORD* bits,
+                     WORD* containerBits, DWORD* formatFlag) {
+    Reset();
+    BeginOutput(nullptr);
+    if (!data || !walk()) return false;
+    m_events.clear();
+    m_measuredBytes = m_byteCount;
+    ReportFormat(m_byteCount, flag, outBytes, channels, bits, containerBits, formatFlag);
+    return true;
+  }
+  // The Decode of a coding that walks its blocks: the same walk, writing to the file.
+  template <class Walk>
+  bool DecodeByWalk(const BYTE* data, FILE* output, Walk walk) {
+    Reset();
+    if (!data || !output) return false;
+    BeginOutput(output);
+    return walk();
+  }
+  // FindEnd of a coding whose blocks end at a one-byte marker: the marker's offset, or else the last
+  // block start at or below the limit. `blockLength(offset)` is 0 for a block that is not complete.
+  template <class BlockLength>
+  static DWORD FindEndByte(const BYTE* data, DWORD size, DWORD limit, BYTE endMarker, BlockLength blockLength) {
+    DWORD at = 0, last = 0;
+    while (data && at < size && at <= limit) {
+      if (data[at] == endMarker) return at;
+      last = at;
+      const DWORD length = blockLength(at);
+      if (length == 0) break;
+      at += length;
+    }
+    return last;
+  }
+
   DWORD m_position = 0;
   DWORD m_blockCount = 0;
   WORD m_channels = 1;
