@@ -249,7 +249,8 @@ DWORD C_MD4SEncDec::Decode(int longLength, int shortLength, const BYTE* data, DW
       const DWORD n = data[pos + 2] + 1u;
       if (dataSize - pos < n + 2 || outputCount - done < n) break;
       output[done++] = static_cast<WORD>(static_cast<int16_t>(ExpandSample(data[pos + 1])));
-      for (DWORD i = 1; i < n; ++i) output[done++] = static_cast<WORD>(static_cast<int16_t>(ExpandSample(data[pos + 2 + i])));
+      for (DWORD i = 1; i < n; ++i)
+        output[done++] = static_cast<WORD>(static_cast<int16_t>(ExpandSample(data[pos + 2 + i])));
       m_decodedToEnd = pos + n + 2 == dataSize;
       break;
     }

@@ -1,4 +1,4 @@
-// M4S and Q4S frame streams: MD4S codec output per coded piece, companded raw records, silence markers.
+// M4S and Q4S frame streams: MD4S codec output per coded stretch, companded raw records, silence markers.
 #include "audio/formats/md4s_file.h"
 
 #include <vector>
@@ -116,15 +116,15 @@ bool C_MD4SFile::WriteCodedFrames(const WORD* samples, DWORD start, DWORD count,
     codec = dynamic_cast<C_MD4SEncDec*>(m_codec.get());
     if (!codec) return false;
   }
-  const WORD* piece = samples + start;
-  const DWORD size = codec->GetEncodedSize(m_longLength, m_shortLength, count, piece[count - 1], paddingMode);
+  const WORD* run = samples + start;
+  const DWORD size = codec->GetEncodedSize(m_longLength, m_shortLength, count, run[count - 1], paddingMode);
   std::vector<BYTE> stream(size);
   codec->SetExtraValue(eventWord, withEvent);
   const DWORD n =
-      codec->Encode(m_longLength, m_shortLength, count, piece, stream.data(), size, paddingMode, 0, nullptr);
+      codec->Encode(m_longLength, m_shortLength, count, run, stream.data(), size, paddingMode, 0, nullptr);
   if (n == 0) return false;
   if (withEvent && stream[0] == kMd4sRawTail) {
-    // A piece too short for a block is only the raw tail, which has no room for the event word: it goes out
+    // A stretch too short for a block is only the raw tail, which has no room for the event word: it goes out
     // as the companded record that carries one, so that the event stays in the stream.
     file->U8(GetKindCode(MPM_KIND_RAW_EVENT));
     file->U8(stream[1]);
@@ -135,6 +135,6 @@ bool C_MD4SFile::WriteCodedFrames(const WORD* samples, DWORD start, DWORD count,
     file->Bytes(stream.data(), n);
     m_bytePosition += n;
   }
-  *out = piece[count - 1];
+  *out = run[count - 1];
   return true;
 }

@@ -7,7 +7,7 @@
 constexpr DWORD MD4S_TYPE_ID = 51;
 constexpr DWORD QM4S_TYPE_ID = 52;
 
-// Frame stream: the codec's output for each coded piece (its first block carries the piece's event word),
+// Frame stream: the codec's output for each coded stretch (its first block carries the stretch's event word),
 // companded records (kind byte 0x20, or 0xA0 with an event word: companded first sample, [event word],
 // count - 1, the other samples companded), silence markers (0x40, or 0xC0 with an event word: [event word],
 // 16-bit run) and the end byte 0x00. After Open the file reports the MPM type id and codec kind.

@@ -1,4 +1,4 @@
-// 20D and 20N word streams: Q720 MD4 groups of five samples, silence repeats in pieces of 1275 samples,
+// 20D and 20N word streams: Q720 MD4 groups of five samples, silence repeats of at most 1275 samples,
 // Q720H table and PWM events, the end word.
 #include "audio/formats/q720_md4_file.h"
 
@@ -30,7 +30,9 @@ std::atomic<bool> s_methodBoxShown{false};
 inline bool IsBlockHead(WORD w) { return ((w >> 5) & 31) == (kQ720BlockHead >> 5); }
 
 // The 12-bit prepared samples in the coder's 16-bit domain.
-inline WORD ToDomain(WORD s) { return static_cast<WORD>(static_cast<int16_t>((static_cast<int>(s & 0xFFF) - 2048) * 16)); }
+inline WORD ToDomain(WORD s) {
+  return static_cast<WORD>(static_cast<int16_t>((static_cast<int>(s & 0xFFF) - 2048) * 16));
+}
 
 }  // namespace
 
@@ -146,11 +148,11 @@ bool C_Q720Md4File::EncodeRange(const WORD* samples, DWORD start, DWORD length, 
   m_codec = CreateCodec();
   auto* codec = dynamic_cast<C_Q720MD4EncDec*>(m_codec.get());
   if (!codec) return false;
-  std::vector<WORD> piece(length);
-  for (DWORD i = 0; i < length; ++i) piece[i] = ToDomain(samples[start + i]);
-  const DWORD size = codec->GetEncodedSize(m_longBlock, m_shortBlock, length, piece.back(), 2);
+  std::vector<WORD> domain(length);
+  for (DWORD i = 0; i < length; ++i) domain[i] = ToDomain(samples[start + i]);
+  const DWORD size = codec->GetEncodedSize(m_longBlock, m_shortBlock, length, domain.back(), 2);
   std::vector<WORD> words(size);
-  const DWORD n = codec->EncodeQ720(m_longBlock, m_shortBlock, length, piece.data(), words.data(), size, 2,
+  const DWORD n = codec->EncodeQ720(m_longBlock, m_shortBlock, length, domain.data(), words.data(), size, 2,
                                     previous, nullptr);
   if (n == 0) return false;
   DWORD p = start;
@@ -188,15 +190,15 @@ bool C_Q720Md4File::WriteSilenceRange(DWORD first, DWORD count, const S_MpmEvent
     pending = true;
     pendingIndex = m_eventIndex++;
   }
-  // A part from the written position w up to length samples, in pieces; the pending event goes with the first.
+  // A part from the written position w up to length samples, in runs of at most 1275; the pending event goes with the first.
   DWORD w = first;
   auto part = [&](DWORD length) -> bool {
     DWORD left = length;
     do {
-      const DWORD piece = std::min(left, m_longestSilence);
-      if (!WriteSilenceRun(&pending, w, piece, events, pendingIndex, file)) return false;
-      w += piece;
-      left -= piece;
+      const DWORD run = std::min(left, m_longestSilence);
+      if (!WriteSilenceRun(&pending, w, run, events, pendingIndex, file)) return false;
+      w += run;
+      left -= run;
     } while (left > 0);
     return true;
   };

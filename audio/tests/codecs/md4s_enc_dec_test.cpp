@@ -248,6 +248,29 @@ TEST(Md4sEncDec, ReachingTheCallLimitFailsTheEncoding) {
   EXPECT_LE(enough.GetCoderCalls(), 40u);
 }
 
+TEST(Md4sEncDec, CutAndDamagedStreamsDecodeOnlyWholeRecords) {
+  C_MD4SEncDec codec;
+  const std::vector<BYTE> stream = Encode(codec, To16(speech_test::Voiced(65 * 3 + 17 + 9)));
+  const auto records = Walk(stream);
+  ASSERT_GE(records.size(), 3u);
+  std::vector<WORD> out(400);
+  for (size_t keep = 0; keep < stream.size(); ++keep) {
+    size_t whole = 0;
+    for (const Record& r : records)
+      if (r.offset + r.size <= keep) whole += r.samples;
+    const DWORD n = codec.Decode(65, 17, stream.data(), static_cast<DWORD>(keep), out.data(), 400, 0, nullptr);
+    EXPECT_EQ(n, whole) << keep;
+    EXPECT_EQ(codec.CountSamples(65, 17, stream.data(), static_cast<DWORD>(keep)), whole) << keep;
+  }
+  // A record that is neither a block nor the tail stops the decoding; so does a full output.
+  std::vector<BYTE> bad(stream.begin(), stream.begin() + static_cast<long>(records[1].offset));
+  bad.push_back(0x40);
+  bad.insert(bad.end(), 40, 0x11);
+  EXPECT_EQ(codec.Decode(65, 17, bad.data(), static_cast<DWORD>(bad.size()), out.data(), 400, 0, nullptr), 65u);
+  EXPECT_FALSE(codec.DecodedToEnd());
+  EXPECT_EQ(codec.Decode(65, 17, stream.data(), static_cast<DWORD>(stream.size()), out.data(), 70, 0, nullptr), 65u);
+}
+
 TEST(Md4sEncDec, EncodingsAreRepeatable) {
   const std::vector<WORD> s = To16(speech_test::Voiced(3000));
   C_MD4SEncDec a, b;

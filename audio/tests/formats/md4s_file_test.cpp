@@ -193,7 +193,7 @@ TEST_F(Md4sFormats, StreamPlaysBackAndOnlySilenceFillsTheReconstruction) {
     err += (ref - played[i]) * (ref - played[i]);
   }
   EXPECT_GT(10 * std::log10(sig / err), 15.0);
-  // Both sound pieces are whole blocks: the reconstruction is the silence, holding the sample before it.
+  // Both sound stretches are whole blocks: the reconstruction is the silence, holding the sample before it.
   ASSERT_EQ(c.recon.size(), 300u);
   for (WORD w : c.recon) EXPECT_EQ(static_cast<int16_t>(w), Prepared(v[1299]));
   ASSERT_EQ(c.silences.size(), 1u);
@@ -206,7 +206,7 @@ TEST_F(Md4sFormats, EventWordsGoOnBlocksRecordsAndSilenceMarkers) {
   C_SilenceSegmentList segments;
   segments.Add(new C_SilenceSegment(400, 599));
   s->SetSilenceSegments(&segments);
-  // Two events close together: the piece between them is too short for a block.
+  // Two events close together: the stretch between them is too short for a block.
   s->GetEventMgr()->AddEventAtSample(3, 20, "", 1);
   s->GetEventMgr()->AddEventAtSample(4, 40, "", 2);
   s->GetEventMgr()->AddEventAtSample(5, 500, "", 3);  // inside the silence
@@ -269,6 +269,38 @@ TEST_F(Md4sFormats, AQ4sFileDiffersOnlyInItsMagic) {
   EXPECT_FALSE(md4s.Open(dir.File("x.q4s").c_str(), false, nullptr));
   EXPECT_FALSE(qm4s.Open(dir.File("x.m4s").c_str(), false, nullptr));
   EXPECT_TRUE(qm4s.Open(dir.File("x.q4s").c_str(), false, nullptr));
+  auto f = format_test::OpenThroughFactory(dir.File("x.q4s"));
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->GetTypeId(), MPM_TYPE_ID);
+  EXPECT_EQ(f->GetData()->GetEventMgr()->GetEventList()->GetCount(), 1);
+}
+
+// Cut files of both word and byte stream formats are refused or load without reading past their end.
+TEST_F(Md4sFormats, TruncatedFilesAreRefused) {
+  struct Row {
+    DWORD type;
+    const char* name;
+  };
+  std::vector<int> v = Ints(speech_test::Voiced(1200));
+  v.insert(v.begin() + 600, 300, 2048);
+  SoundPtr s(mpm_test::MakeSound12(v));
+  s->GetEventMgr()->AddEventAtSample(3, 200, "", 1);
+  for (const Row& r : {Row{MD4S_TYPE_ID, "t.m4s"}, Row{53, "t.20d"}}) {
+    SCOPED_TRACE(r.name);
+    const std::string path = dir.File(r.name);
+    ASSERT_EQ(s->ExportAs(r.type, path.c_str()), 1);
+    const auto bytes = audio_test::ReadBytes(path);
+    for (size_t keep : {size_t{0}, size_t{30}, size_t{62}, size_t{100}, bytes.size() / 2, bytes.size() - 20,
+                        bytes.size() - 1}) {
+      const std::vector<BYTE> cut(bytes.begin(), bytes.begin() + static_cast<long>(keep));
+      ASSERT_TRUE(audio_test::WriteBytes(dir.File("cut"), cut));
+      auto f = format_test::OpenThroughFactory(dir.File("cut"));
+      if (f) {
+        // Whatever opened it holds no more samples than the file has room for.
+        EXPECT_LE(f->GetData()->GetDataSize(), keep) << keep;
+      }
+    }
+  }
 }
 
 // A writer whose codec reaches its call limit on anything longer than a few blocks.

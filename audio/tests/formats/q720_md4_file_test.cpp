@@ -1,4 +1,4 @@
-// Tests of the Q720 MD4 word-stream formats (20D, 20N): group padding, silence pieces and words, event
+// Tests of the Q720 MD4 word-stream formats (20D, 20N): group padding, silence runs and words, event
 // placement and forms, reopening through the factory, the stream replayed by the chip's rules, and failures.
 #include "audio/formats/q720_md4_file.h"
 
