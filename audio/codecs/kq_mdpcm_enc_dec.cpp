@@ -106,12 +106,78 @@ void C_BlockPipeline::Advance() {
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Coders on the block pipeline
+
+C_PipelinedBlockEncDec::C_PipelinedBlockEncDec(int sampleBits, BYTE endByte, float twoPi)
+    : C_MDPCMEncDec(0, sampleBits), m_pipeline(twoPi) {
+  m_endByte = endByte;
+}
+
+DWORD C_PipelinedBlockEncDec::GetEncodedSize(int longLength, int shortLength, DWORD count, WORD lastSample,
+                                             int paddingMode) {
+  PlanBlocks(count, lastSample, longLength, shortLength, paddingMode);
+  return count + 3 * (m_padSamples + m_shortBlocks + m_longBlocks);
+}
+
+DWORD C_PipelinedBlockEncDec::Encode(int longLength, int shortLength, DWORD count, const WORD* samples,
+                                     BYTE* output, DWORD outputSize, int paddingMode, int initialValue,
+                                     I_ProgressCallback* progress) {
+  if (longLength <= 0 || shortLength <= 0 || longLength > 190 || shortLength > 190 || !output ||
+      (count && !samples))
+    return 0;
+  m_longLength = longLength;
+  m_shortLength = shortLength;
+  ResetCoder();
+  const WORD last = count ? samples[count - 1] : 2048;
+  if (outputSize < GetEncodedSize(longLength, shortLength, count, last, paddingMode)) return 0;
+  C_ProgressCallbackAgent agent(progress);
+  agent.Begin();
+  m_output = output;
+  m_outputIndex = 0;
+  StartCoding(initialValue);
+  const double total =
+      static_cast<double>(m_longBlocks) * longLength + static_cast<double>(m_shortBlocks) * shortLength;
+  DWORD first = 0;
+  for (DWORD b = 0; b < m_longBlocks; ++b, first += static_cast<DWORD>(longLength)) {
+    EncodeBlock(samples, count, first, longLength, 1, paddingMode);
+    agent.Advance(longLength * 100.0 / total);
+  }
+  for (DWORD b = 0; b < m_shortBlocks; ++b, first += static_cast<DWORD>(shortLength)) {
+    EncodeBlock(samples, count, first, shortLength, 0, paddingMode);
+    agent.Advance(shortLength * 100.0 / total);
+  }
+  DrainCoder();
+  m_output[m_outputIndex] = m_endByte;
+  m_output = nullptr;
+  agent.Finish();
+  return m_outputIndex + 1;
+}
+
+DWORD C_PipelinedBlockEncDec::CountSamples(int longLength, int shortLength, const BYTE* data, DWORD dataSize,
+                                           bool* complete) {
+  if (complete) *complete = false;
+  if (!data || longLength <= 0 || shortLength <= 0) return 0;
+  DWORD pos = 0, total = 0;
+  while (pos < dataSize) {
+    const BYTE header = data[pos];
+    if (header == m_endByte) {
+      if (complete) *complete = true;
+      return total;
+    }
+    if ((header >> 1) >= 16) return total;
+    const DWORD n = static_cast<DWORD>((header & 1) ? longLength : shortLength);
+    if (dataSize - pos < n + 2) return total;
+    pos += n + 2;
+    total += n;
+  }
+  return total;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // KQ MDPCM
 
 C_KQMDPCMEncDec::C_KQMDPCMEncDec(int sampleBits, BYTE endByte)
-    : C_MDPCMEncDec(0, sampleBits), m_pipeline(kTwoPiShort) {
-  m_endByte = endByte;
-}
+    : C_PipelinedBlockEncDec(sampleBits, endByte, kTwoPiShort) {}
 
 const int16_t* C_KQMDPCMEncDec::Thresholds() { return kBlockTable.thresholds; }
 const int16_t* C_KQMDPCMEncDec::Steps() { return kBlockTable.steps; }
@@ -216,7 +282,11 @@ void C_KQMDPCMEncDec::EncodeBlock(const WORD* samples, DWORD count, DWORD first,
   }
 }
 
-void C_KQMDPCMEncDec::DrainInto() {
+void C_KQMDPCMEncDec::StartCoding(int initialValue) {
+  m_lastReconstruction = (std::clamp(initialValue, 0, 4095) - 2048) * 16;
+}
+
+void C_KQMDPCMEncDec::DrainCoder() {
   int codes[C_BlockPipeline::kSize];
   for (;;) {
     int index = 0, n = 0, length = 0;
@@ -225,65 +295,6 @@ void C_KQMDPCMEncDec::DrainInto() {
       break;
     PutBlock(index, n, codes);
   }
-}
-
-DWORD C_KQMDPCMEncDec::GetEncodedSize(int longLength, int shortLength, DWORD count, WORD lastSample,
-                                      int paddingMode) {
-  PlanBlocks(count, lastSample, longLength, shortLength, paddingMode);
-  return count + 3 * (m_padSamples + m_shortBlocks + m_longBlocks);
-}
-
-DWORD C_KQMDPCMEncDec::Encode(int longLength, int shortLength, DWORD count, const WORD* samples, BYTE* output,
-                              DWORD outputSize, int paddingMode, int initialValue, I_ProgressCallback* progress) {
-  if (longLength <= 0 || shortLength <= 0 || longLength > 190 || shortLength > 190 || !output ||
-      (count && !samples))
-    return 0;
-  m_longLength = longLength;
-  m_shortLength = shortLength;
-  ResetBlockCoder();
-  const WORD last = count ? samples[count - 1] : 2048;
-  if (outputSize < GetEncodedSize(longLength, shortLength, count, last, paddingMode)) return 0;
-  C_ProgressCallbackAgent agent(progress);
-  agent.Begin();
-  m_output = output;
-  m_outputIndex = 0;
-  m_lastReconstruction = (std::clamp(initialValue, 0, 4095) - 2048) * 16;
-  const double total =
-      static_cast<double>(m_longBlocks) * longLength + static_cast<double>(m_shortBlocks) * shortLength;
-  DWORD first = 0;
-  for (DWORD b = 0; b < m_longBlocks; ++b, first += static_cast<DWORD>(longLength)) {
-    EncodeBlock(samples, count, first, longLength, 1, paddingMode);
-    agent.Advance(longLength * 100.0 / total);
-  }
-  for (DWORD b = 0; b < m_shortBlocks; ++b, first += static_cast<DWORD>(shortLength)) {
-    EncodeBlock(samples, count, first, shortLength, 0, paddingMode);
-    agent.Advance(shortLength * 100.0 / total);
-  }
-  DrainInto();
-  m_output[m_outputIndex] = m_endByte;
-  m_output = nullptr;
-  agent.Finish();
-  return m_outputIndex + 1;
-}
-
-DWORD C_KQMDPCMEncDec::CountSamples(int longLength, int shortLength, const BYTE* data, DWORD dataSize,
-                                    bool* complete) {
-  if (complete) *complete = false;
-  if (!data || longLength <= 0 || shortLength <= 0) return 0;
-  DWORD pos = 0, total = 0;
-  while (pos < dataSize) {
-    const BYTE header = data[pos];
-    if (header == m_endByte) {
-      if (complete) *complete = true;
-      return total;
-    }
-    if ((header >> 1) >= 16) return total;
-    const DWORD n = static_cast<DWORD>((header & 1) ? longLength : shortLength);
-    if (dataSize - pos < n + 2) return total;
-    pos += n + 2;
-    total += n;
-  }
-  return total;
 }
 
 DWORD C_KQMDPCMEncDec::Decode(int longLength, int shortLength, const BYTE* data, DWORD dataSize, WORD* output,

@@ -55,20 +55,40 @@ class C_BlockPipeline {
 constexpr int kBlockTaken = 1;
 constexpr int kBlockProduced = 2;
 
-// MDPCM blocks that start from an absolute sample, codes chosen through a perceptual weighting filter.
-// Stream: header byte (bit 0 long, bits 1-7 table index), the first sample as a 16-bit little-endian value
-// in the 16-bit domain ((s - 2048) x 16), then one signed code byte per further sample; the end byte last.
-class C_KQMDPCMEncDec : public C_MDPCMEncDec {
+// The frame shared by the coders that run their blocks through the pipeline: a block of n samples takes
+// n + 2 bytes (header byte with bit 0 long and the table index above it, two bytes that give the first
+// sample, n - 1 code bytes); the planned long blocks are coded before the short ones, the end byte last.
+class C_PipelinedBlockEncDec : public C_MDPCMEncDec {
  public:
-  explicit C_KQMDPCMEncDec(int sampleBits = 9, BYTE endByte = kMdpcmEndByte);
-
   DWORD Encode(int longLength, int shortLength, DWORD count, const WORD* samples, BYTE* output, DWORD outputSize,
                int paddingMode, int initialValue, I_ProgressCallback* progress) override;
-  DWORD Decode(int longLength, int shortLength, const BYTE* data, DWORD dataSize, WORD* output, DWORD outputCount,
-               int initialValue, I_ProgressCallback* progress) override;
   DWORD GetEncodedSize(int longLength, int shortLength, DWORD count, WORD lastSample, int paddingMode) override;
   DWORD CountSamples(int longLength, int shortLength, const BYTE* data, DWORD dataSize,
                      bool* complete = nullptr) override;
+
+ protected:
+  C_PipelinedBlockEncDec(int sampleBits, BYTE endByte, float twoPi);
+  // Clears the coder's state before an encoding.
+  virtual void ResetCoder() = 0;
+  // Takes the value before the first sample, once the output is set.
+  virtual void StartCoding(int /*initialValue*/) {}
+  // Codes and writes the blocks still in the pipeline.
+  virtual void DrainCoder() = 0;
+
+  int m_longLength = 0;
+  int m_shortLength = 0;
+  C_BlockPipeline m_pipeline;
+};
+
+// MDPCM blocks that start from an absolute sample, codes chosen through a perceptual weighting filter.
+// Stream: header byte (bit 0 long, bits 1-7 table index), the first sample as a 16-bit little-endian value
+// in the 16-bit domain ((s - 2048) x 16), then one signed code byte per further sample; the end byte last.
+class C_KQMDPCMEncDec : public C_PipelinedBlockEncDec {
+ public:
+  explicit C_KQMDPCMEncDec(int sampleBits = 9, BYTE endByte = kMdpcmEndByte);
+
+  DWORD Decode(int longLength, int shortLength, const BYTE* data, DWORD dataSize, WORD* output, DWORD outputCount,
+               int initialValue, I_ProgressCallback* progress) override;
   void EncodeBlock(const WORD* samples, DWORD count, DWORD first, int blockLength, int longFlag,
                    int paddingMode) override;
 
@@ -87,11 +107,10 @@ class C_KQMDPCMEncDec : public C_MDPCMEncDec {
  protected:
   // Writes the block the coder produced to the output.
   void PutBlock(int stepIndex, int length, const int* codes);
-  void DrainInto();
+  void ResetCoder() override { ResetBlockCoder(); }
+  void StartCoding(int initialValue) override;
+  void DrainCoder() override;
 
-  int m_longLength = 0;
-  int m_shortLength = 0;
-  C_BlockPipeline m_pipeline;
   C_WeightingFilter m_filter{10};
   int m_lastReconstruction = 0;  // 16-bit domain
 };

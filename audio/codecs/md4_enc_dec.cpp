@@ -30,9 +30,7 @@ int RoundFirst(float x) {
 
 }  // namespace
 
-C_MD4EncDec::C_MD4EncDec(int sampleBits, BYTE endByte) : C_MDPCMEncDec(0, sampleBits), m_pipeline(kTwoPiPrecise) {
-  m_endByte = endByte;
-}
+C_MD4EncDec::C_MD4EncDec(int sampleBits, BYTE endByte) : C_PipelinedBlockEncDec(sampleBits, endByte, kTwoPiPrecise) {}
 
 const int16_t* C_MD4EncDec::Thresholds() { return kThresholds; }
 const int16_t* C_MD4EncDec::Steps() { return kSteps; }
@@ -194,69 +192,13 @@ void C_MD4EncDec::EncodeBlock(const WORD* samples, DWORD count, DWORD first, int
   }
 }
 
-void C_MD4EncDec::Drain() {
+void C_MD4EncDec::DrainCoder() {
   int codes[C_BlockPipeline::kSize];
   for (;;) {
     int index = 0, n = 0, length = 0, c1 = 0, c2 = 0;
     if (!(CodeMd4Block(&index, &n, codes, &length, nullptr, 0, &c1, &c2) & kBlockProduced)) break;
     PutBlock(index, n, c1, c2, codes);
   }
-}
-
-DWORD C_MD4EncDec::GetEncodedSize(int longLength, int shortLength, DWORD count, WORD lastSample, int paddingMode) {
-  PlanBlocks(count, lastSample, longLength, shortLength, paddingMode);
-  return count + 3 * (m_padSamples + m_shortBlocks + m_longBlocks);
-}
-
-DWORD C_MD4EncDec::Encode(int longLength, int shortLength, DWORD count, const WORD* samples, BYTE* output,
-                          DWORD outputSize, int paddingMode, int, I_ProgressCallback* progress) {
-  if (longLength <= 0 || shortLength <= 0 || longLength > 190 || shortLength > 190 || !output ||
-      (count && !samples))
-    return 0;
-  m_longLength = longLength;
-  m_shortLength = shortLength;
-  ResetMd4Coder();
-  const WORD last = count ? samples[count - 1] : 2048;
-  if (outputSize < GetEncodedSize(longLength, shortLength, count, last, paddingMode)) return 0;
-  C_ProgressCallbackAgent agent(progress);
-  agent.Begin();
-  m_output = output;
-  m_outputIndex = 0;
-  const double total =
-      static_cast<double>(m_longBlocks) * longLength + static_cast<double>(m_shortBlocks) * shortLength;
-  DWORD first = 0;
-  for (DWORD b = 0; b < m_longBlocks; ++b, first += static_cast<DWORD>(longLength)) {
-    EncodeBlock(samples, count, first, longLength, 1, paddingMode);
-    agent.Advance(longLength * 100.0 / total);
-  }
-  for (DWORD b = 0; b < m_shortBlocks; ++b, first += static_cast<DWORD>(shortLength)) {
-    EncodeBlock(samples, count, first, shortLength, 0, paddingMode);
-    agent.Advance(shortLength * 100.0 / total);
-  }
-  Drain();
-  m_output[m_outputIndex] = m_endByte;
-  m_output = nullptr;
-  agent.Finish();
-  return m_outputIndex + 1;
-}
-
-DWORD C_MD4EncDec::CountSamples(int longLength, int shortLength, const BYTE* data, DWORD dataSize, bool* complete) {
-  if (complete) *complete = false;
-  if (!data || longLength <= 0 || shortLength <= 0) return 0;
-  DWORD pos = 0, total = 0;
-  while (pos < dataSize) {
-    const BYTE header = data[pos];
-    if (header == m_endByte) {
-      if (complete) *complete = true;
-      return total;
-    }
-    if ((header >> 1) >= 16) return total;
-    const DWORD n = static_cast<DWORD>((header & 1) ? longLength : shortLength);
-    if (dataSize - pos < n + 2) return total;
-    pos += n + 2;
-    total += n;
-  }
-  return total;
 }
 
 DWORD C_MD4EncDec::Decode(int longLength, int shortLength, const BYTE* data, DWORD dataSize, WORD* output,

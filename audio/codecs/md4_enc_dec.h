@@ -9,17 +9,12 @@
 // Stream: per block of n samples, a header byte (bit 0 long, bits 1-7 step index), a coefficient byte (low
 // nibble: code of the coefficient of y[n-1], high nibble: of y[n-2]), the first sample's high byte in
 // sign-magnitude, then n - 1 code bytes 2|c| + (c < 0); the end byte after the last block.
-class C_MD4EncDec : public C_MDPCMEncDec {
+class C_MD4EncDec : public C_PipelinedBlockEncDec {
  public:
   explicit C_MD4EncDec(int sampleBits = 8, BYTE endByte = kMdpcmEndByte);
 
-  DWORD Encode(int longLength, int shortLength, DWORD count, const WORD* samples, BYTE* output, DWORD outputSize,
-               int paddingMode, int initialValue, I_ProgressCallback* progress) override;
   DWORD Decode(int longLength, int shortLength, const BYTE* data, DWORD dataSize, WORD* output, DWORD outputCount,
                int initialValue, I_ProgressCallback* progress) override;
-  DWORD GetEncodedSize(int longLength, int shortLength, DWORD count, WORD lastSample, int paddingMode) override;
-  DWORD CountSamples(int longLength, int shortLength, const BYTE* data, DWORD dataSize,
-                     bool* complete = nullptr) override;
   void EncodeBlock(const WORD* samples, DWORD count, DWORD first, int blockLength, int longFlag,
                    int paddingMode) override;
 
@@ -45,11 +40,9 @@ class C_MD4EncDec : public C_MDPCMEncDec {
   // the bound. With codes given, the winner is written out and the filter keeps its state.
   bool RunTrial(const float* x, int n, int first, int i, int j, int step, double bound, double* error, int* codes);
   void PutBlock(int stepIndex, int length, int code1, int code2, const int* codes);
-  void Drain();
+  void ResetCoder() override { ResetMd4Coder(); }
+  void DrainCoder() override;
 
-  int m_longLength = 0;
-  int m_shortLength = 0;
-  C_BlockPipeline m_pipeline;
   C_IirWeightingFilter m_filter;
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
