@@ -370,8 +370,11 @@ TEST_F(SpeechFormats, Ad4StreamDecodesAsRbfToTheReconstruction) {
     ASSERT_TRUE(ended);
     EXPECT_EQ(Described(records), row.samples.size());
     EXPECT_EQ(PlayE2a(c.stream, records), c.recon);
-    std::vector<BYTE> rbf = {'K', 'E', '2', 'A', 0x40, 0x1F};
-    rbf.insert(rbf.end(), c.stream.begin(), c.stream.end());
+    // Magic and rate 8000, then the frame stream.
+    std::vector<BYTE> rbf(6 + c.stream.size());
+    const BYTE head[6] = {'K', 'E', '2', 'A', 0x40, 0x1F};
+    std::copy(head, head + 6, rbf.begin());
+    std::copy(c.stream.begin(), c.stream.end(), rbf.begin() + 6);
     const std::string path = dir.File("x.rbf");
     ASSERT_TRUE(audio_test::WriteBytes(path, rbf));
     C_WavData decoded;

@@ -228,8 +228,11 @@ TEST_F(K720Formats, TwentyMStreamDecodesAsRbfToTheReconstruction) {
     ASSERT_EQ(s->ExportAs(K20M_TYPE_ID, path.c_str()), 1);
     auto c = mpm_test::Parse(audio_test::ReadBytes(path));
     ASSERT_TRUE(c.ok);
-    std::vector<BYTE> rbf = {'K', '2', '0', 'M', 0x40, 0x1F};
-    rbf.insert(rbf.end(), c.stream.begin(), c.stream.end());
+    // Magic and rate 8000, then the frame stream.
+    std::vector<BYTE> rbf(6 + c.stream.size());
+    const BYTE head[6] = {'K', '2', '0', 'M', 0x40, 0x1F};
+    std::copy(head, head + 6, rbf.begin());
+    std::copy(c.stream.begin(), c.stream.end(), rbf.begin() + 6);
     ASSERT_TRUE(audio_test::WriteBytes(dir.File("x.rbf"), rbf));
     C_WavData decoded;
     ASSERT_TRUE(C_RBFDecoder::LoadFile(dir.File("x.rbf").c_str(), &decoded));
