@@ -105,32 +105,34 @@ int C_ADPCMEncDec::Dequantize(int prediction, int code, int16_t& stepIndex) {
   return std::clamp(r, m_smallestDiff, m_largestDiff);
 }
 
-bool C_ADPCMEncDec::EncodeSample(WORD sample, int& codeOut) {
-  int diff = static_cast<int>(sample) - m_midLevel - m_prediction;
-  int code = Quantize(diff, m_stepIndex);
-  auto markerBlocked = [&](int c) { return m_markerRun == 3 && (c & m_codeMask) == 0; };
+bool C_ADPCMEncDec::EncodeSample(WORD sample, int& codeOut) { return EncodeSampleWith(sample, 8, 15, codeOut); }
+
+bool C_ADPCMEncDec::EncodeSampleWith(WORD sample, int signBit, int markerCode, int& codeOut) {
+  const int magnitudeMask = m_codeMask >> 1;
+  int code = Quantize(static_cast<int>(sample) - m_midLevel - m_prediction, m_stepIndex);
+  auto accepted = [&](int c, int value) {
+    const bool blocked = m_markerRun == 3 && (c & m_codeMask) == 0;
+    return value >= m_smallestDiff && value <= m_largestDiff && !blocked;
+  };
   int16_t index = m_stepIndex;
   int r = Dequantize(m_prediction, code, index);
-  auto accepted = [&](int c, int value) {
-    return value >= m_smallestDiff && value <= m_largestDiff && !markerBlocked(c);
-  };
   while (!accepted(code, r)) {
-    int magnitude = code & (m_codeMask >> 1);
-    bool final = false;
+    int magnitude = code & magnitudeMask;
+    bool last = false;
     if (magnitude == 0) {
-      code ^= 8;
-      final = true;
+      code ^= signBit;
+      last = true;
     } else {
       --magnitude;
-      code = (code & 8) | magnitude;
-      if (magnitude < m_codeBits / 2) final = true;
+      code = (code & signBit) | magnitude;
+      if (magnitude < m_codeBits / 2) last = true;
     }
     index = m_stepIndex;
     r = Dequantize(m_prediction, code, index);
-    if (final) break;
+    if (last) break;
   }
   if (!accepted(code, r)) return false;
-  if (code == 15 && (m_markerRun == 0 || m_markerRun == 2))
+  if (code == markerCode && (m_markerRun == 0 || m_markerRun == 2))
     ++m_markerRun;
   else if (code == 0 && m_markerRun == 1)
     m_markerRun = 2;
@@ -182,10 +184,19 @@ int C_ADPCMEncDec::Terminate(int* codes, DWORD codeIndex) {
 
 DWORD C_ADPCMEncDec::Encode(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
                             I_ProgressCallback* progress) {
+  const DWORD codes = EncodeStream(count, samples, output, outputSize, flags, progress, false);
+  return codes == 0 ? 0 : (codes - 1) / 2 + 1;
+}
+
+DWORD C_ADPCMEncDec::EncodeStream(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
+                                  I_ProgressCallback* progress, bool wide) {
   C_ProgressCallbackAgent agent(progress);
   agent.Begin();
   ResetEncoder(count, flags);
   m_trace.assign(static_cast<size_t>(outputSize) * 2, 0);
+  auto encode = [&](WORD sample, int& code) {
+    return wide ? EncodeSampleWith(sample, (m_codeMask + 1) >> 1, m_codeMask, code) : EncodeSample(sample, code);
+  };
   DWORD codeIndex = 0;
   auto put = [&](int code) {
     if (!PutCode(output, outputSize, codeIndex, code)) return false;
@@ -201,25 +212,22 @@ DWORD C_ADPCMEncDec::Encode(DWORD count, const WORD* samples, BYTE* output, DWOR
   if (m_headerFlag) {
     for (int i = 0; i < 6; ++i) {
       int code;
-      if (!EncodeSample(static_cast<WORD>(m_topLevel), code) || !put(code)) return fail();
+      if (!encode(static_cast<WORD>(m_topLevel), code) || !put(code)) return fail();
     }
   }
   if (count && !samples) return fail();
   const double step = count ? 100.0 / count : 0.0;
   for (DWORD i = 0; i < count; ++i) {
     int code;
-    if (!EncodeSample(samples[i], code) || !put(code)) return fail();
+    if (!encode(samples[i], code) || !put(code)) return fail();
     agent.Advance(step);
   }
   int closing[kAdpcmMaxClosingCodes];
-  int n = Terminate(closing, codeIndex);
-  for (int i = 0; i < n; ++i) {
-    if (!PutCode(output, outputSize, codeIndex, closing[i])) return fail();
-    ++codeIndex;
-  }
+  const int n = Terminate(closing, codeIndex);
+  for (int i = 0; i < n; ++i)
+    if (!PutCode(output, outputSize, codeIndex++, closing[i])) return fail();
   agent.Finish();
-  if (codeIndex == 0) return 0;
-  return (codeIndex - 1) / 2 + 1;
+  return codeIndex;
 }
 
 DWORD C_ADPCMEncDec::EncodeFrom(const WORD* samples, DWORD, DWORD first, DWORD count, BYTE* output,

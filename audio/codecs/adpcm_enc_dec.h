@@ -52,6 +52,14 @@ class C_ADPCMEncDec {
   bool Terminates() const { return m_terminateFlag != 0; }
 
  protected:
+  // One sample through quantizer, range check and marker rule, with the code width's sign bit and the
+  // marker code (the magnitude is the code mask below the sign).
+  bool EncodeSampleWith(WORD sample, int signBit, int markerCode, int& code);
+  // The stream of Encode: the preamble, the samples and the closing codes. Wide: the sign bit and the
+  // marker code follow the code mask; else the 4-bit ones. The number of codes put, 0 on any failure.
+  DWORD EncodeStream(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
+                     I_ProgressCallback* progress, bool wide);
+
   void SetTrace(DWORD codeIndex, int stepIndex) {
     if (codeIndex < m_trace.size()) m_trace[codeIndex] = static_cast<BYTE>(stepIndex);
   }

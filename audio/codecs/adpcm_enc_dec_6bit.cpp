@@ -92,77 +92,10 @@ int C_ADPCMEncDec6Bit::Dequantize(int prediction, int code, int16_t& stepIndex) 
 }
 
 bool C_ADPCMEncDec6Bit::EncodeWideSample(WORD sample, int& codeOut) {
-  const int signBit = (m_codeMask + 1) >> 1;
-  const int magnitudeMask = m_codeMask >> 1;
-  int code = Quantize(static_cast<int>(sample) - m_midLevel - m_prediction, m_stepIndex);
-  auto accepted = [&](int c, int value) {
-    const bool blocked = m_markerRun == 3 && (c & m_codeMask) == 0;
-    return value >= m_smallestDiff && value <= m_largestDiff && !blocked;
-  };
-  int16_t index = m_stepIndex;
-  int r = Dequantize(m_prediction, code, index);
-  while (!accepted(code, r)) {
-    int magnitude = code & magnitudeMask;
-    bool last = false;
-    if (magnitude == 0) {
-      code ^= signBit;
-      last = true;
-    } else {
-      --magnitude;
-      code = (code & signBit) | magnitude;
-      if (magnitude < m_codeBits / 2) last = true;
-    }
-    index = m_stepIndex;
-    r = Dequantize(m_prediction, code, index);
-    if (last) break;
-  }
-  if (!accepted(code, r)) return false;
-  if (code == m_codeMask && (m_markerRun == 0 || m_markerRun == 2))
-    ++m_markerRun;
-  else if (code == 0 && m_markerRun == 1)
-    m_markerRun = 2;
-  else
-    m_markerRun = 0;
-  m_prediction = r;
-  m_stepIndex = index;
-  codeOut = code;
-  return true;
+  return EncodeSampleWith(sample, (m_codeMask + 1) >> 1, m_codeMask, codeOut);
 }
 
 DWORD C_ADPCMEncDec6Bit::Encode(DWORD count, const WORD* samples, BYTE* output, DWORD outputSize, DWORD flags,
                                 I_ProgressCallback* progress) {
-  C_ProgressCallbackAgent agent(progress);
-  agent.Begin();
-  ResetEncoder(count, flags);
-  m_trace.assign(static_cast<size_t>(outputSize) * 2, 0);
-  DWORD codeIndex = 0;
-  auto put = [&](int code) {
-    if (!PutCode(output, outputSize, codeIndex, code)) return false;
-    SetTrace(codeIndex, m_stepIndex);
-    ++codeIndex;
-    return true;
-  };
-  auto fail = [&]() {
-    agent.Finish();
-    return DWORD{0};
-  };
-  if (m_headerFlag) {
-    for (int i = 0; i < 6; ++i) {
-      int code;
-      if (!EncodeWideSample(static_cast<WORD>(m_topLevel), code) || !put(code)) return fail();
-    }
-  }
-  if (count && !samples) return fail();
-  const double step = count ? 100.0 / count : 0.0;
-  for (DWORD i = 0; i < count; ++i) {
-    int code;
-    if (!EncodeWideSample(samples[i], code) || !put(code)) return fail();
-    agent.Advance(step);
-  }
-  int closing[kAdpcmMaxClosingCodes];
-  const int n = Terminate(closing, codeIndex);
-  for (int i = 0; i < n; ++i)
-    if (!PutCode(output, outputSize, codeIndex++, closing[i])) return fail();
-  agent.Finish();
-  return codeIndex == 0 ? 0 : m_bytePos + 1;
+  return EncodeStream(count, samples, output, outputSize, flags, progress, true) == 0 ? 0 : m_bytePos + 1;
 }
