@@ -29,6 +29,14 @@ Table& TheTable() {
   return *table;
 }
 
+// The block of a handle; none (and ERROR_INVALID_HANDLE) for a handle not in the table. Under t.lock.
+Block* FindBlock(Table& t, HGLOBAL handle) {
+  auto it = t.byHandle.find(handle);
+  if (it != t.byHandle.end()) return it->second;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return nullptr;
+}
+
 void* Allocate(SIZE_T bytes, bool zero) {
   SIZE_T n = bytes ? bytes : 1;
   return zero ? std::calloc(n, 1) : std::malloc(n);
@@ -59,12 +67,8 @@ HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
 HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.byHandle.find(hMem);
-  if (it == t.byHandle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  Block* block = it->second;
+  Block* block = FindBlock(t, hMem);
+  if (!block) return nullptr;
   if (uFlags & GMEM_MODIFY) return hMem;
   void* data = std::realloc(block->data, dwBytes ? dwBytes : 1);
   if (data == nullptr) {
@@ -78,7 +82,7 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
   block->size = dwBytes;
   HGLOBAL handle = hMem;
   if (!(block->flags & GMEM_MOVEABLE)) {  // a fixed block's handle moves with it
-    t.byHandle.erase(it);
+    t.byHandle.erase(hMem);
     handle = data;
     t.byHandle[handle] = block;
   }
@@ -89,24 +93,17 @@ HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
 LPVOID GlobalLock(HGLOBAL hMem) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.byHandle.find(hMem);
-  if (it == t.byHandle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (it->second->flags & GMEM_MOVEABLE) ++it->second->locks;
-  return it->second->data;
+  Block* block = FindBlock(t, hMem);
+  if (!block) return nullptr;
+  if (block->flags & GMEM_MOVEABLE) ++block->locks;
+  return block->data;
 }
 
 BOOL GlobalUnlock(HGLOBAL hMem) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.byHandle.find(hMem);
-  if (it == t.byHandle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
-  }
-  Block* block = it->second;
+  Block* block = FindBlock(t, hMem);
+  if (!block) return FALSE;
   if (block->locks == 0) {
     SetLastError(ERROR_NOT_LOCKED);
     return FALSE;
@@ -121,24 +118,17 @@ BOOL GlobalUnlock(HGLOBAL hMem) {
 SIZE_T GlobalSize(HGLOBAL hMem) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.byHandle.find(hMem);
-  if (it == t.byHandle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return 0;
-  }
-  return it->second->size;
+  Block* block = FindBlock(t, hMem);
+  if (!block) return 0;
+  return block->size;
 }
 
 HGLOBAL GlobalFree(HGLOBAL hMem) {
   Table& t = TheTable();
   std::lock_guard<std::mutex> guard(t.lock);
-  auto it = t.byHandle.find(hMem);
-  if (it == t.byHandle.end()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return hMem;
-  }
-  Block* block = it->second;
-  t.byHandle.erase(it);
+  Block* block = FindBlock(t, hMem);
+  if (!block) return hMem;
+  t.byHandle.erase(hMem);
   t.byData.erase(block->data);
   std::free(block->data);
   delete block;
