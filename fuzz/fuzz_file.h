@@ -4,15 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <unistd.h>
 
 class FuzzFile {
  public:
-  FuzzFile(const uint8_t* data, size_t size) {
-    char name[] = "/tmp/fuzz-input-XXXXXX";
-    int fd = mkstemp(name);
+  // suffix (e.g. ".kif") lets readers that look at the extension take their other path.
+  FuzzFile(const uint8_t* data, size_t size, const char* suffix = "") {
+    std::string name = std::string("/tmp/fuzz-input-XXXXXX") + suffix;
+    int fd = mkstemps(name.data(), static_cast<int>(std::char_traits<char>::length(suffix)));
     if (fd < 0) return;
     m_path = name;
     size_t done = 0;

@@ -356,8 +356,13 @@ int ReadCurveRecord(C_LMTPwmPinCtrlCurve& pin, const uint8_t* record, size_t ava
       uint32_t phase = 0;
       if (size >= 16) {
         const size_t n = r.U32(15);
-        for (size_t i = 0; i < n && r.Has(19 + 5 * i, 5); ++i)
-          gamma.push_back(tagLMTGammaPoint{r.U32(19 + 5 * i), r.U8(23 + 5 * i)});
+        for (size_t i = 0; i < n && r.Has(19 + 5 * i, 5); ++i) {
+          // Gamma inputs are levels (0..255): a larger one is out of range, so the record is skipped
+          // (it would also make the gamma table as long as that input).
+          const uint32_t input = r.U32(19 + 5 * i);
+          if (input > 255) return LMT_RECORD_OK;
+          gamma.push_back(tagLMTGammaPoint{input, r.U8(23 + 5 * i)});
+        }
         if (size >= 5 * n + 23) phase = ScalePhase(r.U32(19 + 5 * n), ctx);
       }
       return Added(pin.AddEnvelop(start, end, phase, r.U16(12), ctx.samples, invert, static_cast<int>(gamma.size()),

@@ -275,6 +275,19 @@ TEST(PointCurves, PolylineSkipsPairsThatDoNotAdvance) {
   EXPECT_EQ(Render(poly)[8], 195);
 }
 
+// Points read from a file may lie far past the curve: only the curve's range is rendered (no table of their span).
+TEST(PointCurves, PolylineRendersOnlyItsRangeOfFarPoints) {
+  tagLMTCurveCtrlPoint pts[] = {{0, 0}, {10, 100}, {0xF0000000u, 100}};
+  C_LMTPolylineCtrlCurve poly(3, 5, pts, 3);
+  EXPECT_EQ(Render(poly), (std::vector<uint16_t>{30, 40, 50}));
+  tagLMTCurveCtrlPoint far[] = {{0, 31}, {522133279, 31}, {522133279, 31}};
+  C_LMTPolylineCtrlCurve flat(0, 299, far, 3);
+  EXPECT_EQ(Render(flat), Repeat({31}, 300));
+  tagLMTCurveCtrlPoint ending[] = {{2, 20}, {4, 40}};
+  C_LMTPolylineCtrlCurve tail(0, 6, ending, 2);
+  EXPECT_EQ(Render(tail), (std::vector<uint16_t>{kUntouched, kUntouched, 20, 30, 40, kUntouched, kUntouched}));
+}
+
 TEST(PointCurves, PointListHoldsLevels) {
   C_LMTNewImageCtrlCurve list(100, 199);
   list.AddPoint(100, 50);

@@ -236,6 +236,8 @@ TEST_F(RecordTest, BadSizesStopTheReader) {
       {"two bytes", {1, 14}, LMT_RECORD_TRUNCATED},
       {"unknown kind is skipped", ShortRecord(7, 30, 0, 9, {}), LMT_RECORD_OK},
       {"refused curve", ShortRecord(2, 29, 0, 9, {2, 0, 150}), LMT_RECORD_REFUSED},
+      {"envelope with a gamma input past 255 is skipped",
+       ShortRecord(4, 29, 0, 99, {20, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0xDF, 0xDF, 0xDF, 0xDF, 200}), LMT_RECORD_OK},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
