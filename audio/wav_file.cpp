@@ -390,9 +390,12 @@ bool C_WavFile::Load(int) {
   bool ok = false;
   const DWORD size = m_data->GetDataSize();
   if (m_formatTag == kWaveFormatPcm) {
-    BYTE* block = m_data->SetSize(size);
-    // A data chunk that the file does not hold completely is refused, not left half undefined.
-    ok = (block || size == 0) && std::fseek(f, static_cast<long>(m_dataOffset), SEEK_SET) == 0 &&
+    // A data chunk that the file does not hold completely is refused, not left half undefined;
+    // its declared size is checked against the file before any memory is taken for it.
+    const int64_t length = pfs::GetFileLength64(m_path);
+    const bool held = length >= 0 && static_cast<int64_t>(m_dataOffset) + size <= length;
+    BYTE* block = held ? m_data->SetSize(size) : nullptr;
+    ok = held && (block || size == 0) && std::fseek(f, static_cast<long>(m_dataOffset), SEEK_SET) == 0 &&
          std::fread(block, 1, size, f) == size;
   } else if (m_formatTag == kWaveFormatMsAdpcm || m_formatTag == kWaveFormatImaAdpcm) {
     C_WavFileCodecInfo record;

@@ -230,6 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWave{"FmtTooShort", Wave(Fmt(1, 16, 14), kSamples)},
                       BadWave{"FmtEmpty", Wave({}, kSamples)},
                       BadWave{"DataLargerThanFile", Wave(Fmt(1, 16), kSamples, 0x7FFFFF00)},
+                      // Refused before four gigabytes are taken for it.
+                      BadWave{"DataOfFourGigabytes", Wave(Fmt(1, 16), kSamples, 0xFFFF0FA0)},
                       BadWave{"DataCut", Wave(Fmt(1, 16), kSamples, -1, 48)},
                       BadWave{"CutInFmt", Wave(Fmt(1, 16), kSamples, -1, 30)},
                       BadWave{"CutInHeader", Wave(Fmt(1, 16), kSamples, -1, 10)},
