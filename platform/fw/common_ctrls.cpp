@@ -45,7 +45,8 @@ BOOL CImageList::Attach(HIMAGELIST h) {
 
 HIMAGELIST CImageList::Detach() {
   HIMAGELIST h = m_hImageList;
-  if (h) {
+  // Only attached wrappers are in the map; temporary ones die while the map's lock is held.
+  if (h && m_owned) {
     std::lock_guard<std::mutex> lock(image_maps().m);
     auto it = image_maps().attached.find(h);
     if (it != image_maps().attached.end() && it->second == this) image_maps().attached.erase(it);
