@@ -78,6 +78,10 @@ function(add_suite name)
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is the heaviest part of every test file: parse it once per suite.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # GCC 12 reports false bounds and overflows inside std::string concatenations that tests inline.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
+  endif()
   if(A_NEEDS)
     add_dependencies(${name} ${A_NEEDS})
   endif()

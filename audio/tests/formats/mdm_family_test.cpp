@@ -198,7 +198,9 @@ TEST(MdrFile, StreamIsWalkableBothWaysAndDecodesForwards) {
   ASSERT_TRUE(d.ok);
   ASSERT_EQ(d.samples.size(), c.recon.size());
   for (size_t i = 0; i < d.samples.size(); ++i)
-    if (i < 300 || i > 399) EXPECT_EQ(d.samples[i], c.recon[i]) << i;
+    if (i < 300 || i > 399) {
+      EXPECT_EQ(d.samples[i], c.recon[i]) << i;
+    }
   // A coded frame's mirror holds its last sample.
   const MdmFrame& first = frames.front();
   ASSERT_LE(first.code, 3);

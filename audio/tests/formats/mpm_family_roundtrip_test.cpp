@@ -70,7 +70,9 @@ TEST_P(MpmFamilyRoundTrip, ReopensWithTheSamePreparedSamplesEventsAndSilence) {
   for (size_t i = 0; i < 1500; ++i) {
     const int expected = row.isSigned ? (s[i] - 2048) * 16 : s[i];
     ASSERT_EQ(got[i * row.channels], expected) << i;
-    if (row.channels == 2) ASSERT_EQ(got[i * 2 + 1], expected) << i;
+    if (row.channels == 2) {
+      ASSERT_EQ(got[i * 2 + 1], expected) << i;
+    }
   }
   C_ActionEventList* events = back->GetEventMgr()->GetEventList();
   ASSERT_EQ(events->GetCount(), 3);
