@@ -365,24 +365,7 @@ bool C_EamFile::BuildFile(std::vector<BYTE>& result) {
     LeWriter::U32To(bytes.data() + MPM_HEADER_SIZE + 10, streamLength);
     file.Bytes(scratch.Data().data(), scratch.Size());
     for (DWORD i = 0; i < words; ++i) file.U16(samples[i]);
-    file.Bytes("MCMD", 4);
-    file.U16(MPM_EVENT_BLOCK_SIZE);
-    file.U32(eventOffset + MPM_EVENT_BLOCK_SIZE);
-    file.U32(static_cast<uint32_t>(events.size()));
-    for (const S_EamEvent& ev : events) {
-      file.U32(ev.position);
-      file.U8(ev.first);
-      file.U8(ev.second);
-    }
-    file.Bytes("KSIL", 4);
-    file.U16(MPM_SILENCE_BLOCK_SIZE);
-    file.U16(MPM_SILENCE_RECORD_SIZE);
-    file.U32(silenceOffset + MPM_SILENCE_BLOCK_SIZE);
-    file.U32(static_cast<uint32_t>(m_curSilence.size()));
-    for (const auto& [first, last] : m_curSilence) {
-      file.U32(first);
-      file.U32(last);
-    }
+    WriteMpmTrailer(file, eventOffset, events, silenceOffset, m_curSilence);
     result.swap(bytes);
     return true;
   } catch (const std::bad_alloc&) {

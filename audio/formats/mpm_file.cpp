@@ -347,24 +347,7 @@ bool C_MpmFile::BuildFile(std::vector<BYTE>& result) {
 
     file.Bytes(scratch.Data().data() + scratchHead, 2ull * reconCount);
     for (DWORD i = 0; i < words; ++i) file.U16(samples[i]);
-    file.Bytes("MCMD", 4);
-    file.U16(MPM_EVENT_BLOCK_SIZE);
-    file.U32(eventOffset + MPM_EVENT_BLOCK_SIZE);
-    file.U32(static_cast<uint32_t>(events.size()));
-    for (const S_MpmEventRecord& ev : events) {
-      file.U32(ev.position);
-      file.U8(ev.first);
-      file.U8(ev.second);
-    }
-    file.Bytes("KSIL", 4);
-    file.U16(MPM_SILENCE_BLOCK_SIZE);
-    file.U16(MPM_SILENCE_RECORD_SIZE);
-    file.U32(silenceOffset + MPM_SILENCE_BLOCK_SIZE);
-    file.U32(static_cast<uint32_t>(segments.size()));
-    for (const auto& [first, last] : segments) {
-      file.U32(first);
-      file.U32(last);
-    }
+    WriteMpmTrailer(file, eventOffset, events, silenceOffset, segments);
     result.swap(bytes);
     return true;
   } catch (const C_MFPwmError&) {

@@ -205,6 +205,31 @@ class C_MpmFile : public T_MpmFormatBase<C_SrcFile> {
 
 I_WavFile* MakeMpmFile();
 
+// The trailer of every file of the family: the command block of event records (position and two
+// code bytes each), then the silence block of first/last sample pairs.
+template <class Events, class Segments>
+void WriteMpmTrailer(C_MpmStream& file, DWORD eventOffset, const Events& events, DWORD silenceOffset,
+                     const Segments& segments) {
+  file.Bytes("MCMD", 4);
+  file.U16(MPM_EVENT_BLOCK_SIZE);
+  file.U32(eventOffset + MPM_EVENT_BLOCK_SIZE);
+  file.U32(static_cast<uint32_t>(events.size()));
+  for (const auto& ev : events) {
+    file.U32(ev.position);
+    file.U8(ev.first);
+    file.U8(ev.second);
+  }
+  file.Bytes("KSIL", 4);
+  file.U16(MPM_SILENCE_BLOCK_SIZE);
+  file.U16(MPM_SILENCE_RECORD_SIZE);
+  file.U32(silenceOffset + MPM_SILENCE_BLOCK_SIZE);
+  file.U32(static_cast<uint32_t>(segments.size()));
+  for (const auto& [first, last] : segments) {
+    file.U32(first);
+    file.U32(last);
+  }
+}
+
 // Shared by the writers of the family: saves a sound with a file object of class T.
 template <class T>
 int WriteMpmFamily(C_WavData* sound, LPCSTR path) {
