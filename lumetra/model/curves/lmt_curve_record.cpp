@@ -116,6 +116,18 @@ uint32_t GetCurveRecordSize(const C_LMTUnitCtrlCurve& c) {
   }
 }
 
+// The periodic fields that sine and triangle records share, in stored order.
+template <class Curve>
+void WritePeriodicFields(LeWriter& out, const Curve& k) {
+  out.U8(k.GetHighLevel());
+  out.U8(k.GetLowLevel());
+  out.U16(k.GetFrequencyInteger());
+  out.U16(k.GetFrequencyFraction());
+  out.U8(k.GetFractionDigits());
+  out.U8(k.GetInvert());
+  out.U32(k.GetPhase());
+}
+
 void WriteCurveRecord(const C_LMTUnitCtrlCurve& c, LeWriter& out) {
   const uint32_t size = GetCurveRecordSize(c);
   switch (c.GetKind()) {
@@ -154,26 +166,14 @@ void WriteCurveRecord(const C_LMTUnitCtrlCurve& c, LeWriter& out) {
     case LMT_CURVE_SINE: {
       auto& k = static_cast<const C_LMTSineCtrlCurve&>(c);
       ShortHeader(out, c, size);
-      out.U8(k.GetHighLevel());
-      out.U8(k.GetLowLevel());
-      out.U16(k.GetFrequencyInteger());
-      out.U16(k.GetFrequencyFraction());
-      out.U8(k.GetFractionDigits());
-      out.U8(k.GetInvert());
-      out.U32(k.GetPhase());
+      WritePeriodicFields(out, k);
       break;
     }
     case LMT_CURVE_TRIANGLE: {
       auto& k = static_cast<const C_LMTTriangleCtrlCurve&>(c);
       ShortHeader(out, c, size);
       out.U32(k.GetPeakPosition());
-      out.U8(k.GetHighLevel());
-      out.U8(k.GetLowLevel());
-      out.U16(k.GetFrequencyInteger());
-      out.U16(k.GetFrequencyFraction());
-      out.U8(k.GetFractionDigits());
-      out.U8(k.GetInvert());
-      out.U32(k.GetPhase());
+      WritePeriodicFields(out, k);
       break;
     }
     case LMT_CURVE_ENERGY: {
