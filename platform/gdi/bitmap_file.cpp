@@ -1,8 +1,13 @@
 // BMP images to bitmaps, and bitmap resources looked up in the module's resource table.
 #include "platform/gdi/bitmap_file.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_internal.h"
@@ -93,11 +98,90 @@ HBITMAP CreateBitmapFromBmp(const void* data, size_t size, std::string* error) {
   return bmp;
 }
 
+namespace {
+
+struct NamedBitmaps {
+  std::mutex lock;
+  std::map<std::pair<HMODULE, std::string>, sys::ResourceBlob> blobs;
+};
+
+NamedBitmaps& TheNamedBitmaps() {
+  static NamedBitmaps* table = new NamedBitmaps;  // never destroyed: used by static destructors at exit
+  return *table;
+}
+
+std::string UpperName(const char* name) {
+  std::string s = name ? name : "";
+  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return s;
+}
+
+HMODULE ProgramOr(HMODULE module) { return module ? module : GetModuleHandle(nullptr); }
+
+void Put16(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  v[at] = static_cast<uint8_t>(x);
+  v[at + 1] = static_cast<uint8_t>(x >> 8);
+}
+void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
+  Put16(v, at, x & 0xFFFF);
+  Put16(v, at + 2, x >> 16);
+}
+
+}  // namespace
+
+void RegisterNamedBitmap(HMODULE module, const char* name, const void* data, size_t size) {
+  if (!name || !*name) return;
+  NamedBitmaps& t = TheNamedBitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  t.blobs[{ProgramOr(module), UpperName(name)}] = sys::ResourceBlob{data, size};
+}
+
+bool FindNamedBitmap(HMODULE module, const char* name, sys::ResourceBlob* out) {
+  NamedBitmaps& t = TheNamedBitmaps();
+  std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.blobs.find({ProgramOr(module), UpperName(name)});
+  if (it == t.blobs.end()) return false;
+  if (out) *out = it->second;
+  return true;
+}
+
+std::vector<uint8_t> EncodeBmp(const Surface& image) {
+  const int w = image.Width(), h = image.Height();
+  const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
+  const size_t bits = stride * static_cast<size_t>(h);
+  std::vector<uint8_t> out(14 + 40 + bits, 0);
+  out[0] = 'B';
+  out[1] = 'M';
+  Put32(out, 2, static_cast<uint32_t>(out.size()));
+  Put32(out, 10, 14 + 40);
+  Put32(out, 14, 40);
+  Put32(out, 18, static_cast<uint32_t>(w));
+  Put32(out, 22, static_cast<uint32_t>(h));  // bottom-up rows
+  Put16(out, 26, 1);
+  Put16(out, 28, 24);
+  Put32(out, 34, static_cast<uint32_t>(bits));
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = out.data() + 54 + stride * static_cast<size_t>(h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = image.At(x, y);
+      row[3 * x] = static_cast<uint8_t>(p);
+      row[3 * x + 1] = static_cast<uint8_t>(p >> 8);
+      row[3 * x + 2] = static_cast<uint8_t>(p >> 16);
+    }
+  }
+  return out;
+}
+
 }  // namespace gdi
 
 HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) {
   auto id = reinterpret_cast<uintptr_t>(lpBitmapName);
-  if (!lpBitmapName || id > 0xFFFF) return nullptr;
+  if (!lpBitmapName) return nullptr;
+  if (id > 0xFFFF) {
+    sys::ResourceBlob named;
+    if (!gdi::FindNamedBitmap(reinterpret_cast<HMODULE>(hInstance), lpBitmapName, &named)) return nullptr;
+    return gdi::CreateBitmapFromBmp(named.data, named.size);
+  }
   sys::ResourceBlob blob;
   if (!sys::FindResourceBlob(reinterpret_cast<HMODULE>(hInstance), RT_BITMAP, static_cast<UINT>(id), &blob))
     return nullptr;
