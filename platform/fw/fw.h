@@ -1,6 +1,7 @@
 // The whole application framework in one include.
 #pragma once
 
+#include "platform/fw/bitmap_button.h"
 #include "platform/fw/cmd_target.h"
 #include "platform/fw/common_ctrls.h"
 #include "platform/fw/common_dialogs.h"
