@@ -12,25 +12,25 @@ int LMTRunBatch(const std::string& target, const std::string& importWave, const 
   const std::string output = outputIn.empty() ? target : outputIn;
   if (mode != NORMAL && mode != SCALE) {
     // What a repeating import would do is not settled: refuse it rather than report a success.
-    LMTConsolePrint(LMT_BATCH_REPEAT_REFUSED);
+    LMTConsoleError(LMT_BATCH_REPEAT_REFUSED);
     return 0;
   }
   auto mgr = std::make_unique<C_LMTContentMgr>();
   if (mgr->Open(target.c_str(), 0, 0, 0, nullptr) != 0) {
-    LMTConsolePrintf("Fail to load target file : %s\n", target.c_str());
+    LMTConsoleErrorf("Fail to load target file : %s\n", target.c_str());
     return 0;
   }
   if (mgr->Import(importWave.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0) != 0) {
-    LMTConsolePrintf(mode == SCALE ? "Fail to load wave form file : %s\n" : "Fail to load wave form from file : %s\n",
+    LMTConsoleErrorf(mode == SCALE ? "Fail to load wave form file : %s\n" : "Fail to load wave form from file : %s\n",
                      importWave.c_str());
     return 0;
   }
   if (mode == SCALE && mgr->Import(target.c_str(), 0, 1, 1, 1, 0, 1, 1, 0, 1) != 0) {
-    LMTConsolePrintf("Fail to get curve info file : %s\n", target.c_str());
+    LMTConsoleErrorf("Fail to get curve info file : %s\n", target.c_str());
     return 0;
   }
   if (mgr->SaveWio(output.c_str(), nullptr, 1) != 0) {
-    LMTConsolePrintf(mode == SCALE ? "Fail to save result to : %s\n" : "Fail to save to file : %s\n", output.c_str());
+    LMTConsoleErrorf(mode == SCALE ? "Fail to save result to : %s\n" : "Fail to save to file : %s\n", output.c_str());
     return 0;
   }
   LMTConsolePrintf("Save to %s\n", output.c_str());

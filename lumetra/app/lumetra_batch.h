@@ -6,5 +6,6 @@
 
 #define LMT_BATCH_REPEAT_REFUSED "Import mode REPEAT is not supported : nothing was imported or saved\n"
 
-// 1 on success, 0 on failure; every outcome is one console line. An empty output means the target.
+// 1 on success, 0 on failure; every outcome is one console line ("Save to" on the standard output, failures
+// on the standard error). An empty output means the target.
 int LMTRunBatch(const std::string& target, const std::string& importWave, const std::string& output, int mode);

@@ -14,7 +14,7 @@ namespace {
 bool SameNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 int ReportAndReject(bool report, const std::string& message) {
-  if (report) LMTConsolePrint(message.c_str());
+  if (report) LMTConsoleError(message.c_str());
   return LMT_ARG_ILLEGAL;
 }
 }  // namespace
@@ -224,10 +224,13 @@ void Normalize(int argc, const char* const* argv, std::vector<std::string>& opti
   for (; i < argc; ++i) rest.emplace_back(argv[i] ? argv[i] : "");
 }
 
-void PrintUsage() {
-  LMTConsolePrint(LMT_USAGE_HEADER);
-  const std::string table = "\n" + LumetraUsageTable();
-  LMTConsolePrint(table.c_str());
+// Asked for, the usage is a result (standard output); after a rejected argument it belongs to the error.
+void PrintUsage(bool error) {
+  const std::string text = LMT_USAGE_HEADER "\n" + LumetraUsageTable();
+  if (error)
+    LMTConsoleError(text.c_str());
+  else
+    LMTConsolePrint(text.c_str());
 }
 }  // namespace
 
@@ -273,7 +276,7 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
     failed = true;
   }
   if (failed) {
-    PrintUsage();
+    PrintUsage(true);
     return 0;
   }
 
@@ -292,7 +295,7 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
   }
   if (opts[LMT_OPT_HELP]->count() > 0) {
     out.help = true;
-    PrintUsage();
+    PrintUsage(false);
     return 0;
   }
   return 1;

@@ -57,5 +57,5 @@ struct S_LMTOptions {
 
 // Parses argv (argv[0] is the program); 1 when the program may go on, 0 when it must end (a rejected
 // or missing argument, or help asked for), after writing the check's message and "\n\nUsage :" with
-// the usage table to the console.
+// the usage table to the console (to its standard error, but for the usage asked for with help).
 int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out);

@@ -78,6 +78,7 @@ class BatchTest : public ::testing::Test {
     lmtconsole::ScopedCapture capture;
     int r = LMTRunBatch(m_target, import, output, mode);
     m_out = capture.Text();
+    m_err = capture.Err();
     return r;
   }
   bool TargetUnchanged() {
@@ -85,7 +86,7 @@ class BatchTest : public ::testing::Test {
     return pfs::ReadFileBytes(m_target, now) && now == m_targetBytes;
   }
 
-  std::string m_dir, m_target, m_targetBytes, m_out;
+  std::string m_dir, m_target, m_targetBytes, m_out, m_err;
 };
 
 TEST_F(BatchTest, SampleEffectFileHasItsCurvesEventsAndRegion) {
@@ -102,6 +103,7 @@ TEST_F(BatchTest, NormalKeepsTheTargetsCurvesOverTheNewSamples) {
   const std::string b = Wave("b.wav", 2 * L::kSamples);
   ASSERT_EQ(Run(b, "", NORMAL), 1);
   EXPECT_EQ(m_out, "Save to " + m_target + "\n");
+  EXPECT_EQ(m_err, "");  // the result line is no error
 
   Opened result(m_target), sound(b);
   ASSERT_EQ(result.code, 0);
@@ -206,6 +208,7 @@ TEST_F(BatchTest, FailuresPrintOneLineAndLeaveTheTargetWhole) {
     put("%i", import);
     put("%o", c.output);
     EXPECT_EQ(m_out, line);
+    EXPECT_EQ(m_err, line);  // failures go to the standard error
     m_target = target;
     EXPECT_TRUE(TargetUnchanged());
     EXPECT_FALSE(pfs::FileExists(noFolder));

@@ -47,10 +47,11 @@ class OptionsTest : public ::testing::Test {
     lmtconsole::ScopedCapture capture;
     int r = ParseLumetraOptions(static_cast<int>(argv.size()), argv.data(), m_opts);
     m_out = capture.Text();
+    m_err = capture.Err();
     return r;
   }
 
-  std::string m_dir, m_wio, m_wav, m_out;
+  std::string m_dir, m_wio, m_wav, m_out, m_err;
   S_LMTOptions m_opts;
 };
 
@@ -156,6 +157,7 @@ TEST_F(OptionsTest, RejectedArgumentsPrintTheirMessageAndTheUsage) {
     for (const auto& s : c.args) args.push_back(fix(s));
     EXPECT_EQ(Parse(args), 0);
     EXPECT_EQ(m_out, UsageOutput(fix(c.message)));
+    EXPECT_EQ(m_err, m_out);  // the message and the usage after it are both on the standard error
   }
 }
 
@@ -165,6 +167,7 @@ TEST_F(OptionsTest, HelpPrintsTheUsageAndEnds) {
   EXPECT_TRUE(m_opts.help);
   EXPECT_EQ(Parse({"-h"}), 0);
   EXPECT_EQ(m_out, UsageOutput(""));
+  EXPECT_EQ(m_err, "");  // asked for, the usage is a result
 }
 
 }  // namespace
