@@ -1,0 +1,268 @@
+// The editor's form view: construction, first update, document hints, data exchange, chip
+// properties, the emulation side's interface and the document's view services.
+#include "lumetra/ui/lumetra_view.h"
+
+#include <algorithm>
+
+#include "audio/silence_segment.h"
+#include "base/item_property.h"
+#include "lumetra/app/lumetra_app.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/ui/emulator_loader.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/lumetra_view_resources.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/profile/profile.h"
+
+IMPLEMENT_DYNCREATE(CLumetraView, CFormView)
+
+BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
+  ON_COMMAND_RANGE(IDC_EDIT_PIN_FIRST, IDC_EDIT_PIN_LAST, OnEditPinButton)
+  ON_COMMAND_RANGE(IDC_VIEW_PIN_FIRST, IDC_VIEW_PIN_LAST, OnViewPinButton)
+  ON_COMMAND_RANGE(IDC_UNIT_SAMPLE, IDC_UNIT_TIME, OnTimeUnit)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_SEL_START_SAMPLE, IDC_SEL_LENGTH_MS, OnSelectionEditDone)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr const char* kQideConfig = "Qide.cfg";
+constexpr const char* kMainSettingsFile = "Lumetra.ini";
+constexpr const char* kMainSection = "Main";
+constexpr const char* kChipPropertyFile = "ChipProperty.cfg";
+constexpr const char* kSegmentEventKey = "SupportSegmentEvent";
+
+std::string ProgramFile(const char* name) { return pfs::JoinPath(sys::ProgramFolder(), name); }
+
+}  // namespace
+
+CRuntimeClass* LMTFormViewClass() { return RUNTIME_CLASS(CLumetraView); }
+
+CLumetraView::CLumetraView() : CFormView(IDD_LUMETRA_FORM) {
+  LMTRegisterViewResources();
+  m_btnStop.LoadBitmaps("STOPU", "STOPD", "STOPF", "STOPX");
+  m_btnPause.LoadBitmaps("PAUSEU", "PAUSED", "PAUSEF", "PAUSEX");
+  m_btnPlay.LoadBitmaps("PLAYU", "PLAYD", "PLAYF", "PLAYX");
+  m_scrollRequest.direction = 0;
+  m_scrollRequest.fraction = 0.0;
+  // The chip item shown in the title until the emulator names one.
+  const std::string qide = ProgramFile(kQideConfig);
+  if (pfs::FileExists(qide)) {
+    char body[256] = "";
+    GetPrivateProfileString("Body Group", "DefaultBody", "", body, sizeof body, qide.c_str());
+    C_CUString value(body);
+    value.TrimLeft();
+    value.TrimRight();
+    if (!value.IsEmpty()) m_strChipItem.Assign(value.GetString());
+  }
+}
+
+CLumetraView::~CLumetraView() {
+  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
+  m_pEmulatorLoader = nullptr;
+  if (m_pChipProperty) m_pChipProperty->Release();
+  if (m_pMainSettings) m_pMainSettings->Release();
+}
+
+CLumetraDoc* CLumetraView::GetDocument() const { return dynamic_cast<CLumetraDoc*>(m_pDocument); }
+
+// ---- the emulation side's interface ----------------------------------------------------------------
+CFrameWnd* CLumetraView::GetTopLevelFrame() { return m_hWnd ? CWnd::GetTopLevelFrame() : nullptr; }
+
+int CLumetraView::SaveDocumentAs(const char* path) {
+  CLumetraDoc* doc = GetDocument();
+  if (!doc || !path || !*path) return 0;
+  // Only the read-only bit is cleared; the save then says whether the file was written.
+  const DWORD attributes = ::GetFileAttributes(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    ::SetFileAttributes(path, attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+  return doc->SaveToFile(path) ? 1 : 0;
+}
+
+int CLumetraView::SetDocumentChanged() {
+  if (CLumetraDoc* doc = GetDocument()) doc->SetChanged(1);
+  return 1;
+}
+
+// ---- the document's view services ---------------------------------------------------------------
+int CLumetraView::IsPlaying(bool) { return 0; }
+
+void CLumetraView::StopPlaying() {
+  m_wndWaveForm.m_nPlayColumn = -1;
+}
+
+void CLumetraView::UpdatePlayerButtons() {
+  if (!m_btnPlay.m_hWnd) return;
+  m_btnPlay.EnableWindow(m_bContentLoaded ? TRUE : FALSE);
+  m_btnPause.EnableWindow(FALSE);
+  m_btnStop.EnableWindow(FALSE);
+}
+
+int CLumetraView::GetSampleRate() {
+  if (!m_pContentMgr || !m_pContentMgr->GetWavData()) return 8000;
+  const int rate = m_pContentMgr->GetSampleRate();
+  return rate > 0 ? rate : 8000;
+}
+
+bool CLumetraView::HasSound() { return m_pContentMgr && m_pContentMgr->GetWavData() && m_pContentMgr->GetSampleCount() > 0; }
+
+void CLumetraView::RecordUndoStep() {
+  CLumetraDoc* doc = GetDocument();
+  if (!doc || !HasSound()) return;
+  m_pContentMgr->PushUndoSnapshot();
+  doc->UpdateTitle();
+}
+
+I_EmulatorMgr* CLumetraView::GetEmulatorMgr() { return m_pEmulatorLoader ? m_pEmulatorLoader->GetEmulatorMgr() : nullptr; }
+
+void CLumetraView::MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) {
+  if (!HasSound()) return;
+  C_WavData* data = m_pContentMgr->GetWavData();
+  const int rate = m_pContentMgr->GetSampleRate();
+  const DWORD minimum = static_cast<DWORD>(std::max<int64_t>(1, static_cast<int64_t>(minimumMs) * rate / 1000));
+  S_SilenceDetectSettings s{static_cast<DWORD>(std::max(0, threshold)), minimum, static_cast<DWORD>(std::max<int64_t>(0, first)),
+                            static_cast<DWORD>(std::max<int64_t>(0, last)), 0, 0, nullptr};
+  C_SilenceSegmentList* found = data->DetectSilenceIn(&s);
+  if (!found) return;
+  C_ActionEventMgr* events = data->GetEventMgr();
+  for (int i = 0; i < found->GetCount(); ++i) {
+    C_SilenceSegment* seg = found->GetAt(i);
+    events->AddRegion(seg->GetStart(), seg->GetLength());
+  }
+}
+
+// ---- framework -------------------------------------------------------------------------------------
+BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
+  cs.style &= ~(WS_HSCROLL | WS_VSCROLL);
+  return CFormView::PreCreateWindow(cs);
+}
+
+void CLumetraView::DoDataExchange(CDataExchange* pDX) {
+  CFormView::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_SEL_LENGTH_MS, m_editLengthMs);
+  DDX_Control(pDX, IDC_SEL_END_MS, m_editEndMs);
+  DDX_Control(pDX, IDC_SEL_START_MS, m_editStartMs);
+  DDX_Control(pDX, IDC_SEL_LENGTH_SAMPLE, m_editLengthSample);
+  DDX_Control(pDX, IDC_SEL_END_SAMPLE, m_editEndSample);
+  DDX_Control(pDX, IDC_SEL_START_SAMPLE, m_editStartSample);
+  DDX_Control(pDX, IDC_PLAY_SLIDER, m_playSlider);
+  DDX_Control(pDX, IDC_TIME_SCROLL, m_timeScroll);
+  DDX_Control(pDX, IDC_WAVE_FORM_WND, m_wndWaveForm);
+  DDX_Control(pDX, IDC_CURVE_EDIT_WND, m_wndCurveEdit);
+  DDX_Control(pDX, IDC_CURVE_VIEW_WND, m_wndCurveView);
+  DDX_Control(pDX, IDC_USER_EVENT_WND, m_wndUserEvent);
+  DDX_Control(pDX, IDC_WAVE_RULER, m_wndRuler[0]);
+  DDX_Control(pDX, IDC_EDIT_RULER, m_wndRuler[1]);
+  DDX_Control(pDX, IDC_VIEW_RULER, m_wndRuler[2]);
+  DDX_Check(pDX, IDC_WITH_SILENCE, m_bWithSilence);
+  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_EDIT_PIN_FIRST + i, m_btnEditPin[i]);
+  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_VIEW_PIN_FIRST + i, m_btnViewPin[i]);
+}
+
+void CLumetraView::OnInitialUpdate() {
+  CFormView::OnInitialUpdate();
+  if (CFrameWnd* frame = GetParentFrame()) frame->RecalcLayout();
+  ResizeParentToFit(FALSE);
+
+  const struct {
+    CBitmapButton* button;
+    int id;
+  } players[] = {{&m_btnPlay, IDC_PLAY}, {&m_btnPause, IDC_PAUSE}, {&m_btnStop, IDC_STOP}};
+  for (const auto& p : players)
+    if (!p.button->m_hWnd && p.button->SubclassDlgItem(p.id, this)) p.button->SizeToContent();
+
+  for (int i = 0; i < 3; ++i) {
+    m_wndRuler[i].SetBkColor(RGB(175, 214, 214));
+    m_wndRuler[i].SetStyle(C_RulerBaseWnd::STYLE_VERTICAL | C_RulerBaseWnd::STYLE_RIGHT_BOTTOM | C_RulerBaseWnd::STYLE_RAISED);
+    if (i == 0)
+      m_wndRuler[i].SetRange(-32768, 32768);
+    else
+      m_wndRuler[i].SetRange(0, 256);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (!m_wndLetter[i].m_hWnd) m_wndLetter[i].ReplaceControl(GetDlgItem(IDC_WAVE_LETTER + i));
+    m_wndLetter[i].LoadBitmapResource(MAKEINTRESOURCE(IDB_LETTER_W + i));
+    m_wndLetter[i].SetFitMode(C_ImageWnd::FIT_STRETCH);
+  }
+
+  if (CLumetraDoc* doc = GetDocument()) {
+    m_pContentMgr = doc->GetContentMgr();
+    m_pCurveAgent = m_pContentMgr->GetAgent();
+  }
+  m_wndWaveForm.m_pView = this;
+  m_wndCurveEdit.m_pView = this;
+  m_wndCurveView.m_pView = this;
+  m_wndUserEvent.m_pView = this;
+  m_wndCurveEdit.m_pContentMgr = m_pContentMgr;
+  m_wndCurveView.m_pContentMgr = m_pContentMgr;
+
+  UpdatePlayerButtons();
+  SetPinButtonColors();
+  m_btnEditPin[0].SetCheck(1);
+  m_btnViewPin[0].SetCheck(1);
+  ApplyPinSelection();
+
+  m_playSlider.SetRange(0, 100, FALSE);
+  CheckRadioButton(IDC_UNIT_SAMPLE, IDC_UNIT_TIME, IDC_UNIT_SAMPLE);
+  UpdateTimeScrollBar(0, 0, 0);
+
+  if (m_pChipProperty) m_pChipProperty->Release();
+  m_pChipProperty = nullptr;
+  if (m_pMainSettings) m_pMainSettings->Release();
+  m_pMainSettings = new C_ItemProperty(ProgramFile(kMainSettingsFile).c_str(), kMainSection);
+
+  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
+  C_M0EmuLoader* loader = CreateEmulatorLoader(ProgramFile(LMT_EMULATOR_MODULE).c_str(), this);
+  m_pEmulatorLoader = loader;
+  const CLumetraApp* app = dynamic_cast<CLumetraApp*>(AfxGetApp());
+  const std::string chip = app ? app->m_strChipItem.str() : std::string();
+  if (loader && loader->Initialize(chip.c_str())) LoadChipProperty(loader->GetChipItemName());
+}
+
+void CLumetraView::LoadChipProperty(const char* chipItem) {
+  m_strChipItem.Assign(chipItem);
+  if (m_pChipProperty) m_pChipProperty->Release();
+  m_pChipProperty = nullptr;
+  const std::string cfg = ProgramFile(kChipPropertyFile);
+  if (!m_strChipItem.IsEmpty() && pfs::FileExists(cfg)) {
+    m_pChipProperty = new C_ItemProperty(cfg.c_str(), m_strChipItem.GetString());
+    if (!m_pChipProperty->Exists()) {
+      m_pChipProperty->Release();
+      m_pChipProperty = nullptr;
+    }
+  }
+  m_bSegmentEvents = m_pChipProperty && m_pChipProperty->GetBool(kSegmentEventKey) ? 1 : 0;
+  m_wndUserEvent.SetSegmentEvents(m_bSegmentEvents);
+  if (CLumetraDoc* doc = GetDocument()) doc->UpdateTitle();
+}
+
+void CLumetraView::OnUpdate(CView*, LPARAM lHint, CObject*) {
+  if (!m_pContentMgr) return;
+  if (lHint == 1) {
+    m_bContentLoaded = 1;
+    StopPlaying();
+    UpdatePlayerButtons();
+    ClearSelection();
+    int32_t enabled = 0;
+    for (int pin = 0; pin < kPinButtonCount; ++pin)
+      if (m_pCurveAgent->IsPinEnabled(pin)) enabled |= static_cast<int32_t>(1u << pin);
+    m_nEnabledPins = enabled;
+    EnableOptionalPins(enabled);
+    ResetTimeAxis();
+    if (!m_bSelectionEditsWritable) {
+      for (CEdit* e : {&m_editStartSample, &m_editEndSample, &m_editLengthSample, &m_editStartMs, &m_editEndMs,
+                       &m_editLengthMs})
+        e->SetReadOnly(FALSE);
+      m_bSelectionEditsWritable = true;
+    }
+  } else if (lHint == 2) {
+    StopPlaying();
+    UpdatePlayerButtons();
+    ClearSelection();
+    const int position = m_timeScroll.GetScrollPos();
+    C_LMTWaveformPresentationData* p = m_pContentMgr->GetPresentation();
+    SetColumnScale(p->GetColumnCount(), m_pContentMgr->GetSampleCount());
+    m_pContentMgr->SetColumnCount(p->GetColumnCount());
+    ScrollWindowsTo(position);
+  }
+}

@@ -1,0 +1,180 @@
+// CLumetraView: the editor's form view (template 101): the time-line windows, rulers and letter
+// images, the two rows of pin buttons, the player buttons and the selection information; it keeps
+// the time axis, the selection and the pin masks, and answers the document's view services.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/cu_string.h"
+#include "lumetra/model/view_services.h"
+#include "lumetra/ui/color_button.h"
+#include "lumetra/ui/ctrl_curve_edit_wnd.h"
+#include "lumetra/ui/ctrl_curve_view_wnd.h"
+#include "lumetra/ui/image_wnd.h"
+#include "lumetra/ui/ruler_base_wnd.h"
+#include "lumetra/ui/user_event_wnd.h"
+#include "lumetra/ui/wave_form_wnd.h"
+#include "platform/fw/fw.h"
+
+class CLumetraDoc;
+class C_ItemProperty;
+class C_LMTContentMgr;
+class C_LMTCtrlCurveAgent;
+class I_EmulatorLoader;
+
+// What the emulation side uses of the view.
+class I_LumetraView {
+ public:
+  virtual CFrameWnd* GetTopLevelFrame() = 0;
+  // 1 when the document was written into the file; 0 without a document or when the save failed.
+  virtual int SaveDocumentAs(const char* path) = 0;
+  virtual int SetDocumentChanged() = 0;
+
+ protected:
+  virtual ~I_LumetraView() = default;
+};
+
+// The scroll request the view sends itself: notification header, direction (1 back, 2 forward), fraction.
+struct S_LMTScrollRequest {
+  NMHDR hdr;
+  int32_t direction;
+  double fraction;
+};
+
+class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraViewServices {
+  DECLARE_DYNCREATE(CLumetraView)
+ public:
+  CLumetraView();
+  ~CLumetraView() override;
+
+  CLumetraDoc* GetDocument() const;
+
+  // ---- I_LumetraView
+  CFrameWnd* GetTopLevelFrame() override;
+  int SaveDocumentAs(const char* path) override;
+  int SetDocumentChanged() override;
+
+  // ---- I_LumetraViewServices
+  int IsPlaying(bool warn) override;
+  int GetSelection(int64_t* first, int64_t* last) override;
+  int GetSampleRate() override;
+  void RecordUndoStep() override;
+  I_EmulatorLoader* GetEmulatorLoader() override { return m_pEmulatorLoader; }
+  I_EmulatorMgr* GetEmulatorMgr() override;
+  void MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) override;
+  void StopPlaying() override;
+  void ArrangeControls() override;
+  bool HasSound() override;
+  bool IsTimeUnitMs() override { return m_nTimeUnit == 1; }
+  const char* GetChipItemName() override { return m_strChipItem.GetString(); }
+  C_ItemProperty* GetChipItemProperties() override { return m_pChipProperty; }
+
+  // ---- framework
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  void OnInitialUpdate() override;
+  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
+  BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
+  void OnTimer(UINT_PTR nIDEvent) override;
+
+  void LoadChipProperty(const char* chipItem);
+  void UpdatePlayerButtons();
+
+  // ---- time axis, zoom, scrolling and selection
+  double GetColumnsPerSample();
+  void SetColumnScale(int64_t columns, int64_t samples);
+  int SampleToColumn(int64_t sample, int* out = nullptr);
+  void ColumnToSamples(int column, int64_t* first, int64_t* second);
+  void GetColumnSelection(int* first, int* second);
+  void SetColumnSelection(int anchor, int end);
+  void SetColumnSelectionHover(int anchor, int end, int hover);
+  void ClearSelection();
+  void SyncCursorToSelection();
+  void SamplesToColumnSelection();
+  void ColumnsToSampleSelection();
+  void UpdateTimeScrollBar(int columns, int width, int position);
+  void ScrollWindowsTo(int column);
+  void InvalidateTimeWindows();
+  void RequestScroll(double fraction, bool forward);
+  void AutoScrollDrag(UINT flags, int x);
+  void SelectVisibleRange();
+  void SelectEventsInSelection(int select);
+  void RefreshSelectionInfo();
+  void UpdateSampleEdits(int64_t a, int64_t b);
+  void UpdateTimeEdits(int64_t a, int64_t b, int64_t ma, int64_t mb);
+  void ApplySampleEdits(int64_t s, int64_t e);
+  void ApplyTimeEdits(int64_t s, int64_t e);
+  void OnSelectionEditDone(UINT id);
+  void OnZoomIn();
+  void OnZoomOut();
+  void OnZoomFull();
+  void OnZoomToSelection();
+  void OnSelectAll();
+  void OnSelectFullScreen();
+  void OnSnapByWave();
+  void OnSnapByCurve();
+  void OnTimeUnit(UINT id);
+  int GetWaveWidth();
+
+  // ---- pin buttons and masks
+  void SetPinButtonColors();
+  void OnEditPinButton(UINT id);
+  void OnViewPinButton(UINT id);
+  void ApplyPinSelection();
+  void EnableOptionalPins(int32_t mask);
+
+  // ---- state (the time-line windows read and write it directly)
+  CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
+  CSliderCtrl m_playSlider;
+  CScrollBar m_timeScroll;
+  C_WaveFormWnd m_wndWaveForm;
+  C_CtrlCurveEditWnd m_wndCurveEdit;
+  C_CtrlCurveViewWnd m_wndCurveView;
+  C_UserEventWnd m_wndUserEvent;
+  C_RulerBaseWnd m_wndRuler[3];
+  int m_bWithSilence = 0;
+  C_ImageWnd m_wndLetter[3];
+  CBitmapButton m_btnStop, m_btnPause, m_btnPlay;
+  C_ColorButton m_btnEditPin[32];
+  C_ColorButton m_btnViewPin[32];
+  I_EmulatorLoader* m_pEmulatorLoader = nullptr;
+  C_LMTContentMgr* m_pContentMgr = nullptr;
+  C_LMTCtrlCurveAgent* m_pCurveAgent = nullptr;
+  int32_t m_nEnabledPins = -1;
+  int32_t m_nEditPins = 1;
+  int32_t m_nViewPins = 1;
+  double m_dColumnsPerSample = 1.0;
+  C_CUString m_strChipItem;
+  int m_nCursorColumn = -1;
+  int m_nHoverColumn = -1;
+  int m_nSelAnchorColumn = -1;
+  int m_nSelEndColumn = -1;
+  int64_t m_nSelAnchorSample = -1;
+  int64_t m_nSelEndSample = -1;
+  int m_bDragging = 0;
+  int m_bContentLoaded = 0;
+  int m_nActiveArea = 1;
+  UINT_PTR m_nAutoScrollTimer = 0;
+  int m_nAutoScrollDir = 0;
+  C_ItemProperty* m_pChipProperty = nullptr;
+  C_ItemProperty* m_pMainSettings = nullptr;
+  S_LMTScrollRequest m_scrollRequest{};
+  int m_bSegmentEvents = 0;
+  int m_nTimeUnit = 0;
+
+ private:
+  void ResetTimeAxis();
+  void AfterZoom();
+  void SetPinRowButton(C_ColorButton* row, int n, int pressed);
+  void OnPinButton(UINT id, bool editRow);
+  bool m_bSelectionEditsWritable = false;
+
+  DECLARE_MESSAGE_MAP()
+};
+
+// The form view as the document template's view class of the program.
+CRuntimeClass* LMTFormViewClass();

@@ -1,0 +1,522 @@
+// The view's time axis: columns per sample, column-to-sample conversion, selection, zoom, the time
+// scroll bar, scroll requests, drag auto-scroll, edge clicks and the six selection edits.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/model/lmt_util.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "platform/ui/scrollbar.h"
+
+namespace {
+
+// The non-client left-button message (the window layer names only the client-area ones).
+constexpr UINT kNcLButtonDown = 0x00A1;
+
+int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
+
+void SetEditNumber(CWnd* view, int id, int64_t value, bool unset) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d", unset ? 0 : static_cast<int>(value));
+  view->SetDlgItemText(id, text);
+}
+
+}  // namespace
+
+int CLumetraView::GetWaveWidth() {
+  RECT r{0, 0, 0, 0};
+  if (m_wndWaveForm.m_hWnd) m_wndWaveForm.GetClientRect(&r);
+  return r.right - r.left;
+}
+
+double CLumetraView::GetColumnsPerSample() {
+  if (!(m_dColumnsPerSample > 0.0)) m_dColumnsPerSample = 1.0;
+  return m_dColumnsPerSample;
+}
+
+void CLumetraView::SetColumnScale(int64_t columns, int64_t samples) {
+  m_dColumnsPerSample = samples < 2 ? 1.0 : static_cast<double>(columns - 1) / static_cast<double>(samples - 1);
+}
+
+int CLumetraView::SampleToColumn(int64_t sample, int* out) {
+  const int column = static_cast<int>(Trunc(m_dColumnsPerSample * static_cast<double>(sample)));
+  if (out) *out = column;
+  return column;
+}
+
+void CLumetraView::ColumnToSamples(int column, int64_t* first, int64_t* second) {
+  const double c = GetColumnsPerSample();
+  const double x = column;
+  int64_t f, s;
+  if (c >= 1.0) {
+    f = Trunc(x / c);
+    s = f + ((column >= 1 && Trunc((x - 1.0) / c) == f) ? 1 : 0);
+  } else {
+    const int64_t n = m_pContentMgr ? m_pContentMgr->GetPresentation()->GetColumnCount() : 0;
+    const double q = x / c, q2 = (x + 1.0) / c;
+    f = Trunc(q) + (Trunc((q - std::trunc(q)) * static_cast<double>(n - 1)) > 0 ? 1 : 0);
+    s = Trunc(q2) - (Trunc((q2 - std::trunc(q2)) * static_cast<double>(n - 1)) > 0 ? 0 : 1);
+  }
+  if (first) *first = f;
+  if (second) *second = s;
+}
+
+void CLumetraView::ColumnsToSampleSelection() {
+  const int64_t n = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
+  if (m_nSelAnchorColumn != -1 && m_nSelEndColumn != -1) {
+    const int lo = std::min(m_nSelAnchorColumn, m_nSelEndColumn), hi = std::max(m_nSelAnchorColumn, m_nSelEndColumn);
+    int64_t f0, s0, f1, s1;
+    ColumnToSamples(lo, &f0, &s0);
+    ColumnToSamples(hi, &f1, &s1);
+    const double c = GetColumnsPerSample();
+    int64_t start, end;
+    if (f0 == f1) {
+      start = f0;
+      end = c >= 1.0 ? f1 : s1;
+    } else {
+      start = c <= 1.0 ? f0 : s0;
+      end = c >= 1.0 ? f1 : s1;
+    }
+    start = std::min(start, n - 1);
+    end = std::min(end, n - 1);
+    if (m_nSelEndColumn < m_nSelAnchorColumn) {
+      m_nSelAnchorSample = end;
+      m_nSelEndSample = start;
+    } else {
+      m_nSelAnchorSample = start;
+      m_nSelEndSample = end;
+    }
+    return;
+  }
+  int64_t first;
+  if (m_nSelAnchorColumn == -1) {
+    m_nSelAnchorSample = -1;
+  } else {
+    ColumnToSamples(m_nSelAnchorColumn, &first, nullptr);
+    m_nSelAnchorSample = first;
+  }
+  if (m_nSelEndColumn == -1) {
+    m_nSelEndSample = -1;
+  } else {
+    ColumnToSamples(m_nSelEndColumn, &first, nullptr);
+    m_nSelEndSample = first;
+  }
+}
+
+int CLumetraView::GetSelection(int64_t* start, int64_t* end) {
+  int64_t a = -1, b = -1;
+  int result = 0;
+  if (m_nSelAnchorColumn >= 0 && m_nSelEndColumn >= 0) {
+    a = std::min(m_nSelAnchorSample, m_nSelEndSample);
+    b = std::max(m_nSelAnchorSample, m_nSelEndSample);
+    result = a < b ? 1 : 0;
+  }
+  if (start) *start = a;
+  if (end) *end = b;
+  return result;
+}
+
+void CLumetraView::GetColumnSelection(int* first, int* second) {
+  if (first) *first = std::min(m_nSelAnchorColumn, m_nSelEndColumn);
+  if (second) *second = std::max(m_nSelAnchorColumn, m_nSelEndColumn);
+}
+
+void CLumetraView::SetColumnSelection(int anchor, int end) {
+  m_nSelAnchorColumn = anchor;
+  m_nSelEndColumn = end;
+  ColumnsToSampleSelection();
+  RefreshSelectionInfo();
+}
+
+void CLumetraView::SetColumnSelectionHover(int anchor, int end, int hover) {
+  m_nHoverColumn = hover;
+  SetColumnSelection(anchor, end);
+}
+
+void CLumetraView::ClearSelection() {
+  m_nSelAnchorSample = m_nSelEndSample = -1;
+  m_bDragging = 0;
+  m_nSelAnchorColumn = m_nSelEndColumn = m_nCursorColumn;
+  RefreshSelectionInfo();
+}
+
+void CLumetraView::SyncCursorToSelection() {
+  if (m_nSelAnchorSample != -1) m_nCursorColumn = m_nHoverColumn = SampleToColumn(m_nSelAnchorSample);
+}
+
+void CLumetraView::SamplesToColumnSelection() {
+  m_nSelAnchorColumn = m_nSelAnchorSample == -1 ? -1 : SampleToColumn(m_nSelAnchorSample);
+  m_nSelEndColumn = m_nSelEndSample == -1 ? -1 : SampleToColumn(m_nSelEndSample);
+}
+
+void CLumetraView::UpdateTimeScrollBar(int columns, int width, int position) {
+  if (!m_timeScroll.m_hWnd) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = columns > 0 ? columns - 1 : 0;
+  si.nPage = static_cast<UINT>(std::max(0, std::min(width, columns)));
+  si.nPos = position;
+  ::SetScrollInfo(m_timeScroll.m_hWnd, SB_CTL, &si, TRUE);
+}
+
+void CLumetraView::ScrollWindowsTo(int column) {
+  m_wndUserEvent.m_nFirstColumn = column;
+  m_wndUserEvent.m_pContentMgr = m_pContentMgr;
+  m_wndWaveForm.m_nFirstColumn = column;
+  m_wndWaveForm.m_pContentMgr = m_pContentMgr;
+  m_wndWaveForm.m_pColumns =
+      m_pContentMgr && m_bContentLoaded ? m_pContentMgr->GetPresentation()->GetVisibleColumns(column) : nullptr;
+  m_wndCurveEdit.m_nFirstColumn = column;
+  InvalidateTimeWindows();
+}
+
+void CLumetraView::InvalidateTimeWindows() {
+  for (CWnd* w : {static_cast<CWnd*>(&m_wndWaveForm), static_cast<CWnd*>(&m_wndCurveEdit),
+                  static_cast<CWnd*>(&m_wndCurveView), static_cast<CWnd*>(&m_wndUserEvent)})
+    if (w->m_hWnd) w->Invalidate(TRUE);
+}
+
+void CLumetraView::AfterZoom() {
+  const int width = GetWaveWidth();
+  C_LMTWaveformPresentationData* p = m_pContentMgr->GetPresentation();
+  const int columns = p->GetColumnCount();
+  SetColumnScale(columns, m_pContentMgr->GetSampleCount());
+  SamplesToColumnSelection();
+  SyncCursorToSelection();
+  int first = m_nCursorColumn - width / 2;
+  if (first < 0)
+    first = 0;
+  else if (columns - m_nCursorColumn < width / 2)
+    first = columns - width;
+  UpdateTimeScrollBar(columns, width, first);
+  ScrollWindowsTo(first);
+}
+
+void CLumetraView::OnZoomIn() {
+  if (!m_pContentMgr) return;
+  m_pContentMgr->ZoomIn();
+  AfterZoom();
+}
+
+void CLumetraView::OnZoomOut() {
+  if (!m_pContentMgr) return;
+  m_pContentMgr->ZoomOut();
+  AfterZoom();
+}
+
+void CLumetraView::OnZoomFull() {
+  if (!m_pContentMgr) return;
+  m_pContentMgr->ZoomFull();
+  AfterZoom();
+}
+
+void CLumetraView::OnZoomToSelection() {
+  int64_t start, end;
+  if (!m_pContentMgr || !GetSelection(&start, &end)) return;
+  const int width = GetWaveWidth();
+  m_pContentMgr->ZoomToRange(start, end);
+  C_LMTWaveformPresentationData* p = m_pContentMgr->GetPresentation();
+  const int columns = p->GetColumnCount();
+  SetColumnScale(columns, m_pContentMgr->GetSampleCount());
+  const double c = GetColumnsPerSample();
+  const int first = static_cast<int>(Trunc(c * static_cast<double>(start)));
+  if (Trunc(c * static_cast<double>(end + 1)) < first + width) {
+    SamplesToColumnSelection();
+    m_nHoverColumn = first + width / 2;
+  } else if (m_nSelAnchorColumn <= m_nSelEndColumn) {
+    SetColumnSelectionHover(first, first + width - 1, first + width / 2);
+  } else {
+    SetColumnSelectionHover(first + width - 1, first, first + width / 2);
+  }
+  m_nCursorColumn = m_nSelAnchorColumn;
+  UpdateTimeScrollBar(columns, width, first);
+  ScrollWindowsTo(first);
+}
+
+BOOL CLumetraView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  if (m_bContentLoaded) {
+    if (zDelta < 0)
+      OnZoomOut();
+    else
+      OnZoomIn();
+  }
+  return CFormView::OnMouseWheel(nFlags, zDelta, pt);
+}
+
+void CLumetraView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  if (pScrollBar && m_timeScroll.m_hWnd && pScrollBar->m_hWnd == m_timeScroll.m_hWnd) {
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    ::GetScrollInfo(m_timeScroll.m_hWnd, SB_CTL, &si);
+    const int page = static_cast<int>(si.nPage);
+    const int limit = std::max(si.nMin, si.nMax - std::max(page, 1) + 1);
+    int p = si.nPos;
+    switch (nSBCode) {
+      case SB_LINELEFT:
+        if (p > si.nMin) --p;
+        break;
+      case SB_LINERIGHT:
+        if (p < limit) ++p;
+        break;
+      case SB_PAGELEFT:
+        if (p > si.nMin) p = std::max(si.nMin, p - page);
+        break;
+      case SB_PAGERIGHT:
+        if (p < limit) p = std::min(limit, p + page);
+        break;
+      case SB_LEFT:
+        p = si.nMin;
+        break;
+      case SB_RIGHT:
+        p = limit;
+        break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK:
+        p = si.nTrackPos;
+        break;
+      default:
+        break;
+    }
+    m_timeScroll.SetScrollPos(p, TRUE);
+    ScrollWindowsTo(m_timeScroll.GetScrollPos());
+  }
+  CFormView::OnHScroll(nSBCode, nPos, pScrollBar);
+}
+
+void CLumetraView::RequestScroll(double fraction, bool forward) {
+  m_scrollRequest.hdr.hwndFrom = m_hWnd;
+  m_scrollRequest.hdr.idFrom = m_hWnd ? static_cast<UINT_PTR>(GetDlgCtrlID()) : 0;
+  m_scrollRequest.hdr.code = LMT_NOTIFY_SCROLL;
+  m_scrollRequest.direction = forward ? 2 : 1;
+  m_scrollRequest.fraction = fraction;
+  if (m_hWnd)
+    SendMessage(WM_NOTIFY, m_scrollRequest.hdr.idFrom, reinterpret_cast<LPARAM>(&m_scrollRequest));
+}
+
+BOOL CLumetraView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (hdr && hdr->code == LMT_NOTIFY_SCROLL && hdr->hwndFrom == m_hWnd && m_pContentMgr) {
+    const auto* request = reinterpret_cast<const S_LMTScrollRequest*>(lParam);
+    const int width = GetWaveWidth();
+    const int d = static_cast<int>(Trunc(width * request->fraction));
+    const int position = m_timeScroll.GetScrollPos();
+    if (request->direction == 1 || request->direction == 2) {
+      UpdateTimeScrollBar(m_pContentMgr->GetPresentation()->GetColumnCount(), width,
+                          request->direction == 1 ? position - d : position + d);
+      ScrollWindowsTo(m_timeScroll.GetScrollPos());
+    }
+  }
+  return CFormView::OnNotify(wParam, lParam, pResult);
+}
+
+void CLumetraView::AutoScrollDrag(UINT flags, int x) {
+  RECT r{0, 0, 0, 0};
+  if (m_wndWaveForm.m_hWnd) m_wndWaveForm.GetClientRect(&r);
+  const bool held = (flags & MK_LBUTTON) != 0;
+  if (m_nAutoScrollTimer) {
+    if (!held || (x >= r.left && x <= r.right)) {
+      KillTimer(m_nAutoScrollTimer);
+      m_nAutoScrollTimer = 0;
+      m_nAutoScrollDir = 0;
+    }
+  } else if (held) {
+    m_nAutoScrollDir = x < r.left ? 1 : x > r.right ? 2 : 0;
+    if (m_nAutoScrollDir) m_nAutoScrollTimer = SetTimer(LMT_AUTOSCROLL_TIMER, LMT_AUTOSCROLL_PERIOD);
+  }
+}
+
+void CLumetraView::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == LMT_AUTOSCROLL_TIMER && m_nAutoScrollDir) {
+    CWnd* target = m_nActiveArea == 0   ? static_cast<CWnd*>(&m_wndWaveForm)
+                   : m_nActiveArea == 1 ? static_cast<CWnd*>(&m_wndCurveEdit)
+                   : m_nActiveArea == 2 ? static_cast<CWnd*>(&m_wndUserEvent)
+                                        : nullptr;
+    RECT r{0, 0, 0, 0};
+    if (m_wndWaveForm.m_hWnd) m_wndWaveForm.GetClientRect(&r);
+    const int x = m_nAutoScrollDir == 1 ? r.left - 1 : r.right + 1;
+    if (target && target->m_hWnd) target->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 0));
+  }
+  CFormView::OnTimer(nIDEvent);
+}
+
+BOOL CLumetraView::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg && (pMsg->message == WM_LBUTTONDOWN || pMsg->message == kNcLButtonDown)) {
+    POINT pt{static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam))};
+    if (pMsg->message == WM_LBUTTONDOWN) ::ClientToScreen(pMsg->hwnd, &pt);
+    CWnd* target = nullptr;
+    RECT tr{};
+    for (CWnd* w : {static_cast<CWnd*>(&m_wndWaveForm), static_cast<CWnd*>(&m_wndCurveEdit)}) {
+      if (!w->m_hWnd) continue;
+      RECT r;
+      w->GetWindowRect(&r);
+      if (pt.y >= r.top && pt.y <= r.bottom) {
+        target = w;
+        tr = r;
+        break;
+      }
+    }
+    if (target && (std::abs(pt.x - tr.left) <= 10 || std::abs(pt.x - tr.right) <= 10)) {
+      RECT client;
+      target->GetClientRect(&client);
+      const int x = std::clamp(static_cast<int>(pt.x - tr.left), static_cast<int>(client.left), static_cast<int>(client.right));
+      const int y = std::clamp(static_cast<int>(pt.y - tr.top), static_cast<int>(client.top), static_cast<int>(client.bottom));
+      pMsg->wParam = MK_LBUTTON;
+      pMsg->lParam = MAKELPARAM(x, y);
+      const LRESULT r = target->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+      if (r != 0) return TRUE;
+    }
+  }
+  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
+    HWND focus = ::GetFocus();
+    const int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;
+    if (id >= IDC_SEL_START_SAMPLE && id <= IDC_SEL_LENGTH_MS) {
+      OnSelectionEditDone(static_cast<UINT>(id));
+      return TRUE;
+    }
+  }
+  return CFormView::PreTranslateMessage(pMsg);
+}
+
+void CLumetraView::SelectVisibleRange() {
+  const int p = m_timeScroll.m_hWnd ? m_timeScroll.GetScrollPos() : 0;
+  RECT r{0, 0, 0, 0};
+  if (m_wndWaveForm.m_hWnd) m_wndWaveForm.GetClientRect(&r);
+  SetColumnSelection(p, p + r.right - 1);
+  m_nCursorColumn = p;
+  if (m_nActiveArea == 0 || m_nActiveArea == 2) SelectEventsInSelection(1);
+  InvalidateTimeWindows();
+}
+
+void CLumetraView::SelectEventsInSelection(int select) {
+  int64_t start, end;
+  if (!HasSound() || !GetSelection(&start, &end)) return;
+  C_ActionEventList* events = m_pContentMgr->GetWavData()->GetEventMgr()->GetEventList();
+  for (int i = 0; events && i < events->GetCount(); ++i) {
+    I_ActionEvent* e = events->GetAt(i);
+    const int64_t at = e->GetPosition();
+    if (at >= start && at <= end) e->SetTag(select ? 1 : 0);  // the tag marks a selected event
+  }
+}
+
+void CLumetraView::OnSelectAll() {
+  OnZoomFull();
+  RECT r{0, 0, 0, 0};
+  if (m_wndWaveForm.m_hWnd) m_wndWaveForm.GetClientRect(&r);
+  SetColumnSelection(0, r.right - 1);
+  m_nCursorColumn = 0;
+  SelectVisibleRange();
+}
+
+void CLumetraView::OnSelectFullScreen() {
+  if (m_bContentLoaded) SelectVisibleRange();
+}
+
+void CLumetraView::OnSnapByWave() {
+  int first, second;
+  GetColumnSelection(&first, &second);
+  SetColumnSelection(m_wndWaveForm.SnapToExtremum(first), m_wndWaveForm.SnapToExtremum(second));
+  InvalidateTimeWindows();
+}
+
+void CLumetraView::OnSnapByCurve() {
+  int first, second;
+  GetColumnSelection(&first, &second);
+  m_wndCurveEdit.SnapRangeToCurve(&first, &second);
+  SetColumnSelection(first, second);
+  InvalidateTimeWindows();
+}
+
+// ---- selection edits ------------------------------------------------------------------------------
+void CLumetraView::RefreshSelectionInfo() {
+  if (!m_hWnd) return;
+  const int rate = GetSampleRate();
+  int64_t start, end;
+  GetSelection(&start, &end);
+  UpdateSampleEdits(start, end);
+  UpdateTimeEdits(start, end, SamplesToMsec(start, rate, true), SamplesToMsec(end, rate, true));
+}
+
+void CLumetraView::UpdateSampleEdits(int64_t a, int64_t b) {
+  SetEditNumber(this, IDC_SEL_START_SAMPLE, a, a == -1);
+  SetEditNumber(this, IDC_SEL_END_SAMPLE, b, b == -1);
+  SetEditNumber(this, IDC_SEL_LENGTH_SAMPLE, b - a + 1, a == -1 || b == -1);
+}
+
+void CLumetraView::UpdateTimeEdits(int64_t a, int64_t b, int64_t ma, int64_t mb) {
+  SetEditNumber(this, IDC_SEL_START_MS, ma, a == -1);
+  SetEditNumber(this, IDC_SEL_END_MS, mb, b == -1);
+  SetEditNumber(this, IDC_SEL_LENGTH_MS, mb - ma + 1, a == -1 || b == -1);
+}
+
+void CLumetraView::OnSelectionEditDone(UINT id) {
+  if (!m_bSelectionEditsWritable) return;
+  auto value = [this](int item) { return static_cast<int64_t>(static_cast<int>(GetDlgItemInt(item, nullptr, TRUE))); };
+  switch (static_cast<int>(id)) {
+    case IDC_SEL_START_SAMPLE:
+    case IDC_SEL_END_SAMPLE:
+      ApplySampleEdits(value(IDC_SEL_START_SAMPLE), value(IDC_SEL_END_SAMPLE));
+      break;
+    case IDC_SEL_LENGTH_SAMPLE:
+      ApplySampleEdits(value(IDC_SEL_START_SAMPLE), value(IDC_SEL_START_SAMPLE) + value(IDC_SEL_LENGTH_SAMPLE) - 1);
+      break;
+    case IDC_SEL_START_MS:
+    case IDC_SEL_END_MS:
+      ApplyTimeEdits(value(IDC_SEL_START_MS), value(IDC_SEL_END_MS));
+      break;
+    case IDC_SEL_LENGTH_MS:
+      ApplyTimeEdits(value(IDC_SEL_START_MS), value(IDC_SEL_START_MS) + value(IDC_SEL_LENGTH_MS) - 1);
+      break;
+    default:
+      break;
+  }
+}
+
+void CLumetraView::ApplySampleEdits(int64_t s, int64_t e) {
+  const int64_t n = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
+  if (s >= n) s = n - 1;
+  if (e >= n) e = n - 1;
+  if (e < s) std::swap(s, e);
+  SetEditNumber(this, IDC_SEL_START_SAMPLE, s, false);
+  SetEditNumber(this, IDC_SEL_END_SAMPLE, e, false);
+  SetEditNumber(this, IDC_SEL_LENGTH_SAMPLE, e - s + 1, false);
+  m_nSelAnchorColumn = SampleToColumn(s);
+  m_nSelEndColumn = SampleToColumn(e);
+  m_nSelAnchorSample = s;
+  m_nSelEndSample = e;
+  const int rate = GetSampleRate();
+  UpdateTimeEdits(s, e, SamplesToMsec(s, rate, true), SamplesToMsec(e, rate, true));
+  InvalidateTimeWindows();
+}
+
+void CLumetraView::ApplyTimeEdits(int64_t s, int64_t e) {
+  const int64_t n = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
+  const int rate = GetSampleRate();
+  // The limit is the time of the last sample: the time of the sample count itself lies one past it.
+  const int64_t limit = SamplesToMsec(n - 1, rate, true);
+  if (s >= limit) s = limit;
+  if (e >= limit) e = limit;
+  if (e < s) std::swap(s, e);
+  SetEditNumber(this, IDC_SEL_START_MS, s, false);
+  SetEditNumber(this, IDC_SEL_END_MS, e, false);
+  SetEditNumber(this, IDC_SEL_LENGTH_MS, e - s + 1, false);
+  const int64_t last = std::max<int64_t>(0, n - 1);
+  const int64_t s2 = std::min(MsecToSamples(static_cast<double>(s), rate), last);
+  const int64_t e2 = std::min(MsecToSamples(static_cast<double>(e), rate), last);
+  m_nSelAnchorColumn = SampleToColumn(s2);
+  m_nSelEndColumn = SampleToColumn(e2);
+  ColumnsToSampleSelection();
+  UpdateSampleEdits(s2, e2);
+  InvalidateTimeWindows();
+}
+
+void CLumetraView::OnTimeUnit(UINT id) {
+  m_nTimeUnit = id == static_cast<UINT>(IDC_UNIT_TIME) ? 1 : 0;
+  Invalidate(TRUE);
+  if (CLumetraDoc* doc = GetDocument()) doc->UpdateStatusBar();
+}

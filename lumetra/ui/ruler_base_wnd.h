@@ -1,0 +1,61 @@
+// C_RulerBaseWnd: a vertical value scale or a horizontal time scale with ticks and labels.
+#pragma once
+
+#include <cstdint>
+
+#include "lumetra/ui/time_line_common.h"
+
+class C_RulerBaseWnd : public CWnd {
+ public:
+  enum : uint32_t {
+    STYLE_VERTICAL = 0x1,
+    STYLE_HORIZONTAL = 0x2,
+    STYLE_LEFT_TOP = 0x4,
+    STYLE_RIGHT_BOTTOM = 0x8,
+    STYLE_RAISED = 0x100,
+    STYLE_SUNKEN = 0x200,
+  };
+
+  C_RulerBaseWnd();
+
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int SetStyle(uint32_t flags) {
+    m_nStyle = flags;
+    return 1;
+  }
+  int SetBkColor(COLORREF colour) {
+    m_crBack = colour;
+    return 1;
+  }
+  void SetRange(int minimum, int maximum) {
+    m_nMin = minimum;
+    m_nMax = maximum;
+  }
+  void SetScale(uint32_t columns, int samples);
+  double GetScale();
+  int IsSampleStartColumn(int column);
+
+  void PreSubclassWindow() override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnPaint() override;
+
+  uint32_t m_nStyle = 0x105;
+  COLORREF m_crBack;
+  COLORREF m_crLine = 0;
+  COLORREF m_crText = 0;
+  int m_nMax = 256;
+  int m_nMin = 0;
+  int m_nSampleRate = 8000;
+  uint32_t m_nColumns = 0;
+  int m_nFirstColumn = 0;
+  double m_dColumnsPerSample = 1.0;
+  int m_bPercent = 0;
+  int m_nTimeUnit = 0;
+
+ private:
+  void DrawVertical(CDC* dc, const RECT& client, int cy);
+  void DrawHorizontal(CDC* dc, const RECT& client, int cy);
+  void Label(CDC* dc, int64_t sample, int x, int top, int bottom);
+
+  C_LMTBackBuffer m_buffer;
+};

@@ -1,0 +1,40 @@
+// Golden images of the editor window tests.
+#include "lumetra/ui/tests/ui_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/gdi/capture.h"
+
+namespace lmtui {
+
+std::string TestData(const std::string& name) {
+  return std::string(TOOLSET_SOURCE_DIR) + "/lumetra/ui/tests/testdata/" + name;
+}
+
+gdi::Surface Capture(HWND hwnd) {
+  gdi::Surface shot;
+  std::string error;
+  EXPECT_TRUE(gdi::CaptureWindow(hwnd, &shot, &error)) << error;
+  return shot;
+}
+
+void ExpectGolden(const gdi::Surface& shot, const std::string& name) {
+  const std::string golden = TestData(name + ".png"), actual = TestData(name + ".actual.png");
+  std::string error;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(gdi::WritePng(shot, golden, &error)) << error;
+  }
+  gdi::Surface expected;
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &error)) << error;
+  if (!(expected == shot)) {
+    gdi::WritePng(shot, actual);
+    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
+  } else {
+    std::remove(actual.c_str());
+  }
+}
+
+}  // namespace lmtui

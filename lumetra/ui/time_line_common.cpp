@@ -1,0 +1,91 @@
+// Shared ground of the time-line windows.
+#include "lumetra/ui/time_line_common.h"
+
+#include <algorithm>
+
+int LMTRegisterTimeLineClass(const char* className) {
+  WNDCLASS existing;
+  if (GetClassInfo(AfxGetInstanceHandle(), className, &existing)) return 1;
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = &::DefWindowProc;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = className;
+  return AfxRegisterClass(&wc) ? 1 : 0;
+}
+
+void LMTAddTimeLineEdge(CWnd* wnd) {
+  wnd->ModifyStyleEx(0, WS_EX_CLIENTEDGE | WS_EX_TRANSPARENT);
+  wnd->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+RECT LMTGetPlotRect(const RECT& client) {
+  RECT p = client;
+  p.top += ((client.bottom - client.top) % 2 != 0) ? 8 : 7;
+  p.bottom -= 7;
+  return p;
+}
+
+int LMTLevelToRow(const RECT& plot, int level) {
+  const int h = plot.bottom - plot.top;
+  return plot.bottom - static_cast<int>((h - 1) * static_cast<double>(level) / 255.0 + 0.5) - 1;
+}
+
+int LMTSampleToRow(const RECT& plot, int sample) {
+  const int h = plot.bottom - plot.top;
+  return plot.bottom - static_cast<int>((h - 1) * (static_cast<double>(sample) + 32768.0) / 65535.0 + 0.5) - 1;
+}
+
+COLORREF LMTPinColor(int pin) {
+  static const COLORREF palette[8] = {RGB(64, 64, 64), RGB(0, 128, 128), RGB(128, 0, 128), RGB(0, 0, 128),
+                                      RGB(128, 128, 0), RGB(0, 128, 0), RGB(128, 0, 0), RGB(0, 0, 0)};
+  return palette[((pin % 8) + 8) % 8];
+}
+
+void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records, int count, COLORREF color,
+                      bool samples) {
+  if (!dc || !records) return;
+  CPen pen(PS_SOLID, 1, color);
+  CPen* old = dc->SelectObject(&pen);
+  const int n = std::min<int>(plot.right - plot.left, count);
+  for (int i = 0; i < n; ++i) {
+    const int x = plot.left + i;
+    const tagLMTWaveColumn& r = records[i];
+    const int top = samples ? LMTSampleToRow(plot, r.maximum) : LMTLevelToRow(plot, r.maximum);
+    const int bottom = samples ? LMTSampleToRow(plot, r.minimum) : LMTLevelToRow(plot, r.minimum);
+    dc->MoveTo(x, top);
+    dc->LineTo(x, bottom + 1);  // both ends included
+    if (r.flag) {
+      const int centre = (top + bottom) / 2;
+      dc->FillSolidRect(x - 1, centre - 1, 3, 3, color);
+    }
+  }
+  dc->SelectObject(old);
+}
+
+C_LMTBackBuffer::C_LMTBackBuffer() {
+  CClientDC screen(static_cast<HWND>(nullptr));
+  m_memDC.CreateCompatibleDC(&screen);
+  m_bitmap.CreateCompatibleBitmap(&screen, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  CBitmap* old = m_memDC.SelectObject(&m_bitmap);
+  RECT all{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  m_memDC.FillRect(&all, CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+  m_memDC.SelectObject(old);
+}
+
+C_LMTBackBuffer::~C_LMTBackBuffer() = default;
+
+CDC* C_LMTBackBuffer::Begin(const RECT& client, COLORREF background) {
+  m_pOld = m_memDC.SelectObject(&m_bitmap);
+  m_memDC.SetBkMode(TRANSPARENT);
+  m_memDC.FillSolidRect(&client, background);
+  return &m_memDC;
+}
+
+void C_LMTBackBuffer::End(CDC* target, const RECT& client) {
+  if (target) target->BitBlt(0, 0, client.right - client.left, client.bottom - client.top, &m_memDC, 0, 0, SRCCOPY);
+  m_memDC.SelectObject(m_pOld);
+  m_pOld = nullptr;
+}

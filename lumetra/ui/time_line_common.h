@@ -1,0 +1,46 @@
+// What the time-line windows share: their window classes, the screen-sized back buffer, the plot
+// area, the value-to-row mappings, the pin palette and the drawing of column-record runs.
+#pragma once
+
+#include "lumetra/model/lmt_waveform_column.h"
+#include "platform/fw/fw.h"
+
+// Registers a window class of that name for the program (double-clicks, redraw on resize, arrow
+// cursor, button-face background) when none exists; templates then name it.
+int LMTRegisterTimeLineClass(const char* className);
+// Adds the client-edge and transparent extended styles and recomputes the frame.
+void LMTAddTimeLineEdge(CWnd* wnd);
+
+// The client rectangle less 7 rows at the bottom and 7 (even height) or 8 (odd height) at the top.
+RECT LMTGetPlotRect(const RECT& client);
+// Rows of a curve level 0..255 and of a signed 16-bit sample in the plot rectangle.
+int LMTLevelToRow(const RECT& plot, int level);
+int LMTSampleToRow(const RECT& plot, int sample);
+
+// Curve colour of pin n (entry n mod 8).
+COLORREF LMTPinColor(int pin);
+
+// One vertical line per record from its highest to its lowest row, with a 3 x 3 dot where the
+// record's marker is set; record i at x = plot.left + i, while i < the plot's width and i < count.
+void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records, int count, COLORREF color,
+                      bool samples);
+
+// A memory context over a screen-sized bitmap, made once; a paint selects the bitmap into it,
+// draws, then copies the client rectangle to the window.
+class C_LMTBackBuffer {
+ public:
+  C_LMTBackBuffer();
+  ~C_LMTBackBuffer();
+  C_LMTBackBuffer(const C_LMTBackBuffer&) = delete;
+  C_LMTBackBuffer& operator=(const C_LMTBackBuffer&) = delete;
+
+  // The memory context with the bitmap selected, transparent background, the client filled.
+  CDC* Begin(const RECT& client, COLORREF background);
+  // Copies the client rectangle to the target and selects the previous bitmap back.
+  void End(CDC* target, const RECT& client);
+
+ private:
+  CDC m_memDC;
+  CBitmap m_bitmap;
+  CBitmap* m_pOld = nullptr;
+};

@@ -1,0 +1,35 @@
+// C_WaveFormWnd: the view's wave form window: the visible part of the sound with cursor, hover and
+// play lines, the selection and a status label under the mouse.
+#pragma once
+
+#include "lumetra/ui/time_line_common.h"
+
+class CLumetraView;
+class C_LMTContentMgr;
+
+class C_WaveFormWnd : public CWnd {
+ public:
+  C_WaveFormWnd();
+
+  void SetPlayColumn(int column);
+  int GetPlayColumn() const { return m_nPlayColumn; }
+  // The nearest crest or trough of the visible wave to the column.
+  int SnapToExtremum(int column);
+
+  void PreSubclassWindow() override;
+  BOOL OnEraseBkgnd(CDC* pDC) override;
+  void OnPaint() override;
+
+  int m_nMouseAmplitude = 0;
+  C_LMTContentMgr* m_pContentMgr = nullptr;
+  const tagLMTWaveColumn* m_pColumns = nullptr;
+  int m_nPlayColumn = -1;
+  int m_nFirstColumn = 0;
+  CLumetraView* m_pView = nullptr;
+
+ private:
+  void Draw(CDC* dc, const RECT& client);
+  void DrawStatusLabel(CDC* dc, const RECT& client);
+
+  C_LMTBackBuffer m_buffer;
+};
