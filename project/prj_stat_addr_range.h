@@ -1,0 +1,37 @@
+// C_PrjStatAddrRange: a named address range of a statistics record (bank and address at each end).
+#pragma once
+
+#include "base/cu_string.h"
+#include "project/prj_stat_interfaces.h"
+
+class C_PrjStatAddrRange : public C_CUItem, public I_PrjStatAddrRange {
+ public:
+  C_PrjStatAddrRange(const char* name, int startBank, int startAddr, int endBank, int endAddr)
+      : m_name(name), m_startBank(startBank), m_startAddr(startAddr), m_endBank(endBank), m_endAddr(endAddr) {}
+  // The copy takes the name and the four numbers; its section name is empty.
+  C_PrjStatAddrRange(const C_PrjStatAddrRange& o)
+      : C_CUItem(), I_PrjStatAddrRange(), m_name(o.m_name), m_startBank(o.m_startBank), m_startAddr(o.m_startAddr),
+        m_endBank(o.m_endBank), m_endAddr(o.m_endAddr) {}
+  C_PrjStatAddrRange& operator=(const C_PrjStatAddrRange&) = delete;
+
+  const char* GetName() override { return m_name.GetString(); }
+  void GetStart(int* bank, int* address) override {
+    if (bank) *bank = m_startBank;
+    if (address) *address = m_startAddr;
+  }
+  void GetEnd(int* bank, int* address) override {
+    if (bank) *bank = m_endBank;
+    if (address) *address = m_endAddr;
+  }
+  void SetSectionName(const char* text) override { m_sectionName.Assign(text); }
+  const char* GetSectionName() override { return m_sectionName.GetString(); }
+  // The banks do not enter the size.
+  int GetSize() const { return m_endAddr - m_startAddr + 1; }
+
+ private:
+  C_CUString m_name;
+  C_CUString m_sectionName;
+  int m_startBank, m_startAddr, m_endBank, m_endAddr;
+};
+
+using C_PrjStatAddrRangeList = C_CUList<C_PrjStatAddrRange, I_PrjStatAddrRange, 1>;
