@@ -187,7 +187,7 @@ class I_ChipObject {
   CU_RESERVED_SLOT(07)
   virtual int GetProgramStart(int* bank, int* offset) = 0;     // 8: ROM start bank and offset
   CU_RESERVED_SLOT(09)
-  CU_RESERVED_SLOT(10)
+  virtual int HasExternalFolder() { return 0; }                // 10: the chip keeps an external folder
   CU_RESERVED_SLOT(11)
   CU_RESERVED_SLOT(12)
   CU_RESERVED_SLOT(13)
@@ -227,7 +227,17 @@ class I_ChipInfoService {
   virtual ~I_ChipInfoService() = default;
 };
 
+// The chip-selection service (GetServiceInstance kind 10): part numbers by chip group and the
+// chip body of a part. Its objects belong to the module.
+class I_ChipSelectService {
+ public:
+  virtual const char** GetPartNumbers(const char* groupName, int* count) = 0;  // 0: null and 0 when none
+  virtual const char* GetBodyName(const char* partNumber) = 0;                 // 1: null when unknown
+ protected:
+  virtual ~I_ChipSelectService() = default;
+};
+
 // Exports of Partlore.dll.
 typedef int (*PFN_GetServiceInstance)(int kind, const char* configPath, const char* name, void** out);
 typedef int (*PFN_CreateServiceInstance)(int kind, void** out);
-enum : int { kServiceChipInfo = 8, kServiceItemProperty = 9, kCreateChipInfoService = 1 };
+enum : int { kServiceChipInfo = 8, kServiceItemProperty = 9, kServiceChipSelect = 10, kCreateChipInfoService = 1 };

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "base/chip_info_interfaces.h"
+#include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
 #include "base/text_utils.h"
+#include "platform/module/module.h"
 
 namespace {
 
@@ -361,6 +363,7 @@ class Chip final : public I_ChipObject {
     if (offset) *offset = n > 1 ? v[1] : 0;
     return n >= 2 ? 1 : 0;
   }
+  int HasExternalFolder() override { return m_prop.GetBool("ExternalFolder") ? 1 : 0; }
   int GetChipId() override { return m_prop.GetInt("ChipItemID"); }
   int GetRomSize() override { return m_prop.GetInt("RomSize"); }
 
@@ -415,10 +418,52 @@ class Service final : public I_ChipInfoService {
   std::unique_ptr<C_CUIniFile> m_store;
 };
 
+// Kind 10: part numbers of a chip group from "[ChipGroup:<group>] Parts", and the body of a part
+// from "[Part:<part>] Body", both read from the "Partlore.cfg" beside the module.
+class ChipSelectService final : public I_ChipSelectService {
+ public:
+  bool Load() {
+    std::string folder = sys::ModuleFolder(sys::CurrentModule());
+    m_store.reset(new C_CUIniFile((folder + "/" + kChipInfoConfigName).c_str()));
+    return m_store->Load();
+  }
+  const char** GetPartNumbers(const char* groupName, int* count) override {
+    Log("select parts %s", groupName ? groupName : "");
+    if (count) *count = 0;
+    if (!groupName) return nullptr;
+    std::string section = std::string("ChipGroup:") + groupName;
+    if (m_store->GetKeyCount(section.c_str()) <= 0) return nullptr;
+    auto& prop = m_groups[section];
+    if (!prop) prop.reset(new C_ItemProperty(m_store.get(), section.c_str()));
+    int n = 0;
+    const char** parts = prop->GetStringArray("Parts", &n);
+    if (count) *count = n;
+    return n > 0 ? parts : nullptr;
+  }
+  const char* GetBodyName(const char* partNumber) override {
+    Log("select body %s", partNumber ? partNumber : "");
+    if (!partNumber) return nullptr;
+    std::string section = std::string("Part:") + partNumber;
+    if (m_store->GetKeyCount(section.c_str()) <= 0) return nullptr;
+    const char* body = m_store->GetString(section.c_str(), "Body", 0, 0);
+    if (!body) return nullptr;
+    std::string& kept = m_bodies[partNumber];
+    kept = body;
+    return kept.c_str();
+  }
+  ~ChipSelectService() override = default;
+
+ private:
+  std::unique_ptr<C_CUIniFile> m_store;
+  std::map<std::string, std::unique_ptr<C_ItemProperty>> m_groups;
+  std::map<std::string, std::string> m_bodies;
+};
+
 // Objects handed out by GetServiceInstance belong to the module and live until it is unloaded.
 std::map<std::string, std::unique_ptr<Service>> g_services;
 std::map<std::string, std::unique_ptr<C_CUIniFile>> g_propertyFiles;
 std::map<std::string, std::unique_ptr<C_ItemProperty>> g_items;
+std::unique_ptr<ChipSelectService> g_chipSelect;
 
 }  // namespace
 
@@ -440,6 +485,15 @@ TOOLSET_EXPORT int GetServiceInstance(int kind, const char* configPath, const ch
         }
       }
       *out = static_cast<I_ChipInfoService*>(s.get());
+      return 1;
+    }
+    if (kind == kServiceChipSelect) {
+      if (!g_chipSelect) {
+        std::unique_ptr<ChipSelectService> service(new ChipSelectService);
+        if (!service->Load()) return 0;
+        g_chipSelect = std::move(service);
+      }
+      *out = static_cast<I_ChipSelectService*>(g_chipSelect.get());
       return 1;
     }
     if (kind == kServiceItemProperty && name) {

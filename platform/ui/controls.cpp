@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/control_paint.h"
 #include "platform/ui/window_impl.h"
 
 // The drawing layer gives window DCs; without it owner-draw records carry a null DC.
@@ -97,6 +98,8 @@ LRESULT static_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         RECT rc{};
         GetClientRect(h, &rc);
         draw_item(h, ODT_STATIC, 0, IsWindowEnabled(h) ? 0 : ODS_DISABLED, 0, rc);
+      } else {
+        control_paint::paint_static(h);
       }
       ValidateRect(h, nullptr);
       return 0;
@@ -240,6 +243,9 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         GetClientRect(h, &rc);
         UINT st = (s->pushed ? ODS_SELECTED : 0) | (s->focused ? ODS_FOCUS : 0) | (IsWindowEnabled(h) ? 0 : ODS_DISABLED);
         draw_item(h, ODT_BUTTON, 0, st, 0, rc);
+      } else {
+        auto* s = state_of<ButtonState>(h);
+        control_paint::paint_button(h, button_type(h), s->check, s->pushed, s->focused);
       }
       ValidateRect(h, nullptr);
       return 0;
@@ -477,6 +483,16 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
       if (style_of(h) & ES_MULTILINE) code |= DLGC_WANTALLKEYS;
       return code;
+    }
+    case WM_PAINT: {
+      std::string text;
+      {
+        std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+        text = edit_text(h);
+      }
+      control_paint::paint_edit(h, text);
+      ValidateRect(h, nullptr);
+      return 0;
     }
     case WM_SETFOCUS: notify_parent_command(h, EN_SETFOCUS); return 0;
     case WM_KILLFOCUS: notify_parent_command(h, EN_KILLFOCUS); return 0;
@@ -754,6 +770,11 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
           bool sel = list_multi(h) ? lm.items[static_cast<size_t>(i)].selected : lm.cur == i;
           draw_item(h, ODT_LISTBOX, static_cast<UINT>(i), sel ? ODS_SELECTED : 0, lm.items[static_cast<size_t>(i)].data, r);
         }
+      } else {
+        bool multi = list_multi(h);
+        control_paint::paint_list(
+            h, n, lm.top, static_cast<int>(lm.item_height), [&](int i) { return lm.items[static_cast<size_t>(i)].text; },
+            [&](int i) { return multi ? lm.items[static_cast<size_t>(i)].selected : lm.cur == i; });
       }
       ValidateRect(h, nullptr);
       return 0;
@@ -1073,6 +1094,9 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         UINT item = lm.cur >= 0 ? static_cast<UINT>(lm.cur) : static_cast<UINT>(-1);
         ULONG_PTR data = lm.cur >= 0 ? lm.items[static_cast<size_t>(lm.cur)].data : 0;
         draw_item(h, ODT_COMBOBOX, item, ODS_COMBOBOXEDIT | (GetFocus() == h ? ODS_FOCUS : 0), data, rc);
+      } else if (combo_kind(h) != CBS_SIMPLE) {
+        std::string text = lm.cur >= 0 && lm.cur < static_cast<int>(lm.items.size()) ? lm.items[static_cast<size_t>(lm.cur)].text : "";
+        control_paint::paint_combo(h, text, static_cast<int>(s->field_height), s->edit != nullptr);
       }
       ValidateRect(h, nullptr);
       return 0;

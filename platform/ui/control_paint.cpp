@@ -1,0 +1,213 @@
+// Painting of the standard controls in the system's colours through the drawing helpers.
+#include "platform/ui/control_paint.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/ui/paint_util.h"
+
+namespace ui::control_paint {
+namespace {
+
+// System colour indexes (the drawing layer's table).
+constexpr int kWindow = 5, kWindowText = 8, kHighlight = 13, kHighlightText = 14, kFace = 15, kShadow = 16,
+              kGrayText = 17, kButtonText = 18, kButtonHighlight = 20, kDarkShadow = 21;
+constexpr UINT kCenter = 0x1, kRight = 0x2, kVCenter = 0x4, kWordBreak = 0x10, kSingleLine = 0x20, kNoPrefix = 0x800;
+
+COLORREF colour(int index) {
+  static const COLORREF fallback[] = {0, 0, 0, 0, 0, RGB(255, 255, 255), 0, 0, RGB(0, 0, 0), 0, 0, 0, 0,
+                                      RGB(0, 120, 215), RGB(255, 255, 255), RGB(240, 240, 240), RGB(160, 160, 160),
+                                      RGB(109, 109, 109), RGB(0, 0, 0), 0, RGB(255, 255, 255), RGB(105, 105, 105)};
+  return paint::sys_colour(index, index < 22 ? fallback[index] : 0);
+}
+
+struct Painting {
+  explicit Painting(HWND hwnd) : h(hwnd) {
+    dc = paint::begin(h, &ps);
+    GetClientRect(h, &client);
+    if (dc)
+      if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
+  }
+  ~Painting() {
+    if (old_font) paint::select(dc, old_font);
+    paint::end(h, &ps);
+  }
+  HWND h;
+  PAINTSTRUCT ps{};
+  HDC dc = nullptr;
+  RECT client{};
+  HGDIOBJ old_font = nullptr;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out(1);
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') continue;
+    if (text[i] == '\n') {
+      out.emplace_back();
+      continue;
+    }
+    out.back() += text[i];
+  }
+  return out;
+}
+
+void raised_frame(HDC dc, RECT r, bool pressed) {
+  if (pressed) {
+    paint::frame(dc, r, colour(kShadow));
+    return;
+  }
+  paint::frame(dc, r, colour(kDarkShadow));
+  paint::fill(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2}, colour(kButtonHighlight));
+  paint::fill(dc, RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 1}, colour(kButtonHighlight));
+  paint::fill(dc, RECT{r.left + 1, r.bottom - 2, r.right - 1, r.bottom - 1}, colour(kShadow));
+  paint::fill(dc, RECT{r.right - 2, r.top + 1, r.right - 1, r.bottom - 1}, colour(kShadow));
+}
+
+}  // namespace
+
+void paint_static(HWND h) {
+  Painting p(h);
+  if (!p.dc) return;
+  DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  DWORD type = st & SS_TYPEMASK;
+  paint::fill(p.dc, p.client, colour(kFace));
+  if (type == SS_ETCHEDHORZ) {
+    paint::fill(p.dc, RECT{0, 0, p.client.right, 1}, colour(kShadow));
+    paint::fill(p.dc, RECT{0, 1, p.client.right, 2}, colour(kButtonHighlight));
+    return;
+  }
+  if (type == SS_ETCHEDFRAME || type == SS_BLACKFRAME) {
+    paint::frame(p.dc, p.client, colour(type == SS_BLACKFRAME ? kWindowText : kShadow));
+    return;
+  }
+  if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT) return;
+  UINT format = kWordBreak | (type == SS_CENTER ? kCenter : 0) | (type == SS_RIGHT ? kRight : 0) |
+                ((st & SS_NOPREFIX) ? kNoPrefix : 0);
+  paint::text(p.dc, p.client, text_of(h), colour(IsWindowEnabled(h) ? kWindowText : kGrayText), format);
+}
+
+void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
+  Painting p(h);
+  if (!p.dc) return;
+  DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  COLORREF ink = colour(enabled ? kButtonText : kGrayText);
+  std::string text = text_of(h);
+  RECT c = p.client;
+  if (type == BS_GROUPBOX) {
+    paint::fill(p.dc, c, colour(kFace));
+    int half = 7;
+    paint::frame(p.dc, RECT{c.left, c.top + half, c.right, c.bottom}, colour(kShadow));
+    paint::frame(p.dc, RECT{c.left + 1, c.top + half + 1, c.right, c.bottom}, colour(kButtonHighlight));
+    paint::frame(p.dc, RECT{c.left, c.top + half, c.right - 1, c.bottom - 1}, colour(kShadow));
+    if (!text.empty()) {
+      int w = paint::text_width(p.dc, text) + 4;
+      RECT label{c.left + 8, c.top, std::min<LONG>(c.right - 2, c.left + 8 + w), c.top + 2 * half};
+      paint::fill(p.dc, label, colour(kFace));
+      paint::text(p.dc, RECT{label.left + 2, label.top, label.right, label.bottom}, text, ink, kSingleLine | kVCenter);
+    }
+    return;
+  }
+  bool checkbox = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_3STATE || type == BS_AUTO3STATE;
+  bool radio = type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON;
+  paint::fill(p.dc, c, colour(kFace));
+  if (checkbox || radio) {
+    int box = 13;
+    int top = c.top + (c.bottom - c.top - box) / 2;
+    RECT b{c.left, top, c.left + box, top + box};
+    paint::fill(p.dc, b, colour(enabled && !pushed ? kWindow : kFace));
+    paint::frame(p.dc, b, colour(kShadow));
+    if (check == BST_CHECKED || check == BST_INDETERMINATE) {
+      COLORREF mark = check == BST_INDETERMINATE ? colour(kGrayText) : ink;
+      if (radio) {
+        paint::fill(p.dc, RECT{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}, mark);
+      } else {
+        // A tick of two strokes.
+        for (int i = 0; i < 3; ++i) paint::fill(p.dc, RECT{b.left + 3 + i, b.top + 5 + i, b.left + 4 + i, b.top + 8 + i}, mark);
+        for (int i = 0; i < 4; ++i) paint::fill(p.dc, RECT{b.left + 6 + i, b.top + 6 - i, b.left + 7 + i, b.top + 9 - i}, mark);
+      }
+    }
+    RECT t{b.right + 4, c.top, c.right, c.bottom};
+    paint::text(p.dc, t, text, ink, kSingleLine | kVCenter);
+    if (focused && !text.empty()) {
+      int w = paint::text_width(p.dc, text);
+      paint::frame(p.dc, RECT{t.left - 1, t.top + 1, std::min<LONG>(t.right, t.left + w + 1), t.bottom - 1}, colour(kShadow));
+    }
+    return;
+  }
+  // Push buttons: raised (flat buttons a plain frame), the default one framed once more.
+  bool isDefault = type == BS_DEFPUSHBUTTON;
+  RECT r = c;
+  if (isDefault) {
+    paint::frame(p.dc, r, colour(kWindowText));
+    InflateRect(&r, -1, -1);
+  }
+  if (st & BS_FLAT) paint::frame(p.dc, r, colour(kShadow));
+  else raised_frame(p.dc, r, pushed);
+  RECT t = r;
+  if (pushed) OffsetRect(&t, 1, 1);
+  paint::text(p.dc, t, text, ink, kCenter | kVCenter | kSingleLine);
+  if (focused) paint::frame(p.dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, colour(kShadow));
+}
+
+void paint_edit(HWND h, const std::string& text) {
+  Painting p(h);
+  if (!p.dc) return;
+  DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  bool plain = enabled && !(st & ES_READONLY);
+  paint::fill(p.dc, p.client, colour(plain ? kWindow : kFace));
+  std::string shown = text;
+  if (st & ES_PASSWORD) shown.assign(text.size(), '*');
+  COLORREF ink = colour(enabled ? kWindowText : kGrayText);
+  UINT align = (st & ES_CENTER) ? kCenter : (st & ES_RIGHT) ? kRight : 0;
+  if (st & ES_MULTILINE) {
+    int y = p.client.top + 1;
+    for (const std::string& line : lines_of(shown)) {
+      paint::text(p.dc, RECT{p.client.left + 2, y, p.client.right - 2, y + 16}, line, ink, kSingleLine | kNoPrefix | align);
+      y += 16;
+      if (y >= p.client.bottom) break;
+    }
+    return;
+  }
+  paint::text(p.dc, RECT{p.client.left + 2, p.client.top, p.client.right - 2, p.client.bottom}, shown, ink,
+              kSingleLine | kVCenter | kNoPrefix | align);
+}
+
+void paint_list(HWND h, int count, int top, int height, const std::function<std::string(int)>& text,
+                const std::function<bool(int)>& selected) {
+  Painting p(h);
+  if (!p.dc) return;
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  paint::fill(p.dc, p.client, colour(enabled ? kWindow : kFace));
+  int y = p.client.top;
+  for (int i = std::max(0, top); i < count && y < p.client.bottom; ++i, y += height) {
+    RECT r{p.client.left, y, p.client.right, y + height};
+    bool sel = selected(i);
+    if (sel) paint::fill(p.dc, r, colour(kHighlight));
+    paint::text(p.dc, RECT{r.left + 2, r.top, r.right - 2, r.bottom}, text(i),
+                colour(!enabled ? kGrayText : sel ? kHighlightText : kWindowText), kSingleLine | kVCenter | kNoPrefix);
+  }
+}
+
+void paint_combo(HWND h, const std::string& text, int field_height, bool has_edit) {
+  Painting p(h);
+  if (!p.dc) return;
+  bool enabled = IsWindowEnabled(h) != FALSE;
+  RECT field{p.client.left, p.client.top, p.client.right, std::min<LONG>(p.client.bottom, p.client.top + field_height)};
+  paint::fill(p.dc, field, colour(enabled ? kWindow : kFace));
+  paint::frame(p.dc, field, colour(kShadow));
+  RECT button{field.right - 18, field.top + 1, field.right - 1, field.bottom - 1};
+  paint::fill(p.dc, button, colour(kFace));
+  raised_frame(p.dc, button, false);
+  // The arrow: a small triangle pointing down.
+  int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2 - 1;
+  COLORREF ink = colour(enabled ? kButtonText : kGrayText);
+  for (int i = 0; i < 4; ++i) paint::fill(p.dc, RECT{cx - 3 + i, cy + i, cx + 4 - i, cy + i + 1}, ink);
+  if (!has_edit)
+    paint::text(p.dc, RECT{field.left + 3, field.top, button.left - 1, field.bottom}, text, colour(enabled ? kWindowText : kGrayText),
+                kSingleLine | kVCenter | kNoPrefix);
+}
+
+}  // namespace ui::control_paint

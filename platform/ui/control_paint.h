@@ -1,0 +1,21 @@
+// Painting of the standard controls (static text, buttons, edits, list boxes, combo fields) in the system's colours.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/ui/controls.h"
+
+namespace ui::control_paint {
+
+// Each paints the whole client area of its control inside WM_PAINT (nothing without the drawing layer).
+void paint_static(HWND h);
+void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused);
+void paint_edit(HWND h, const std::string& text);
+// Rows of a list: text of row i, whether it is selected; rows from `top`, `height` pixels each.
+void paint_list(HWND h, int count, int top, int height, const std::function<std::string(int)>& text,
+                const std::function<bool(int)>& selected);
+// The field of a drop-down combo without an edit child (the edit paints itself) and its button.
+void paint_combo(HWND h, const std::string& text, int field_height, bool has_edit);
+
+}  // namespace ui::control_paint

@@ -1,0 +1,73 @@
+// Standard controls paint themselves: push buttons raised with their caption, check marks, edit and list backgrounds, static text.
+#include <gtest/gtest.h>
+
+#include "platform/gdi/capture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/dialog.h"
+
+namespace {
+
+const ui::DialogTemplate kPainted{
+    0, "Painted", "MS Shell Dlg", 8, 0, 0, 160, 90, WS_POPUP | WS_CAPTION, 0,
+    {
+        {10, WC_STATIC, "Label text", 5, 5, 60, 8},
+        {11, WC_EDIT, "abc", 5, 16, 60, 12, ES_AUTOHSCROLL},
+        {12, WC_BUTTON, "Check", 5, 32, 60, 10, BS_AUTOCHECKBOX},
+        {13, WC_LISTBOX, "", 80, 5, 70, 40, LBS_NOTIFY},
+        {14, WC_COMBOBOX, "", 80, 50, 70, 40, CBS_DROPDOWNLIST},
+        {IDOK, WC_BUTTON, "OK", 5, 70, 50, 14, BS_DEFPUSHBUTTON},
+    }};
+
+bool AnyPixelNot(const gdi::Surface& s, const RECT& r, COLORREF c) {
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (gdi::PixelToColor(s.At(x, y)) != c) return true;
+  return false;
+}
+
+RECT ChildRect(HWND dlg, int id) {
+  HWND c = GetDlgItem(dlg, id);
+  RECT r;
+  GetWindowRect(c, &r);
+  RECT d;
+  GetWindowRect(dlg, &d);
+  OffsetRect(&r, -d.left, -d.top);
+  return r;
+}
+
+}  // namespace
+
+TEST(ControlPaint, StandardControlsDrawTheirParts) {
+  HWND dlg = ui::create_dialog(kPainted, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+  ASSERT_NE(dlg, nullptr);
+  SendDlgItemMessage(dlg, 12, BM_SETCHECK, BST_CHECKED, 0);
+  SendDlgItemMessage(dlg, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("first"));
+  SendDlgItemMessage(dlg, 13, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("second"));
+  SendDlgItemMessage(dlg, 13, LB_SETCURSEL, 1, 0);
+  SendDlgItemMessage(dlg, 14, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("choice"));
+  SendDlgItemMessage(dlg, 14, CB_SETCURSEL, 0, 0);
+  ShowWindow(dlg, SW_SHOW);
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW);
+
+  RECT label = ChildRect(dlg, 10);
+  EXPECT_TRUE(AnyPixelNot(shot, label, face)) << "the label's text is drawn";
+  RECT edit = ChildRect(dlg, 11);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(edit.right - 3, edit.bottom - 3)), window) << "edits have the window colour";
+  EXPECT_TRUE(AnyPixelNot(shot, RECT{edit.left, edit.top, edit.left + 30, edit.bottom}, window)) << "and their text";
+  RECT check = ChildRect(dlg, 12);
+  int boxTop = check.top + (check.bottom - check.top - 13) / 2;
+  EXPECT_EQ(gdi::PixelToColor(shot.At(check.left, boxTop + 6)), GetSysColor(COLOR_BTNSHADOW)) << "the box frame";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(check.left + 5, boxTop + 8)), GetSysColor(COLOR_BTNTEXT)) << "the check mark";
+  RECT list = ChildRect(dlg, 13);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(list.right - 3, list.top + 16 + 2)), GetSysColor(COLOR_HIGHLIGHT))
+      << "the selected second row";
+  RECT combo = ChildRect(dlg, 14);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(combo.left, combo.top + 5)), GetSysColor(COLOR_BTNSHADOW)) << "the field frame";
+  RECT ok = ChildRect(dlg, IDOK);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(ok.left, ok.top + 5)), GetSysColor(COLOR_WINDOWTEXT)) << "the default frame";
+  EXPECT_TRUE(AnyPixelNot(shot, RECT{ok.left + 4, ok.top + 4, ok.right - 4, ok.bottom - 4}, face)) << "the caption";
+  DestroyWindow(dlg);
+}
