@@ -1,0 +1,13 @@
+// QueryPart on the statistics manager (I_ModuleStatInfoMgr, the first interface of C_ModuleStatInfoMgr).
+#include "melody/tunewright/stat_parts.h"
+
+#include "project/module_stat_info_interfaces.h"
+
+static_assert(kKestrulExtendPart == kPartKestrulExtendInfo, "part number of the extended script information");
+
+void* QueryStatManagerPart(void* manager, int part) {
+  if (manager == nullptr) return nullptr;
+  void* out = nullptr;
+  if (!static_cast<I_ModuleStatInfoMgr*>(manager)->QueryPart(part, &out)) return nullptr;
+  return out;
+}
