@@ -5,7 +5,7 @@ BUILD=${BUILD_DIR:-$TOP/build}
 
 PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libcli11-dev libtinyxml-dev libjsoncpp-dev libasound2-dev libfreetype-dev libpng-dev \
-fonts-dejavu-core sox espeak-ng python3"
+fonts-dejavu-core sox espeak-ng python3 python3-mido"
 
 install_packages() {
   local missing=""
