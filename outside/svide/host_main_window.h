@@ -1,0 +1,38 @@
+// C_HostMainWindow: the shell stand-in's main window. It keeps every message a plug-in sends it
+// (help requests 0x350A, output records 1124, notices 1128) for a test or the program to read.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/messages.h"
+#include "platform/core/wintypes.h"
+
+class C_HostMainWindow {
+ public:
+  struct Message {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    tagOutputRecord record;  // filled for 1124 with wParam 0
+  };
+
+  C_HostMainWindow();
+  ~C_HostMainWindow();
+  C_HostMainWindow(const C_HostMainWindow&) = delete;
+  C_HostMainWindow& operator=(const C_HostMainWindow&) = delete;
+
+  HWND GetSafeHwnd() const { return m_hWnd; }
+  const std::vector<Message>& Messages() const { return m_messages; }
+  // The output records received, each as "kind source: text".
+  std::vector<std::string> OutputLines() const;
+  void Clear() { m_messages.clear(); }
+
+  static constexpr UINT kHelpMessage = 0x350A;
+  static constexpr UINT kNoticeMessage = 0x0400 + 104;
+
+ private:
+  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l);
+  HWND m_hWnd = nullptr;
+  std::vector<Message> m_messages;
+};
