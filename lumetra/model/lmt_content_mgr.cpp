@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "audio/formats/wav_file_format.h"
 #include "lumetra/model/curves/lmt_curve_payload.h"
+#include "lumetra/model/curves/lmt_level_ctrl_curve.h"
 #include "lumetra/model/lmt_info_file.h"
 #include "lumetra/model/lmt_wizard_file.h"
 #include "platform/msg/msg.h"
@@ -204,7 +206,26 @@ int C_LMTContentMgr::ReadCurveChunk(C_WavData* data, int scale, double factor) {
   bool abnormal = false;
   code = C_LMTInfoFile(&m_agent).Read(bytes, size, scale != 0, factor, &abnormal);
   if (code == 0 && abnormal) code = LMT_CONTENT_REJECTED;
+  if (code == 0) KeepOneBaseCurve();
   return code;
+}
+
+namespace {
+// A level curve of 0, not inverted: what a pin's base curve is (scaled by an import, it may start at 1).
+bool IsBaseCurve(const C_LMTUnitCtrlCurve* c) {
+  return c && c->GetKind() == LMT_CURVE_LEVEL && c->GetInvert() == 0 &&
+         static_cast<const C_LMTLevelCtrlCurve*>(c)->GetLevel() == 0;
+}
+}  // namespace
+
+void C_LMTContentMgr::KeepOneBaseCurve() {
+  // The stored curves of a pin begin with the base curve it was saved with: that one takes the place
+  // of the base curve the attach added (both only clear to 0, under everything else), so an open
+  // and a save give back the file as it was.
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
+    C_LMTPwmPinCtrlCurve* p = m_agent.GetPinCurve(pin);
+    if (p->GetCount() >= 2 && IsBaseCurve(p->At(0)) && IsBaseCurve(p->At(1))) delete p->RemoveAt(0);
+  }
 }
 
 int C_LMTContentMgr::ReadWizardChunk(C_WavData* data, I_PinPropertySetting* setting) {
@@ -476,8 +497,16 @@ int C_LMTContentMgr::InsertOrDeleteWaveform(int mode, int first, int last) {
     return 0;
   }
   if (!ok) return 0;
-  AttachSound(m_data);
-  m_agent.EditRange(mode, first, last);
+  if (mode == 1) {
+    // The curves are moved while the pins still hold the longer sound; fitting them to the shorter
+    // one first would cut the curves that ran to the end, and the move would then cut them again.
+    m_presentation.Attach(m_data);
+    m_agent.EditRange(mode, first, last);
+    AttachSound(m_data);
+  } else {
+    AttachSound(m_data);
+    m_agent.EditRange(mode, first, last);
+  }
   m_agent.Rescale(false, 1.0);
   ShiftEventsForEdit(mode, first, last);
   return 1;
@@ -692,15 +721,37 @@ void C_LMTContentMgr::Redo() {
   RestoreUndoItem(m_undo.At(m_undoPosition));
 }
 
+namespace {
+// True when the two sounds hold the same samples in the same format.
+bool SameSound(C_WavData* a, C_WavData* b) {
+  C_WavInfo* fa = a->GetWavInfo();
+  C_WavInfo* fb = b->GetWavInfo();
+  const DWORD size = a->GetDataSize();
+  if (size != b->GetDataSize() || !a->GetData() || !b->GetData() || fa->GetSampleRate() != fb->GetSampleRate() ||
+      fa->GetChannels() != fb->GetChannels() || fa->GetBits() != fb->GetBits() ||
+      fa->GetContainerBits() != fb->GetContainerBits() || (fa->IsSigned() != 0) != (fb->IsSigned() != 0))
+    return false;
+  return std::memcmp(a->GetData(), b->GetData(), size) == 0;
+}
+}  // namespace
+
 void C_LMTContentMgr::RestoreUndoItem(C_LMTUndoRedoItem* item) {
   if (!item || !m_data) return;
   m_agent.ResetAll();
   C_ActionEventMgr* mgr = m_data->GetEventMgr();
   mgr->ClearEvents();
   mgr->ClearRegions();
-  m_data->CopyFrom(item->GetWavData());
-  AttachSound(m_data);
+  // Most steps change curves only: then the samples, the time axis and the pins' values of every
+  // pin whose curves are as they were stay, and only the pins that differ are rendered again.
+  const bool soundChanged = !SameSound(m_data, item->GetWavData());
+  if (soundChanged) {
+    m_data->CopyFrom(item->GetWavData());
+    m_presentation.Attach(m_data);
+  } else {
+    m_data->CopyWriteParamFrom(item->GetWavData());
+  }
+  m_agent.GetGroupList()->SetLastSample(static_cast<int64_t>(GetSampleCount()) - 1);
   C_LMTUndoRedoItem::CopyCurves(item->GetAgent(), &m_agent);
   C_LMTUndoRedoItem::CopyEvents(item->GetEventMgr(), mgr);
-  m_agent.Rescale(false, 1.0);
+  m_agent.FitToSound(soundChanged);
 }

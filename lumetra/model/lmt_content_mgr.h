@@ -129,6 +129,8 @@ class C_LMTContentMgr {
                            int rangeEnd);
   // Checks the wizard chunks an open would read, without changing the document or the emulator.
   int CheckChunks(C_WavData* data, int crop, I_PinPropertySetting* setting);
+  // After curves are read: one base curve per pin, the one the pin was saved with.
+  void KeepOneBaseCurve();
 
   C_LMTWaveformPresentationData m_presentation;
   C_LMTCtrlCurveAgent m_agent;

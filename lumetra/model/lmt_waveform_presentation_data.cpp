@@ -62,18 +62,6 @@ int64_t C_LMTWaveformPresentationData::GetSampleCount() const {
   return static_cast<int64_t>(m_sound->GetWavInfo()->GetSampleCount());
 }
 
-bool C_LMTWaveformPresentationData::Allocate(size_t count) {
-  try {
-    std::vector<tagLMTWaveColumn> fresh(count, tagLMTWaveColumn{0, 0, 0});
-    m_columns.swap(fresh);
-    return true;
-  } catch (const std::bad_alloc&) {
-    m_columns.clear();
-    m_columns.shrink_to_fit();
-    return false;
-  }
-}
-
 bool C_LMTWaveformPresentationData::EnsureCapacity(size_t count) {
   if (m_columns.size() >= count) return true;
   try {
@@ -91,14 +79,13 @@ int C_LMTWaveformPresentationData::Attach(C_WavData* data) {
   m_sound = data;
   m_samples = reinterpret_cast<const int16_t*>(data->GetData());
   m_dirty = true;
-  if (n > m_width && !Allocate(static_cast<size_t>(n))) return LMT_PRESENT_NO_MEMORY;
+  // The column records are made when columns are first computed, for as many as are drawn.
   return LMT_PRESENT_OK;
 }
 
 int C_LMTWaveformPresentationData::SetViewWidth(int width) {
   if (!HasSamples()) return LMT_PRESENT_NO_SAMPLES;
   if (width < 0) width = 0;
-  if (width > GetSampleCount() && !Allocate(static_cast<size_t>(width))) return LMT_PRESENT_NO_MEMORY;
   m_width = width;
   m_total = width;
   m_dirty = true;
@@ -226,7 +213,7 @@ void C_LMTWaveformPresentationData::ComputeColumns(int firstColumn, int count) {
 
 void C_LMTWaveformPresentationData::ComputeColumn(int index, int64_t s, int64_t e) {
   int64_t n = GetSampleCount();
-  if (!m_samples || n < 1 || index < 0 || static_cast<size_t>(index) >= m_columns.size()) return;
+  if (!m_samples || n < 1 || index < 0 || !EnsureCapacity(static_cast<size_t>(index) + 1)) return;
   const int16_t* x = m_samples;
   s = std::clamp<int64_t>(s, -1, n - 2);
   e = std::min(e, n - 1);

@@ -57,7 +57,6 @@ class C_LMTWaveformPresentationData {
 
  private:
   bool HasSamples() const { return m_samples && GetSampleCount() >= 1; }
-  bool Allocate(size_t count);
   bool EnsureCapacity(size_t count);
   void ComputeColumnsFor(int64_t totalColumns, int64_t first, int64_t count);
   void Interpolate(int64_t totalColumns, int64_t first, int64_t count);

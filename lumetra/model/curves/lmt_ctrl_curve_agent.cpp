@@ -427,6 +427,12 @@ void C_LMTCtrlCurveAgent::Rescale(bool scale, double f) {
     m_groups.ScaleGroups(f);
     for (auto& pin : m_pins) pin->ScaleCurves(f);
   }
+  Fit(true);
+}
+
+void C_LMTCtrlCurveAgent::FitToSound(bool soundMayHaveChanged) { Fit(soundMayHaveChanged); }
+
+void C_LMTCtrlCurveAgent::Fit(bool soundMayHaveChanged) {
   int64_t count = GetSoundSampleCount();
   std::vector<int> gone;
   for (int g = 0; g < m_groups.GetCount(); ++g)
@@ -435,18 +441,20 @@ void C_LMTCtrlCurveAgent::Rescale(bool scale, double f) {
   m_groups.TrimGroups(static_cast<uint32_t>(std::max<int64_t>(count, 0)));
   m_groups.SetLastSample(count - 1);
   for (auto& pin : m_pins)
-    pin->SetSampleCount(static_cast<uint32_t>(std::max<int64_t>(count, 0)), GetSoundSampleRate(), GetSoundSamples());
+    pin->FitToSound(static_cast<uint32_t>(std::max<int64_t>(count, 0)), GetSoundSampleRate(), GetSoundSamples(),
+                    soundMayHaveChanged);
 }
 
 int C_LMTCtrlCurveAgent::SetColumnCount(int columns) {
-  for (auto& pin : m_pins) pin->GetPresentation()->SetColumnCount(columns);
+  // Pins not drawn yet take the zoom when their presentation is made.
+  for (auto& pin : m_pins) pin->SetColumnCount(columns);
   return 0;
 }
 
 int C_LMTCtrlCurveAgent::SetViewWidth(int width) {
   int result = 0;
   for (auto& pin : m_pins) {
-    int code = pin->GetPresentation()->SetViewWidth(width);
+    int code = pin->SetViewWidth(width);
     if (code && !result) result = code;
   }
   return result;

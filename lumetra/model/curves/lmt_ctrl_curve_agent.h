@@ -71,6 +71,8 @@ class C_LMTCtrlCurveAgent {
   // Mode 0 inserts last - first + 1 samples at first; mode 1 deletes first..last.
   void EditRange(int mode, int64_t first, int64_t last);
   void Rescale(bool scale, double f);
+  // Rescale without scaling, for a restore: pins whose curves and sound are as they were keep their values.
+  void FitToSound(bool soundMayHaveChanged);
   int SetColumnCount(int columns);
   int SetViewWidth(int width);
   const tagLMTWaveColumn* GetPinColumns(int pin, int firstColumn);
@@ -99,6 +101,7 @@ class C_LMTCtrlCurveAgent {
   // Removes the groups in `gone` (indices) and renumbers the colour curves of every pin.
   void RemoveGroupsAndRenumber(const std::vector<int>& gone);
   void ForgetGroupIndex(int groupIndex);
+  void Fit(bool soundMayHaveChanged);
 
  public:
   // Layout of the last serialization and the two format bytes of the last payload read.

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "lumetra/model/curves/lmt_color_envelop_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_color_flyer_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_curve_record.h"
 #include "lumetra/model/curves/lmt_energy_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_level_ctrl_curve.h"
@@ -16,14 +18,148 @@
 #include "lumetra/model/curves/lmt_sine_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
 
-uint32_t C_LMTPwmPinCtrlCurve::GetSampleCount() const {
-  auto* self = const_cast<C_WavData*>(&m_values);
-  if (!self->GetData()) return 0;
-  return self->GetWavInfo()->GetSampleCount();
+namespace {
+// A level curve of 0, not inverted (the base curve is one): it only clears what others wrote.
+bool WritesZeros(const C_LMTUnitCtrlCurve* c) {
+  return c->GetKind() == LMT_CURVE_LEVEL && static_cast<const C_LMTLevelCtrlCurve*>(c)->GetLevel() == 0 &&
+         c->GetInvert() == 0;
 }
 
+bool ReadsSound(int kind) {
+  return kind == LMT_CURVE_ENVELOP || kind == LMT_CURVE_ENERGY || kind == LMT_CURVE_COLOR_ENVELOP;
+}
+}  // namespace
+
+uint32_t C_LMTPwmPinCtrlCurve::GetSampleCount() const { return m_count; }
+
 const uint16_t* C_LMTPwmPinCtrlCurve::GetValues() const {
-  return reinterpret_cast<const uint16_t*>(const_cast<C_WavData*>(&m_values)->GetData());
+  return const_cast<C_LMTPwmPinCtrlCurve*>(this)->EnsureValues();
+}
+
+C_LMTWaveformPresentationData* C_LMTPwmPinCtrlCurve::GetPresentation() {
+  EnsureValues();
+  return &m_presentation;
+}
+
+C_WavData* C_LMTPwmPinCtrlCurve::GetValueBuffer() {
+  // The caller may write into the values, so they no longer match a render.
+  EnsureValues();
+  m_renderedKey.clear();
+  if (m_block.Data()) {
+    m_writtenFirst = 0;
+    m_writtenLast = static_cast<int64_t>(m_count) - 1;
+  }
+  return &m_values;
+}
+
+int C_LMTPwmPinCtrlCurve::SetViewWidth(int width) {
+  if (m_count < 1) return 7;
+  m_viewWidth = width;
+  m_viewColumnsSet = false;
+  return m_block.Data() ? m_presentation.SetViewWidth(width) : 0;
+}
+
+void C_LMTPwmPinCtrlCurve::SetColumnCount(int columns) {
+  m_viewColumns = columns;
+  m_viewColumnsSet = true;
+  if (m_block.Data() || m_count < 1) m_presentation.SetColumnCount(columns);
+}
+
+uint16_t* C_LMTPwmPinCtrlCurve::EnsureValues() {
+  if (m_count < 1) return nullptr;
+  if (!m_block.Data()) {
+    const size_t bytes = static_cast<size_t>(m_count) * 2;
+    if (!m_block.Allocate(bytes)) return nullptr;
+    m_values.SetFormat(m_rate, 0, 1, 16, 16, 1);
+    m_values.AttachData(m_block.Data(), static_cast<DWORD>(bytes));
+    m_writtenFirst = 0;
+    m_writtenLast = -1;
+    m_renderedKey.clear();
+    m_presentation.Attach(&m_values);
+    if (m_viewWidth >= 0) m_presentation.SetViewWidth(m_viewWidth);
+    if (m_viewColumnsSet) m_presentation.SetColumnCount(m_viewColumns);
+  }
+  if (m_renderDue) {
+    m_renderDue = false;
+    std::vector<uint8_t> key;
+    bool readsSound = false;
+    const bool keyed = RenderKey(key, &readsSound);
+    RenderAll();
+    if (keyed) m_renderedKey.swap(key);
+    m_presentation.Recompute();
+  }
+  return reinterpret_cast<uint16_t*>(m_block.Data());
+}
+
+void C_LMTPwmPinCtrlCurve::ReleaseValues() {
+  if (m_block.Data()) {
+    m_values.DetachData();
+    m_block.Free();
+  }
+  m_writtenFirst = 0;
+  m_writtenLast = -1;
+  m_renderedKey.clear();
+}
+
+bool C_LMTPwmPinCtrlCurve::RenderKey(std::vector<uint8_t>& key, bool* readsSound) const {
+  *readsSound = false;
+  try {
+    LeWriter out(64 + 32 * m_elements.size());
+    out.U32(m_count);
+    out.U32(m_soundRate);
+    out.Bytes(&m_soundSamples, sizeof m_soundSamples);
+    for (const C_LMTUnitCtrlCurve* c : m_elements) {
+      WriteCurveRecord(*c, out);
+      const int kind = c->GetKind();
+      if (ReadsSound(kind)) *readsSound = true;
+      if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) {
+        // A colour curve draws from its group's colours.
+        const C_LMTGroupUnitCtrlCurve* group = static_cast<const C_LMTColorCtrlCurve*>(c)->GetGroup();
+        out.U8(group ? 1 : 0);
+        if (group) WriteGroupRecord(*group, out);
+      }
+    }
+    key.swap(out.Data());
+    return true;
+  } catch (const std::exception&) {
+    key.clear();
+    return false;
+  }
+}
+
+void C_LMTPwmPinCtrlCurve::RenderOne(C_LMTUnitCtrlCurve* c) {
+  uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
+  const int64_t s = c->GetStart(), e = c->GetEnd();
+  if (!values || e >= m_count || s > e) return;
+  if (WritesZeros(c)) {
+    const int64_t a = std::max(s, m_writtenFirst), b = std::min(e, m_writtenLast);
+    if (a <= b) std::memset(values + a, 0, static_cast<size_t>(b - a + 1) * 2);
+    return;
+  }
+  c->Generate(values + s);
+  if (m_writtenLast < m_writtenFirst) {
+    m_writtenFirst = s;
+    m_writtenLast = e;
+  } else {
+    m_writtenFirst = std::min(m_writtenFirst, s);
+    m_writtenLast = std::max(m_writtenLast, e);
+  }
+}
+
+void C_LMTPwmPinCtrlCurve::ClearValues() {
+  uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
+  if (values && m_writtenLast >= m_writtenFirst)
+    std::memset(values + m_writtenFirst, 0, static_cast<size_t>(m_writtenLast - m_writtenFirst + 1) * 2);
+  m_writtenFirst = 0;
+  m_writtenLast = -1;
+  m_renderedKey.clear();
+  m_renderDue = false;
+}
+
+void C_LMTPwmPinCtrlCurve::RenderAll() {
+  if (!m_block.Data()) return;
+  ClearValues();
+  for (C_LMTUnitCtrlCurve* c : m_elements) RenderOne(c);
 }
 
 bool C_LMTPwmPinCtrlCurve::InRange(uint32_t start, uint32_t end) const {
@@ -204,25 +340,40 @@ void C_LMTPwmPinCtrlCurve::BringCurveToTop(C_LMTUnitCtrlCurve* curve) {
 }
 
 void C_LMTPwmPinCtrlCurve::RenderCurve(C_LMTUnitCtrlCurve* curve, bool refresh) {
-  uint16_t* values = reinterpret_cast<uint16_t*>(m_values.GetData());
-  if (!curve || !values) return;
-  uint32_t n = GetSampleCount();
+  if (!curve || m_count < 1) return;
   // A curve reaching past the buffer is not rendered.
-  if (curve->GetEnd() >= n || curve->GetStart() > curve->GetEnd()) return;
-  curve->Generate(values + curve->GetStart());
+  if (curve->GetEnd() >= m_count || curve->GetStart() > curve->GetEnd()) return;
+  // Drawn over the full render that is due, as it would have been drawn over an eager one.
+  if (!EnsureValues()) return;
+  RenderOne(curve);
+  m_renderedKey.clear();
   if (refresh) m_presentation.Recompute();
 }
 
-void C_LMTPwmPinCtrlCurve::Rerender() {
-  uint16_t* values = reinterpret_cast<uint16_t*>(m_values.GetData());
-  if (values) std::memset(values, 0, static_cast<size_t>(GetSampleCount()) * 2);
-  for (C_LMTUnitCtrlCurve* c : m_elements) RenderCurve(c, false);
+void C_LMTPwmPinCtrlCurve::Rerender() { RerenderIfChanged(true); }
+
+void C_LMTPwmPinCtrlCurve::RerenderIfChanged(bool soundMayHaveChanged) {
+  if (!m_block.Data()) {
+    m_renderDue = m_count > 0;
+    return;
+  }
+  m_renderDue = false;
+  std::vector<uint8_t> key;
+  bool readsSound = false;
+  const bool keyed = RenderKey(key, &readsSound);
+  if (keyed && !m_renderedKey.empty() && key == m_renderedKey && !(readsSound && soundMayHaveChanged)) return;
+  RenderAll();
+  if (keyed)
+    m_renderedKey.swap(key);
+  else
+    m_renderedKey.clear();
   m_presentation.Recompute();
 }
 
 int C_LMTPwmPinCtrlCurve::GetValue(uint32_t sample, uint16_t* out) {
-  const uint16_t* values = GetValues();
-  if (!out || !values || sample >= GetSampleCount()) return 2;
+  if (!out || sample >= m_count) return 2;
+  const uint16_t* values = EnsureValues();
+  if (!values) return 2;
   *out = values[sample];
   return 0;
 }
@@ -321,15 +472,20 @@ void C_LMTPwmPinCtrlCurve::RenumberColorCurves(const std::vector<int>& map) {
 bool C_LMTPwmPinCtrlCurve::SizeBuffer(uint32_t count, uint32_t sampleRate) {
   uint64_t bytes = static_cast<uint64_t>(count) * 2;
   if (bytes > 0xFFFFFFFFull) return false;
-  m_values.SetFormat(sampleRate, 0, 1, 16, 16, 1);
-  if (count == 0) {
-    m_values.SetData(nullptr, 0);
+  m_rate = sampleRate;
+  if (count == m_count && m_block.Data()) {
+    // Same length: the buffer is kept and only what was written is cleared.
+    m_values.SetFormat(sampleRate, static_cast<DWORD>(bytes), 1, 16, 16, 1);
+    ClearValues();
     return true;
   }
-  BYTE* block = m_values.SetSize(static_cast<DWORD>(bytes));
-  if (!block) return false;
-  std::memset(block, 0, static_cast<size_t>(bytes));
-  m_presentation.Attach(&m_values);
+  ReleaseValues();
+  m_count = count;
+  m_renderDue = false;
+  if (count == 0) {
+    m_values.SetFormat(sampleRate, 0, 1, 16, 16, 1);
+    m_values.SetData(nullptr, 0);
+  }
   return true;
 }
 
@@ -348,7 +504,17 @@ int C_LMTPwmPinCtrlCurve::AttachSound(C_WavData* sound, bool addBaseCurve) {
 }
 
 void C_LMTPwmPinCtrlCurve::SetSampleCount(uint32_t count, uint32_t sampleRate, const int16_t* samples) {
-  SizeBuffer(count, 8000);
+  FitToSound(count, sampleRate, samples, true);
+}
+
+void C_LMTPwmPinCtrlCurve::FitToSound(uint32_t count, uint32_t sampleRate, const int16_t* samples,
+                                      bool soundMayHaveChanged) {
+  if (count != m_count || !m_block.Data()) {
+    SizeBuffer(count, 8000);
+  } else {
+    m_rate = 8000;
+    m_values.SetFormat(m_rate, count * 2, 1, 16, 16, 1);
+  }
   for (int i = GetCount() - 1; i >= 0; --i) {
     C_LMTUnitCtrlCurve* c = At(i);
     if (c->GetStart() >= count) {
@@ -358,7 +524,9 @@ void C_LMTPwmPinCtrlCurve::SetSampleCount(uint32_t count, uint32_t sampleRate, c
     if (c->GetEnd() >= count) c->TrimEnd(count - 1);
     c->SetSoundInfo(sampleRate, samples);
   }
-  Rerender();
+  m_soundRate = sampleRate;
+  m_soundSamples = samples;
+  RerenderIfChanged(soundMayHaveChanged);
 }
 
 void C_LMTPwmPinCtrlCurve::ScaleCurves(double f) {

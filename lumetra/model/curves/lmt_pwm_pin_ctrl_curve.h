@@ -11,6 +11,7 @@
 #include "lumetra/model/curves/lmt_group_pin_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_unit_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_zero_block.h"
 #include "lumetra/model/lmt_waveform_presentation_data.h"
 
 class C_LMTLevelCtrlCurve;
@@ -69,6 +70,9 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   void BringCurveToTop(C_LMTUnitCtrlCurve* curve);
   void RenderCurve(C_LMTUnitCtrlCurve* curve, bool refresh);
   void Rerender();
+  // Rerender that keeps the values when they already show these curves over this sound; with
+  // soundMayHaveChanged, curves that read the sound's samples are always rendered again.
+  void RerenderIfChanged(bool soundMayHaveChanged);
   int GetValue(uint32_t sample, uint16_t* out);
   int MoveCurve(C_LMTUnitCtrlCurve* curve, int64_t newStart, int64_t newEnd);
   int ResizeCurve(int64_t startDelta, int64_t endDelta, C_LMTUnitCtrlCurve* curve);
@@ -81,13 +85,21 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   // 0, 7 when the sound has no samples, 1 when memory runs out or the base curve cannot be added.
   int AttachSound(C_WavData* sound, bool addBaseCurve);
   void SetSampleCount(uint32_t count, uint32_t sampleRate, const int16_t* samples);
+  // SetSampleCount whose render keeps unchanged values (see RerenderIfChanged).
+  void FitToSound(uint32_t count, uint32_t sampleRate, const int16_t* samples, bool soundMayHaveChanged);
   void ScaleCurves(double f);
 
   int IndexOf(const C_LMTUnitCtrlCurve* curve) const;
   uint32_t GetSampleCount() const;
+  // The values and the presentation are made when first asked for (see EnsureValues).
   const uint16_t* GetValues() const;
-  C_LMTWaveformPresentationData* GetPresentation() { return &m_presentation; }
-  C_WavData* GetValueBuffer() { return &m_values; }
+  C_LMTWaveformPresentationData* GetPresentation();
+  C_WavData* GetValueBuffer();
+  // The view's width and column count, passed to the presentation now or when it is made.
+  int SetViewWidth(int width);
+  void SetColumnCount(int columns);
+  // True while the value buffer exists (a window or a reader has asked for it).
+  bool HasValueBuffer() const { return m_block.Data() != nullptr; }
 
   int32_t enabled = 0;
   int32_t pinSelected = 0;
@@ -99,7 +111,33 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   template <class T>
   T* Append(T* curve, uint8_t invert);
   bool SizeBuffer(uint32_t count, uint32_t sampleRate);
+  // Makes the value buffer (zeroed, attached to the presentation) and does a render that is due;
+  // null without samples or memory.
+  uint16_t* EnsureValues();
+  void ReleaseValues();
+  // Zeroes what was written; the buffer then shows no curve.
+  void ClearValues();
+  void RenderAll();
+  void RenderOne(C_LMTUnitCtrlCurve* curve);
+  // What a full render depends on: the sound's length and rate and every curve's record.
+  bool RenderKey(std::vector<uint8_t>& key, bool* readsSound) const;
 
   C_LMTWaveformPresentationData m_presentation;
   C_WavData m_values;
+
+  // The buffer follows the sound's length but is only made when read. Until then a render is
+  // only noted; batch runs never read values, so they never take memory for them.
+  C_LMTZeroBlock m_block;
+  uint32_t m_count = 0;
+  uint32_t m_rate = 8000;
+  uint32_t m_soundRate = 0;
+  const int16_t* m_soundSamples = nullptr;
+  bool m_renderDue = false;
+  // Samples outside first..last are known to be 0, so zero levels need no writes there.
+  int64_t m_writtenFirst = 0;
+  int64_t m_writtenLast = -1;
+  std::vector<uint8_t> m_renderedKey;  // key of the last full render, empty when no longer true
+  int m_viewWidth = -1;                // -1: not set yet
+  int m_viewColumns = 0;
+  bool m_viewColumnsSet = false;
 };

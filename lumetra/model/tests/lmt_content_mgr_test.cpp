@@ -124,6 +124,67 @@ TEST_F(ContentTest, DeleteRemovesWhatLiesInsideAndShiftsTheRest) {
   EXPECT_EQ(Regions(), (std::vector<std::pair<DWORD, DWORD>>{{2, 9}, {5, 16}, {30, 10}}));
 }
 
+// Curves that run to the end of the sound lose exactly the deleted samples, once.
+TEST_F(ContentTest, DeleteShortensCurvesRunningToTheEndByTheDeletedSamplesOnly) {
+  const std::string wav = m_dir.Path("long.wav");
+  ASSERT_TRUE(doctest::WriteWave(wav, 8000, 2000));
+  ASSERT_EQ(m_mgr.Open(wav.c_str(), 0, 0, 0, nullptr), 0);
+  C_LMTCtrlCurveAgent* a = m_mgr.GetAgent();
+  C_LMTUnitCtrlCurve* level = a->AddLevelCurve(0, 500, 1999, 40, 0);
+  C_LMTUnitCtrlCurve* over = a->AddLevelCurve(1, 50, 1999, 70, 0);  // reaches over the deleted block
+  C_LMTUnitCtrlCurve* before = a->AddLevelCurve(1, 10, 60, 20, 0);
+  C_LMTUnitCtrlCurve* ramp = a->AddRampCurve(2, 0, 1999, 0, 0, 200, 0);
+  ASSERT_TRUE(level && over && before && ramp);
+  a->RerenderPin(0);
+  ASSERT_EQ(m_mgr.InsertOrDeleteWaveform(1, 100, 199), 1);
+  ASSERT_EQ(m_mgr.GetSampleCount(), 1900);
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin)
+    EXPECT_EQ(a->GetPinCurve(pin)->At(0)->GetEnd(), 1899u) << "base curve of pin " << pin;
+  EXPECT_EQ(level->GetStart(), 400u);
+  EXPECT_EQ(level->GetEnd(), 1899u);
+  EXPECT_EQ(over->GetStart(), 50u);
+  EXPECT_EQ(over->GetEnd(), 1899u);
+  EXPECT_EQ(before->GetEnd(), 60u);
+  EXPECT_EQ(ramp->GetEnd(), 1899u);
+  uint16_t v = 0;
+  ASSERT_EQ(a->GetPinValue(0, 1899, &v), 0);
+  EXPECT_EQ(v, 40);
+  ASSERT_EQ(a->GetPinValue(0, 399, &v), 0);
+  EXPECT_EQ(v, 0);
+}
+
+// A batch run reads and writes curves but draws nothing: no pin values and no column records are made.
+TEST_F(ContentTest, ImportAndSaveMakeNoPinValuesOrColumns) {
+  const std::string wav = m_dir.Path("long.wav");
+  ASSERT_TRUE(doctest::WriteWave(wav, 8000, 50000));
+  C_LMTCtrlCurveAgent* a = m_mgr.GetAgent();
+  ASSERT_NE(a->AddLevelCurve(4, 10, 90, 99, 0), nullptr);
+  const std::string wio = m_dir.Path("doc.wio");
+  ASSERT_EQ(m_mgr.SaveWio(wio.c_str(), nullptr, 0), 0);
+  C_LMTContentMgr batch;
+  ASSERT_EQ(batch.Open(wio.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(batch.Import(wav.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(batch.SaveWio(wio.c_str(), nullptr, 1), 0);
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
+    EXPECT_FALSE(batch.GetAgent()->GetPinCurve(pin)->HasValueBuffer()) << pin;
+    EXPECT_EQ(batch.GetAgent()->GetPinCurve(pin)->GetSampleCount(), 50000u);
+  }
+  EXPECT_EQ(batch.GetPresentation()->GetColumnCapacity(), 0u);
+
+  // Drawn, the pins show what an eager render would have shown, at the view's zoom.
+  ASSERT_EQ(batch.SetViewWidth(100), 0);
+  ASSERT_EQ(batch.ZoomToRange(0, 199), 0);  // one column per two samples
+  const tagLMTWaveColumn* c = batch.GetPinColumns(4, 0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c[10].maximum, 99);
+  EXPECT_EQ(c[60].maximum, 0);
+  EXPECT_TRUE(batch.GetAgent()->GetPinCurve(4)->HasValueBuffer());
+  EXPECT_LE(batch.GetPresentation()->GetColumnCapacity(), 25000u);
+  uint16_t v = 1;
+  ASSERT_EQ(batch.GetAgent()->GetPinValue(7, 49999, &v), 0);
+  EXPECT_EQ(v, 0);
+}
+
 TEST_F(ContentTest, EditsOutOfRangeShowOneWarning) {
   ASSERT_EQ(m_mgr.InsertOrDeleteWaveform(1, 0, 95), 0);  // would leave fewer than 1 ms of samples
   // 8,000,000 samples at 8 kHz and the 100 present pass 1,000,000 ms.
@@ -230,6 +291,47 @@ TEST_F(UndoTest, UndoRestoresSamplesEventsRegionsAndColourGroups) {
   ASSERT_EQ(m_mgr.GetAgent()->GetGroupList()->GetCount(), 1);
   EXPECT_EQ(m_mgr.GetAgent()->GetPinCurve(4)->GetCount(), 2);
   EXPECT_EQ(m_mgr.GetAgent()->GetPinCurve(0)->At(0)->GetEnd(), 99u);
+}
+
+// Undo and redo of a curve edit, of an edit of the sound, and of curves that read the sound: the
+// values read after each step are those of a full render of the restored state.
+TEST_F(UndoTest, RestoredPinsShowTheRestoredCurves) {
+  C_LMTCtrlCurveAgent* a = m_mgr.GetAgent();
+  ASSERT_NE(a->AddLevelCurve(1, 0, 50, 30, 0), nullptr);
+  ASSERT_NE(a->GetPinCurve(3)->AddEnergy(0, 99, 4, 0, 200, 300, 0, a->GetSoundSamples()), nullptr);
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) a->RerenderPin(pin);
+  ASSERT_EQ(m_mgr.SetViewWidth(50), 0);
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) ASSERT_NE(m_mgr.GetPinColumns(pin, 0), nullptr);
+  m_mgr.ResetUndo();
+  auto values = [&](int pin) {
+    std::vector<uint16_t> v(static_cast<size_t>(m_mgr.GetSampleCount()));
+    for (size_t i = 0; i < v.size(); ++i) a->GetPinValue(pin, static_cast<uint32_t>(i), &v[i]);
+    return v;
+  };
+  const std::vector<uint16_t> pin1 = values(1), pin3 = values(3);
+
+  a->RenderCurve(0, a->AddLevelCurve(0, 20, 40, 77, 0));
+  m_mgr.PushUndoSnapshot();
+  ASSERT_EQ(m_mgr.InsertOrDeleteWaveform(0, 0, 9), 1);  // the energy curve now reads other samples
+  m_mgr.PushUndoSnapshot();
+  const std::vector<uint16_t> pin3Inserted = values(3);
+
+  m_mgr.Undo();
+  uint16_t v = 0;
+  a->GetPinValue(0, 30, &v);
+  EXPECT_EQ(v, 77);
+  EXPECT_EQ(values(3), pin3);
+  m_mgr.Undo();
+  a->GetPinValue(0, 30, &v);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(values(1), pin1);
+  EXPECT_EQ(values(3), pin3);
+  m_mgr.Redo();
+  m_mgr.Redo();
+  EXPECT_EQ(m_mgr.GetSampleCount(), 110);
+  EXPECT_EQ(values(3), pin3Inserted);
+  a->GetPinValue(0, 40, &v);
+  EXPECT_EQ(v, 77);
 }
 
 }  // namespace

@@ -93,6 +93,24 @@ TEST(WaveformPresentation, WindowsOfAWiderLayout) {
   EXPECT_EQ(int{beyond[3].maximum}, 7);
 }
 
+// Column records are made when columns are first computed, for what is drawn, never one per sample.
+TEST(WaveformPresentation, ColumnsAreMadeWhenFirstDrawn) {
+  auto sound = MakeSound(Ramp(30000));
+  C_LMTWaveformPresentationData p;
+  p.SetPrecompute(1);
+  ASSERT_EQ(p.Attach(sound.get()), 0);
+  ASSERT_EQ(p.SetViewWidth(300), 0);
+  EXPECT_EQ(p.GetColumnCapacity(), 0u);
+  const tagLMTWaveColumn* c = p.GetVisibleColumns(0);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(p.GetColumnCapacity(), 300u);
+  EXPECT_EQ(c[299].maximum, 29999);
+  ASSERT_EQ(p.ZoomIn(), 0);
+  ASSERT_NE(p.GetVisibleColumns(100), nullptr);
+  EXPECT_EQ(p.GetColumnCapacity(), static_cast<size_t>(p.GetColumnCount()));
+  EXPECT_LT(p.GetColumnCapacity(), 30000u);
+}
+
 TEST(WaveformPresentation, JoinsRaiseTheMidpoint) {
   // Neighbours 0 and 1 have midpoint 0: the left join of the 1 column lifts it to 1.
   auto sound = MakeSound({0, 0, 1, 1});

@@ -123,14 +123,14 @@ TEST_F(WioTest, SavedDocumentReopensWithEverything) {
   C_LMTContentMgr back;
   ASSERT_EQ(back.Open(wio.c_str(), 0, 0, 0, nullptr), 0);
   C_LMTCtrlCurveAgent* a = back.GetAgent();
-  // A new base curve first, then the saved curves (the saved base curve among them).
-  ASSERT_EQ(a->GetPinCurve(2)->GetCount(), 1 + 3);
-  EXPECT_EQ(a->GetPinCurve(2)->At(2)->GetKind(), LMT_CURVE_LEVEL);
-  EXPECT_EQ(a->GetPinCurve(2)->At(3)->GetKind(), LMT_CURVE_RAMP);
-  EXPECT_EQ(a->GetPinCurve(2)->At(3)->GetInvert(), 1);
+  // The saved curves, the saved base curve first (it stands for the one the open adds).
+  ASSERT_EQ(a->GetPinCurve(2)->GetCount(), 3);
+  EXPECT_EQ(a->GetPinCurve(2)->At(1)->GetKind(), LMT_CURVE_LEVEL);
+  EXPECT_EQ(a->GetPinCurve(2)->At(2)->GetKind(), LMT_CURVE_RAMP);
+  EXPECT_EQ(a->GetPinCurve(2)->At(2)->GetInvert(), 1);
   EXPECT_EQ(a->IsPinEnabled(2), 1);
   EXPECT_EQ(a->IsPinEnabled(3), 0);
-  ASSERT_EQ(a->GetPinCurve(9)->GetCount(), 1 + 2);
+  ASSERT_EQ(a->GetPinCurve(9)->GetCount(), 2);
   EXPECT_EQ(a->GetPinWizardValue(9), 1234);
   for (uint32_t s : {50u, 500u, 1500u, 2500u}) {
     uint16_t x = 0, y = 0;
@@ -153,6 +153,55 @@ TEST_F(WioTest, SavedDocumentReopensWithEverything) {
   // Samples unchanged.
   ASSERT_EQ(back.GetWavData()->GetDataSize(), m_mgr->GetWavData()->GetDataSize());
   EXPECT_EQ(std::memcmp(back.GetWavData()->GetData(), m_mgr->GetWavData()->GetData(), 8000), 0);
+}
+
+// Opening a saved document and saving it again, as the batch run and the editor do, with the
+// same sound or a longer one: one base curve per pin, and an unchanged document saves to the same bytes.
+TEST_F(WioTest, ReopenedDocumentKeepsOneBaseCurvePerPinAndSavesTheSameBytes) {
+  Decorate(*m_mgr);
+  const std::string first = m_dir.Path("first.wio");
+  ASSERT_EQ(m_mgr->SaveWio(first.c_str(), nullptr, 0), 0);
+  std::string before;
+  ASSERT_TRUE(pfs::ReadFileBytes(first, before));
+
+  std::string previous = first;
+  for (int round = 1; round <= 3; ++round) {
+    C_LMTContentMgr m;
+    ASSERT_EQ(m.Open(previous.c_str(), 0, 0, 0, nullptr), 0) << round;
+    for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
+      C_LMTPwmPinCtrlCurve* p = m.GetAgent()->GetPinCurve(pin);
+      const int expected = pin == 2 ? 3 : pin == 9 ? 2 : 1;
+      ASSERT_EQ(p->GetCount(), expected) << "round " << round << " pin " << pin;
+      EXPECT_EQ(p->At(0)->GetKind(), LMT_CURVE_LEVEL);
+      EXPECT_EQ(p->At(0)->GetStart(), 0u);
+      EXPECT_EQ(p->At(0)->GetEnd(), 3999u);
+    }
+    const std::string next = m_dir.Path("round" + std::to_string(round) + ".wio");
+    ASSERT_EQ(m.SaveWio(next.c_str(), nullptr, 0), 0);
+    std::string after;
+    ASSERT_TRUE(pfs::ReadFileBytes(next, after));
+    EXPECT_TRUE(after == before) << "round " << round << ": " << after.size() << " bytes, " << before.size()
+                                 << " before";
+    previous = next;
+  }
+
+  // A longer sound imported into the document (the batch run's NORMAL mode), three times over:
+  // the curves keep their places and the file does not grow.
+  const std::string longer = m_dir.Path("longer.wav");
+  ASSERT_TRUE(doctest::WriteWave(longer, 8000, 6000));
+  std::vector<size_t> sizes;
+  for (int round = 0; round < 3; ++round) {
+    C_LMTContentMgr m;
+    ASSERT_EQ(m.Open(previous.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m.Import(longer.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    EXPECT_EQ(m.GetAgent()->GetPinCurve(2)->GetCount(), 3);
+    ASSERT_EQ(m.SaveWio(previous.c_str(), nullptr, 0), 0);
+    std::string bytes;
+    ASSERT_TRUE(pfs::ReadFileBytes(previous, bytes));
+    sizes.push_back(bytes.size());
+  }
+  EXPECT_EQ(sizes[1], sizes[0]);
+  EXPECT_EQ(sizes[2], sizes[0]);
 }
 
 TEST_F(WioTest, OutsideReadersReadTheSound) {

@@ -1,0 +1,25 @@
+// C_LMTZeroBlock: an owned block that starts zeroed; large blocks are fresh pages that take no memory until written.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class C_LMTZeroBlock {
+ public:
+  C_LMTZeroBlock() = default;
+  C_LMTZeroBlock(const C_LMTZeroBlock&) = delete;
+  C_LMTZeroBlock& operator=(const C_LMTZeroBlock&) = delete;
+  ~C_LMTZeroBlock() { Free(); }
+
+  // Replaces the block by a zeroed one of `bytes` (at least 1); false when memory runs out (no block then).
+  bool Allocate(size_t bytes);
+  void Free();
+
+  uint8_t* Data() const { return m_data; }
+  size_t Size() const { return m_size; }
+
+ private:
+  uint8_t* m_data = nullptr;
+  size_t m_size = 0;
+  bool m_mapped = false;
+};
