@@ -1,0 +1,80 @@
+// Source-file line references: one entry per reference (case-blind file), reference order, removal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "project/src_file_line.h"
+
+namespace {
+
+std::vector<std::string> Lines(C_SrcFileLineList& l) {
+  std::vector<std::string> out;
+  for (int i = 0; i < l.GetCount(); ++i) {
+    I_SrcFileLine* e = l.GetAt(i);
+    out.push_back(std::string(e->GetFileName()) + ":" + std::to_string(e->GetLineNo()));
+  }
+  return out;
+}
+
+TEST(SrcFileLineList, SameReferenceIsKeptOnceWhateverTheCase) {
+  C_SrcFileLineList l;
+  EXPECT_EQ(l.AddLine("a.asm", 10, 1), 1);
+  EXPECT_EQ(l.AddLine("a.asm", 10, 1), 1);
+  EXPECT_EQ(l.AddLine("A.ASM", 10, 1), 1);
+  EXPECT_EQ(Lines(l), (std::vector<std::string>{"a.asm:10"}));
+  EXPECT_EQ(l.AddLine(nullptr, 3, 1), 0);
+}
+
+TEST(SrcFileLineList, SortedPlacementByFileThenUnsignedLine) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int>> adds;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"files then lines", {{"b.asm", 5}, {"a.asm", 20}, {"a.asm", 3}}, {"a.asm:3", "a.asm:20", "b.asm:5"}},
+      {"line above 2^31 sorts last", {{"a.asm", -5}, {"a.asm", 7}, {"a.asm", 100}}, {"a.asm:7", "a.asm:100", "a.asm:-5"}},
+      {"case-blind file order", {{"B.asm", 1}, {"a.asm", 1}, {"c.ASM", 1}}, {"a.asm:1", "B.asm:1", "c.ASM:1"}},
+      {"middle by halving", {{"a", 1}, {"a", 9}, {"a", 5}, {"a", 3}, {"a", 7}}, {"a:1", "a:3", "a:5", "a:7", "a:9"}},
+  };
+  for (const Case& c : cases) {
+    C_SrcFileLineList l;
+    for (auto [f, n] : c.adds) l.AddLine(f, n, 1);
+    EXPECT_EQ(Lines(l), c.expected) << c.name;
+  }
+}
+
+TEST(SrcFileLineList, UnsortedAddAppendsAndIdsComeFromTheList) {
+  C_SrcFileLineList l;
+  l.AddLine("b", 1, 0);
+  l.AddLine("a", 1, 0);
+  EXPECT_EQ(Lines(l), (std::vector<std::string>{"b:1", "a:1"}));
+  EXPECT_EQ(l.At(0)->GetID(), 1);
+  EXPECT_EQ(l.At(1)->GetID(), 2);
+}
+
+TEST(SrcFileLineList, RemoveLineNeedsTheSameReference) {
+  C_SrcFileLineList l;
+  l.AddLine("a.asm", 3, 1);
+  l.AddLine("a.asm", 9, 1);
+  EXPECT_EQ(l.RemoveLine("a.asm", 4), 0);
+  EXPECT_EQ(l.GetCount(), 2);
+  EXPECT_EQ(l.RemoveLine(nullptr, 3), 0);
+  EXPECT_EQ(l.RemoveLine("A.Asm", 3), 1);
+  EXPECT_EQ(Lines(l), (std::vector<std::string>{"a.asm:9"}));
+}
+
+TEST(SrcFileLineList, CopyKeepsOrderWithNewIds) {
+  C_SrcFileLineList l;
+  l.AddLine("x", 2, 0);
+  l.AddLine("y", 1, 0);
+  l.RemoveLine("x", 2);
+  l.AddLine("z", 4, 0);
+  C_SrcFileLineList copy(l);
+  EXPECT_EQ(Lines(copy), Lines(l));
+  EXPECT_EQ(copy.At(0)->GetID(), 1);
+  EXPECT_EQ(copy.At(1)->GetID(), 2);
+}
+
+}  // namespace
