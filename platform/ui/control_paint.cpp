@@ -96,7 +96,7 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
   std::string text = text_of(h);
   RECT c = p.client;
   if (type == BS_GROUPBOX) {
-    paint::fill(p.dc, c, colour(kFace));
+    // Only the frame and the label: the controls inside the box stay visible.
     int half = 7;
     paint::frame(p.dc, RECT{c.left, c.top + half, c.right, c.bottom}, colour(kShadow));
     paint::frame(p.dc, RECT{c.left + 1, c.top + half + 1, c.right, c.bottom}, colour(kButtonHighlight));

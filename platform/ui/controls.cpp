@@ -189,6 +189,7 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return reinterpret_cast<LRESULT>(old);
     }
     case BM_GETIMAGE: return reinterpret_cast<LRESULT>(state_of<ButtonState>(h)->image);
+    case WM_NCHITTEST: return button_type(h) == BS_GROUPBOX ? -1 : 1;  // a group box lets the mouse through
     case WM_GETDLGCODE: {
       DWORD t = button_type(h);
       if (t == BS_GROUPBOX) return DLGC_STATIC;

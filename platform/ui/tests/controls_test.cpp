@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/capture.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/uitest.h"
 #include "ui_test_support.h"
 
@@ -220,4 +223,44 @@ TEST_F(Controls, UpDownWrapsWithWrapStyle) {
   EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 1);
   ui::test::spin(ud, -1);
   EXPECT_EQ(SendMessage(ud, UDM_GETPOS32, 0, 0), 3);
+}
+
+LRESULT ProbeProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ERASEBKGND) {
+    RECT rc;
+    GetClientRect(w, &rc);
+    HBRUSH b = CreateSolidBrush(RGB(10, 200, 30));
+    FillRect(reinterpret_cast<HDC>(wp), &rc, b);
+    DeleteObject(b);
+    return 1;
+  }
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(w, &ps);
+    EndPaint(w, &ps);
+    return 0;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+TEST_F(Controls, GroupBoxDrawsFrameAndLabelOnlySoTheControlsInsideShow) {
+  ASSERT_TRUE(ui::register_class("GroupBoxProbe", ProbeProc));
+  // The box comes first, as in a template: it lies above the button in the window order.
+  HWND box = ui::create_window(WC_BUTTON, "Box", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, RECT{0, 0, 120, 80}, parent.hwnd(), 30);
+  HWND inside = ui::create_window("GroupBoxProbe", "", WS_CHILD | WS_VISIBLE, RECT{20, 30, 60, 60}, parent.hwnd(), 31);
+  ASSERT_NE(box, nullptr);
+  ASSERT_NE(inside, nullptr);
+  gdi::Surface shot;
+  ASSERT_TRUE(gdi::CaptureWindow(parent.hwnd(), &shot));
+  POINT o{0, 0};
+  ClientToScreen(parent.hwnd(), &o);
+  RECT wr;
+  GetWindowRect(parent.hwnd(), &wr);
+  const int dx = o.x - wr.left, dy = o.y - wr.top;
+  EXPECT_EQ(gdi::PixelToColor(shot.At(dx + 40, dy + 45)), RGB(10, 200, 30)) << "the control inside the box is not covered";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(dx, dy + 40)), GetSysColor(COLOR_BTNSHADOW)) << "the frame";
+  EXPECT_EQ(SendMessage(box, WM_NCHITTEST, 0, 0), -1) << "the mouse goes through the box";
+  EXPECT_EQ(SendMessage(inside, WM_NCHITTEST, 0, 0), 1);
+  DestroyWindow(inside);
+  DestroyWindow(box);
 }
