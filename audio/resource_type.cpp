@@ -174,7 +174,7 @@ DWORD GetResourceTypeByExt(LPCSTR ext) {
 
 DWORD GetResourceTypeByMagic(LPCSTR path) {
   if (!path) return 0;
-  FILE* f = std::fopen(path, "rb");
+  FILE* f = pfs::OpenFile(path, "rb");  // case-blind, and never a FIFO that would block
   if (!f) return 0;
   char head[5] = {0, 0, 0, 0, 0};
   size_t got = std::fread(head, 1, 4, f);

@@ -124,6 +124,7 @@ void C_RiffFile::Close() {
     m_file = nullptr;
   }
   m_fileLength = 0;
+  m_damaged = false;
 }
 
 bool C_RiffFile::Open(LPCSTR path, FourCC formType) {
@@ -147,6 +148,8 @@ bool C_RiffFile::Open(LPCSTR path, FourCC formType) {
   m_file = f;
   m_formType = FourCC::FromBytes(head + 8);
   DWORD formSize = LeReader::U32At(head + 4);
+  // One byte of slack: some writers leave out the pad byte after odd-sized last data.
+  m_damaged = formSize < 4 || static_cast<int64_t>(formSize) + 8 > m_fileLength + 1;
   ReadChunks(formSize >= 4 ? formSize - 4 : 0);
   return true;
 }
@@ -161,7 +164,10 @@ void C_RiffFile::ReadChunks(DWORD budget) {
     if (fseeko(m_file, -1, SEEK_CUR) != 0) break;
 
     uint8_t head[8];
-    if (std::fread(head, 1, 8, m_file) != 8) break;
+    if (std::fread(head, 1, 8, m_file) != 8) {
+      m_damaged = true;  // a header cut by the end of the file
+      break;
+    }
     auto* chunk = new C_RiffChunk(FourCC::FromBytes(head), LeReader::U32At(head + 4));
     chunk->m_file = m_file;
     chunk->m_fileLength = m_fileLength;
@@ -171,11 +177,14 @@ void C_RiffFile::ReadChunks(DWORD budget) {
       break;
     }
     m_chunks.Add(chunk);
+    // A chunk that claims more than the file holds ends the walk: nothing after it can be found.
+    if (chunk->m_dataOffset + static_cast<int64_t>(chunk->m_size) > m_fileLength) {
+      m_damaged = true;
+      break;
+    }
     uint64_t step = 8ull + chunk->m_size;
     if (n < step) break;
     n -= step;
-    // A chunk that claims more than the file holds ends the walk: nothing after it can be found.
-    if (chunk->m_dataOffset + static_cast<int64_t>(chunk->m_size) > m_fileLength) break;
   }
 }
 
@@ -199,7 +208,9 @@ bool C_RiffFile::Save(LPCSTR path, FourCC formType) {
     if (c->m_file && c->m_size > 0 && !c->m_data && !c->Load()) return false;
   Close();
 
-  std::string target = pfs::ResolvePath(path);
+  const std::string target = pfs::SaveTarget(path, pfs::NameRule::AsWritten);
+  unsigned mode = 0;
+  if (target.empty() || !pfs::ReplaceableMode(target, mode)) return false;
   std::string temp;
   if (!pfs::MakePrivateTempFile(FolderOf(target), ".riff", ".tmp", temp)) return false;
   FILE* f = pfs::OpenFile(temp, "wb");
@@ -216,11 +227,8 @@ bool C_RiffFile::Save(LPCSTR path, FourCC formType) {
   ok = (std::fflush(f) == 0) && ok;
   ok = (std::fclose(f) == 0) && ok;
   if (ok) {
-    // The temporary file is private; the saved file gets the usual permissions.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(temp.c_str(), 0666 & ~mask);
-    ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    // The temporary file is private; the saved file gets the mode of the one it replaces (or the usual one).
+    ok = chmod(temp.c_str(), static_cast<mode_t>(mode)) == 0 && std::rename(temp.c_str(), target.c_str()) == 0;
   }
   if (!ok) std::remove(temp.c_str());
   return ok;

@@ -77,6 +77,9 @@ class C_RiffFile {
   C_RiffChunk* FindChunk(FourCC id);
   bool IsOpen() const { return m_file != nullptr; }
   FourCC GetFormType() const { return m_formType; }
+  // True when the file read by Open is cut or does not match its sizes: the form size runs past
+  // the end of the file, a chunk header is cut, or a chunk's data runs past the end.
+  bool IsDamaged() const { return m_damaged; }
 
  private:
   void ReadChunks(DWORD budget);
@@ -86,4 +89,5 @@ class C_RiffFile {
   int64_t m_fileLength = 0;
   FourCC m_formType;
   C_RiffChunkList m_chunks;
+  bool m_damaged = false;
 };

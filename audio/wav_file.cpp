@@ -61,6 +61,9 @@ class C_FileRange {
  public:
   C_FileRange(const char* path, FILE* file, DWORD offset, DWORD size) : m_size(size) {
     if (size == 0) return;
+    // The declared size is believed only as far as the file goes, before any memory is taken for it.
+    const int64_t length = pfs::GetFileLength64(path);
+    if (length < 0 || static_cast<int64_t>(offset) + size > length) return;
     const int fd = ::open(pfs::ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
       struct stat st {};
@@ -307,7 +310,8 @@ bool C_WavFile::Open(LPCSTR path, bool prepare, bool*) {
   if (!DecipherIfNeeded()) return false;
 
   C_RiffFile riff;
-  if (!riff.Open(m_path, kRiffWave)) return false;
+  // A cut or inconsistent file would load with chunks (and what they carry) silently missing.
+  if (!riff.Open(m_path, kRiffWave) || riff.IsDamaged()) return false;
 
   // First pass: the format record and the sample data; later chunks of the same id win.
   S_PcmFormatRecord fmt{};
@@ -339,6 +343,8 @@ bool C_WavFile::Open(LPCSTR path, bool prepare, bool*) {
   // A file without a format or without samples is not one we can load; nor one whose
   // channel or bit count would make every size computation meaningless.
   if (!haveFmt || !haveData || fmt.channels == 0 || fmt.bitsPerSample == 0 || fmt.bitsPerSample > 32) return false;
+  // Nor one without a sample rate or a block size: no player takes it, and it would be written out that way.
+  if (fmt.samplesPerSec == 0 || fmt.blockAlign == 0) return false;
 
   m_formatTag = fmt.formatTag;
   m_formatPos = formatPos;

@@ -1,8 +1,10 @@
 // Output files that appear complete or not at all, and small path-splitting helpers.
 #include "base/safe_file.h"
 
-#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/fs/fs.h"
 
@@ -39,7 +41,8 @@ C_AtomicOutput::~C_AtomicOutput() { Abort(); }
 
 bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
   Abort();
-  m_target = pfs::ResolvePath(target);
+  m_target = pfs::SaveTarget(target, pfs::NameRule::CaseBlind);
+  if (m_target.empty() || !pfs::ReplaceableMode(m_target, m_mode)) return false;
   std::string folder = FolderOf(m_target);
   if (folder.empty()) folder = ".";
   std::string temp;
@@ -59,6 +62,7 @@ bool C_AtomicOutput::Commit() {
   bool ok = std::fflush(m_fp) == 0 && !std::ferror(m_fp);
   ok = (std::fclose(m_fp) == 0) && ok;
   m_fp = nullptr;
+  if (ok) ok = chmod(m_temp.c_str(), static_cast<mode_t>(m_mode)) == 0;
   if (ok) ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
   if (!ok) std::remove(m_temp.c_str());
   m_temp.clear();

@@ -15,7 +15,8 @@ std::string ExtensionOf(const std::string& path);
 // True when the last component is empty (path ends with a separator).
 bool EndsWithSeparator(const std::string& path);
 
-// Writes to a private temporary file in the target's folder; Commit renames it over the target.
+// Writes to a private temporary file in the target's folder; Commit renames it over the target, which keeps
+// its mode. A read-only target is never replaced; a link is written through.
 class C_AtomicOutput {
  public:
   C_AtomicOutput() = default;
@@ -35,6 +36,7 @@ class C_AtomicOutput {
   std::string m_target;
   std::string m_temp;
   FILE* m_fp = nullptr;
+  unsigned m_mode = 0;  // of the file replaced, or the usual mode of a new one
 };
 
 }  // namespace cu_file

@@ -21,7 +21,10 @@ function(_toolset_module name)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${TOOLSET_BIN_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # clang leaves the sanitizer runtime to the executable, so a sanitized module has open symbols by design.
+  if(NOT SANITIZE AND NOT FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # add_plugin(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name.so

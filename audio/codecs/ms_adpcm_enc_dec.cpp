@@ -32,7 +32,8 @@ inline int MsStep(int code, int& s1, int& s2, int& delta, int coef1, int coef2) 
   const int prediction = static_cast<int>((static_cast<int64_t>(s1) * coef1 + static_cast<int64_t>(s2) * coef2) >> 8);
   const int sample = std::clamp(prediction + signedCode * delta, -32768, 32767);
   // Bounded well above any real delta so a damaged block cannot overflow.
-  delta = std::clamp((delta * kMsAdpcmAdaptation[static_cast<size_t>(code)]) >> 8, 16, 0x7FFFFF);
+  const int64_t adapted = (static_cast<int64_t>(delta) * kMsAdpcmAdaptation[static_cast<size_t>(code)]) >> 8;
+  delta = static_cast<int>(std::clamp<int64_t>(adapted, 16, 0x7FFFFF));
   s2 = s1;
   s1 = sample;
   return sample;

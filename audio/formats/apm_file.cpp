@@ -374,7 +374,7 @@ bool C_ApmFile::Save(LPCSTR path) {
   }
   if (out.Size() != end) return false;
   const std::vector<uint8_t>& data = out.Data();
-  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()));
+  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);
 }
 
 C_NewApmFile::C_NewApmFile() : C_ApmFile(APM_MAGIC, APM_TYPE_ID, 4) {}

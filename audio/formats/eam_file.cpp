@@ -382,5 +382,5 @@ bool C_EamFile::Save(LPCSTR path) {
   std::vector<BYTE> bytes;
   if (!BuildFile(bytes)) return false;
   // Written beside the target and renamed over it: a failed save leaves no half-written file.
-  return pfs::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()));
+  return pfs::WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()), pfs::NameRule::AsWritten);
 }

@@ -89,5 +89,5 @@ bool C_KamFile::Save(LPCSTR path) {
   out.U32(2 * bytes);
   out.Bytes(codes.data(), bytes);
   const std::vector<uint8_t>& data = out.Data();
-  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()));
+  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);
 }

@@ -50,7 +50,8 @@ struct S_Module {
 };
 
 bool PutFile(FILE* out, const LeWriter& bytes) {
-  return std::fwrite(bytes.Data().data(), 1, bytes.Size(), out) == bytes.Size();
+  // An empty writer's storage may be null, which fwrite must never be given.
+  return bytes.Size() == 0 || std::fwrite(bytes.Data().data(), 1, bytes.Size(), out) == bytes.Size();
 }
 
 // 1 whole record, 0 end of file (also inside the record), -1 read error.

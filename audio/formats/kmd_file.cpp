@@ -219,7 +219,7 @@ bool C_KmdFile::SaveWithMagic(LPCSTR path, LPCSTR magic) {
   out.U16(stream[0]);
   out.Bytes(frames.data(), frames.size());
   const std::vector<uint8_t>& data = out.Data();
-  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()));
+  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);
 }
 
 bool C_K784KmdFile::Open(LPCSTR path, bool prepare, bool* outFlag) {

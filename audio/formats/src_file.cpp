@@ -159,5 +159,5 @@ bool C_SrcFile::Save(LPCSTR path) {
   }
   if (copy) copy->Release();
   const std::vector<uint8_t>& data = out.Data();
-  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()));
+  return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);
 }

@@ -127,7 +127,9 @@ bool MidiDataLengthMs(const uint8_t* data, size_t size, uint32_t* ms, std::strin
 }
 
 bool MidiFileLengthMs(const std::string& path, uint32_t* ms, std::string* error) {
-  std::ifstream f(pfs::ResolvePath(path), std::ios::binary);
+  const std::string resolved = pfs::ResolvePath(path);
+  if (!pfs::IsReadableRegularFile(resolved)) return Fail(error, "the MIDI file cannot be opened");
+  std::ifstream f(resolved, std::ios::binary);
   if (!f) return Fail(error, "the MIDI file cannot be opened");
   std::vector<uint8_t> data((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   if (data.size() > (64u << 20)) return Fail(error, "the MIDI file is too large");

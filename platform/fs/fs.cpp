@@ -240,24 +240,6 @@ int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
   return fd;
 }
 
-mode_t CurrentUmask() {
-  static const mode_t mask = [] {
-    // /proc keeps the mask without the race of setting it to read it.
-    mode_t m = 022;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "Umask:", 6) == 0) {
-          m = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8));
-          break;
-        }
-      std::fclose(f);
-    }
-    return m;
-  }();
-  return mask;
-}
-
 // Renames without replacing an existing target; false with EEXIST when it exists.
 bool RenameNoReplace(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -360,17 +342,6 @@ std::string SafeNamePart(const std::string& s) {
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
 // The file a path names for a change: resolved, with a link followed to its target.
-std::string WriteTarget(const std::string& path) {
-  std::string p = pfs::ResolvePath(path);
-  struct stat st;
-  if (::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(p.c_str(), nullptr)) {
-      p = real;
-      std::free(real);
-    }
-  }
-  return p;
-}
 
 }  // namespace
 
@@ -713,6 +684,7 @@ bool MakePrivateTempFolder(const std::string& prefix, std::string& outPath) {
 
 bool ReadFileBytes(const std::string& path, std::string& out) {
   std::string p = ResolvePath(path);
+  if (!IsReadableRegularFile(p)) return false;  // a FIFO would block the open
   int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -750,19 +722,14 @@ bool ReadTextFile(const std::string& path, std::string& out) {
   return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
-  std::string p = WriteTarget(path);
-  if (p.empty()) return false;
-  mode_t mode = 0666 & ~CurrentUmask();
-  struct stat st;
-  if (::stat(p.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode)) return false;  // never replace a read-only file
-    mode = st.st_mode & 07777;
-  }
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule rule) {
+  const std::string p = SaveTarget(path, rule);
+  unsigned mode = 0;
+  if (p.empty() || !ReplaceableMode(p, mode)) return false;
   std::string temp;
   int fd = MakeSiblingTemp(p, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
@@ -821,7 +788,7 @@ BOOL SetFileAttributes(LPCSTR lpFileName, DWORD dwFileAttributes) {
 BOOL CopyFile(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
   if (Empty(lpExistingFileName) || Empty(lpNewFileName)) return Fail(ERROR_INVALID_PARAMETER);
   std::string src = pfs::ResolvePath(lpExistingFileName);
-  std::string dst = WriteTarget(lpNewFileName);
+  std::string dst = pfs::SaveTarget(lpNewFileName, pfs::NameRule::CaseBlind);
   struct stat ss, ds;
   if (::stat(src.c_str(), &ss) != 0) return Fail(ERROR_FILE_NOT_FOUND);
   if (!S_ISREG(ss.st_mode)) return Fail(ERROR_ACCESS_DENIED);

@@ -104,6 +104,9 @@ BOOL PathIsDirectory(LPCSTR pszPath);
 // C++ helpers over the same rules.
 namespace pfs {
 
+// How the file name of a save is found (see SaveTarget).
+enum class NameRule { CaseBlind, AsWritten };
+
 // Separators to "/", drive dropped (see the rules above); no disk access.
 std::string NormalizePath(const std::string& path);
 // The path as it exists on disk (case-blind lookup), or the normalized path
@@ -184,7 +187,20 @@ bool ReadFileBytes(const std::string& path, std::string& out);
 bool ReadTextFile(const std::string& path, std::string& out);
 // Writes to a temp file in the same folder and renames it over the target, so
 // readers see the old or the new file, never a half-written one.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// A read-only target is kept (false), a replaced file keeps its mode, a link is written through.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule rule = NameRule::CaseBlind);
 bool WriteTextFileAtomic(const std::string& path, const std::string& text);
+
+// Saves (see save_target.cpp). How the file name of a save is found: the tool set's own names
+// resolve without regard to case like every other path; a name a person gave (command line, file
+// dialog) is taken as written, so such a save never replaces a file whose name differs in case.
+// The file a save to `path` replaces or creates: folders resolved without regard to case, the file
+// name by the rule, links followed to their target. Empty for a path that names no file.
+std::string SaveTarget(const std::string& path, NameRule rule);
+// Whether an existing target may be replaced and the mode the new file takes: the old file's mode,
+// or 0666 less the umask for a new file. False for a read-only or non-regular target.
+bool ReplaceableMode(const std::string& target, unsigned& mode);
+// True for an existing regular file (after links); readers refuse the rest before opening.
+bool IsReadableRegularFile(const std::string& path);
 
 }  // namespace pfs

@@ -128,6 +128,14 @@ FILE* OpenFile(const std::string& path, const char* mode) {
     if (*m == 't') binary = false;
   }
   std::string p = ResolvePath(path);
+  // A FIFO or device would block the open or feed endless bytes: readers take regular files only.
+  if (kind == 'r') {
+    struct stat st;
+    if (::stat(p.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return nullptr;
+    }
+  }
   if (binary) {
     std::string m(1, kind);
     if (plus) m += '+';

@@ -485,7 +485,8 @@ BOOL CWinApp::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, 
   CFileDialog dlg(bOpenFileDialog, defExt, fileName, lFlags, filter, m_pMainWnd);
   CString title;
   if (nIDSTitle) title.LoadString(nIDSTitle);
-  dlg.m_ofn.lpstrTitle = title.IsEmpty() ? CString(bOpenFileDialog ? "Open" : "Save As") : title;
+  if (title.IsEmpty()) title = bOpenFileDialog ? "Open" : "Save As";
+  dlg.m_ofn.lpstrTitle = title;  // title outlives the dialog it names
   if (dlg.DoModal() != IDOK) return FALSE;
   fileName = dlg.GetPathName();
   return TRUE;

@@ -67,6 +67,21 @@ TEST(MsAdpcm, SamplesClampAtTheSixteenBitRange) {
   EXPECT_EQ(out[3], 32767);
 }
 
+// Codes -8 and +7 in turn keep raising the delta to its cap; the step adaptation must not wrap there.
+TEST(MsAdpcm, DeltaAtItsCapKeepsSwingingFullRange) {
+  C_WavFileCodecInfo record;
+  std::vector<BYTE> block = {0, 0xFF, 0x7F, 0, 0, 0, 0};  // pair (256, 0), delta 32767
+  block.insert(block.end(), 40, 0x87);
+  record.Set(kWaveFormatMsAdpcm, 1, 8000, static_cast<WORD>(block.size()), 82, StandardPairs());
+  C_MSADPCMEncDec decoder;
+  const std::vector<int16_t> out = Decode(decoder, record, block);
+  ASSERT_EQ(out.size(), 82u);
+  for (size_t i = 60; i < out.size(); i += 2) {
+    EXPECT_EQ(out[i], -32768) << i;
+    EXPECT_EQ(out[i + 1], 32767) << i;
+  }
+}
+
 TEST(ImaAdpcm, KnownBlock) {
   C_WavFileCodecInfo record;
   record.Set(kWaveFormatImaAdpcm, 1, 8000, 8, 9);
