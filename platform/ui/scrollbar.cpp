@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -65,6 +66,58 @@ void thumb_span(HWND h, const BarData& b, int pos, int* a, int* z) {
   int off = movable > 0 ? static_cast<int>(static_cast<long long>(room) * (pos - b.min) / movable) : 0;
   *a = SCROLLBAR_ARROW + off;
   *z = *a + thumb;
+}
+
+// System colour indexes (the window layer does not include the drawing layer's names).
+constexpr int kFaceIndex = 15, kShadowIndex = 16, kGrayTextIndex = 17, kButtonTextIndex = 18, kHighlightIndex = 20;
+
+// The control paints its two arrow buttons, the track and the thumb (none when the bar cannot move).
+void paint_bar(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) return;
+  RECT c{};
+  GetClientRect(h, &c);
+  const bool vertical = vertical_ctl(h);
+  const COLORREF face = paint::sys_colour(kFaceIndex, RGB(240, 240, 240));
+  const COLORREF shadow = paint::sys_colour(kShadowIndex, RGB(160, 160, 160));
+  const COLORREF light = paint::sys_colour(kHighlightIndex, RGB(255, 255, 255));
+  const COLORREF ink = paint::sys_colour(IsWindowEnabled(h) ? kButtonTextIndex : kGrayTextIndex, RGB(0, 0, 0));
+  paint::fill(dc, c, RGB(224, 224, 224));
+  const int len = vertical ? c.bottom : c.right, thick = vertical ? c.right : c.bottom;
+  auto box = [&](int from, int to) {
+    return vertical ? RECT{0, from, thick, to} : RECT{from, 0, to, thick};
+  };
+  auto button = [&](const RECT& r) {
+    paint::fill(dc, r, face);
+    paint::frame(dc, r, shadow);
+    paint::fill(dc, RECT{r.left + 1, r.top + 1, r.right - 1, r.top + 2}, light);
+    paint::fill(dc, RECT{r.left + 1, r.top + 1, r.left + 2, r.bottom - 1}, light);
+  };
+  const int arrow = std::min(SCROLLBAR_ARROW, len / 2);
+  const RECT first = box(0, arrow), second = box(len - arrow, len);
+  button(first);
+  button(second);
+  // Small triangles pointing out of the bar, 4 rows deep.
+  for (int i = 0; i < 4; ++i) {
+    const int cf = vertical ? (first.top + first.bottom) / 2 - 2 + i : (first.left + first.right) / 2 - 2 + i;
+    const int cs = vertical ? (second.top + second.bottom) / 2 + 1 - i : (second.left + second.right) / 2 + 1 - i;
+    const int mid = thick / 2;
+    if (vertical) {
+      paint::fill(dc, RECT{mid - i, cf, mid + i + 1, cf + 1}, ink);
+      paint::fill(dc, RECT{mid - i, cs, mid + i + 1, cs + 1}, ink);
+    } else {
+      paint::fill(dc, RECT{cf, mid - i, cf + 1, mid + i + 1}, ink);
+      paint::fill(dc, RECT{cs, mid - i, cs + 1, mid + i + 1}, ink);
+    }
+  }
+  BarData* b = bar_of(h, SB_CTL);
+  if (b && IsWindowEnabled(h) && max_pos(*b) > b->min) {
+    int a = 0, z = 0;
+    thumb_span(h, *b, b->pos, &a, &z);
+    if (z > a) button(box(a, z));
+  }
+  paint::end(h, &ps);
 }
 
 int pos_at(HWND h, const BarData& b, int thumb_start) {
@@ -172,6 +225,7 @@ LRESULT scroll_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_CAPTURECHANGED: state_of<ScrollState>(h)->dragging = false; return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_PAINT: paint_bar(h); return 0;
     default: return DefWindowProc(h, m, w, l);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/uitest.h"
 #include "ui_test_support.h"
 
@@ -263,4 +264,36 @@ TEST_F(Controls, GroupBoxDrawsFrameAndLabelOnlySoTheControlsInsideShow) {
   EXPECT_EQ(SendMessage(inside, WM_NCHITTEST, 0, 0), 1);
   DestroyWindow(inside);
   DestroyWindow(box);
+}
+
+TEST_F(Controls, ScrollBarControlPaintsArrowsTrackAndThumb) {
+  HWND bar = make(WC_SCROLLBAR, SBS_HORZ, 40, RECT{0, 0, 200, 17});
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 25;
+  si.nPos = 0;
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  gdi::Surface shot;
+  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), track = RGB(224, 224, 224);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(8, 4)), face) << "left arrow button";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(191, 4)), face) << "right arrow button";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(30, 8)), face) << "thumb at the start";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(150, 8)), track);
+  si.fMask = SIF_POS;
+  si.nPos = 75;
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  EXPECT_EQ(gdi::PixelToColor(shot.At(30, 8)), track);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(170, 8)), face) << "thumb at the end";
+  // A bar that cannot move shows no thumb.
+  si.fMask = SIF_PAGE;
+  si.nPage = 100;
+  SetScrollInfo(bar, SB_CTL, &si, TRUE);
+  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  EXPECT_EQ(gdi::PixelToColor(shot.At(100, 8)), track);
+  DestroyWindow(bar);
 }
