@@ -23,6 +23,11 @@ BEGIN_MESSAGE_MAP(CLumetraApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, CWinApp::OnFileOpen)
 END_MESSAGE_MAP()
 
+S_LMTViewClass& LMTViewClass() {
+  static S_LMTViewClass chosen{RUNTIME_CLASS(C_LMTBasicView), 8};
+  return chosen;
+}
+
 CLumetraApp::CLumetraApp() : CWinApp("Lumetra") {}
 
 CLumetraApp::~CLumetraApp() { SetPinPropertySettingSource({}); }
@@ -78,7 +83,7 @@ BOOL CLumetraApp::InitInstance() {
   }
 
   AddDocTemplate(new CSingleDocTemplate(IDR_MAINFRAME, RUNTIME_CLASS(CLumetraDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(C_LMTBasicView)));
+                                        LMTViewClass().viewClass));
   // The framework makes a new document; a file named on the command line is then opened by the
   // document itself, once the frame exists (option values are never taken for file names).
   CCommandLineInfo info;
@@ -109,7 +114,7 @@ BOOL CLumetraApp::InitInstance() {
 
   // 520 x 285 dialog units of client area, centred on the screen.
   frame->MoveWindow(0, 0, 1024, 768);
-  const RECT wanted = ui::dialog_units_to_pixels(RECT{0, 0, 520, 285}, 8);
+  const RECT wanted = ui::dialog_units_to_pixels(RECT{0, 0, 520, 285}, LMTViewClass().pointSize);
   RECT frameRect, client;
   frame->GetWindowRect(&frameRect);
   CView* view = frame->GetActiveView();

@@ -8,6 +8,14 @@
 #include "lumetra/app/lumetra_options.h"
 #include "platform/fw/fw.h"
 
+// The document template's view class and the dialog font size of its form, by which the frame is
+// sized: the plain view unless the program names its form view.
+struct S_LMTViewClass {
+  CRuntimeClass* viewClass;
+  WORD pointSize;
+};
+S_LMTViewClass& LMTViewClass();
+
 class CLumetraApp : public CWinApp {
  public:
   CLumetraApp();
