@@ -8,15 +8,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/cu_string.h"
-
-// The extension of the statistics hub: parts 256 and 257.
-class I_ExtendInterface {
- public:
-  virtual int QueryExtend(int id, void** out) = 0;
-  virtual int Save(I_CUIniFile* store) = 0;
-  virtual int Load(I_CUIniFile* store) = 0;
-  virtual ~I_ExtendInterface() = default;
-};
+#include "project/extend_interface.h"
 
 class I_KestrulExtendInfoMgr {
  public:
@@ -59,8 +51,9 @@ class C_KestrulExtendInfoMgr final : public I_ExtendInterface, public I_KestrulE
   ~C_KestrulExtendInfoMgr() override = default;
 
   int QueryExtend(int id, void** out) override;
-  int Save(I_CUIniFile* store) override;
-  int Load(I_CUIniFile* store) override;
+  // Section "KestrulInfo" of the project's option store.
+  int Save(I_CUIniFile* store);
+  int Load(I_CUIniFile* store);
 
   const char* GetEvpFile(unsigned index) override;
   void SetEvpFile(unsigned index, const char* name) override;
