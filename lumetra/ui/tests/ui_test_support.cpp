@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/gdi/capture.h"
 
@@ -12,6 +14,11 @@ namespace lmtui {
 
 std::string TestData(const std::string& name) {
   return std::string(TOOLSET_SOURCE_DIR) + "/lumetra/ui/tests/testdata/" + name;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 gdi::Surface Capture(HWND hwnd) {

@@ -15,5 +15,7 @@ void ExpectGolden(const gdi::Surface& shot, const std::string& name);
 gdi::Surface Capture(HWND hwnd);
 // The folder of the test's golden images.
 std::string TestData(const std::string& name);
+// A whole file as text (empty when missing).
+std::string ReadFile(const std::string& path);
 
 }  // namespace lmtui
