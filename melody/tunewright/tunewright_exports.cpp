@@ -12,10 +12,15 @@
 #include "melody/tunewright/melody_word_writer.h"
 #include "melody/tunewright/stat_parts.h"
 #include "platform/core/wintypes.h"
+#include "platform/module/resources.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/prj_stat_interfaces.h"
 
 namespace {
+
+// The prefixes the base library puts before warning and error records.
+const sys::StringEntry kStrings[] = {{40960, "Error: "}, {40961, "Warning: "}};
+sys::ResourceRegistrar g_registrar(kStrings);
 
 constexpr uint32_t kQ720Clock = 4096000;
 
