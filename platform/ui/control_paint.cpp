@@ -71,7 +71,17 @@ void paint_static(HWND h) {
   if (!p.dc) return;
   DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
   DWORD type = st & SS_TYPEMASK;
-  paint::fill(p.dc, p.client, colour(kFace));
+  // The parent may choose the background brush and the text colour (WM_CTLCOLORSTATIC).
+  HWND parent = GetParent(h);
+  auto brush = reinterpret_cast<HBRUSH>(
+      parent ? SendMessage(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(p.dc), reinterpret_cast<LPARAM>(h)) : 0);
+  COLORREF ink = colour(IsWindowEnabled(h) ? kWindowText : kGrayText);
+  if (brush) {
+    paint::fill_with(p.dc, p.client, brush);
+    ink = paint::text_colour(p.dc, ink);
+  } else {
+    paint::fill(p.dc, p.client, colour(kFace));
+  }
   if (type == SS_ETCHEDHORZ) {
     paint::fill(p.dc, RECT{0, 0, p.client.right, 1}, colour(kShadow));
     paint::fill(p.dc, RECT{0, 1, p.client.right, 2}, colour(kButtonHighlight));
@@ -84,7 +94,7 @@ void paint_static(HWND h) {
   if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT) return;
   UINT format = kWordBreak | (type == SS_CENTER ? kCenter : 0) | (type == SS_RIGHT ? kRight : 0) |
                 ((st & SS_NOPREFIX) ? kNoPrefix : 0);
-  paint::text(p.dc, p.client, text_of(h), colour(IsWindowEnabled(h) ? kWindowText : kGrayText), format);
+  paint::text(p.dc, p.client, text_of(h), ink, format);
 }
 
 void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {

@@ -15,6 +15,7 @@ int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) __
 DWORD GetSysColor(int nIndex) __attribute__((weak));
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) __attribute__((weak));
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) __attribute__((weak));
+COLORREF GetTextColor(HDC hdc) __attribute__((weak));
 
 namespace ui::paint {
 
@@ -66,5 +67,11 @@ int text_width(HDC dc, const std::string& s) {
 COLORREF sys_colour(int index, COLORREF fallback) { return GetSysColor ? GetSysColor(index) : fallback; }
 
 HGDIOBJ select(HDC dc, HGDIOBJ obj) { return dc && SelectObject ? SelectObject(dc, obj) : nullptr; }
+
+void fill_with(HDC dc, const RECT& r, HBRUSH brush) {
+  if (dc && brush && available()) FillRect(dc, &r, brush);
+}
+
+COLORREF text_colour(HDC dc, COLORREF fallback) { return dc && GetTextColor ? GetTextColor(dc) : fallback; }
 
 }  // namespace ui::paint

@@ -6,6 +6,8 @@
 #include "platform/ui/dc.h"
 
 typedef void* HGDIOBJ;
+struct HBRUSH__;
+typedef HBRUSH__* HBRUSH;
 
 namespace ui::paint {
 
@@ -21,5 +23,8 @@ COLORREF sys_colour(int index, COLORREF fallback);
 // Width of the text in the DC's font (0 without the drawing layer).
 int text_width(HDC dc, const std::string& s);
 HGDIOBJ select(HDC dc, HGDIOBJ obj);
+// A fill with a brush a parent gave (a null brush fills nothing), and the DC's text colour.
+void fill_with(HDC dc, const RECT& r, HBRUSH brush);
+COLORREF text_colour(HDC dc, COLORREF fallback);
 
 }  // namespace ui::paint

@@ -297,3 +297,30 @@ TEST_F(Controls, ScrollBarControlPaintsArrowsTrackAndThumb) {
   EXPECT_EQ(gdi::PixelToColor(shot.At(100, 8)), track);
   DestroyWindow(bar);
 }
+
+LRESULT ColourParentProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  static HBRUSH yellow = CreateSolidBrush(RGB(250, 240, 10));
+  if (m == WM_CTLCOLORSTATIC) {
+    SetTextColor(reinterpret_cast<HDC>(wp), RGB(200, 0, 0));
+    return GetDlgCtrlID(reinterpret_cast<HWND>(lp)) == 51 ? reinterpret_cast<LRESULT>(yellow) : 0;
+  }
+  return DefWindowProc(w, m, wp, lp);
+}
+
+TEST(StaticColours, TheParentsBrushAndTextColourPaintTheStatic) {
+  ASSERT_TRUE(ui::register_class("StaticColourParent", ColourParentProc));
+  HWND parent = ui::create_window("StaticColourParent", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 60}, nullptr, 0);
+  HWND coloured = ui::create_window(WC_STATIC, "WWWW", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 30}, parent, 51);
+  HWND plain = ui::create_window(WC_STATIC, "WWWW", WS_CHILD | WS_VISIBLE, RECT{100, 0, 200, 30}, parent, 52);
+  gdi::Surface a, b;
+  ASSERT_TRUE(gdi::CaptureWindow(coloured, &a));
+  ASSERT_TRUE(gdi::CaptureWindow(plain, &b));
+  EXPECT_EQ(gdi::PixelToColor(a.At(95, 25)), RGB(250, 240, 10)) << "the parent's brush";
+  EXPECT_EQ(gdi::PixelToColor(b.At(95, 25)), GetSysColor(COLOR_BTNFACE)) << "no brush: the face colour";
+  bool red = false, black = false;
+  for (uint32_t p : a.Pixels()) red = red || gdi::PixelToColor(p) == RGB(200, 0, 0);
+  for (uint32_t p : b.Pixels()) black = black || gdi::PixelToColor(p) == RGB(0, 0, 0);
+  EXPECT_TRUE(red) << "text in the colour the parent set";
+  EXPECT_TRUE(black) << "without a brush the text keeps the window text colour";
+  DestroyWindow(parent);
+}
