@@ -1,7 +1,8 @@
 // Undo snapshot cost on a 10-minute document (8 kHz, curves on every pin): push latency, undo/redo
-// restore, and the .wio save of the same document.
+// restore (goal: under 50 ms a step once the pins are drawn), and the .wio save of the same document.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -66,6 +67,60 @@ void BM_UndoRedo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_UndoRedo)->Unit(benchmark::kMillisecond);
+
+// The pins drawn as a window draws them, so that their values exist and a restore has to keep or redo them.
+void Paint(C_LMTContentMgr* m) {
+  m->SetViewWidth(1920);
+  m->ZoomFull();
+  m->GetPresentation()->GetVisibleColumns(0);
+  for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) m->GetPinColumns(pin, 0);
+}
+
+// One curve added to one pin between the two snapshots: a step restores the other 31 pins untouched.
+void BM_UndoRedoCurveEdit(benchmark::State& state) {
+  C_LMTContentMgr* m = Doc().mgr.get();
+  Paint(m);
+  m->PushUndoSnapshot();
+  C_LMTCtrlCurveAgent* a = m->GetAgent();
+  a->RenderCurve(5, a->AddLevelCurve(5, 1000, kSamples - 1000, 200, 0));
+  m->PushUndoSnapshot();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    m->Undo();
+    Paint(m);
+    m->Redo();
+    Paint(m);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  // A step is the restore and the repaint that follows it.
+  state.counters["ms_per_step"] = 1000.0 * seconds / (2.0 * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_UndoRedoCurveEdit)->Unit(benchmark::kMillisecond);
+
+// Silence inserted between the two snapshots: a step copies the sound back and renders every pin again.
+void BM_UndoRedoSoundEdit(benchmark::State& state) {
+  C_LMTContentMgr* m = Doc().mgr.get();
+  Paint(m);
+  m->PushUndoSnapshot();
+  m->InsertOrDeleteWaveform(0, 0, kRate - 1);
+  m->PushUndoSnapshot();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    m->Undo();
+    Paint(m);
+    m->Redo();
+    Paint(m);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  // A step is the restore and the repaint that follows it.
+  state.counters["ms_per_step"] = 1000.0 * seconds / (2.0 * static_cast<double>(state.iterations()));
+  m->Undo();
+}
+BENCHMARK(BM_UndoRedoSoundEdit)->Unit(benchmark::kMillisecond);
 
 void BM_SaveWio(benchmark::State& state) {
   Document& d = Doc();

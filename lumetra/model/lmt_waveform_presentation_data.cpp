@@ -78,9 +78,15 @@ int C_LMTWaveformPresentationData::Attach(C_WavData* data) {
   if (n < 1) return LMT_PRESENT_BAD_ARGUMENT;
   m_sound = data;
   m_samples = reinterpret_cast<const int16_t*>(data->GetData());
+  m_stored = -1;
   m_dirty = true;
   // The column records are made when columns are first computed, for as many as are drawn.
   return LMT_PRESENT_OK;
+}
+
+void C_LMTWaveformPresentationData::SetStoredCount(int64_t count) {
+  m_stored = count < 0 ? -1 : count;
+  m_dirty = true;
 }
 
 int C_LMTWaveformPresentationData::SetViewWidth(int width) {
@@ -214,13 +220,12 @@ void C_LMTWaveformPresentationData::ComputeColumns(int firstColumn, int count) {
 void C_LMTWaveformPresentationData::ComputeColumn(int index, int64_t s, int64_t e) {
   int64_t n = GetSampleCount();
   if (!m_samples || n < 1 || index < 0 || !EnsureCapacity(static_cast<size_t>(index) + 1)) return;
-  const int16_t* x = m_samples;
   s = std::clamp<int64_t>(s, -1, n - 2);
   e = std::min(e, n - 1);
-  int d = x[s + 1];
+  int d = X(s + 1);
   int mn, mx;
   if (s >= 0) {
-    int g = x[s];
+    int g = X(s);
     int h = Mid(g, d);
     if (g < d) {
       if (h == g && h < d) ++h;
@@ -234,11 +239,20 @@ void C_LMTWaveformPresentationData::ComputeColumn(int index, int64_t s, int64_t 
   } else {
     mn = mx = d;
   }
-  if (e >= s + 2) FoldMinMax(x + s + 2, e - s - 1, mn, mx);
-  int v = e > s + 1 ? x[e] : d;
+  if (e >= s + 2) {
+    // Samples past the stored ones are 0.
+    const int64_t stored = StoredCount();
+    const int64_t last = std::min(e, stored - 1);
+    if (last >= s + 2) FoldMinMax(m_samples + s + 2, last - s - 1, mn, mx);
+    if (e > last) {
+      mn = std::min(mn, 0);
+      mx = std::max(mx, 0);
+    }
+  }
+  int v = e > s + 1 ? X(e) : d;
   int64_t next = std::max(e, s + 1) + 1;
   if (next < n) {
-    int y = x[next];
+    int y = X(next);
     int h = Mid(v, y);
     if (v < y) {
       if (h == y && h > v) --h;
@@ -261,22 +275,21 @@ void C_LMTWaveformPresentationData::ComputeColumnsFor(int64_t t, int64_t first, 
   first = std::clamp<int64_t>(first, 0, t - 1);
   count = std::min(count, t - first);
   if (!EnsureCapacity(static_cast<size_t>(count))) return;
-  const int16_t* x = m_samples;
 
   if (L == c) {
     for (int64_t j = 0; j < count; ++j) {
       int64_t a = first + j;
-      int v = x[a];
+      int v = X(a);
       int mn = v, mx = v;
       if (j > 0) {
-        int h = Mid(x[a - 1], v);
+        int h = Mid(X(a - 1), v);
         if (h - 1 > v)
           mx = h - 1;
         else if (h + 1 < v)
           mn = h + 1;
       }
       if (a < L) {
-        int h = Mid(x[a + 1], v);
+        int h = Mid(X(a + 1), v);
         if (h > mx)
           mx = h;
         else if (h < mn)
@@ -306,7 +319,7 @@ void C_LMTWaveformPresentationData::ComputeColumnsFor(int64_t t, int64_t first, 
   }
   if (first + count == t) {
     tagLMTWaveColumn& last = m_columns[static_cast<size_t>(count - 1)];
-    last.minimum = last.maximum = x[L];
+    last.minimum = last.maximum = static_cast<int16_t>(X(L));
   }
 }
 
@@ -317,7 +330,6 @@ void C_LMTWaveformPresentationData::Interpolate(int64_t t, int64_t first, int64_
   const int64_t L = n - 1, c = t - 1;
   first = std::clamp<int64_t>(first, 0, std::max<int64_t>(0, t - count));
   const uint8_t mark = c > 4 * L ? LMT_COLUMN_ON_SAMPLE : LMT_COLUMN_PLAIN;
-  const int16_t* x = m_samples;
 
   int64_t a = (first * L) % c;
   int64_t i = (first * L) / c;
@@ -331,16 +343,16 @@ void C_LMTWaveformPresentationData::Interpolate(int64_t t, int64_t first, int64_
     uint8_t flag;
     if (a >= c) {
       flag = mark;
-      v = x[std::min(i, L)];
+      v = X(std::min(i, L));
       ++i;
       a -= c;
     } else {
       flag = LMT_COLUMN_PLAIN;
       double frac = static_cast<double>(a) / static_cast<double>(c);
       if (i > L) {
-        v = x[L];
+        v = X(L);
       } else if (i >= 1) {
-        v = static_cast<int>(std::trunc(x[i - 1] * (1.0 - frac) + x[i] * frac + 0.5));
+        v = static_cast<int>(std::trunc(X(i - 1) * (1.0 - frac) + X(i) * frac + 0.5));
       } else {
         a += L;
         continue;

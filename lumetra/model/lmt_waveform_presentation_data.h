@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +26,9 @@ class C_LMTWaveformPresentationData {
 
   // Binds the 16-bit mono samples of a sound; 2 for none, for data without samples or N < 1.
   int Attach(C_WavData* data);
+  // After Attach: only the first `count` samples are stored in the sound's block, the others are 0
+  // (a pin's values past its last curve). A negative count: every sample is stored.
+  void SetStoredCount(int64_t count);
   int SetViewWidth(int width);
   void SetColumnCount(int columns);
   void SetPrecompute(int flag);
@@ -57,11 +61,17 @@ class C_LMTWaveformPresentationData {
 
  private:
   bool HasSamples() const { return m_samples && GetSampleCount() >= 1; }
+  int64_t StoredCount() const {
+    const int64_t n = GetSampleCount();
+    return m_stored < 0 ? n : std::min(m_stored, n);
+  }
+  int X(int64_t k) const { return k < StoredCount() ? m_samples[k] : 0; }
   bool EnsureCapacity(size_t count);
   void ComputeColumnsFor(int64_t totalColumns, int64_t first, int64_t count);
   void Interpolate(int64_t totalColumns, int64_t first, int64_t count);
 
   const int16_t* m_samples = nullptr;
+  int64_t m_stored = -1;
   C_WavData* m_sound = nullptr;
   std::vector<tagLMTWaveColumn> m_columns;
   int m_limit = 1;

@@ -33,22 +33,21 @@ bool ReadsSound(int kind) {
 uint32_t C_LMTPwmPinCtrlCurve::GetSampleCount() const { return m_count; }
 
 const uint16_t* C_LMTPwmPinCtrlCurve::GetValues() const {
-  return const_cast<C_LMTPwmPinCtrlCurve*>(this)->EnsureValues();
+  return const_cast<C_LMTPwmPinCtrlCurve*>(this)->EnsureValues(true);
 }
 
 C_LMTWaveformPresentationData* C_LMTPwmPinCtrlCurve::GetPresentation() {
-  EnsureValues();
+  EnsureValues(false);
   return &m_presentation;
 }
 
 C_WavData* C_LMTPwmPinCtrlCurve::GetValueBuffer() {
   // The caller may write into the values, so they no longer match a render.
-  EnsureValues();
-  m_renderedKey.clear();
-  if (m_block.Data()) {
+  if (EnsureValues(true)) {
     m_writtenFirst = 0;
     m_writtenLast = static_cast<int64_t>(m_count) - 1;
   }
+  m_renderedKey.clear();
   return &m_values;
 }
 
@@ -65,20 +64,30 @@ void C_LMTPwmPinCtrlCurve::SetColumnCount(int columns) {
   if (m_block.Data() || m_count < 1) m_presentation.SetColumnCount(columns);
 }
 
-uint16_t* C_LMTPwmPinCtrlCurve::EnsureValues() {
+bool C_LMTPwmPinCtrlCurve::Reserve(uint32_t samples) {
+  samples = std::max<uint32_t>(1, std::min(samples, m_count));
+  if (m_block.Data() && m_capacity >= samples) return true;
+  if (!m_block.Grow(static_cast<size_t>(samples) * 2)) return false;
+  m_capacity = samples;
+  BindValues();
+  return true;
+}
+
+void C_LMTPwmPinCtrlCurve::BindValues() {
+  // The buffer speaks for the whole sound; only its first Stored() values are kept, the rest are 0,
+  // and the presentation is told so. Readers of the whole buffer get it at full length first.
+  const uint32_t stored = Stored();
+  m_values.AttachData(m_block.Data(), static_cast<DWORD>(static_cast<size_t>(std::max<uint32_t>(stored, 1)) * 2));
+  m_values.SetFormat(m_rate, m_count * 2, 1, 16, 16, 1);
+  m_presentation.Attach(&m_values);
+  m_presentation.SetStoredCount(stored < m_count ? static_cast<int64_t>(stored) : -1);
+  if (m_viewWidth >= 0) m_presentation.SetViewWidth(m_viewWidth);
+  if (m_viewColumnsSet) m_presentation.SetColumnCount(m_viewColumns);
+}
+
+uint16_t* C_LMTPwmPinCtrlCurve::EnsureValues(bool wholeSound) {
   if (m_count < 1) return nullptr;
-  if (!m_block.Data()) {
-    const size_t bytes = static_cast<size_t>(m_count) * 2;
-    if (!m_block.Allocate(bytes)) return nullptr;
-    m_values.SetFormat(m_rate, 0, 1, 16, 16, 1);
-    m_values.AttachData(m_block.Data(), static_cast<DWORD>(bytes));
-    m_writtenFirst = 0;
-    m_writtenLast = -1;
-    m_renderedKey.clear();
-    m_presentation.Attach(&m_values);
-    if (m_viewWidth >= 0) m_presentation.SetViewWidth(m_viewWidth);
-    if (m_viewColumnsSet) m_presentation.SetColumnCount(m_viewColumns);
-  }
+  if (!Reserve(wholeSound ? m_count : 1)) return nullptr;
   if (m_renderDue) {
     m_renderDue = false;
     std::vector<uint8_t> key;
@@ -96,6 +105,7 @@ void C_LMTPwmPinCtrlCurve::ReleaseValues() {
     m_values.DetachData();
     m_block.Free();
   }
+  m_capacity = 0;
   m_writtenFirst = 0;
   m_writtenLast = -1;
   m_renderedKey.clear();
@@ -128,9 +138,10 @@ bool C_LMTPwmPinCtrlCurve::RenderKey(std::vector<uint8_t>& key, bool* readsSound
 }
 
 void C_LMTPwmPinCtrlCurve::RenderOne(C_LMTUnitCtrlCurve* c) {
-  uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
   const int64_t s = c->GetStart(), e = c->GetEnd();
-  if (!values || e >= m_count || s > e) return;
+  if (!m_block.Data() || e >= m_count || s > e) return;
+  if (!WritesZeros(c) && !Reserve(static_cast<uint32_t>(e) + 1)) return;
+  uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
   if (WritesZeros(c)) {
     const int64_t a = std::max(s, m_writtenFirst), b = std::min(e, m_writtenLast);
     if (a <= b) std::memset(values + a, 0, static_cast<size_t>(b - a + 1) * 2);
@@ -159,6 +170,12 @@ void C_LMTPwmPinCtrlCurve::ClearValues() {
 void C_LMTPwmPinCtrlCurve::RenderAll() {
   if (!m_block.Data()) return;
   ClearValues();
+  // Values are kept up to the last one a curve can make other than 0.
+  uint32_t needed = 0;
+  for (const C_LMTUnitCtrlCurve* c : m_elements)
+    if (c->GetEnd() < m_count && c->GetStart() <= c->GetEnd() && !WritesZeros(c))
+      needed = std::max(needed, c->GetEnd() + 1);
+  if (!Reserve(needed)) return;
   for (C_LMTUnitCtrlCurve* c : m_elements) RenderOne(c);
 }
 
@@ -344,7 +361,7 @@ void C_LMTPwmPinCtrlCurve::RenderCurve(C_LMTUnitCtrlCurve* curve, bool refresh) 
   // A curve reaching past the buffer is not rendered.
   if (curve->GetEnd() >= m_count || curve->GetStart() > curve->GetEnd()) return;
   // Drawn over the full render that is due, as it would have been drawn over an eager one.
-  if (!EnsureValues()) return;
+  if (!EnsureValues(false)) return;
   RenderOne(curve);
   m_renderedKey.clear();
   if (refresh) m_presentation.Recompute();
@@ -372,9 +389,9 @@ void C_LMTPwmPinCtrlCurve::RerenderIfChanged(bool soundMayHaveChanged) {
 
 int C_LMTPwmPinCtrlCurve::GetValue(uint32_t sample, uint16_t* out) {
   if (!out || sample >= m_count) return 2;
-  const uint16_t* values = EnsureValues();
+  const uint16_t* values = EnsureValues(false);
   if (!values) return 2;
-  *out = values[sample];
+  *out = sample < Stored() ? values[sample] : 0;
   return 0;
 }
 
@@ -473,18 +490,16 @@ bool C_LMTPwmPinCtrlCurve::SizeBuffer(uint32_t count, uint32_t sampleRate) {
   uint64_t bytes = static_cast<uint64_t>(count) * 2;
   if (bytes > 0xFFFFFFFFull) return false;
   m_rate = sampleRate;
-  if (count == m_count && m_block.Data()) {
-    // Same length: the buffer is kept and only what was written is cleared.
-    m_values.SetFormat(sampleRate, static_cast<DWORD>(bytes), 1, 16, 16, 1);
-    ClearValues();
-    return true;
-  }
-  ReleaseValues();
+  // The buffer is kept whatever the length (a shorter sound uses part of it, a longer one grows it
+  // when values are written) and only what was written is cleared.
+  ClearValues();
   m_count = count;
-  m_renderDue = false;
   if (count == 0) {
+    ReleaseValues();
     m_values.SetFormat(sampleRate, 0, 1, 16, 16, 1);
     m_values.SetData(nullptr, 0);
+  } else if (m_block.Data()) {
+    BindValues();
   }
   return true;
 }
@@ -511,7 +526,7 @@ void C_LMTPwmPinCtrlCurve::FitToSound(uint32_t count, uint32_t sampleRate, const
                                       bool soundMayHaveChanged) {
   if (count != m_count || !m_block.Data()) {
     SizeBuffer(count, 8000);
-  } else {
+  } else if (m_rate != 8000) {
     m_rate = 8000;
     m_values.SetFormat(m_rate, count * 2, 1, 16, 16, 1);
   }

@@ -1,6 +1,7 @@
 // C_LMTPwmPinCtrlCurve: one output pin's ordered curve list, its rendered 16-bit value buffer and presentation.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include <vector>
@@ -111,9 +112,13 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   template <class T>
   T* Append(T* curve, uint8_t invert);
   bool SizeBuffer(uint32_t count, uint32_t sampleRate);
-  // Makes the value buffer (zeroed, attached to the presentation) and does a render that is due;
-  // null without samples or memory.
-  uint16_t* EnsureValues();
+  // Makes the value buffer (zeroed, attached to the presentation), at the sound's length when asked,
+  // and does a render that is due; null without samples or memory.
+  uint16_t* EnsureValues(bool wholeSound);
+  // The buffer keeps at least the first `samples` values (its written values stay).
+  bool Reserve(uint32_t samples);
+  // Binds the block to the value buffer and the presentation for the present length.
+  void BindValues();
   void ReleaseValues();
   // Zeroes what was written; the buffer then shows no curve.
   void ClearValues();
@@ -125,10 +130,13 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   C_LMTWaveformPresentationData m_presentation;
   C_WavData m_values;
 
-  // The buffer follows the sound's length but is only made when read. Until then a render is
-  // only noted; batch runs never read values, so they never take memory for them.
+  // The buffer follows the sound's length but is only made when read, and keeps values only up
+  // to the last curve that makes other levels than 0. Until it is read a render is only noted;
+  // batch runs never read values, so they never take memory for them.
   C_LMTZeroBlock m_block;
   uint32_t m_count = 0;
+  uint32_t m_capacity = 0;  // values the block can keep
+  uint32_t Stored() const { return std::min(m_capacity, m_count); }  // values kept; those after them are 0
   uint32_t m_rate = 8000;
   uint32_t m_soundRate = 0;
   const int16_t* m_soundSamples = nullptr;

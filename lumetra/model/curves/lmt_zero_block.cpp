@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // Below this a block comes from the heap; above it straight from the system, so that reused heap
@@ -25,6 +26,24 @@ bool C_LMTZeroBlock::Allocate(size_t bytes) {
     m_mapped = false;
   }
   m_size = bytes;
+  return true;
+}
+
+bool C_LMTZeroBlock::Grow(size_t bytes) {
+  if (!m_data) return Allocate(bytes);
+  if (bytes <= m_size) return true;
+  if (m_mapped) {
+    // The pages move without being copied or touched.
+    void* p = mremap(m_data, m_size, bytes, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) return false;
+    m_data = static_cast<uint8_t*>(p);
+    m_size = bytes;
+    return true;
+  }
+  C_LMTZeroBlock bigger;
+  if (!bigger.Allocate(bytes)) return false;
+  std::memcpy(bigger.m_data, m_data, m_size);
+  Swap(bigger);
   return true;
 }
 
