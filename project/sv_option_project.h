@@ -137,10 +137,10 @@ class C_SvOptionProject {
 class I_SvOptionHostService {
  public:
   // Fills the list with the chip items the shell offers; 0 when it has none.
-  int GetChipItems(I_CUStringList* list);
+  virtual int GetChipItems(I_CUStringList* list) = 0;
   // The value of the sub-object that goes with the chip-change notice.
-  int GetChipChangeValue();
-  void OnChipItemChanged(const char* previousChip, int value);
+  virtual int GetChipChangeValue() = 0;
+  virtual void OnChipItemChanged(const char* previousChip, int value) = 0;
 
  protected:
   virtual ~I_SvOptionHostService() = default;
