@@ -4,7 +4,14 @@
 #include <cstring>
 
 #include "base/chip_prop_loader.h"
+#include "platform/module/resources.h"
 #include "platform/msg/msg.h"
+
+namespace {
+// The string table of this module, as the builder registers its own.
+const sys::StringEntry kStrings[] = {{40960, "Error: "}, {40961, "Warning: "}};
+sys::ResourceRegistrar g_registrar(kStrings);
+}  // namespace
 
 C_OptionTestBuilder::C_OptionTestBuilder() {
   hub.SetExtendInfoAgent(&extend);
