@@ -8,6 +8,7 @@
 #include "base/safe_file.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
+#include "platform/ui/window.h"
 
 namespace {
 std::string& AppName() {
@@ -24,6 +25,8 @@ std::string CU_GetApplicationName() {
 }
 
 C_MsgBoxEx::C_MsgBoxEx(HWND parent) : m_parent(parent), m_caption(CU_GetApplicationName()) {}
+
+C_MsgBoxEx::~C_MsgBoxEx() = default;
 
 void C_MsgBoxEx::AddButton(int id, bool isDefault, bool isCancel, const char* caption) {
   m_buttons.emplace_back(id, caption ? caption : "");
@@ -49,6 +52,8 @@ int C_MsgBoxEx::Resolve(int request) const {
 
 int C_MsgBoxEx::DoModal() {
   MessageBeep(MB_ICONHAND);
+  m_endID = 0;
+  HWND dlg = Create();
   uihost::Record rec;
   rec.kind = uihost::Kind::MessageBox;
   rec.owner = m_parent;
@@ -68,7 +73,13 @@ int C_MsgBoxEx::DoModal() {
     while (answer == 0) {
       std::optional<uihost::Step> step = uihost::take(uihost::Kind::MessageBox, rec);
       if (!step) break;
-      answer = Resolve(step->answer);
+      if (step->act && dlg) {
+        // The step works the window (keys, clicks); what it returns, if anything, is one more request.
+        const int request = step->act(dlg);
+        answer = m_endID != 0 ? m_endID : Resolve(request);
+      } else {
+        answer = Resolve(step->answer);
+      }
       rec.scripted = true;
     }
   }
@@ -76,6 +87,8 @@ int C_MsgBoxEx::DoModal() {
     answer = fallback;
     if (!uihost::installed()) std::fprintf(stderr, "[%s] %s\n", m_caption.c_str(), m_text.c_str());
   }
+  if (dlg) DestroyWindow(dlg);
+  m_hText = nullptr;
   rec.answer = answer;
   uihost::record(rec);
   return answer;

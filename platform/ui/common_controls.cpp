@@ -11,6 +11,7 @@ void register_scrollbar();
 void register_progress();
 void register_tooltip();
 void register_propgrid();
+void register_rich_edit();
 void register_more_controls() {
   register_dialog_class();
   register_listview();
@@ -21,5 +22,6 @@ void register_more_controls() {
   register_progress();
   register_tooltip();
   register_propgrid();
+  register_rich_edit();
 }
 }  // namespace ui
