@@ -74,8 +74,19 @@ void C_HostOptionWindow::ShowPage(I_SvOptionMgr* manager, int page, const char* 
   m_pManager = manager;
   m_nPage = page;
   m_title = title ? title : "";
+  // Items a page does not show (inactive and without a label) take no row.
+  int rows = 0;
   I_CUElementList<int>* items = nullptr;
-  int rows = manager && manager->GetPageItems(page, &items) && items ? items->GetCount() : 0;
+  if (manager && manager->GetPageItems(page, &items) && items) {
+    std::vector<char> value(kItemValueBufferSize);
+    for (int i = 0; i < items->GetCount(); ++i) {
+      int item = 0;
+      items->GetAt(i, &item);
+      tagOptionItemInfo rec{};
+      rec.value = value.data();
+      if (manager->GetItemInfo(page, item, &rec) || rec.label[0]) ++rows;
+    }
+  }
   MoveWindow(m_hWnd, 0, 0, kWidth, kTitleHeight + rows * kRowHeight + 1, TRUE);
   InvalidateRect(m_hWnd, nullptr, TRUE);
   UpdateWindow(m_hWnd);
@@ -118,6 +129,7 @@ void C_HostOptionWindow::Paint(HDC dc) {
   I_CUElementList<int>* items = nullptr;
   if (m_pManager && m_pManager->GetPageItems(m_nPage, &items) && items) {
     std::vector<char> value(kItemValueBufferSize), error(kItemValueBufferSize), note(kItemValueBufferSize);
+    int shown = 0;
     for (int i = 0; i < items->GetCount(); ++i) {
       int item = 0;
       items->GetAt(i, &item);
@@ -127,7 +139,8 @@ void C_HostOptionWindow::Paint(HDC dc) {
       rec.error = error.data();
       rec.note = note.data();
       int active = m_pManager->GetItemInfo(m_nPage, item, &rec);
-      const int top = kTitleHeight + i * kRowHeight;
+      if (!active && !rec.label[0]) continue;
+      const int top = kTitleHeight + shown++ * kRowHeight;
       RECT row{0, top, client.right, top + kRowHeight};
       COLORREF colour = !active ? kInactive : rec.errorFlag == 1 ? kError : kText;
       if (rec.style == kStyleHeading) {
