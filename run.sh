@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and runs the main job.
+# Sets up a fresh Debian machine, builds what the main job needs and runs it.
 source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
+# The programs and modules the main job starts (their configuration files are copied at configure time).
+MAIN_JOB_TARGETS=(Lumetra)
 install_packages
-configure_and_build -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF "$@"
+configure "$BUILD" -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF -DFUZZ=OFF -DSANITIZE= "$@"
+build "$BUILD" "${MAIN_JOB_TARGETS[@]}"
 "$TOP/samples/main_job.sh" "$BUILD/bin"

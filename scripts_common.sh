@@ -1,15 +1,20 @@
-# Shared set-up for run.sh and test.sh: Debian packages, configure and build.
+# Shared set-up for run.sh, test.sh and bench.sh: Debian packages, configure and build.
+# Each command keeps its own build folder under $BUILD_DIR (default build/), so one never sees
+# what another one configured or left behind.
 set -euo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-BUILD=${BUILD_DIR:-$TOP/build}
+BUILD_ROOT=${BUILD_DIR:-$TOP/build}
+# The calling command's own folder: build/run for run.sh, build/test for test.sh, and so on.
+BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 
 PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libcli11-dev libtinyxml-dev libjsoncpp-dev libasound2-dev libfreetype-dev libpng-dev \
 fonts-dejavu-core sox espeak-ng python3 python3-mido"
 
+# install_packages [extra packages...]: installs what is missing of PACKAGES and the extras.
 install_packages() {
   local missing=""
-  for p in $PACKAGES; do
+  for p in $PACKAGES "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
   done
   [ -z "$missing" ] && return 0
@@ -20,7 +25,25 @@ install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# configure <build folder> <cmake options...>: every option is given on each run, so a cached
+# value from an earlier run never decides what is built.
+configure() {
+  local dir=$1
+  shift
+  cmake -S "$TOP" -B "$dir" -G Ninja "$@"
+}
+
+# build <build folder> [targets...]: everything when no target is named.
+build() {
+  local dir=$1
+  shift
+  local targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
+}
+
+# configure_and_build <cmake options...>: configure and build everything in $BUILD.
 configure_and_build() {
-  cmake -S "$TOP" -B "$BUILD" -G Ninja "$@"
-  cmake --build "$BUILD" --parallel "$(nproc)"
+  configure "$BUILD" "$@"
+  build "$BUILD"
 }

@@ -1,9 +1,19 @@
 # Declarative helpers: one call per library, plug-in, stand-in, test suite and benchmark.
 include(CMakeParseArguments)
 
+# A library, module or program declared in a tests/ folder is a test fixture: with the tests off it is
+# not built at all, so it never lands in build/bin/ beside the deliverables.
+macro(_toolset_skip_fixture)
+  file(RELATIVE_PATH _toolset_rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT BUILD_TESTS AND _toolset_rel MATCHES "(^|/)tests(/|$)")
+    return()
+  endif()
+endmacro()
+
 # add_static_lib(name SOURCES ... [DEPENDS ...] [PUBLIC_INCLUDE dir])
 # The include root is the source tree, so headers are included as "base/cu_string.h".
 function(add_static_lib name)
+  _toolset_skip_fixture()
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -29,6 +39,7 @@ endfunction()
 
 # add_plugin(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name.so
 function(add_plugin name)
+  _toolset_skip_fixture()
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
   add_library(${name} MODULE ${A_SOURCES})
   _toolset_module(${name})
@@ -41,6 +52,7 @@ endfunction()
 # A stand-in module becomes build/bin/Name.so, a stand-in program build/bin/Name;
 # DATA files are copied beside it.
 function(add_standin name)
+  _toolset_skip_fixture()
   cmake_parse_arguments(A "PROGRAM" "" "SOURCES;DEPENDS;DATA" ${ARGN})
   if(A_PROGRAM)
     add_executable(${name} ${A_SOURCES})
@@ -60,6 +72,7 @@ endfunction()
 
 # add_program(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name
 function(add_program name)
+  _toolset_skip_fixture()
   cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -108,4 +121,6 @@ function(add_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPENDS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE TOOLSET_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # bench.sh builds and runs the programs listed here.
+  set_property(GLOBAL APPEND PROPERTY TOOLSET_BENCH_PROGRAMS ${name})
 endfunction()
