@@ -85,8 +85,9 @@ class CImportDlg : public CDialog {
   BOOL OnInitDialog() override {
     ++init_calls;
     // The bound controls exist once the base has exchanged; fill the list first so the index lands.
-    CComboBox* rate = static_cast<CComboBox*>(GetDlgItem(IDC_RATE));
-    for (const char* r : {"8000", "16000", "22050"}) rate->AddString(r);
+    // Before the exchange the control has only a temporary CWnd wrapper, so the list is filled through its handle.
+    HWND rate = ::GetDlgItem(m_hWnd, IDC_RATE);
+    for (const char* r : {"8000", "16000", "22050"}) ::SendMessage(rate, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(r));
     CDialog::OnInitDialog();
     m_spin.SetRange32(1, 8);
     return TRUE;

@@ -70,10 +70,11 @@ TEST(Windows, DefWindowProcClosesOnWmClose) {
 }
 
 TEST(Windows, SubclassingChainsToThePreviousProcedure) {
+  // The subclass log outlives the window: destroying the window still runs the subclass.
+  std::vector<UINT> log;
   Logger base;
   static std::vector<UINT>* sub_seen;
   static WNDPROC prev;
-  std::vector<UINT> log;
   sub_seen = &log;
   prev = msg::core::set_wndproc(base.h, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     sub_seen->push_back(m);

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the whole tree with -DFUZZ=ON (clang, libFuzzer) and runs every fuzz entry point for a given time on
+# its seed corpus (fuzz/corpus/<name>/). New inputs go to a scratch folder; crashes are kept and fail the run.
+#   tools/fuzz.sh [seconds per target (60)] [target ...]      e.g. tools/fuzz.sh 300 fuzz_wio_open
+# BUILD_DIR (default build/fuzz), JOBS (default the number of cores) and FUZZ_OUT (the scratch folder) may be set.
+set -euo pipefail
+TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD=${BUILD_DIR:-$TOP/build/fuzz}
+JOBS=${JOBS:-$(nproc)}
+SECONDS_EACH=${1:-60}
+[ $# -gt 0 ] && shift
+
+CC=clang CXX=clang++ cmake -S "$TOP" -B "$BUILD" -G Ninja -DFUZZ=ON -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF
+cmake --build "$BUILD" --parallel "$JOBS"
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in "$BUILD"/bin/fuzz_*; do [ -x "$f" ] && targets+=("$(basename "$f")"); done
+fi
+OUT=${FUZZ_OUT:-$(mktemp -d "${TMPDIR:-/tmp}/toolset-fuzz-XXXXXX")}
+echo "Fuzzing ${#targets[@]} targets for ${SECONDS_EACH}s each; new inputs and crashes under $OUT"
+failed=()
+for t in "${targets[@]}"; do
+  seeds="$TOP/fuzz/corpus/${t#fuzz_}"
+  work="$OUT/$t"
+  mkdir -p "$work/corpus" "$work/crashes" "$work/run"
+  args=("$work/corpus")
+  [ -d "$seeds" ] && args+=("$seeds")
+  # Each target runs in a folder of its own: readers may name files relative to it.
+  if (cd "$work/run" && ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" \
+        -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" "${args[@]}" \
+        > "$work/log.txt" 2>&1); then
+    echo "ok      $t ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$') runs)"
+  else
+    echo "FAILED  $t: see $work/log.txt and $work/crashes/"
+    failed+=("$t")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "Fuzz targets with findings: ${failed[*]}"
+  exit 1
+fi
+echo "No findings."

@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus of the fuzz entry points (fuzz/corpus/<target>/): small valid inputs of each
+reader, the tool set's own sample and configuration files, and the damaged inputs that once went wrong."""
+import os
+import struct
+import sys
+import zlib
+
+TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(TOP, "fuzz", "corpus")
+
+
+def put(target, name, data):
+    folder = os.path.join(OUT, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("latin-1")
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def read(*parts):
+    with open(os.path.join(TOP, *parts), "rb") as f:
+        return f.read()
+
+
+def chunk(cid, body):
+    return cid + struct.pack("<I", len(body)) + body + (b"\0" if len(body) & 1 else b"")
+
+
+def riff(chunks, form=b"WAVE"):
+    body = form + b"".join(chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def fmt(tag=1, channels=1, rate=8000, align=2, bits=16, extra=b""):
+    body = struct.pack("<HHIIHH", tag, channels, rate, rate * align, align, bits)
+    if extra:
+        body += struct.pack("<H", len(extra)) + extra
+    return chunk(b"fmt ", body)
+
+
+def pcm(n=64):
+    return b"".join(struct.pack("<h", (i * 997) % 20000 - 10000) for i in range(n))
+
+
+def wave_seeds():
+    plain = riff([fmt(), chunk(b"data", pcm())])
+    cue = struct.pack("<I", 1) + struct.pack("<II4sIII", 1, 10, b"data", 0, 0, 10)
+    labl = chunk(b"labl", struct.pack("<I", 1) + b"EVT_1_2\0")
+    smpl = struct.pack("<9I", 0, 0, 125000, 60, 0, 0, 0, 1, 0) + struct.pack("<6I", 1, 0, 4, 40, 0, 0)
+    seeds = {
+        "pcm16.wav": plain,
+        "pcm8.wav": riff([fmt(align=1, bits=8), chunk(b"data", bytes(range(64)))]),
+        "cue_list_smpl.wav": riff([fmt(), chunk(b"data", pcm()), chunk(b"cue ", cue),
+                                   chunk(b"LIST", b"adtl" + labl), chunk(b"smpl", smpl)]),
+        # MS ADPCM: 7 standard coefficient pairs, one block of codes -8/+7 from delta 32767 (the overflow).
+        "msadpcm_swing.wav": riff([
+            fmt(tag=2, align=47, bits=4, extra=struct.pack("<HH", 82, 7) + struct.pack(
+                "<14h", 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232)),
+            chunk(b"data", bytes([0, 0xFF, 0x7F, 0, 0, 0, 0]) + b"\x87" * 40)]),
+        "ima.wav": riff([fmt(tag=0x11, align=36, bits=4, extra=struct.pack("<H", 65)),
+                         chunk(b"data", bytes(4) + b"\x70" * 32)]),
+        "rate0.wav": riff([fmt(rate=0), chunk(b"data", pcm())]),
+        "align0.wav": riff([fmt(align=0), chunk(b"data", pcm())]),
+        "riff_size_ffffffff.wav": b"RIFF\xff\xff\xff\xff" + plain[8:],
+        "data_past_end.wav": riff([fmt(), b"data" + struct.pack("<I", 0xFFFFFF00) + pcm(8)]),
+        "cut_in_header.wav": plain[:len(plain) - len(pcm()) - 4],
+    }
+    return seeds
+
+
+def main():
+    waves = wave_seeds()
+    wio = read("samples", "effect.wio")
+    voice = read("samples", "voice.wav")[:4096]
+    for name, data in waves.items():
+        put("sound_factory", name, data)
+        put("riff_walker", name, data)
+    put("sound_factory", "voice_head.wav", voice)
+    for target in ("wio_open", "wio_pins"):
+        put(target, "effect.wio", wio)
+        at = wio.find(b"WIOD")
+        put(target, "cut_in_wiod_header.wio", wio[:at + 4])
+        put(target, "riff_size_ffffffff.wio", b"RIFF\xff\xff\xff\xff" + wio[8:])
+    ini = "[Main]\r\nVersion=1.25\r\nWords=hello world\r\n; note\r\n[Other]\r\nk=v\r\nList={1, 2, 3}\r\n"
+    for target in ("ini_store", "profile", "item_property"):
+        put(target, "plain.ini", ini)
+    put("item_property", "isa.ini", "[Chip]\r\nISA=Base\r\nPins={1,2}\r\n[Base]\r\nISA=Chip\r\nName=x\r\n")
+    for name in ("Partlore.cfg", "ChipProperty.cfg"):
+        put("chip_info", name, read("outside", "partlore", name))
+    put("ini_store", "Lumetra.ini", read("lumetra", "app", "Lumetra.ini"))
+    put("registry", "store.ini",
+        "[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\Settings]\n\"Name\"=\"value\"\n\"Count\"=dword:00000010\n"
+        "\"Blob\"=hex:01,02,03\n\n[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\MIDISetting]\n\"Port\"=\"0\"\n")
+    put("sv_log", "SvLog.ini", "[Fuzz]\r\nLevel=5\r\nType=3\r\nFile=fuzz.log\r\n")
+    put("resource_magic", "Qide.cfg", "[IDESystem]\r\nOVXVersion=1.2.3\r\n")
+    put("resource_magic", "kam_magic.bin", "KAM1" + "\0" * 28)
+    put("user_events", "events.txt", "Position,Main,Sub\n100,1,2\n400,3,0\nSILENCE,500,200\n")
+    put("midi_events", "events.txt", "# time channel event\n0 1 130\n250.5 1 257\n1000 2 4\nbad line\n")
+    put("command_line", "line.txt", 'Lumetra.exe -t "C:\\My Files\\a.wio" -i b.wav -m SCALE \\"quoted\\" a\\\\"b c"')
+    # A format-0 MIDI file: tempo, two notes, end of track.
+    track = (b"\x00\xff\x51\x03\x07\xa1\x20" + b"\x00\x90\x3c\x40" + b"\x83\x60\x80\x3c\x40" +
+             b"\x00\x90\x3e\x40" + b"\x83\x60\x80\x3e\x40" + b"\x00\xff\x2f\x00")
+    midi = b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(track)) + track
+    put("midi_length", "two_notes.mid", midi)
+    # A 2x2 24-bit BMP and a 1x1 PNG.
+    rows = b"".join(b"\x00\x00\xff\xff\xff\xff\x00\x00" for _ in range(2))
+    bmp_info = struct.pack("<IiiHHIIiiII", 40, 2, 2, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+    bmp = b"BM" + struct.pack("<IHHI", 14 + 40 + len(rows), 0, 0, 54) + bmp_info + rows
+    put("image_file", "tiny.bmp", bmp)
+    raw = b"\x00\xff\x00\x00"
+    png = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)) +
+           png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
+    put("image_file", "tiny.png", png)
+    put("module_resources", "strings_and_bmp.bin",
+        bytes([2]) + struct.pack("<HB", 40960, 7) + b"Error: " + struct.pack("<HB", 7, 3) + b"abc" + bmp)
+    put("encrypted_file", "plain.bin", "not enciphered")
+    put("decrypt_file", "plain.bin", "not enciphered")
+    put("encrypted_file", "kenc_head.bin", b"KENC" + struct.pack("<HI", 1, 8) + b"name\0\0\0\0" + b"\x11" * 16)
+    put("decrypt_file", "kenc_head.bin", b"KENC" + struct.pack("<HI", 1, 8) + b"name\0\0\0\0" + b"\x11" * 16)
+    put("vcd_file", "frames.vcd", bytes(range(256)) * 2)
+    put("rbf_decoder", "small.rbf", b"RBF\0" + struct.pack("<HHI", 8000, 12, 16) + bytes(range(16)))
+    put("curve_payload", "bytes.bin", bytes(range(64)))
+    put("clipboard_paste", "bytes.bin", bytes(range(64)))
+    return 0
+
+
+def png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
