@@ -222,3 +222,23 @@ TEST(OptionManager, UsedRomAndIrSettingsGoToTheProjectStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OptionManager, WithoutABuilderEverythingAnswersZero) {
+  C_SvOptionMgr m(nullptr);
+  tagOptionItemInfo key{};
+  key.page = 1;
+  key.item = 3;
+  EXPECT_EQ(m.GetItemInfo(1, 3, &key), 0);
+  EXPECT_EQ(m.SetItemValue(&key, "K720A050"), 0);
+  EXPECT_EQ(m.ExecuteCommand(20, 1, &key), 0);
+  EXPECT_EQ(m.CheckOptions(), 0);
+  EXPECT_EQ(m.GetProjectType(), 0);
+  C_CUStringList free;
+  EXPECT_EQ(m.GetFreePins(true, &free, -1, -1), 0);
+  m.ShowMemoryUsage(1, 1);
+  EXPECT_EQ(m.GetIROptions().GetOptionalFuncSize(nullptr), 0);
+}
+
+}  // namespace
