@@ -60,7 +60,13 @@ size_t EventLength(uint8_t status, const uint8_t* after, size_t available) {
   } else {
     n = 1;
   }
-  return n - 1 <= available ? n : 0;
+  if (n - 1 > available) return 0;
+  // Data bytes of channel and common messages are below 0x80: anything else is no MIDI data and
+  // could not be written back with running status.
+  if (status < 0xF0 || (status >= 0xF1 && status <= 0xF3))
+    for (size_t i = 0; i + 1 < n; ++i)
+      if (after[i] >= 0x80) return 0;
+  return n;
 }
 
 void UpdateRunningStatusOnRead(uint8_t status, uint8_t* running) {
@@ -82,25 +88,29 @@ bool OmitStatusOnWrite(uint8_t status, uint8_t* running) {
 
 }  // namespace midi
 
+void C_MidiBytes::assign(const uint8_t* bytes, size_t n) {
+  if (n > kInline) {
+    m_heap.reset(new uint8_t[n]);
+  } else {
+    m_heap.reset();
+  }
+  m_size = n;
+  if (n && bytes) std::memcpy(data(), bytes, n);
+}
+
 bool C_MidiEvent::SetData(const uint8_t* bytes, int length) {
   m_data.clear();
   if (length <= 0 || bytes == nullptr) return false;
-  m_data.assign(bytes, bytes + length);
+  m_data.assign(bytes, static_cast<size_t>(length));
   return true;
 }
 
 bool C_MidiEvent::SetDataWithStatus(uint8_t status, const uint8_t* bytes, int length) {
   m_data.clear();
-  if (length <= 0) return false;
-  m_data.reserve(static_cast<size_t>(length));
-  m_data.push_back(status);
-  if (length > 1) {
-    if (bytes == nullptr) {
-      m_data.clear();
-      return false;
-    }
-    m_data.insert(m_data.end(), bytes, bytes + (length - 1));
-  }
+  if (length <= 0 || (length > 1 && bytes == nullptr)) return false;
+  m_data.assign(nullptr, static_cast<size_t>(length));
+  m_data[0] = status;
+  if (length > 1) std::memcpy(m_data.data() + 1, bytes, static_cast<size_t>(length - 1));
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class I_MidiEvent {
@@ -25,6 +26,31 @@ class I_MidiEvent {
   virtual bool IsEndOfTrack() const = 0;
   virtual ~I_MidiEvent() = default;
   virtual void SetChannel(uint8_t channel) = 0;
+};
+
+// Event bytes: short messages (nearly all of them) stay inside the event, longer ones on the heap.
+class C_MidiBytes {
+ public:
+  C_MidiBytes() = default;
+  C_MidiBytes(const C_MidiBytes&) = delete;
+  C_MidiBytes& operator=(const C_MidiBytes&) = delete;
+  void assign(const uint8_t* bytes, size_t n);
+  void clear() {
+    m_heap.reset();
+    m_size = 0;
+  }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  const uint8_t* data() const { return m_heap ? m_heap.get() : m_inline; }
+  uint8_t* data() { return m_heap ? m_heap.get() : m_inline; }
+  uint8_t operator[](size_t i) const { return data()[i]; }
+  uint8_t& operator[](size_t i) { return data()[i]; }
+
+ private:
+  static constexpr size_t kInline = 12;
+  uint8_t m_inline[kInline] = {};
+  std::unique_ptr<uint8_t[]> m_heap;
+  size_t m_size = 0;
 };
 
 class C_MidiEvent : public I_MidiEvent {
@@ -79,7 +105,7 @@ class C_MidiEvent : public I_MidiEvent {
   uint32_t GetTempoValue() const;
 
  private:
-  std::vector<uint8_t> m_data;
+  C_MidiBytes m_data;
   uint32_t m_delta = 0;
 };
 

@@ -86,13 +86,15 @@ bool C_MidiFile::MergeToFormat0() {
           c.live = false;
           break;
         }
-        I_MidiEvent* copy = merged->NewEvent();
-        copy->SetDelta(static_cast<uint32_t>(now - last));
-        copy->SetData(ev->GetData(), ev->GetDataLength());
-        merged->Append(copy);
+        I_MidiEvent* next = track->GetEvent(c.index + 1);
+        // The event itself moves into the merged track (the old tracks are deleted below):
+        // no copy of every event of the file.
+        static_cast<C_MidiTrack*>(track)->TakeEvent(c.index);
+        ev->SetDelta(static_cast<uint32_t>(now - last));
+        merged->Append(ev);
         last = now;
         ++c.index;
-        if (I_MidiEvent* next = track->GetEvent(c.index)) c.time += next->GetDelta();
+        if (next) c.time += next->GetDelta();
       }
     }
   }

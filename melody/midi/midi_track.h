@@ -55,6 +55,8 @@ class C_MidiTrack : public I_MidiTrack {
   // Removes every event the predicate picks in one pass, each removed delta moving to the next
   // kept event (as RemoveEvent does one by one).
   void RemoveEventsWhere(const std::function<bool(const I_MidiEvent&)>& pick);
+  // Hands the event at the index over to the caller; its place stays empty until Clear.
+  I_MidiEvent* TakeEvent(int index) { return m_events[static_cast<size_t>(index)].release(); }
   // Deletes every event.
   void Clear() { m_events.clear(); }
 

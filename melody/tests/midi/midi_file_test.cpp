@@ -296,6 +296,9 @@ std::vector<BadFile> BadFiles() {
   t = TrackBytes();
   t.bytes = {0x00, 0x90, 60, 100, 0x81};
   cases.push_back({"delta_cut", Smf(0, 96, {t})});
+  t = TrackBytes();
+  t.bytes = {0x00, 0x90, 60, 0xB2, 0x00, 0x90, 0x3C, 0x00};
+  cases.push_back({"data_byte_above_127", Smf(0, 96, {t})});
   return cases;
 }
 

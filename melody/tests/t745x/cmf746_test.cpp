@@ -79,7 +79,7 @@ TEST(Cmf746Test, PitchBendBackToCentreIsFiveBytes) {
 TEST(Cmf746Test, ControllerRecords) {
   TrackBytes t;
   t.Cc(0, 1, 7, 90).Program(0, 1, 4).Cc(0, 1, 120, 0).Cc(0, 1, 123, 0).Cc(0, 1, 10, 64);
-  t.Cc(0, 1, 99, 0x85).Cc(0, 1, 98, 6).Cc(0, 1, 121, 0).Cc(0, 1, 1, 30).Cc(0, 1, 64, 127).End();
+  t.Cc(0, 1, 99, 0x05).Cc(0, 1, 98, 6).Cc(0, 1, 121, 0).Cc(0, 1, 1, 30).Cc(0, 1, 64, 127).End();
   auto s = WriterSettings("K745D", 6310100);
   const MelodyBytes expected = {0x00, 0x8A, 90,   0x00, 0x8B, 4,    0x00, 0x8C, 0x01, 0x00, 0x8C, 0x02,
                                 0x00, 0x8C, 0x03, 64,   0x00, 0x8C, 0x04, 0x05, 6,    0x00, 0x8C, 0x09,
