@@ -8,11 +8,23 @@
 #include "project/prj_stat_src_file_info.h"
 #include "project/stat_names.h"
 
+// The element operations come from the base library's list; the list's own interface (which
+// repeats them) is a second base whose element operations forward to the first.
 template <class IList, class T, class I>
-class C_PrjStatInfoListBase : public C_CUCustomList<IList, T, I, 1> {
-  using ListBase = C_CUCustomList<IList, T, I, 1>;
+class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, public IList {
+  using ListBase = C_CUCustomList<I_CUList<I>, T, I, 1>;
 
  public:
+  int GetCount() override { return ListBase::GetCount(); }
+  void MoveFirst() override { ListBase::MoveFirst(); }
+  int MoveLast() override { return ListBase::MoveLast(); }
+  I* GetNext() override { return ListBase::GetNext(); }
+  I* GetPrev() override { return ListBase::GetPrev(); }
+  I* GetAt(int index) override { return ListBase::GetAt(index); }
+  I* GetByID(int id) override { return ListBase::GetByID(id); }
+  int AddRef() override { return ListBase::AddRef(); }
+  int Release() override { return ListBase::Release(); }
+
   // indexed: names never change after creation, so a lookup table may answer Find.
   C_PrjStatInfoListBase(C_PrjStatSrcFileInfoList* owner, const char* name, bool indexed = true)
       : m_pOwner(owner), m_listName(name), m_bIndexed(indexed) {}

@@ -1,0 +1,445 @@
+// Build report: header, per-file instruments/events/pins, power ratios, index sections, sources and placement.
+#include "project/prj_stat_info_report.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <set>
+#include <vector>
+
+#include "audio/action_event_mgr.h"
+#include "audio/resource_type.h"
+#include "base/cu_path.h"
+#include "base/cu_time.h"
+#include "base/messages.h"
+#include "base/safe_file.h"
+#include "platform/sys/clock.h"
+#include "project/lumetra_pin_map_info_mgr.h"
+
+namespace {
+
+const std::string kDashes(79, '-');
+
+std::string Fmt(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Fmt(const char* format, ...) {
+  char buf[2048];
+  va_list a;
+  va_start(a, format);
+  vsnprintf(buf, sizeof buf, format, a);
+  va_end(a);
+  return buf;
+}
+
+void Put(FILE* f, const std::string& s) { fputs(s.c_str(), f); }
+
+void SectionTitle(FILE* f, const char* title) { Put(f, kDashes + "\n  " + title + "\n" + kDashes + "\n"); }
+
+bool PrefixNoCase(const char* text, const char* prefix) {
+  size_t n = std::char_traits<char>::length(prefix);
+  std::string head(text ? text : "");
+  if (head.size() < n) return false;
+  return prj_stat::NamesEqual(head.substr(0, n).c_str(), prefix);
+}
+
+bool ExtIs(const std::string& name, const char* ext) {
+  C_CUPath p(name.c_str());
+  return prj_stat::NamesEqual(p.GetExt().GetString(), ext);
+}
+
+std::string FileNameAndExt(const char* path) {
+  C_CUPath p(path);
+  return p.GetFileNameAndExt().str();
+}
+
+// Items in a line buffer: after perLine items the line is written and restarts with blanks.
+class LineBuffer {
+ public:
+  LineBuffer(FILE* f, const char* prefix, int restart, int perLine)
+      : m_f(f), m_buf(prefix), m_restart(static_cast<size_t>(restart), ' '), m_perLine(perLine) {}
+  void Add(const std::string& item) {
+    m_buf += item;
+    if (++m_count == m_perLine) {
+      Put(m_f, m_buf + "\n");
+      m_buf = m_restart;
+      m_count = 0;
+    }
+  }
+  void Finish() { Put(m_f, m_buf + "\n"); }
+
+ private:
+  FILE* m_f;
+  std::string m_buf, m_restart;
+  int m_perLine, m_count = 0;
+};
+
+I_PrjStatResUIDInfo* InfoOf(I_PrjStatResInfo* r) {
+  void* p = nullptr;
+  return r && r->QueryInfo(kStatInfo, &p) ? static_cast<I_PrjStatResUIDInfo*>(p) : nullptr;
+}
+I_PrjStatResUIDInfo* InfoOf(I_PrjStatAudioEquInfo* r) {
+  void* p = nullptr;
+  return r && r->QueryInfo(kStatInfo, &p) ? static_cast<I_PrjStatResUIDInfo*>(p) : nullptr;
+}
+I_PrjStatResUIDInfo* InfoOf(I_PrjStatSectionInfo* r) {
+  void* p = nullptr;
+  return r && r->QueryInfo(kStatInfo, &p) ? static_cast<I_PrjStatResUIDInfo*>(p) : nullptr;
+}
+
+std::string GroupThousands(const std::string& digits) {
+  std::string out;
+  int n = static_cast<int>(digits.size());
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += ',';
+    out += digits[static_cast<size_t>(i)];
+  }
+  return out;
+}
+
+}  // namespace
+
+bool C_PrjStatInfoReport::IsPinChip(const char* chip) {
+  for (const char* p : {"K722D", "K722C", "K722L", "K728C", "K745D", "K745C", "K745J"})
+    if (PrefixNoCase(chip, p)) return true;
+  for (const char* p : {"Q745", "Q722", "K786"})
+    if (PrefixNoCase(chip, p)) return true;
+  return false;
+}
+
+int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* projectPath, const char* reportPath,
+                                     I_ModuleStatInfoMgr* mgr, int flags) {
+  if (!reportPath || !mgr) return 0;
+  cu_file::C_AtomicOutput out;
+  if (!out.Open(reportPath, "w")) return 0;
+  FILE* f = out.File();
+  m_window = window;
+  m_pUserCmd = mgr->GetUserCmdIndex();
+  m_bPinChip = IsPinChip(chip);
+  m_nEventLimit = m_bPinChip ? 207 : 255;
+  void* pm = nullptr;
+  int method = 1;
+  if (mgr->QueryPart(kPartLumetraPinMap, &pm) && pm) method = static_cast<I_LumetraPinMapInfoMgr*>(pm)->GetConvertMethod();
+  m_bListEvents = method == 1;
+
+  WriteHeader(f, chip, projectPath);
+  WriteHeaderExtra(f);
+  const char* cmdFile = m_pUserCmd ? m_pUserCmd->GetSrcFile() : nullptr;
+  if (cmdFile && *cmdFile) {
+    SectionTitle(f, "Command indexes definition information");
+    Put(f, Fmt("Command indexes are defined in %s\n", cmdFile));
+    Put(f, Fmt("--> Line number is : %d\n--> Max. index number is : %03d\n\n", m_pUserCmd->GetSrcLineNo(),
+               m_pUserCmd->GetMaxIndexNo()));
+  }
+  SectionTitle(f, "Instruments/Events defined in audio files, by file");
+  Indexes idx;
+  if (I_PrjStatResInfoList* res = mgr->GetResInfoList())
+    for (int i = 0; i < res->GetCount(); ++i) WriteResourceBlock(f, res->GetAt(i), idx);
+  WritePowerSavingRatio(f, chip, mgr);
+  WriteIndexSection(f, idx.events, "Event", true);
+  WriteIndexSection(f, idx.instruments, "Instrument", false);
+  WriteIndexSection(f, idx.drums, "Drum", false);
+  if (m_bPinChip) WriteIndexSection(f, idx.pins, "Lumetra Pin", false);
+  WriteSourceFileSection(mgr, f);
+  if (flags & 1) WriteResourceAllocation(mgr, f);
+  if (flags & 2) WriteSectionAllocation(mgr, f);
+  // Write errors of the stream are not reported; a file that cannot be committed is.
+  return out.Commit() ? 1 : 0;
+}
+
+void C_PrjStatInfoReport::WriteHeader(FILE* f, const char* chip, const char* projectPath) {
+  SYSTEMTIME t = m_time;
+  if (!m_bTimeSet) GetLocalTime(&t);
+  C_CUTime time;
+  time.SetTime(t);
+  Put(f, Fmt("%sQIDE %s Project -- Build Report\n\n", std::string(20, ' ').c_str(), chip ? chip : ""));
+  Put(f, Fmt("Project Path : %s\n", projectPath ? projectPath : ""));
+  Put(f, Fmt("Built time : %s\n", time.GetText()));
+  Put(f, std::string(79, '=') + "\n\n");
+}
+
+void C_PrjStatInfoReport::WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Indexes& idx) {
+  if (!r) return;
+  C_ActionEventMgr* events = r->GetEventMgr();
+  if (!events || !events->GetEventList()) return;
+  I_CUElementList<unsigned long>* ins = r->GetInstrumentList();
+  if (events->GetEventList()->GetCount() == 0 && (!ins || ins->GetCount() == 0)) return;
+  std::string name = r->GetName();
+  const char* replace = r->GetReplaceName();
+  if (replace && *replace) {
+    Put(f, Fmt("In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str()));
+    name = replace;
+  } else {
+    Put(f, Fmt("In %s :\n", r->GetName()));
+  }
+  if (m_bListEvents) WriteFileEvents(f, r, name, idx);
+  WriteFileInstruments(f, r, name, idx);
+  if (m_bPinChip) WriteFilePins(f, r, name, idx);
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+  C_ActionEventList* list = r->GetEventMgr()->GetEventList();
+  if (list->GetCount() == 0) return;
+  bool midi = ExtIs(name, ".mid");
+  LineBuffer line(f, "--> Event(s) : ", 15, midi ? 8 : 4);
+  bool any = false;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    I_ActionEvent* e = list->GetAt(i);
+    int index = e->GetMainIndex(), sub = e->GetSubIndex();
+    if (index > m_nEventLimit) continue;
+    any = true;
+    idx.events.GetOrInsert((static_cast<uint32_t>(index) << 16) | static_cast<uint32_t>(sub & 0xFFFF))
+        ->AddUnique(name.c_str());
+    DWORD ms = e->GetTime();
+    if (midi)
+      line.Add(Fmt("%03d-%03d ", index, sub));
+    else if (ms < 10000)
+      line.Add(Fmt("%03d-%03d@%04dms ", index, sub, static_cast<int>(ms)));
+    else
+      line.Add(Fmt("%03d-%03d@%02d.%02ds ", index, sub, static_cast<int>(ms / 1000), static_cast<int>((ms % 1000) / 10)));
+    if (m_pUserCmd && static_cast<unsigned>(index) > static_cast<unsigned>(m_pUserCmd->GetMaxIndexNo()) &&
+        index != 207) {
+      std::string text = Fmt("Event Index %d in '%s' not defined !!", index, name.c_str());
+      PostToMessageWindow(m_window, kOutputError, text.c_str(), m_pUserCmd->GetSrcFile(), m_pUserCmd->GetSrcLineNo());
+    }
+  }
+  if (any) line.Finish();
+}
+
+void C_PrjStatInfoReport::WriteFileInstruments(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+  I_CUElementList<unsigned long>* list = r->GetInstrumentList();
+  if (!list || list->GetCount() == 0) return;
+  LineBuffer ins(f, "--> Instrument(s) : ", 20, 14);
+  LineBuffer drums(f, "--> Drum(s) : ", 20, 15);
+  bool anyDrum = false;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    unsigned long v = 0;
+    list->GetAt(i, &v);
+    if (v < 128) {
+      ins.Add(Fmt("%03d ", static_cast<int>(v)));
+      idx.instruments.GetOrInsert(static_cast<uint32_t>(v))->AddUnique(name.c_str());
+    }
+  }
+  ins.Finish();
+  for (int i = 0; i < list->GetCount(); ++i) {
+    unsigned long v = 0;
+    list->GetAt(i, &v);
+    if (v >= 128) {
+      anyDrum = true;
+      drums.Add(Fmt("%03d ", static_cast<int>(v - 128)));
+      idx.drums.GetOrInsert(static_cast<uint32_t>(v - 128))->AddUnique(name.c_str());
+    }
+  }
+  if (anyDrum) drums.Finish();
+}
+
+void C_PrjStatInfoReport::WriteFilePins(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+  C_ActionEventList* list = r->GetEventMgr()->GetEventList();
+  std::vector<std::string> texts;
+  for (int i = 0; i < list->GetCount(); ++i) {
+    int index = list->GetAt(i)->GetMainIndex();
+    if (index < 208 || index > 253) continue;
+    int pin = 254 - index;
+    idx.pins.GetOrInsert(static_cast<uint32_t>(pin))->AddUnique(name.c_str());
+    std::string t = Fmt("LMT%02d", pin);
+    if (std::find(texts.begin(), texts.end(), t) == texts.end()) texts.push_back(t);
+  }
+  if (texts.empty()) return;
+  std::sort(texts.begin(), texts.end());
+  LineBuffer line(f, "--> Lumetra Pin Index(es) : ", 28, 6);
+  for (const std::string& t : texts) line.Add(t + " ");
+  line.Finish();
+}
+
+void C_PrjStatInfoReport::WritePowerSavingRatio(FILE* f, const char* chip, I_ModuleStatInfoMgr* mgr) {
+  if (!PrefixNoCase(chip, "K720") && !PrefixNoCase(chip, "Q720")) return;
+  SectionTitle(f, "Power Saving Ratio in audio files, by file");
+  I_PrjStatResInfoList* res = mgr->GetResInfoList();
+  if (!res) return;
+  for (int i = 0; i < res->GetCount(); ++i) {
+    I_PrjStatResInfo* r = res->GetAt(i);
+    tagPrjStatPowerInfo* p = r->GetPowerInfo();
+    if (!p || p->velLevel == 0) continue;
+    Put(f, Fmt("In %s :\n", r->GetName()));
+    if (p->spcEfficiency < 100) {
+      Put(f, Fmt("--> Power Ratio : %d%s \n\n", p->powerRatio, "%"));
+    } else {
+      Put(f, "--> Power Ratio : no change. \n");
+      Put(f, "    Warning: The character of the sound source no efficient for 'SPC' at saving power.\n");
+      Put(f, "    User may change the level of 'SPC' or keep original.\n\n");
+    }
+  }
+}
+
+void C_PrjStatInfoReport::WriteIndexSection(FILE* f, C_IndexResFileList& list, const char* kind, bool events) {
+  SectionTitle(f, Fmt("%s(s) defined in audio files, by %s", kind, kind).c_str());
+  for (int i = 0; i < list.GetCount(); ++i) {
+    C_IndexResFile* e = list.At(i);
+    if (events)
+      Put(f, Fmt("%s %03d-%03d defined in : \n", kind, static_cast<int>(e->GetKey() >> 16),
+                 static_cast<int>(e->GetKey() & 0xFFFF)));
+    else
+      Put(f, Fmt("%s %03d defined in : \n", kind, static_cast<int>(e->GetKey())));
+    for (int k = 0; k < e->GetCount(); ++k) Put(f, Fmt("--> %s\n", e->GetAt(k)));
+    Put(f, "\n");
+  }
+}
+
+void C_PrjStatInfoReport::WriteSourceFileSection(I_ModuleStatInfoMgr* mgr, FILE* f) {
+  SectionTitle(f, "Audio files/equations defined in source files");
+  I_CUList<I_PrjStatSrcFileInfo>* files = mgr->GetSrcFileInfoList();
+  if (!files) return;
+  for (int i = 0; i < files->GetCount(); ++i) {
+    I_PrjStatSrcFileInfo* e = files->GetAt(i);
+    if (ExtIs(e->GetName(), ".UID")) continue;
+    // A file that only label calls, sections or RAM records name has nothing to show here.
+    if (e->GetResInfoList()->GetCount() == 0 && e->GetAudioEquInfoList()->GetCount() == 0) continue;
+    Put(f, Fmt("In %s :\n", e->GetName()));
+    WriteAudioFiles(e->GetResInfoList(), f);
+    WriteAudioEquations(e->GetName(), e->GetAudioEquInfoList(), f);
+  }
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteAudioFiles(I_CUElementList<I_PrjStatResInfo*>* resList, FILE* f) {
+  if (!resList || resList->GetCount() == 0) return;
+  Put(f, "--> Audio Files:\n");
+  std::vector<std::string> texts;
+  for (int i = 0; i < resList->GetCount(); ++i) {
+    I_PrjStatResInfo* r = nullptr;
+    if (!resList->GetAt(i, &r) || !r) continue;
+    const char* replace = r->GetReplaceName();
+    if (replace && *replace)
+      texts.push_back(Fmt("%s (Replace from %s)", replace, FileNameAndExt(r->GetName()).c_str()));
+    else
+      texts.push_back(r->GetName());
+  }
+  std::sort(texts.begin(), texts.end());
+  for (const std::string& t : texts) Put(f, "    " + t + "\n");
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteAudioEquations(const char* sourceName, I_CUElementList<I_PrjStatAudioEquInfo*>* equList,
+                                              FILE* f) {
+  if (!equList || equList->GetCount() == 0) return;
+  Put(f, "--> Audio Equations:\n");
+  for (int i = 0; i < equList->GetCount(); ++i) {
+    I_PrjStatAudioEquInfo* e = nullptr;
+    if (!equList->GetAt(i, &e) || !e) continue;
+    C_SrcFileLineList* lines = e->GetSrcLineList();
+    for (C_SrcFileLine* l : lines->Elements()) {
+      if (!prj_stat::NamesEqual(l->GetFileName(), sourceName)) continue;
+      const char* replace = e->GetReplaceName();
+      if (replace && *replace)
+        Put(f, Fmt("    Line %04d : %s\n                (Replace from %s)\n", l->GetLineNo(), replace, e->GetName()));
+      else
+        Put(f, Fmt("    Line %04d : %s\n", l->GetLineNo(), e->GetName()));
+    }
+  }
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteResourceAllocation(I_ModuleStatInfoMgr* mgr, FILE* f) {
+  SectionTitle(f, "Resource allocation information");
+  Put(f, "--> Audio File Name     Start Addr.  End Addr.    Size         Section Name\n");
+  if (I_PrjStatResInfoList* res = mgr->GetResInfoList()) {
+    for (int i = 0; i < res->GetCount(); ++i) {
+      I_PrjStatResInfo* r = res->GetAt(i);
+      const char* replace = r->GetReplaceName();
+      if (replace && *replace)
+        WriteAllocationEntry(InfoOf(r), FileNameAndExt(r->GetName()).c_str(), replace, f);
+      else
+        WriteAllocationEntry(InfoOf(r), r->GetName(), "", f);
+    }
+  }
+  Put(f, "\n");
+  WriteRomTotals(f, mgr);
+  Put(f, "--> Audio Equation      Start Addr.     End Addr.\n");
+  if (I_PrjStatAudioEquInfoList* equ = mgr->GetAudioEquInfoList()) {
+    for (int i = 0; i < equ->GetCount(); ++i) {
+      I_PrjStatAudioEquInfo* e = equ->GetAt(i);
+      WriteAllocationEntry(InfoOf(e), e->GetName(), e->GetReplaceName(), f);
+    }
+  }
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const char* name, const char* replaceName,
+                                               FILE* f) {
+  if (!info) return;
+  bool replaced = replaceName && *replaceName;
+  std::string shown = replaced ? replaceName : (name ? name : "");
+  if (ExtIs(shown, ".sil")) {
+    std::string ms = C_CUPath(shown.c_str()).GetFileName().str();
+    ms = ms.size() >= 2 ? ms.substr(1, ms.size() - 2) : std::string();
+    ms = GroupThousands(ms);
+    if (replaced)
+      Put(f, Fmt("    # Silence - %s ms : (Replace from %s)\n", ms.c_str(), name ? name : ""));
+    else
+      Put(f, Fmt("    # Silence - %s ms :\n", ms.c_str()));
+  } else if (replaced) {
+    Put(f, Fmt("    %s : (Replace from %s)\n", shown.c_str(), name ? name : ""));
+  } else {
+    Put(f, Fmt("    %s :\n", shown.c_str()));
+  }
+  std::vector<std::string> lines;
+  I_CUList<I_PrjStatAddrRange>* ranges = info->GetAddrRangeList();
+  for (int i = 0; ranges && i < ranges->GetCount(); ++i) {
+    I_PrjStatAddrRange* r = ranges->GetAt(i);
+    int sb = 0, sa = 0, eb = 0, ea = 0;
+    r->GetStart(&sb, &sa);
+    r->GetEnd(&eb, &ea);
+    int size = ea - sa + 1;
+    std::string s = m_bLinear ? Fmt("                        0x%08X   0x%08X   [%06d]", static_cast<unsigned>(sa),
+                                    static_cast<unsigned>(ea), size)
+                              : Fmt("                        0x%04X:%04X  0x%04X:%04X  [%06d]", static_cast<unsigned>(sb),
+                                    static_cast<unsigned>(sa), static_cast<unsigned>(eb), static_cast<unsigned>(ea), size);
+    const char* section = r->GetSectionName();
+    if (section && *section) s += Fmt("  (%s)", section);
+    lines.push_back(s + "\n");
+  }
+  std::sort(lines.begin(), lines.end());
+  for (const std::string& l : lines) Put(f, l);
+}
+
+void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {
+  I_PrjStatResInfoList* res = mgr->GetResInfoList();
+  if (!res) return;
+  int speech = 0, midi = 0, ins = 0;
+  for (int i = 0; i < res->GetCount(); ++i) {
+    I_PrjStatResInfo* r = res->GetAt(i);
+    I_PrjStatResUIDInfo* info = InfoOf(r);
+    int sum = 0;
+    I_CUList<I_PrjStatAddrRange>* ranges = info ? info->GetAddrRangeList() : nullptr;
+    for (int k = 0; ranges && k < ranges->GetCount(); ++k) {
+      int sa = 0, ea = 0;
+      ranges->GetAt(k)->GetStart(nullptr, &sa);
+      ranges->GetAt(k)->GetEnd(nullptr, &ea);
+      sum += ea - sa + 1;
+    }
+    r->SetRomSize(sum);
+    DWORD cat = GetResourceCategory(static_cast<DWORD>(r->GetType()));
+    if (cat & RES_CAT_SOUND)
+      speech += sum;
+    else if (cat & RES_CAT_MELODY)
+      midi += sum;
+    else if (cat & RES_CAT_INSTRUMENT)
+      ins += sum;
+  }
+  Put(f, Fmt("--> Ins files used total rom size:    %d(bytes)\n", ins));
+  Put(f, Fmt("--> Midi files used total rom size:   %d(bytes)\n", midi));
+  Put(f, Fmt("--> Speech files used total rom size: %d(bytes)\n", speech));
+  Put(f, "\n");
+}
+
+void C_PrjStatInfoReport::WriteSectionAllocation(I_ModuleStatInfoMgr* mgr, FILE* f) {
+  void* p = nullptr;
+  if (!mgr->QueryPart(kPartHub2, &p) || !p) return;
+  I_PrjStatSectionInfoList* sections = static_cast<I_ModuleStatInfoMgr2*>(p)->GetSectionInfoList();
+  if (!sections) return;
+  SectionTitle(f, "Section allocation information");
+  Put(f, "--> Audio File Name     Start Addr.  End Addr.    Size         Section Name\n");
+  for (int i = 0; i < sections->GetCount(); ++i) {
+    I_PrjStatSectionInfo* s = sections->GetAt(i);
+    WriteAllocationEntry(InfoOf(s), s->GetName(), "", f);
+  }
+  Put(f, "\n");
+}

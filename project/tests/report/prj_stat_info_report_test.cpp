@@ -1,0 +1,166 @@
+// Build report: a populated hub against a golden .rpt (CRLF), the error record per undefined event, and edge cases.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "audio/action_event_mgr.h"
+#include "audio/resource_type.h"
+#include "base/tests/test_folder.h"
+#include "outside/svide/host_main_window.h"
+#include "project/module_stat_info_mgr.h"
+#include "project/prj_stat_info_report.h"
+
+namespace {
+
+std::string Golden(const char* name) {
+  return std::string(TOOLSET_SOURCE_DIR) + "/project/tests/testdata/report/" + name;
+}
+
+I_PrjStatResUIDInfo* Info(I_PrjStatResInfo* r) {
+  void* p = nullptr;
+  r->QueryInfo(kStatInfo, &p);
+  return static_cast<I_PrjStatResUIDInfo*>(p);
+}
+
+SYSTEMTIME FixedTime() {
+  SYSTEMTIME t{};
+  t.wYear = 2026;
+  t.wMonth = 12;
+  t.wDay = 17;
+  t.wHour = 14;
+  t.wMinute = 5;
+  return t;
+}
+
+// A melody-chip project with pins, silences, replacements, drums and an undefined event.
+void Populate(C_ModuleStatInfoMgr& hub) {
+  hub.SetUserCmdIndex("src\\cmd.asm", 12, 40);
+  I_PrjStatResInfo* voice = hub.AddResInfo("snd\\voice.wav", "src\\main.asm", 20);
+  hub.AddResInfo("snd\\voice.wav", "src\\main.asm", 10);
+  voice->SetType(static_cast<int>(GetResourceTypeByExt(".WAV")));
+  C_ActionEventMgr* ev = voice->GetEventMgr();
+  ev->AddEvent(3, 250, "", 0);
+  ev->AddEvent(12, 12345, "", 1);
+  ev->AddEvent(45, 500, "", 0);
+  ev->AddEvent(7, 9999, "", 2);
+  ev->AddEvent(253, 100, "", 0);
+  ev->AddEvent(208, 200, "", 0);
+  ev->AddEvent(207, 300, "", 0);
+  Info(voice)->AddAddrRange("voice", 1, 0x0100, 1, 0x01FF);
+
+  I_PrjStatResInfo* tune = hub.AddResInfo("snd\\tune.mid", "src\\main.asm", 30);
+  hub.AddResInfo("snd\\tune.mid", "src\\other.asm", 5);
+  tune->SetType(static_cast<int>(GetResourceTypeByExt(".MID")));
+  tune->SetReplaceName("alt\\tune2.mid");
+  for (int i = 1; i <= 9; ++i) tune->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i * 10), "", 0);
+  for (unsigned long v : {5ul, 17ul, 130ul}) tune->AddInstrument(v);
+  Info(tune)->AddAddrRange("tune", 2, 0x0000, 2, 0x00FF);
+  Info(tune)->AddAddrRange("tune", 0, 0x3000, 0, 0x300F);
+
+  I_PrjStatResInfo* drum = hub.AddResInfo("snd\\drum.mid", "src\\other.asm", 7);
+  drum->SetType(static_cast<int>(GetResourceTypeByExt(".MID")));
+  drum->AddInstrument(130);
+  drum->AddInstrument(131);
+
+  I_PrjStatResInfo* sil = hub.AddResInfo("{1000}.sil", "src\\main.asm", 40);
+  Info(sil)->AddAddrRange("sil", 0, 0x0200, 0, 0x020F);
+  I_PrjStatResInfo* longSil = hub.AddResInfo("{1234567}.sil", "src\\main.asm", 41);
+  longSil->SetReplaceName("{2000}.sil");
+
+  hub.AddResInfo("snd\\uid.wav", "gen\\keys.UID", 1);
+
+  I_PrjStatAudioEquInfo* e1 = hub.AddAudioEquInfoWithEquation("EQ1", "voice+tune", "src\\main.asm", 50);
+  hub.AddAudioEquInfoWithEquation("EQ1", "voice+tune", "src\\other.asm", 9);
+  I_PrjStatAudioEquInfo* e2 = hub.AddAudioEquInfoWithEquation("EQ2", "tune", "src\\main.asm", 60);
+  e2->SetReplaceName("EQ2R");
+  void* p = nullptr;
+  e1->QueryInfo(kStatInfo, &p);
+  static_cast<I_PrjStatResUIDInfo*>(p)->AddAddrRange("eq", 0, 0x0400, 0, 0x0403);
+
+  I_PrjStatSectionInfo* code = hub.AddSectionInfo("CODE", "src\\main.asm", 1);
+  code->QueryInfo(kStatInfo, &p);
+  static_cast<I_PrjStatResUIDInfo*>(p)->AddAddrRange("code", 0, 0x0000, 0, 0x0FFF);
+  static_cast<I_PrjStatResUIDInfo*>(p)->GetAddrRangeList()->GetAt(0)->SetSectionName("CODE");
+  hub.AddLabelCallInfo("OnlyLabels", 1, "src\\labels.asm", 3);
+}
+
+void ExpectGolden(const std::string& got, const char* name) {
+  std::string golden = Golden(name);
+  if (getenv("TOOLSET_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
+  std::string expected = TestFolder::read(golden);
+  EXPECT_EQ(got, expected) << "report differs from " << golden;
+}
+
+TEST(PrjStatInfoReport, PopulatedHubMatchesTheGoldenReport) {
+  TestFolder dir;
+  C_HostMainWindow shell;
+  C_ModuleStatInfoMgr hub;
+  Populate(hub);
+  C_PrjStatInfoReport report(0);
+  report.SetBuiltTime(FixedTime());
+  std::string path = dir.file("demo.rpt");
+  ASSERT_EQ(report.WriteReport(shell.GetSafeHwnd(), "K745J010", "C:\\work\\demo.svp", path.c_str(), &hub, 3), 1);
+  std::string got = TestFolder::read(path);
+  ExpectGolden(got, "k745j_banked.rpt");
+  EXPECT_NE(got.find("\r\n"), std::string::npos);
+  EXPECT_EQ(got.find("\n\r"), got.find("\n\r\n"));
+  std::vector<std::string> lines = shell.OutputLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "3 src\\cmd.asm: Error: Event Index 45 in 'snd\\voice.wav' not defined !!");
+  EXPECT_EQ(hub.FindResInfo("snd\\tune.mid")->GetRomSize(), 256 + 16) << "placement stores the ROM size";
+}
+
+TEST(PrjStatInfoReport, SpeechChipWithLinearAddressesAndPowerRatios) {
+  TestFolder dir;
+  C_ModuleStatInfoMgr hub;
+  I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
+  a->SetType(static_cast<int>(GetResourceTypeByExt(".WAV")));
+  a->GetPowerInfo()->velLevel = 3;
+  a->GetPowerInfo()->powerRatio = 70;
+  a->GetPowerInfo()->spcEfficiency = 40;
+  Info(a)->AddAddrRange("a", 1, 0x00010000, 1, 0x0001FFFF);
+  I_PrjStatResInfo* b = hub.AddResInfo("b.wav", "m.asm", 2);
+  b->GetPowerInfo()->velLevel = 1;
+  b->GetPowerInfo()->spcEfficiency = 100;
+  hub.AddResInfo("c.wav", "m.asm", 3);
+  C_PrjStatInfoReport report(1);
+  report.SetBuiltTime(FixedTime());
+  std::string path = dir.file("speech.rpt");
+  ASSERT_EQ(report.WriteReport(nullptr, "K720A050", "demo", path.c_str(), &hub, 1), 1);
+  ExpectGolden(TestFolder::read(path), "k720_linear.rpt");
+}
+
+TEST(PrjStatInfoReport, RefusedArgumentsWriteNothing) {
+  TestFolder dir;
+  C_ModuleStatInfoMgr hub;
+  C_PrjStatInfoReport report(1);
+  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", nullptr, &hub, 1), 0);
+  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.file("x.rpt").c_str(), nullptr, 1), 0);
+  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.file("missing/x.rpt").c_str(), &hub, 1), 0);
+}
+
+TEST(PrjStatInfoReport, PinChipsByName) {
+  struct Case {
+    const char* chip;
+    bool pins;
+  } cases[] = {{"K745J010", true}, {"k722d100", true}, {"K722A100", false}, {"Q722H", true},
+               {"K786", true},     {"K720A050", false}, {"K72", false}};
+  for (const Case& c : cases) EXPECT_EQ(C_PrjStatInfoReport::IsPinChip(c.chip), c.pins) << c.chip;
+}
+
+TEST(PrjStatInfoReport, ConversionMethodOtherThanOneListsNoEvents) {
+  TestFolder dir;
+  C_ModuleStatInfoMgr hub;
+  hub.PinMap().SetConvertMethod(2);
+  I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
+  a->GetEventMgr()->AddEvent(3, 250, "", 0);
+  C_PrjStatInfoReport report(1);
+  std::string path = dir.file("x.rpt");
+  ASSERT_EQ(report.WriteReport(nullptr, "K722A", "p", path.c_str(), &hub, 0), 1);
+  std::string got = TestFolder::read(path);
+  EXPECT_NE(got.find("In a.wav :"), std::string::npos);
+  EXPECT_EQ(got.find("--> Event(s)"), std::string::npos);
+  EXPECT_EQ(got.find("Command indexes"), std::string::npos) << "no UserCmd source, no command-index section";
+}
+
+}  // namespace
