@@ -123,6 +123,11 @@ def main():
     put("rbf_decoder", "small.rbf", b"RBF\0" + struct.pack("<HHI", 8000, 12, 16) + bytes(range(16)))
     put("curve_payload", "bytes.bin", bytes(range(64)))
     put("clipboard_paste", "bytes.bin", bytes(range(64)))
+    # The MIDI files the melody tests make with mido, kept as seeds.
+    for name in sorted(os.listdir(os.path.join(TOP, "melody", "tests", "testdata"))):
+        if name.endswith(".mid"):
+            put("midi_reader", name, read("melody", "tests", "testdata", name))
+    put("midi_reader", "two_notes.mid", midi)
     return 0
 
 
