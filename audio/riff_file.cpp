@@ -40,7 +40,7 @@ std::string FolderOf(const std::string& path) {
 // C_RiffChunk
 
 bool C_RiffChunk::Load() {
-  if (m_data) return true;
+  if (m_data || m_borrowed) return true;
   if (m_size == 0 || !m_file) return false;
   // A size read from the file is believed only as far as the file goes.
   if (m_dataOffset < 0 || m_dataOffset + static_cast<int64_t>(m_size) > m_fileLength) return false;
@@ -56,7 +56,7 @@ bool C_RiffChunk::Read(void* destination, DWORD count, DWORD offset) {
   if (m_size == 0 || !destination) return false;
   if (static_cast<uint64_t>(offset) + count > m_size) return false;
   if (!Load()) return false;
-  if (count) std::memcpy(destination, m_data.get() + offset, count);
+  if (count) std::memcpy(destination, GetDataPtr() + offset, count);
   return true;
 }
 
@@ -64,6 +64,7 @@ void C_RiffChunk::SetData(const void* source) {
   if (m_size == 0 || !source) return;
   if (!m_data) m_data.reset(new uint8_t[m_size]);
   std::memcpy(m_data.get(), source, m_size);
+  m_borrowed = nullptr;
 }
 
 C_RiffChunkList& C_RiffChunk::GetChildren() {
@@ -88,8 +89,8 @@ bool C_RiffChunkList::Write(FILE* file) {
     LeWriter::U32To(head + 4, c->m_size);
     if (!WriteAll(file, head, 8)) return false;
     c->m_dataOffset = static_cast<int64_t>(ftello(file));
-    if (c->m_data) {
-      if (!WriteAll(file, c->m_data.get(), c->m_size)) return false;
+    if (c->HasData()) {
+      if (!WriteAll(file, c->GetDataPtr(), c->m_size)) return false;
     } else if (c->m_children && c->m_children->GetCount() > 0) {
       if (!c->m_children->Write(file)) return false;
     } else if (c->m_size > 0) {
@@ -205,7 +206,7 @@ bool C_RiffFile::Save(LPCSTR path, FourCC formType) {
   // Chunks still in the file they were read from are loaded before that file closes,
   // so a file read and saved again keeps every chunk's data.
   for (C_RiffChunk* c : m_chunks.Elements())
-    if (c->m_file && c->m_size > 0 && !c->m_data && !c->Load()) return false;
+    if (c->m_file && c->m_size > 0 && !c->HasData() && !c->Load()) return false;
   Close();
 
   const std::string target = pfs::SaveTarget(path, pfs::NameRule::AsWritten);

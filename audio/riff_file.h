@@ -33,14 +33,16 @@ class C_RiffChunk : public C_CUItem {
   virtual bool Read(void* destination, DWORD count, DWORD offset);
   // Copies size bytes from source into the chunk's own block; nothing for size 0.
   virtual void SetData(const void* source);
+  // Writes the caller's bytes (m_size of them) without copying them; they must live until the file is saved.
+  void SetBorrowedData(const void* source) { m_borrowed = static_cast<const uint8_t*>(source); }
 
   FourCC GetId() const { return m_id; }
   // Compares the id without regard to letter case, as callers of the walk do.
   bool IsId(FourCC id) const { return m_id.EqualsNoCase(id); }
   int64_t GetDataOffset() const { return m_dataOffset; }
-  bool HasData() const { return m_data != nullptr; }
+  bool HasData() const { return m_data != nullptr || m_borrowed != nullptr; }
   // The loaded or given data block (null when absent).
-  const uint8_t* GetDataPtr() const { return m_data.get(); }
+  const uint8_t* GetDataPtr() const { return m_data ? m_data.get() : m_borrowed; }
   // Loads the whole data block from the file if it is not there yet.
   bool Load();
   C_RiffChunkList& GetChildren();
@@ -55,6 +57,7 @@ class C_RiffChunk : public C_CUItem {
   FILE* m_file = nullptr;      // the file of the C_RiffFile that read the chunk (not owned)
   int64_t m_fileLength = 0;    // length of that file, to refuse data that is not there
   std::unique_ptr<uint8_t[]> m_data;
+  const uint8_t* m_borrowed = nullptr;  // data given by SetBorrowedData (not owned)
   std::unique_ptr<C_RiffChunkList> m_children;
 };
 

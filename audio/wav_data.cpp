@@ -60,6 +60,22 @@ bool C_WavData::CopyFrom(C_WavData* other) {
   return true;
 }
 
+bool C_WavData::MoveFrom(C_WavData* other) {
+  if (!other || other == this) return CopyFrom(other);
+  if (m_buffer.IsBorrowed() || other->m_buffer.IsBorrowed() || !other->GetData()) return CopyFrom(other);
+  DWORD size = other->GetDataSize();
+  if (other->m_buffer.GetBlockSize() < size) size = other->m_buffer.GetBlockSize();
+  C_WavInfo f;
+  f.CopyFrom(other->m_format);
+  f.SetDataSize(size);
+  if (!m_buffer.TakeBlock(other->m_buffer)) return CopyFrom(other);
+  SetFormatFrom(&f);
+  CopyWriteParamFrom(other);
+  other->m_format.SetDataSize(0);
+  other->Rebind();
+  return true;
+}
+
 BYTE* C_WavData::SetSize(DWORD bytes) {
   BYTE* block = m_buffer.Allocate(bytes);
   m_format.SetDataSize(block ? bytes : 0);

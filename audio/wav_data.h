@@ -46,6 +46,9 @@ class C_WavData {
   virtual void SetFormatFrom(const C_WavInfo* format);
   virtual void SetFormat(DWORD rate, DWORD dataSize, WORD channels, WORD bits, WORD containerBits, BOOL isSigned);
   virtual bool CopyFrom(C_WavData* other);
+  // CopyFrom for a sound that is thrown away next: its sample block is taken, not copied, and it is
+  // left without samples. Falls back to copying when either block is borrowed.
+  bool MoveFrom(C_WavData* other);
   virtual BYTE* SetSize(DWORD bytes);
   virtual BYTE* SetData(const void* source, DWORD bytes);
   virtual bool ConvertInPlace(WORD bits, WORD containerBits, BOOL isSigned, I_ProgressCallback* progress);

@@ -1,6 +1,8 @@
 // Sample access by frame and channel over a sound's block.
 #include "audio/wav_data_buffer.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
 #include <new>
 
@@ -8,6 +10,31 @@
 
 namespace {
 int64_t Bit(int n) { return int64_t{1} << n; }
+
+// Blocks of a megabyte and more come straight from the system, zeroed and in large pages: a long
+// sound's block is then written once, without a fill first and without a fault every 4 KB.
+const DWORD kMapThreshold = 1u << 20;
+
+BYTE* NewBlock(DWORD bytes, BOOL* mapped) {
+  *mapped = FALSE;
+  if (bytes >= kMapThreshold) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p != MAP_FAILED) {
+      madvise(p, bytes, MADV_HUGEPAGE);
+      *mapped = TRUE;
+      return static_cast<BYTE*>(p);
+    }
+  }
+  // Zero-filled: a short read into the block must never leave stray memory as samples.
+  return new (std::nothrow) BYTE[bytes ? bytes : 1]();
+}
+
+void DeleteBlock(BYTE* block, DWORD bytes, BOOL mapped) {
+  if (mapped)
+    munmap(block, bytes);
+  else
+    delete[] block;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -19,27 +46,29 @@ C_WavDataBuffer::~C_WavDataBuffer() {
 }
 
 void C_WavDataBuffer::FreeOwned() {
-  if (m_block && !m_borrowed) delete[] m_block;
+  if (m_block && !m_borrowed) DeleteBlock(m_block, m_blockSize, m_mapped);
   m_block = nullptr;
   m_blockSize = 0;
+  m_mapped = FALSE;
   m_borrowed = 0;
 }
 
 BYTE* C_WavDataBuffer::Allocate(DWORD bytes) {
   FreeOwned();
-  // Zero-filled: a short read into the block must never leave stray memory as samples.
-  m_block = new (std::nothrow) BYTE[bytes ? bytes : 1]();
+  m_block = NewBlock(bytes, &m_mapped);
   m_blockSize = m_block ? bytes : 0;
   return m_block;
 }
 
 BYTE* C_WavDataBuffer::CopyIn(const void* source, DWORD bytes) {
-  BYTE* block = new (std::nothrow) BYTE[bytes ? bytes : 1]();
+  BOOL mapped = FALSE;
+  BYTE* block = NewBlock(bytes, &mapped);
   if (!block) return nullptr;
   if (source && bytes) std::memcpy(block, source, bytes);
   FreeOwned();
   m_block = block;
   m_blockSize = bytes;
+  m_mapped = mapped;
   return m_block;
 }
 
@@ -57,6 +86,18 @@ BYTE* C_WavDataBuffer::Detach() {
   m_blockSize = 0;
   m_borrowed = 0;
   return b;
+}
+
+bool C_WavDataBuffer::TakeBlock(C_WavDataBuffer& other) {
+  if (&other == this || m_borrowed || other.m_borrowed) return false;
+  FreeOwned();
+  m_block = other.m_block;
+  m_blockSize = other.m_blockSize;
+  m_mapped = other.m_mapped;
+  other.m_block = nullptr;
+  other.m_blockSize = 0;
+  other.m_mapped = FALSE;
+  return true;
 }
 
 void C_WavDataBuffer::SetFormat(C_WavInfo* format) {

@@ -52,6 +52,8 @@ class C_WavDataBuffer {
   // Takes a caller's block as borrowed; bytes is its length (access never goes beyond it).
   void Attach(BYTE* block, DWORD bytes);
   BYTE* Detach();
+  // Takes the other buffer's owned block (the other is left without one); false when either block is borrowed.
+  bool TakeBlock(C_WavDataBuffer& other);
   void SetFormat(C_WavInfo* format);
 
   BYTE* GetBlock() const { return m_block; }
@@ -74,6 +76,7 @@ class C_WavDataBuffer {
   int64_t m_fullMask = 0;
   BYTE* m_block = nullptr;
   DWORD m_blockSize = 0;
+  BOOL m_mapped = FALSE;  // an owned block taken from the system rather than the heap
   BOOL m_borrowed = 0;
   C_WavInfo* m_format = nullptr;
   WORD m_containerBits = 0;

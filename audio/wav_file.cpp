@@ -517,7 +517,8 @@ bool C_WavFile::Save(LPCSTR path) {
   const DWORD dataSize = written->GetDataSize();
   chunk = riff.AddChunk(kData, dataSize);
   if (!chunk || (dataSize && !written->GetData())) return false;
-  if (dataSize) chunk->SetData(written->GetData());
+  // The samples and the extra chunks are written from where they lie: no copy of the sound is made.
+  if (dataSize) chunk->SetBorrowedData(written->GetData());
   if (cues->HasPoints()) {
     chunk = riff.AddChunk(kCue, cues->GetChunkSize());
     if (!chunk || !cues->Write(chunk)) return false;
@@ -539,7 +540,7 @@ bool C_WavFile::Save(LPCSTR path) {
     if (size == 0 || !bytes) continue;
     chunk = riff.AddChunk(x->GetChunkId(), size);
     if (!chunk) return false;
-    chunk->SetData(bytes);
+    chunk->SetBorrowedData(bytes);
   }
   return riff.Save(path, kRiffWave);
 }

@@ -281,7 +281,8 @@ int C_LMTContentMgr::Import(const char* path, int importWaveform, int importCurv
 
   int64_t h = nCur;
   if (importWaveform) {
-    if (!m_data->CopyFrom(imported)) return LMT_CONTENT_COPY_FAILED;
+    // The imported file object is released below, so its samples move over instead of being copied.
+    if (!m_data->MoveFrom(imported)) return LMT_CONTENT_COPY_FAILED;
     m_presentation.Attach(m_data);
     m_agent.SetColumnCount(m_presentation.GetColumnCount());
     h = nNew;
