@@ -18,6 +18,8 @@ C_OptionTestBuilder::C_OptionTestBuilder() {
   extend.SetChipName(project.chipItem.c_str());
   manager = std::make_unique<C_SvOptionMgr>(this);
   manager->AttachHostService(&service);
+  // No RAM generator unless a test hands in the fixture: the real one may sit beside the suite.
+  manager->SetRamGeneratorPath(TOOLSET_BIN_DIR "/fixtures/absent/GenRamVar720.dll");
   SetClock(*this, 4096000);
 }
 
