@@ -193,7 +193,7 @@ void CLumetraView::OnInitialUpdate() {
   m_wndCurveEdit.m_pView = this;
   m_wndCurveView.m_pView = this;
   m_wndUserEvent.m_pView = this;
-  m_wndCurveEdit.m_pContentMgr = m_pContentMgr;
+  m_wndCurveEdit.AttachContent(m_pContentMgr);
   m_wndCurveView.m_pContentMgr = m_pContentMgr;
 
   UpdatePlayerButtons();

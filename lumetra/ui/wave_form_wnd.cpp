@@ -1,6 +1,7 @@
 // The view's wave form window.
 #include "lumetra/ui/wave_form_wnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/time_line_mouse.h"
 
 namespace {
 
@@ -147,3 +149,31 @@ void C_WaveFormWnd::DrawStatusLabel(CDC* dc, const RECT& client) {
   dc->SetTextColor(oldText);
   dc->SelectObject(oldFont);
 }
+
+RECT C_WaveFormWnd::PlotRect() {
+  RECT client;
+  GetClientRect(&client);
+  return LMTGetPlotRect(client);
+}
+
+void C_WaveFormWnd::OnLButtonDown(UINT, CPoint point) {
+  lmt_mouse::ButtonDown(this, m_pView, 0, m_nFirstColumn, PlotRect(), point.x, false);
+}
+
+void C_WaveFormWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  const RECT plot = PlotRect();
+  const int h = plot.bottom - plot.top;
+  if (h < 3 || !m_pView || !m_pView->m_bContentLoaded) return;
+  lmt_mouse::MouseMove(m_pView, &m_nFirstColumn, plot, nFlags, point.x, false, true);
+  const double amplitude = std::abs(point.y - (plot.top + plot.bottom) / 2) / (h * 0.5) * 32767.0;
+  m_nMouseAmplitude = std::clamp(static_cast<int>(amplitude), 0, 32767);
+}
+
+void C_WaveFormWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded) return;
+  lmt_mouse::ButtonUp(m_pView, nFlags, point.x);
+  m_pView->SelectEventsInSelection(1);
+  lmt_mouse::EndDrag(m_pView);
+}
+
+void C_WaveFormWnd::OnLButtonDblClk(UINT, CPoint) { lmt_mouse::DoubleClick(m_pView, 0); }

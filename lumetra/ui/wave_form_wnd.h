@@ -19,6 +19,10 @@ class C_WaveFormWnd : public CWnd {
   void PreSubclassWindow() override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
   void OnPaint() override;
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnLButtonUp(UINT nFlags, CPoint point) override;
+  void OnMouseMove(UINT nFlags, CPoint point) override;
+  void OnLButtonDblClk(UINT nFlags, CPoint point) override;
 
   int m_nMouseAmplitude = 0;
   C_LMTContentMgr* m_pContentMgr = nullptr;
@@ -28,6 +32,7 @@ class C_WaveFormWnd : public CWnd {
   CLumetraView* m_pView = nullptr;
 
  private:
+  RECT PlotRect();
   void Draw(CDC* dc, const RECT& client);
   void DrawStatusLabel(CDC* dc, const RECT& client);
 
