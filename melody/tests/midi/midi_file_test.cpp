@@ -320,3 +320,15 @@ TEST(MidiFileTest, MissingFileDoesNotLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MidiFileTest, ATempoOfZeroIsNotTakenAsTheInitialTempo) {
+  TrackBytes t;
+  t.Tempo(0, 0).On(0, 0, 60).Off(10, 0, 60).End();
+  C_MidiFileEx file;
+  ASSERT_TRUE(file.LoadFromBuffer(Smf(0, 96, {t}).data(), Smf(0, 96, {t}).size()));
+  EXPECT_EQ(file.GetTempo(), 500000u);
+}
+
+}  // namespace

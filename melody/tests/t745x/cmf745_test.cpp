@@ -183,3 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
+
+namespace {
+
+TEST(Cmf745Test, TempoOfZeroWritesARecordWithoutDividingByZero) {
+  TrackBytes t;
+  t.Tempo(0, 0).End();
+  auto s = WriterSettings("K745", 6310100);
+  MelodyBytes body = Body(RunWriter<C_CMF745>(Smf(0, 96, {t}), s));
+  ASSERT_EQ(body.size(), 5u);
+  EXPECT_EQ(body[1], 0xBC);
+}
+
+}  // namespace

@@ -70,6 +70,14 @@ TEST(MidiFilterLogTest, DescriptionsOfProgramsControllersKeysAndTexts) {
   EXPECT_TRUE(Has(log, "[D] 01:01:000  System Exclusive= 0x03 0x43 0x10 0xF7 "));
 }
 
+TEST(MidiFilterLogTest, ATempoOfZeroIsLoggedBeforeItIsClamped) {
+  FilterFixture fx;
+  TrackBytes t;
+  t.Tempo(0, 0).On(0, 0, 60).Off(10, 0, 60).End();
+  std::string log = LogOf(fx, fx.Defaults("K745"), Smf(0, 96, {t}));
+  EXPECT_TRUE(Has(log, "[C] 01:01:000  Tempo=250000 (BPM=240)"));
+}
+
 TEST(MidiFilterLogTest, NoLogUnlessAsked) {
   FilterFixture fx;
   TrackBytes t;
