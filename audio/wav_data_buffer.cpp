@@ -11,8 +11,9 @@
 namespace {
 int64_t Bit(int n) { return int64_t{1} << n; }
 
-// Blocks of a megabyte and more come straight from the system, zeroed and in large pages: a long
-// sound's block is then written once, without a fill first and without a fault every 4 KB.
+// New blocks of a megabyte and more (a decoder's output) come straight from the system, zeroed and in
+// large pages: a long sound's block is then written once, without a fill first and without a fault
+// every 4 KB.
 const DWORD kMapThreshold = 1u << 20;
 
 BYTE* NewBlock(DWORD bytes, BOOL* mapped) {
@@ -61,14 +62,17 @@ BYTE* C_WavDataBuffer::Allocate(DWORD bytes) {
 }
 
 BYTE* C_WavDataBuffer::CopyIn(const void* source, DWORD bytes) {
-  BOOL mapped = FALSE;
-  BYTE* block = NewBlock(bytes, &mapped);
+  // From the heap, which hands back the memory of the blocks freed before (undo snapshots come and
+  // go at the same size), and filled once: by the copy, or with zeros when there is no source.
+  BYTE* block = new (std::nothrow) BYTE[bytes ? bytes : 1];
   if (!block) return nullptr;
-  if (source && bytes) std::memcpy(block, source, bytes);
+  if (source && bytes)
+    std::memcpy(block, source, bytes);
+  else
+    std::memset(block, 0, bytes ? bytes : 1);
   FreeOwned();
   m_block = block;
   m_blockSize = bytes;
-  m_mapped = mapped;
   return m_block;
 }
 

@@ -165,8 +165,13 @@ void BM_BatchImportVsSox(benchmark::State& state) {
     oursPeak = std::max(oursPeak, a.peakMB);
     soxPeak = std::max(soxPeak, b.peakMB);
   }
+  // The program's own memory, for the growth with the sound's length: a run on the bundled half second.
+  const Run small = RunProgram({f.lumetra, "-t", f.target, "-i", std::string(TOOLSET_SOURCE_DIR) + "/samples/voice.wav",
+                                "-o", out});
   const double n = static_cast<double>(state.iterations());
   state.counters["sox_s"] = sox / n;
+  state.counters["base_MB"] = small.peakMB;
+  state.counters["growth_per_decoded"] = (oursPeak - small.peakMB) / DecodedMB(minutes);
   state.counters["time_ratio"] = ours / sox;  // goal <= 1.5
   state.counters["peak_MB"] = oursPeak;
   state.counters["sox_peak_MB"] = soxPeak;
