@@ -188,7 +188,15 @@ bool C_CUIniFile::ReadLine(FILE* file, C_CUString& out) {
     if (std::strchr(piece, '\n')) break;
   }
   if (!any) return false;
-  if (!line.empty() && line[0] == ';') return true;
+  CleanLine(line, out);
+  return true;
+}
+
+void C_CUIniFile::CleanLine(std::string& line, C_CUString& out) {
+  if (!line.empty() && line[0] == ';') {
+    out.Clear();
+    return;
+  }
   // The first ";" cuts the line, except inside a quoted value.
   size_t from = 0;
   size_t v = ValueStart(line);
@@ -201,32 +209,47 @@ bool C_CUIniFile::ReadLine(FILE* file, C_CUString& out) {
   out.Assign(line.c_str());
   out.TrimLeft(" \t\n");
   out.TrimRight(" \t\n");
-  return true;
 }
 
 bool C_CUIniFile::LoadFromStream(FILE* file) {
   int current = -1;
   C_CUString line;
-  while (ReadLine(file, line)) {
-    const std::string& l = line.str();
-    if (l.empty()) continue;
-    if (l.front() == '[' && l.back() == ']') {
-      size_t b = l.find_first_not_of('[');
-      size_t e = l.find_last_not_of(']');
-      std::string name = (b == std::string::npos || e == std::string::npos || e < b) ? "" : l.substr(b, e - b + 1);
-      current = AddSection(name.c_str());
-      continue;
-    }
-    size_t eq = l.find('=');
-    if (eq == std::string::npos || current < 0) continue;
-    std::string key = l.substr(0, eq);
-    while (!key.empty() && IsBlank(key.back())) key.pop_back();
-    size_t v = eq + 1;
-    while (v < l.size() && IsBlank(l[v])) ++v;
-    std::string value = Unquote(l.substr(v));
-    SetValueAt(current, key.c_str(), value.c_str(), 1, 0);
+  while (ReadLine(file, line)) TakeLine(line.str(), current);
+  return true;
+}
+
+bool C_CUIniFile::LoadFromText(const std::string& text) {
+  int current = -1;
+  C_CUString line;
+  std::string raw;
+  for (size_t pos = 0; pos < text.size();) {
+    size_t end = text.find('\n', pos);
+    end = end == std::string::npos ? text.size() : end + 1;
+    raw.assign(text, pos, end - pos);
+    pos = end;
+    CleanLine(raw, line);
+    TakeLine(line.str(), current);
   }
   return true;
+}
+
+void C_CUIniFile::TakeLine(const std::string& l, int& current) {
+  if (l.empty()) return;
+  if (l.front() == '[' && l.back() == ']') {
+    size_t b = l.find_first_not_of('[');
+    size_t e = l.find_last_not_of(']');
+    std::string name = (b == std::string::npos || e == std::string::npos || e < b) ? "" : l.substr(b, e - b + 1);
+    current = AddSection(name.c_str());
+    return;
+  }
+  size_t eq = l.find('=');
+  if (eq == std::string::npos || current < 0) return;
+  std::string key = l.substr(0, eq);
+  while (!key.empty() && IsBlank(key.back())) key.pop_back();
+  size_t v = eq + 1;
+  while (v < l.size() && IsBlank(l[v])) ++v;
+  std::string value = Unquote(l.substr(v));
+  SetValueAt(current, key.c_str(), value.c_str(), 1, 0);
 }
 
 bool C_CUIniFile::Load() { return Load(m_fileName.GetString()); }
@@ -245,18 +268,12 @@ bool C_CUIniFile::Load(const char* path) {
       if (plain[i] == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') continue;  // text-mode reading
       text += plain[i];
     }
-    if (text.empty()) return true;
-    FILE* mem = fmemopen(text.data(), text.size(), "r");
-    if (!mem) return false;
-    LoadFromStream(mem);
-    std::fclose(mem);
-    return true;
+    return LoadFromText(text);
   }
-  FILE* f = pfs::OpenFile(path, "r");
-  if (!f) return false;
-  LoadFromStream(f);
-  std::fclose(f);
-  return true;
+  // The whole file in one read, as a text-mode reader sees it, then one pass over its lines.
+  std::string text;
+  if (!pfs::ReadTextFile(path, text)) return false;
+  return LoadFromText(text);
 }
 
 bool C_CUIniFile::Save() {
@@ -371,11 +388,17 @@ bool C_CUIniFile::SetValueAt(int sectionIndex, const char* key, const char* valu
     if (rel.size() > 2079) rel.resize(2079);
     stored = rel + "," + stored;
   }
-  tagSymbolEntry* e = FindKey(sectionIndex, key);
+  // A key about to be created is looked up without recording a missing-key error (a load makes 500,000).
+  const bool sectionExists = sectionIndex >= 0 && sectionIndex < GetSectionCount();
+  tagSymbolEntry* e = nullptr;
+  if (create && sectionExists)
+    e = m_sections[static_cast<size_t>(sectionIndex)]->keys.Lookup(key);
+  else
+    e = FindKey(sectionIndex, key);
   if (e) {
     m_sections[static_cast<size_t>(sectionIndex)]->keys.SetValue(e, stored.c_str());
   } else {
-    if (!create || m_nError == kIniNoSection) return false;
+    if (!create || !sectionExists) return false;
     if (!m_sections[static_cast<size_t>(sectionIndex)]->keys.Insert(key ? key : "", stored.c_str())) return false;
   }
   m_nError = kIniOk;

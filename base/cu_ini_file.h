@@ -88,6 +88,13 @@ class C_CUIniFile : public I_CUIniFile {
   };
   void SetError(int code, const char* section, const char* key, const char* value = nullptr);
   bool LoadFromStream(FILE* file);
+  // The lines of a text already read (CR LF as LF), in order.
+  bool LoadFromText(const std::string& text);
+  // One line as ReadLine gives it: a comment line becomes empty, a ";" outside a quoted value cuts it, blanks
+  // and line ends around it go.
+  static void CleanLine(std::string& line, C_CUString& out);
+  // A cleaned line into the store: a section header makes `current` that section, a key line sets its key.
+  void TakeLine(const std::string& line, int& current);
 
   int m_nError = kIniOk;
   C_CUString m_errorText;

@@ -20,7 +20,7 @@ def load_anchors(path):
             m = re.fullmatch(r"(>=|<=)([0-9.]+)", parts[3])
             if not m:
                 sys.exit(f"{path}:{number}: an anchor is >=N or <=N, not {parts[3]}")
-            rows.append((parts[0], re.compile(parts[1] + r"$"), parts[2], m.group(1), float(m.group(2)),
+            rows.append((parts[0], re.compile(parts[1] + r"(/.*)?$"), parts[2], m.group(1), float(m.group(2)),
                          parts[4] if len(parts) > 4 else ""))
     return rows
 
@@ -75,7 +75,7 @@ def main():
     ran = {os.path.splitext(os.path.basename(p))[0] for p in sys.argv[2:]}
     for a in anchors:
         if id(a) not in used and a[0] in ran:
-            lines.append((a[0], a[1].pattern[:-1], "(no such benchmark)", f"{a[2]} {a[3]} {a[4]:g}", "NOT MET"))
+            lines.append((a[0], a[1].pattern[:-len("(/.*)?$")], "(no such benchmark)", f"{a[2]} {a[3]} {a[4]:g}", "NOT MET"))
             missed += 1
     header = ("program", "benchmark", "figure", "anchor", "")
     widths = [max(len(str(r[i])) for r in [header] + lines) for i in range(4)]

@@ -1,8 +1,13 @@
 // Encode speed of the speech formats on 60 s of 8 kHz audio: PAM (speech and white noise, its worst case),
-// AD4, M4S (speech and noise) and 20D; the "realtime" counter is audio seconds encoded per second (goal: at
-// least 10).
+// AD4, M4S (speech and noise) and 20D, and a 10-minute M4S export; the "realtime" counter is audio seconds
+// encoded per second (anchors in bench/anchors.txt).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "audio/formats/e2a_file.h"
@@ -61,12 +66,35 @@ void BM_M4sSpeech(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Speech()); 
 void BM_M4sNoise(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Noise()); }
 void BM_20dSpeech(benchmark::State& s) { EncodeFormat<C_Q720Md4File>(s, Speech()); }
 
+// A 10-minute M4S export through the writer switch: the sound is longer than the 32,760 coder calls an MD4S
+// encoding once had; "succeeded" is 1 when the file was written.
+void BM_M4sExport10Minutes(benchmark::State& state) {
+  static const std::vector<WORD> s = speech_test::Voiced(10 * 60 * kRate);
+  C_WavData* sound = MakeSound(s);
+  char folder[] = "/tmp/speech_bench_XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    sound->Release();
+    return;
+  }
+  const std::string path = std::string(folder) + "/ten.m4s";
+  int ok = 0;
+  for (auto _ : state) ok = sound->ExportAs(51, path.c_str());
+  state.counters["succeeded"] = ok ? 1 : 0;
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(s.size()) / kRate, benchmark::Counter::kIsIterationInvariantRate);
+  std::remove(path.c_str());
+  rmdir(folder);
+  sound->Release();
+}
+
 BENCHMARK(BM_PamSpeech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PamNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ad4Speech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M4sSpeech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M4sNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_20dSpeech)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M4sExport10Minutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 #include "audio/codecs/md4s_block_search.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -14,6 +16,18 @@ constexpr int kHigh = 32766;  // reconstructions stay inside -32766..32766
 inline int RoundAway(float q) {
   q = std::clamp(q, -1.0e6f, 1.0e6f);
   return static_cast<int>(q >= 0.0f ? q + 0.5f : q - 0.5f);
+}
+
+// RoundAway(q / step) without the divide on the sample chain: q times the reciprocal is within a few parts in
+// 1e7 of the quotient, so it rounds the same unless it lies next to a half (then the quotient is formed as
+// before). Beyond 9 only the sign counts: every caller clamps the code to -8..8 or forks on it.
+inline int QuotientCode(float q, float step, float inverse) {
+  const float t = q * inverse;
+  const float a = std::fabs(t);
+  if (a >= 9.0f) return t > 0.0f ? 9 : -9;
+  const float nearHalf = std::fabs(a - static_cast<float>(static_cast<int>(a)) - 0.5f);
+  if (nearHalf < 1.0e-4f) return RoundAway(q / step);
+  return static_cast<int>(t >= 0.0f ? t + 0.5f : t - 0.5f);
 }
 
 inline int Key(int c1, int c2, int stepIndex, int range) {
@@ -110,34 +124,91 @@ C_Md4sBlockSearch::E_Run C_Md4sBlockSearch::Run(S_State& st, const float* x, int
   return kDone;
 }
 
-void C_Md4sBlockSearch::Evaluate(const float* x, int from, int n, int y1, int y2, int c1, int c2, int stepIndex,
-                                 int ranges, S_Md4sChoice& best) const {
-  const int step = m_steps[stepIndex];
-  auto consider = [&](const S_State& st, int range) {
-    const int key = Key(c1, c2, stepIndex, range);
-    if (st.sum < best.error || (st.sum == best.error && key < best.key)) {
-      best.c1 = c1;
-      best.c2 = c2;
-      best.stepIndex = stepIndex;
+void C_Md4sBlockSearch::RunLanes(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const {
+  // Room for every trial to fork once into its two ranges.
+  int active[4 * kBatchTrials];
+  int live = 0;
+  for (int i = 0; i < count; ++i) active[live++] = i;
+  int total = count;
+  const float* num = m_filter.num.data();
+  const float* den = m_filter.den.data();
+  const int shift = m_prediction.shift, limit = m_prediction.limit, scale = m_prediction.scale;
+  auto consider = [&](const S_Lane& l, int range) {
+    const int key = Key(l.c1, l.c2, l.stepIndex, range);
+    if (l.sum < best.error || (l.sum == best.error && key < best.key)) {
+      best.c1 = l.c1;
+      best.c2 = l.c2;
+      best.stepIndex = l.stepIndex;
       best.range = range;
-      best.error = st.sum;
+      best.error = l.sum;
       best.key = key;
       best.found = true;
     }
   };
-  S_State st{m_filter, y1, y2, from, 0.0};
-  if (ranges == 1) {
-    if (Run(st, x, n, c1, c2, step, -7, 7, false, best.error, nullptr, nullptr) == kDone) consider(st, 0);
-    return;
-  }
-  // The two code ranges agree until a code reaches -8 or 8: that part is run once.
-  const E_Run shared = Run(st, x, n, c1, c2, step, -7, 7, true, best.error, nullptr, nullptr);
-  if (shared == kDone) {
-    consider(st, 0);  // range 1 gives the same error and comes later
-  } else if (shared == kFork) {
-    S_State low = st;
-    if (Run(low, x, n, c1, c2, step, -8, 7, false, best.error, nullptr, nullptr) == kDone) consider(low, 0);
-    if (Run(st, x, n, c1, c2, step, -7, 8, false, best.error, nullptr, nullptr) == kDone) consider(st, 1);
+  while (live > 0) {
+    // Forks join the active list after the round, so the in-place compaction never passes its reader.
+    int kept = 0, forked = 0;
+    int forks[2 * kBatchTrials];
+    for (int a = 0; a < live; ++a) {
+      S_Lane& l = lanes[active[a]];
+      if (l.m >= n) {  // complete: a shared trial is range 0 (range 1 gives the same sum and comes later)
+        consider(l, l.range < 0 ? 0 : l.range);
+        continue;
+      }
+      const int d = l.c1 * (l.y1 >> 8) + l.c2 * (l.y2 >> 8);
+      const int p = d >> shift;
+      if (p < -limit || p > limit) continue;
+      const int P = p * scale;
+      const float xm = x[l.m];
+      int code = QuotientCode(xm + l.state[1] - static_cast<float>(P), l.fstep, l.inverse);
+      const bool shared = l.range < 0;
+      bool fork = false;
+      if (shared) {
+        fork = code < -7 || code > 7;
+      } else {
+        code = std::clamp(code, l.lo, l.hi);
+      }
+      if (!fork) {
+        int v = P + code * l.step;
+        if (v > kHigh)
+          code -= (v - (kHigh + 1)) / l.step + 1;
+        else if (v <= -(kHigh + 1))
+          code += 1 - (v + (kHigh + 1)) / l.step;
+        if (shared) {
+          fork = code < -7 || code > 7;
+        } else if (code < l.lo || code > l.hi) {
+          continue;
+        }
+      }
+      if (fork) {
+        // The two ranges part here: range 0 stays in this lane, range 1 goes on in a copy.
+        S_Lane& other = lanes[total];
+        other = l;
+        other.range = 1;
+        other.lo = -7;
+        other.hi = 8;
+        l.range = 0;
+        l.lo = -8;
+        l.hi = 7;
+        active[kept++] = active[a];
+        forks[forked++] = total++;
+        continue;
+      }
+      const int v = P + code * l.step;
+      const float in = xm - static_cast<float>(v);
+      float* st = l.state.data();
+      const float y = in + st[1];
+      for (int k = 1; k < 10; ++k) st[k] = num[k] * in + st[k + 1] - den[k] * y;
+      st[10] = num[10] * in - den[10] * y;
+      l.sum += static_cast<double>(y) * y;
+      if (l.sum > best.error) continue;
+      l.y2 = l.y1;
+      l.y1 = v;
+      ++l.m;
+      active[kept++] = active[a];
+    }
+    for (int f = 0; f < forked; ++f) active[kept++] = forks[f];
+    live = kept;
   }
 }
 
@@ -145,13 +216,44 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
                                        int ranges, int guessC1, int guessC2, int guessStep) {
   S_Md4sChoice best;
   guessStep = std::clamp(guessStep, fromStep, toStep);
-  Evaluate(x, from, n, y1, y2, guessC1, guessC2, guessStep, ranges, best);
+  const int steps = toStep - fromStep + 1;
+  // Pairs are batched until a batch holds enough trials to keep the processor busy.
+  const int pairsPerBatch = std::max(1, kBatchTrials / steps);
+  std::vector<S_Lane>& lanes = m_lanes;
+  lanes.resize(static_cast<size_t>(2 * std::max(pairsPerBatch * steps, kBatchTrials)));
+  auto lane = [&](int c1, int c2, int stepIndex) {
+    S_Lane l;
+    l.state = m_filter.state;
+    l.y1 = y1;
+    l.y2 = y2;
+    l.m = from;
+    l.sum = 0.0;
+    l.step = m_steps[stepIndex];
+    l.fstep = static_cast<float>(l.step);
+    l.inverse = 1.0f / l.fstep;
+    l.c1 = c1;
+    l.c2 = c2;
+    l.stepIndex = stepIndex;
+    l.range = ranges == 1 ? 0 : -1;
+    l.lo = -7;
+    l.hi = 7;
+    return l;
+  };
+  // The guess first, so that the other trials stop early.
+  lanes[0] = lane(guessC1, guessC2, guessStep);
+  RunLanes(lanes.data(), 1, x, n, best);
+  int count = 0, pairs = 0;
   for (int c1 = -7; c1 <= 7; ++c1)
-    for (int c2 = -7; c2 <= 7; ++c2)
+    for (int c2 = -7; c2 <= 7; ++c2) {
       for (int s = fromStep; s <= toStep; ++s) {
         if (c1 == guessC1 && c2 == guessC2 && s == guessStep) continue;
-        Evaluate(x, from, n, y1, y2, c1, c2, s, ranges, best);
+        lanes[static_cast<size_t>(count++)] = lane(c1, c2, s);
       }
+      if (++pairs == pairsPerBatch || (c1 == 7 && c2 == 7)) {
+        RunLanes(lanes.data(), count, x, n, best);
+        count = pairs = 0;
+      }
+    }
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.
     best.c1 = best.c2 = 0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "audio/codecs/kq_mdpcm_enc_dec.h"
 
@@ -90,8 +91,24 @@ class C_Md4sBlockSearch {
   // sample where they would differ. Stops when the sum passes the bound or the trial is dropped.
   E_Run Run(S_State& st, const float* x, int n, int c1, int c2, int step, int lo, int hi, bool shared,
             double bound, int* codes, int* reconstruction) const;
-  void Evaluate(const float* x, int from, int n, int y1, int y2, int c1, int c2, int stepIndex, int ranges,
-                S_Md4sChoice& best) const;
+
+  // One trial of a batch: its own filter delay line and predictor state; the coefficients are shared.
+  struct S_Lane {
+    std::array<float, 12> state;
+    int y1, y2, m;
+    double sum;
+    float fstep, inverse;
+    int step, c1, c2, stepIndex;
+    int lo, hi;
+    int range;    // -1 while both ranges are run as one (shared)
+  };
+  // Runs every trial of the batch to its end, one sample of each in turn (the trials are independent, so
+  // their sample chains overlap), and keeps the best complete ones in `best`. A trial stops once its sum
+  // passes the best complete sum so far: it could no longer win, so the result is that of running them one
+  // by one in the search order.
+  void RunLanes(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
+  // Trials a batch starts with (each may fork into two).
+  static constexpr int kBatchTrials = 24;
 
   const int16_t* m_thresholds;
   const int16_t* m_steps;
@@ -100,4 +117,5 @@ class C_Md4sBlockSearch {
   S_Md4sFilter m_filter;
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
+  std::vector<S_Lane> m_lanes;  // the batch of the running search
 };

@@ -147,6 +147,7 @@ DWORD C_MD4SEncDec::Encode(int longLength, int shortLength, DWORD count, const W
                            DWORD outputSize, int, int, I_ProgressCallback* progress) {
   // The block layout holds 64 or 16 codes after the first sample.
   if (longLength != kMd4sLongLength || shortLength != kMd4sShortLength || !output || (count && !samples)) return 0;
+  if (count > 0xFFFFFFFFu / 3) return 0;  // the output size would not fit its 32-bit count
   m_longLength = longLength;
   m_shortLength = shortLength;
   m_search.Reset();
@@ -165,16 +166,30 @@ DWORD C_MD4SEncDec::Encode(int longLength, int shortLength, DWORD count, const W
   std::vector<int16_t> in(count);
   for (DWORD i = 0; i < count; ++i) in[i] = static_cast<int16_t>(samples[i]);
   const DWORD L = static_cast<DWORD>(longLength), S = static_cast<DWORD>(shortLength);
+  // The chunk plan first: it depends on the input alone, and a call limit it passes fails the encoding at once.
+  std::vector<BYTE> plan;
+  if (count >= L) {
+    for (DWORD at = 0; count - at >= S;) {
+      DWORD len = count - at >= L ? L : S;
+      if (len == L && at > 0)
+        len = static_cast<DWORD>(ChooseBlockLength(in.data() + at, md4s_tables::kMd4sThresholds.data(),
+                                                   kShortConstant));
+      plan.push_back(static_cast<BYTE>(len));
+      at += len;
+    }
+  }
+  const bool limited = m_callLimit != 0;
+  if (limited && plan.size() > m_callLimit) {
+    m_output = nullptr;
+    return 0;
+  }
   DWORD fed = 0;
   bool cut = false;
   if (count >= L) {
-    while (!cut && count - fed >= S) {
-      DWORD len = count - fed >= L ? L : S;
-      if (len == L && fed > 0)
-        len = static_cast<DWORD>(ChooseBlockLength(in.data() + fed, md4s_tables::kMd4sThresholds.data(),
-                                                   kShortConstant));
+    for (size_t chunk = 0; !cut && chunk < plan.size(); ++chunk) {
+      const DWORD len = plan[chunk];
       for (;;) {
-        if (m_calls >= m_callLimit) {
+        if (limited && m_calls >= m_callLimit) {
           cut = true;
           break;
         }
@@ -190,7 +205,7 @@ DWORD C_MD4SEncDec::Encode(int longLength, int shortLength, DWORD count, const W
       fed += len;
       agent.Advance(100.0 * len / static_cast<double>(count));
     }
-    for (int k = 0; k < kDrainCalls && m_calls < m_callLimit; ++k)
+    for (int k = 0; k < kDrainCalls && (!limited || m_calls < m_callLimit); ++k)
       if (!(CodeBlock(nullptr, 0) & kBlockProduced)) break;
   }
   m_output = nullptr;

@@ -14,7 +14,6 @@ int ExpandSample(BYTE code);
 
 constexpr int kMd4sLongLength = 65;
 constexpr int kMd4sShortLength = 17;
-constexpr DWORD kMd4sCallLimit = 32760;
 constexpr BYTE kMd4sRawTail = 0x20;  // a header whose step field is 0 starts the raw tail
 constexpr DWORD kMd4sMaxRawRun = 256;
 
@@ -27,8 +26,9 @@ class C_MD4SEncDec : public C_MDPCMEncDec {
  public:
   explicit C_MD4SEncDec(int sampleBits = 8);
 
-  // Bytes written; 0 when the output is smaller than GetEncodedSize, the lengths are unusable, or the coder
-  // call limit would leave samples uncoded (the stream would be cut short).
+  // Bytes written; 0 when the output is smaller than GetEncodedSize, the lengths are unusable, or a coder call
+  // limit is set that would leave samples uncoded (the stream would be cut short). The stream itself holds a
+  // sound of any length, so by default there is no limit.
   DWORD Encode(int longLength, int shortLength, DWORD count, const WORD* samples, BYTE* output, DWORD outputSize,
                int paddingMode, int initialValue, I_ProgressCallback* progress) override;
   // Decodes a stream by the reconstruction rule into 16-bit signed samples; stops after the raw tail, at a
@@ -54,8 +54,9 @@ class C_MD4SEncDec : public C_MDPCMEncDec {
   DWORD GetCoderCalls() const { return m_calls; }
 
  protected:
-  // The most coder calls one encoding may make.
-  DWORD m_callLimit = kMd4sCallLimit;
+  // The most coder calls one encoding may make; 0: no limit. A sound whose chunks alone pass the limit is
+  // refused before any coding.
+  DWORD m_callLimit = 0;
 
  private:
   // Takes n new samples (0: drain) and codes the oldest block when the pipeline is ready; flags as the block

@@ -68,6 +68,17 @@ TEST(CUIniFile, ReadLineJoinsLongLines) {
   EXPECT_STREQ(ini.GetString("S", "n", 0, 0), "1");
 }
 
+TEST(CUIniFile, LoadTakesCrLfLinesAndALastLineWithoutLineEnd) {
+  TestFolder dir;
+  std::string path = dir.write("crlf.ini", "; head\r\n[S]\r\na = 1 ; note\r\nb = \"x;y\"\r\n\r\n[T]\r\nc=3");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  EXPECT_EQ(ini.GetSectionCount(), 2);
+  EXPECT_STREQ(ini.GetString("S", "a", 0, 0), "1");
+  EXPECT_STREQ(ini.GetString("S", "b", 0, 0), "x;y");
+  EXPECT_STREQ(ini.GetString("T", "c", 0, 0), "3");
+}
+
 TEST(CUIniFile, MissingSectionAndKeyErrors) {
   uihost::ScopedScript script;
   TestFolder dir;

@@ -240,6 +240,8 @@ TEST(Md4sEncDec, ReachingTheCallLimitFailsTheEncoding) {
   const std::vector<WORD> s = To16(speech_test::Voiced(65 * 12));
   C_LimitedMd4s limited(8);
   EXPECT_EQ(Encode(limited, s).size(), 0u);
+  // Twelve chunks cannot fit eight calls: refused before any block is coded.
+  EXPECT_EQ(limited.GetCoderCalls(), 0u);
   // With room for the chunks and the drain the same sound codes whole.
   C_LimitedMd4s enough(40);
   const std::vector<BYTE> stream = Encode(enough, s);
