@@ -35,6 +35,10 @@ function(_toolset_module name)
   if(NOT SANITIZE AND NOT FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
+  # The fuzzer keeps the coverage counters of every module it saw: a module freed after use stays mapped.
+  if(FUZZ)
+    target_link_options(${name} PRIVATE -Wl,-z,nodelete)
+  endif()
 endfunction()
 
 # add_plugin(Name SOURCES ... [DEPENDS ...]) -> build/bin/Name.so
