@@ -97,7 +97,6 @@ int Preview(HWND window, const char* path, const unsigned* startPercent) {
   }
   g_state.length = length;
   unsigned start = startPercent ? *startPercent : 0;
-  if (start > 100) start = 100;
   MCI_PLAY_PARMS play{};
   play.dwFrom = static_cast<DWORD>(std::floor(start / 100.0 * length));
   if (mciSendCommand(device, MCI_PLAY, MCI_FROM, reinterpret_cast<DWORD_PTR>(&play)) != 0) {

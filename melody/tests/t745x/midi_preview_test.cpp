@@ -119,6 +119,11 @@ TEST_F(PreviewTest, FailuresAreReportedToTheWindow) {
   int length = 0;
   int* out = &length;
   EXPECT_EQ(info(folder.File("none.mid").c_str(), &out), 0);
+  // A start past the end cannot be played: the device is closed again.
+  unsigned past = 150;
+  EXPECT_EQ(preview(w.hwnd, path.c_str(), &past), 0);
+  EXPECT_EQ(w.records.back().text, "Can't play file.");
+  EXPECT_EQ(previewing(), 0);
 }
 
 TEST_F(PreviewTest, AFileOfLengthZeroEndsAtTheFirstTick) {
