@@ -9,6 +9,16 @@
 
 #include <unistd.h>
 
+// A private folder for a run's fixed files; left behind on purpose (the process ends).
+inline const std::string& FuzzFolder() {
+  static const std::string folder = [] {
+    char name[] = "/tmp/fuzz-run-XXXXXX";
+    const char* made = mkdtemp(name);
+    return std::string(made ? made : "/tmp");
+  }();
+  return folder;
+}
+
 class FuzzFile {
  public:
   // suffix (e.g. ".kif") lets readers that look at the extension take their other path.
