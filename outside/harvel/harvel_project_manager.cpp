@@ -90,7 +90,14 @@ int C_HarvelProjectManager::GetChipGroups(C_CUStringList* groups) {
 
 int C_HarvelProjectManager::GetBodyModules(const char* body, char* buffer) {
   harvel::Log(std::string("GetBodyModules ") + (body ? body : "") + (buffer ? "" : " (size)"));
-  std::vector<std::string> lines = ConfigList((std::string("Modules:") + (body ? body : "")).c_str(), "Lines");
+  // Module lines hold blanks, so they are numbered keys rather than a list.
+  std::string section = std::string("Modules:") + (body ? body : "");
+  std::vector<std::string> lines;
+  for (int i = 1;; ++i) {
+    std::string line = ConfigText(section.c_str(), ("Line" + std::to_string(i)).c_str());
+    if (line.empty()) break;
+    lines.push_back(line);
+  }
   if (lines.empty()) return 0;
   size_t size = 1;
   for (const std::string& l : lines) size += l.size() + 1;

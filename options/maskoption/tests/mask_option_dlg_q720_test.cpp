@@ -278,6 +278,18 @@ TEST_F(MaskOptionDialog, AChipMissingFromChipPropertyKeepsTheUsersBits) {
   for (const uihost::Record& r : uihost::records()) EXPECT_NE(r.kind, uihost::Kind::MessageBox) << r.text;
 }
 
+TEST_F(MaskOptionDialog, APortCountAboveFourStopsAtPortThree) {
+  Buffer buf;
+  RunSetOption("K720C300", buf, [](HWND h) {
+    EXPECT_NE(Row(h, "BP3 Input Type"), nullptr);
+    EXPECT_EQ(GridOf(h)->GetPropertyCount(), 7 + 4 * 3) << "no rows beyond port 3";
+    Choose(h, "BP3 Input Type", "Floating");
+    return IDOK;
+  });
+  EXPECT_EQ(mo::GetBits(buf.b) & (mo::kBP3InType | mo::kBP3UL), 0u);
+  EXPECT_EQ(mo::GetBits(buf.b) & mo::kUsedBits, mo::GetBits(buf.b));
+}
+
 TEST_F(MaskOptionDialog, HelpButtonSendsTheHelpCodeToTheParent) {
   static std::vector<std::pair<WPARAM, LPARAM>> seen;
   seen.clear();
