@@ -61,9 +61,8 @@ BOOL C_RulerBaseWnd::OnEraseBkgnd(CDC* pDC) {
     dc->Draw3dRect(&client, kEdgeDark, kEdgeLight);
   CPen pen(PS_SOLID, 1, m_crLine);
   CPen* oldPen = dc->SelectObject(&pen);
-  CFont font;
-  font.CreatePointFont(70, "Arial", dc);
-  CFont* oldFont = dc->SelectObject(&font);
+  if (!m_font.m_hObject) m_font.CreatePointFont(70, "Arial", dc);
+  CFont* oldFont = dc->SelectObject(&m_font);
   dc->SetBkMode(TRANSPARENT);
   const COLORREF oldText = dc->SetTextColor(m_crText);
   const int cy = dc->GetTextExtent("Text", 4).cy;

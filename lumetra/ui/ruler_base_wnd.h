@@ -58,4 +58,5 @@ class C_RulerBaseWnd : public CWnd {
   void Label(CDC* dc, int64_t sample, int x, int top, int bottom);
 
   C_LMTBackBuffer m_buffer;
+  CFont m_font;  // "Arial" 7 points, made at the first paint
 };

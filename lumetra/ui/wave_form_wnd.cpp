@@ -125,9 +125,8 @@ void C_WaveFormWnd::DrawStatusLabel(CDC* dc, const RECT& client) {
   const int t = SamplesToMsec(s, rate, true);
   char text[96];
   std::snprintf(text, sizeof text, " S: %d, T: %d msec, P: %d", static_cast<int>(s), t, m_nMouseAmplitude);
-  CFont font;
-  font.CreatePointFont(70, "Arial", dc);
-  CFont* oldFont = dc->SelectObject(&font);
+  if (!m_labelFont.m_hObject) m_labelFont.CreatePointFont(70, "Arial", dc);
+  CFont* oldFont = dc->SelectObject(&m_labelFont);
   const SIZE ext = dc->GetTextExtent(text, static_cast<int>(std::strlen(text)));
   RECT box{0, client.top, 0, client.top + ext.cy + 2};
   UINT format;

@@ -37,4 +37,5 @@ class C_WaveFormWnd : public CWnd {
   void DrawStatusLabel(CDC* dc, const RECT& client);
 
   C_LMTBackBuffer m_buffer;
+  CFont m_labelFont;  // "Arial" 7 points, made at the first paint
 };

@@ -1,0 +1,105 @@
+// Repaint cost of the editor's time-line windows (wave, curve edit with a highlighted curve, curve
+// view, user events and the three rulers) in a view 1,920 columns wide over a 10-minute sound
+// (goal: under 16 ms for all of them), with the whole sound in view and zoomed in.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumetra/app/lmt_samples.h"
+#include "lumetra/app/lumetra_app.h"
+#include "lumetra/app/main_frame.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "platform/fs/fs.h"
+#include "platform/gdi/system_tables.h"
+#include "platform/msg/uihost.h"
+
+namespace {
+
+constexpr int kRate = 8000;
+constexpr int kSamples = 10 * 60 * kRate;
+constexpr int kWaveWidth = 1920;
+
+struct Editor {
+  std::string dir;
+  std::unique_ptr<CLumetraApp> app;
+  CLumetraView* view = nullptr;
+};
+
+Editor& TheEditor() {
+  static Editor* editor = [] {
+    auto* e = new Editor;
+    uihost::install();
+    gdi::SetScreenSize(2560, 1600);  // the back buffers hold the wide windows
+    pfs::MakePrivateTempFolder("lmtbench", e->dir);
+    const std::string wav = e->dir + "/long.wav";
+    LMTMakeToneWave(wav, kSamples, kRate, 440.0);
+    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
+    std::vector<std::string> args{"Lumetra", wav};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    e->app = std::make_unique<CLumetraApp>();
+    e->app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    e->app->InitInstance();
+    auto* frame = dynamic_cast<CMainFrame*>(e->app->m_pMainWnd);
+    e->view = frame ? dynamic_cast<CLumetraView*>(frame->GetActiveView()) : nullptr;
+    if (!e->view) return e;
+    CLumetraView* v = e->view;
+    // Wide enough for 1,920 wave columns beside the ruler and the letter images.
+    v->MoveWindow(0, 0, kWaveWidth + 4 + 61 + 19, 700, FALSE);
+    v->ArrangeControls();
+    C_LMTCtrlCurveAgent* agent = v->m_pCurveAgent;
+    for (int pin = 0; pin < 8; ++pin) {
+      agent->SetPinEnabled(pin, 1);
+      C_LMTUnitCtrlCurve* c = agent->AddRampCurve(pin, kSamples / 10 * pin, kSamples / 10 * pin + kSamples / 4, 1, 0, 255, 0);
+      if (c) agent->RenderCurve(pin, c);
+    }
+    v->EnableOptionalPins(0xFF);
+    v->m_nEditPins = 0x0F;
+    v->m_nViewPins = 0xF0;
+    v->ApplyPinSelection();
+    agent->GetPinCurve(1)->GetAt(1)->SetSelected(1);
+    v->ApplySampleEdits(kSamples / 3, kSamples / 2);
+    return e;
+  }();
+  return *editor;
+}
+
+void PaintAll(CLumetraView* v) {
+  CWnd* windows[] = {&v->m_wndWaveForm, &v->m_wndCurveEdit, &v->m_wndCurveView, &v->m_wndUserEvent,
+                     &v->m_wndRuler[0],  &v->m_wndRuler[1],   &v->m_wndRuler[2]};
+  for (CWnd* w : windows) w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+
+void Run(benchmark::State& state, int zoomSteps) {
+  CLumetraView* v = TheEditor().view;
+  if (!v || v->GetWaveWidth() != kWaveWidth) {
+    state.SkipWithError("the editor's view did not open at the wanted width");
+    return;
+  }
+  v->OnZoomFull();
+  for (int i = 0; i < zoomSteps; ++i) v->OnZoomIn();
+  PaintAll(v);
+  for (auto _ : state) PaintAll(v);
+  state.counters["columns"] = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+}
+
+void BM_PaintTimeLineWholeSound(benchmark::State& state) { Run(state, 0); }
+void BM_PaintTimeLineZoomedIn(benchmark::State& state) { Run(state, 8); }
+BENCHMARK(BM_PaintTimeLineWholeSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintTimeLineZoomedIn)->Unit(benchmark::kMillisecond);
+
+// One window at a time (0 wave, 1 curve edit, 2 curve view, 3 user events, 4 a ruler), whole sound.
+void BM_PaintOneWindow(benchmark::State& state) {
+  CLumetraView* v = TheEditor().view;
+  if (!v) return;
+  v->OnZoomFull();
+  CWnd* windows[] = {&v->m_wndWaveForm, &v->m_wndCurveEdit, &v->m_wndCurveView, &v->m_wndUserEvent, &v->m_wndRuler[0]};
+  CWnd* w = windows[state.range(0)];
+  for (auto _ : state) w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+}
+BENCHMARK(BM_PaintOneWindow)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
