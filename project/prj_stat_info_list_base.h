@@ -37,7 +37,7 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     if (!name || this->m_elements.empty()) return nullptr;
     T* found = nullptr;
     if (m_bIndexed) {
-      auto it = m_names.find(prj_stat::FoldName(name));
+      auto it = m_names.find(prj_stat::RawName{name});
       if (it == m_names.end() || it->second.count == 0) return nullptr;
       if (it->second.count == 1) found = it->second.only;
     }
@@ -173,12 +173,14 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
   };
   void Remember(T* r) {
     if (!m_bIndexed) return;
-    NameSlot& s = m_names[prj_stat::FoldName(r->GetName())];
+    auto it = m_names.find(prj_stat::RawName{r->GetName()});
+    if (it == m_names.end()) it = m_names.emplace(prj_stat::FoldName(r->GetName()), NameSlot{}).first;
+    NameSlot& s = it->second;
     s.only = ++s.count == 1 ? r : nullptr;
   }
   void Forget(T* r) {
     if (!m_bIndexed) return;
-    auto it = m_names.find(prj_stat::FoldName(r->GetName()));
+    auto it = m_names.find(prj_stat::RawName{r->GetName()});
     if (it == m_names.end()) return;
     if (--it->second.count <= 0) {
       m_names.erase(it);
@@ -192,5 +194,5 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
   C_PrjStatSrcFileInfoList* m_pOwner;
   C_CUString m_listName;
   bool m_bIndexed;
-  std::unordered_map<std::string, NameSlot> m_names;
+  std::unordered_map<std::string, NameSlot, prj_stat::FoldedHash, prj_stat::FoldedEqual> m_names;
 };

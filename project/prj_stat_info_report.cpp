@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -109,7 +110,11 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (!reportPath || !mgr) return 0;
   cu_file::C_AtomicOutput out;
   if (!out.Open(reportPath, "w")) return 0;
-  FILE* f = out.File();
+  // The report is put together in memory and written in one piece.
+  char* body = nullptr;
+  size_t bodySize = 0;
+  FILE* f = open_memstream(&body, &bodySize);
+  if (!f) return 0;
   m_window = window;
   m_pUserCmd = mgr->GetUserCmdIndex();
   m_bPinChip = IsPinChip(chip);
@@ -140,7 +145,10 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   WriteSourceFileSection(mgr, f);
   if (flags & 1) WriteResourceAllocation(mgr, f);
   if (flags & 2) WriteSectionAllocation(mgr, f);
-  // Write errors of the stream are not reported; a file that cannot be committed is.
+  fclose(f);
+  size_t written = fwrite(body, 1, bodySize, out.File());
+  free(body);
+  (void)written;  // write errors show when the file is committed
   return out.Commit() ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 // Source-file index: sorted per-kind record lists, registration, unlinking and file removal.
 #include "project/prj_stat_src_file_info.h"
 
+#include <type_traits>
+
 #include "project/stat_names.h"
 
 namespace {
@@ -31,9 +33,8 @@ void StripLines(C_CUElementList<I*>& list, const char* file) {
 }  // namespace
 
 template <class I>
-void C_PrjStatSrcFileInfo::Place(C_CUElementList<I*>& list, std::unordered_set<const void*>& set, I* r) {
-  if (!r || set.count(r)) return;
-  set.insert(r);
+void C_PrjStatSrcFileInfo::Place(C_CUElementList<I*>& list, I* r) {
+  if (!r) return;
   int n = list.GetCount();
   if (n == 0) {
     list.Add(r);
@@ -45,28 +46,36 @@ void C_PrjStatSrcFileInfo::Place(C_CUElementList<I*>& list, std::unordered_set<c
     return e ? e->GetName() : "";
   };
   const char* name = r->GetName();
-  if (prj_stat::NameAfter(name, nameAt(0))) {
-    if (!prj_stat::NameAfter(name, nameAt(n - 1))) {
-      int low = 0, high = n - 1;
-      while (high != low + 1) {
-        int mid = (low + high) / 2;
-        if (prj_stat::NameAfter(name, nameAt(mid)))
-          low = mid;
-        else
-          high = mid;
-      }
-      list.InsertAt(high, r);
-    } else {
-      list.Add(r);
-    }
-  } else {
-    list.InsertAt(0, r);
+  // The list is in name order, so a record already there sits among the names equal to its own.
+  int lo = 0, hi = n;
+  while (lo < hi) {
+    int mid = (lo + hi) / 2;
+    if (prj_stat::CompareNames(nameAt(mid), name) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
+  for (int i = lo; i < n && prj_stat::NamesEqual(nameAt(i), name); ++i) {
+    I* e = nullptr;
+    if (list.GetAt(i, &e) && e == r) return;
+  }
+  // Equations may be renamed after they were placed, so their lists are also searched in full.
+  if constexpr (std::is_same_v<I, I_PrjStatAudioEquInfo>) {
+    for (int i = 0; i < n; ++i) {
+      I* e = nullptr;
+      if (list.GetAt(i, &e) && e == r) return;
+    }
+  }
+  // The halving search of the stored order ends at the same place as this lower bound: in
+  // front of the first name that the new one does not come after.
+  if (lo >= n)
+    list.Add(r);
+  else
+    list.InsertAt(lo, r);
 }
 
 template <class I>
-int C_PrjStatSrcFileInfo::Take(C_CUElementList<I*>& list, std::unordered_set<const void*>& set, I* r) {
-  if (!set.erase(r)) return 1;
+int C_PrjStatSrcFileInfo::Take(C_CUElementList<I*>& list, I* r) {
   for (int i = 0; i < list.GetCount(); ++i) {
     I* e = nullptr;
     if (list.GetAt(i, &e) && e == r) {
@@ -88,7 +97,7 @@ int C_PrjStatSrcFileInfo::DetachAll() {
 
 C_PrjStatSrcFileInfo* C_PrjStatSrcFileInfoList::FindFile(const char* name) {
   if (!name) return nullptr;
-  auto it = m_byName.find(prj_stat::FoldName(name));
+  auto it = m_byName.find(prj_stat::RawName{name});
   return it == m_byName.end() ? nullptr : it->second;
 }
 
@@ -107,7 +116,8 @@ int C_PrjStatSrcFileInfoList::DropIfUnreferenced(C_PrjStatSrcFileInfo* entry) {
   // loses a file that label-call, section or RAM records name.
   if (!entry->IsUnreferenced()) return 1;
   if (!RemoveById(entry->GetID())) return 0;
-  m_byName.erase(prj_stat::FoldName(entry->GetName()));
+  auto it = m_byName.find(prj_stat::RawName{entry->GetName()});
+  if (it != m_byName.end()) m_byName.erase(it);
   delete entry;
   return 1;
 }
@@ -137,7 +147,8 @@ int C_PrjStatSrcFileInfoList::RemoveFile(const char* name) {
   C_PrjStatSrcFileInfo* e = FindFile(name);
   if (!e) return 1;
   e->DetachAll();
-  m_byName.erase(prj_stat::FoldName(e->GetName()));
+  auto it = m_byName.find(prj_stat::RawName{e->GetName()});
+  if (it != m_byName.end()) m_byName.erase(it);
   RemoveById(e->GetID());
   delete e;
   return 1;

@@ -3,9 +3,9 @@
 
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "project/prj_stat_interfaces.h"
+#include "project/stat_names.h"
 
 class C_PrjStatSrcFileInfo : public C_CUItem, public I_PrjStatSrcFileInfo {
  public:
@@ -20,30 +20,31 @@ class C_PrjStatSrcFileInfo : public C_CUItem, public I_PrjStatSrcFileInfo {
   C_CUElementList<I_PrjStatSectionInfo*>* GetSectionInfoList() { return &m_section; }
   C_CUElementList<I_PrjStatRamAllocateInfo*>* GetRamAllocateInfoList() { return &m_ram; }
 
-  void AddResRef(I_PrjStatResInfo* r) { Place(m_res, m_resSet, r); }
-  void AddAudioEquRef(I_PrjStatAudioEquInfo* r) { Place(m_equ, m_equSet, r); }
-  void AddLabelCallRef(I_PrjStatLabelCallInfo* r) { Place(m_label, m_labelSet, r); }
-  void AddSectionRef(I_PrjStatSectionInfo* r) { Place(m_section, m_sectionSet, r); }
-  void AddRamAllocateRef(I_PrjStatRamAllocateInfo* r) { Place(m_ram, m_ramSet, r); }
-  int RemoveResRef(I_PrjStatResInfo* r) { return Take(m_res, m_resSet, r); }
-  int RemoveAudioEquRef(I_PrjStatAudioEquInfo* r) { return Take(m_equ, m_equSet, r); }
-  int RemoveLabelCallRef(I_PrjStatLabelCallInfo* r) { return Take(m_label, m_labelSet, r); }
-  int RemoveSectionRef(I_PrjStatSectionInfo* r) { return Take(m_section, m_sectionSet, r); }
-  int RemoveRamAllocateRef(I_PrjStatRamAllocateInfo* r) { return Take(m_ram, m_ramSet, r); }
+  void AddResRef(I_PrjStatResInfo* r) { Place(m_res, r); }
+  void AddAudioEquRef(I_PrjStatAudioEquInfo* r) { Place(m_equ, r); }
+  void AddLabelCallRef(I_PrjStatLabelCallInfo* r) { Place(m_label, r); }
+  void AddSectionRef(I_PrjStatSectionInfo* r) { Place(m_section, r); }
+  void AddRamAllocateRef(I_PrjStatRamAllocateInfo* r) { Place(m_ram, r); }
+  int RemoveResRef(I_PrjStatResInfo* r) { return Take(m_res, r); }
+  int RemoveAudioEquRef(I_PrjStatAudioEquInfo* r) { return Take(m_equ, r); }
+  int RemoveLabelCallRef(I_PrjStatLabelCallInfo* r) { return Take(m_label, r); }
+  int RemoveSectionRef(I_PrjStatSectionInfo* r) { return Take(m_section, r); }
+  int RemoveRamAllocateRef(I_PrjStatRamAllocateInfo* r) { return Take(m_ram, r); }
 
   // Strips this file's lines from every resource, equation, label-call and section record it lists.
   int DetachAll();
 
   // True when no record of any kind refers to the file any more.
-  bool IsUnreferenced() const {
-    return m_resSet.empty() && m_equSet.empty() && m_labelSet.empty() && m_sectionSet.empty() && m_ramSet.empty();
+  bool IsUnreferenced() {
+    return m_res.GetCount() == 0 && m_equ.GetCount() == 0 && m_label.GetCount() == 0 && m_section.GetCount() == 0 &&
+           m_ram.GetCount() == 0;
   }
 
  private:
   template <class I>
-  void Place(C_CUElementList<I*>& list, std::unordered_set<const void*>& set, I* r);
+  void Place(C_CUElementList<I*>& list, I* r);
   template <class I>
-  int Take(C_CUElementList<I*>& list, std::unordered_set<const void*>& set, I* r);
+  int Take(C_CUElementList<I*>& list, I* r);
 
   C_CUElementList<I_PrjStatResInfo*> m_res;
   C_CUElementList<I_PrjStatAudioEquInfo*> m_equ;
@@ -51,8 +52,6 @@ class C_PrjStatSrcFileInfo : public C_CUItem, public I_PrjStatSrcFileInfo {
   C_CUElementList<I_PrjStatSectionInfo*> m_section;
   C_CUElementList<I_PrjStatRamAllocateInfo*> m_ram;
   C_CUString m_name;
-  // Membership by identity, so a record is placed at most once without walking the list.
-  std::unordered_set<const void*> m_resSet, m_equSet, m_labelSet, m_sectionSet, m_ramSet;
 };
 
 class C_PrjStatSrcFileInfoList : public C_CUList<C_PrjStatSrcFileInfo, I_PrjStatSrcFileInfo, 1> {
@@ -90,5 +89,5 @@ class C_PrjStatSrcFileInfoList : public C_CUList<C_PrjStatSrcFileInfo, I_PrjStat
   C_PrjStatSrcFileInfo* FindOrMake(const char* file);
   int DropIfUnreferenced(C_PrjStatSrcFileInfo* entry);
 
-  std::unordered_map<std::string, C_PrjStatSrcFileInfo*> m_byName;
+  std::unordered_map<std::string, C_PrjStatSrcFileInfo*, prj_stat::FoldedHash, prj_stat::FoldedEqual> m_byName;
 };

@@ -17,34 +17,31 @@ C_SrcFileLineList::C_SrcFileLineList(const C_SrcFileLineList& other) : C_CUList<
 
 int C_SrcFileLineList::AddLine(const char* file, int line, int sorted) {
   if (!file) return 0;
-  for (C_SrcFileLine* e : m_elements)
-    if (C_SrcFileLine::Compare(e->GetFileName(), e->GetLineNo(), file, line) == 0) return 1;
-  auto* r = new C_SrcFileLine(file, line);
-  bool ok;
   int n = GetCount();
-  auto after = [&](int i) {
+  auto cmp = [&](int i) {
     C_SrcFileLine* e = m_elements[static_cast<size_t>(i)];
-    return C_SrcFileLine::Compare(file, line, e->GetFileName(), e->GetLineNo()) > 0;
+    return C_SrcFileLine::Compare(file, line, e->GetFileName(), e->GetLineNo());
   };
-  if (!sorted || n == 0) {
-    ok = Add(r);
-  } else if (after(0)) {
-    if (!after(n - 1)) {
-      int low = 0, high = n - 1;
-      while (high != low + 1) {
-        int mid = (low + high) / 2;
-        if (after(mid))
-          low = mid;
-        else
-          high = mid;
-      }
-      ok = InsertAt(high, r);
-    } else {
-      ok = Add(r);
+  int place = n;
+  if (sorted) {
+    // In a sorted list the same reference can only sit where the new one would go: the first
+    // element the new one does not come after, which the halving placement also chooses.
+    int lo = 0, hi = n;
+    while (lo < hi) {
+      int mid = (lo + hi) / 2;
+      if (cmp(mid) > 0)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
+    if (lo < n && cmp(lo) == 0) return 1;
+    place = lo;
   } else {
-    ok = InsertAt(0, r);
+    for (int i = 0; i < n; ++i)
+      if (cmp(i) == 0) return 1;
   }
+  auto* r = new C_SrcFileLine(file, line);
+  bool ok = place >= n ? Add(r) : InsertAt(place, r);
   if (!ok) {
     delete r;
     return 0;

@@ -1,6 +1,8 @@
 // Name comparison of the statistics model: multibyte-aware, without regard to case.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "base/mb_text.h"
@@ -13,7 +15,59 @@ inline bool NamesEqual(const char* a, const char* b) { return CompareNames(a, b)
 // True when a sorts strictly after b.
 inline bool NameAfter(const char* a, const char* b) { return CompareNames(a, b) > 0; }
 
-// A key equal for exactly the names that CompareNames calls equal (lookup tables only).
+// Calls f with each byte of the name's folded form: equal for exactly the names CompareNames calls equal.
+template <class F>
+void ForEachFoldedByte(const char* name, F f) {
+  if (!name) return;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  while (*p) {
+    if (cu_mb::IsLeadByte(*p) && p[1]) {
+      f(p[0]);
+      f(p[1]);
+      p += 2;
+      continue;
+    }
+    unsigned char c = *p++;
+    f(c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c);
+  }
+}
+
+// The folded form as a key of lookup tables.
 std::string FoldName(const char* name);
+
+// A name not yet folded, for looking up folded keys without making one.
+struct RawName {
+  const char* text;
+};
+
+struct FoldedHash {
+  using is_transparent = void;
+  size_t operator()(const std::string& folded) const {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : folded) h = (h ^ c) * 1099511628211ull;
+    return static_cast<size_t>(h);
+  }
+  size_t operator()(RawName raw) const {
+    uint64_t h = 1469598103934665603ull;
+    ForEachFoldedByte(raw.text, [&](unsigned char c) { h = (h ^ c) * 1099511628211ull; });
+    return static_cast<size_t>(h);
+  }
+};
+
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(const std::string& a, const std::string& b) const { return a == b; }
+  bool operator()(const std::string& folded, RawName raw) const {
+    size_t i = 0;
+    bool same = true;
+    ForEachFoldedByte(raw.text, [&](unsigned char c) {
+      if (!same) return;
+      if (i >= folded.size() || static_cast<unsigned char>(folded[i]) != c) same = false;
+      ++i;
+    });
+    return same && i == folded.size();
+  }
+  bool operator()(RawName raw, const std::string& folded) const { return (*this)(folded, raw); }
+};
 
 }  // namespace prj_stat

@@ -256,18 +256,26 @@ void ExpectPng(HWND w, const char* name) {
 }
 
 TEST_F(PagesTest, PagesMatchTheirGoldenImages) {
-  Create();
-  const char* names[3] = {"asm_page.png", "linker_page.png", "builder_page.png"};
-  for (int i = 0; i < 3; ++i) {
-    for (HWND p : pages) ShowWindow(p, SW_HIDE);
-    ShowWindow(pages[i], SW_SHOW);
-    ExpectPng(pages[i], names[i]);
+  // Each picture is taken in a fresh shell window with only that page shown.
+  struct Shot {
+    int page;
+    bool clickMap;
+    const char* name;
+  } shots[] = {{0, false, "asm_page.png"},
+               {1, false, "linker_page.png"},
+               {2, false, "builder_page.png"},
+               {1, true, "linker_page_map.png"}};
+  for (const Shot& s : shots) {
+    C_HostMainWindow own;
+    ShowWindow(own.GetSafeHwnd(), SW_SHOW);
+    C_BuildOptionDlgMgr m;
+    HWND made[3] = {};
+    char t[32];
+    ASSERT_EQ(m.CreatePages(own.GetSafeHwnd(), made, t, sizeof t, options, "K720A050", &builder), 1);
+    ShowWindow(made[s.page], SW_SHOW);
+    if (s.clickMap) ui::test::click(GetDlgItem(made[s.page], IDC_LNK_MAP_FILE));
+    ExpectPng(made[s.page], s.name);
   }
-  // The linker page after a click on the map file: the cross-reference box comes alive.
-  ShowWindow(pages[2], SW_HIDE);
-  ShowWindow(pages[1], SW_SHOW);
-  ui::test::click(Item(1, IDC_LNK_MAP_FILE));
-  ExpectPng(pages[1], "linker_page_map.png");
 }
 
 TEST_F(PagesTest, CheckListShowsItsItemsInRed) {
