@@ -288,6 +288,34 @@ TEST_F(TimeLineTest, WindowsAtThreeZoomsMatchTheGoldenImages) {
   }
 }
 
+TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
+  v->OnZoomIn();
+  v->OnZoomIn();  // 2000 columns, 826 visible
+  C_WaveFormWnd& wave = v->m_wndWaveForm;
+  wave.SetPlayColumn(826);  // exactly one width past the first column: one width forward
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 826);
+  EXPECT_EQ(wave.m_nFirstColumn, 826);
+  wave.SetPlayColumn(826);  // at the first column: a scroll of 0
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 826);
+  wave.SetPlayColumn(413);  // before it: back by the difference
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 413);
+  wave.SetPlayColumn(-1);
+  EXPECT_EQ(wave.GetPlayColumn(), -1);
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 413);
+  // The mouse on the middle row, and on the plot's top row.
+  RECT client;
+  wave.GetClientRect(&client);
+  const RECT plot = LMTGetPlotRect(client);
+  Move(wave, 50, (plot.top + plot.bottom) / 2, 0);
+  EXPECT_EQ(wave.m_nMouseAmplitude, 0);
+  Move(wave, 50, plot.top, 0);
+  EXPECT_EQ(wave.m_nMouseAmplitude, 32767);
+  EXPECT_EQ(v->m_nHoverColumn, 413 + 50);
+  // Outside the visible columns, or on the last one, a snap leaves the column.
+  EXPECT_EQ(wave.SnapToExtremum(100), 100);
+  EXPECT_EQ(wave.SnapToExtremum(413 + 825), 413 + 825);
+}
+
 TEST(RulerTest, HorizontalScalesMatchTheGoldenImages) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 3 * 34 + 4, nullptr, nullptr));
