@@ -74,9 +74,12 @@ HBITMAP CreateBitmapFromBmp(const void* data, size_t size, std::string* error) {
     for (int x = 0; x < width; ++x) {
       uint32_t v = 0;
       switch (bpp) {
-        case 1:
-          v = palette[(src[x / 8] >> (7 - x % 8)) & 1];
+        case 1: {
+          // A palette may list fewer colours than the depth allows (one, even).
+          size_t idx = (src[x / 8] >> (7 - x % 8)) & 1;
+          v = idx < palCount ? palette[idx] : 0;
           break;
+        }
         case 4: {
           size_t idx = (src[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
           v = idx < palCount ? palette[idx] : 0;

@@ -139,7 +139,10 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
     SetError(error, "out of memory");
     return false;
   }
+  // Everything that owns memory lives outside the setjmp scope: a libpng error jumps back over any
+  // object made after it without running its destructor.
   std::vector<png_byte> row;
+  Surface s;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "damaged PNG file: " + path + (pngMessage.empty() ? "" : " (" + pngMessage + ")"));
@@ -166,7 +169,7 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
     SetError(error, "unsupported PNG layout: " + path);
     return false;
   }
-  Surface s(static_cast<int>(w), static_cast<int>(h));
+  s.Resize(static_cast<int>(w), static_cast<int>(h));
   row.resize(png_get_rowbytes(png, info));
   int passes = png_set_interlace_handling(png);
   for (int p = 0; p < passes; ++p) {

@@ -159,4 +159,24 @@ TEST(BitmapImages, DamagedImagesAreRefused) {
   EXPECT_EQ(LoadBitmap(nullptr, "PLAYU"), nullptr);
 }
 
+// A 1-bit image whose palette lists one colour: pixels of the missing colour come out black, nothing is read
+// past the palette.
+TEST(BitmapImages, OneBitImageWithAOneColourPalette) {
+  std::vector<uint8_t> v = {40, 0, 0, 0, 8, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0,
+                            0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0};  // 8 x 1, 1 bit, 1 colour used
+  const uint8_t white[4] = {255, 255, 255, 0}, row[4] = {0xF0, 0, 0, 0};
+  v.insert(v.end(), white, white + 4);
+  v.insert(v.end(), row, row + 4);
+  std::string err;
+  HBITMAP b = gdi::CreateBitmapFromBmp(v.data(), v.size(), &err);
+  ASSERT_NE(b, nullptr) << err;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  EXPECT_EQ(GetPixel(dc, 4, 0), RGB(255, 255, 255));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(b);
+}
+
 }  // namespace
