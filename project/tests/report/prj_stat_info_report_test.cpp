@@ -163,4 +163,37 @@ TEST(PrjStatInfoReport, ConversionMethodOtherThanOneListsNoEvents) {
   EXPECT_EQ(got.find("Command indexes"), std::string::npos) << "no UserCmd source, no command-index section";
 }
 
+TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
+  TestFolder dir;
+  C_ModuleStatInfoMgr hub;
+  I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
+  for (int i = 1; i <= 4; ++i) a->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i * 100), "", 0);
+  a->GetEventMgr()->AddEvent(230, 900, "", 0);
+  // Two records shown under one name both define drum 1: the file is listed once.
+  I_PrjStatResInfo* b = hub.AddResInfo("b.mid", "m.asm", 2);
+  b->AddInstrument(129);
+  I_PrjStatResInfo* c = hub.AddResInfo("c.mid", "m.asm", 3);
+  c->SetReplaceName("b.mid");
+  c->AddInstrument(129);
+  C_PrjStatInfoReport report(1);
+  report.SetBuiltTime(FixedTime());
+  std::string path = dir.file("x.rpt");
+  ASSERT_EQ(report.WriteReport(nullptr, "K722A100", "p", path.c_str(), &hub, 0), 1);
+  std::string got = TestFolder::read(path);
+  EXPECT_NE(got.find("--> Event(s) : 001-000@0100ms 002-000@0200ms 003-000@0300ms 004-000@0400ms \r\n"
+                     "               230-000@0900ms \r\n"),
+            std::string::npos)
+      << "a non-pin chip lists events up to 255";
+  EXPECT_EQ(got.find("Lumetra Pin"), std::string::npos);
+  size_t drum = got.find("Drum 001 defined in : \r\n--> b.mid\r\n\r\n");
+  EXPECT_NE(drum, std::string::npos);
+  // Exactly four events: the full line is followed by a line of blanks.
+  C_ModuleStatInfoMgr hub2;
+  I_PrjStatResInfo* d = hub2.AddResInfo("d.wav", "m.asm", 1);
+  for (int i = 1; i <= 4; ++i) d->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i), "", 0);
+  ASSERT_EQ(report.WriteReport(nullptr, "K722A100", "p", path.c_str(), &hub2, 0), 1);
+  got = TestFolder::read(path);
+  EXPECT_NE(got.find("004-000@0004ms \r\n               \r\n\r\n"), std::string::npos);
+}
+
 }  // namespace
