@@ -57,7 +57,7 @@ int16_t MaxIndex16(const int16_t* values, int count, int step, int* index) {
 
 void PrintShiftOverflow(int n) { std::printf("Shift Overflow %d\n", n); }
 
-int32_t ScaleValue(int64_t value, int n) {
+int32_t ScaleValueWide(int64_t value, int n) {
   __int128 v = value;
   if (n >= 0) {
     if (n > 64) n = 64;
@@ -65,7 +65,7 @@ int32_t ScaleValue(int64_t value, int n) {
   } else {
     int s = -n;
     if (s > 100) s = 100;
-    v = v / (static_cast<__int128>(1) << s);  // toward zero
+    v = v < 0 ? -((-v) >> s) : v >> s;  // toward zero, without a 128-bit divide
   }
   if (v >= (static_cast<__int128>(1) << 31)) {
     g_overflow = true;
@@ -103,47 +103,6 @@ C_ExtendedValue Quotient(int32_t num, int16_t den) {
 }
 
 void Round(C_ExtendedValue& v) { v.value = std::floor(v.value + 0.5); }
-
-int16_t To16(C_ExtendedValue& v) {
-  double f = std::floor(v.value / 65536.0);
-  int16_t r;
-  if (f > 32767.0) {
-    if (v.saturate) v.overflow = true;
-    r = 32767;
-  } else if (f < -32767.0) {
-    if (v.saturate) v.overflow = true;
-    r = -32768;
-  } else {
-    r = static_cast<int16_t>(f);
-  }
-  g_lastExtended = v;
-  return r;
-}
-
-int16_t To16(C_ExtendedValue&& v) { return To16(v); }
-
-int16_t RoundTo16(C_ExtendedValue&& v) {
-  v.value += 32768.0;
-  return To16(v);
-}
-
-int32_t To32(C_ExtendedValue& v) {
-  double t = std::trunc(v.value);
-  int32_t r;
-  if (t > double(kMax32)) {
-    if (v.saturate) v.overflow = true;
-    r = kMax32;
-  } else if (t < double(kMin32)) {
-    if (v.saturate) v.overflow = true;
-    r = kMin32;
-  } else {
-    r = static_cast<int32_t>(t);
-  }
-  g_lastExtended = v;
-  return r;
-}
-
-int32_t To32(C_ExtendedValue&& v) { return To32(v); }
 
 int16_t Negated16(int16_t b) { return To16(HighDifference(0, b)); }
 int32_t Negated32(int32_t b) { return To32(Difference(0, b)); }

@@ -2,6 +2,7 @@
 // and the extended value; one overflow flag, one accumulator and one last extended result per process.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace vocoder {
@@ -121,7 +122,24 @@ inline int16_t High16(int32_t a) { return static_cast<int16_t>(a >> 16); }
 // ---- accumulator ----
 
 // value x 2^n, saturated to -2^31 .. 2^31 - 2 (overflow flag) or truncated toward zero.
-int32_t ScaleValue(int64_t value, int n);
+int32_t ScaleValueWide(int64_t value, int n);
+inline int32_t ScaleValue(int64_t value, int n) {
+  // The dot products scale up by a few bits: that case stays in 64 bits and inline. value x 2^n reaches 2^31
+  // exactly when value reaches 2^(31 - n), and any nonzero value does once n passes 31.
+  if (n >= 0 && n <= 64) {
+    const int64_t limit = n <= 31 ? (int64_t{1} << (31 - n)) : 1;
+    if (value >= limit) {
+      g_overflow = true;
+      return kMax32;
+    }
+    if (value <= -limit) {
+      g_overflow = true;
+      return kMin32;
+    }
+    return static_cast<int32_t>(value * (int64_t{1} << (n <= 31 ? n : 0)));
+  }
+  return ScaleValueWide(value, n);
+}
 int32_t ScaleAcc(int n);
 
 inline int32_t MacDot(const int16_t* x, int xStep, const int16_t* y, int yStep, int count, int32_t initial, int shift) {
@@ -187,11 +205,48 @@ C_ExtendedValue Power2(int32_t a, int n);
 C_ExtendedValue HighPower2(int16_t a, int n);
 C_ExtendedValue Quotient(int32_t num, int16_t den);
 void Round(C_ExtendedValue& v);
-int16_t To16(C_ExtendedValue& v);
-int16_t To16(C_ExtendedValue&& v);
-int16_t RoundTo16(C_ExtendedValue&& v);
-int32_t To32(C_ExtendedValue& v);
-int32_t To32(C_ExtendedValue&& v);
+// The conversions sit on every sample of the filters: inline.
+inline int16_t To16(C_ExtendedValue& v) {
+  double f = std::floor(v.value / 65536.0);
+  int16_t r;
+  if (f > 32767.0) {
+    if (v.saturate) v.overflow = true;
+    r = 32767;
+  } else if (f < -32767.0) {
+    if (v.saturate) v.overflow = true;
+    r = -32768;
+  } else {
+    r = static_cast<int16_t>(f);
+  }
+  g_lastExtended = v;
+  return r;
+}
+
+inline int16_t To16(C_ExtendedValue&& v) { return To16(v); }
+
+inline int16_t RoundTo16(C_ExtendedValue&& v) {
+  v.value += 32768.0;
+  return To16(v);
+}
+
+inline int32_t To32(C_ExtendedValue& v) {
+  double t = std::trunc(v.value);
+  int32_t r;
+  if (t > double(kMax32)) {
+    if (v.saturate) v.overflow = true;
+    r = kMax32;
+  } else if (t < double(kMin32)) {
+    if (v.saturate) v.overflow = true;
+    r = kMin32;
+  } else {
+    r = static_cast<int32_t>(t);
+  }
+  g_lastExtended = v;
+  return r;
+}
+
+inline int32_t To32(C_ExtendedValue&& v) { return To32(v); }
+
 int16_t Negated16(int16_t b);
 int32_t Negated32(int32_t b);
 int32_t AbsTo32(int32_t a);
