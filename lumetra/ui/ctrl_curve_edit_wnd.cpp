@@ -14,6 +14,8 @@
 namespace {
 
 constexpr COLORREF kHighlight = RGB(255, 0, 0);
+constexpr const char* kImageCurveText = "Image Curve does not support Modify function.";
+constexpr const char* kImageCurveCaption = "Image Curve";
 
 void VLine(CDC* dc, int x, int top, int bottom, COLORREF c) {
   CPen pen(PS_SOLID, 1, c);
@@ -431,7 +433,17 @@ void C_CtrlCurveEditWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   lmt_mouse::EndDrag(m_pView);
 }
 
-void C_CtrlCurveEditWnd::OnLButtonDblClk(UINT, CPoint) { lmt_mouse::DoubleClick(m_pView, 1); }
+void C_CtrlCurveEditWnd::OnLButtonDblClk(UINT, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded || !m_pCurveAgent) return;
+  m_pView->m_nActiveArea = 1;
+  C_LMTUnitCtrlCurve* curve = FindCurveAt(point.x, point.y, nullptr);
+  if (!curve) {
+    m_pView->SelectVisibleRange();
+    return;
+  }
+  // Re-editing a curve is the curve commands' work; image curves cannot be re-edited at all.
+  if (IsImage(curve)) ::MessageBox(m_hWnd, kImageCurveText, kImageCurveCaption, MB_OK);
+}
 
 void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
   if (!first || !second || !m_pView || !m_pContentMgr) return;
@@ -455,3 +467,5 @@ void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
   *first = std::max(start, std::min(low, high));
   *second = std::min(last, std::max(low, high));
 }
+
+void C_CtrlCurveEditWnd::OnRButtonDown(UINT, CPoint point) { lmt_mouse::EditMenu(this, m_pView, m_nFirstColumn, point); }

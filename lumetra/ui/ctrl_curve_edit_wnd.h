@@ -30,6 +30,7 @@ class C_CtrlCurveEditWnd : public CWnd {
   void OnLButtonUp(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  void OnRButtonDown(UINT nFlags, CPoint point) override;
 
   // Snap by Curve: between the two columns, the columns of the lowest and the highest value of the
   // first edit pin's output, smaller first, kept inside the range.

@@ -103,6 +103,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void AutoScrollDrag(UINT flags, int x);
   void SelectVisibleRange();
   void SelectEventsInSelection(int select);
+  // Greys the edit popup's commands that cannot run: undo and redo by the undo list, cut, copy and
+  // delete without a selection, paste without clipboard data.
+  void EnableEditMenuItems(CMenu* menu);
   void RefreshSelectionInfo();
   void UpdateSampleEdits(int64_t a, int64_t b);
   void UpdateTimeEdits(int64_t a, int64_t b, int64_t ma, int64_t mb);

@@ -77,4 +77,24 @@ void DoubleClick(CLumetraView* view, int area) {
   view->SelectVisibleRange();
 }
 
+void EditMenu(CWnd* wnd, CLumetraView* view, int firstColumn, CPoint point) {
+  if (!view || !view->m_bContentLoaded || !wnd || !wnd->m_hWnd) return;
+  view->m_nCursorColumn = view->m_nHoverColumn = point.x + firstColumn;
+  CMenu menu;
+  menu.CreatePopupMenu();
+  menu.AppendMenu(MF_STRING, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
+  menu.AppendMenu(MF_STRING, ID_EDIT_REDO, "&Redo\tCtrl+Y");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_EDIT_CUT, "Cu&t\tCtrl+X");
+  menu.AppendMenu(MF_STRING, ID_EDIT_COPY, "&Copy\tCtrl+C");
+  menu.AppendMenu(MF_STRING, ID_EDIT_PASTE, "&Paste\tCtrl+V");
+  menu.AppendMenu(MF_SEPARATOR);
+  menu.AppendMenu(MF_STRING, ID_EDIT_CLEAR, "&Delete\tDel");
+  view->EnableEditMenuItems(&menu);
+  POINT screen = point;
+  wnd->ClientToScreen(&screen);
+  menu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, view);
+  view->InvalidateTimeWindows();
+}
+
 }  // namespace lmt_mouse

@@ -24,5 +24,8 @@ int MouseMove(CLumetraView* view, const int* firstColumn, const RECT& plot, UINT
 void ButtonUp(CLumetraView* view, UINT flags, int x);
 void EndDrag(CLumetraView* view);
 void DoubleClick(CLumetraView* view, int area);
+// Right button down: cursor and hover at the column, then the edit menu (undo, redo, cut, copy,
+// paste, delete) tracked at the click with the view as the target of its commands.
+void EditMenu(CWnd* wnd, CLumetraView* view, int firstColumn, CPoint point);
 
 }  // namespace lmt_mouse

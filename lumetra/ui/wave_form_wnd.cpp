@@ -176,3 +176,5 @@ void C_WaveFormWnd::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void C_WaveFormWnd::OnLButtonDblClk(UINT, CPoint) { lmt_mouse::DoubleClick(m_pView, 0); }
+
+void C_WaveFormWnd::OnRButtonDown(UINT, CPoint point) { lmt_mouse::EditMenu(this, m_pView, m_nFirstColumn, point); }

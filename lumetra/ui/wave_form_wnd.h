@@ -23,6 +23,7 @@ class C_WaveFormWnd : public CWnd {
   void OnLButtonUp(UINT nFlags, CPoint point) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+  void OnRButtonDown(UINT nFlags, CPoint point) override;
 
   int m_nMouseAmplitude = 0;
   C_LMTContentMgr* m_pContentMgr = nullptr;

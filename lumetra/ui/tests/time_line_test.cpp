@@ -316,6 +316,33 @@ TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
   EXPECT_EQ(wave.SnapToExtremum(413 + 825), 413 + 825);
 }
 
+TEST_F(TimeLineTest, TheRightButtonShowsTheEditMenuWithItsGreyItems) {
+  uihost::reset();
+  v->m_wndWaveForm.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(120, 30));
+  EXPECT_EQ(v->m_nCursorColumn, 120);
+  EXPECT_EQ(v->m_nHoverColumn, 120);
+  std::vector<uihost::Record> popups;
+  for (const auto& r : uihost::records())
+    if (r.kind == uihost::Kind::PopupMenu) popups.push_back(r);
+  ASSERT_EQ(popups.size(), 1u);
+  EXPECT_EQ(popups[0].owner, v->m_hWnd) << "the view is the target of the commands";
+  EXPECT_EQ(popups[0].text,
+            "&Undo\tCtrl+Z\t57643\tgrey\n&Redo\tCtrl+Y\t57644\tgrey\n-\nCu&t\tCtrl+X\t57635\tgrey\n"
+            "&Copy\tCtrl+C\t57634\tgrey\n&Paste\tCtrl+V\t57637\tgrey\n-\n&Delete\tDel\t57632\tgrey");
+  // With a selection, cut, copy and delete are no longer grey.
+  CMenu menu;
+  menu.CreatePopupMenu();
+  for (UINT id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR})
+    menu.AppendMenu(MF_STRING, id, "x");
+  v->EnableEditMenuItems(&menu);
+  EXPECT_TRUE(menu.GetMenuState(ID_EDIT_CUT, MF_BYCOMMAND) & MF_GRAYED);
+  v->ApplySampleEdits(100, 300);
+  v->EnableEditMenuItems(&menu);
+  EXPECT_FALSE(menu.GetMenuState(ID_EDIT_CUT, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_FALSE(menu.GetMenuState(ID_EDIT_CLEAR, MF_BYCOMMAND) & MF_GRAYED);
+  EXPECT_TRUE(menu.GetMenuState(ID_EDIT_REDO, MF_BYCOMMAND) & MF_GRAYED);
+}
+
 TEST(RulerTest, HorizontalScalesMatchTheGoldenImages) {
   CWnd parent;
   ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 420, 3 * 34 + 4, nullptr, nullptr));
