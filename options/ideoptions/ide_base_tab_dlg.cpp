@@ -4,6 +4,8 @@
 #include "options/ideoptions/ide_option_resources.h"
 #include "platform/gdi/gdi.h"
 
+namespace ide_options {
+
 BEGIN_MESSAGE_MAP(C_IDEBaseTabDlg, CDialog)
   ON_WM_PAINT()
   ON_MESSAGE(kPageMessage, OnPageMessage)
@@ -46,3 +48,5 @@ void C_IDEBaseTabDlg::OnPaint() {
 void C_IDEBaseTabDlg::OnOK() { ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, IDOK, 0); }
 
 void C_IDEBaseTabDlg::OnCancel() { ::SendMessage(::GetParent(m_hWnd), WM_COMMAND, IDCANCEL, 0); }
+
+}  // namespace ide_options

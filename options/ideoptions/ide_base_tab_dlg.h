@@ -3,6 +3,9 @@
 
 #include "platform/fw/fw.h"
 
+// In its own namespace: the project library has a page base of the same name for the shell's pages.
+namespace ide_options {
+
 class C_IDEBaseTabDlg : public CDialog {
  public:
   C_IDEBaseTabDlg(const ui::DialogTemplate* pTemplate, CWnd* pParent);
@@ -24,3 +27,5 @@ class C_IDEBaseTabDlg : public CDialog {
   afx_msg LRESULT OnPageNotice(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 };
+
+}  // namespace ide_options

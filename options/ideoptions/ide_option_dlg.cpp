@@ -18,7 +18,7 @@ END_MESSAGE_MAP()
 
 C_IDEOptionTabDlg::C_IDEOptionTabDlg(const ui::DialogTemplate* pTemplate, C_IDEOptionDlg* dialog,
                                      I_ProjectManager* manager, I_ProjectSettings* settings)
-    : C_IDEBaseTabDlg(pTemplate, dialog), m_pOptionDlg(dialog), m_pManager(manager), m_pSettings(settings) {}
+    : ide_options::C_IDEBaseTabDlg(pTemplate, dialog), m_pOptionDlg(dialog), m_pManager(manager), m_pSettings(settings) {}
 
 C_IDEOptionDlg::C_IDEOptionDlg(I_SvProject* project, CWnd* pParent)
     : CDialog(&IdeOptionTemplate(), pParent), m_pProject(project) {

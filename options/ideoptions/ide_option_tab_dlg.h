@@ -6,7 +6,7 @@
 
 class C_IDEOptionDlg;
 
-class C_IDEOptionTabDlg : public C_IDEBaseTabDlg {
+class C_IDEOptionTabDlg : public ide_options::C_IDEBaseTabDlg {
  public:
   C_IDEOptionTabDlg(const ui::DialogTemplate* pTemplate, C_IDEOptionDlg* dialog, I_ProjectManager* manager,
                     I_ProjectSettings* settings);
