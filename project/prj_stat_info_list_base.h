@@ -78,7 +78,7 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     T* r = Find(name, &index);
     if (!r || !r->RemoveSrcLine(file, line)) return 0;
     if (r->GetSrcLineList()->GetCount() > 0) return 1;
-    if (!TakeAt(index)) return 0;
+    if (!RemoveAt(index)) return 0;
     delete r;
     return 1;
   }
@@ -113,20 +113,35 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     InsertAtIndex(high, r);
   }
 
-  // Takes the element out without deleting it; its ID goes back to the generator.
-  T* TakeAt(int index) {
+  // Takes the element out without deleting it; its ID goes back to the generator. The list's
+  // element changes all go through these, so the name table never misses one.
+  T* RemoveAt(int index) {
     T* r = ListBase::RemoveAt(index);
     if (r) Forget(r);
     return r;
   }
+  T* RemoveById(int id) {
+    for (int i = 0; i < GetCount(); ++i)
+      if (this->m_elements[static_cast<size_t>(i)]->GetID() == id) return RemoveAt(i);
+    return nullptr;
+  }
+  bool Add(T* r) {
+    Append(r);
+    return true;
+  }
+  bool InsertAt(int index, T* r) {
+    if (index < 0 || index > GetCount()) return false;
+    InsertAtIndex(index, r);
+    return true;
+  }
   int RemoveRecord(T* r) {
     int i = IndexOf(r);
-    return i >= 0 && TakeAt(i) ? 1 : 0;
+    return i >= 0 && RemoveAt(i) ? 1 : 0;
   }
   void Purge() {
     for (int i = this->GetCount() - 1; i >= 0; --i) {
       T* r = this->m_elements[static_cast<size_t>(i)];
-      if (r->GetSrcLineList()->GetCount() == 0) delete TakeAt(i);
+      if (r->GetSrcLineList()->GetCount() == 0) delete RemoveAt(i);
     }
   }
   void DeleteAll() {
@@ -155,7 +170,7 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
  protected:
   int RemoveAndDelete(T* r, int index) {
     if (!r->RemoveAllSrcLines()) return 0;
-    if (!TakeAt(index)) return 0;
+    if (!RemoveAt(index)) return 0;
     delete r;
     return 1;
   }

@@ -144,7 +144,7 @@ C_PrjStatLabelCallInfo* C_PrjStatLabelCallInfoList::AddCall(const char* label, i
   } else if (kind == 0) {
     r->ApplyCallKind(0);
   } else if (r->GetCallClass() == 0 || (r->GetCallClass() == 3 && kind != 4)) {
-    TakeAt(index);
+    RemoveAt(index);
     r->ApplyCallKind(kind);
     InsertByClass(r);
   }

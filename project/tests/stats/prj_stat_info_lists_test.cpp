@@ -194,7 +194,7 @@ TEST_F(ListsTest, RemoveAtKeepsTheIterationPositionInTheList) {
   res.GetNext();
   res.GetNext();
   res.GetNext();  // at c
-  C_PrjStatResInfo* c = res.TakeAt(2);
+  C_PrjStatResInfo* c = res.RemoveAt(2);
   EXPECT_EQ(res.GetNext(), nullptr);
   delete c;
   res.Purge();
