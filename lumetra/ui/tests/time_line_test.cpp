@@ -180,6 +180,39 @@ TEST_F(TimeLineTest, CurvesAreSelectedByClickingAndMovedWithinTheSound) {
   EXPECT_TRUE(v->GetDocument()->GetContentMgr()->CanUndo());
 }
 
+TEST_F(TimeLineTest, CtrlClickTogglesOneCurveAndDeselectsTheOtherPins) {
+  v->OnZoomIn();
+  v->OnZoomIn();
+  ui::set_key_state(VK_CONTROL, true);
+  ui::test::click(v->m_btnEditPin[L::kFlashPin].m_hWnd);
+  ui::set_key_state(VK_CONTROL, false);
+  ASSERT_EQ(v->m_nEditPins, 0x5);
+  C_LMTUnitCtrlCurve* level = Pin(L::kLevelPin)->GetAt(1);
+  C_LMTUnitCtrlCurve* flash = Pin(L::kFlashPin)->GetAt(1);
+  C_LMTUnitCtrlCurve* ramp = Pin(L::kRampPin)->GetAt(1);
+  level->SetSelected(1);
+  ramp->SetSelected(1);  // a pin without the edit flag is deselected too
+  v->UpdateTimeScrollBar(2000, 826, 900);
+  v->ScrollWindowsTo(900);
+  v->m_wndCurveEdit.RedrawWindow();
+  // The flash curve's first high stretch, away from the level curve.
+  const int x = ClientColumn(L::kFlashStart + 10), y = LevelRow(255);
+  ui::set_key_state(VK_CONTROL, true);
+  Press(v->m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
+  Release(v->m_wndCurveEdit, x, y);
+  ui::set_key_state(VK_CONTROL, false);
+  EXPECT_EQ(flash->IsSelected(), 1);
+  EXPECT_EQ(level->IsSelected(), 0);
+  EXPECT_EQ(ramp->IsSelected(), 0);
+  EXPECT_EQ(v->m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_NONE) << "a Ctrl press never drags";
+  // Ctrl-clicking it again toggles it off; a plain click away from curves deselects.
+  ui::set_key_state(VK_CONTROL, true);
+  Press(v->m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
+  Release(v->m_wndCurveEdit, x, y);
+  ui::set_key_state(VK_CONTROL, false);
+  EXPECT_EQ(flash->IsSelected(), 0);
+}
+
 TEST_F(TimeLineTest, StretchingStopsTwoSamplesFromTheOtherEnd) {
   v->OnZoomIn();
   v->OnZoomIn();
@@ -221,19 +254,21 @@ TEST_F(TimeLineTest, StretchingStopsTwoSamplesFromTheOtherEnd) {
 TEST_F(TimeLineTest, SnapByCurveAndByWaveMoveTheSelection) {
   v->OnZoomIn();
   v->OnZoomIn();
-  // Pin 1 (the ramp) as the first edit pin: from the start of the ramp to past its end.
-  ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(v->m_btnEditPin[1].m_hWnd);
-  ui::test::click(v->m_btnEditPin[0].m_hWnd);
-  ui::set_key_state(VK_CONTROL, false);
-  ASSERT_EQ(v->m_nEditPins, 0x2);
-  v->SetColumnSelection(10, 600);
+  // The level curve of pin 0 (255 over samples 200..799, 0 elsewhere): the range's lowest value is
+  // first met at its start, its highest last met at the curve's end.
+  v->SetColumnSelection(100, 900);
   v->OnSnapByCurve();
   int a, b;
   v->GetColumnSelection(&a, &b);
-  EXPECT_LE(a, b);
-  EXPECT_GE(a, 10);
-  EXPECT_LE(b, 600);
+  EXPECT_EQ(a, 100);
+  EXPECT_GE(b, L::kLevelEnd);
+  EXPECT_LE(b, L::kLevelEnd + 1);
+  // Inside the flat top nothing moves.
+  v->SetColumnSelection(300, 400);
+  v->OnSnapByCurve();
+  v->GetColumnSelection(&a, &b);
+  EXPECT_EQ(a, 300);
+  EXPECT_EQ(b, 400);
   // Snap by Wave moves each end to the nearer crest or trough of the visible wave.
   v->SetColumnSelection(103, 207);
   v->OnSnapByWave();
