@@ -176,8 +176,9 @@ TEST_F(ContentTest, ImportAndSaveMakeNoPinValuesOrColumns) {
   ASSERT_EQ(batch.ZoomToRange(0, 199), 0);  // one column per two samples
   const tagLMTWaveColumn* c = batch.GetPinColumns(4, 0);
   ASSERT_NE(c, nullptr);
-  EXPECT_EQ(c[10].maximum, 99);
-  EXPECT_EQ(c[60].maximum, 0);
+  const int inside = c[10].maximum, after = c[60].maximum;  // packed records: read before comparing
+  EXPECT_EQ(inside, 99);
+  EXPECT_EQ(after, 0);
   EXPECT_TRUE(batch.GetAgent()->GetPinCurve(4)->HasValueBuffer());
   EXPECT_LE(batch.GetPresentation()->GetColumnCapacity(), 25000u);
   uint16_t v = 1;

@@ -104,7 +104,8 @@ TEST(WaveformPresentation, ColumnsAreMadeWhenFirstDrawn) {
   const tagLMTWaveColumn* c = p.GetVisibleColumns(0);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(p.GetColumnCapacity(), 300u);
-  EXPECT_EQ(c[299].maximum, 29999);
+  const int top = c[299].maximum;  // packed records: read the field before comparing
+  EXPECT_EQ(top, 29999);
   ASSERT_EQ(p.ZoomIn(), 0);
   ASSERT_NE(p.GetVisibleColumns(100), nullptr);
   EXPECT_EQ(p.GetColumnCapacity(), static_cast<size_t>(p.GetColumnCount()));
