@@ -91,13 +91,13 @@ void C_IDEOptionProjectDlg::OnNameChanged() {
     return;
   }
   // No extension can be typed: the previous text comes back with the caret where it was.
-  CEdit* edit = static_cast<CEdit*>(GetDlgItem(IDC_OUTPUT_NAME));
-  int start = 0, end = 0;
-  edit->GetSel(start, end);
+  HWND edit = ::GetDlgItem(m_hWnd, IDC_OUTPUT_NAME);
+  DWORD sel = static_cast<DWORD>(::SendMessage(edit, EM_GETSEL, 0, 0));
+  int start = LOWORD(sel), end = HIWORD(sel);
   m_restoring = true;
-  edit->SetWindowText(m_previousName.c_str());
+  ::SetWindowText(edit, m_previousName.c_str());
   m_restoring = false;
-  edit->SetSel(start > 0 ? start - 1 : 0, end > 0 ? end - 1 : 0);
+  ::SendMessage(edit, EM_SETSEL, static_cast<WPARAM>(start > 0 ? start - 1 : 0), end > 0 ? end - 1 : 0);
 }
 
 int C_IDEOptionProjectDlg::ApplyPage() {
