@@ -29,7 +29,7 @@ TEST(Cmf746Test, K7469HeaderAndDeltas) {
   t.Program(0, 0, 1).Program(480, 0, 2).Program(4800, 0, 3).End();
   auto s = WriterSettings("K7469", 0);
   WriterRun run = RunWriter<C_CMF7469>(Smf(0, 480, {t}), s);
-  EXPECT_EQ(s.SystemClock, 6310100);  // the variant's clock stays in the caller's record
+  EXPECT_EQ(+s.SystemClock, 6310100);  // the variant's clock stays in the caller's record
   const MelodyBytes expected = {'K',  'C',  'M', '2', 0x00, 0x18, 0x00, 0x83, 1,    0x81, 0x87, 0x00,
                                 0x83, 2,    0x0B, 0xF7, 0x00, 0x83, 3,    0x00, 0xF8};
   EXPECT_EQ(run.binary, expected);
@@ -106,7 +106,7 @@ TEST(Cmf746Test, VariantsWithoutNrpnPassItsTicksOn) {
     auto s = WriterSettings(chip, 0);
     MelodyBytes body = chip[4] == '8' ? Body(RunWriter<C_CMF74681>(Smf(0, 480, {t}), s))
                                       : Body(RunWriter<C_CMF74603>(Smf(0, 480, {t}), s));
-    EXPECT_EQ(s.SystemClock, 10240000);
+    EXPECT_EQ(+s.SystemClock, 10240000);
     // 200 ticks: 500000 / 480 x 10240000 / 8192000000 x factor units per tick.
     double factor = chip[4] == '8' ? 0.5 : 0.25;
     int units = static_cast<int>(200 * 500000.0 / 480 * 10240000 / 8192000000.0 * factor);

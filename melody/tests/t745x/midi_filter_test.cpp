@@ -59,18 +59,18 @@ TEST_P(FilterDefaults, FillTheRecord) {
   FilterFixture fx;
   const DefaultsCase& c = GetParam();
   tagMidiFilterSettings s = fx.Defaults(c.chip);
-  EXPECT_EQ(s.loaded, 1);
-  EXPECT_EQ(s.CompressedFormat, c.compressed);
-  EXPECT_EQ(s.SystemClock, c.clock);
-  EXPECT_EQ(s.PolyphonyNo, c.polyphony);
-  EXPECT_EQ(s.kindMask, c.kindMask);
-  EXPECT_EQ(s.controllerMask, c.controllerMask);
-  EXPECT_EQ(s.createOutput, 1);
-  EXPECT_EQ(s.LowPitch, 12);
-  EXPECT_EQ(s.UpPitch, 108);
-  EXPECT_EQ(s.ChannelNo, 16);
-  EXPECT_EQ(s.metaMask, 0xFFFF2C00u);
-  EXPECT_EQ(s.systemMask, 0x8000);
+  EXPECT_EQ(+s.loaded, 1);
+  EXPECT_EQ(+s.CompressedFormat, c.compressed);
+  EXPECT_EQ(+s.SystemClock, c.clock);
+  EXPECT_EQ(+s.PolyphonyNo, c.polyphony);
+  EXPECT_EQ(+s.kindMask, c.kindMask);
+  EXPECT_EQ(+s.controllerMask, c.controllerMask);
+  EXPECT_EQ(+s.createOutput, 1);
+  EXPECT_EQ(+s.LowPitch, 12);
+  EXPECT_EQ(+s.UpPitch, 108);
+  EXPECT_EQ(+s.ChannelNo, 16);
+  EXPECT_EQ(+s.metaMask, 0xFFFF2C00u);
+  EXPECT_EQ(+s.systemMask, 0x8000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, FilterDefaults,
@@ -85,11 +85,11 @@ TEST(MidiFilterTest, ConfigurationOverridesDefaultsAndLoadsOnce) {
   FilterFixture fx;
   fx.WriteConfig("[K745]\r\nLowPitch = 24\r\nSystemClock = 123\r\n[K744]\r\nToneNum = 4\r\nChannel = 6\r\n");
   tagMidiFilterSettings s = fx.Defaults("K745");
-  EXPECT_EQ(s.LowPitch, 24);
-  EXPECT_EQ(s.SystemClock, 123);
+  EXPECT_EQ(+s.LowPitch, 24);
+  EXPECT_EQ(+s.SystemClock, 123);
   tagMidiFilterSettings v = fx.Defaults("K744");
-  EXPECT_EQ(v.PolyphonyNo, 4);
-  EXPECT_EQ(v.ChannelNo, 6);
+  EXPECT_EQ(+v.PolyphonyNo, 4);
+  EXPECT_EQ(+v.ChannelNo, 6);
   C_MidiFilter f(nullptr);
   EXPECT_TRUE(f.LoadDefaults());
   EXPECT_FALSE(f.LoadDefaults());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "melody/t745x/cmf746.h"
 #include "melody/t745x/midi_filter.h"
 #include "melody/tests/support/project_objects.h"
 #include "melody/tests/support/record_window.h"
@@ -61,12 +62,12 @@ class T745xTest : public ::testing::Test {
 
 TEST_F(T745xTest, InitialFillsTheChipDefaults) {
   tagMidiFilterSettings k722 = Record("K722D");
-  EXPECT_EQ(k722.CompressedFormat, 1);
-  EXPECT_EQ(k722.SystemClock, 8000000);
-  EXPECT_EQ(k722.createOutput, 1);
+  EXPECT_EQ(+k722.CompressedFormat, 1);
+  EXPECT_EQ(+k722.SystemClock, 8000000);
+  EXPECT_EQ(+k722.createOutput, 1);
   tagMidiFilterSettings k745 = Record("K745");
-  EXPECT_EQ(k745.CompressedFormat, 0);
-  EXPECT_EQ(k745.SystemClock, 6310100);
+  EXPECT_EQ(+k745.CompressedFormat, 0);
+  EXPECT_EQ(+k745.SystemClock, 6310100);
   auto initial = Get<InitialFn>("Initial");
   EXPECT_EQ(initial(nullptr), 0);
   tagMidiFilterSettings unknown{};
@@ -178,20 +179,10 @@ TEST_F(T745xTest, FilteredMidiOutputLogAndIsFiltered) {
 }
 
 TEST_F(T745xTest, FilterWithAudioStreamWritesClipsForK746) {
-  struct Entry {
-    const char* name;
-    uint8_t enabled;
-    int value;
-  };
-  struct Stream {
-    virtual int GetCount() { return 2; }
-    virtual void R1() {}
-    virtual void R2() {}
-    virtual void R3() {}
-    virtual void R4() {}
-    virtual const Entry* GetEntry(int i) { return &entries[i]; }
-    virtual ~Stream() = default;
-    Entry entries[2] = {{"a.wav", 1, 0}, {"b.wav", 1, 0}};
+  struct Stream : I_MelodyAudioStream {
+    int GetCount() override { return 2; }
+    const tagAudioStreamEntry* GetEntry(int i) override { return &entries[i]; }
+    tagAudioStreamEntry entries[2] = {{"a.wav", 1, 0}, {"b.wav", 1, 0}};
   } stream;
   TrackBytes t;
   t.On(0, 9, 97, 127).Off(10, 9, 97).End();
