@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lumetra/model/curves/lmt_color_flyer_ctrl_curve.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/time_line_mouse.h"
@@ -27,6 +28,10 @@ void VLine(CDC* dc, int x, int top, int bottom, COLORREF c) {
 
 bool IsImage(const C_LMTUnitCtrlCurve* c) {
   return c->GetKind() == LMT_CURVE_IMAGE || c->GetKind() == LMT_CURVE_NEW_IMAGE;
+}
+
+bool IsColor(const C_LMTUnitCtrlCurve* c) {
+  return c->GetKind() == LMT_CURVE_COLOR_FLYER || c->GetKind() == LMT_CURVE_COLOR_ENVELOP;
 }
 
 }  // namespace
@@ -78,7 +83,17 @@ void C_CtrlCurveEditWnd::OnPaint() {
         if (p->GetAt(i)->IsSelected()) Highlight(dc, p->GetAt(i));
     }
     if (m_bDraggingCurve)
-      for (auto& copy : m_dragCopies) Highlight(dc, copy.get());
+      for (size_t i = 0; i < m_dragCopies.size() && i < m_dragCurves.size(); ++i) {
+        if (IsColor(m_dragCopies[i].get()))
+          PreviewColorGroup(dc, m_dragCopies[i].get(), m_dragCurves[i]);
+        else
+          Highlight(dc, m_dragCopies[i].get());
+      }
+    if (m_pView->m_pLiveCurve) {
+      bool anyEdit = false;
+      for (int pin = 0; pin < 32 && !anyEdit; ++pin) anyEdit = EditPin(pin);
+      if (anyEdit) Highlight(dc, m_pView->m_pLiveCurve);
+    }
     const int area = m_pView->m_nActiveArea;
     if (area == 0 || area == 1) {
       VLine(dc, m_pView->m_nCursorColumn - m_nFirstColumn, client.top, client.bottom, RGB(0, 255, 0));
@@ -150,6 +165,39 @@ void C_CtrlCurveEditWnd::Highlight(CDC* dc, C_LMTUnitCtrlCurve* curve) {
     if (records[i].flag || i == 0 || i == n) dc->FillSolidRect(x - 1, (top + bottom) / 2 - 1, 3, 3, kHighlight);
   }
   dc->SelectObject(old);
+}
+
+void C_CtrlCurveEditWnd::PreviewColorGroup(CDC* dc, C_LMTUnitCtrlCurve* copy, C_LMTUnitCtrlCurve* real) {
+  int gi = 0;
+  C_LMTUnitCtrlCurve* curves[3] = {nullptr, nullptr, nullptr};
+  if (!m_pCurveAgent || m_pCurveAgent->FindColorGroup(real, &gi, nullptr, nullptr, nullptr, &curves[0], &curves[1], &curves[2]))
+    return;
+  // The three channels render from a copy of the group list in which the group has the new range,
+  // so the real group and its curves stay as they are until the release.
+  C_LMTGroupPinCtrlCurve* groups = m_pCurveAgent->GetGroupList();
+  C_LMTGroupPinCtrlCurve temporary;
+  temporary.SetLastSample(groups->GetLastSample());
+  for (int g = 0; g < groups->GetCount(); ++g) {
+    C_LMTGroupUnitCtrlCurve* source = groups->At(g);
+    C_LMTGroupUnitCtrlCurve* clone = nullptr;
+    source->Clone(&clone);
+    // A group that cannot be copied keeps its place, so that the indices still match.
+    if (!clone) clone = new C_LMTGroupUnknownCtrlCurve(source->GetStart(), source->GetEnd());
+    temporary.Add(clone);
+  }
+  C_LMTGroupUnitCtrlCurve* group = temporary.At(gi);
+  if (!group || group->GetKind() == LMT_GROUP_UNKNOWN) return;
+  temporary.MoveGroup(group, copy->GetStart(), copy->GetEnd());
+  for (C_LMTUnitCtrlCurve* c : curves) {
+    C_LMTUnitCtrlCurve* channel = nullptr;
+    c->Clone(&channel);
+    if (!channel) continue;
+    std::unique_ptr<C_LMTUnitCtrlCurve> owned(channel);
+    channel->SetStart(copy->GetStart());
+    channel->SetEnd(copy->GetEnd());
+    static_cast<C_LMTColorCtrlCurve*>(channel)->SetGroupList(&temporary);
+    Highlight(dc, channel);
+  }
 }
 
 int C_CtrlCurveEditWnd::FindPinWithSelectedCurve(int* pin) {
@@ -357,7 +405,15 @@ int C_CtrlCurveEditWnd::ApplyDrag(int64_t delta, bool final) {
   for (C_LMTUnitCtrlCurve* c : m_dragCurves) {
     const int kind = c->GetKind();
     if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) {
+      C_LMTPwmPinCtrlCurve* lists[3];
+      C_LMTUnitCtrlCurve* curves[3];
+      if (m_pCurveAgent->FindColorGroup(c, nullptr, &lists[0], &lists[1], &lists[2], &curves[0], &curves[1], &curves[2]))
+        continue;
       m_pCurveAgent->ResizeColorCurve(startOffset, endOffset, c);
+      for (int k = 0; k < 3; ++k) {
+        lists[k]->BringCurveToTop(curves[k]);
+        lists[k]->Rerender();
+      }
       continue;
     }
     m_pDragPin->ResizeCurve(startOffset, endOffset, c);
@@ -436,17 +492,36 @@ void C_CtrlCurveEditWnd::OnLButtonUp(UINT nFlags, CPoint point) {
 void C_CtrlCurveEditWnd::OnLButtonDblClk(UINT, CPoint point) {
   if (!m_pView || !m_pView->m_bContentLoaded || !m_pCurveAgent) return;
   m_pView->m_nActiveArea = 1;
-  C_LMTUnitCtrlCurve* curve = FindCurveAt(point.x, point.y, nullptr);
+  C_LMTPwmPinCtrlCurve* container = nullptr;
+  C_LMTUnitCtrlCurve* curve = FindCurveAt(point.x, point.y, &container);
   if (!curve) {
     m_pView->SelectVisibleRange();
     return;
   }
-  // Re-editing a curve is the curve commands' work; image curves cannot be re-edited at all.
-  if (IsImage(curve)) ::MessageBox(m_hWnd, kImageCurveText, kImageCurveCaption, MB_OK);
+  switch (curve->GetKind()) {
+    case LMT_CURVE_LEVEL:
+    case LMT_CURVE_FLASH:
+    case LMT_CURVE_RAMP:
+    case LMT_CURVE_ENVELOP:
+    case LMT_CURVE_SPLINE:
+    case LMT_CURVE_POLYLINE:
+    case LMT_CURVE_SINE:
+    case LMT_CURVE_TRIANGLE:
+    case LMT_CURVE_COLOR_FLYER:
+    case LMT_CURVE_COLOR_ENVELOP:
+      m_pView->EditCurve(container, curve);
+      break;
+    case LMT_CURVE_IMAGE:
+    case LMT_CURVE_NEW_IMAGE:
+      ::MessageBox(m_hWnd, kImageCurveText, kImageCurveCaption, MB_OK);
+      break;
+    default:
+      break;
+  }
 }
 
-void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
-  if (!first || !second || !m_pView || !m_pContentMgr) return;
+const tagLMTWaveColumn* C_CtrlCurveEditWnd::SnapRecords(int* first, int* last) {
+  if (!m_pView || !m_pContentMgr || !m_pCurveAgent) return nullptr;
   int pin = 0;
   while (pin < 32 && !EditPin(pin)) ++pin;
   if (pin == 32) pin = 0;
@@ -454,10 +529,18 @@ void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
   // The records of the whole time line from column 0, computed for this search.
   const int total = m_pContentMgr->GetPresentation()->GetColumnCount();
   const tagLMTWaveColumn* records = p->GetPresentation()->GetColumnsForWidth(total, 0, total);
+  if (!records) return nullptr;
+  *last = std::min({*last, m_pView->SampleToColumn(m_pContentMgr->GetSampleCount()), total - 1});
+  *first = std::max(*first, 0);
+  if (*first >= *last) return nullptr;
+  return records;
+}
+
+void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
+  if (!first || !second) return;
+  int start = *first, last = *second;
+  const tagLMTWaveColumn* records = SnapRecords(&start, &last);
   if (!records) return;
-  const int last = std::min({*second, m_pView->SampleToColumn(m_pContentMgr->GetSampleCount()), total - 1});
-  const int start = std::max(*first, 0);
-  if (start >= last) return;
   int low = start, high = start, lowValue = 255, highValue = 0;
   for (int c = start; c <= last; ++c) {
     const int v = records[c].maximum;
@@ -466,6 +549,44 @@ void C_CtrlCurveEditWnd::SnapRangeToCurve(int* first, int* second) {
   }
   *first = std::max(start, std::min(low, high));
   *second = std::min(last, std::max(low, high));
+}
+
+void C_CtrlCurveEditWnd::CollectExtrema(int first, int last, std::vector<int64_t>* crests,
+                                        std::vector<int64_t>* troughs, bool wantCrests, bool wantTroughs) {
+  const tagLMTWaveColumn* records = SnapRecords(&first, &last);
+  if (!records) return;
+  auto firstSample = [&](int column) {
+    int64_t s1 = 0, s2 = 0;
+    m_pView->ColumnToSamples(std::max(column, 0), &s1, &s2);
+    return s1;
+  };
+  // One walk for both: a crest is the last column of a rise (or of the range), after which the
+  // fall is skipped; troughs are the same with the comparisons turned round.
+  auto walk = [&](bool crest, std::vector<int64_t>* out) {
+    if (!out) return;
+    auto rises = [&](int v, int prev) { return crest ? v >= prev : v <= prev; };
+    int prev = crest ? 0 : 255;
+    int col = first;
+    while (col <= last) {
+      const int v = records[col].maximum;
+      int k = -1;
+      if (rises(v, prev)) {
+        prev = v;
+        if (col == last) k = col;
+      } else {
+        k = col - 1;
+      }
+      if (k < 0) {
+        ++col;
+        continue;
+      }
+      out->push_back(firstSample(k));
+      col = k + 1;
+      while (col <= last && rises(prev, records[col].maximum)) prev = records[col++].maximum;
+    }
+  };
+  if (wantCrests) walk(true, crests);
+  if (wantTroughs) walk(false, troughs);
 }
 
 void C_CtrlCurveEditWnd::OnRButtonDown(UINT, CPoint point) { lmt_mouse::EditMenu(this, m_pView, m_nFirstColumn, point); }

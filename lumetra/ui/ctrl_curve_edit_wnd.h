@@ -35,6 +35,10 @@ class C_CtrlCurveEditWnd : public CWnd {
   // Snap by Curve: between the two columns, the columns of the lowest and the highest value of the
   // first edit pin's output, smaller first, kept inside the range.
   void SnapRangeToCurve(int* first, int* second);
+  // Appends the first samples of the columns of the crests and troughs of the first edit pin's
+  // output between the two columns, as Snap by Curve limits them.
+  void CollectExtrema(int first, int last, std::vector<int64_t>* crests, std::vector<int64_t>* troughs, bool wantCrests,
+                      bool wantTroughs);
   int FindPinWithSelectedCurve(int* pin);
   void SetEditPinCurvesSelected(int flag);
   void SetOtherPinCurvesSelected(int flag, int pin);
@@ -64,6 +68,11 @@ class C_CtrlCurveEditWnd : public CWnd {
  private:
   RECT PlotRect();
   void Highlight(CDC* dc, C_LMTUnitCtrlCurve* curve);
+  // Draws a dragged colour curve's copy as its whole group of three would be at the copy's range.
+  void PreviewColorGroup(CDC* dc, C_LMTUnitCtrlCurve* copy, C_LMTUnitCtrlCurve* real);
+  // The first edit pin's records from column 0 and the range limited as Snap by Curve does; null
+  // when there is nothing to search.
+  const tagLMTWaveColumn* SnapRecords(int* first, int* last);
   bool EditPin(int pin);
   C_LMTUnitCtrlCurve* NearestSelectedCurve(int x, int y, C_LMTPwmPinCtrlCurve** pin, int* distance);
   int NearestPin(int x, int y, int* distance);

@@ -8,6 +8,7 @@
 #include "base/item_property.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
+#include "lumetra/model/curves/lmt_unit_ctrl_curve.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/lumetra_view_resources.h"
@@ -62,6 +63,15 @@ CLumetraView::~CLumetraView() {
   m_pEmulatorLoader = nullptr;
   if (m_pChipProperty) m_pChipProperty->Release();
   if (m_pMainSettings) m_pMainSettings->Release();
+  delete m_pLiveCurve;
+  m_pLiveCurve = nullptr;
+}
+
+void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
+  // The generator dialogs that re-edit a curve come with the curve commands; until then a
+  // double click on a curve leaves it as it is.
+  (void)pinList;
+  (void)curve;
 }
 
 CLumetraDoc* CLumetraView::GetDocument() const { return dynamic_cast<CLumetraDoc*>(m_pDocument); }

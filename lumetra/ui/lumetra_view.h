@@ -21,6 +21,8 @@ class CLumetraDoc;
 class C_ItemProperty;
 class C_LMTContentMgr;
 class C_LMTCtrlCurveAgent;
+class C_LMTPwmPinCtrlCurve;
+class C_LMTUnitCtrlCurve;
 class I_EmulatorLoader;
 
 // What the emulation side uses of the view.
@@ -102,6 +104,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void RequestScroll(double fraction, bool forward);
   void AutoScrollDrag(UINT flags, int x);
   void SelectVisibleRange();
+  // Re-opens the generator dialog of a curve of the pin, by the curve's kind (double click in the
+  // curve edit window).
+  virtual void EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve);
   void SelectEventsInSelection(int select);
   // Greys the edit popup's commands that cannot run: undo and redo by the undo list, cut, copy and
   // delete without a selection, paste without clipboard data.
@@ -168,6 +173,8 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   S_LMTScrollRequest m_scrollRequest{};
   int m_bSegmentEvents = 0;
   int m_nTimeUnit = 0;
+  // The preview curve of the live keys (owned), drawn by the curve edit window.
+  C_LMTUnitCtrlCurve* m_pLiveCurve = nullptr;
 
  private:
   void ResetTimeAxis();
