@@ -203,6 +203,13 @@ bool C_LMTMidiConverter::ParseEventList(const std::string& path) {
       ++got;
     }
     if (got < 3) continue;
+    // A time outside what a position can hold (or not a number) is no event of this sound.
+    if (!(time > -2147483648.0 && time < 2147483648.0)) {
+      char text[128];
+      std::snprintf(text, sizeof text, messages[0], number);
+      Box(text, MB_OK);
+      continue;
+    }
     const long event = values[1];
     m_events[static_cast<int>(values[0])].push_back(
         {static_cast<int>(time), static_cast<int>(event / 128), static_cast<int>(event % 128)});

@@ -223,4 +223,22 @@ TEST(MidiEventList, LinesParseIntoChannelsWithABoxPerBadLine) {
   pfs::RemoveTree(dir);
 }
 
+TEST(MidiEventList, TimesNoPositionCanHoldAreRefusedLineByLine) {
+  std::string dir;
+  ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtevl", dir));
+  const std::string list = dir + "/events.txt";
+  ASSERT_TRUE(pfs::WriteFileAtomic(list, "1e300 1 130\nnan 1 130\n-inf 1 130\n100 1 130\n"));
+  uihost::ScopedScript script;
+  for (int i = 0; i < 3; ++i) uihost::answer_message_box(IDOK);
+  C_LMTMidiConverter converter("song.mid", nullptr, "", 1);
+  ASSERT_TRUE(converter.ParseEventList(list));
+  ASSERT_EQ(converter.GetEvents().at(1).size(), 1u);
+  EXPECT_EQ(converter.GetEvents().at(1)[0].timeMs, 100);
+  std::vector<std::string> texts;
+  for (const auto& r : uihost::records()) texts.push_back(r.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"Invalid format of time in line 1", "Invalid format of time in line 2",
+                                             "Invalid format of time in line 3"}));
+  pfs::RemoveTree(dir);
+}
+
 }  // namespace
