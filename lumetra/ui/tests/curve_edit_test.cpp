@@ -9,6 +9,7 @@
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
+#include "lumetra/model/curves/lmt_color_flyer_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
@@ -203,6 +204,35 @@ TEST_F(CurveEditTest, DraggingAColourCurvePreviewsItsGroupAndMovesAllThreeOnRele
   uint16_t level = 0;
   ASSERT_EQ(v->m_pCurveAgent->GetPinValue(3, 950, &level), 0);
   EXPECT_GT(level, 200);
+}
+
+TEST_F(CurveEditTest, AColourCurveWithoutItsGroupIsNeitherPreviewedNorResized) {
+  C_LMTUnitCtrlCurve* red = AddColorGroup(1200, 1599);
+  ASSERT_NE(red, nullptr);
+  EditPinsOnly({3});
+  v->UpdateTimeScrollBar(2000, 826, 900);
+  v->ScrollWindowsTo(900);
+  red->SetSelected(1);
+  Edit().RedrawWindow();
+  ASSERT_NE(red->GetCachedColumns(), nullptr);
+  const int x = ClientColumn(1400), y = HandleRow(red, 1400 - red->GetCachedFirst());
+  Press(x, y);
+  ASSERT_EQ(Edit().m_nDragMode, C_CtrlCurveEditWnd::DRAG_MOVE);
+  // The group is lost while the drag runs.
+  auto* colour = static_cast<C_LMTColorCtrlCurve*>(red);
+  colour->SetGroupIndex(99);
+  Move(x - 250, y);
+  Edit().RedrawWindow();
+  const gdi::Surface shot = lmtui::Capture(Edit().m_hWnd);
+  int redInPreview = 0;
+  for (int row = 0; row < shot.Height(); ++row)
+    redInPreview += gdi::PixelToColor(shot.At(ClientColumn(1000), row)) == RGB(255, 0, 0);
+  EXPECT_EQ(redInPreview, 0) << "no preview without the group";
+  Release(x - 250, y);
+  EXPECT_EQ(red->GetStart(), 1200u);
+  EXPECT_EQ(red->GetEnd(), 1599u);
+  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 1200u);
+  colour->SetGroupIndex(0);
 }
 
 TEST_F(CurveEditTest, TheLiveCurveIsHighlightedWhileAPinIsEdited) {
