@@ -7,7 +7,7 @@
 
 namespace cu_mb {
 
-bool IsLeadByte(unsigned char c) { return c >= 0x80 && IsDBCSLeadByte(c) != 0; }
+bool IsHighLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
 
 static inline unsigned char UpperAscii(unsigned char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
@@ -33,6 +33,13 @@ int CompareNoCase(const char* a, const char* b) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(a ? a : "");
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
   while (*p && *q) {
+    if ((*p | *q) < 0x80) {  // the common case: two ASCII bytes
+      unsigned char x = UpperAscii(*p), y = UpperAscii(*q);
+      if (x != y) return x < y ? -1 : 1;
+      ++p;
+      ++q;
+      continue;
+    }
     if (IsLeadByte(*p) && p[1] && IsLeadByte(*q) && q[1]) {
       if (p[0] != q[0]) return p[0] < q[0] ? -1 : 1;
       if (p[1] != q[1]) return p[1] < q[1] ? -1 : 1;

@@ -5,8 +5,11 @@
 
 namespace cu_mb {
 
-// True when the byte starts a double-byte character in the active code page.
-bool IsLeadByte(unsigned char c);
+// True when a byte of 0x80 or above starts a double-byte character in the active code page.
+bool IsHighLeadByte(unsigned char c);
+// True when the byte starts a double-byte character in the active code page. Inline, since
+// name lookups ask it of every byte and ASCII never starts one.
+inline bool IsLeadByte(unsigned char c) { return c >= 0x80 && IsHighLeadByte(c); }
 
 // Upper-cases ASCII letters in place; double-byte characters are stepped over whole.
 void MakeUpper(std::string& text);
