@@ -52,8 +52,8 @@ class C_KestrulExtendInfoMgr final : public I_ExtendInterface, public I_KestrulE
 
   int QueryExtend(int id, void** out) override;
   // Section "KestrulInfo" of the project's option store.
-  int Save(I_CUIniFile* store);
-  int Load(I_CUIniFile* store);
+  int Save(I_CUIniFile* store) override;
+  int Load(I_CUIniFile* store) override;
 
   const char* GetEvpFile(unsigned index) override;
   void SetEvpFile(unsigned index, const char* name) override;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #include "base/mb_text.h"
 #include "platform/shm/file_mapping.h"
@@ -32,12 +34,36 @@ void SetLabel(tagOptionItemInfo* record, const char* label) {
   std::snprintf(record->label, sizeof record->label, "%s", label);
 }
 
+// Live published holders of this process by their token.
+struct PublishedHolders {
+  std::mutex lock;
+  std::map<DWORD, I_OptionalFuncAgent*> byToken;
+  DWORD next = 1;
+};
+
+PublishedHolders& Published() {
+  static PublishedHolders* holders = new PublishedHolders;  // outlives static holders at exit
+  return *holders;
+}
+
 }  // namespace
 
 C_SvIROptions::C_SvIROptions(I_SvIROptionsOwner* owner) : m_pOwner(owner) { Publish(); }
 
 C_SvIROptions::~C_SvIROptions() {
+  if (m_dwToken) {
+    PublishedHolders& p = Published();
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.byToken.erase(m_dwToken);
+  }
   if (m_hBlock) CloseHandle(m_hBlock);
+}
+
+I_OptionalFuncAgent* C_SvIROptions::FindPublishedAgent(DWORD token) {
+  PublishedHolders& p = Published();
+  std::lock_guard<std::mutex> guard(p.lock);
+  auto it = p.byToken.find(token);
+  return it == p.byToken.end() ? nullptr : it->second;
 }
 
 C_CUString C_SvIROptions::BlockName(DWORD processId) {
@@ -48,6 +74,9 @@ C_CUString C_SvIROptions::BlockName(DWORD processId) {
 
 // The block is made private to the user by the platform; an object that exists already is
 // reused and fully overwritten, since nothing outside this process is trusted to have written it.
+// It carries a token in place of the holder's address: other processes of the user can read and
+// write the block, so it must neither reveal where the holder lives nor let a forged value be
+// taken for an object (FindPublishedAgent answers only live holders).
 void C_SvIROptions::Publish() {
   C_CUString name = BlockName(GetCurrentProcessId());
   HANDLE h = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT | SEC_NOCACHE, 0,
@@ -58,13 +87,23 @@ void C_SvIROptions::Publish() {
     CloseHandle(h);
     return;
   }
+  DWORD token = 0;
+  {
+    PublishedHolders& p = Published();
+    std::lock_guard<std::mutex> guard(p.lock);
+    token = p.next++;
+    if (p.next == 0) p.next = 1;
+    p.byToken[token] = this;
+  }
   unsigned char block[kIrBlockSize] = {};
   std::memcpy(block, "SVKN", 4);
-  I_OptionalFuncAgent* agent = this;
-  std::memcpy(block + 4, &agent, sizeof agent);
+  const unsigned char le[4] = {static_cast<unsigned char>(token), static_cast<unsigned char>(token >> 8),
+                               static_cast<unsigned char>(token >> 16), static_cast<unsigned char>(token >> 24)};
+  std::memcpy(block + kIrBlockAgentOffset, le, sizeof le);
   std::memcpy(view, block, sizeof block);
   UnmapViewOfFile(view);
   m_hBlock = h;
+  m_dwToken = token;
 }
 
 int C_SvIROptions::GetOptionalFuncSize(I_OptionalFuncFlags* source) {

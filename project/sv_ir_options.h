@@ -56,6 +56,7 @@ enum : int { kIrSpeechMpm = 43, kIrSpeechPcm = 44, kIrSpeechPcr = 49, kIrSpeechM
 constexpr DWORD kIrDefaultReceiverPin = 0x10003;  // BP1.3
 constexpr DWORD kIrTransmitterPin = 0x00003;      // BP0.3
 constexpr size_t kIrBlockSize = 24;
+constexpr size_t kIrBlockAgentOffset = 4;  // 32-bit token of the holder
 
 class C_SvIROptions final : public I_OptionalFuncAgent {
  public:
@@ -98,6 +99,9 @@ class C_SvIROptions final : public I_OptionalFuncAgent {
   // Name of the published block for a process id.
   static C_CUString BlockName(DWORD processId);
   bool IsPublished() const { return m_hBlock != nullptr; }
+  // The block names the holder by a token of this process, not by its address: a block that
+  // another process wrote can only name a live holder of ours or none.
+  static I_OptionalFuncAgent* FindPublishedAgent(DWORD token);
 
  private:
   void Publish();
@@ -119,4 +123,5 @@ class C_SvIROptions final : public I_OptionalFuncAgent {
   DWORD m_dwReceiverPin = kIrDefaultReceiverPin;
   I_SvIROptionsOwner* m_pOwner;
   HANDLE m_hBlock = nullptr;
+  DWORD m_dwToken = 0;  // 0: not published
 };

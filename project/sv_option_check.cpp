@@ -39,6 +39,10 @@ static bool CallGetAvailableRam(const C_CUString& path, void* statInfo, const ch
 }
 
 
+C_CUString C_SvOptionMgr::GetRamGeneratorPath() const {
+  return m_ramGeneratorPath.IsEmpty() ? GetModuleDirectory(1) + kRamGeneratorModule : m_ramGeneratorPath;
+}
+
 int C_SvOptionMgr::CheckOptions() {
   if (!m_pBuilder) return 0;
   SendRecord(kOutputInfo, "Start checking options ......");
@@ -63,10 +67,10 @@ void C_SvOptionMgr::CheckSystemClock(int& errors) {
 }
 
 void C_SvOptionMgr::CheckLibraryRam(int& errors) {
-  C_CUString path = m_ramGeneratorPath.IsEmpty() ? GetModuleDirectory(1) + kRamGeneratorModule : m_ramGeneratorPath;
   int working = 0, normal = 0;
-  if (!CallGetAvailableRam(path, m_pBuilder->GetStatInfoMgr(), ChipName().GetString(), GetProjectType() == 2 ? 1 : 0,
-                           working, normal)) {
+  const int script = GetProjectType() == 2 ? 1 : 0;
+  if (!CallGetAvailableRam(GetRamGeneratorPath(), m_pBuilder->GetStatInfoMgr(), ChipName().GetString(), script, working,
+                           normal)) {
     return;
   }
   if (working < 0) working = kRamOverflow;
@@ -87,10 +91,9 @@ void C_SvOptionMgr::ShowMemoryUsage(int visible, int identifier) {
   m_nTableVisible = visible;
   m_nTableId = identifier;
 
-  C_CUString path = m_ramGeneratorPath.IsEmpty() ? GetModuleDirectory(1) + kRamGeneratorModule : m_ramGeneratorPath;
   int W = 0, N = 0;
-  if (!CallGetAvailableRam(path, m_pBuilder->GetStatInfoMgr(), ChipName().GetString(), GetProjectType() == 2 ? 1 : 0, W,
-                           N)) {
+  const int script = GetProjectType() == 2 ? 1 : 0;
+  if (!CallGetAvailableRam(GetRamGeneratorPath(), m_pBuilder->GetStatInfoMgr(), ChipName().GetString(), script, W, N)) {
     return;
   }
 

@@ -119,9 +119,10 @@ class C_SvOptionMgr final : public I_SvOptionMgr {
   void CheckSystemClock(int& errors);
   void CheckLibraryRam(int& errors);
   void ShowMemoryUsage(int visible, int identifier);
-  // The RAM-variable generator "GenRamVar720.dll" in this module's folder, or another module
-  // file given here.
+  // The RAM-variable generator "GenRamVar720.dll" by its full path in this module's folder, or
+  // another module file given here; never looked up by its bare name.
   void SetRamGeneratorPath(const char* path) { m_ramGeneratorPath.Assign(path); }
+  C_CUString GetRamGeneratorPath() const;
   int GetUsedRom() const { return m_nUsedRom; }
   // The MIDI-off wish of the MIDI-channel item (1: MIDI switched off); the builder reads it.
   int IsMidiOff() const { return m_pBuilder ? m_pBuilder->m_nMidiOff : 0; }

@@ -17,6 +17,8 @@ class Agent final : public I_ExtendInterface {
     *out = nullptr;
     return 0;
   }
+  int Save(I_CUIniFile*) override { return 1; }
+  int Load(I_CUIniFile*) override { return 1; }
   int objects[2] = {};
   int calls = 0;
 };

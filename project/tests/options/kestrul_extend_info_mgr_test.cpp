@@ -81,8 +81,10 @@ TEST(KestrulExtendInfo, SaveAndLoadSectionKestrulInfo) {
   EXPECT_EQ(store.GetInt("KestrulInfo", "MinNote", -5), 12);
   EXPECT_EQ(store.GetInt("KestrulInfo", "MaxNote", -5), 96);
 
+  // The hub and the builder save and load the agent through its extension interface.
   C_KestrulExtendInfoMgr back;
-  ASSERT_EQ(back.Load(&store), 1);
+  I_ExtendInterface* agent = &back;
+  ASSERT_EQ(agent->Load(&store), 1);
   EXPECT_STREQ(back.GetEvpFile(0), "/tmp/a.evp");
   EXPECT_EQ(back.GetMiddleCOctave(), 1);
   EXPECT_EQ(back.GetMinNote(), 12);
@@ -93,7 +95,8 @@ TEST(KestrulExtendInfo, SaveAndLoadSectionKestrulInfo) {
   EXPECT_STREQ(back.GetEvpFile(0), "");
   EXPECT_EQ(back.GetMinNote(), -1);
   EXPECT_EQ(back.GetMaxNote(), -1);
-  EXPECT_EQ(back.Save(nullptr), 0);
+  EXPECT_EQ(agent->Save(nullptr), 0);
+  EXPECT_EQ(agent->Load(nullptr), 0);
 }
 
 // The transmitter follows "IR Output On BP03", bit 4 of option byte 0 (set: output off).

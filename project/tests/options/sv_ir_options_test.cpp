@@ -2,6 +2,7 @@
 // rule of Load and the block that publishes the holder in the process.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -96,6 +97,12 @@ std::vector<std::string> Choices(C_SvIROptions& ir, int item) {
   return out;
 }
 
+// The 32-bit little-endian token after "SVKN".
+DWORD BlockToken(const unsigned char* view) {
+  return static_cast<DWORD>(view[4]) | static_cast<DWORD>(view[5]) << 8 | static_cast<DWORD>(view[6]) << 16 |
+         static_cast<DWORD>(view[7]) << 24;
+}
+
 TEST(IrOptions, PublishesItsAgentInANamedBlockOfTheProcess) {
   RecordingOwner owner;
   C_SvIROptions ir(&owner);
@@ -119,12 +126,36 @@ TEST(IrOptions, PublishesItsAgentInANamedBlockOfTheProcess) {
   auto* view = static_cast<const unsigned char*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, kIrBlockSize));
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(std::memcmp(view, "SVKN", 4), 0);
-  I_OptionalFuncAgent* agent = nullptr;
-  std::memcpy(&agent, view + 4, sizeof agent);
-  EXPECT_EQ(agent, static_cast<I_OptionalFuncAgent*>(&ir));
-  for (size_t i = 4 + sizeof agent; i < kIrBlockSize; ++i) EXPECT_EQ(view[i], 0) << i;
+  // The holder is named by a token that leads back to it inside the process, not by its address.
+  DWORD token = BlockToken(view);
+  EXPECT_EQ(C_SvIROptions::FindPublishedAgent(token), static_cast<I_OptionalFuncAgent*>(&ir));
+  uint32_t low = 0;
+  const auto address = reinterpret_cast<uintptr_t>(static_cast<I_OptionalFuncAgent*>(&ir));
+  std::memcpy(&low, &address, sizeof low);
+  EXPECT_NE(token, low) << "the block must not carry the holder's address";
+  for (size_t i = 8; i < kIrBlockSize; ++i) EXPECT_EQ(view[i], 0) << i;
   UnmapViewOfFile(view);
   CloseHandle(h);
+}
+
+// A value another process wrote into the block never resolves to an object, and a holder that
+// is gone is no longer found.
+TEST(IrOptions, OnlyLiveHoldersAreFoundByTheirToken) {
+  RecordingOwner owner;
+  DWORD token = 0;
+  {
+    C_SvIROptions ir(&owner);
+    HANDLE h = OpenFileMapping(FILE_MAP_READ, FALSE, C_SvIROptions::BlockName(GetCurrentProcessId()).GetString());
+    ASSERT_NE(h, nullptr);
+    auto* view = static_cast<const unsigned char*>(MapViewOfFile(h, FILE_MAP_READ, 0, 0, kIrBlockSize));
+    ASSERT_NE(view, nullptr);
+    token = BlockToken(view);
+    UnmapViewOfFile(view);
+    CloseHandle(h);
+    EXPECT_NE(C_SvIROptions::FindPublishedAgent(token), nullptr);
+  }
+  EXPECT_EQ(C_SvIROptions::FindPublishedAgent(token), nullptr);
+  for (DWORD forged : {0u, 0x5A5A5A5Au, 0xFFFFFFFFu}) EXPECT_EQ(C_SvIROptions::FindPublishedAgent(forged), nullptr);
 }
 
 TEST(IrOptions, AnExistingBlockIsOverwrittenByTheLastHolder) {
@@ -138,9 +169,7 @@ TEST(IrOptions, AnExistingBlockIsOverwrittenByTheLastHolder) {
     C_SvIROptions first(&owner);
     C_SvIROptions second(&owner);
     EXPECT_EQ(std::memcmp(view, "SVKN", 4), 0);
-    I_OptionalFuncAgent* agent = nullptr;
-    std::memcpy(&agent, view + 4, sizeof agent);
-    EXPECT_EQ(agent, static_cast<I_OptionalFuncAgent*>(&second));
+    EXPECT_EQ(C_SvIROptions::FindPublishedAgent(BlockToken(view)), static_cast<I_OptionalFuncAgent*>(&second));
     EXPECT_EQ(view[kIrBlockSize - 1], 0);
   }
   UnmapViewOfFile(view);

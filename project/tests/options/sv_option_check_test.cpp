@@ -2,12 +2,15 @@
 // checks, the 18-cell table sent once per identifier, a chip without ROM, a missing generator.
 #include <gtest/gtest.h>
 
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/file_helpers.h"
 #include "platform/msg/msg.h"
 #include "project/tests/options/option_builder_helpers.h"
 
@@ -200,6 +203,26 @@ TEST_F(OptionCheck, UnknownChipGivesAnErrorTable) {
   EXPECT_EQ(t.cells[0].percentage, 0);
   EXPECT_STREQ(t.cells[4].text, "0");
   EXPECT_STREQ(t.cells[11].text, "-100");
+}
+
+// Without a module handed in, the generator is "GenRamVar720.dll" by its full path in this
+// module's folder: a copy of the fixture under that name in the current folder is never called.
+TEST_F(OptionCheck, GeneratorIsTakenFromTheModuleFolderOnly) {
+  C_OptionTestBuilder fresh;
+  fresh.manager->SetRamGeneratorPath("");  // the test builder points at an absent module
+  const std::string path = fresh.manager->GetRamGeneratorPath().GetString();
+  EXPECT_EQ(path, std::string(GetModuleDirectory(1).GetString()) + "GenRamVar720.dll");
+  EXPECT_EQ(path.front(), '/');
+  const std::string planted = m_dir + "/GenRamVar720.so";
+  std::filesystem::copy_file(TOOLSET_BIN_DIR "/fixtures/OptionRamFixture.so", planted);
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(m_dir);
+  fresh.OpenDialog();
+  fresh.manager->CheckOptions();
+  fresh.manager->ShowMemoryUsage(1, 0);
+  std::filesystem::current_path(before);
+  std::remove(planted.c_str());
+  EXPECT_TRUE(Calls().empty());
 }
 
 }  // namespace

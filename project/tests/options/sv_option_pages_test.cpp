@@ -177,24 +177,40 @@ TEST(OptionPages, ChoicesOfPagesOneAndTwo) {
 }
 
 TEST(OptionPages, LimitsTakeOnlyNumbersFromOneToAThousand) {
-  C_OptionTestBuilder b;
-  b.project.maxErrors = 50;
-  b.ClearMessages();
+  struct Limit {
+    int item;
+    const char* name;
+    int C_HostOptionProject::*field;
+  } limits[] = {{251, "Max Error", &C_HostOptionProject::maxErrors},
+                {252, "Max Warning", &C_HostOptionProject::maxWarnings}};
   struct Edit {
     const char* text;
     int result;
     int stored;
-  } edits[] = {{"abc", 0, 50}, {"0", 0, 50}, {"1001", 0, 50}, {"-3", 0, 50}, {"12x", 0, 50},
+  } edits[] = {{"abc", 0, 50}, {"0", 0, 50}, {"1001", 0, 50}, {"-3", 0, 50}, {"12x", 0, 50}, {"", 0, 50},
                {"50", 0, 50},  {"1", 1, 1},  {" 1000 ", 1, 1000}};
-  for (const auto& e : edits) {
-    EXPECT_EQ(b.Set(2, 251, e.text), e.result) << e.text;
-    EXPECT_EQ(b.project.maxErrors, e.stored) << e.text;
+  for (const auto& l : limits) {
+    C_OptionTestBuilder b;
+    b.project.*l.field = 50;
+    b.ClearMessages();
+    for (const auto& e : edits) {
+      EXPECT_EQ(b.Set(2, l.item, e.text), e.result) << l.name << " '" << e.text << "'";
+      EXPECT_EQ(b.project.*l.field, e.stored) << l.name << " '" << e.text << "'";
+    }
+    // Every refused text is reported once; the range of the item stays 1..1000.
+    std::vector<std::string> r = b.Records();
+    ASSERT_EQ(r.size(), 6u) << l.name;
+    EXPECT_EQ(r[0], std::string("3: Error: ") + l.name + " 'abc' is out of range (1 ~ 1000).");
+    EXPECT_EQ(r[2], std::string("3: Error: ") + l.name + " '1001' is out of range (1 ~ 1000).");
+    tagOptionItemInfo key = {};
+    key.page = 2;
+    key.item = l.item;
+    int low = 0, high = 0, value = 0;
+    ASSERT_EQ(b.manager->GetItemRange(&key, &low, &high, &value), 1);
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 1000);
+    EXPECT_EQ(value, 1000);
   }
-  std::vector<std::string> r = b.Records();
-  ASSERT_FALSE(r.empty());
-  EXPECT_EQ(r[0], "3: Error: Max Error 'abc' is out of range (1 ~ 1000).");
-  ASSERT_EQ(b.Set(2, 252, "7"), 1);
-  EXPECT_EQ(b.project.maxWarnings, 7);
 }
 
 TEST(OptionPages, BuildPageEdits) {
