@@ -1,0 +1,48 @@
+// Shared helpers of the resource tests: scratch folders, file ages, outside programs run by argument vector.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "project/prj_stat_res_info.h"
+
+namespace res_test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return m_path; }
+  std::string file(const std::string& name) const { return m_path + "/" + name; }
+  std::string write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string m_path;
+};
+
+std::string ReadAll(const std::string& path);
+// Sets the last-write time to now + offset seconds.
+void SetAge(const std::string& path, int offsetSeconds);
+// Runs argv[0] (searched on PATH) with the arguments; its standard output goes into *out. Exit code or -1.
+int Run(const std::vector<std::string>& argv, std::string* out = nullptr);
+bool HavePython();
+// The suite's own scripts in resources/tests/testdata/.
+std::string Script(const std::string& name);
+
+// A standalone resource record with address ranges (start, end) in bank 0.
+struct RecordWithRanges {
+  explicit RecordWithRanges(const std::string& path, int kind = 0) : record(path.c_str(), nullptr) {
+    record.SetType(kind);
+  }
+  void Add(const char* name, int start, int end) { record.AddAddrRange(name, 0, start, 0, end); }
+  I_PrjStatResUIDInfo* Common() {
+    void* p = nullptr;
+    record.QueryInfo(kStatInfo, &p);
+    return static_cast<I_PrjStatResUIDInfo*>(p);
+  }
+  C_PrjStatResInfo record;
+};
+
+}  // namespace res_test
