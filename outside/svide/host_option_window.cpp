@@ -71,6 +71,7 @@ void C_HostOptionWindow::Clear() {
 }
 
 void C_HostOptionWindow::ShowPage(I_SvOptionMgr* manager, int page, const char* title) {
+  m_nColumns = 0;
   m_pManager = manager;
   m_nPage = page;
   m_title = title ? title : "";
@@ -90,6 +91,70 @@ void C_HostOptionWindow::ShowPage(I_SvOptionMgr* manager, int page, const char* 
   MoveWindow(m_hWnd, 0, 0, kWidth, kTitleHeight + rows * kRowHeight + 1, TRUE);
   InvalidateRect(m_hWnd, nullptr, TRUE);
   UpdateWindow(m_hWnd);
+}
+
+void C_HostOptionWindow::ShowGridPage(I_SvOptionMgr* manager, int page, const char* title, int columns) {
+  m_pManager = manager;
+  m_nPage = page;
+  m_nColumns = columns > 0 ? columns : 1;
+  m_title = title ? title : "";
+  int rows = static_cast<int>(GridRows().size());
+  const int width = m_nColumns * kGridColumnWidth > kWidth ? m_nColumns * kGridColumnWidth : kWidth;
+  MoveWindow(m_hWnd, 0, 0, width, kTitleHeight + rows * kRowHeight + 1, TRUE);
+  InvalidateRect(m_hWnd, nullptr, TRUE);
+  UpdateWindow(m_hWnd);
+}
+
+std::vector<int> C_HostOptionWindow::GridRows() {
+  std::vector<int> rows;
+  I_CUElementList<int>* items = nullptr;
+  if (!m_pManager || !m_pManager->GetPageItems(m_nPage, &items) || !items) return rows;
+  std::vector<char> value(kItemValueBufferSize);
+  for (int i = 0; i < items->GetCount(); ++i) {
+    int item = 0;
+    items->GetAt(i, &item);
+    for (int c = 0; c < m_nColumns; ++c) {
+      tagOptionItemInfo rec{};
+      rec.column = c;
+      rec.value = value.data();
+      if (m_pManager->GetItemInfo(m_nPage, item, &rec)) {
+        rows.push_back(item);
+        break;
+      }
+    }
+  }
+  return rows;
+}
+
+void C_HostOptionWindow::PaintGrid(HDC dc, HFONT normal, HFONT bold) {
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int width = client.right / m_nColumns;
+  std::vector<char> value(kItemValueBufferSize), error(kItemValueBufferSize), note(kItemValueBufferSize);
+  int shown = 0;
+  for (int item : GridRows()) {
+    const int top = kTitleHeight + shown++ * kRowHeight;
+    for (int c = 0; c < m_nColumns; ++c) {
+      tagOptionItemInfo rec{};
+      rec.column = c;
+      value[0] = error[0] = note[0] = '\0';
+      rec.value = value.data();
+      rec.error = error.data();
+      rec.note = note.data();
+      const int active = m_pManager->GetItemInfo(m_nPage, item, &rec);
+      const int left = c * width;
+      RECT cell{left, top, c == m_nColumns - 1 ? client.right : left + width, top + kRowHeight};
+      if (active && rec.colourFlag == 1) Fill(dc, cell, static_cast<COLORREF>(rec.colour));
+      Line(dc, cell.left, top + kRowHeight - 1, cell.right, top + kRowHeight - 1, kGridLine);
+      Line(dc, cell.right - 1, top, cell.right - 1, top + kRowHeight - 1, kGridLine);
+      if (!active) continue;
+      // Header cells show their label, the others their value.
+      const bool header = rec.style == kStyleHeading || rec.colourFlag == 1;
+      SelectObject(dc, header ? bold : normal);
+      const char* text = rec.style == kStyleHeading ? rec.label : value.data();
+      Text(dc, RECT{cell.left + 3, top, cell.right - 3, top + kRowHeight}, text, rec.errorFlag == 1 ? kError : kText);
+    }
+  }
 }
 
 LRESULT C_HostOptionWindow::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -127,7 +192,9 @@ void C_HostOptionWindow::Paint(HDC dc) {
   Text(dc, RECT{6, 0, client.right - 6, kTitleHeight}, m_title.c_str(), RGB(255, 255, 255));
 
   I_CUElementList<int>* items = nullptr;
-  if (m_pManager && m_pManager->GetPageItems(m_nPage, &items) && items) {
+  if (m_nColumns > 0) {
+    PaintGrid(dc, normal, bold);
+  } else if (m_pManager && m_pManager->GetPageItems(m_nPage, &items) && items) {
     std::vector<char> value(kItemValueBufferSize), error(kItemValueBufferSize), note(kItemValueBufferSize);
     int shown = 0;
     for (int i = 0; i < items->GetCount(); ++i) {

@@ -2,7 +2,8 @@
 // manager sends it (message 1124: page refreshes, forwarded commands, chip notices, memory-usage
 // tables copied during the send), answers whether the chip item is read-only, and shows one
 // option page of the manager as the shell's option tab draws it: a row per item with its label
-// and value, headings shaded, inactive items grey, items in error red.
+// and value, headings shaded, inactive items grey, items in error red; the grid pages (7 and 9)
+// as a row per item and a cell per column, in the cell colour the item gives.
 #pragma once
 
 #include <string>
@@ -36,13 +37,19 @@ class C_HostOptionWindow {
 
   // Shows a page of the manager (sized to its rows) and repaints it.
   void ShowPage(I_SvOptionMgr* manager, int page, const char* title);
+  // Shows a grid page with this many columns: rows whose cells all answer 0 are left out.
+  void ShowGridPage(I_SvOptionMgr* manager, int page, const char* title, int columns);
 
   static constexpr int kRowHeight = 18;
   static constexpr int kWidth = 440;
+  static constexpr int kGridColumnWidth = 100;  // grid pages wider than kWidth widen the window
 
  private:
   static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l);
   void Paint(HDC dc);
+  void PaintGrid(HDC dc, HFONT normal, HFONT bold);
+  // The rows of the current grid page: items with at least one cell shown.
+  std::vector<int> GridRows();
 
   HWND m_hWnd = nullptr;
   std::vector<Notice> m_notices;
@@ -50,5 +57,6 @@ class C_HostOptionWindow {
   int m_nChipReadOnly = 0;
   I_SvOptionMgr* m_pManager = nullptr;
   int m_nPage = 0;
+  int m_nColumns = 0;  // 0: a list page
   std::string m_title;
 };

@@ -1,5 +1,5 @@
-// Option pages 1-5 shown on the shell stand-in's project-options window, driven by a script of
-// edits, against golden captures.
+// Option pages 1-5 and the grid pages 7 and 9 shown on the shell stand-in's project-options
+// window, driven by a script of edits, against golden captures.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +94,25 @@ TEST(OptionPagesView, ScriptPageWithIrReceiver) {
   ASSERT_EQ(b.Set(5, 614, "Checked"), 1);
   b.optionWindow.ShowPage(b.manager.get(), 5, "Script Functions");
   ExpectMatchesGolden(b.optionWindow.GetSafeHwnd(), "page5_script_ir.png");
+}
+
+// The pin page after picking triggers and outputs from the new rows and sizing the key matrix on
+// the matrix page (placed on the free ports 0 and 1): the third trigger breaks the order of its
+// port and shows in red.
+TEST(OptionPagesView, PinAndKeyMatrixGrids) {
+  C_OptionTestBuilder b;
+  Project(b);
+  ASSERT_EQ(b.Set(9, 1401, "IP2.0"), 1);
+  ASSERT_EQ(b.Set(9, 1402, "IP2.1"), 1);
+  ASSERT_EQ(b.Set(9, 1403, "IP2.3"), 1);
+  for (const char* pin : {"OP3.0", "OP3.1", "OP3.2", "OP3.3"}) ASSERT_EQ(b.Set(9, 1501 + pin[4] - '0', pin), 1) << pin;
+  ASSERT_EQ(b.Set(7, 900, "In=2", 1), 1);
+  ASSERT_EQ(b.Set(7, 901, "Out=2", 0), 1);
+  ASSERT_EQ(b.Get(9, 1403, 0).errorFlag, 1);
+  b.optionWindow.ShowGridPage(b.manager.get(), 9, "Pin Assignment", 6);
+  ExpectMatchesGolden(b.optionWindow.GetSafeHwnd(), "page9_pins.png");
+  b.optionWindow.ShowGridPage(b.manager.get(), 7, "Key Matrix", 4);
+  ExpectMatchesGolden(b.optionWindow.GetSafeHwnd(), "page7_key_matrix.png");
 }
 
 }  // namespace
