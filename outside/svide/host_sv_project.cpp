@@ -2,6 +2,7 @@
 #include "outside/svide/host_sv_project.h"
 
 #include "base/cu_path.h"
+#include "base/cu_string_list.h"
 #include "platform/module/module.h"
 
 namespace {
@@ -28,6 +29,13 @@ C_HostSvProject::~C_HostSvProject() {
 }
 
 void C_HostSvProject::Release(void*) { delete this; }
+
+int C_HostSvProject::EnumProjectFiles(void* textList) {
+  auto* list = static_cast<I_CUStringList*>(textList);
+  if (!list) return -2;
+  for (const std::string& f : m_files) list->Add(f.c_str());
+  return static_cast<int>(m_files.size());
+}
 
 const char* C_HostSvProject::GetBodyName() {
   return m_manager && m_manager->GetSettings() ? m_manager->GetSettings()->GetBodyName() : nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "outside/svide/sv_project.h"
 
@@ -17,6 +18,8 @@ class C_HostSvProject final : public I_SvProject {
 
   // Uses this manager (owned from now on, released with the project) instead of loading Harvel.dll.
   void SetProjectManager(I_ProjectManager* manager) { m_manager = manager; }
+  // The files of the project as the shell lists them (paths as given).
+  void SetProjectFiles(std::vector<std::string> files) { m_files = std::move(files); }
 
   void Release(void* shellTexts) override;
   const char* GetProjectName() override { return m_name.c_str(); }
@@ -26,6 +29,8 @@ class C_HostSvProject final : public I_SvProject {
   const char* GetModuleFolder() override { return m_moduleFolder.c_str(); }
   I_IceManager* GetIceManager() override { return m_ice; }
   I_ProjectManager* GetProjectManager() override { return m_manager; }
+  // Adds every project file to an I_CUStringList; the number added, -2 without a list.
+  int EnumProjectFiles(void* textList) override;
   // Binds the project manager (Harvel.dll unless one was handed in) and opens the project file; 1 or 0.
   int Open() override;
 
@@ -35,4 +40,5 @@ class C_HostSvProject final : public I_SvProject {
   HWND m_owner;
   I_ProjectManager* m_manager = nullptr;
   HMODULE m_module = nullptr;
+  std::vector<std::string> m_files;
 };
