@@ -1,12 +1,14 @@
 // C_HarvelProjectManager: project file, chip groups, body modules, build targets, extra pages, settings hand-over.
 #include "outside/harvel/harvel_project_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/file_helpers.h"
 #include "base/item_property.h"
 #include "outside/harvel/harvel_log.h"
 #include "outside/harvel/harvel_pages.h"
+#include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
 namespace {
@@ -33,9 +35,15 @@ int C_HarvelProjectManager::QueryObject(int kind, void** out) {
   if (!out) return 0;
   *out = nullptr;
   // The manager is its own managed project.
-  if (kind != 2) return 0;
-  *out = static_cast<I_ProjectManager*>(this);
-  return 1;
+  if (kind == 2) {
+    *out = static_cast<I_ProjectManager*>(this);
+    return 1;
+  }
+  if (kind == 3) {
+    *out = static_cast<I_LibrarySettings*>(&m_library);
+    return 1;
+  }
+  return 0;
 }
 
 int C_HarvelProjectManager::Initialize(int mode) {
@@ -55,7 +63,24 @@ int C_HarvelProjectManager::OpenProjectFile(const char* path) {
     m_lastError = 3;
     return 0;
   }
+  // A knob makes the open fail with a chosen error code (-65535: open anyway).
+  if (int error = store->GetInt(kKnobs, "OpenError", 0)) {
+    m_lastError = error;
+    return 0;
+  }
   m_settings.ReadFrom(*store);
+  m_folders.ReadFrom(*store, "Folder");
+  m_includeFolders.ReadFrom(*store, "IncludeFolder");
+  const char* root = store->GetString(kKnobs, "RootFiles", 0, 0);
+  m_folders.RootFiles().SetJoined(root ? root : "");
+  m_target.m_body = m_settings.GetBodyName();
+  m_target.m_kind = store->GetInt(kKnobs, "TargetKind", m_settings.GetProjectType());
+  m_target.m_value = store->GetInt(kKnobs, "TargetValue", 0);
+  const char* text = store->GetString(kKnobs, "TargetText", 0, 0);
+  m_target.m_text = text ? text : "";
+  m_library.m_pages = store->GetInt(kKnobs, "LibraryPages", 0);
+  const char* titles = store->GetString(kKnobs, "LibraryPageTitles", 0, 0);
+  m_library.m_titles = titles ? titles : "";
   m_project = std::move(store);
   m_projectPath = path;
   m_lastError = 0;
@@ -166,4 +191,126 @@ int C_HarvelProjectManager::ApplySettings(I_ProjectSettings* edited) {
   if (!m_project) return 1;
   if (!m_settings.WriteTo(*m_project)) return 0;
   return m_project->Save() ? 1 : 0;
+}
+
+std::string C_HarvelProjectManager::KnobText(const char* key) const {
+  const char* v = m_project ? m_project->GetString(kKnobs, key, 0, 0) : nullptr;
+  return v ? v : "";
+}
+
+int C_HarvelProjectManager::Knob(const char* key, int defaultValue) const {
+  return m_project ? m_project->GetInt(kKnobs, key, defaultValue) : defaultValue;
+}
+
+int C_HarvelProjectManager::Pass(const char* name, int value) {
+  harvel::Log(std::string(name) + " " + std::to_string(value));
+  return value + 1;
+}
+
+int C_HarvelProjectManager::CopyOut(const std::string& text, char* buffer, int size) {
+  if (!buffer || size < 1 || text.empty()) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return 1;
+}
+
+int C_HarvelProjectManager::CreateProject(const char* folder, const char* stem, const char* body, int kind) {
+  std::string f = folder ? folder : "", s = stem ? stem : "", b = body ? body : "";
+  harvel::Log("CreateProject " + f + " " + s + " " + b + " " + std::to_string(kind));
+  if (!m_initialised || f.empty() || s.empty() || !pfs::IsDirectory(f)) return 0;
+  C_CUIniFile store((f + "/" + s + ".sprj").c_str());
+  store.SetString("Settings", "OutputName", s.c_str(), 1, 0, 0);
+  store.SetString("Settings", "BodyName", b.c_str(), 1, 0, 0);
+  store.SetInt("Settings", "ProjectType", kind, 1);
+  return store.Save() ? 1 : 0;
+}
+
+void C_HarvelProjectManager::Shutdown(int save, const char* block) {
+  std::string line = "Shutdown " + std::to_string(save);
+  if (!block) {
+    line += " (no block)";
+  } else {
+    line += " [";
+    for (const char* p = block; *p; p += std::strlen(p) + 1) line += std::string(p) + "|";
+    line += "]";
+  }
+  harvel::Log(line);
+}
+
+I_ProjectTarget* C_HarvelProjectManager::GetTarget() { return m_project ? &m_target : nullptr; }
+I_ProjectFolderList* C_HarvelProjectManager::GetFolders() { return m_project ? &m_folders : nullptr; }
+I_ProjectFolderList* C_HarvelProjectManager::GetIncludeFolders() { return m_project ? &m_includeFolders : nullptr; }
+I_ProjectFolder* C_HarvelProjectManager::GetResourceFolder() { return m_project ? m_folders.Resource() : nullptr; }
+
+int C_HarvelProjectManager::AddRootFiles(C_CUStringList* files, int, int) {
+  if (!files) return 0;
+  for (int i = 0; i < files->GetCount(); ++i) {
+    harvel::Log(std::string("AddRootFiles ") + files->GetAt(i));
+    m_folders.RootFiles().Add(files->GetAt(i));
+  }
+  return 1;
+}
+
+int C_HarvelProjectManager::AddFiles(C_CUStringList* files, const char* folder, const char* sub) {
+  C_HarvelFolder* f = m_folders.Find(folder);
+  if (!files || !f) return 0;
+  for (int i = 0; i < files->GetCount(); ++i) {
+    harvel::Log(std::string("AddFiles ") + folder + (sub ? std::string("/") + sub : "") + " " + files->GetAt(i));
+    f->Files().Add(files->GetAt(i));
+  }
+  return 1;
+}
+
+int C_HarvelProjectManager::RemoveFiles(C_CUStringList* files, const char* folder, const char* sub) {
+  C_HarvelFolder* f = m_folders.Find(folder);
+  if (!files || !f) return 0;
+  auto& items = f->Files().Items();
+  for (int i = 0; i < files->GetCount(); ++i) {
+    harvel::Log(std::string("RemoveFiles ") + folder + (sub ? std::string("/") + sub : "") + " " + files->GetAt(i));
+    for (size_t k = 0; k < items.size(); ++k)
+      if (items[k] == files->GetAt(i)) {
+        items.erase(items.begin() + static_cast<long>(k));
+        break;
+      }
+  }
+  return 1;
+}
+
+int C_HarvelProjectManager::Build(int mode, int* value) {
+  harvel::Log("Build " + std::to_string(mode) + " " + (value ? std::to_string(*value) : "null"));
+  return Knob("BuildResult", 1);
+}
+
+void C_HarvelProjectManager::StopBuild() { harvel::Log("StopBuild"); }
+
+void C_HarvelProjectManager::Clean(int what) { harvel::Log("Clean " + std::to_string(what)); }
+
+int C_HarvelProjectManager::GetFirstOutputText(char* buffer, int size) {
+  return CopyOut(KnobText("FirstOutputText"), buffer, size);
+}
+
+int C_HarvelProjectManager::GetSecondOutputText(char* buffer, int size) {
+  return CopyOut(KnobText("SecondOutputText"), buffer, size);
+}
+
+int C_HarvelProjectManager::CheckBuildValue(int* value, int current) {
+  harvel::Log("CheckBuildValue " + std::to_string(current));
+  if (!value || !Knob("CheckBuildAnswer", 1)) return 0;
+  *value = Knob("CheckBuildSets", current);
+  return 1;
+}
+
+int C_HarvelProjectManager::GetToolTexts(char* first, char* second, int size) {
+  CopyOut(KnobText("ToolText1"), first, size);
+  return CopyOut(KnobText("ToolText2"), second, size);
+}
+
+int C_HarvelProjectManager::SelectItem(const char* name, int kind) {
+  harvel::Log(std::string("SelectItem ") + (name ? name : "") + " " + std::to_string(kind));
+  return Knob("SelectResult", 1);
+}
+
+void C_HarvelProjectManager::SetHelpInfoManager(void* helpInfo) {
+  harvel::Log(std::string("SetHelpInfoManager ") + (helpInfo ? "set" : "null"));
 }

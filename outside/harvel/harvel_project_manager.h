@@ -9,6 +9,7 @@
 
 #include "base/cu_ini_file.h"
 #include "outside/harvel/harvel_interfaces.h"
+#include "outside/harvel/harvel_project_objects.h"
 #include "outside/harvel/harvel_settings.h"
 
 class C_HarvelProjectManager final : public I_ProjectManager {
@@ -34,10 +35,40 @@ class C_HarvelProjectManager final : public I_ProjectManager {
   int CreateExtraPages(HWND dialog, HWND* pages, char* names) override;
   int ApplySettings(I_ProjectSettings* edited) override;
 
+  // The project wrapper's operations.
+  int CreateProject(const char* folder, const char* stem, const char* body, int kind) override;
+  void Shutdown(int save, const char* block) override;
+  I_ProjectTarget* GetTarget() override;
+  I_ProjectFolderList* GetFolders() override;
+  I_ProjectFolderList* GetIncludeFolders() override;
+  I_ProjectFolder* GetResourceFolder() override;
+  int AddRootFiles(C_CUStringList* files, int a, int b) override;
+  int AddFiles(C_CUStringList* files, const char* folder, const char* sub) override;
+  int RemoveFiles(C_CUStringList* files, const char* folder, const char* sub) override;
+  int Build(int mode, int* value) override;
+  int NeedsIceValue() override { return Knob("NeedsIceValue", 0); }
+  void StopBuild() override;
+  void Clean(int what) override;
+  int GetFirstOutputText(char* buffer, int size) override;
+  int GetSecondOutputText(char* buffer, int size) override;
+  int CheckBuildValue(int* value, int current) override;
+  int GetToolTexts(char* first, char* second, int size) override;
+  int SelectItem(const char* name, int kind) override;
+  void SetHelpInfoManager(void* helpInfo) override;
+  int Command35(int value) override { return Pass("Command35", value); }
+  int Command83(int value) override { return Pass("Command83", value); }
+  int Command85(int value) override { return Pass("Command85", value); }
+  int Command86(int value) override { return Pass("Command86", value); }
+  int Command87(int value) override { return Pass("Command87", value); }
+
   const std::string& ProjectPath() const { return m_projectPath; }
 
  private:
   std::string ConfigText(const char* section, const char* key) const;
+  std::string KnobText(const char* key) const;
+  int Knob(const char* key, int defaultValue) const;
+  int Pass(const char* name, int value);
+  static int CopyOut(const std::string& text, char* buffer, int size);
   std::vector<std::string> ConfigList(const char* section, const char* key) const;
 
   HWND m_owner;
@@ -46,5 +77,8 @@ class C_HarvelProjectManager final : public I_ProjectManager {
   std::string m_projectPath;
   C_HarvelSettings m_settings;
   int m_lastError = 0;
+  C_HarvelFolderList m_folders, m_includeFolders;
+  C_HarvelTarget m_target;
+  C_HarvelLibrarySettings m_library;
   bool m_initialised = false;
 };

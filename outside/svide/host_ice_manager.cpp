@@ -3,7 +3,7 @@
 
 int C_HostIceManager::Attach(HMODULE) {
   m_calls.push_back("Attach");
-  return 1;
+  return m_attach;
 }
 
 void C_HostIceManager::ProjectOpened(const char* projectPath, const char* body) {

@@ -1,0 +1,61 @@
+// The document index: ids in decimal and hexadecimal, lookups, tag searches, incomplete indices.
+#include <gtest/gtest.h>
+
+#include "idewrap/document_index.h"
+#include "idewrap/tests/wrap_test_support.h"
+
+namespace {
+std::string Fixture() { return TempFolder::Read(std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/Docs/index.json"); }
+}  // namespace
+
+TEST(DocumentIndex, MapsFromTheFixture) {
+  C_DocumentIndex index;
+  ASSERT_EQ(index.LoadText(Fixture(), "\\d\\Docs\\"), 1);
+  EXPECT_EQ(index.FileMap().size(), 4u);
+  EXPECT_EQ(index.FileMap().at(0).second, "\\d\\Docs\\zero.pdf");
+  EXPECT_EQ(index.FileMap().at(3).second, "\\d\\Other\\notes.pdf");
+  // "0x10" and "16" are one id; "16" sorts later and is kept.
+  EXPECT_EQ(index.TagMap().at(16), std::make_pair(2, std::string("chips")));
+  EXPECT_EQ(index.TagMap().at(255).second, "hex");
+  EXPECT_EQ(index.TagMap().at(7).second, "");
+  // Elements that are no whole number in range are left out; another kind of value gives an empty list.
+  EXPECT_EQ(index.NameMap().at("Tim"), (std::vector<uint32_t>{0, 1, 99}));
+  EXPECT_TRUE(index.NameMap().at("Other").empty());
+
+  std::string tag = "-", path = "-";
+  EXPECT_EQ(index.Lookup(16, &tag, &path), C_DocumentIndex::kFound);
+  EXPECT_EQ(path, "\\d\\Docs\\sub\\chip.pdf");
+  tag = path = "-";
+  EXPECT_EQ(index.Lookup(5, &tag, &path), C_DocumentIndex::kTagOnly);
+  EXPECT_EQ(tag, "orphan");
+  EXPECT_EQ(path, "-");
+  EXPECT_EQ(index.Lookup(6, &tag, &path), C_DocumentIndex::kNotFound);
+
+  EXPECT_EQ(index.FindFiles("tIm"), (std::vector<std::string>{"\\d\\Docs\\sub\\chip.pdf", "\\d\\Other\\notes.pdf",
+                                                              "\\d\\Docs\\zero.pdf", "\\d\\Docs\\manual.pdf"}));
+  EXPECT_TRUE(index.FindFiles("").empty());
+  EXPECT_TRUE(index.FindFiles(nullptr).empty());
+  EXPECT_TRUE(index.FindFiles("zz").empty());
+}
+
+TEST(DocumentIndex, IdsAndBadInput) {
+  struct Case {
+    const char* text;
+    uint32_t id;
+  } ids[] = {{"0x1F", 31}, {"0X1f", 31}, {"12", 12}, {"12ab", 12}, {"0xZ", 0}, {"", 0}, {"abc", 0}, {"0x", 0}};
+  for (const Case& c : ids) EXPECT_EQ(C_DocumentIndex::ParseId(c.text), c.id) << c.text;
+  const char* incomplete[] = {"", "{", "[1,2]", "{\"file_index\": [], \"id_to_file_tag\": {}, \"tag_from_file\": {}}",
+                              "{\"file_index\": [{\"index\": 1, \"name\": \"a\"}], \"id_to_file_tag\": {\"1\": {\"f\": 1}},"
+                              " \"tag_from_file\": {}}",
+                              "{\"file_index\": [{\"index\": \"x\"}], \"id_to_file_tag\": {\"1\": 5}, \"tag_from_file\": {\"a\": {}}}"};
+  for (const char* text : incomplete) {
+    C_DocumentIndex index;
+    EXPECT_EQ(index.LoadText(text, "\\"), 0) << text;
+    EXPECT_TRUE(index.LoadStarted());
+  }
+  C_DocumentIndex missing;
+  EXPECT_EQ(missing.Load("/no/such/index.json"), 0);
+  EXPECT_TRUE(missing.LoadStarted());
+  EXPECT_FALSE(missing.LoadIncomplete());
+  EXPECT_EQ(C_DocumentIndex::CombinePath("\\" + std::string(250, 'a'), "bbbbbbbbbbbbbbbbbbbb.pdf"), "");
+}
