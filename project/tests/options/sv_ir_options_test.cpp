@@ -176,6 +176,27 @@ TEST(IrOptions, AnExistingBlockIsOverwrittenByTheLastHolder) {
   CloseHandle(pre);
 }
 
+// A same-named object that another process made too small for the block keeps its size and its
+// bytes: nothing is written, the holder is not published and still works.
+TEST(IrOptions, ATooSmallExistingObjectIsLeftAloneAndTheHolderStillWorks) {
+  RecordingOwner owner;
+  C_CUString name = C_SvIROptions::BlockName(GetCurrentProcessId());
+  HANDLE pre = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 8, name.GetString());
+  ASSERT_NE(pre, nullptr);
+  auto* view = static_cast<unsigned char*>(MapViewOfFile(pre, FILE_MAP_ALL_ACCESS, 0, 0, 8));
+  ASSERT_NE(view, nullptr);
+  std::memset(view, 0x5A, 8);
+  {
+    C_SvIROptions ir(&owner);
+    EXPECT_FALSE(ir.IsPublished());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(view[i], 0x5A) << i;
+    ir.SetTransmitter(true, 0);
+    EXPECT_TRUE(ir.IsPinUsedByIR(0, 3));
+  }
+  UnmapViewOfFile(view);
+  CloseHandle(pre);
+}
+
 TEST(IrOptions, SaveWritesEveryKeyAndLoadTakesTheDefaults) {
   RecordingOwner owner;
   C_SvIROptions ir(&owner);

@@ -20,7 +20,7 @@ TEST(PrjStatRecords, QueryInfoHandsOutBothInterfacesOnly) {
   EXPECT_EQ(static_cast<I_PrjStatResInfo*>(out), static_cast<I_PrjStatResInfo*>(&r));
   EXPECT_EQ(r.GetValue3(), 77);
   EXPECT_EQ(r.GetValue2(), 1) << "Value2 starts at 1";
-  EXPECT_EQ(r.GetPowerInfo()->powerRatio, 100);
+  EXPECT_EQ(int{r.GetPowerInfo()->powerRatio}, 100);  // a packed field: read by value
 
   C_PrjStatLabelCallInfo l("Main", nullptr);
   ASSERT_EQ(l.QueryInfo(kStatInfo, &out), 1);
@@ -129,8 +129,8 @@ TEST(PrjStatRecords, CopyTakesValuesLinesAndRangesButNotBaseNameReplacementOrPow
   EXPECT_STREQ(c.GetText(), "t");
   EXPECT_EQ(c.GetRomSize(), 12);
   EXPECT_EQ(c.GetInstrumentList()->GetCount(), 1);
-  EXPECT_EQ(c.GetPowerInfo()->velLevel, 0);
-  EXPECT_EQ(c.GetPowerInfo()->powerRatio, 100);
+  EXPECT_EQ(int{c.GetPowerInfo()->velLevel}, 0);
+  EXPECT_EQ(int{c.GetPowerInfo()->powerRatio}, 100);
   EXPECT_EQ(c.GetEventMgr()->GetEventList()->GetCount(), 1);
   EXPECT_EQ(c.GetSrcLineList()->GetCount(), 1);
   EXPECT_EQ(c.GetAddrRangeList()->GetCount(), 1);
