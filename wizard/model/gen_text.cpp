@@ -54,6 +54,13 @@ bool StartsWithNoCase(const std::string& text, const char* prefix) {
   return true;
 }
 
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;  // also at the end of text, whose NUL matches no prefix letter
+  return true;
+}
+
 std::string ToUpper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;

@@ -15,6 +15,7 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
 bool EqualNoCase(const std::string& a, const std::string& b);
 // Whether text begins with prefix, ASCII letters without case.
 bool StartsWithNoCase(const std::string& text, const char* prefix);
+bool StartsWithNoCase(const char* text, const char* prefix);
 std::string ToUpper(std::string text);
 // "%d" of a number.
 std::string Decimal(long long value);

@@ -31,8 +31,7 @@ const char* ReadNumber(const char* p, long long& value) {
 // Whether text (after "#include" and its blanks) is the quoted name, without regard to case.
 bool IsQuotedName(const char* text, const char* name) {
   if (*text != '"') return false;
-  const size_t n = std::strlen(name);
-  return std::strlen(text + 1) >= n + 1 && gen::StartsWithNoCase(std::string(text + 1, n), name) && text[1 + n] == '"';
+  return gen::StartsWithNoCase(text + 1, name) && text[1 + std::strlen(name)] == '"';
 }
 
 std::string BackupPath(const std::string& script) {
@@ -111,7 +110,8 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
     pos = end;
     size_t lead = 0;
     while (lead < line.size() && IsBlankOrTab(line[lead])) ++lead;
-    const char* q = line.c_str() + lead;
+    size_t at = lead;  // q is the line from here on; lines are written as strings, NUL bytes and all
+    const char* q = line.c_str() + at;
     if (line.find(':', lead) != std::string::npos) {
       bool marked = false;
       if (*q == ';') {
@@ -120,17 +120,18 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
           continue;
         }
         marked = true;
-        q += std::strlen(kGivenUpMarker);
+        at += std::strlen(kGivenUpMarker);
+        q = line.c_str() + at;
       }
       int r = 0;
       if (gen::StartsWithNoCase(q, "TG")) r = MarkScriptLabel(triggerFlags, q + 2, triggerCount, marked);
       else if (gen::StartsWithNoCase(q, "KEY")) r = MarkScriptLabel(keyFlags, q + 3, keyCount, marked);
       if (r == 1) {
         out += kGivenUpMarker;
-        out += q;
+        out.append(line, at, std::string::npos);
         changed = true;
       } else if (r == 2) {
-        out += q;
+        out.append(line, at, std::string::npos);
         changed = true;
       } else {
         out += line;
