@@ -29,6 +29,15 @@ LRESULT C_HostMainWindow::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     Message msg{m, w, l, {}};
     if (m == kOutputRecordMessage && w == 0 && l) std::memcpy(&msg.record, reinterpret_cast<const void*>(l), sizeof(msg.record));
     self->m_messages.push_back(msg);
+    if (m == kOutputRecordMessage && w == 0 && l) {
+      tagOutputRecord record = msg.record;
+      if (self->onRecord) self->onRecord(record);
+      bool counted = record.kind == kOutputWarning || record.kind == kOutputError;
+      if (counted && record.source[0] && self->messageCounter) {
+        int kind = record.kind;
+        self->messageCounter(&kind);
+      }
+    }
     return m == kOutputRecordMessage ? 1 : 0;
   }
   return DefWindowProc(h, m, w, l);

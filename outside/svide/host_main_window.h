@@ -1,7 +1,9 @@
 // C_HostMainWindow: the shell stand-in's main window. It keeps every message a plug-in sends it
-// (help requests 0x350A, output records 1124, notices 1128) for a test or the program to read.
+// (help requests 0x350A, output records 1124, notices 1128) for a test or the program to read, and
+// hands the warnings and errors of the tool modules to the builder's message counter.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,12 @@ class C_HostMainWindow {
   // The output records received, each as "kind source: text".
   std::vector<std::string> OutputLines() const;
   void Clear() { m_messages.clear(); }
+
+  // Called for each output record as it arrives (during the send).
+  std::function<void(const tagOutputRecord&)> onRecord;
+  // The builder's message counter (its CountMessage): the shell hands it every warning and error
+  // record that names a source, as the tool modules send them; the builder's own lines name none.
+  std::function<int(int*)> messageCounter;
 
   static constexpr UINT kHelpMessage = 0x350A;
   static constexpr UINT kNoticeMessage = 0x0400 + 104;

@@ -1,0 +1,694 @@
+// C_BuildK720: construction, initialisation and the build sequence of the K720 and Q720 families.
+#include "builder/build_k720.h"
+
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include "base/chip_prop_loader.h"
+#include "base/file_helpers.h"
+#include "base/messages.h"
+#include "base/module_helpers.h"
+#include "base/text_utils.h"
+#include "builder/build_strings.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/msg/msg.h"
+#include "project/kestrul_info_mgr.h"
+#include "project/prj_stat_info_report.h"
+#include "project/synth_lib_config_info_mgr.h"
+
+namespace {
+
+C_BuildK720* g_currentBuilder = nullptr;
+
+typedef int (*PFN_CreateSvResMgr)(void** out);
+typedef int (*PFN_MemoryAccessCheck)(const char* target, int, HWND, int, int);
+
+// The resource manager's first operation releases it.
+class I_ResourceMgrRelease {
+ public:
+  virtual void Release() = 0;
+};
+
+struct OptionSymbol {
+  int byte;
+  int bit;
+  const char* name;
+};
+
+constexpr OptionSymbol kK720Symbols[] = {
+    {0, 0, "K720_WTON"}, {0, 2, "K720_DAMA"}, {0, 1, "K720_IR38"}, {0, 3, "K720_IRHL"}, {0, 4, "K720_PIRO"},
+    {0, 7, "K720_P0MI"}, {1, 0, "K720_P0MO"}, {1, 1, "K720_P1MI"}, {1, 2, "K720_P1MO"}, {1, 3, "K720_P2MI"},
+    {1, 4, "K720_P2MO"}, {1, 5, "K720_P3MI"}, {1, 6, "K720_P3MO"}, {2, 0, "K720_P4MI"}, {2, 1, "K720_P4MO"},
+};
+
+constexpr OptionSymbol kQ720Symbols[] = {
+    {0, 0, "Q720_WTON"},   {0, 1, "Q720_IR38"}, {0, 3, "Q720_IRHL"},   {2, 7, "Q720_LVR"},  {3, 6, "Q720_PWMCK"},
+    {0, 7, "Q720_P0MI"},   {1, 0, "Q720_P0UL"}, {3, 2, "Q720_P0ULWS"}, {1, 1, "Q720_P1MI"}, {1, 2, "Q720_P1UL"},
+    {3, 3, "Q720_P1ULWS"}, {1, 3, "Q720_P2MI"}, {1, 4, "Q720_P2UL"},   {3, 4, "Q720_P2ULWS"}, {1, 5, "Q720_P3MI"},
+    {1, 6, "Q720_P3UL"},   {3, 5, "Q720_P3ULWS"},
+};
+
+constexpr const char* kMidiOctaveFlagChips[] = {"Q720L081", "Q720L121", "Q720L031", "Q720L041", "Q720L061"};
+
+constexpr const char kUsedMemoryKey[] = "Total size of used memory";
+
+template <size_t N>
+void AddSymbols(const OptionSymbol (&table)[N], C_CUStringList* list, const unsigned char* mask, size_t size) {
+  for (const OptionSymbol& s : table)
+    if (static_cast<size_t>(s.byte) < size && (mask[s.byte] >> s.bit) & 1) list->Add(s.name);
+}
+
+std::string SlashPath(std::string path) {
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace
+
+C_BuildK720* GetCurrentBuilder() { return g_currentBuilder; }
+
+C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
+    : C_BuildBase(project), m_config(BuilderModule()) {
+  if (project) {
+    m_pNode0 = project->GetNode(0);
+    m_pNode1 = project->GetNode(1);
+  }
+  m_pChipLoader = new C_ChipInfoLoader();
+  m_pChipLoader->LoadFromModuleDirectory(nullptr);
+  m_pWizard = m_util.CreateService("TFWizard720.dll", "K720 Builder");
+  m_ownStats.SetExtendInfoAgent(&m_extendInfo2);
+  // A missing resource manager only switches its steps off, without a message.
+  std::string resMgr = BuilderFolder() + "/SvResMgrDll.dll";
+  m_hResourceMgr = LoadLibrary(resMgr.c_str());
+  if (m_hResourceMgr) {
+    auto create = reinterpret_cast<PFN_CreateSvResMgr>(GetProcAddress(m_hResourceMgr, "CreateSvResMgr"));
+    if (create) {
+      create(&m_pResourceMgr);
+      m_resourceMgrText = "0,3,6";
+    }
+  }
+  g_currentBuilder = this;
+}
+
+C_BuildK720::~C_BuildK720() {
+  delete m_pChipLoader;
+  if (m_pWizard) reinterpret_cast<I_ResourceMgrRelease*>(m_pWizard)->Release();
+  if (m_pResourceMgr) reinterpret_cast<I_ResourceMgrRelease*>(m_pResourceMgr)->Release();
+  if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
+  if (g_currentBuilder == this) g_currentBuilder = nullptr;
+}
+
+void C_BuildK720::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* project) {
+  C_BuildBase::Initialize(host, project);
+  g_currentBuilder = this;
+  m_pSettings = host ? host->GetProjectSettings() : nullptr;
+  m_chipName = ChipName();
+  // The memory check runs only where its module is installed.
+  std::string bestrom = BuilderFolder() + "/Bestrom.dll";
+  HMODULE probe = LoadLibrary(bestrom.c_str());
+  if (probe) FreeLibrary(probe);
+  if (m_pSettings) m_pSettings->SetProperty(1, probe ? 1 : 0);
+  if (strncasecmp(m_chipName.GetString(), "K720C", 5) == 0) m_buildOptions.m_nSysClockFreq = 4096000;
+  m_projectFolder = ProjectFolder();
+  m_pIOSettings = nullptr;
+  m_pSynthLib = nullptr;
+  if (m_pStatOwner) {
+    m_pStatOwner->QueryPart(kPartKestrulInfo, &m_pIOSettings);
+    m_pStatOwner->QueryPart(kPartSynthLibConfig, &m_pSynthLib);
+  }
+}
+
+bool C_BuildK720::IsK720Family() {
+  I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+  return item && item->IsA("K720");
+}
+
+bool C_BuildK720::IsQ720Family() {
+  I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+  return item && item->IsA("Q720");
+}
+
+bool C_BuildK720::IsMidiSupported() {
+  auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib);
+  I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+  return synth && synth->GetMultiMidiNums() == 0 && item && item->GetBool("IsSupportMIDI");
+}
+
+void C_BuildK720::ApplyMidiOptions() {
+  unsigned char* mask = m_maskOption.GetBuffer();
+  if (!mask || m_maskOption.GetSize() < 3) return;
+  auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib);
+  I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+  bool midi = synth && synth->GetMultiMidiNums() != 1 && item && item->GetBool("IsSupportMIDI");
+  mask[2] &= static_cast<unsigned char>(~0x3C);
+  if (midi) {
+    int maxNote = 0;
+    void* part = nullptr;
+    if (m_pStatOwner && m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part)
+      maxNote = static_cast<I_KestrulExtendInfoMgr*>(part)->GetMaxNote();
+    int octave = maxNote / 12;
+    if (octave > 7) octave = 7;
+    if (octave >= 0) mask[2] |= static_cast<unsigned char>((octave & 7) << 2);
+  }
+  bool flag = false;
+  for (const char* chip : kMidiOctaveFlagChips)
+    if (std::strcmp(chip, m_chipName.GetString()) == 0) flag = true;
+  if (flag)
+    mask[2] |= 0x40;
+  else
+    mask[2] &= static_cast<unsigned char>(~0x40);
+}
+
+void C_BuildK720::AddOptionSymbolDefines(C_CUStringList* list, const unsigned char* mask) {
+  if (list && mask) AddSymbols(kK720Symbols, list, mask, m_maskOption.GetSize());
+}
+
+void C_BuildK720::AddQ720OptionSymbolDefines(C_CUStringList* list, const unsigned char* mask) {
+  if (list && mask) AddSymbols(kQ720Symbols, list, mask, m_maskOption.GetSize());
+}
+
+void C_BuildK720::FillAsmParam(tagToolParam* record, const char* source, const char* output, int errorsAllowed,
+                               int warningsAllowed) {
+  C_BuildBase::FillAsmParam(record, source, output, errorsAllowed, warningsAllowed);
+  if (m_extraIncludeFolders.GetCount() > 0 && record->includeFolders) {
+    C_CUStringList own;
+    SplitToStringList(record->includeFolders, own);
+    C_CUStringList folders;
+    folders.Append(&own);
+    folders.Append(&m_extraIncludeFolders);
+    std::free(record->includeFolders);
+    int n = JoinStringList(&folders, nullptr);
+    record->includeFolders = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+    JoinStringList(&folders, record->includeFolders);
+  }
+  bool k720 = IsK720Family();
+  bool q720 = !k720 && IsQ720Family();
+  C_CUStringList defines;
+  const unsigned char* mask = m_maskOption.GetBuffer();
+  if (k720) AddOptionSymbolDefines(&defines, mask);
+  if (q720) AddQ720OptionSymbolDefines(&defines, mask);
+  if ((k720 || q720) && !m_activeFile.IsEmpty()) {
+    C_CUString define(std::string("RES_") + FileTitleOf(m_activeFile.GetString()));
+    define.MakeUpper();
+    defines.Add(define.GetString());
+  }
+  if (q720) {
+    auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+    int clock = info ? info->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
+    if (clock != 4096000) defines.Add("Q720_CLK_8M");
+    I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+    int ports = item ? item->GetInt("PortNumber") : 0;
+    if (ports > 1) defines.Add("Q720_PORT_NUM_GE2");
+    if (ports > 2) defines.Add("Q720_PORT_NUM_GE3");
+    if (ports > 3) defines.Add("Q720_PORT_NUM_GE4");
+    if (item && item->GetBool("IsSupportMIDI")) defines.Add("Q720_SUPPORT_DT");
+  }
+  m_buildOptions.SetPendingDefines(&defines);
+  tagAsmSettings* block = m_buildOptions.GetAsmSettings();
+  block->statInfo = m_pStatOwner;
+  record->extension = block;
+}
+
+void C_BuildK720::FillLinkParam(tagLinkParam* record, I_CUStringList* folders, I_CUStringList* libraries,
+                                I_CUStringList* objects, const char* output, const char* libraryExtension) {
+  C_BuildBase::FillLinkParam(record, folders, libraries, objects, output, libraryExtension);
+  if (IsProgramProject()) {
+    record->family.mapFile = m_buildOptions.m_bLnkMapFile;
+    record->family.targetType = m_pSettings ? m_pSettings->GetTargetType() : 0;
+  } else {
+    record->family.mapFile = m_buildOptions.m_bAsmListFile;
+    record->family.targetType = 0;
+  }
+  tagLinkSettings* settings = m_buildOptions.GetLinkSettings();
+  settings->statInfo = m_pStatOwner;
+  record->family.linkSettings = settings;
+  std::string outputFolder = FolderOf(output);
+  C_CUStringList list;
+  if (!outputFolder.empty()) list.Add(outputFolder.c_str());
+  if (record->libraryFolders) {
+    C_CUStringList old;
+    SplitToStringList(record->libraryFolders, old);
+    list.Append(&old);
+    std::free(record->libraryFolders);
+  }
+  int n = JoinStringList(&list, nullptr);
+  record->libraryFolders = nullptr;
+  if (n > 1) {
+    record->libraryFolders = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
+    JoinStringList(&list, record->libraryFolders);
+  }
+}
+
+int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
+  int result = C_BuildBase::LoadProjectOptions(store);
+  m_chipCfgMgr.Bind(this);
+  LoadActiveFile(store);
+  return result;
+}
+
+int C_BuildK720::CompileFile(const char* nodeName, const char* source) {
+  if (!source || !*source) {
+    ResetCounts();
+    return 0;
+  }
+  m_cancel = 0;
+  if (m_pNode1 && m_pNode1->HoldsFile(source)) {
+    ResetCounts();
+    // Resource files compile into resource information only, which comes with the resource steps.
+    return 1;
+  }
+  ResetCounts();
+  return C_BuildBase::CompileFile(nodeName, source);
+}
+
+int C_BuildK720::IsBuildNeeded() {
+  if (m_pView && (m_pView->IsBuildPending() || m_pView->IsRebuildPending())) return 1;
+  m_askFileTime = 1;
+  C_CUStringList list;
+  if (CollectOutdatedSources(0, m_pNode0, &list)) return 1;
+  C_CUString output;
+  char target[MAX_PATH + 1] = {};
+  GetTargetFileName(target);
+  if (GetOutputFileName(m_pNode0, &output, nullptr) && pfs::IsRegularFile(output.GetString()) &&
+      (!pfs::IsRegularFile(target) || IsFileNewer(output.GetString(), target)))
+    return 1;
+  return 0;
+}
+
+int C_BuildK720::UpdateDuplicatedProject(svide::I_OptionStore* store) {
+  if (!store || !store->GetString("OtherOption", "DuplicateFlag", 0, 0)) return 0;
+  m_extendInfo1.Load(store);
+  return SaveProjectOptions(store);
+}
+
+int C_BuildK720::GetInterface(int id, void** out) {
+  if (id == 3 && out) {
+    // The project option manager comes with the option pages.
+    *out = nullptr;
+    return 0;
+  }
+  return C_BuildBase::GetInterface(id, out);
+}
+
+int C_BuildK720::IsActiveFile(const char* file, const char* nodeName, intptr_t) {
+  if (!m_pNode1 || !m_pNode1->HasFiles() || !file || !nodeName) return 0;
+  const char* name = m_pNode1->GetName();
+  if (!name || strcasecmp(name, nodeName) != 0) return 0;
+  return !m_activeFile.IsEmpty() && pfs::SamePathNoCase(m_activeFile.str(), file) ? 1 : 0;
+}
+
+bool C_BuildK720::IsPrimaryResourceFile(const char* path) {
+  return path && *path && strcasecmp(FileTitleOf(path).c_str(), FileTitleOf(m_projectFile.GetString()).c_str()) == 0;
+}
+
+std::string C_BuildK720::GetConfigurationFolder() {
+  if (m_activeFile.IsEmpty() || IsPrimaryResourceFile(m_activeFile.GetString())) return kDefaultConfiguration;
+  return std::string(kDefaultConfiguration) + "\\" + FileTitleOf(m_activeFile.GetString());
+}
+
+void C_BuildK720::NotifyFilesChanged() {
+  if (m_hMainWnd) SendMessage(m_hMainWnd, kOutputRecordMessage, 16, 0);
+}
+
+void C_BuildK720::ChangeActiveFile(const char* file) {
+  if (!m_pNode1) return;
+  const char* next = file ? file : "";
+  if (m_activeFile.IsEmpty() && !*next) return;
+  if (!m_activeFile.IsEmpty() && *next && pfs::SamePathNoCase(m_activeFile.str(), next)) return;
+  static const char* const kOutputs[] = {".map", ".rpt", ".frm"};
+  RemoveProjectFilesByExtension(kOutputs, 3);
+  m_activeFile = next;
+  std::string configuration = GetConfigurationFolder();
+  if (m_pHost) m_pHost->SetConfigurationFolder(configuration.c_str());
+  if (m_pView) m_pView->Notice1(1);
+  if (m_pSettings) {
+    std::string folder = SlashPath(std::string(m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "") +
+                                   configuration);
+    pfs::CreateFolderTree(folder);
+  }
+  char target[MAX_PATH + 1] = {};
+  GetTargetFileName(target);
+  std::string stem = ReplaceExtension(target, "");
+  std::vector<std::string> candidates = {stem + ".frm", stem + "_AP065.frm", stem + "_AP017.frm", stem + ".rpt"};
+  if (m_buildOptions.m_bLnkMapFile) candidates.push_back(stem + ".map");
+  for (const std::string& c : candidates)
+    if (m_pProject && pfs::IsRegularFile(c)) m_pProject->AddFile(c.c_str(), -1, -1);
+  NotifyFilesChanged();
+}
+
+void C_BuildK720::LoadActiveFile(I_CUIniFile* reader) {
+  if (!m_pNode1) return;
+  I_CUStringList* files = m_pNode1->GetFileList();
+  const char* first = files && files->GetCount() > 0 ? files->GetAt(0) : nullptr;
+  const char* stored = reader ? reader->GetString(m_pNode1->GetName(), "Active_File", 0, 0) : nullptr;
+  if (stored) {
+    std::string name = FileNameAndExtOf(GetToken(stored, 1).GetString());
+    const char* match = nullptr;
+    for (int i = 0; files && i < files->GetCount(); ++i)
+      if (strcasecmp(FileNameAndExtOf(files->GetAt(i)).c_str(), name.c_str()) == 0) match = files->GetAt(i);
+    if (match)
+      m_activeFile = match;
+    else
+      ChangeActiveFile(first);
+  } else if (first) {
+    ChangeActiveFile(first);
+  }
+}
+
+void C_BuildK720::GetConfigurations(C_CUStringList* list, intptr_t reader) {
+  if (!list) return;
+  C_BuildBase::GetConfigurations(list, reader);
+  std::string folder = GetConfigurationFolder();
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (strcasecmp(list->GetAt(i), folder.c_str()) == 0) return;
+  list->Add(folder.c_str());
+}
+
+int C_BuildK720::ResolveSourcePath(svide::I_ProjectNode* node, const char* file, const char* extension, char* out) {
+  if (m_pNode0 && out && file) {
+    C_CUStringList kinds;
+    m_pNode0->GetGroupExtensions(0, &kinds);
+    if (IsInStringList(ExtensionOf(file).c_str(), &kinds)) {
+      CopyText(out, MAX_PATH, file, MAX_PATH - 1);
+      return 1;
+    }
+  }
+  return C_BuildBase::ResolveSourcePath(node, file, extension, out);
+}
+
+// Outputs of a resource file other than the main one carry its name.
+void C_BuildK720::GetTargetFileName(char* buffer) {
+  C_BuildBase::GetTargetFileName(buffer);
+  if (!buffer || !*buffer || !m_pResourceMgr || m_activeFile.IsEmpty()) return;
+  if (IsPrimaryResourceFile(m_activeFile.GetString())) return;
+  std::string active = FileTitleOf(m_activeFile.GetString());
+  if (strcasecmp(FileTitleOf(buffer).c_str(), active.c_str()) == 0) return;
+  std::string name = ReplaceExtension(buffer, "") + "_" + active + ExtensionOf(buffer);
+  CopyText(buffer, MAX_PATH, name.c_str(), MAX_PATH - 1);
+}
+
+int C_BuildK720::GetOutputFileName(svide::I_ProjectNode* node, C_CUString* out, const char* name) {
+  int result = C_BuildBase::GetOutputFileName(node, out, name);
+  if (!result || node != m_pNode0 || !m_pResourceMgr || m_activeFile.IsEmpty()) return result;
+  if (IsPrimaryResourceFile(m_activeFile.GetString())) return result;
+  std::string active = FileTitleOf(m_activeFile.GetString());
+  if (strcasecmp(FileTitleOf(out->GetString()).c_str(), active.c_str()) == 0) return result;
+  *out = ReplaceExtension(out->GetString(), "") + "_" + active + ExtensionOf(out->GetString());
+  return result;
+}
+
+int C_BuildK720::GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUString* build, C_CUString* path) {
+  const std::string& lib = m_buildOptions.m_lnkSynthLibFile.str();
+  if (path) *path = lib.c_str();
+  if (lib.empty()) return 0;
+  C_LibFileInfo info(lib.c_str());
+  int version = info.GetVersion();
+  if (version && major && minor && build) info.GetVersionTexts(*major, *minor, *build);
+  return version;
+}
+
+int C_BuildK720::CheckIncludeFileShadowed(const char* systemFile) {
+  std::string name = FileNameAndExtOf(systemFile);
+  std::string candidate = m_projectFolder.str() + name;
+  auto warn = [&](const std::string& c) {
+    std::string text = "Duplicated Filename " + c + " conflict with " + systemFile;
+    PostToMessageWindow(m_hOutputWnd, kOutputWarning, text.c_str(), "", 0);
+    return 1;
+  };
+  if (pfs::IsRegularFile(candidate)) return pfs::SamePathNoCase(candidate, systemFile) ? 0 : warn(candidate);
+  C_CUStringList folders;
+  if (m_pSettings) {
+    m_pSettings->AddIncludeFolders(&folders);
+    m_pSettings->AddIncludeFolders2(&folders);
+  }
+  for (int i = 0; i < folders.GetCount(); ++i) {
+    std::string folder = folders.GetAt(i);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+    std::string c = folder + name;
+    if (pfs::IsRegularFile(c) && !pfs::SamePathNoCase(c, systemFile)) return warn(c);
+  }
+  return 0;
+}
+
+int C_BuildK720::CheckSystemIncludeConflicts() {
+  C_CUStringList folders;
+  if (m_pToolSettings) MultiStringToList(m_pToolSettings->GetIncludeFolders(), folders);
+  int shadowed = 0;
+  for (int i = 0; i < folders.GetCount(); ++i) {
+    std::string folder = folders.GetAt(i);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+    for (const pfs::FindEntry& e : pfs::ListFolder(folder, "*.*")) {
+      std::string path = folder + e.name;
+      if (e.isDirectory || !pfs::IsRegularFile(path)) continue;
+      if (CheckIncludeFileShadowed(path.c_str())) shadowed = 1;
+    }
+  }
+  return shadowed;
+}
+
+void C_BuildK720::GetKernelSourcePath(C_CUString& out) {
+  out.Clear();
+  C_CUString folder;
+  C_CUStringList files, infos, kernels, codeGens;
+  if (!m_config.GetScriptTemplateFiles(m_chipName.GetString(), folder, &files, &infos, &kernels, &codeGens) ||
+      kernels.GetCount() == 0)
+    return;
+  std::string templ = folder.str();
+  if (!templ.empty() && templ.back() != '/' && templ.back() != '\\') templ += "/";
+  templ += kernels.GetAt(0);
+  out = m_projectFolder.str() + FileTitleOf(templ.c_str()) + ".asm";
+  if (m_buildOptions.m_bBuildWithKSFKernelDisclosure == 1) templ = ReplaceExtension(templ.c_str(), "") + "_un.asm";
+  if (!pfs::IsRegularFile(templ)) return;
+  bool copy = !pfs::IsRegularFile(out.str());
+  if (!copy && m_buildOptions.m_bReloadKSFKernelFromTemplate == 1) {
+    FILETIME a{}, b{};
+    pfs::GetFileTimes(templ, nullptr, nullptr, &a);
+    pfs::GetFileTimes(out.str(), nullptr, nullptr, &b);
+    copy = a.dwLowDateTime != b.dwLowDateTime || a.dwHighDateTime != b.dwHighDateTime;
+  }
+  if (copy && CopyFile(templ.c_str(), out.GetString(), FALSE)) pfs::SetReadOnly(out.str(), false);
+}
+
+void C_BuildK720::GetKeyScanSourcePath(C_CUString& out) { out = m_projectFolder.str() + "KeyScan.asm"; }
+
+void C_BuildK720::GetLightIOSourcePath(C_CUString& out) {
+  out = m_projectFolder.str() + (IsScriptProject() ? "LMT_SR.ksx" : "LMT_SR.asm");
+}
+
+void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
+  char folder[MAX_PATH + 1] = {};
+  if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
+  out = std::string(folder) + FileTitleOf(source) + (m_pNode0 ? m_pNode0->GetOutputExtension() : ".obj");
+}
+
+void C_BuildK720::GetPlayIndexFileName(C_CUString& out, int kind) {
+  std::string text = m_pSettings && m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "";
+  text += "SV_PlayIndex";
+  if (m_pNode0) text += kind == 1 ? std::string(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
+  out = text;
+}
+
+bool C_BuildK720::ParseUsedMemoryLine(const std::string& line, unsigned* used) {
+  if (line.find(kUsedMemoryKey) == std::string::npos) return false;
+  std::string rest = line;
+  size_t open = rest.find('(', 20);
+  if (open != std::string::npos) rest.erase(0, open + 2 < rest.size() ? open + 2 : rest.size());
+  size_t close = rest.find(')');
+  if (close != std::string::npos) rest.erase(close);
+  size_t start = rest.find_first_not_of(" \t\r");
+  rest = start == std::string::npos ? std::string() : rest.substr(start);
+  unsigned value = 0;
+  for (char c : rest) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  *used = value;
+  return true;
+}
+
+bool C_BuildK720::ReadUsedMemory(const char* mapPath, unsigned* used) {
+  std::string text;
+  if (!mapPath || !pfs::ReadTextFile(mapPath, text)) return false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (ParseUsedMemoryLine(line, used)) return true;
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  return false;
+}
+
+void C_BuildK720::MoveSymbolAliases(const std::string& outputFolder) {
+  std::string source = ProjectFolder() + "symalias.ini";
+  std::string target = outputFolder + "symalias.ini";
+  if (pfs::SamePathNoCase(source, target) || !pfs::IsRegularFile(source)) return;
+  if (pfs::IsRegularFile(target)) {
+    pfs::SetReadOnly(target, false);
+    DeleteFile(target.c_str());
+  }
+  // The source goes only once its copy is in place.
+  if (CopyFile(source.c_str(), target.c_str(), FALSE)) DeleteFile(source.c_str());
+}
+
+bool C_BuildK720::AssembleGenerated(const C_CUString& source, int rebuildAll) {
+  if (source.IsEmpty() || !pfs::IsRegularFile(source.str())) return true;
+  C_CUString object;
+  GetGeneratedObjectPath(source.GetString(), object);
+  if (!rebuildAll && !IsFileNewer(source.GetString(), object.GetString())) return true;
+  tagToolParam record;
+  return AssembleFile(m_pNode0, &record, source.GetString(), object.GetString(), 0) != 0;
+}
+
+int C_BuildK720::Build(int rebuildAll, int packOption) {
+  (void)packOption;
+  // 1. Outputs of the last build leave the project.
+  static const char* const kOldOutputs[] = {".map", ".rpt", ".frm", ".txt"};
+  RemoveProjectFilesByExtension(kOldOutputs, 4);
+  NotifyFilesChanged();
+  // 2. System include files shadowed by project files.
+  if (CheckSystemIncludeConflicts()) {
+    std::string text = std::string("Please refer the warning message.\n") + "Suggestion:\n" +
+                       "\tTo remove system files from the include folder of project.\n\n" + "Continue Building...";
+    if (MessageBox(m_hOutputWnd, text.c_str(), "System Include Files Conflict",
+                   MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES) {
+      PostText(kOutputError, kBuildCanceled);
+      return 0;
+    }
+  }
+  // 3. Counts start from what the resource manager has reported.
+  m_cancel = 0;
+  m_tooManyMessages = 0;
+  m_askFileTime = 1;
+  m_warnings = 0;
+  m_errors = 0;
+  bool program = IsProgramProject();
+  bool script = IsScriptProject();
+  // 4.
+  if (script && C_BuildUtil::CountKsfFiles(m_pNode0) == 0) {
+    MessageBox(m_hOutputWnd, "In Kestrul project, must have one *.ksf file.", kBuilderCaption, MB_OK | MB_ICONERROR);
+    return 0;
+  }
+  // 5.
+  if (rebuildAll && m_pStatOwner) {
+    void* part = nullptr;
+    if (m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
+      auto* extend = static_cast<I_KestrulExtendInfoMgr*>(part);
+      extend->SetMinNote(-1);
+      extend->SetMaxNote(-1);
+    }
+  }
+  // 6. Template refresh, light/IO files, "RamVar.ini" and the wizard's files of a program project come
+  //    with the program-project preparation; nothing to generate here yet.
+  // 7.
+  char outputFolder[MAX_PATH + 1] = {};
+  if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);
+  if (*outputFolder) EnsureDirectoryExists(outputFolder);
+  m_generatedFiles.RemoveAll();
+  m_builtFlags = 0;
+  // 8. Resource information of the resource-file node.
+  if (m_pNode1) {
+    if (m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
+  }
+  // 9. The light/IO script source exists or is made by the light/IO agent.
+  int result = 1;
+  // 10.
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
+    info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
+  // 11.
+  if (!AssembleOutdatedSources(rebuildAll, m_pNode0, 1)) result = 0;
+  // 13.
+  if (script) MoveSymbolAliases(outputFolder);
+  // 14. Generated sources.
+  bool lightIOFailed = false;
+  if (script) {
+    GetKernelSourcePath(m_kernelSource);
+    if (!AssembleGenerated(m_kernelSource, rebuildAll)) result = 0;
+  } else if (program) {
+    GetKeyScanSourcePath(m_keyScanSource);
+    if (!AssembleGenerated(m_keyScanSource, rebuildAll)) result = 0;
+    GetLightIOSourcePath(m_lightIOSource);
+    if (!AssembleGenerated(m_lightIOSource, rebuildAll)) {
+      result = 0;
+      lightIOFailed = true;
+    }
+  }
+  // 15. Play-equation tables come with the resource steps.
+  if (result && !lightIOFailed && m_errors == 0 && m_pView) m_pView->Notice21(0);
+  // 19. Link.
+  C_CUString linked;
+  if (result && !m_resourceInfoMode) {
+    C_CUStringList libraries(&m_buildOptions.m_lnkLibraries);
+    const char* target = m_pSettings ? m_pSettings->GetTargetName() : nullptr;
+    if (!LinkAll(rebuildAll, m_pNode0, &linked, 1, 0, target, &libraries, 0)) {
+      result = 0;
+    } else if (m_errors == 0 && m_pView) {
+      m_pView->Notice5(0);
+    }
+    if (!linked.IsEmpty()) m_lastLinked = linked;
+  }
+  // 21.
+  if (m_pStatOwner) m_pStatOwner->ResetUserCmdIndex();
+  // 22. Program projects: report, MIDI options, target, memory check.
+  char target[MAX_PATH + 1] = {};
+  if (program) {
+    char report[MAX_PATH + 1] = {};
+    if (m_pHost && !m_lastLinked.IsEmpty()) m_pHost->MakeOutputPath(m_lastLinked.GetString(), ".rpt", report, 0);
+    if (*report) {
+      C_PrjStatInfoReport writer(0);
+      writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report,
+                         m_pStatOwner, 1);
+      if (result) {
+        m_generatedFiles.Add(report);
+        if (m_pProject) m_pProject->AddFile(report, -1, -1);
+      }
+    }
+    ApplyMidiOptions();
+    GetTargetFileName(target);
+    // Packing and the request forms come with the back end; the shell is told the forms it knows.
+    if (m_pProject && m_pProject->IsPackingConfigured() && m_pHost) {
+      int n = m_pProject->GetRequestForms(nullptr);
+      std::vector<char> forms(static_cast<size_t>(n > 0 ? n : 0) + 2, '\0');
+      if (n > 0) m_pProject->GetRequestForms(forms.data());
+      m_pHost->FileListNotice(target, forms.data(), 5, 0);
+    }
+    EmptyLine();
+    if (m_cancel) {
+      PostText(kOutputError, kBuildCanceled);
+      return 0;
+    }
+    if (pfs::IsRegularFile(target) && m_pSettings && m_pSettings->IsMemoryCheckOn(1)) {
+      int value = m_pSettings->GetMemoryCheckValue(1);
+      std::string bestrom = BuilderFolder() + "/Bestrom.dll";
+      if (HMODULE module = LoadLibrary(bestrom.c_str())) {
+        auto check = reinterpret_cast<PFN_MemoryAccessCheck>(GetProcAddress(module, "MemoryAccessCheck"));
+        if (check && check(target, 0, m_hOutputWnd, 0, value) == 0) DeleteFile(target);
+        FreeLibrary(module);
+      }
+    }
+    if (!pfs::IsRegularFile(target)) Error(IDS_BUILD_NOT_GENERATED, FileNameAndExtOf(target).c_str());
+  }
+  // 23.
+  if (result) m_builtFlags |= 1;
+  // 24. Summary. A build that linked nothing names the file it would have linked.
+  if (m_lastLinked.IsEmpty()) GetOutputFileName(m_pNode0, &m_lastLinked, m_pSettings ? m_pSettings->GetTargetName() : nullptr);
+  std::string named = program ? FileNameAndExtOf(target) : FileNameAndExtOf(m_lastLinked.GetString());
+  Info(IDS_BUILD_SUMMARY, named.c_str(), m_errors, m_warnings);
+  // 25.
+  if (result && m_errors == 0 && m_pView) {
+    m_pView->Notice1(0);
+    m_pView->Notice0(0);
+  }
+  // 26.
+  std::string map = ReplaceExtension(m_lastLinked.GetString(), ".map");
+  if (result && m_buildOptions.m_bLnkMapFile && !m_lastLinked.IsEmpty() && m_pProject)
+    m_pProject->AddFile(map.c_str(), -1, -1);
+  // 29, 30.
+  m_summary.stale = result == 0;
+  if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);
+  return result;
+}

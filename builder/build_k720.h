@@ -1,0 +1,132 @@
+// C_BuildK720: the builder of the K720 and Q720 chip families: the build sequence, the family's
+// tool parameters (option symbols, link additions), the active resource file with its
+// configuration folder and output names, and the generated sources.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "base/chip_info_loader.h"
+#include "builder/build_base.h"
+#include "builder/build_util.h"
+#include "project/build_options_k720.h"
+#include "project/kestrul_extend_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
+
+class C_BuildK720 final : public C_BuildBase {
+ public:
+  explicit C_BuildK720(svide::I_BuildProject* project);
+  ~C_BuildK720() override;
+
+  // I_Build
+  void Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* project) override;
+  int LoadProjectOptions(svide::I_OptionStore* store) override;
+  int CompileFile(const char* nodeName, const char* source) override;
+  int IsBuildNeeded() override;
+  int Build(int rebuildAll, int packOption) override;
+  int GetInterfaceVersion() override { return 3; }
+  void GetTargetFileName(char* buffer) override;
+  int GetTargetTypeOf(int) override { return -1; }
+  int Reserved27() override { return 0; }
+  int ResolveSourcePath(svide::I_ProjectNode* node, const char* file, const char* extension, char* out) override;
+  int UpdateDuplicatedProject(svide::I_OptionStore* store) override;
+
+  // I_Build2
+  int GetInterface(int id, void** out) override;
+  int SupportsOperation(int code) override { return code == 4 || code == 5 ? 1 : 0; }
+  int ClearPendingChange() override {
+    m_pendingChange = 0;
+    return 1;
+  }
+  int IsActiveFile(const char* file, const char* nodeName, intptr_t value) override;
+  svide::I_ProjectNode* GetResourceFileNode() override { return m_pNode1; }
+  const char* GetActiveFile() override { return m_activeFile.GetString(); }
+  void* GetResourceManager() override { return m_pResourceMgr; }
+  int TakePendingValue() override {
+    int v = m_pendingValue;
+    m_pendingValue = 0;
+    return v;
+  }
+
+  // I_Build3
+  void GetConfigurations(C_CUStringList* list, intptr_t reader) override;
+  I_BuildOptions* GetBuildOptions() override { return &m_buildOptions; }
+  C_CUString* GetExtraOptionName(C_CUString* out, svide::I_ProjectNode*) override {
+    if (out) out->Clear();
+    return out;
+  }
+  void FillAsmParam(tagToolParam* record, const char* source, const char* output, int errorsAllowed,
+                    int warningsAllowed) override;
+  void FillLinkParam(tagLinkParam* record, I_CUStringList* folders, I_CUStringList* libraries,
+                     I_CUStringList* objects, const char* output, const char* libraryExtension) override;
+  int GetBuildMode() override { return 1; }
+  int GetOutputFileName(svide::I_ProjectNode* node, C_CUString* out, const char* name) override;
+  int GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUString* build, C_CUString* path) override;
+
+  // Chip-family rules.
+  bool IsK720Family();
+  bool IsQ720Family();
+  bool IsMidiSupported();
+  void ApplyMidiOptions();
+  void AddOptionSymbolDefines(C_CUStringList* list, const unsigned char* mask);
+  void AddQ720OptionSymbolDefines(C_CUStringList* list, const unsigned char* mask);
+
+  // Active resource file, configuration folder and names.
+  void ChangeActiveFile(const char* file);
+  void LoadActiveFile(I_CUIniFile* reader);
+  bool IsPrimaryResourceFile(const char* path);
+  // "Code_Release", or "Code_Release\" and the active file's name.
+  std::string GetConfigurationFolder();
+  int CheckSystemIncludeConflicts();
+  int CheckIncludeFileShadowed(const char* systemFile);
+
+  // Generated sources.
+  void GetKernelSourcePath(C_CUString& out);
+  void GetKeyScanSourcePath(C_CUString& out);
+  void GetLightIOSourcePath(C_CUString& out);
+  void GetGeneratedObjectPath(const char* source, C_CUString& out);
+  void GetPlayIndexFileName(C_CUString& out, int kind);
+
+  // The used-memory figure of a map file (unchanged when the file or its line is missing).
+  static bool ReadUsedMemory(const char* mapPath, unsigned* used);
+  static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);
+
+  C_BuildConfig m_config;
+  C_BuildUtil m_util;
+  svide::I_ProjectNode* m_pNode0 = nullptr;
+  svide::I_ProjectNode* m_pNode1 = nullptr;
+  C_BuildOptionsK720 m_buildOptions;
+  void* m_pIOSettings = nullptr;  // part 3 of the statistics owner
+  void* m_pSynthLib = nullptr;    // part 7
+  C_KestrulExtendInfoMgr m_extendInfo1;
+  C_CUString m_chipName;
+  C_CUString m_projectFolder;
+  C_CUString m_kernelSource, m_kernelObject, m_keyScanSource, m_keyScanObject, m_lightIOSource, m_lightIOObject;
+  C_ChipInfoLoader* m_pChipLoader = nullptr;
+  void* m_pWizard = nullptr;
+  C_ModuleStatInfoMgr m_ownStats;
+  C_KestrulExtendInfoMgr m_extendInfo2;
+  C_CUString m_activeFile;
+  C_CUStringList m_extraIncludeFolders;
+  C_CUString m_lastLinked;  // the linked file of the last build that linked
+  int m_pendingChange = 0;
+  HWND m_hMainWnd = nullptr;
+  void* m_pResourceMgr = nullptr;
+  HMODULE m_hResourceMgr = nullptr;
+  C_CUString m_resourceMgrText;
+  struct {
+    unsigned usedMemory = 0;
+    unsigned resourceWords = 0;
+    unsigned programWords = 0;
+    int stale = 0;
+  } m_summary;
+
+ private:
+  void NotifyFilesChanged();
+  // Moves "symalias.ini" of a script project into the output folder.
+  void MoveSymbolAliases(const std::string& outputFolder);
+  bool AssembleGenerated(const C_CUString& source, int rebuildAll);
+};
+
+// The builder the format wizard's change callback reaches (the last one made or initialised).
+C_BuildK720* GetCurrentBuilder();

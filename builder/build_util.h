@@ -1,0 +1,62 @@
+// C_BuildUtil: service modules loaded once and template copies. C_LibFileInfo: the version stamp at
+// the end of a synthesis-library file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
+#include "outside/svide/build_project.h"
+#include "platform/core/wintypes.h"
+
+class I_ModuleStatInfoMgr;
+
+// The builder library's own module and folder (also when a host binds the platform calls to its own copy).
+HMODULE BuilderModule();
+std::string BuilderFolder();
+
+class C_BuildUtil {
+ public:
+  explicit C_BuildUtil(HWND owner = nullptr) : m_hOwner(owner) {}
+  virtual ~C_BuildUtil();
+  C_BuildUtil(const C_BuildUtil&) = delete;
+  C_BuildUtil& operator=(const C_BuildUtil&) = delete;
+
+  void SetOwner(HWND owner) { m_hOwner = owner; }
+  // The object the module's "CreateServiceInstance" gives for kind 1; the module is loaded once.
+  void* CreateService(const char* moduleName, const char* caption);
+  // Nonzero on success; 1 without copying when the user keeps an existing target.
+  int CopyTemplateFile(const char* templatePath, const char* targetPath, const char* caption);
+  static int CountKsfFiles(svide::I_ProjectNode* node);
+
+ private:
+  HWND m_hOwner;
+  HMODULE m_hService = nullptr;
+  HMODULE m_hLumetraUtil = nullptr;
+};
+
+// Trailer: the last 8 bytes hold a tag and a value ("KLI\0": the version; "KLTL": the length of a
+// chunk area that ends at the end of the file, with "KLI\0", "KLDS" and "KLTL" chunks).
+class C_LibFileInfo {
+ public:
+  explicit C_LibFileInfo(const char* path) : m_path(path ? path : "") {}
+  virtual ~C_LibFileInfo() = default;
+
+  bool Open();
+  // Parses a whole library image held in memory (the file reader's work, also for fuzzing).
+  bool Parse(const std::string& bytes);
+  // (major * 256 + minor) * 65536 + build; 0 without a version.
+  int GetVersion();
+  bool GetVersionTexts(C_CUString& major, C_CUString& minor, C_CUString& build);
+  const std::string& GetDescription() const { return m_description; }
+  bool HasVersion() const { return m_hasVersion; }
+
+ private:
+  std::string m_path;
+  bool m_opened = false;
+  uint16_t m_trailerLength = 0;
+  bool m_hasVersion = false;
+  uint32_t m_version = 0;
+  std::string m_description;
+};
