@@ -23,6 +23,12 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_COMMAND_RANGE(IDC_VIEW_PIN_FIRST, IDC_VIEW_PIN_LAST, OnViewPinButton)
   ON_COMMAND_RANGE(IDC_UNIT_SAMPLE, IDC_UNIT_TIME, OnTimeUnit)
   ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_SEL_START_SAMPLE, IDC_SEL_LENGTH_MS, OnSelectionEditDone)
+  ON_BN_CLICKED(IDC_PLAY, OnPlay)
+  ON_BN_CLICKED(IDC_PAUSE, OnPause)
+  ON_BN_CLICKED(IDC_STOP, OnStop)
+  ON_BN_CLICKED(IDC_WITH_SILENCE, OnWithSilence)
+  ON_MESSAGE(LMT_MSG_PLAY_PROGRESS, OnPlayProgress)
+  ON_MESSAGE(LMT_MSG_PLAY_FINISHED, OnPlayFinished)
 END_MESSAGE_MAP()
 
 namespace {
@@ -65,6 +71,14 @@ CLumetraView::~CLumetraView() {
   if (m_pMainSettings) m_pMainSettings->Release();
   delete m_pLiveCurve;
   m_pLiveCurve = nullptr;
+  // The player stops before the source it plays and the module that made it go.
+  m_player.Close();
+  m_player.ReleaseSource();
+  m_player.SetSource(nullptr);
+  if (m_pPlayData) m_pPlayData->Release();
+  m_pPlayData = nullptr;
+  if (m_hDecoderModule) ::FreeLibrary(m_hDecoderModule);
+  m_hDecoderModule = nullptr;
 }
 
 void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
@@ -95,19 +109,6 @@ int CLumetraView::SetDocumentChanged() {
 }
 
 // ---- the document's view services ---------------------------------------------------------------
-int CLumetraView::IsPlaying(bool) { return 0; }
-
-void CLumetraView::StopPlaying() {
-  m_wndWaveForm.m_nPlayColumn = -1;
-}
-
-void CLumetraView::UpdatePlayerButtons() {
-  if (!m_btnPlay.m_hWnd) return;
-  m_btnPlay.EnableWindow(m_bContentLoaded ? TRUE : FALSE);
-  m_btnPause.EnableWindow(FALSE);
-  m_btnStop.EnableWindow(FALSE);
-}
-
 int CLumetraView::GetSampleRate() {
   if (!m_pContentMgr || !m_pContentMgr->GetWavData()) return 8000;
   const int rate = m_pContentMgr->GetSampleRate();

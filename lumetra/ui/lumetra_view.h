@@ -14,6 +14,7 @@
 #include "lumetra/ui/image_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/user_event_wnd.h"
+#include "lumetra/ui/wav_player.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
 
@@ -23,7 +24,23 @@ class C_LMTContentMgr;
 class C_LMTCtrlCurveAgent;
 class C_LMTPwmPinCtrlCurve;
 class C_LMTUnitCtrlCurve;
+class C_WavData;
 class I_EmulatorLoader;
+
+// Live key codes (MapLiveKey).
+enum {
+  LMT_LIVE_NONE = 0,
+  LMT_LIVE_EVENT = 1,
+  LMT_LIVE_LEVEL_HIGH = 11,
+  LMT_LIVE_LEVEL_LOW = 12,
+  LMT_LIVE_LEVEL_CENTER = 13,
+  LMT_LIVE_RAMP_UP = 14,
+  LMT_LIVE_RAMP_DOWN = 15,
+  LMT_LIVE_FLASH = 16,
+  LMT_LIVE_SINE = 17,
+  LMT_LIVE_TRIANGLE = 18,
+  LMT_LIVE_ENVELOP = 20,
+};
 
 // What the emulation side uses of the view.
 class I_LumetraView {
@@ -84,7 +101,23 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void OnTimer(UINT_PTR nIDEvent) override;
 
   void LoadChipProperty(const char* chipItem);
+
+  // ---- player and live keys
+  int IsPlayerButtonEnabled(int id);
   void UpdatePlayerButtons();
+  void OnPlay();
+  void OnPause();
+  void OnStop();
+  void OnWithSilence();
+  LRESULT OnPlayProgress(WPARAM wParam, LPARAM lParam);
+  LRESULT OnPlayFinished(WPARAM wParam, LPARAM lParam);
+  void CreatePlaySource(I_PCMData** out);
+  void StartPlaying(int withSilence);
+  int MapLiveKey(UINT key);
+  void UpdateLiveCurve(bool commit);
+  void AddLiveEvent();
+  void ResetLiveKey();
+  void OnPlaySlider(UINT code);
 
   // ---- time axis, zoom, scrolling and selection
   double GetColumnsPerSample();
@@ -175,6 +208,14 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int m_nTimeUnit = 0;
   // The preview curve of the live keys (owned), drawn by the curve edit window.
   C_LMTUnitCtrlCurve* m_pLiveCurve = nullptr;
+  C_WavPlayer m_player;
+  // The copy of the sound being played (owned).
+  C_WavData* m_pPlayData = nullptr;
+  HMODULE m_hDecoderModule = nullptr;
+  int64_t m_nLiveStart = 0;
+  int64_t m_nLiveEnd = 0;
+  int m_nLiveKey = 0;
+  int m_bLiveEventDone = 0;
 
  private:
   void ResetTimeAxis();

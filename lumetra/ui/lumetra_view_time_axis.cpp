@@ -285,6 +285,8 @@ void CLumetraView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     }
     m_timeScroll.SetScrollPos(p, TRUE);
     ScrollWindowsTo(m_timeScroll.GetScrollPos());
+  } else if (pScrollBar && m_playSlider.m_hWnd && pScrollBar->m_hWnd == m_playSlider.m_hWnd) {
+    OnPlaySlider(nSBCode);
   }
   CFormView::OnHScroll(nSBCode, nPos, pScrollBar);
 }
@@ -371,6 +373,42 @@ BOOL CLumetraView::PreTranslateMessage(MSG* pMsg) {
       const LRESULT r = target->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
       if (r != 0) return TRUE;
     }
+  }
+  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE) {
+    if (m_player.IsPlaying())
+      OnPause();
+    else
+      OnPlay();
+    return TRUE;
+  }
+  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_RETURN) {
+    if (m_nLiveKey == LMT_LIVE_NONE && m_player.IsPlaying()) {
+      m_nLiveKey = MapLiveKey(static_cast<UINT>(pMsg->wParam));
+      if (m_nLiveKey != LMT_LIVE_NONE) m_nLiveStart = m_player.GetPlayPosition();
+    }
+    if (m_nLiveKey == LMT_LIVE_EVENT) {
+      if (!m_bLiveEventDone) {
+        AddLiveEvent();
+        m_bLiveEventDone = 1;
+      }
+      return TRUE;
+    }
+    if (m_nLiveKey != LMT_LIVE_NONE) {
+      m_nLiveEnd = m_player.GetPlayPosition();
+      UpdateLiveCurve(false);
+      return TRUE;
+    }
+  }
+  if (pMsg && pMsg->message == WM_KEYUP) {
+    if (m_nLiveKey != LMT_LIVE_NONE) {
+      if (m_nLiveKey != LMT_LIVE_EVENT) {
+        m_nLiveEnd = m_player.GetPlayPosition();
+        UpdateLiveCurve(true);
+      }
+      ResetLiveKey();
+      return TRUE;
+    }
+    ResetLiveKey();
   }
   if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
     HWND focus = ::GetFocus();
