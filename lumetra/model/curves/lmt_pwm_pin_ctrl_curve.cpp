@@ -44,8 +44,8 @@ C_LMTWaveformPresentationData* C_LMTPwmPinCtrlCurve::GetPresentation() {
 C_WavData* C_LMTPwmPinCtrlCurve::GetValueBuffer() {
   // The caller may write into the values, so they no longer match a render.
   if (EnsureValues(true)) {
-    m_writtenFirst = 0;
-    m_writtenLast = static_cast<int64_t>(m_count) - 1;
+    m_written.clear();
+    MarkWritten(0, static_cast<int64_t>(m_count) - 1);
   }
   m_renderedKey.clear();
   return &m_values;
@@ -106,8 +106,7 @@ void C_LMTPwmPinCtrlCurve::ReleaseValues() {
     m_block.Free();
   }
   m_capacity = 0;
-  m_writtenFirst = 0;
-  m_writtenLast = -1;
+  m_written.clear();
   m_renderedKey.clear();
 }
 
@@ -143,26 +142,51 @@ void C_LMTPwmPinCtrlCurve::RenderOne(C_LMTUnitCtrlCurve* c) {
   if (!WritesZeros(c) && !Reserve(static_cast<uint32_t>(e) + 1)) return;
   uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
   if (WritesZeros(c)) {
-    const int64_t a = std::max(s, m_writtenFirst), b = std::min(e, m_writtenLast);
-    if (a <= b) std::memset(values + a, 0, static_cast<size_t>(b - a + 1) * 2);
+    ZeroWritten(s, e);
     return;
   }
   c->Generate(values + s);
-  if (m_writtenLast < m_writtenFirst) {
-    m_writtenFirst = s;
-    m_writtenLast = e;
-  } else {
-    m_writtenFirst = std::min(m_writtenFirst, s);
-    m_writtenLast = std::max(m_writtenLast, e);
+  MarkWritten(s, e);
+}
+
+void C_LMTPwmPinCtrlCurve::MarkWritten(int64_t first, int64_t last) {
+  if (last < first) return;
+  // Merge with every span that overlaps or touches the new one.
+  auto it = m_written.upper_bound(first);
+  if (it != m_written.begin()) {
+    auto prev = std::prev(it);
+    if (prev->second + 1 >= first) it = prev;
+  }
+  while (it != m_written.end() && it->first <= last + 1) {
+    first = std::min(first, it->first);
+    last = std::max(last, it->second);
+    it = m_written.erase(it);
+  }
+  m_written.emplace(first, last);
+}
+
+void C_LMTPwmPinCtrlCurve::ZeroWritten(int64_t first, int64_t last) {
+  uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
+  if (last < first) return;
+  auto it = m_written.upper_bound(first);
+  if (it != m_written.begin() && std::prev(it)->second >= first) it = std::prev(it);
+  while (it != m_written.end() && it->first <= last) {
+    const int64_t s = it->first, e = it->second;
+    const int64_t a = std::max(s, first), b = std::min(e, last);
+    if (values) std::memset(values + a, 0, static_cast<size_t>(b - a + 1) * 2);
+    it = m_written.erase(it);
+    // What lies outside the zeroed part keeps its values.
+    if (s < a) m_written.emplace(s, a - 1);
+    if (e > b) it = m_written.emplace(b + 1, e).first;
   }
 }
 
 void C_LMTPwmPinCtrlCurve::ClearValues() {
   uint16_t* values = reinterpret_cast<uint16_t*>(m_block.Data());
-  if (values && m_writtenLast >= m_writtenFirst)
-    std::memset(values + m_writtenFirst, 0, static_cast<size_t>(m_writtenLast - m_writtenFirst + 1) * 2);
-  m_writtenFirst = 0;
-  m_writtenLast = -1;
+  if (values)
+    for (const auto& [first, last] : m_written)
+      std::memset(values + first, 0, static_cast<size_t>(last - first + 1) * 2);
+  m_written.clear();
   m_renderedKey.clear();
   m_renderDue = false;
 }

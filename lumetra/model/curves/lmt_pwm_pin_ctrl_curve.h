@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include <map>
 #include <vector>
 
 #include "audio/wav_data.h"
@@ -141,9 +142,11 @@ class C_LMTPwmPinCtrlCurve : public C_CUList<C_LMTUnitCtrlCurve, C_LMTUnitCtrlCu
   uint32_t m_soundRate = 0;
   const int16_t* m_soundSamples = nullptr;
   bool m_renderDue = false;
-  // Samples outside first..last are known to be 0, so zero levels need no writes there.
-  int64_t m_writtenFirst = 0;
-  int64_t m_writtenLast = -1;
+  // Spans that may hold other values than 0 (first -> last, disjoint and apart); every other sample
+  // is known to be 0, so a clear or a zero level writes only these.
+  std::map<int64_t, int64_t> m_written;
+  void MarkWritten(int64_t first, int64_t last);
+  void ZeroWritten(int64_t first, int64_t last);
   std::vector<uint8_t> m_renderedKey;  // key of the last full render, empty when no longer true
   int m_viewWidth = -1;                // -1: not set yet
   int m_viewColumns = 0;

@@ -66,6 +66,33 @@ TEST_F(AgentTest, LaterCurvesOverwriteEarlierOnes) {
   EXPECT_EQ(Value(3, 100), 20);
 }
 
+// Renders after every step match a plain overwrite of the levels in list order, so a zero level or a
+// removed curve leaves no value behind in the spans written before.
+TEST_F(AgentTest, RendersMatchPlainOverwriteAsCurvesComeAndGo) {
+  struct Step { uint32_t start, end; uint8_t level; };
+  const std::vector<Step> steps = {{10, 19, 5}, {40, 59, 6}, {20, 39, 7}, {15, 45, 0}, {0, 199, 0},
+                                   {100, 120, 9}, {118, 130, 3}, {119, 120, 0}, {60, 61, 1}};
+  std::vector<Step> live = {{0, 199, 0}};  // the base curve
+  auto check = [&](const char* when) {
+    std::vector<uint16_t> want(200, 0);
+    for (const Step& s : live)
+      for (uint32_t i = s.start; i <= s.end; ++i) want[i] = s.level;
+    m_agent->RerenderPin(5);
+    for (uint32_t i = 0; i < 200; ++i) ASSERT_EQ(Value(5, i), want[i]) << when << " sample " << i;
+  };
+  for (const Step& s : steps) {
+    ASSERT_TRUE(m_agent->AddLevelCurve(5, s.start, s.end, s.level, 0)) << s.start << ".." << s.end;
+    live.push_back(s);
+    check("added");
+  }
+  // Remove curves from the middle of the list, one by one.
+  while (Pin(5)->GetCount() > 2) {
+    delete Pin(5)->RemoveAt(2);
+    live.erase(live.begin() + 2);
+    check("removed");
+  }
+}
+
 TEST_F(AgentTest, AddOperationsRefuseBadCurves) {
   C_LMTPwmPinCtrlCurve* p = Pin(0);
   EXPECT_EQ(p->AddFlash(0, 99, 0, 8000, 2, 101, 255, 0, 0, 0, 0), nullptr);
