@@ -124,8 +124,6 @@ class C_SvOptionMgr final : public I_SvOptionMgr {
   void SetRamGeneratorPath(const char* path) { m_ramGeneratorPath.Assign(path); }
   C_CUString GetRamGeneratorPath() const;
   int GetUsedRom() const { return m_nUsedRom; }
-  // The MIDI-off wish of the MIDI-channel item (1: MIDI switched off); the builder reads it.
-  int IsMidiOff() const { return m_pBuilder ? m_pBuilder->m_nMidiOff : 0; }
   void SetUsedRom(int words) { m_nUsedRom = words; }
 
  private:

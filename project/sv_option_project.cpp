@@ -307,8 +307,15 @@ void C_SvOptionProject::SetDebounceTime(E_DebounceList list, const char* name, l
 // ---- Synthesis-library configuration ----
 
 bool C_SvOptionProject::HasSynthLibConfig() { return SynthConfig() != nullptr; }
-int C_SvOptionProject::GetMidiOff() { return m_nMidiOff; }
-void C_SvOptionProject::SetMidiOff(int off) { m_nMidiOff = off; }
+// The configuration's "MultiMidiNums" is its MIDI-off flag: 1 turns MIDI support off.
+int C_SvOptionProject::GetMidiOff() {
+  I_SynthLibConfigInfoMgr* c = SynthConfig();
+  return c ? c->GetMultiMidiNums() : 0;
+}
+
+void C_SvOptionProject::SetMidiOff(int off) {
+  if (I_SynthLibConfigInfoMgr* c = SynthConfig()) c->SetMultiMidiNums(off);
+}
 
 void C_SvOptionProject::GetSpeechFormats(int channel, C_CUElementList<unsigned long>& out) {
   out.RemoveAll();

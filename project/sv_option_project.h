@@ -112,7 +112,7 @@ class C_SvOptionProject {
 
   // Synthesis-library configuration; false when the builder has none.
   bool HasSynthLibConfig();
-  int GetMidiOff();
+  int GetMidiOff();  // its "MultiMidiNums": 1 means no MIDI
   void SetMidiOff(int off);
   void GetSpeechFormats(int channel, C_CUElementList<unsigned long>& out);
   void SetSpeechFormats(int channel, I_CUElementList<unsigned long>* formats);
@@ -121,10 +121,6 @@ class C_SvOptionProject {
   // kind (2 firmware, 1 hardware, other none).
   bool GetLightPinMapping(int lightPin, int& port, int& bit, int& pwmKind);
   void ClearLightPinMapping(int lightPin);
-
- // The MIDI-off wish of the MIDI-channel item; the synthesis-library configuration has no field
-  // for it, so the option manager keeps it (the builder reads it back through the manager).
-  int m_nMidiOff = 0;
 
  private:
   I_KestrulInfoMgr2* ScriptInfo();

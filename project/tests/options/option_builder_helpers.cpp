@@ -153,8 +153,9 @@ int C_OptionTestBuilder::CommitMaskOption(int keep, const char* chip) {
   return commitAnswer;
 }
 
+// As the builder answers: the configuration's "MultiMidiNums" is 0 and the chip supports MIDI.
 bool C_OptionTestBuilder::IsMidiSupported() {
-  if (manager && manager->IsMidiOff()) return false;
+  if (Synth()->GetMultiMidiNums() != 0) return false;
   if (midiOverride >= 0) return midiOverride != 0;
   I_ItemProperty* chip = GetChipItemProperty(project.chipItem.c_str());
   return chip && chip->GetBool("IsSupportMIDI");

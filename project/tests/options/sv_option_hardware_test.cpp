@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cu_ini_file.h"
 #include "platform/msg/msg.h"
 #include "project/tests/options/option_builder_helpers.h"
 
@@ -233,6 +234,7 @@ TEST(ClockRules, MidiChannelSwitches) {
   b.ClearMessages();
   // MIDI off: envelopes cleared, melody functions off, OSC/2 back to OSC/1 with the clock doubled.
   ASSERT_EQ(b.Set(1, 9, "None"), 1);
+  EXPECT_EQ(b.Synth()->GetMultiMidiNums(), 1) << "the configuration keeps the MIDI-off flag";
   EXPECT_FALSE(b.IsMidiSupported());
   EXPECT_STREQ(b.extend.GetEvpFile(3), "");
   EXPECT_EQ(b.Script()->GetOptionalFunctionFlag(), 0x400);
@@ -250,6 +252,7 @@ TEST(ClockRules, MidiChannelSwitches) {
   // MIDI on from 8192000 Hz, OSC/1: halved to 4096000 with OSC/2 and sixteen default envelopes.
   b.ClearMessages();
   ASSERT_EQ(b.Set(1, 9, "Dual-Tone"), 1);
+  EXPECT_EQ(b.Synth()->GetMultiMidiNums(), 0);
   EXPECT_TRUE(b.IsMidiSupported());
   EXPECT_EQ(b.mask[0] & 0x40, 0x40);
   EXPECT_EQ(b.options.m_nSysClockFreq, 4096000);
@@ -262,6 +265,17 @@ TEST(ClockRules, MidiChannelSwitches) {
   EXPECT_EQ(r[1], "20:  - Auto set EVP file(0) - " + std::string(b.extend.GetEvpFile(0)) + "\n");
   EXPECT_EQ(r[17], "20:  - Auto adjust 'System Clock' from 'OSC/1' to 'OSC/2'");
   EXPECT_EQ(b.Set(1, 9, "Dual-Tone"), 0) << "MIDI is on already";
+
+  // The flag is saved with the configuration: a project loaded again has MIDI off.
+  ASSERT_EQ(b.Set(1, 9, "None"), 1);
+  C_CUIniFile store;
+  ASSERT_EQ(b.Synth()->Save(&store), 1);
+  C_OptionTestBuilder reloaded;
+  FreeClockChip(reloaded);
+  reloaded.midiOverride = 1;
+  ASSERT_EQ(reloaded.Synth()->Load(&store), 1);
+  EXPECT_FALSE(reloaded.IsMidiSupported());
+  EXPECT_EQ(reloaded.Get(1, 9).value, "None");
 }
 
 TEST(ClockRules, IrSwitchesMoveTheClock) {
