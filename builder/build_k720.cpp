@@ -22,11 +22,10 @@ namespace {
 
 C_BuildK720* g_currentBuilder = nullptr;
 
-typedef int (*PFN_CreateSvResMgr)(void** out);
 typedef int (*PFN_MemoryAccessCheck)(const char* target, int, HWND, int, int);
 
-// The resource manager's first operation releases it.
-class I_ResourceMgrRelease {
+// The wizard service's first operation releases it.
+class I_ServiceRelease {
  public:
   virtual void Release() = 0;
 };
@@ -70,6 +69,14 @@ std::string SlashPath(std::string path) {
 
 C_BuildK720* GetCurrentBuilder() { return g_currentBuilder; }
 
+void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CUStringList* out) {
+  if (!mask || !out) return;
+  if (q720)
+    AddSymbols(kQ720Symbols, out, mask, size);
+  else
+    AddSymbols(kK720Symbols, out, mask, size);
+}
+
 C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
     : C_BuildBase(project), m_config(BuilderModule()) {
   if (project) {
@@ -95,8 +102,8 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
 
 C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
-  if (m_pWizard) reinterpret_cast<I_ResourceMgrRelease*>(m_pWizard)->Release();
-  if (m_pResourceMgr) reinterpret_cast<I_ResourceMgrRelease*>(m_pResourceMgr)->Release();
+  if (m_pWizard) reinterpret_cast<I_ServiceRelease*>(m_pWizard)->Release();
+  if (m_pResourceMgr) m_pResourceMgr->Release();
   if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
   if (g_currentBuilder == this) g_currentBuilder = nullptr;
 }
@@ -119,6 +126,7 @@ void C_BuildK720::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
     m_pStatOwner->QueryPart(kPartKestrulInfo, &m_pIOSettings);
     m_pStatOwner->QueryPart(kPartSynthLibConfig, &m_pSynthLib);
   }
+  if (m_pResourceMgr) m_pResourceMgr->SetHostWindow(m_hOutputWnd);
 }
 
 bool C_BuildK720::IsK720Family() {
@@ -163,11 +171,11 @@ void C_BuildK720::ApplyMidiOptions() {
 }
 
 void C_BuildK720::AddOptionSymbolDefines(C_CUStringList* list, const unsigned char* mask) {
-  if (list && mask) AddSymbols(kK720Symbols, list, mask, m_maskOption.GetSize());
+  AppendOptionSymbols(false, mask, m_maskOption.GetSize(), list);
 }
 
 void C_BuildK720::AddQ720OptionSymbolDefines(C_CUStringList* list, const unsigned char* mask) {
-  if (list && mask) AddSymbols(kQ720Symbols, list, mask, m_maskOption.GetSize());
+  AppendOptionSymbols(true, mask, m_maskOption.GetSize(), list);
 }
 
 void C_BuildK720::FillAsmParam(tagToolParam* record, const char* source, const char* output, int errorsAllowed,
@@ -275,7 +283,7 @@ int C_BuildK720::IsBuildNeeded() {
   if (GetOutputFileName(m_pNode0, &output, nullptr) && pfs::IsRegularFile(output.GetString()) &&
       (!pfs::IsRegularFile(target) || IsFileNewer(output.GetString(), target)))
     return 1;
-  return 0;
+  return m_pResourceMgr ? m_pResourceMgr->IsModified() : 0;
 }
 
 int C_BuildK720::UpdateDuplicatedProject(svide::I_OptionStore* store) {
@@ -356,6 +364,7 @@ void C_BuildK720::LoadActiveFile(I_CUIniFile* reader) {
   } else if (first) {
     ChangeActiveFile(first);
   }
+  if (!m_activeFile.IsEmpty() && m_pResourceMgr) m_pResourceMgr->Open(m_activeFile.GetString());
 }
 
 void C_BuildK720::GetConfigurations(C_CUStringList* list, intptr_t reader) {
@@ -566,6 +575,12 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_askFileTime = 1;
   m_warnings = 0;
   m_errors = 0;
+  if (m_pResourceMgr) {
+    if (tagResMgrCapabilities* status = m_pResourceMgr->GetCapabilities()) {
+      m_warnings = status->warnings;
+      m_errors = status->errors;
+    }
+  }
   bool program = IsProgramProject();
   bool script = IsScriptProject();
   // 4.
@@ -687,6 +702,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   std::string map = ReplaceExtension(m_lastLinked.GetString(), ".map");
   if (result && m_buildOptions.m_bLnkMapFile && !m_lastLinked.IsEmpty() && m_pProject)
     m_pProject->AddFile(map.c_str(), -1, -1);
+  // 27.
+  if (m_pResourceMgr) m_pResourceMgr->SetModified(0);
   // 29, 30.
   m_summary.stale = result == 0;
   if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);

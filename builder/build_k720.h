@@ -9,6 +9,7 @@
 #include "base/chip_info_loader.h"
 #include "builder/build_base.h"
 #include "builder/build_util.h"
+#include "outside/svresmgr/resource_mgr.h"
 #include "project/build_options_k720.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
@@ -111,7 +112,7 @@ class C_BuildK720 final : public C_BuildBase {
   C_CUString m_lastLinked;  // the linked file of the last build that linked
   int m_pendingChange = 0;
   HWND m_hMainWnd = nullptr;
-  void* m_pResourceMgr = nullptr;
+  I_ResourceMgr* m_pResourceMgr = nullptr;
   HMODULE m_hResourceMgr = nullptr;
   C_CUString m_resourceMgrText;
   struct {
@@ -121,12 +122,16 @@ class C_BuildK720 final : public C_BuildBase {
     int stale = 0;
   } m_summary;
 
+  // Moves "symalias.ini" of a script project from the project folder into the output folder.
+  void MoveSymbolAliases(const std::string& outputFolder);
+
  private:
   void NotifyFilesChanged();
-  // Moves "symalias.ini" of a script project into the output folder.
-  void MoveSymbolAliases(const std::string& outputFolder);
   bool AssembleGenerated(const C_CUString& source, int rebuildAll);
 };
+
+// The option symbols of the set bits of a mask-option buffer, in table order (K720 or Q720 table).
+void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CUStringList* out);
 
 // The builder the format wizard's change callback reaches (the last one made or initialised).
 C_BuildK720* GetCurrentBuilder();

@@ -4,6 +4,7 @@
 
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
+#include "outside/svresmgr/resource_mgr.h"
 
 namespace {
 
@@ -305,6 +306,30 @@ TEST_F(Configurations, OtherResourceFileGetsItsFolder) {
   EXPECT_TRUE(pfs::IsDirectory(folder + "Code_Release/Voice"));
   EXPECT_EQ(project.removed, (std::vector<std::string>{Out("Demo.map"), Out("Demo.frm")}));
   EXPECT_EQ(view.notices, (std::vector<std::pair<int, int>>{{1, 1}}));
+  // Outputs of another resource file than the main one carry its name.
+  char target[MAX_PATH] = {};
+  build->GetTargetFileName(target);
+  EXPECT_EQ(std::string(target), folder + "Code_Release/Voice/Demo_Voice.bin");
+  C_CUString linked;
+  ASSERT_EQ(build->GetOutputFileName(code, &linked, "Demo"), 1);
+  EXPECT_EQ(linked.str(), folder + "Code_Release/Voice/Demo_Voice.bin");
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_STREQ(manager->GetFileName(), voice.c_str());
+}
+
+TEST_F(Configurations, OtherResourceFileBuildsItsNamedTarget) {
+  settings.targetKind = 1;
+  AddSource("main.asm", "NOP\n");
+  C_HostProjectNode& resources = project.AddNode("Resource");
+  std::string voice = Write("Voice.qres", "");
+  resources.files.Add(voice.c_str());
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  build->LoadProjectOptions(&store);
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Voice/Demo_Voice.bin"));
+  EXPECT_EQ(Lines().back(), "1 : Demo_Voice.bin - 0 error(s), 0 warning(s)");
 }
 
 }  // namespace

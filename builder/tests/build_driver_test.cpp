@@ -1,0 +1,216 @@
+// The builder's driver in the suite's own process: MIDI bits of the mask options, the time tests of
+// the out-of-date selection, linking a node with nothing to link, and the symbol-alias move.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "builder/build_k720.h"
+#include "builder/build_strings.h"
+#include "outside/svide/host_build_project.h"
+#include "outside/svide/host_ide_host.h"
+#include "outside/svide/host_main_window.h"
+#include "outside/svide/host_project_settings.h"
+#include "outside/svide/host_tool_settings.h"
+#include "outside/svide/host_workspace_view.h"
+#include "platform/fs/fs.h"
+#include "platform/msg/msg.h"
+#include "platform/sys/clock.h"
+#include "project/synth_lib_config_info_mgr.h"
+
+namespace {
+
+class BuildDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("builddrv_", folder));
+    folder += "/";
+    settings.folderText = folder;
+    settings.targetName = "Demo";
+    host.outputRoot = folder;
+    host.outputWindow = window.GetSafeHwnd();
+    host.projectSettings = &settings;
+    host.toolSettings = &tools;
+    host.workspaceView = &view;
+    projectFile.path = folder + "Demo.prj";
+    code = &project.AddNode("Code");
+    code->hasAssembler = code->hasLinker = true;
+    code->assembler.modulePath = "K720Asm.dll";
+    code->linker.modulePath = "K720Link.dll";
+    pfs::CreateFolderTree(folder + "Code_Release");
+  }
+  void TearDown() override {
+    builder.reset();
+    pfs::RemoveTree(folder);
+  }
+  void Start(const char* chip) {
+    settings.chip = chip;
+    builder = std::make_unique<C_BuildK720>(&project);
+    builder->Initialize(&host, &projectFile);
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = folder + name;
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(path, text));
+    return path;
+  }
+  bool HasLine(const std::string& line) {
+    for (const std::string& l : window.OutputLines())
+      if (l == line) return true;
+    return false;
+  }
+  // Dates a file some seconds from now.
+  static void Date(const std::string& path, int64_t secondsFromNow) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    FILETIME t = pfs::UnixTimeToFileTime(pfs::FileTimeToUnixTime(now) + secondsFromNow);
+    pfs::SetFileTimes(path, nullptr, &t, &t);
+  }
+  static bool InFuture(const std::string& path) {
+    FILETIME now, t;
+    GetSystemTimeAsFileTime(&now);
+    pfs::GetFileTimes(path, nullptr, nullptr, &t);
+    return pfs::FileTimeToUnixTime(t) > pfs::FileTimeToUnixTime(now) + 5;
+  }
+
+  std::string folder;
+  C_HostMainWindow window;
+  C_HostBuildProject project;
+  C_HostProjectNode* code = nullptr;
+  C_HostProjectSettings settings;
+  C_HostToolSettings tools;
+  C_HostWorkspaceView view;
+  C_HostIDEHost host;
+  C_HostProjectFile projectFile;
+  std::unique_ptr<C_BuildK720> builder;
+};
+
+struct MidiCase {
+  const char* name;
+  const char* chip;
+  int multiMidiNums;
+  int maxNote;
+  unsigned char byte2;  // from 0xFF
+};
+
+class MidiOptions : public BuildDriver, public ::testing::WithParamInterface<MidiCase> {};
+
+TEST_P(MidiOptions, OctaveBitsAndFlag) {
+  const MidiCase& c = GetParam();
+  void* part = nullptr;
+  host.statOwner.QueryPart(7, &part);
+  static_cast<I_SynthLibConfigInfoMgr*>(part)->SetMultiMidiNums(c.multiMidiNums);
+  host.extendInfo.SetMaxNote(c.maxNote);
+  Start(c.chip);
+  unsigned char* mask = builder->m_maskOption.GetBuffer();
+  ASSERT_NE(mask, nullptr);
+  mask[2] = 0xFF;
+  builder->ApplyMidiOptions();
+  EXPECT_EQ(mask[2], c.byte2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builder, MidiOptions,
+    ::testing::Values(MidiCase{"MaxNote100CapsAtSeven", "Q720H001", 0, 100, 0x9F},
+                      MidiCase{"MaxNote30", "Q720H001", 0, 30, 0x8B},
+                      MidiCase{"MultiMidiTwoStillMidi", "Q720H001", 2, 30, 0x8B},
+                      MidiCase{"MultiMidiOneIsNoMidi", "Q720H001", 1, 30, 0x83},
+                      MidiCase{"NoMidiChipK720", "K720A050", 0, 30, 0x83},
+                      MidiCase{"OctaveFlagChip", "Q720L081", 0, 30, 0xC3}),
+    [](const ::testing::TestParamInfo<MidiCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BuildDriver, GeneratedSilencesGetNoTimeTest) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  project.includedResources[source] = {folder + "quiet.sil", folder + "_MIDI_SIL1.mid", folder + "_MIDI_SIL2.wav"};
+  Start("K720A050");
+  C_CUStringList list;
+  EXPECT_EQ(builder->CollectOutdatedSources(0, code, &list), 1);
+  EXPECT_FALSE(HasLine("1 : File [" + folder + "quiet.sil] does not exist."));
+  EXPECT_FALSE(HasLine("3 : Error: File [" + folder + "_MIDI_SIL1.mid] does not exist."));
+  EXPECT_TRUE(HasLine("3 : Error: File [" + folder + "_MIDI_SIL2.wav] does not exist."));
+}
+
+TEST_F(BuildDriver, FutureSourceAsksOnceThenYesToAllTouchesTheRest) {
+  std::string a = Write("a.asm", "NOP\n");
+  std::string b = Write("b.asm", "NOP\n");
+  code->files.Add(a.c_str());
+  code->files.Add(b.c_str());
+  Date(a, 10);
+  Date(b, 10);
+  Start("K720A050");
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDYESTOALL);
+  C_CUStringList list;
+  builder->m_askFileTime = 1;
+  builder->CollectOutdatedSources(0, code, &list);
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].text.find("is over system time!"), std::string::npos);
+  EXPECT_FALSE(InFuture(a));
+  EXPECT_FALSE(InFuture(b));
+  EXPECT_EQ(builder->m_askFileTime, 0);
+}
+
+TEST_F(BuildDriver, NodeWithNothingToLinkReportsAndSucceeds) {
+  code->links = false;
+  std::string a = Write("a.asm", "NOP\n");
+  std::string b = Write("b.asm", "NOP\n");
+  code->files.Add(a.c_str());
+  code->files.Add(b.c_str());
+  Start("K720A050");
+  C_CUString linked;
+  EXPECT_EQ(builder->GetOutputFileName(code, &linked, nullptr), 0);
+  C_CUStringList libraries;
+  EXPECT_EQ(builder->LinkAll(0, code, &linked, 1, 0, "Demo", &libraries, 0), 1);
+  EXPECT_TRUE(HasLine("1 : No file(s) in 'Code' folder."));
+}
+
+TEST_F(BuildDriver, CountMessageLimitsTable) {
+  settings.maxErrors = 1;
+  settings.maxWarnings = 3;
+  Start("K720A050");
+  int error = 3, warning = 2, other = 1;
+  EXPECT_EQ(builder->CountMessage(&other), 1);
+  EXPECT_EQ(builder->CountMessage(&error), 0);
+  EXPECT_TRUE(HasLine("1 : Error: Too Many Error(s). (Exceed 1 Error(s))"));
+  EXPECT_EQ(builder->CountMessage(&warning), 0);
+  EXPECT_EQ(builder->CountMessage(&error), 0);
+  EXPECT_EQ(builder->m_errors, 1);
+  EXPECT_EQ(builder->m_warnings, 0);
+}
+
+TEST_F(BuildDriver, SymbolAliasesStayWhenTheCopyFails) {
+  std::string source = Write("symalias.ini", "[Alias]\n");
+  Start("K720A050");
+  std::string out = folder + "Code_Release/";
+  // A folder in the target's place makes the copy fail.
+  pfs::CreateFolderTree(out + "symalias.ini");
+  builder->MoveSymbolAliases(out);
+  EXPECT_TRUE(pfs::IsRegularFile(source));
+  pfs::RemoveTree(out + "symalias.ini");
+  builder->MoveSymbolAliases(out);
+  EXPECT_FALSE(pfs::FileExists(source));
+  EXPECT_TRUE(pfs::IsRegularFile(out + "symalias.ini"));
+}
+
+TEST_F(BuildDriver, GeneratedSourcePaths) {
+  settings.projectType = 2;
+  Start("K720A050");
+  C_CUString path;
+  builder->GetLightIOSourcePath(path);
+  EXPECT_EQ(path.str(), folder + "LMT_SR.ksx");
+  builder->GetKeyScanSourcePath(path);
+  EXPECT_EQ(path.str(), folder + "KeyScan.asm");
+  builder->GetGeneratedObjectPath((folder + "KeyScan.asm").c_str(), path);
+  EXPECT_EQ(path.str(), folder + "Code_Release/KeyScan.obj");
+  builder->GetPlayIndexFileName(path, 1);
+  EXPECT_EQ(path.str(), folder + "SV_PlayIndex.asm.app");
+  builder->GetPlayIndexFileName(path, 0);
+  EXPECT_EQ(path.str(), folder + "SV_PlayIndex.obj");
+}
+
+TEST_F(BuildDriver, K720CChipsRunAtTheFixedClock) {
+  Start("k720c010");
+  EXPECT_EQ(builder->m_buildOptions.m_nSysClockFreq, 4096000);
+}
+
+}  // namespace

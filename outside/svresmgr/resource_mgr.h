@@ -1,0 +1,89 @@
+// I_ResourceMgr: the resource manager of the outside module SvResMgrDll, shared by the builder and
+// the resource editor. Callers reach the operations by position, so every slot keeps its number;
+// the list, resource and equation objects behind slots 22 and 23 are declared by their users.
+#pragma once
+
+#include <cstdint>
+
+#include "base/chip_info_interfaces.h"  // CU_RESERVED_SLOT
+#include "platform/core/wintypes.h"
+
+#pragma pack(push, 1)
+// The manager's capability and status record (slot 41); writable by the caller.
+struct tagResMgrCapabilities {
+  int32_t nscAllowed;       // 0
+  int32_t melodyAllowed;    // 4
+  int32_t externalAllowed;  // 8
+  uint8_t format45Allowed;  // 12
+  uint8_t repeatLimited;    // 13
+  uint16_t repeatMax;       // 14
+  int32_t reserved16;       // 16
+  int32_t spcAllowed;       // 20
+  int32_t warnings;         // 24: word 6
+  int32_t errors;           // 28: word 7
+  int32_t resampling;       // 32
+  int32_t volumeBoost;      // 36
+  uint16_t reserved40;      // 40
+  const char* boostLevels;  // 42
+};
+#pragma pack(pop)
+static_assert(offsetof(tagResMgrCapabilities, warnings) == 24 && offsetof(tagResMgrCapabilities, boostLevels) == 42,
+              "the capability record keeps its offsets");
+
+class I_ResourceMgr {
+ public:
+  virtual void Release() = 0;                           // 0
+  CU_RESERVED_SLOT(01)
+  virtual int New() = 0;                                // 2
+  virtual int Open(const char* path) = 0;               // 3: nonzero when opened
+  virtual int Save(const char* path) = 0;               // 4
+  virtual void Close() = 0;                             // 5
+  virtual const char* GetFileName() = 0;                // 6: empty when none
+  CU_RESERVED_SLOT(07)
+  CU_RESERVED_SLOT(08)
+  CU_RESERVED_SLOT(09)
+  CU_RESERVED_SLOT(10)
+  CU_RESERVED_SLOT(11)
+  virtual void SetChipName(const char* chip) = 0;       // 12
+  CU_RESERVED_SLOT(13)
+  CU_RESERVED_SLOT(14)
+  CU_RESERVED_SLOT(15)
+  CU_RESERVED_SLOT(16)
+  virtual int GetDirectoryCount() = 0;                  // 17
+  virtual const char* GetDirectory(int index) = 0;      // 18
+  virtual int RemoveDirectory(int index) = 0;           // 19
+  virtual int InsertDirectory(int index, const char* folder) = 0;  // 20
+  CU_RESERVED_SLOT(21)
+  virtual void* GetResources() = 0;                     // 22: never null
+  virtual void* GetEquations() = 0;                     // 23: never null
+  virtual int ExportUid(const char* path) = 0;          // 24
+  virtual int ImportFile(const char* path) = 0;         // 25
+  CU_RESERVED_SLOT(26)
+  virtual int PollChange() = 0;                         // 27: nonzero once per change
+  virtual void SetResourceShare(int percent) = 0;       // 28
+  virtual int GetUsedPercent() = 0;                     // 29
+  CU_RESERVED_SLOT(30)
+  virtual int IsSingleFolder() = 0;                     // 31
+  virtual void EndEditing() = 0;                        // 32
+  virtual void BeginEditing() = 0;                      // 33
+  virtual const char* GetSingleFolder() = 0;            // 34
+  virtual HWND GetHostWindow() = 0;                     // 35
+  virtual void SetHostWindow(HWND window) = 0;          // 36: it gets output records
+  virtual HWND GetReportWindow() = 0;                   // 37
+  virtual void SetOwnerWindow(HWND window) = 0;         // 38
+  virtual int IsModified() = 0;                         // 39
+  virtual void SetModified(int modified) = 0;           // 40
+  virtual tagResMgrCapabilities* GetCapabilities() = 0;  // 41
+  virtual const char* GetDefiningFile(const char* equation) = 0;  // 42
+  virtual int Query(int code, void* in, void* out) = 0;  // 43
+  virtual int SaveAs(const char* path) = 0;             // 44: the path becomes current
+  virtual int GetTotalSize() = 0;                       // 45
+  virtual int GetUsedSize() = 0;                        // 46
+  virtual int GetAddedSize() = 0;                       // 47
+  virtual int ImportText(const char* path) = 0;         // 48
+  virtual int ImportSpreadsheet(const char* path) = 0;  // 49
+  virtual int ExportSpreadsheet(const char* path) = 0;  // 50
+  virtual ~I_ResourceMgr() = default;
+};
+
+typedef int (*PFN_CreateSvResMgr)(I_ResourceMgr** out);
