@@ -38,6 +38,7 @@ class Builder final : public I_BuildHost {
   bool SetIncludeFolders(I_CUStringList*) override { return true; }
   bool GetProjectFilePath(C_CUString* out) override { return out && (out->Clear(), true); }
   int GetMaskOptionRequired() override { return 0; }
+  void SetMaskOptionRequired(int) override {}
   void SetProjectNodeModified() override {}
   C_BuildOptionsK720* GetBuildOptions() override { return &options; }
   I_ModuleStatInfoMgr* GetStatInfoMgr() override { return &hub; }

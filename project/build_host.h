@@ -23,7 +23,8 @@ class I_BuildHost {
   virtual bool GetIncludeFolders(C_CUStringList* out) = 0;
   virtual bool SetIncludeFolders(I_CUStringList* folders) = 0;
   virtual bool GetProjectFilePath(C_CUString* out) = 0;
-  virtual int GetMaskOptionRequired() = 0;
+  virtual int GetMaskOptionRequired() = 0;  // the flag that the mask options must be set
+  virtual void SetMaskOptionRequired(int required) = 0;
   virtual void SetProjectNodeModified() = 0;
 
   // The builder's own parts.

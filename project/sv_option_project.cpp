@@ -59,8 +59,9 @@ void C_SvOptionProject::GetProjectFilePath(C_CUString& out) {
   out.Clear();
   if (m_pBuilder) m_pBuilder->GetProjectFilePath(&out);
 }
-// The builder keeps the project's mask-option flag itself when it commits the options.
-void C_SvOptionProject::SetMaskOptionFlag(bool) {}
+void C_SvOptionProject::SetMaskOptionFlag(bool needed) {
+  if (m_pBuilder) m_pBuilder->SetMaskOptionRequired(needed ? 1 : 0);
+}
 void C_SvOptionProject::MarkProjectModified() {
   if (m_pBuilder) m_pBuilder->SetProjectNodeModified();
 }

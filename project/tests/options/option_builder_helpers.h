@@ -77,6 +77,7 @@ class C_OptionTestBuilder final : public I_BuildHost {
   bool SetIncludeFolders(I_CUStringList* folders) override;
   bool GetProjectFilePath(C_CUString* out) override;
   int GetMaskOptionRequired() override { return project.maskOptionRequired; }
+  void SetMaskOptionRequired(int required) override { project.maskOptionRequired = required; }
   void SetProjectNodeModified() override { ++project.modifiedMarks; }
   C_BuildOptionsK720* GetBuildOptions() override { return &options; }
   I_ModuleStatInfoMgr* GetStatInfoMgr() override { return &hub; }

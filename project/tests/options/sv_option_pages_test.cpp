@@ -392,6 +392,19 @@ TEST(OptionPages, ChipChange) {
   EXPECT_EQ(b.optionWindow.NoticesOf(kNotifyRefreshPage), std::vector<LPARAM>{0});
   EXPECT_TRUE(b.optionWindow.NoticesOf(kNotifyChipChangedNoDialog).empty());
   EXPECT_GE(b.project.modifiedMarks, 1);
+
+  // The project's mask-option flag follows whether the commit answered above 0 (2: the chip has
+  // no mask-option module, 0: not kept).
+  struct Commit {
+    int answer;
+    const char* chip;
+    int flag;
+  } commits[] = {{0, "Q720H001", 0}, {2, "K720A050", 1}, {0, "Q720H001", 0}, {1, "K720A050", 1}};
+  for (const auto& c : commits) {
+    b.commitAnswer = c.answer;
+    ASSERT_EQ(b.Set(1, 3, c.chip), 1) << c.chip;
+    EXPECT_EQ(b.project.maskOptionRequired, c.flag) << c.answer;
+  }
 }
 
 TEST(OptionPages, ChipItemIsReadOnlyWhenTheShellSaysSo) {

@@ -31,6 +31,7 @@ class TestBuilder final : public I_BuildHost {
   bool SetIncludeFolders(I_CUStringList*) override { return false; }
   bool GetProjectFilePath(C_CUString*) override { return false; }
   int GetMaskOptionRequired() override { return 0; }
+  void SetMaskOptionRequired(int) override {}
   void SetProjectNodeModified() override {}
   C_BuildOptionsK720* GetBuildOptions() override { return nullptr; }
   I_ModuleStatInfoMgr* GetStatInfoMgr() override { return nullptr; }
