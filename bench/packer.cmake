@@ -1,0 +1,1 @@
+add_bench(packer_bench SOURCES packer_bench.cpp DEPENDS packer_core)
