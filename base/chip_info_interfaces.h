@@ -94,8 +94,63 @@ class I_ChipSynthesisLimits {
  public:
   virtual int GetSpeechChannelCount() = 0;  // 0
   virtual int GetMidiChannelCount() = 0;    // 1
+  CU_RESERVED_SLOT(2)
+  CU_RESERVED_SLOT(3)
+  CU_RESERVED_SLOT(4)
+  CU_RESERVED_SLOT(5)
+  CU_RESERVED_SLOT(6)
+  CU_RESERVED_SLOT(7)
+  CU_RESERVED_SLOT(8)
+  CU_RESERVED_SLOT(9)
+  CU_RESERVED_SLOT(10)
+  CU_RESERVED_SLOT(11)
+  CU_RESERVED_SLOT(12)
+  CU_RESERVED_SLOT(13)
+  CU_RESERVED_SLOT(14)
+  virtual int GetEventChannelCount() { return 0; }  // 15
  protected:
   virtual ~I_ChipSynthesisLimits() = default;
+};
+
+// The chip's description of a synthesis library (interface 4, operations 36 and 62); it belongs to the chip.
+class I_ChipLibraryInfo {
+ public:
+  virtual const char* GetName() = 0;          // 0
+  virtual int GetSpeechChannelNum() = 0;      // 1
+  virtual int GetMelodyPolyphonyNum() = 0;    // 2
+  virtual const char* GetAliasName() = 0;     // 3
+  virtual int GetFlags() = 0;                 // 4: bit 1 no instrument table
+  CU_RESERVED_SLOT(05)
+  CU_RESERVED_SLOT(06)
+  virtual int GetProjectRam() = 0;            // 7: RAM of the project's use of the library
+  virtual int GetRamSize() = 0;               // 8: RAM the library takes
+  CU_RESERVED_SLOT(09)
+  virtual int GetStackRam() = 0;              // 10
+ protected:
+  virtual ~I_ChipLibraryInfo() = default;
+};
+
+// One bank of the chip's RAM (interface 4, operation 45).
+class I_ChipRamBank {
+ public:
+  virtual int GetId() = 0;     // 0
+  virtual int GetFirst() = 0;  // 1: first address
+  CU_RESERVED_SLOT(02)
+  virtual int GetLast() = 0;   // 3: last address
+ protected:
+  virtual ~I_ChipRamBank() = default;
+};
+
+class I_ChipRamBankList {
+ public:
+  virtual int GetCount() = 0;  // 0
+  CU_RESERVED_SLOT(01)
+  CU_RESERVED_SLOT(02)
+  CU_RESERVED_SLOT(03)
+  CU_RESERVED_SLOT(04)
+  virtual I_ChipRamBank* GetAt(int index) = 0;  // 5: null beyond the list
+ protected:
+  virtual ~I_ChipRamBankList() = default;
 };
 
 // Interface 4 of a chip object.
@@ -130,14 +185,14 @@ class I_ChipFeatureInfo {
   virtual I_ChipOptionalFunction* GetOptionalFunction(int index) = 0;   // 26
   virtual I_CUStringList* GetResourceFileTypes() = 0;                   // 27
   virtual DWORD GetBankSwitchValue() = 0;                               // 28
-  CU_RESERVED_SLOT(29)
+  virtual int GetRandomRangeRam() { return 0; }  // 29: RAM per random range
   CU_RESERVED_SLOT(30)
   CU_RESERVED_SLOT(31)
   CU_RESERVED_SLOT(32)
   virtual I_CUStringList* GetSpeechChannels() = 0;  // 33
   virtual I_CUStringList* GetMidiChannels() = 0;    // 34
   virtual I_ChipSynthesisLimits* GetSynthesisLimits(void* projectStatistics) = 0;  // 35: null when unsuited
-  CU_RESERVED_SLOT(36)
+  virtual I_ChipLibraryInfo* FindLibrary(const char* name) { (void)name; return nullptr; }  // 36
   virtual const char* GetDefaultSpeechChannel() = 0;  // 37
   virtual const char* GetDefaultMidiChannel() = 0;    // 38
   CU_RESERVED_SLOT(39)
@@ -146,16 +201,39 @@ class I_ChipFeatureInfo {
   CU_RESERVED_SLOT(42)
   CU_RESERVED_SLOT(43)
   CU_RESERVED_SLOT(44)
-  CU_RESERVED_SLOT(45)
+  virtual I_ChipRamBankList* GetRamLocationTable() { return nullptr; }  // 45: the RAM banks
   CU_RESERVED_SLOT(46)
   CU_RESERVED_SLOT(47)
-  CU_RESERVED_SLOT(48)
-  CU_RESERVED_SLOT(49)
+  virtual int GetStackLocation(int* bank, int* address) { (void)bank; (void)address; return 0; }  // 48
+  virtual const char* GetEquationParserFile() { return nullptr; }  // 49: file name of the chip's parser module
   CU_RESERVED_SLOT(50)
   CU_RESERVED_SLOT(51)
   virtual I_ChipPortList* GetLibraryPinRanges() = 0;  // 52: null when none
   virtual I_ChipPortList* GetFixedPinRanges() = 0;    // 53
   virtual I_ChipPortList* GetProjectPinRanges() = 0;  // 54
+  // RAM figures and texts of the wizard's pin model and template values; their usual slots hold
+  // older operations here, so they follow the last one.
+  virtual int GetTotalRam() { return 0; }                    // 55: RAM bytes of the chip
+  virtual int GetPinBaseRam() { return 0; }                  // 56
+  virtual int GetPinTriggerRam() { return 0; }               // 57
+  virtual int GetKeyInputPortTriggerRam() { return 0; }      // 58
+  virtual int GetKeyOutputPortTriggerRam() { return 0; }     // 59
+  virtual int GetKeyMatrixRam() { return 0; }                // 60
+  virtual int GetKeyOutputRam() { return 0; }                // 61: per key-matrix output
+  virtual I_ChipLibraryInfo* GetProjectLibrary(void* projectInformation) {  // 62: null when none
+    (void)projectInformation;
+    return nullptr;
+  }
+  virtual const char* GetKeyNamePrefix() { return ""; }      // 63
+  virtual const char* GetTriggerNamePrefix() { return ""; }  // 64
+  virtual const char* GetModeNamePrefix() { return ""; }     // 65
+  virtual const char* GetOutputNamePrefix() { return ""; }   // 66
+  virtual const char* GetSpeakerTypeName(int type) { (void)type; return ""; }  // 67
+  virtual int GetVolumeLevelRange(int* first, int* last) {   // 68
+    (void)first;
+    (void)last;
+    return 0;
+  }
  protected:
   virtual ~I_ChipFeatureInfo() = default;
 };

@@ -1,6 +1,7 @@
 // Stand-in of the chip-information module Partlore.dll: the chip-information service, chip objects
 // with their interfaces 3, 4 and 7 read from "Partlore.cfg", and chip item properties read from
 // "ChipProperty.cfg". Every call is appended to the file named by $PARTLORE_LOG when it is set.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -112,13 +113,14 @@ class SynthesisLibrary final : public I_ChipSynthesisLibrary {
 
 class SynthesisLimits final : public I_ChipSynthesisLimits {
  public:
-  SynthesisLimits(int speech, int midi) : m_speech(speech), m_midi(midi) {}
+  SynthesisLimits(int speech, int midi, int event) : m_speech(speech), m_midi(midi), m_event(event) {}
   ~SynthesisLimits() override = default;
   int GetSpeechChannelCount() override { return m_speech; }
   int GetMidiChannelCount() override { return m_midi; }
+  int GetEventChannelCount() override { return m_event; }
 
  private:
-  int m_speech, m_midi;
+  int m_speech, m_midi, m_event;
 };
 
 class ItemView final : public I_ChipItemView {
@@ -136,6 +138,54 @@ class ItemView final : public I_ChipItemView {
  private:
   ~ItemView() override = default;
   C_CUStringList m_sound, m_melody, m_picture;
+};
+
+class LibraryInfo final : public I_ChipLibraryInfo {
+ public:
+  explicit LibraryInfo(I_ItemProperty* p) : m_p(p) {}
+  ~LibraryInfo() override = default;
+  const char* GetName() override { return Text("Name"); }
+  int GetSpeechChannelNum() override { return Int("SpeechChannelNum"); }
+  int GetMelodyPolyphonyNum() override { return Int("MelodyPolyphonyNum"); }
+  const char* GetAliasName() override { return Text("AliasName"); }
+  int GetFlags() override { return Int("Flags"); }
+  int GetProjectRam() override { return Int("ProjectRam"); }
+  int GetRamSize() override { return Int("RamSize"); }
+  int GetStackRam() override { return Int("StackRam"); }
+
+ private:
+  const char* Text(const char* key) {
+    const char* v = m_p->GetString(key);
+    return v ? v : "";
+  }
+  int Int(const char* key) {
+    int v = m_p->GetInt(key);
+    return v < 0 ? 0 : v;
+  }
+  I_ItemProperty* m_p;
+};
+
+class RamBank final : public I_ChipRamBank {
+ public:
+  explicit RamBank(I_ItemProperty* p) : m_id(p->GetInt("Id")), m_first(p->GetInt("First")), m_last(p->GetInt("Last")) {}
+  ~RamBank() override = default;
+  int GetId() override { return m_id; }
+  int GetFirst() override { return m_first; }
+  int GetLast() override { return m_last; }
+
+ private:
+  int m_id, m_first, m_last;
+};
+
+class RamBankList final : public I_ChipRamBankList {
+ public:
+  ~RamBankList() override = default;
+  int GetCount() override { return static_cast<int>(m_banks.size()); }
+  I_ChipRamBank* GetAt(int index) override {
+    if (index < 0 || index >= GetCount()) return nullptr;
+    return m_banks[static_cast<size_t>(index)].get();
+  }
+  std::vector<std::unique_ptr<RamBank>> m_banks;
 };
 
 class Chip;
@@ -273,14 +323,78 @@ class FeatureInfo final : public I_ChipFeatureInfo {
   I_CUStringList* GetMidiChannels() override { return &m_midi; }
   I_ChipSynthesisLimits* GetSynthesisLimits(void* projectStatistics) override {
     (void)projectStatistics;
-    if (!m_limits) m_limits.reset(new SynthesisLimits(m_p->GetInt("SpeechChannelCount"), m_p->GetInt("MidiChannelCount")));
+    if (!m_limits) m_limits.reset(new SynthesisLimits(m_p->GetInt("SpeechChannelCount"), m_p->GetInt("MidiChannelCount"),
+                                               std::max(0, m_p->GetInt("EventChannelCount"))));
     return m_limits.get();
   }
   const char* GetDefaultSpeechChannel() override { return Text("DefaultSpeechChannel"); }
   const char* GetDefaultMidiChannel() override { return Text("DefaultMidiChannel"); }
+  const char* GetEquationParserFile() override { return Text("EquationParser"); }
   I_ChipPortList* GetLibraryPinRanges() override { return PortsOrNull("LibraryPinRanges"); }
   I_ChipPortList* GetFixedPinRanges() override { return PortsOrNull("FixedPinRanges"); }
   I_ChipPortList* GetProjectPinRanges() override { return PortsOrNull("ProjectPinRanges"); }
+
+  int GetRandomRangeRam() override { return Figure("RandomRangeRam"); }
+  I_ChipLibraryInfo* FindLibrary(const char* name) override {
+    if (!name) return nullptr;
+    int n = 0;
+    I_ItemProperty** libs = m_p->GetItemArray("SynthesisLibraries", &n);
+    for (int i = 0; i < n; ++i) {
+      const char* ln = libs[i]->GetString("Name");
+      if (ln && std::string(ln) == name) return Library(libs[i]);
+    }
+    return nullptr;
+  }
+  I_ChipRamBankList* GetRamLocationTable() override {
+    if (!m_banks) {
+      int n = 0;
+      I_ItemProperty** items = m_p->GetItemArray("RamBanks", &n);
+      if (n <= 0) return nullptr;
+      m_banks.reset(new RamBankList);
+      for (int i = 0; i < n; ++i) m_banks->m_banks.emplace_back(new RamBank(items[i]));
+    }
+    return m_banks.get();
+  }
+  int GetStackLocation(int* bank, int* address) override {
+    int n = 0;
+    const int* v = m_p->GetIntArray("StackLocation", &n);
+    if (bank) *bank = n > 0 ? v[0] : 0;
+    if (address) *address = n > 1 ? v[1] : 0;
+    return n >= 2 ? 1 : 0;
+  }
+  int GetTotalRam() override {
+    int v = m_p->GetInt("TotalRam");
+    return v >= 0 ? v : m_p->GetInt("RamSize");
+  }
+  int GetPinBaseRam() override { return Figure("PinBaseRam"); }
+  int GetPinTriggerRam() override { return Figure("PinTriggerRam"); }
+  int GetKeyInputPortTriggerRam() override { return Figure("KeyInputPortTriggerRam"); }
+  int GetKeyOutputPortTriggerRam() override { return Figure("KeyOutputPortTriggerRam"); }
+  int GetKeyMatrixRam() override { return Figure("KeyMatrixRam"); }
+  int GetKeyOutputRam() override { return Figure("KeyOutputRam"); }
+  // The stand-in does not read the project: the project's library is the one the chip names.
+  I_ChipLibraryInfo* GetProjectLibrary(void* projectInformation) override {
+    (void)projectInformation;
+    const char* name = m_p->GetString("ProjectLibrary");
+    return name && *name ? FindLibrary(name) : nullptr;
+  }
+  const char* GetKeyNamePrefix() override { return Text("KeyNamePrefix"); }
+  const char* GetTriggerNamePrefix() override { return Text("TriggerNamePrefix"); }
+  const char* GetModeNamePrefix() override { return Text("ModeNamePrefix"); }
+  const char* GetOutputNamePrefix() override { return Text("OutputNamePrefix"); }
+  const char* GetSpeakerTypeName(int type) override {
+    FillList(m_p, "SpeakerTypeNames", m_speakerTypes);
+    const char* v = m_speakerTypes.GetAt(type);
+    return v ? v : "";
+  }
+  int GetVolumeLevelRange(int* first, int* last) override {
+    int n = 0;
+    const int* v = m_p->GetIntArray("VolumeLevelRange", &n);
+    if (n < 2) return 0;
+    if (first) *first = v[0];
+    if (last) *last = v[1];
+    return 1;
+  }
 
  private:
   const char* Text(const char* key) {
@@ -297,6 +411,15 @@ class FeatureInfo final : public I_ChipFeatureInfo {
     m_ports[key].reset(list);
     return list;
   }
+  int Figure(const char* key) {
+    int v = m_p->GetInt(key);
+    return v < 0 ? 0 : v;
+  }
+  LibraryInfo* Library(I_ItemProperty* item) {
+    auto& kept = m_libraryInfos[item];
+    if (!kept) kept.reset(new LibraryInfo(item));
+    return kept.get();
+  }
   I_ChipPortList* PortsOrNull(const char* key) {
     PortList* l = Ports(key);
     return l->GetCount() ? l : nullptr;
@@ -307,6 +430,9 @@ class FeatureInfo final : public I_ChipFeatureInfo {
   std::map<std::string, std::unique_ptr<PortList>> m_ports;
   std::unique_ptr<PortRange> m_irTx;
   std::unique_ptr<SynthesisLimits> m_limits;
+  std::map<I_ItemProperty*, std::unique_ptr<LibraryInfo>> m_libraryInfos;
+  std::unique_ptr<RamBankList> m_banks;
+  C_CUStringList m_speakerTypes;
 };
 
 class EventInfo final : public I_ChipEventInfo {
