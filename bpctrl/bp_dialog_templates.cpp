@@ -1,5 +1,6 @@
-// Dialog templates in dialog units. The "System" face has one size, so the pages' point size
-// (10 in the resource script) gives them the same units as the list dialog they sit in.
+// Dialog templates in dialog units. The "System" face has one size whatever point size a template
+// names (8 for the dialogs, 10 for the pages): its base units are 8 x 16, the window layer's
+// units of a 10-point font, so every template here is laid out with those.
 #include "bpctrl/bp_dialog_templates.h"
 
 #include "bpctrl/sentrel_resources.h"
@@ -8,13 +9,15 @@
 
 namespace {
 
+constexpr WORD kSystemPoints = 10;
 constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kPage = WS_CHILD | DS_CONTROL | DS_SETFONT;
 constexpr DWORD kButton = WS_TABSTOP | BS_PUSHBUTTON;
+// Bordered edits of a dialog are drawn with the sunken client edge.
 constexpr DWORD kEdit = WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL;
 
 const ui::DialogTemplate kBreakPoint = {
-    IDD_BREAKPOINT, "Breakpoint Dialog", "System", 8, 0, 0, 278, 190, kPopup, 0,
+    IDD_BREAKPOINT, "Breakpoint Dialog", "System", kSystemPoints, 0, 0, 278, 190, kPopup, 0,
     {
         {IDC_BP_TAB, WC_TABCONTROL, "", 5, 5, 211, 85, WS_TABSTOP},
         {IDOK, WC_BUTTON, "OK", 223, 16, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
@@ -31,37 +34,38 @@ const ui::DialogTemplate kBreakPoint = {
     }};
 
 const ui::DialogTemplate kSourcePage = {
-    IDD_SOURCE_PAGE, "", "System", 8, 0, 0, 200, 67, kPage, 0,
+    IDD_SOURCE_PAGE, "", "System", kSystemPoints, 0, 0, 200, 67, kPage, 0,
     {
         {223, WC_STATIC, "Break at:", 5, 2, 60, 8, SS_LEFT},
         {206, WC_STATIC, "File Name:", 5, 15, 40, 8, SS_LEFT},
-        {IDC_BP_FILE, WC_EDIT, "", 48, 13, 142, 14, kEdit},
+        {IDC_BP_FILE, WC_EDIT, "", 48, 13, 142, 14, kEdit, WS_EX_CLIENTEDGE},
         {207, WC_STATIC, "Line No: ", 5, 32, 40, 8, SS_LEFT},
-        {IDC_BP_LINE, WC_EDIT, "", 48, 30, 34, 14, kEdit | ES_NUMBER},
+        {IDC_BP_LINE, WC_EDIT, "", 48, 30, 34, 14, kEdit | ES_NUMBER, WS_EX_CLIENTEDGE},
         {IDC_BP_CONDITION, WC_BUTTON, "C&ondition", 5, 48, 50, 14, kButton},
     }};
 
 const ui::DialogTemplate kAddressPage = {
-    IDD_ADDRESS_PAGE, "", "System", 8, 0, 0, 188, 67, kPage, 0,
+    IDD_ADDRESS_PAGE, "", "System", kSystemPoints, 0, 0, 188, 67, kPage, 0,
     {
         {223, WC_STATIC, "Break at:", 5, 2, 60, 8, SS_LEFT},
-        {241, WC_STATIC, "Address Bank:           0x", 5, 15, 74, 8, SS_LEFT},
-        {IDC_BP_BANK, WC_EDIT, "", 80, 13, 40, 14, kEdit},
-        {208, WC_STATIC, "Address Offset:         0x", 5, 32, 74, 8, SS_LEFT},
-        {IDC_BP_OFFSET, WC_EDIT, "", 80, 30, 40, 14, kEdit},
+        // The edits come first so they lie above the labels, whose "0x" ends just before them.
+        {IDC_BP_BANK, WC_EDIT, "", 80, 13, 40, 14, kEdit, WS_EX_CLIENTEDGE},
+        {IDC_BP_OFFSET, WC_EDIT, "", 80, 30, 40, 14, kEdit, WS_EX_CLIENTEDGE},
+        {241, WC_STATIC, "Address Bank:           0x", 5, 15, 100, 8, SS_LEFT | SS_NOPREFIX},
+        {208, WC_STATIC, "Address Offset:         0x", 5, 32, 100, 8, SS_LEFT | SS_NOPREFIX},
         {IDC_BP_CONDITION, WC_BUTTON, "C&ondition", 5, 48, 50, 14, kButton},
     }};
 
 const ui::DialogTemplate kCondition = {
-    IDD_CONDITION, "Breakpoint condition", "System", 8, 0, 0, 246, 108, kPopup, 0,
+    IDD_CONDITION, "Breakpoint condition", "System", kSystemPoints, 0, 0, 246, 108, kPopup, 0,
     {
         {IDOK, WC_BUTTON, "OK", 188, 11, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON},
         {IDCANCEL, WC_BUTTON, "Cancel", 189, 30, 50, 14, kButton},
-        {206, WC_STATIC, "Enter the expression of condition to be evaluated:", 10, 11, 172, 8, SS_LEFT},
-        {IDC_COND_EXPRESSION, WC_EDIT, "", 10, 23, 170, 14, kEdit | WS_DISABLED},
+        {206, WC_STATIC, "Enter the expression of condition to be evaluated:", 10, 11, 178, 8, SS_LEFT},
+        {IDC_COND_EXPRESSION, WC_EDIT, "", 10, 23, 170, 14, kEdit | WS_DISABLED, WS_EX_CLIENTEDGE},
         {226, WC_STATIC, "Break when expression is true.", 10, 42, 170, 8, SS_LEFT},
         {208, WC_STATIC, "Enter the &Skip times before breaking:", 10, 74, 170, 8, SS_LEFT},
-        {IDC_COND_SKIP, WC_EDIT, "", 10, 86, 35, 14, kEdit | ES_NUMBER},
+        {IDC_COND_SKIP, WC_EDIT, "", 10, 86, 35, 14, kEdit | ES_NUMBER, WS_EX_CLIENTEDGE},
     }};
 
 }  // namespace

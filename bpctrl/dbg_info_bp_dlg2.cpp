@@ -19,6 +19,7 @@ namespace {
 
 constexpr char kTabSource[] = "Source Line";
 constexpr char kTabAddress[] = "Address";
+constexpr LPARAM kMinTabWidth = 96;
 
 // Sets a flag for a scope and puts the old value back.
 class FlagScope {
@@ -399,6 +400,8 @@ bool C_DBGInfoBPDlg2::OnInitDialog() {
     tab.pszText = const_cast<char*>(tabs[i]);
     if (TabCtrl_InsertItem(m_hTab, i, &tab) < 0) return true;
   }
+  // The tab control sizes tabs by a fixed width per character; these captions need a little more.
+  SendMessage(m_hTab, TCM_SETMINTABWIDTH, 0, kMinTabWidth);
   TabCtrl_SetCurSel(m_hTab, 0);
   ShowWindow(m_sourcePage.GetHwnd(), SW_SHOW);
   ShowWindow(m_addressPage.GetHwnd(), SW_HIDE);

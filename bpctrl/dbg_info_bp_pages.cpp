@@ -8,6 +8,7 @@
 
 #include "bpctrl/bp_dialog_templates.h"
 #include "bpctrl/dbg_info_bp_dlg2.h"
+#include "platform/gdi/gdi.h"
 
 bool ParseHexNumber(const char* text, int* result) {
   if (!text || !result) return false;
@@ -41,6 +42,17 @@ void C_DBGInfoBPPage::PutText(int id, const char* text) {
   m_bUpdating = true;
   SetWindowText(Item(id), text);
   m_bUpdating = was;
+}
+
+bool C_DBGInfoBPPage::PaintBackground() {
+  // A page is a dialog of its own over the tab control: it paints the dialog face under its controls.
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(m_hWnd, &ps);
+  RECT client{};
+  GetClientRect(m_hWnd, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  EndPaint(m_hWnd, &ps);
+  return true;
 }
 
 bool C_DBGInfoBPPage::HandleCondition(WPARAM wParam) {
@@ -86,6 +98,7 @@ void C_DBGInfoBPSourceDlg::Fill() {
 
 INT_PTR C_DBGInfoBPSourceDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return FALSE;
+  if (message == WM_PAINT) return PaintBackground() ? TRUE : FALSE;
   if (message != WM_COMMAND) return FALSE;
   if (HandleCondition(wParam)) return TRUE;
   if (HIWORD(wParam) != EN_CHANGE || m_bUpdating || !m_pBreakPoint || !m_pOwner) return FALSE;
@@ -130,6 +143,7 @@ void C_DBGInfoBPAddressDlg::Fill() {
 
 INT_PTR C_DBGInfoBPAddressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) return FALSE;
+  if (message == WM_PAINT) return PaintBackground() ? TRUE : FALSE;
   if (message != WM_COMMAND) return FALSE;
   if (HandleCondition(wParam)) return TRUE;
   if (HIWORD(wParam) != EN_CHANGE || m_bUpdating || !m_pBreakPoint || !m_pOwner) return FALSE;

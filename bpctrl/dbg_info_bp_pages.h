@@ -19,6 +19,7 @@ class C_DBGInfoBPPage : public C_DialogHost {
   void PutText(int id, const char* text);
   void EnableCondition(bool on) { EnableWindow(Item(225), on ? TRUE : FALSE); }
   bool HandleCondition(WPARAM wParam);
+  bool PaintBackground();
 
   C_DBGInfoBPDlg2* m_pOwner = nullptr;
   C_DBGInfoLogicBreakPoint* m_pBreakPoint = nullptr;

@@ -99,7 +99,7 @@ HRESULT SentrelRegisterServer() { return SentrelModule().RegisterServer(true); }
 HRESULT SentrelUnregisterServer() { return SentrelModule().UnregisterServer(true); }
 
 int SentrelCreateBPDlgCtrl3Instance(I_DBGInfoBPDlgCtrl3** out) {
-  auto* made = new C_DBGInfoBPDlgCtrl3;
-  if (out) *out = made;
+  // Without a place to put it the object would be lost: none is made (the answer is 1 all the same).
+  if (out) *out = new C_DBGInfoBPDlgCtrl3;
   return 1;
 }
