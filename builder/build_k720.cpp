@@ -419,6 +419,24 @@ int C_BuildK720::GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUSt
   return version;
 }
 
+// The family block is shared by the process until the next fill, as the packer expects.
+void C_BuildK720::FillPackParam(tagPackParam* record, const char* linked, const char* target, int version,
+                                int errorsAllowed, int warningsAllowed, int unused) {
+  static int32_t s_block[4];
+  C_BuildBase::FillPackParam(record, linked, target, version, errorsAllowed, warningsAllowed, unused);
+  uint32_t word = 0;
+  if (const unsigned char* mask = m_maskOption.GetBuffer(); mask && m_maskOption.GetSize() >= 4)
+    word = static_cast<uint32_t>(mask[0]) | static_cast<uint32_t>(mask[1]) << 8 | static_cast<uint32_t>(mask[2]) << 16 |
+           static_cast<uint32_t>(mask[3]) << 24;
+  if (IsQ720Family()) word &= 0x7c807fbbu;
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  s_block[0] = static_cast<int32_t>(word);
+  s_block[1] = info ? info->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
+  s_block[2] = version;
+  s_block[3] = 0;
+  record->familyBlock = s_block;
+}
+
 int C_BuildK720::CheckIncludeFileShadowed(const char* systemFile) {
   std::string name = FileNameAndExtOf(systemFile);
   std::string candidate = m_projectFolder.str() + name;

@@ -63,6 +63,8 @@ class C_BuildK720 final : public C_BuildBase {
   int GetBuildMode() override { return 1; }
   int GetOutputFileName(svide::I_ProjectNode* node, C_CUString* out, const char* name) override;
   int GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUString* build, C_CUString* path) override;
+  void FillPackParam(tagPackParam* record, const char* linked, const char* target, int version, int errorsAllowed,
+                     int warningsAllowed, int unused) override;
 
   // Chip-family rules.
   bool IsK720Family();

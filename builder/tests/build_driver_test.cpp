@@ -214,3 +214,44 @@ TEST_F(BuildDriver, K720CChipsRunAtTheFixedClock) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PackCase {
+  const char* name;
+  const char* chip;
+  const char* body;
+  const char* chipText;
+  uint32_t maskWord;  // from 0xFFFFFFFF
+};
+
+class PackRecord : public BuildDriver, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(PackRecord, ChipTextAndFamilyBlock) {
+  const PackCase& c = GetParam();
+  settings.bodyName = c.body;
+  Start(c.chip);
+  unsigned char* mask = builder->m_maskOption.GetBuffer();
+  ASSERT_NE(mask, nullptr);
+  for (int i = 0; i < 4; ++i) mask[i] = 0xFF;
+  tagPackParam record;
+  builder->FillPackParam(&record, "/p/Demo.bin", "/p/Demo.pck", 0x01020003, 5, 6, 0);
+  EXPECT_STREQ(record.chip, c.chipText);
+  EXPECT_STREQ(record.linkedFile, "/p/Demo.bin");
+  EXPECT_STREQ(record.targetFile, "/p/Demo.pck");
+  EXPECT_EQ(record.errorsAllowed, 5);
+  EXPECT_EQ(record.warningsAllowed, 6);
+  ASSERT_NE(record.familyBlock, nullptr);
+  EXPECT_EQ(static_cast<uint32_t>(record.familyBlock[0]), c.maskWord);
+  EXPECT_EQ(record.familyBlock[2], 0x01020003);
+  EXPECT_EQ(record.familyBlock[3], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builder, PackRecord,
+    ::testing::Values(PackCase{"K720KeepsTheWord", "K720A050", "", "K720A050", 0xFFFFFFFFu},
+                      PackCase{"Q720IsMasked", "Q720H001", "q720h001", "Q720H001", 0x7c807fbbu},
+                      PackCase{"OtherBody", "K720A050", "K720A050P", "K720A050-K720A050P", 0xFFFFFFFFu}),
+    [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,21 @@
+// The builder's readers of tool output: a synthesis library's version trailer and a map file's
+// used-memory line, over any bytes; each answers, never a crash or a read past the input.
+#include <string>
+
+#include "builder/build_k720.h"
+#include "builder/build_util.h"
+#include "fuzz/fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  C_LibFileInfo info("");
+  info.Parse(bytes);
+  if (info.GetDescription().size() > size) __builtin_trap();
+  FuzzFile file(data, size, ".map");
+  if (!file.ok()) return 0;
+  unsigned used = 0;
+  C_BuildK720::ReadUsedMemory(file.path(), &used);
+  C_LibFileInfo fromFile(file.path());
+  fromFile.GetVersion();
+  return 0;
+}
