@@ -90,6 +90,9 @@ def main():
     for name in ("Partlore.cfg", "ChipProperty.cfg"):
         put("chip_info", name, read("outside", "partlore", name))
     put("ini_store", "Lumetra.ini", read("lumetra", "app", "Lumetra.ini"))
+    for name in ("IOMap.ini", "Q745H001_IOMap.ini"):
+        put("io_map", name, read("wizard", "model", "data", name))
+    put("io_map", "repeated_port.ini", "[Register Mapping]\nIOPort = BP0, BP0, BP1\nBP0 = 0xFFFFFFFF\nBP1 = 1b\n")
     put("registry", "store.ini",
         "[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\Settings]\n\"Name\"=\"value\"\n\"Count\"=dword:00000010\n"
         "\"Blob\"=hex:01,02,03\n\n[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\MIDISetting]\n\"Port\"=\"0\"\n")
