@@ -185,8 +185,9 @@ void C_BuildK720::FillAsmParam(tagToolParam* record, const char* source, const c
     C_CUStringList own;
     SplitToStringList(record->includeFolders, own);
     C_CUStringList folders;
-    folders.Append(&own);
-    folders.Append(&m_extraIncludeFolders);
+    bool ownFirst = !(m_pResourceMgr && m_pResourceMgr->IsSingleFolder());
+    folders.Append(ownFirst ? &own : &m_extraIncludeFolders);
+    folders.Append(ownFirst ? &m_extraIncludeFolders : &own);
     std::free(record->includeFolders);
     int n = JoinStringList(&folders, nullptr);
     record->includeFolders = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
@@ -289,6 +290,7 @@ int C_BuildK720::IsBuildNeeded() {
 int C_BuildK720::UpdateDuplicatedProject(svide::I_OptionStore* store) {
   if (!store || !store->GetString("OtherOption", "DuplicateFlag", 0, 0)) return 0;
   m_extendInfo1.Load(store);
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->Load(store);
   return SaveProjectOptions(store);
 }
 
@@ -474,6 +476,30 @@ int C_BuildK720::CheckSystemIncludeConflicts() {
     }
   }
   return shadowed;
+}
+
+bool C_BuildK720::IsOptionFlag23Set() {
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  return info && (info->GetOptionalFunctionFlag() >> 23) & 1;
+}
+
+void C_BuildK720::GetUidFilePath(C_CUString& out) {
+  out.Clear();
+  if (m_pResourceMgr) {
+    if (m_pResourceMgr->IsSingleFolder()) {
+      std::string folder = m_pResourceMgr->GetSingleFolder() ? m_pResourceMgr->GetSingleFolder() : "";
+      if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+      out = folder + FileTitleOf(m_activeFile.GetString()) + ".uid";
+    } else {
+      // The file name is compared without regard to case; only the extension is replaced.
+      std::string path = m_activeFile.str();
+      std::string ext = ExtensionOf(path.c_str());
+      if (strcasecmp(ext.c_str(), ".qres") == 0) path.erase(path.size() - ext.size());
+      out = path + ".uid";
+    }
+  } else if (m_pNode0 && m_pNode0->GetUidPath()) {
+    out = m_pNode0->GetUidPath();
+  }
 }
 
 void C_BuildK720::GetKernelSourcePath(C_CUString& out) {

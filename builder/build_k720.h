@@ -83,6 +83,11 @@ class C_BuildK720 final : public C_BuildBase {
   int CheckSystemIncludeConflicts();
   int CheckIncludeFileShadowed(const char* systemFile);
 
+  // Bit 23 of the script information's option word: the play equations are built.
+  bool IsOptionFlag23Set();
+  // The UID file of the active resource file.
+  void GetUidFilePath(C_CUString& out);
+
   // Generated sources.
   void GetKernelSourcePath(C_CUString& out);
   void GetKeyScanSourcePath(C_CUString& out);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "base/cu_ini_file.h"
 #include "builder/build_k720.h"
 #include "builder/build_strings.h"
 #include "outside/svide/host_build_project.h"
@@ -253,5 +254,85 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{"Q720IsMasked", "Q720H001", "q720h001", "Q720H001", 0x7c807fbbu},
                       PackCase{"OtherBody", "K720A050", "K720A050P", "K720A050-K720A050P", 0xFFFFFFFFu}),
     [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST_F(BuildDriver, SystemIncludeShadowedOnceProjectFolderFirst) {
+  std::string sys = folder + "sys/";
+  pfs::CreateFolderTree(sys);
+  Write("sys/chip.inc", "; system\n");
+  Write("sys/alone.inc", "; system\n");
+  Write("chip.inc", "; project copy\n");
+  pfs::CreateFolderTree(folder + "inc");
+  Write("inc/chip.inc", "; include-folder copy\n");
+  tools.includeFolders = {sys};
+  settings.includeFolders = {folder + "inc"};
+  Start("K720A050");
+  EXPECT_EQ(builder->CheckSystemIncludeConflicts(), 1);
+  std::vector<std::string> warnings;
+  for (const std::string& l : window.OutputLines())
+    if (l.rfind("2 : ", 0) == 0) warnings.push_back(l);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "2 : Warning: Duplicated Filename " + folder + "chip.inc conflict with " + sys + "chip.inc");
+}
+
+TEST_F(BuildDriver, SystemIncludeFolderOfTheProjectItselfIsNoConflict) {
+  Write("own.inc", "; project\n");
+  tools.includeFolders = {folder};
+  Start("K720A050");
+  EXPECT_EQ(builder->CheckSystemIncludeConflicts(), 0);
+}
+
+class KernelSource : public BuildDriver {
+ protected:
+  void Prepare(int disclosure) {
+    pfs::CreateFolderTree(folder + "cfg/knl");
+    pfs::WriteTextFileAtomic(folder + "cfg/Build720.ini",
+                             "[KSF Template Files]\nGroup1 = Speech, K720A050\n[Speech]\nFilePath = knl\nKnlFile1 = Kernel.asm\n");
+    pfs::WriteTextFileAtomic(folder + "cfg/knl/Kernel.asm", "; kernel\n");
+    settings.projectType = 2;
+    Start("K720A050");
+    builder->m_config = C_BuildConfig(folder + "cfg/Build720.ini");
+    builder->m_buildOptions.m_bBuildWithKSFKernelDisclosure = disclosure;
+  }
+};
+
+TEST_F(KernelSource, CopiedFromTheChipsTemplate) {
+  Prepare(0);
+  C_CUString path;
+  builder->GetKernelSourcePath(path);
+  EXPECT_EQ(path.str(), folder + "Kernel.asm");
+  std::string text;
+  ASSERT_TRUE(pfs::ReadTextFile(path.str(), text));
+  EXPECT_EQ(text, "; kernel\n");
+}
+
+TEST_F(KernelSource, DisclosureWithoutItsTemplateCopiesNothing) {
+  Prepare(1);
+  C_CUString path;
+  builder->GetKernelSourcePath(path);
+  EXPECT_EQ(path.str(), folder + "Kernel.asm");
+  EXPECT_FALSE(pfs::FileExists(path.str()));
+  pfs::WriteTextFileAtomic(folder + "cfg/knl/Kernel_un.asm", "; open kernel\n");
+  builder->GetKernelSourcePath(path);
+  std::string text;
+  ASSERT_TRUE(pfs::ReadTextFile(path.str(), text));
+  EXPECT_EQ(text, "; open kernel\n");
+}
+
+TEST_F(BuildDriver, UidFileKeepsTheCaseOfTheResourceFile) {
+  C_HostProjectNode& resources = project.AddNode("Resource");
+  std::string voice = Write("Voice.QRES", "");
+  resources.files.Add(voice.c_str());
+  Start("K720A050");
+  C_CUIniFile store(projectFile.path.c_str());
+  builder->LoadProjectOptions(&store);
+  C_CUString uid;
+  builder->GetUidFilePath(uid);
+  ASSERT_NE(builder->m_pResourceMgr, nullptr);
+  EXPECT_EQ(uid.str(), folder + "Voice.uid");
+}
 
 }  // namespace

@@ -222,6 +222,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "1 : main.asm - 1 error(s), 0 warning(s)"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
+TEST_F(LibraryBuild, ResourceInformationModeCollectsAndNeverLinks) {
+  settings.targetKind = 2;
+  AddSource("main.asm", "NOP\n");
+  Start();
+  EXPECT_EQ(build->BuildResourceInfo(), 1);
+  EXPECT_EQ(Log(Out("main.obj.asmlog"))["entry"], "CollectResourceInfo");
+  EXPECT_FALSE(pfs::FileExists(Out("Demo.lib.lnklog")));
+  EXPECT_FALSE(HasLine("1 : Linking Code ..."));
+  // The assembly made no object, so the next build assembles again.
+  window.Clear();
+  EXPECT_EQ(build->Build(0, 0), 1);
+  EXPECT_EQ(Log(Out("main.obj.asmlog"))["entry"], "RunAsm");
+}
+
 using StopBuild = BuildFixture;
 
 TEST_F(StopBuild, StopInsideRunAsmEndsWithoutSummary) {
