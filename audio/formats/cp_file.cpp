@@ -326,7 +326,8 @@ bool C_ClpFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int 
   for (DWORD i = 0; events && i < eventCount; ++i) {
     const S_MpmEventRecord& ev = events[i];
     if (ev.position > end || (i < m_eventWritten.size() && m_eventWritten[i])) continue;
-    frameEvents.push_back({std::max<uint32_t>(ev.position, start), ev.first, ev.second});
+    const uint32_t position = ev.position;  // a packed field: read it before std::max binds to it
+    frameEvents.push_back({std::max<uint32_t>(position, start), ev.first, ev.second});
     if (i < m_eventWritten.size()) m_eventWritten[i] = true;
   }
   std::stable_sort(frameEvents.begin(), frameEvents.end(),

@@ -77,6 +77,7 @@ struct Core {
   UINT_PTR next_thread_timer = 0x7F00;
   UINT next_registered = 0xC000;
   std::function<BOOL(HWND)> destroy_hook;
+  std::function<void(HWND, void*)> forget_hook;
   msg::Proc default_hook;
   msg::core::PaintFinder paint_find;
   std::function<void(HWND)> painted;
@@ -200,14 +201,19 @@ void cancel_timers(const std::vector<std::shared_ptr<Timer>>& dead) {
 
 void thread_exit(const std::shared_ptr<ThreadQueue>& q) {
   std::vector<std::shared_ptr<Timer>> dead_timers;
+  std::vector<std::pair<HWND, void*>> forgotten;
+  std::function<void(HWND, void*)> forget;
   {
     std::lock_guard<std::mutex> lock(core().m);
     auto& windows = core().windows;
+    forget = core().forget_hook;
     for (auto it = windows.begin(); it != windows.end();) {
-      if (it->second->tid == q->tid)
+      if (it->second->tid == q->tid) {
+        if (it->second->ext) forgotten.emplace_back(reinterpret_cast<HWND>(it->first), it->second->ext);
         it = windows.erase(it);
-      else
+      } else {
         ++it;
+      }
     }
     take_timers_locked([&](const Timer& t) { return t.tid == q->tid; }, dead_timers);
     auto it = core().queues.find(q->tid);
@@ -222,6 +228,8 @@ void thread_exit(const std::shared_ptr<ThreadQueue>& q) {
   }
   for (auto& call : orphans) complete(call, 0);
   cancel_timers(dead_timers);
+  if (forget)
+    for (auto& [h, ext] : forgotten) forget(h, ext);
 }
 
 void fire_timer(const std::shared_ptr<Timer>& t) {
@@ -714,6 +722,11 @@ void release_window(HWND hWnd) {
 void set_destroy_hook(std::function<BOOL(HWND)> hook) {
   std::lock_guard<std::mutex> lock(::core().m);
   ::core().destroy_hook = std::move(hook);
+}
+
+void set_forget_hook(std::function<void(HWND, void*)> hook) {
+  std::lock_guard<std::mutex> lock(::core().m);
+  ::core().forget_hook = std::move(hook);
 }
 
 void set_default_proc_hook(Proc hook) {

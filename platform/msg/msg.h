@@ -266,6 +266,9 @@ void release_window(HWND hWnd);
 
 // The window layer takes over DestroyWindow (children, WM_DESTROY order) for windows with an ext.
 void set_destroy_hook(std::function<BOOL(HWND)> hook);
+// Windows left when their thread ends are dropped without messages; the window layer frees its
+// record of each through this hook (called with no lock held, on the ending thread).
+void set_forget_hook(std::function<void(HWND, void* ext)> hook);
 // ... and DefWindowProc for every window.
 void set_default_proc_hook(Proc hook);
 

@@ -187,6 +187,13 @@ void install_hooks() {
   static std::once_flag once;
   std::call_once(once, [] {
     msg::core::set_destroy_hook(&destroy_hook);
+    // The handle is already gone from the core, so the record is only freed: no messages.
+    msg::core::set_forget_hook([](HWND h, void* ext) {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      auto& t = top_levels();
+      t.erase(std::remove(t.begin(), t.end(), h), t.end());
+      delete static_cast<Wnd*>(ext);
+    });
     msg::core::set_default_proc_hook(&default_proc);
     msg::core::set_paint_hooks(&find_paint, &after_paint);
     register_controls();
