@@ -29,6 +29,16 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_BN_CLICKED(IDC_WITH_SILENCE, OnWithSilence)
   ON_MESSAGE(LMT_MSG_PLAY_PROGRESS, OnPlayProgress)
   ON_MESSAGE(LMT_MSG_PLAY_FINISHED, OnPlayFinished)
+  ON_COMMAND(ID_CURVE_LEVEL_HIGH, OnLevelHigh)
+  ON_COMMAND(ID_CURVE_LEVEL_LOW, OnLevelLow)
+  ON_COMMAND(ID_CURVE_LEVEL_CONTROL, OnLevelControl)
+  ON_COMMAND(ID_CURVE_RAMP_UP, OnRampUp)
+  ON_COMMAND(ID_CURVE_RAMP_DOWN, OnRampDown)
+  ON_COMMAND(ID_CURVE_FLASHING, OnFlashing)
+  ON_COMMAND(ID_CURVE_SINE, OnSineCurve)
+  ON_COMMAND(ID_CURVE_DUPLICATE, OnDuplicate)
+  ON_COMMAND(ID_CURVE_POINTS_TO_CURVE, OnPointsToCurve)
+  ON_COMMAND(ID_CURVE_CURVE_TO_POINTS, OnCurveToPoints)
 END_MESSAGE_MAP()
 
 namespace {
@@ -79,13 +89,6 @@ CLumetraView::~CLumetraView() {
   m_pPlayData = nullptr;
   if (m_hDecoderModule) ::FreeLibrary(m_hDecoderModule);
   m_hDecoderModule = nullptr;
-}
-
-void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
-  // The generator dialogs that re-edit a curve come with the curve commands; until then a
-  // double click on a curve leaves it as it is.
-  (void)pinList;
-  (void)curve;
 }
 
 CLumetraDoc* CLumetraView::GetDocument() const { return dynamic_cast<CLumetraDoc*>(m_pDocument); }

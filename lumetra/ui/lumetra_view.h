@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/cu_string.h"
 #include "lumetra/model/view_services.h"
@@ -25,7 +26,16 @@ class C_LMTCtrlCurveAgent;
 class C_LMTPwmPinCtrlCurve;
 class C_LMTUnitCtrlCurve;
 class C_WavData;
+class C_CtrlCurveDlgBase;
 class I_EmulatorLoader;
+
+// What a curve command works out before it opens its dialog.
+struct S_LMTCurveOpening {
+  int64_t start = 0, end = 0, last = 0;  // selection and last sample
+  int32_t shownStart = 0, shownEnd = 0, shownLast = 0;  // in the view's time unit
+  int firstPin = 32;
+  int16_t vs = 0, ve = 0;  // the first edit pin's values at the selection's ends
+};
 
 // Live key codes (MapLiveKey).
 enum {
@@ -118,6 +128,33 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void AddLiveEvent();
   void ResetLiveKey();
   void OnPlaySlider(UINT code);
+
+  // ---- curve commands and the curve-points file
+  int32_t ToShown(int64_t samples);
+  int64_t FromShown(int32_t shown);
+  bool CurveOpeningValues(S_LMTCurveOpening* out);
+  void FillPositionBlock(C_CtrlCurveDlgBase& dialog, int32_t shownStart, int32_t shownEnd);
+  void FinishCurveCommand();
+  template <class Add>
+  void ForEachEditPin(Add add);
+  void ApplyLevelCurve(int level);
+  void OnLevelHigh();
+  void OnLevelLow();
+  void OnLevelControl();
+  void OnRamp(bool up);
+  void OnRampUp();
+  void OnRampDown();
+  void OnFlashing();
+  void OnSineCurve();
+  int GatherSelectedCurves(std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int* repeatMax,
+                           int64_t* curveLength, int64_t* freeLength);
+  void OnDuplicate();
+  void DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int times, int64_t gap,
+                       int64_t length);
+  int ReadCurvePoints(const char* path);
+  int WriteCurvePoints(const char* path, int unit, double interval);
+  void OnPointsToCurve();
+  void OnCurveToPoints();
 
   // ---- time axis, zoom, scrolling and selection
   double GetColumnsPerSample();

@@ -65,3 +65,15 @@ constexpr unsigned ID_OPTIONAL_PINS = 32787;
 constexpr unsigned LMT_NOTIFY_SCROLL = 4384;
 constexpr unsigned LMT_AUTOSCROLL_TIMER = 4354;
 constexpr unsigned LMT_AUTOSCROLL_PERIOD = 100;
+
+// Curve commands.
+constexpr unsigned ID_CURVE_LEVEL_HIGH = 32776;
+constexpr unsigned ID_CURVE_LEVEL_LOW = 32777;
+constexpr unsigned ID_CURVE_LEVEL_CONTROL = 32778;
+constexpr unsigned ID_CURVE_RAMP_UP = 32779;
+constexpr unsigned ID_CURVE_RAMP_DOWN = 32780;
+constexpr unsigned ID_CURVE_FLASHING = 32781;
+constexpr unsigned ID_CURVE_SINE = 32838;
+constexpr unsigned ID_CURVE_DUPLICATE = 32828;
+constexpr unsigned ID_CURVE_POINTS_TO_CURVE = 32877;
+constexpr unsigned ID_CURVE_CURVE_TO_POINTS = 32879;

@@ -30,6 +30,16 @@ class C_LMTFlashCtrlCurve final : public C_LMTUnitCtrlCurve {
   uint8_t GetLowLevel() const { return m_lowLevel; }
   uint32_t GetSampleRate() const { return m_sampleRate; }
   uint64_t GetPeriod() const;
+  // A re-edit: the frequency's fraction is kept with the given number of decimal places.
+  void SetParameters(uint16_t frequencyInteger, uint16_t frequencyFraction, uint8_t fractionDigits, uint8_t dutyPercent,
+                     uint8_t highLevel, uint8_t lowLevel) {
+    m_frequencyInteger = frequencyInteger;
+    m_frequencyFraction = frequencyFraction;
+    m_fractionDigits = fractionDigits;
+    m_dutyPercent = dutyPercent;
+    m_highLevel = highLevel;
+    m_lowLevel = lowLevel;
+  }
 
  private:
   uint32_t m_sampleRate;

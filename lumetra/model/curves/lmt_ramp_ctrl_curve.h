@@ -16,6 +16,10 @@ class C_LMTRampCtrlCurve final : public C_LMTUnitCtrlCurve {
   void MoveTo(uint32_t newStart, uint32_t limit) override;
 
   uint8_t GetInitialLevel() const { return m_initialLevel; }
+  void SetLevels(uint8_t initialLevel, uint8_t finalLevel) {
+    m_initialLevel = initialLevel;
+    m_finalLevel = finalLevel;
+  }
   uint8_t GetFinalLevel() const { return m_finalLevel; }
 
  private:

@@ -25,6 +25,14 @@ class C_LMTSineCtrlCurve final : public C_LMTUnitCtrlCurve {
   uint16_t GetFrequencyInteger() const { return m_frequencyInteger; }
   uint16_t GetFrequencyFraction() const { return m_frequencyFraction; }
   uint8_t GetFractionDigits() const { return m_fractionDigits; }
+  void SetParameters(uint16_t frequencyInteger, uint16_t frequencyFraction, uint8_t fractionDigits, uint8_t highLevel,
+                     uint8_t lowLevel) {
+    m_frequencyInteger = frequencyInteger;
+    m_frequencyFraction = frequencyFraction;
+    m_fractionDigits = fractionDigits;
+    m_highLevel = highLevel;
+    m_lowLevel = lowLevel;
+  }
 
  private:
   uint32_t m_sampleRate;

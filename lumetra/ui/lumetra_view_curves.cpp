@@ -1,0 +1,428 @@
+// The view's Curve commands: the generator dialogs' opening values and the curves laid on every edit
+// pin, re-editing a curve by its kind, Duplicate, and the curve-points file import and export.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_level_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_sine_ctrl_curve.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/lmt_util.h"
+#include "lumetra/ui/curve_generator_dlgs.h"
+#include "lumetra/ui/curve_points_file.h"
+#include "lumetra/ui/curve_to_points_dlg.h"
+#include "lumetra/ui/duplicate_curve_dlg.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+constexpr const char* kPointsFilter = "Curve points file(*.csv, *.txt)|*.csv;*.txt||";
+
+// The fraction of a stored frequency in hundredths, whatever number of decimal places it was kept with.
+uint32_t Hundredths(uint32_t fraction, int digits) {
+  if (digits < 2)
+    for (int i = digits; i < 2; ++i) fraction *= 10;
+  else
+    for (int i = 2; i < digits; ++i) fraction /= 10;
+  return fraction;
+}
+
+void HighLow(int16_t vs, int16_t ve, uint32_t* high, uint32_t* low) {
+  if (vs != ve) {
+    *high = static_cast<uint32_t>(std::max(vs, ve));
+    *low = static_cast<uint32_t>(std::min(vs, ve));
+  } else if (vs <= 128) {
+    *high = 255;
+    *low = static_cast<uint32_t>(std::max<int16_t>(vs, 0));
+  } else {
+    *high = static_cast<uint32_t>(vs);
+    *low = 0;
+  }
+}
+
+uint8_t Byte(uint32_t v) { return static_cast<uint8_t>(std::min<uint32_t>(v, 255)); }
+
+}  // namespace
+
+// ---- opening values and the position block -------------------------------------------------------------
+int32_t CLumetraView::ToShown(int64_t samples) {
+  const int64_t last = m_pContentMgr ? m_pContentMgr->GetSampleCount() - 1 : 0;
+  auto shown = [this](int64_t s) -> int64_t { return m_nTimeUnit == 1 ? SamplesToMsec(s, GetSampleRate(), true) : s; };
+  return static_cast<int32_t>(std::clamp<int64_t>(shown(samples), 0, std::max<int64_t>(shown(last), 0)));
+}
+
+int64_t CLumetraView::FromShown(int32_t shown) {
+  return m_nTimeUnit == 1 ? MsecToSamples(static_cast<double>(shown), GetSampleRate()) : shown;
+}
+
+bool CLumetraView::CurveOpeningValues(S_LMTCurveOpening* o) {
+  if (!HasSound() || !m_pCurveAgent) return false;
+  int64_t s = 0, e = 0;
+  if (!GetSelection(&s, &e)) return false;
+  o->start = s;
+  o->end = e;
+  o->last = m_pContentMgr->GetSampleCount() - 1;
+  o->shownStart = ToShown(s);
+  o->shownEnd = ToShown(e);
+  o->shownLast = ToShown(o->last);
+  o->firstPin = 32;
+  for (int pin = 0; pin < 32; ++pin)
+    if (m_nEditPins & static_cast<int32_t>(1u << pin)) {
+      o->firstPin = pin;
+      break;
+    }
+  uint16_t vs = 0, ve = 0;
+  if (o->firstPin < 32) {
+    m_pCurveAgent->GetPinValue(o->firstPin, static_cast<uint32_t>(s), &vs);
+    m_pCurveAgent->GetPinValue(o->firstPin, static_cast<uint32_t>(e), &ve);
+  }
+  o->vs = static_cast<int16_t>(vs);
+  o->ve = static_cast<int16_t>(ve);
+  return true;
+}
+
+void CLumetraView::FillPositionBlock(C_CtrlCurveDlgBase& d, int32_t shownStart, int32_t shownEnd) {
+  d.m_nStartPos = shownStart;
+  d.m_nEndPos = shownEnd;
+  d.m_nUnit = m_nTimeUnit;
+  d.m_nLowestPos = 0;
+  d.m_nHighestPos = ToShown(m_pContentMgr->GetSampleCount() - 1);
+  d.m_bInvert = 0;
+}
+
+void CLumetraView::FinishCurveCommand() {
+  if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate(FALSE);
+  if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate(FALSE);
+  RecordUndoStep();
+  if (CLumetraDoc* doc = GetDocument()) doc->SetChanged(1);
+}
+
+template <class Add>
+void CLumetraView::ForEachEditPin(Add add) {
+  for (int pin = 0; pin < 32; ++pin) {
+    if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+    if (C_LMTUnitCtrlCurve* curve = add(pin)) m_pCurveAgent->RenderCurve(pin, curve);
+  }
+}
+
+// ---- new curves ------------------------------------------------------------------------------------------
+void CLumetraView::ApplyLevelCurve(int level) {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  ForEachEditPin([&](int pin) {
+    return m_pCurveAgent->AddLevelCurve(pin, static_cast<uint32_t>(o.start), static_cast<uint32_t>(o.end), Byte(level), 0);
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnLevelHigh() { ApplyLevelCurve(255); }
+void CLumetraView::OnLevelLow() { ApplyLevelCurve(0); }
+
+void CLumetraView::OnLevelControl() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_LevelCtrlCurveDlg d(this);
+  d.m_nLevel = o.vs == o.ve ? 128u : static_cast<uint32_t>((o.vs + o.ve) / 2);
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
+  ForEachEditPin([&](int pin) { return m_pCurveAgent->AddLevelCurve(pin, s, e, Byte(d.m_nLevel), Byte(d.m_bInvert)); });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnRamp(bool up) {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_RampCtrlCurveDlg d(this);
+  if (up) {
+    d.m_nInitialLevel = static_cast<uint32_t>(std::max<int16_t>(o.vs, 0));
+    d.m_nFinalLevel = o.vs < o.ve ? static_cast<uint32_t>(o.ve) : 255u;
+  } else {
+    const int initial = o.vs <= 0 ? 255 : o.vs;
+    d.m_nInitialLevel = static_cast<uint32_t>(initial);
+    d.m_nFinalLevel = o.ve < initial ? static_cast<uint32_t>(std::max<int16_t>(o.ve, 0)) : 0u;
+    d.m_bRampUp = 0;
+  }
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
+  ForEachEditPin([&](int pin) {
+    return m_pCurveAgent->AddRampCurve(pin, s, e, 0, Byte(d.m_nInitialLevel), Byte(d.m_nFinalLevel), Byte(d.m_bInvert));
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnRampUp() { OnRamp(true); }
+void CLumetraView::OnRampDown() { OnRamp(false); }
+
+void CLumetraView::OnFlashing() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_FlashingCtrlCurveDlg d(this);
+  d.m_nFreqInteger = 3;
+  d.m_nFreqFraction = 0;
+  d.m_nDuty = 50;
+  HighLow(o.vs, o.ve, &d.m_nHighLevel, &d.m_nLowLevel);
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
+  ForEachEditPin([&](int pin) {
+    return m_pCurveAgent->AddFlashCurve(pin, s, e, 0, static_cast<uint16_t>(d.m_nFreqInteger), Byte(d.m_nDuty),
+                                        Byte(d.m_nHighLevel), Byte(d.m_nLowLevel), static_cast<uint16_t>(d.m_nFreqFraction),
+                                        kCurveFractionDigits, Byte(d.m_bInvert));
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnSineCurve() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_SineCtrlCurveDlg d(this);
+  d.m_nFreqInteger = 3;
+  d.m_nFreqFraction = 0;
+  HighLow(o.vs, o.ve, &d.m_nHighLevel, &d.m_nLowLevel);
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
+  ForEachEditPin([&](int pin) {
+    return m_pCurveAgent->AddSineCurve(pin, s, e, 0, Byte(d.m_nHighLevel), Byte(d.m_nLowLevel),
+                                       static_cast<uint16_t>(d.m_nFreqInteger), static_cast<uint16_t>(d.m_nFreqFraction),
+                                       kCurveFractionDigits, Byte(d.m_bInvert));
+  });
+  FinishCurveCommand();
+}
+
+// ---- re-editing ------------------------------------------------------------------------------------------
+void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
+  if (!pinList || !curve || !HasSound()) return;
+  const int32_t shownStart = ToShown(curve->GetStart()), shownEnd = ToShown(curve->GetEnd());
+  std::unique_ptr<C_CtrlCurveDlgBase> dialog;
+  switch (curve->GetKind()) {
+    case LMT_CURVE_LEVEL: {
+      auto* c = static_cast<C_LMTLevelCtrlCurve*>(curve);
+      auto d = std::make_unique<C_LevelCtrlCurveDlg>(this);
+      d->m_nLevel = c->GetLevel();
+      dialog = std::move(d);
+      break;
+    }
+    case LMT_CURVE_RAMP: {
+      auto* c = static_cast<C_LMTRampCtrlCurve*>(curve);
+      auto d = std::make_unique<C_RampCtrlCurveDlg>(this);
+      d->m_nInitialLevel = c->GetInitialLevel();
+      d->m_nFinalLevel = c->GetFinalLevel();
+      d->m_bRampUp = c->GetFinalLevel() < c->GetInitialLevel() ? 0 : 1;
+      dialog = std::move(d);
+      break;
+    }
+    case LMT_CURVE_FLASH: {
+      auto* c = static_cast<C_LMTFlashCtrlCurve*>(curve);
+      auto d = std::make_unique<C_FlashingCtrlCurveDlg>(this);
+      d->m_nFreqInteger = c->GetFrequencyInteger();
+      d->m_nFreqFraction = Hundredths(c->GetFrequencyFraction(), c->GetFractionDigits());
+      d->m_nDuty = c->GetDutyPercent();
+      d->m_nHighLevel = c->GetHighLevel();
+      d->m_nLowLevel = c->GetLowLevel();
+      dialog = std::move(d);
+      break;
+    }
+    case LMT_CURVE_SINE: {
+      auto* c = static_cast<C_LMTSineCtrlCurve*>(curve);
+      auto d = std::make_unique<C_SineCtrlCurveDlg>(this);
+      d->m_nFreqInteger = c->GetFrequencyInteger();
+      d->m_nFreqFraction = Hundredths(c->GetFrequencyFraction(), c->GetFractionDigits());
+      d->m_nHighLevel = c->GetHighLevel();
+      d->m_nLowLevel = c->GetLowLevel();
+      dialog = std::move(d);
+      break;
+    }
+    default:
+      // The dialogs with point editors and the colour dialog are not part of the editor yet.
+      return;
+  }
+  FillPositionBlock(*dialog, shownStart, shownEnd);
+  dialog->m_bInvert = curve->GetInvert();
+  if (dialog->DoModal() != IDOK) return;
+  switch (curve->GetKind()) {
+    case LMT_CURVE_LEVEL:
+      static_cast<C_LMTLevelCtrlCurve*>(curve)->SetLevel(Byte(static_cast<C_LevelCtrlCurveDlg*>(dialog.get())->m_nLevel));
+      break;
+    case LMT_CURVE_RAMP: {
+      auto* d = static_cast<C_RampCtrlCurveDlg*>(dialog.get());
+      static_cast<C_LMTRampCtrlCurve*>(curve)->SetLevels(Byte(d->m_nInitialLevel), Byte(d->m_nFinalLevel));
+      break;
+    }
+    case LMT_CURVE_FLASH: {
+      auto* d = static_cast<C_FlashingCtrlCurveDlg*>(dialog.get());
+      static_cast<C_LMTFlashCtrlCurve*>(curve)->SetParameters(
+          static_cast<uint16_t>(d->m_nFreqInteger), static_cast<uint16_t>(d->m_nFreqFraction), kCurveFractionDigits,
+          Byte(d->m_nDuty), Byte(d->m_nHighLevel), Byte(d->m_nLowLevel));
+      break;
+    }
+    case LMT_CURVE_SINE: {
+      auto* d = static_cast<C_SineCtrlCurveDlg*>(dialog.get());
+      static_cast<C_LMTSineCtrlCurve*>(curve)->SetParameters(static_cast<uint16_t>(d->m_nFreqInteger),
+                                                             static_cast<uint16_t>(d->m_nFreqFraction),
+                                                             kCurveFractionDigits, Byte(d->m_nHighLevel),
+                                                             Byte(d->m_nLowLevel));
+      break;
+    }
+    default:
+      break;
+  }
+  curve->SetInvert(Byte(dialog->m_bInvert));
+  if (dialog->m_nStartPos != shownStart || dialog->m_nEndPos != shownEnd) {
+    pinList->MoveCurve(curve, FromShown(dialog->m_nStartPos), FromShown(dialog->m_nEndPos));
+    pinList->BringCurveToTop(curve);
+  }
+  pinList->Rerender();
+  FinishCurveCommand();
+}
+
+// ---- duplicate -------------------------------------------------------------------------------------------
+int CLumetraView::GatherSelectedCurves(std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int* repeatMax,
+                                       int64_t* curveLength, int64_t* freeLength) {
+  list.clear();
+  *repeatMax = 0;
+  *curveLength = 0;
+  *freeLength = 0;
+  int pin = -1;
+  if (!HasSound() || !m_wndCurveEdit.FindPinWithSelectedCurve(&pin) || pin < 0 || pin > 31) return 0;
+  C_LMTPwmPinCtrlCurve* pinList = m_pCurveAgent->GetPinCurve(pin);
+  int64_t first = INT64_MAX, last = INT64_MIN;
+  for (int i = 0; pinList && i < pinList->GetCount(); ++i) {
+    C_LMTUnitCtrlCurve* c = pinList->GetAt(i);
+    if (!c->IsSelected()) continue;
+    first = std::min<int64_t>(first, c->GetStart());
+    last = std::max<int64_t>(last, c->GetEnd());
+    C_LMTUnitCtrlCurve* copy = nullptr;
+    c->Clone(&copy);
+    if (copy) list.emplace_back(copy);
+  }
+  if (!list.empty()) {
+    *curveLength = std::llabs(last - first);
+    if (*curveLength > 0) {
+      *freeLength = std::llabs(m_pContentMgr->GetSampleCount() - last - 1);
+      *repeatMax = static_cast<int>(std::max<int64_t>(*freeLength / *curveLength, 0));
+    }
+  }
+  return *repeatMax > 0 ? 1 : 0;
+}
+
+void CLumetraView::OnDuplicate() {
+  std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
+  int repeatMax = 0;
+  int64_t length = 0, freeLength = 0;
+  if (!GatherSelectedCurves(list, &repeatMax, &length, &freeLength)) return;
+  C_DuplicateCurveDlg d(this);
+  d.m_nRepeatTimes = 1;
+  d.m_nInterval = 0;
+  d.m_nMaxRepeat = repeatMax;
+  d.m_nCurveLength = static_cast<int32_t>(length);
+  d.m_nFreeLength = static_cast<int32_t>(freeLength);
+  d.m_nSampleRate = GetSampleRate();
+  d.m_nUnit = m_nTimeUnit;
+  if (d.DoModal() != IDOK) return;
+  const int64_t gap = m_nTimeUnit == 1 ? MsecToSamples(d.m_nInterval, GetSampleRate()) : d.m_nInterval;
+  DuplicateCurves(list, d.m_nRepeatTimes, gap, length);
+}
+
+void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int times, int64_t gap,
+                                   int64_t length) {
+  if (list.empty() || times < 1 || times > 99) return;
+  const int64_t samples = m_pContentMgr->GetSampleCount();
+  for (int k = 1; k <= times; ++k)
+    for (const auto& c : list) {
+      const int64_t start = static_cast<int64_t>(c->GetStart()) + (gap + length) * k;
+      const int64_t end = start + std::llabs(static_cast<int64_t>(c->GetEnd()) - c->GetStart());
+      if (end >= samples) continue;
+      const int kind = c->GetKind();
+      // Colour curves are copied as their whole group by the colour commands, which the editor lacks yet.
+      if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) continue;
+      for (int pin = 0; pin < 32; ++pin) {
+        if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+        C_LMTPwmPinCtrlCurve* pinList = m_pCurveAgent->GetPinCurve(pin);
+        C_LMTUnitCtrlCurve* copy = nullptr;
+        c->Clone(&copy);
+        if (!copy || !pinList) {
+          delete copy;
+          continue;
+        }
+        if (pinList->MoveCurve(copy, start, end) != 0) {
+          delete copy;
+          continue;
+        }
+        if (pinList->AddCurve(copy) == 0) pinList->RenderCurve(copy, true);
+      }
+    }
+  FinishCurveCommand();
+}
+
+// ---- curve-points file -----------------------------------------------------------------------------------
+int CLumetraView::ReadCurvePoints(const char* path) {
+  std::vector<uint8_t> bytes;
+  if (!path || !ReadWholeFile(path, bytes)) return 0;
+  if (!HasSound()) return 1;
+  const std::string text(bytes.begin(), bytes.end());
+  const auto pins = LMTParseCurvePoints(text, GetSampleRate(), m_pContentMgr->GetSampleCount());
+  for (int pin = 0; pin < kCurvePointsColumns; ++pin) {
+    const S_CurvePointsPin& p = pins[static_cast<size_t>(pin)];
+    if (p.points.size() < 2) continue;
+    const uint32_t first = p.points.front().position, last = p.points.back().position;
+    const int count = static_cast<int>(p.points.size());
+    C_LMTUnitCtrlCurve* curve =
+        p.mode == CURVE_POINTS_SPLINE
+            ? m_pCurveAgent->AddSplineCurve(pin, first, last, 0, p.points.data(), count, 0)
+            : m_pCurveAgent->AddPolylineCurve(pin, first, last, 0, p.points.data(), count, 0);
+    if (curve) m_pCurveAgent->RenderCurve(pin, curve);
+  }
+  if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate(FALSE);
+  if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate(FALSE);
+  RecordUndoStep();
+  return 1;
+}
+
+namespace {
+class AgentValues : public I_CurvePointsSource {
+ public:
+  explicit AgentValues(C_LMTCtrlCurveAgent* agent) : m_agent(agent) {}
+  int PinValue(int pin, int64_t position) override {
+    uint16_t v = 0;
+    if (m_agent) m_agent->GetPinValue(pin, static_cast<uint32_t>(position), &v);
+    return v;
+  }
+
+ private:
+  C_LMTCtrlCurveAgent* m_agent;
+};
+}  // namespace
+
+int CLumetraView::WriteCurvePoints(const char* path, int unit, double interval) {
+  // An interval that is not above 0 would never reach the end of the sound.
+  if (!path || !*path || !(interval > 0)) return 0;
+  AgentValues values(m_pCurveAgent);
+  const int64_t samples = HasSound() ? m_pContentMgr->GetSampleCount() : 0;
+  const std::string text =
+      LMTFormatCurvePoints(static_cast<uint32_t>(m_nEditPins), unit, interval, GetSampleRate(), samples, values);
+  return pfs::WriteFileAtomic(path, text) ? 1 : 0;
+}
+
+void CLumetraView::OnPointsToCurve() {
+  if (IsPlaying(true)) return;
+  CWnd* main = AfxGetMainWnd();
+  CFileDialog dlg(TRUE, "*.csv", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, kPointsFilter, main);
+  if (dlg.DoModal() != IDOK) return;
+  ReadCurvePoints(dlg.GetPathName().str().c_str());
+}
+
+void CLumetraView::OnCurveToPoints() {
+  C_CurveToPointsDlg d(this);
+  if (d.DoModal() != IDOK) return;
+  WriteCurvePoints(d.m_strFileName.c_str(), d.m_nUnit, d.m_dInterval);
+}

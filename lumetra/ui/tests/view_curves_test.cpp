@@ -1,0 +1,390 @@
+// The view's Curve commands in the running program: the values each dialog opens with, the curves laid
+// on every edit pin with an undo step, re-editing by kind, Duplicate, and the curve-points import and
+// export through their dialogs.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumetra/app/lumetra_app.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/app/main_frame.h"
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_level_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/tests/doc_test_support.h"
+#include "lumetra/ui/curve_generator_dlgs.h"
+#include "lumetra/ui/curve_to_points_dlg.h"
+#include "lumetra/ui/duplicate_curve_dlg.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/tests/ui_test_support.h"
+#include "platform/audio/wave_device.h"
+#include "platform/fs/fs.h"
+#include "platform/msg/clock.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+
+namespace {
+
+constexpr int kFrames = 8000;
+
+std::string Text(HWND dlg, int id) {
+  char buffer[256] = "";
+  ::GetDlgItemText(dlg, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+class ViewCurvesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    audio::SetWaveOutDevice(audio::WaveOutKind::Null);
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtcurves", m_dir));
+    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    m_wav = m_dir + "/one_second.wav";
+    ASSERT_TRUE(doctest::WriteWave(m_wav, 8000, kFrames));
+    m_saved = LMTViewClass();
+    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
+    std::vector<std::string> args{"Lumetra", m_wav};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    m_app = std::make_unique<CLumetraApp>();
+    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
+    ASSERT_NE(v, nullptr);
+    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+    v->EnableOptionalPins(0xFF);
+    EditPins(0x5);  // pins 0 and 2
+    Select(1000, 3000);
+    msg::pump_messages();
+  }
+  void TearDown() override {
+    if (v) v->StopPlaying();
+    if (m_app && m_app->m_pMainWnd) {
+      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
+      if (doc && doc->IsChanged()) {
+        uihost::answer_message_box(IDNO);
+        uihost::answer_message_box(IDYES);
+      }
+      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
+      m_app->Run();
+    }
+    m_app.reset();
+    LMTViewClass() = m_saved;
+    unsetenv("SARVEK_REGISTRY_FILE");
+    pfs::RemoveTree(m_dir);
+    audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
+  }
+  void EditPins(int32_t mask) {
+    v->m_nEditPins = mask;
+    v->ApplyPinSelection();
+  }
+  void Select(int64_t a, int64_t b) {
+    v->m_nSelAnchorColumn = 10;
+    v->m_nSelEndColumn = 20;
+    v->m_nSelAnchorSample = a;
+    v->m_nSelEndSample = b;
+  }
+  C_LMTPwmPinCtrlCurve* Pin(int pin) { return v->m_pCurveAgent->GetPinCurve(pin); }
+  C_LMTUnitCtrlCurve* Top(int pin) { return Pin(pin)->GetAt(Pin(pin)->GetCount() - 1); }
+  int Value(int pin, uint32_t sample) {
+    uint16_t out = 0;
+    v->m_pCurveAgent->GetPinValue(pin, sample, &out);
+    return out;
+  }
+  // Lays a ramp on pin 0 so that the selection's ends read vs and ve.
+  void PinValues(int vs, int ve) {
+    C_LMTUnitCtrlCurve* c =
+        vs == ve ? v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, static_cast<uint8_t>(vs), 0)
+                 : v->m_pCurveAgent->AddRampCurve(0, 1000, 3000, 0, static_cast<uint8_t>(vs), static_cast<uint8_t>(ve), 0);
+    ASSERT_NE(c, nullptr);
+    v->m_pCurveAgent->RenderCurve(0, c);
+    ASSERT_EQ(Value(0, 1000), vs);
+    ASSERT_EQ(Value(0, 3000), ve);
+  }
+  // Runs a command whose dialog is answered by act (which returns the button to press).
+  void Command(UINT id, std::function<int(HWND)> act) {
+    uihost::answer_dialog([act](HWND h) {
+      const int button = act(h);
+      if (button) ui::test::press(h, button);
+      return 0;
+    });
+    v->SendMessage(WM_COMMAND, id, 0);
+  }
+
+  msg::clock::ScopedVirtualClock m_clock;
+  uihost::ScopedScript m_script;
+  std::string m_dir, m_wav;
+  std::unique_ptr<CLumetraApp> m_app;
+  CMainFrame* m_frame = nullptr;
+  CLumetraView* v = nullptr;
+  S_LMTViewClass m_saved{};
+};
+
+TEST_F(ViewCurvesTest, LevelHighAndLowNeedNoDialogAndLayACurveOnEveryEditPin) {
+  const int before[3] = {Pin(0)->GetCount(), Pin(1)->GetCount(), Pin(2)->GetCount()};
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  EXPECT_EQ(Pin(0)->GetCount(), before[0] + 1);
+  EXPECT_EQ(Pin(1)->GetCount(), before[1]);
+  EXPECT_EQ(Pin(2)->GetCount(), before[2] + 1);
+  EXPECT_EQ(Value(2, 2000), 255);
+  EXPECT_EQ(Top(2)->GetStart(), 1000u);
+  EXPECT_EQ(Top(2)->GetEnd(), 3000u);
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_LOW, 0);
+  EXPECT_EQ(Value(0, 2000), 0);
+  // Without a selection nothing happens.
+  v->ClearSelection();
+  const int count = Pin(0)->GetCount();
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  EXPECT_EQ(Pin(0)->GetCount(), count);
+}
+
+TEST_F(ViewCurvesTest, LevelControlOpensWithTheAverageOrTheMiddle) {
+  PinValues(100, 50);
+  Command(ID_CURVE_LEVEL_CONTROL, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_LEVEL_VALUE), "75");
+    EXPECT_EQ(Text(h, IDC_CURVE_START), "1000");
+    EXPECT_EQ(Text(h, IDC_CURVE_END), "3000");
+    EXPECT_EQ(Text(h, IDC_CURVE_START_RANGE), "(0 ~ 7999) Sample\n");
+    ui::test::retype(::GetDlgItem(h, IDC_LEVEL_VALUE), "40");
+    ui::test::retype(::GetDlgItem(h, IDC_CURVE_END), "2000");
+    return IDOK;
+  });
+  auto* level = dynamic_cast<C_LMTLevelCtrlCurve*>(Top(2));
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->GetLevel(), 40);
+  EXPECT_EQ(level->GetEnd(), 2000u);
+  EXPECT_EQ(Value(0, 1500), 40);
+  // Both values 0 (another pin first): the dialog opens with 128. Cancel lays nothing.
+  EditPins(0x2);
+  const int count = Pin(1)->GetCount();
+  Command(ID_CURVE_LEVEL_CONTROL, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_LEVEL_VALUE), "128");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Pin(1)->GetCount(), count);
+}
+
+TEST_F(ViewCurvesTest, InMillisecondsThePositionsAreShownAndReadInMilliseconds) {
+  v->OnTimeUnit(IDC_UNIT_TIME);
+  ASSERT_TRUE(v->IsTimeUnitMs());
+  Select(1000, 3000);
+  Command(ID_CURVE_LEVEL_CONTROL, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_CURVE_START), "125");
+    EXPECT_EQ(Text(h, IDC_CURVE_END), "375");
+    EXPECT_EQ(Text(h, IDC_CURVE_END_RANGE), "(0 ~ 999) msec\n");
+    ui::test::retype(::GetDlgItem(h, IDC_CURVE_END), "500");
+    return IDOK;
+  });
+  EXPECT_EQ(Top(0)->GetStart(), 1000u);
+  EXPECT_EQ(Top(0)->GetEnd(), 4000u);
+}
+
+TEST_F(ViewCurvesTest, RampFlashingAndSineOpenWithTheDocumentedValues) {
+  PinValues(0, 0);
+  Command(ID_CURVE_RAMP_DOWN, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_RAMP_INITIAL), "255");
+    EXPECT_EQ(Text(h, IDC_RAMP_FINAL), "0");
+    char caption[128] = "";
+    ::GetWindowText(h, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Ramp Down Control Curve Dialog");
+    return IDOK;
+  });
+  auto* ramp = dynamic_cast<C_LMTRampCtrlCurve*>(Top(2));
+  ASSERT_NE(ramp, nullptr);
+  EXPECT_EQ(ramp->GetInitialLevel(), 255);
+  EXPECT_EQ(ramp->GetFinalLevel(), 0);
+  Command(ID_CURVE_RAMP_UP, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_RAMP_INITIAL), "255");  // pin 0 now starts at 255
+    EXPECT_EQ(Text(h, IDC_RAMP_FINAL), "255");
+    return IDCANCEL;
+  });
+  struct Row {
+    int vs, ve;
+    const char* high;
+    const char* low;
+  } rows[] = {{200, 200, "200", "0"}, {100, 100, "255", "100"}, {30, 90, "90", "30"}};
+  for (const Row& r : rows) {
+    PinValues(r.vs, r.ve);
+    Command(ID_CURVE_FLASHING, [&](HWND h) {
+      EXPECT_EQ(Text(h, IDC_FREQ_INTEGER), "3");
+      EXPECT_EQ(Text(h, IDC_FREQ_FRACTION), "0");
+      EXPECT_EQ(Text(h, IDC_FLASH_DUTY), "50");
+      EXPECT_EQ(Text(h, IDC_HIGH_LEVEL), r.high) << r.vs;
+      EXPECT_EQ(Text(h, IDC_LOW_LEVEL), r.low) << r.vs;
+      return IDCANCEL;
+    });
+    Command(ID_CURVE_SINE, [&](HWND h) {
+      EXPECT_EQ(Text(h, IDC_HIGH_LEVEL), r.high) << r.vs;
+      EXPECT_EQ(Text(h, IDC_LOW_LEVEL), r.low) << r.vs;
+      return IDCANCEL;
+    });
+  }
+  const int count = Pin(0)->GetCount();
+  Command(ID_CURVE_FLASHING, [](HWND h) {
+    ui::test::retype(::GetDlgItem(h, IDC_FREQ_FRACTION), "50");
+    return IDOK;
+  });
+  EXPECT_EQ(Pin(0)->GetCount(), count + 1);
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_FLASH);
+  Command(ID_CURVE_SINE, [](HWND) { return IDOK; });
+  EXPECT_EQ(Top(2)->GetKind(), LMT_CURVE_SINE);
+}
+
+TEST_F(ViewCurvesTest, DoubleClickReEditsByKindAndMovesTheCurveToTheTop) {
+  C_LMTUnitCtrlCurve* flash = v->m_pCurveAgent->AddFlashCurve(1, 500, 1500, 0, 2, 30, 200, 20, 5, 1, 0);
+  ASSERT_NE(flash, nullptr);
+  v->m_pCurveAgent->RenderCurve(1, flash);
+  C_LMTUnitCtrlCurve* level = v->m_pCurveAgent->AddLevelCurve(1, 4000, 5000, 90, 0);
+  v->m_pCurveAgent->RenderCurve(1, level);
+  // The fraction kept with one decimal place shows in hundredths.
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(Text(h, IDC_FREQ_INTEGER), "2");
+    EXPECT_EQ(Text(h, IDC_FREQ_FRACTION), "50");
+    EXPECT_EQ(Text(h, IDC_FLASH_DUTY), "30");
+    EXPECT_EQ(Text(h, IDC_CURVE_START), "500");
+    ui::test::retype(::GetDlgItem(h, IDC_FLASH_DUTY), "70");
+    ui::test::retype(::GetDlgItem(h, IDC_CURVE_START), "600");
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  v->EditCurve(Pin(1), flash);
+  auto* f = static_cast<C_LMTFlashCtrlCurve*>(flash);
+  EXPECT_EQ(f->GetDutyPercent(), 70);
+  EXPECT_EQ(f->GetFrequencyFraction(), 50);
+  EXPECT_EQ(f->GetFractionDigits(), 2);
+  EXPECT_EQ(flash->GetStart(), 600u);
+  EXPECT_EQ(Top(1), flash) << "brought to the top";
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(Text(h, IDC_LEVEL_VALUE), "90");
+    ui::test::retype(::GetDlgItem(h, IDC_LEVEL_VALUE), "10");
+    ui::test::click(::GetDlgItem(h, IDC_CURVE_INVERT));
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  v->EditCurve(Pin(1), level);
+  EXPECT_EQ(static_cast<C_LMTLevelCtrlCurve*>(level)->GetLevel(), 10);
+  EXPECT_EQ(level->GetInvert(), 1);
+  EXPECT_EQ(Value(1, 4500), 245) << "inverted level 10, rendered again";
+}
+
+TEST_F(ViewCurvesTest, DuplicatePlacesCopiesAfterTheSelectedCurves) {
+  EditPins(0x1);
+  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
+  v->m_pCurveAgent->RenderCurve(0, c);
+  c->SetSelected(1);
+  std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
+  int repeatMax = 0;
+  int64_t length = 0, freeLength = 0;
+  ASSERT_EQ(v->GatherSelectedCurves(list, &repeatMax, &length, &freeLength), 1);
+  EXPECT_EQ(length, 1000);
+  EXPECT_EQ(freeLength, 5999);
+  EXPECT_EQ(repeatMax, 5);
+  const int before = Pin(0)->GetCount();
+  // Six copies do not fit: the check refuses them, then three are taken.
+  Command(ID_CURVE_DUPLICATE, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_DUPLICATE_TIMES), "1");
+    ui::test::retype(::GetDlgItem(h, IDC_DUPLICATE_TIMES), "6");
+    ui::test::press(h, IDOK);
+    ui::test::retype(::GetDlgItem(h, IDC_DUPLICATE_TIMES), "3");
+    return IDOK;
+  });
+  ASSERT_EQ(Pin(0)->GetCount(), before + 3);
+  for (int k = 1; k <= 3; ++k) {
+    C_LMTUnitCtrlCurve* copy = Pin(0)->GetAt(before + k - 1);
+    EXPECT_EQ(copy->GetStart(), 1000u + 1000u * k);
+    EXPECT_EQ(copy->GetEnd(), 2000u + 1000u * k);
+  }
+  EXPECT_EQ(Value(0, 4500), 200);
+  bool refused = false;
+  for (const auto& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox) refused = r.text == "Repeat Times out of range (1,5)\n";
+  EXPECT_TRUE(refused);
+  // A copy that would end past the sound is left out.
+  v->DuplicateCurves(list, 7, 0, length);
+  EXPECT_EQ(Pin(0)->GetCount(), before + 3 + 5);
+}
+
+TEST_F(ViewCurvesTest, TheDuplicateDialogLimitsTimesAndInterval) {
+  C_DuplicateCurveDlg d;
+  d.m_nMaxRepeat = 150;
+  d.m_nCurveLength = 100;
+  d.m_nFreeLength = 100000;
+  d.m_nRepeatTimes = 100;
+  EXPECT_EQ(d.CollectErrors(), "Repeat Times out of range (1,99)\n");
+  d.m_nRepeatTimes = 10;
+  d.m_nInterval = 9901;
+  EXPECT_EQ(d.CollectErrors(), "Interval out of range (0,9900)\n");
+  d.m_nUnit = 1;
+  d.m_nInterval = 1238;
+  EXPECT_EQ(d.CollectErrors(), "Interval out of range (0,1237)\n");
+}
+
+TEST_F(ViewCurvesTest, PointsToCurveReadsTheChosenFileIntoCurves) {
+  const std::string file = m_dir + "/points.csv";
+  ASSERT_TRUE(pfs::WriteFileAtomic(file, "UNIT,MS,MS\r\nMODE,SPLINE,LEVEL\r\n0,0,L\r\n100,H,H\r\n200,L,L\r\n"));
+  const int before[2] = {Pin(0)->GetCount(), Pin(1)->GetCount()};
+  uihost::answer_file_dialog(file);
+  v->SendMessage(WM_COMMAND, ID_CURVE_POINTS_TO_CURVE, 0);
+  ASSERT_EQ(Pin(0)->GetCount(), before[0] + 1);
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_SPLINE);
+  EXPECT_EQ(Value(0, 800), 255);
+  ASSERT_EQ(Pin(1)->GetCount(), before[1] + 1);
+  EXPECT_EQ(Top(1)->GetKind(), LMT_CURVE_POLYLINE);
+  EXPECT_EQ(Value(1, 799), 0);
+  EXPECT_EQ(Value(1, 1200), 255);
+  EXPECT_EQ(Value(1, 7999), 0);
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_EQ(v->ReadCurvePoints((m_dir + "/missing.csv").c_str()), 0);
+}
+
+TEST_F(ViewCurvesTest, CurveToPointsWritesTheEditPinsThroughItsDialog) {
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  const std::string file = m_dir + "/out.csv";
+  // The offered name lies in the home folder: a fixed one keeps the capture the same everywhere.
+  const char* home = getenv("HOME");
+  const std::string savedHome = home ? home : "";
+  setenv("HOME", "/home/lumetra", 1);
+  Command(ID_CURVE_CURVE_TO_POINTS, [&](HWND h) {
+    EXPECT_EQ(Text(h, IDC_POINTS_INTERVAL), "0.2");
+    EXPECT_EQ(Text(h, IDC_POINTS_FILE), "/home/lumetra/points.csv");
+    lmtui::ExpectGolden(lmtui::Capture(h), "curve_to_points_dlg");
+    ui::test::retype(::GetDlgItem(h, IDC_POINTS_FILE), file);
+    ui::test::choose(::GetDlgItem(h, IDC_POINTS_UNIT), 1);
+    ui::test::retype(::GetDlgItem(h, IDC_POINTS_INTERVAL), "5");
+    return IDOK;
+  });
+  if (home)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
+  // Milliseconds with an interval raised to 10: rows every 80 samples over the second.
+  const std::string text = lmtui::ReadFile(file);
+  EXPECT_EQ(text.substr(0, 47), "UNIT,MSEC,MSEC,MSEC\r\nMODE,LEVEL,LEVEL,LEVEL\r\n0,");
+  EXPECT_NE(text.find("\r\n130,255,,255\r\n"), std::string::npos) << text.substr(0, 300);
+  EXPECT_NE(text.find("\r\n990,0,,0\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\r\n1000,"), std::string::npos);
+  EXPECT_EQ(v->WriteCurvePoints((m_dir + "/zero.csv").c_str(), 2, 0.0), 0) << "interval 0 is refused";
+  EXPECT_FALSE(pfs::FileExists(m_dir + "/zero.csv"));
+}
+
+TEST_F(ViewCurvesTest, PointsToCurveWaitsForThePlayToEnd) {
+  ui::test::click(v->m_btnPlay.m_hWnd);
+  ASSERT_EQ(v->IsPlaying(false), 1);
+  v->SendMessage(WM_COMMAND, ID_CURVE_POINTS_TO_CURVE, 0);
+  const auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Busying...");
+}
+
+}  // namespace
