@@ -45,16 +45,19 @@ void release_dc(HWND h, HDC dc) {
   if (ReleaseDC && dc) ReleaseDC(h, dc);
 }
 
-void draw_item(HWND h, UINT type, UINT item, UINT state, ULONG_PTR data, const RECT& rc) {
-  HWND parent = GetParent(h);
+// owner: the control the item belongs to when it is not h (a combo box whose drop list draws): its
+// parent is asked, with its id and handle, as the system does; the drawing goes into h.
+void draw_item(HWND h, UINT type, UINT item, UINT state, ULONG_PTR data, const RECT& rc, HWND owner = nullptr) {
+  HWND named = owner ? owner : h;
+  HWND parent = GetParent(named);
   if (!parent) return;
   DRAWITEMSTRUCT dis{};
   dis.CtlType = type;
-  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(h));
+  dis.CtlID = static_cast<UINT>(GetDlgCtrlID(named));
   dis.itemID = item;
   dis.itemAction = ODA_DRAWENTIRE;
   dis.itemState = state;
-  dis.hwndItem = h;
+  dis.hwndItem = named;
   dis.hDC = window_dc(h);
   dis.rcItem = rc;
   dis.itemData = data;
@@ -769,7 +772,9 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
           RECT r = item_rect(h, lm, i);
           if (r.top >= c.bottom) break;
           bool sel = list_multi(h) ? lm.items[static_cast<size_t>(i)].selected : lm.cur == i;
-          draw_item(h, ODT_LISTBOX, static_cast<UINT>(i), sel ? ODS_SELECTED : 0, lm.items[static_cast<size_t>(i)].data, r);
+          HWND combo = state_of<ListState>(h)->combo;
+          draw_item(h, combo ? ODT_COMBOBOX : ODT_LISTBOX, static_cast<UINT>(i), sel ? ODS_SELECTED : 0,
+                    lm.items[static_cast<size_t>(i)].data, r, combo);
         }
       } else {
         bool multi = list_multi(h);

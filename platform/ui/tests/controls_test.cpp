@@ -193,6 +193,48 @@ TEST_F(Controls, OwnerDrawListBoxMeasuresAndDrawsThroughTheParent) {
   UnregisterClass("OwnerDrawParent", nullptr);
 }
 
+TEST(OwnerDrawCombo, DropListItemsAreDrawnThroughTheComboBoxParent) {
+  struct Drawn {
+    UINT type, id, item;
+    HWND control;
+  };
+  static std::vector<Drawn> drawn;
+  drawn.clear();
+  ui::register_class("OwnerDrawComboParent", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_MEASUREITEM) {
+      reinterpret_cast<MEASUREITEMSTRUCT*>(l)->itemHeight = 16;
+      return TRUE;
+    }
+    if (m == WM_DRAWITEM) {
+      auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+      drawn.push_back({d->CtlType, d->CtlID, d->itemID, d->hwndItem});
+      return TRUE;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  HWND p = ui::create_window("OwnerDrawComboParent", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0);
+  HWND combo = ui::create_window(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE |
+                                 CBS_HASSTRINGS, RECT{0, 0, 100, 120}, p, 61);
+  SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("x"));
+  SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("y"));
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  drawn.clear();
+  UpdateWindow(info.hwndList);
+  RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_GE(drawn.size(), 2u);
+  for (const Drawn& d : drawn) {
+    EXPECT_EQ(d.type, ODT_COMBOBOX);
+    EXPECT_EQ(d.id, 61u);
+    EXPECT_EQ(d.control, combo);
+  }
+  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(p);
+  UnregisterClass("OwnerDrawComboParent", nullptr);
+}
+
 TEST_F(Controls, UpDownSetPosIsQuietArrowsNotifyAndCanBeVetoed) {
   HWND edit = make(WC_EDIT, 0, 70);
   HWND ud = make(UPDOWN_CLASS, UDS_SETBUDDYINT | UDS_ALIGNRIGHT, 71, RECT{0, 0, 16, 24});

@@ -1,0 +1,57 @@
+// Test helpers of the wizard controls.
+#include "wizard/controls/tests/controls_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/capture.h"
+
+namespace wiztest {
+
+BOOL Parent::OnCommand(WPARAM wParam, LPARAM lParam) {
+  // What the control itself takes (reflected) never reaches the parent's handlers.
+  BOOL taken = CWnd::OnCommand(wParam, lParam);
+  if (!taken) notes.push_back({WM_COMMAND, LOWORD(wParam), HIWORD(wParam), wParam, lParam});
+  return taken;
+}
+
+BOOL Parent::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  BOOL taken = CWnd::OnNotify(wParam, lParam, pResult);
+  const auto* h = reinterpret_cast<const NMHDR*>(lParam);
+  if (!taken && h) notes.push_back({WM_NOTIFY, static_cast<int>(h->idFrom), h->code, wParam, lParam});
+  return taken;
+}
+
+LRESULT Parent::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (std::find(watched.begin(), watched.end(), message) != watched.end())
+    notes.push_back({message, 0, 0, wParam, lParam});
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+int Parent::Count(UINT message, UINT code) const {
+  int n = 0;
+  for (const Note& note : notes)
+    if (note.message == message && (message != WM_COMMAND && message != WM_NOTIFY ? true : note.code == code)) ++n;
+  return n;
+}
+
+void ExpectGolden(HWND window, const std::string& name) {
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
+  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/wizard/controls/tests/testdata/" + name;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  }
+  gdi::Surface expected;
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
+  if (!(expected == shot)) {
+    const std::string actual = golden + ".actual.png";
+    gdi::WritePng(shot, actual);
+    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
+  }
+}
+
+}  // namespace wiztest
