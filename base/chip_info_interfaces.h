@@ -305,12 +305,14 @@ class I_ChipInfoService {
   virtual ~I_ChipInfoService() = default;
 };
 
-// The chip-selection service (GetServiceInstance kind 10): part numbers by chip group and the
-// chip body of a part. Its objects belong to the module.
+// The chip-selection service (GetServiceInstance kind 10): part numbers by chip group, the chip body
+// of a part and the part of a chip body. Its objects belong to the module.
 class I_ChipSelectService {
  public:
   virtual const char** GetPartNumbers(const char* groupName, int* count) = 0;  // 0: null and 0 when none
   virtual const char* GetBodyName(const char* partNumber) = 0;                 // 1: null when unknown
+  // 2: the part number whose chip body is the chip text (case-blind); null when none.
+  virtual const char* GetPartName(const char* chipText) { return (void)chipText, nullptr; }
  protected:
   virtual ~I_ChipSelectService() = default;
 };

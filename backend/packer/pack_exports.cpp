@@ -6,11 +6,14 @@
 #include <string>
 
 #include "backend/packer/binary_file_identifier.h"
+#include "backend/packer/options_file.h"
 #include "backend/packer/packer_base.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/text_utils.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/fs.h"
+#include "project/module_stat_info_interfaces.h"
 
 namespace {
 
@@ -99,6 +102,44 @@ TOOLSET_EXPORT int WhatFile(const char* path, char* buffer, int bufferSize) {
       return listed;
     });
     return listed ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// chip, output path, project information (may be null), multi-code flag, option block, project type (0/1
+// assembly, 2/3 script) and the request form; 1 when the options file was written.
+TOOLSET_EXPORT int WriteOptionsToFile(const char* chip, const char* output, I_ModuleStatInfoMgr* info, int multiCode,
+                                      const tagPackExtra* block, int projectType, const char* formPath) {
+  try {
+    (void)formPath;
+    if (!output || !*output || !block) return 0;
+    const std::string name = chip ? chip : "";
+    std::vector<OptionSection> sections;
+    unsigned long oscillator = 0;
+    sections.push_back({"Mask Option", MaskOptionPairs(name.c_str(), *block, oscillator)});
+    void* part = nullptr;
+    const auto has = [info, &part](int number) {
+      part = nullptr;
+      return info && info->QueryPart(number, &part) && part;
+    };
+    if (has(kPartSynthLibConfig)) {
+      OptionPairs p;
+      if (has(kPartKestrulInfo)) {
+        char text[48];
+        if (strncasecmp(name.c_str(), "K720A", 5) == 0 || strncasecmp(name.c_str(), "K720B", 5) == 0 ||
+            strncasecmp(name.c_str(), "Q720L", 5) == 0) {
+          std::snprintf(text, sizeof text, "%luKHz", oscillator / 1000);
+          p.push_back({"Oscillator Clock (OSC)", text});
+        }
+        p.push_back({"Project Type", projectType <= 1 ? "Assembly" : projectType <= 3 ? "Kestrul" : "Unknown"});
+      }
+      p.push_back({"Multi-Code", multiCode ? "Enable" : "Disable"});
+      sections.push_back({"User Features", p});
+    }
+    if (projectType == 2) sections.push_back({"Kestrul Option", {}});
+    if (has(kPartLumetraPinMap)) sections.push_back({"Lumetra Option", {}});
+    return pfs::WriteFileAtomic(output, OptionsFileBytes(sections)) ? 1 : 0;
   } catch (...) {
     return 0;
   }

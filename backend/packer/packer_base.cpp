@@ -9,12 +9,14 @@
 
 #include "audio/resource_type.h"
 #include "backend/packer/binary_file_identifier.h"
+#include "backend/packer/chip_service_holder.h"
 #include "backend/packer/packed_file_header.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
+#include "resources/sp_cust_ver.h"
 
 namespace {
 
@@ -42,11 +44,13 @@ std::string Sibling(const std::string& path, const char* ext) {
   return path.substr(0, dot) + ext;
 }
 
+}  // namespace
+
 // Customer words 5 to 7: the first 6 characters of the code right-aligned, as three BCD pairs; characters
 // other than digits count as 0.
-void CustomerWords(const uint8_t* header, unsigned out[3]) {
+void CustomerWords(const char* field, unsigned out[3]) {
   char code[6];
-  std::memcpy(code, header + 160, 6);
+  std::memcpy(code, field, 6);
   int end = 6;
   while (end > 0 && code[end - 1] == ' ') --end;
   int lead = 0;
@@ -59,8 +63,6 @@ void CustomerWords(const uint8_t* header, unsigned out[3]) {
     out[i] = static_cast<unsigned>(d(digits[2 * i]) * 16 + d(digits[2 * i + 1]));
   }
 }
-
-}  // namespace
 
 std::string PackerFolder() { return GetModuleDirectory(1).GetString(); }
 
@@ -144,11 +146,21 @@ void C_PackerBase::FillHeader(C_PackedFileHeader& header, uint32_t chipCode, uin
   ReadPackerVersion(a, b, c);
   header.SetWord(8, word8);
   header.SetVersionText(GetPackerName(), a, b, c, now);
-  // The customer file is not read here: both fields stay blank and the trailer's customer words 0.
+  int result = 0;
+  const C_SpCustVer customer = C_SpCustVer::Read((PackerFolder() + "Spcust.ver").c_str(), &result);
+  if (result == C_SpCustVer::kRead)
+    header.SetCustomerInfo(std::string(customer.name, strnlen(customer.name, sizeof customer.name)),
+                           std::string(customer.code, strnlen(customer.code, sizeof customer.code)));
   header.SetWord(168, GetFamilyCode());
   header.SetWord(172, GetChipID(m_chip.GetString()));
   header.SetWord(176, chipCode);
-  // The part-number service of the chip information is not bound here: the part name stays blank.
+  // The part name of the chip text after its first '-' (a chip-body suffix); blanks without a service or part.
+  std::string chip = GetPartChipName();
+  const size_t dash = chip.find('-');
+  if (dash != std::string::npos && dash != 0) chip = chip.substr(dash + 1);
+  I_ChipSelectService* service = packer::GetChipInfoService();
+  const char* part = service && !chip.empty() ? service->GetPartName(chip.c_str()) : nullptr;
+  header.SetText(196, 16, part ? std::string(part).substr(0, 16) : std::string());
   header.SetWord(228, 0);
   header.SetText(234, 22, "");
 }
@@ -177,7 +189,7 @@ int C_PackerBase::PackImage(const char* input, const char* output, uint32_t chip
   SYSTEMTIME local{};
   GetLocalTime(&local);
   unsigned trailer[8] = {static_cast<unsigned>(local.wYear - 2000), local.wMonth, local.wDay, local.wHour};
-  CustomerWords(header.Bytes(), trailer + 4);
+  CustomerWords(reinterpret_cast<const char*>(header.Bytes()) + 160, trailer + 4);
 
   auto* bytes = reinterpret_cast<uint8_t*>(image.data());
   const size_t L = image.size();

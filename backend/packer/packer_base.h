@@ -77,5 +77,7 @@ class C_PackerQ720 : public C_PackerBase {
 const char* GetMultiCodePartName(const char* chip);
 // The three numbers of "OVXVersion" in "QIDE.cfg" beside the library; 0 when the stamp is missing or bad.
 void ReadPackerVersion(uint32_t& first, uint32_t& second, uint32_t& third);
+// The trailer's customer words from the 6 first characters of the header's customer code.
+void CustomerWords(const char* field, unsigned out[3]);
 // The library's own folder, with a trailing separator.
 std::string PackerFolder();

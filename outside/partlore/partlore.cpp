@@ -1,10 +1,13 @@
 // Stand-in of the chip-information module Partlore.dll: the chip-information service, chip objects
 // with their interfaces 3, 4 and 7 read from "Partlore.cfg", and chip item properties read from
 // "ChipProperty.cfg". Every call is appended to the file named by $PARTLORE_LOG when it is set.
+#include <strings.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -577,9 +580,25 @@ class ChipSelectService final : public I_ChipSelectService {
     kept = body;
     return kept.c_str();
   }
+  const char* GetPartName(const char* chipText) override {
+    Log("select part %s", chipText ? chipText : "");
+    if (!chipText) return nullptr;
+    for (int i = 0; i < m_store->GetSectionCount(); ++i) {
+      const char* section = m_store->GetSectionName(i);
+      if (!section || std::strncmp(section, "Part:", 5) != 0) continue;
+      const char* body = m_store->GetString(section, "Body", 0, 0);
+      if (body && strcasecmp(body, chipText) == 0) {
+        std::string& kept = m_parts[chipText];
+        kept = section + 5;
+        return kept.c_str();
+      }
+    }
+    return nullptr;
+  }
   ~ChipSelectService() override = default;
 
  private:
+  std::map<std::string, std::string> m_parts;
   std::unique_ptr<C_CUIniFile> m_store;
   std::map<std::string, std::unique_ptr<C_ItemProperty>> m_groups;
   std::map<std::string, std::string> m_bodies;

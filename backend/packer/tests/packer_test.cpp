@@ -138,6 +138,22 @@ TEST_F(Packer, ChipCodesByChipAndSubType) {
   EXPECT_STREQ(k.GetPackerName(), "K720 Multi Code Packer");
 }
 
+TEST_F(Packer, CustomerCodeBecomesThreeBcdWords) {
+  struct Case {
+    const char* field;
+    unsigned words[3];
+  };
+  const Case cases[] = {{"12      ", {0, 0, 0x12}}, {"123456  ", {0x12, 0x34, 0x56}}, {"        ", {0, 0, 0}},
+                        {"1234567 ", {0x12, 0x34, 0x56}}, {"A1      ", {0, 0, 0x01}}};
+  for (const Case& c : cases) {
+    unsigned w[3] = {9, 9, 9};
+    CustomerWords(c.field, w);
+    EXPECT_EQ(w[0], c.words[0]) << c.field;
+    EXPECT_EQ(w[1], c.words[1]) << c.field;
+    EXPECT_EQ(w[2], c.words[2]) << c.field;
+  }
+}
+
 TEST_F(Packer, DoPackWritesAPackedFileThatAnIndependentReaderAccepts) {
   HMODULE module = LoadLibrary("pack.dll");
   ASSERT_NE(module, nullptr);
@@ -163,6 +179,8 @@ TEST_F(Packer, DoPackWritesAPackedFileThatAnIndependentReaderAccepts) {
   const std::string packed = Read(output);
   ASSERT_EQ(packed.size(), 256 + image.size() + 20);
   EXPECT_EQ(packed.substr(120, 16), "DemoProjectI.pck");
+  EXPECT_EQ(packed.substr(40, 17), "K720 Packer, Ver.");
+  EXPECT_EQ(packed.substr(196, 16), "K720A050        ");  // the part of the chip, from the part-number service
   EXPECT_EQ(Read(m_dir + "/Demo.bin"), Read(rom));  // the sibling carries the same sums
   EXPECT_FALSE(pfs::FileExists(m_dir + "/Demo.otp"));
 
@@ -203,6 +221,9 @@ TEST_F(Packer, DoPackWritesAPackedFileThatAnIndependentReaderAccepts) {
   ASSERT_NE(whatFile, nullptr);
   char name[64];
   EXPECT_EQ(whatFile(rom.c_str(), name, sizeof name), 0);  // a plain binary names no chip
+  ASSERT_EQ(whatFile(output.c_str(), name, sizeof name), 1);
+  EXPECT_STREQ(name, "K720A050");
+  EXPECT_EQ(whatFile(output.c_str(), name, 8), 0);  // the name and its terminator do not fit
   EXPECT_EQ(whatFile(nullptr, name, sizeof name), 0);
   FreeLibrary(module);
 }

@@ -1,0 +1,104 @@
+// The options file: mask-option pairs per chip family, the sections of a project, the layout read back by an
+// independent python3 reader and compared with a golden file.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "backend/packer/options_file.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kData = std::string(TOOLSET_SOURCE_DIR) + "/backend/packer/tests/testdata/";
+
+// The standard output of python3 with the arguments.
+std::string Python(const std::vector<std::string>& args, int& status) {
+  std::string out;
+  int pipefd[2];
+  if (pipe(pipefd) != 0) return out;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+  posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+  std::vector<std::string> argv = {"python3"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> c;
+  for (std::string& a : argv) c.push_back(a.data());
+  c.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "python3", &actions, nullptr, c.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipefd[1]);
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(pipefd[0]);
+  status = -1;
+  if (spawned == 0) waitpid(pid, &status, 0);
+  return out;
+}
+
+std::string Pairs(const OptionPairs& p) {
+  std::string s;
+  for (const auto& [n, v] : p) s += n + "=" + v + "\n";
+  return s;
+}
+
+TEST(OptionsFile, MaskOptionsPerFamily) {
+  unsigned long osc = 0;
+  tagPackExtra c{{0x8000, 0x3E8000, 0, 0}};  // byte 1 bit 7: discharge resistance
+  EXPECT_EQ(Pairs(MaskOptionPairs("K720C300", c, osc)), "System Clock=4M\nDischarge resistance=Enable\n");
+  c.word[1] = 5000000;  // no text for this clock: only the other pair
+  EXPECT_EQ(Pairs(MaskOptionPairs("K720C300", c, osc)), "Discharge resistance=Enable\n");
+  // Q720: ports up to the item's PortNumber (at most 4), pull and strength for non-floating inputs.
+  tagPackExtra q{{0x00000080u | 0x00000100u | 0x04000000u | 0x00800000u | 0x20u | 0x10u, 8192000, 0, 0}};
+  const std::string text = Pairs(MaskOptionPairs("Q720P006", q, osc));
+  EXPECT_NE(text.find("Reset Voltage=1.9\nBP0 Input Type=Pull High 1M ohm\nBP0 Output Type=CMOS\nBP1 Input Type=Floating\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("IR Output on BP03=Disable\n"), std::string::npos);
+  EXPECT_NE(text.find("BP3 Output Type=CMOS\nIR"), std::string::npos);
+  EXPECT_EQ(text.find("BP4"), std::string::npos);
+  EXPECT_TRUE(MaskOptionPairs("W999", q, osc).empty());
+}
+
+TEST(OptionsFile, WrittenFileMatchesGoldenAndAnIndependentReader) {
+  std::string dir;
+  ASSERT_TRUE(pfs::MakePrivateTempFolder("options", dir));
+  HMODULE module = LoadLibrary("pack.dll");
+  ASSERT_NE(module, nullptr);
+  auto write = reinterpret_cast<int (*)(const char*, const char*, void*, int, const tagPackExtra*, int, const char*)>(
+      GetProcAddress(module, "WriteOptionsToFile"));
+  ASSERT_NE(write, nullptr);
+  const tagPackExtra block{{0x04E3, 4096000, 0, 0}};
+  const std::string out = dir + "/Demo.opt";
+  ASSERT_EQ(write("K720A100", out.c_str(), nullptr, 0, &block, 2, nullptr), 1);
+  std::string bytes, golden, expected;
+  pfs::ReadFileBytes(out, bytes);
+  pfs::ReadFileBytes(kData + "K720A100.options", golden);
+  pfs::ReadFileBytes(kData + "K720A100.options.txt", expected);
+  EXPECT_EQ(bytes, golden);
+  int status = 0;
+  EXPECT_EQ(Python({kData + "parse_options.py", out}, status), expected);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  // An assembly project without project information: one section at offset 8.
+  ASSERT_EQ(write("K720A100", out.c_str(), nullptr, 1, &block, 0, nullptr), 1);
+  pfs::ReadFileBytes(out, bytes);
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\1\0\0\0\x08\0\0\0", 8));
+  EXPECT_EQ(write("K720A100", (dir + "/missing/x.opt").c_str(), nullptr, 0, &block, 0, nullptr), 0);
+  EXPECT_EQ(write("K720A100", out.c_str(), nullptr, 0, nullptr, 0, nullptr), 0);
+  FreeLibrary(module);
+  pfs::RemoveTree(dir);
+}
+
+}  // namespace
