@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/fw/bitmap_button.h"
+#include "platform/fw/check_list_box.h"
 #include "platform/fw/cmd_target.h"
 #include "platform/fw/common_ctrls.h"
 #include "platform/fw/common_dialogs.h"
