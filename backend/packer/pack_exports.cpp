@@ -8,6 +8,8 @@
 #include "backend/packer/binary_file_identifier.h"
 #include "backend/packer/options_file.h"
 #include "backend/packer/packer_base.h"
+#include "backend/packer/request_form_k720.h"
+#include "backend/packer/request_form_shared.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/text_utils.h"
@@ -140,6 +142,24 @@ TOOLSET_EXPORT int WriteOptionsToFile(const char* chip, const char* output, I_Mo
     if (projectType == 2) sections.push_back({"Kestrul Option", {}});
     if (has(kPartLumetraPinMap)) sections.push_back({"Lumetra Option", {}});
     return pfs::WriteFileAtomic(output, OptionsFileBytes(sections)) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+// The request form of a packed file of this library: 1 when the form was written.
+TOOLSET_EXPORT int WriteRequestForm(const char* packed, const char* form, I_ModuleStatInfoMgr* info, int multiCode) {
+  try {
+    C_BinaryFileIdentifier probe;
+    probe.Identify(packed);
+    const uint32_t family = probe.GetFamilyCode(), code = probe.GetChipCode();
+    if (family == 0x1400 && (code == 0x1400 || code == 0x1402)) {
+      PackedForm f;
+      if (!ReadPackedForm(packed, f)) return 0;
+      return WriteRequestFormK720(f, form, info, multiCode);
+    }
+    // The Q720 form is not written by this library yet.
+    return 0;
   } catch (...) {
     return 0;
   }
