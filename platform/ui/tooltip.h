@@ -102,6 +102,17 @@ struct NMTTDISPINFO {
 typedef NMTTDISPINFO* LPNMTTDISPINFO;
 typedef NMTTDISPINFO TOOLTIPTEXT;
 
+// The wide form of the text request (TTN_NEEDTEXTW): UTF-16 text, as the system's wide controls ask.
+struct NMTTDISPINFOW {
+  NMHDR hdr;
+  char16_t* lpszText;
+  char16_t szText[80];
+  HINSTANCE hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};
+typedef NMTTDISPINFOW* LPNMTTDISPINFOW;
+
 namespace ui {
 // The text the tip shows now (empty when hidden), for tests.
 std::string tooltip_shown_text(HWND tooltip);
