@@ -9,6 +9,7 @@
 #include "backend/packer/options_file.h"
 #include "backend/packer/packer_base.h"
 #include "backend/packer/request_form_k720.h"
+#include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
@@ -158,7 +159,11 @@ TOOLSET_EXPORT int WriteRequestForm(const char* packed, const char* form, I_Modu
       if (!ReadPackedForm(packed, f)) return 0;
       return WriteRequestFormK720(f, form, info, multiCode);
     }
-    // The Q720 form is not written by this library yet.
+    if (family == 0x1500 && (code == 0x1500 || code == 0x1502)) {
+      PackedForm f;
+      if (!ReadPackedForm(packed, f)) return 0;
+      return WriteRequestFormQ720(f, form, info);
+    }
     return 0;
   } catch (...) {
     return 0;

@@ -8,6 +8,7 @@
 
 #include "backend/packer/packer_base.h"
 #include "backend/packer/request_form_k720.h"
+#include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
@@ -118,3 +119,66 @@ TEST_F(RequestForm, SmallHelpers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MacroLines, ExpandLastFirstWithoutRescanningValues) {
+  C_TextOutput out("x", "");
+  out.Macro("A") = "1";
+  out.Macro("Loop") = "$(Loop)";  // a value naming a macro is written as it is
+  std::string t = "a $(A) b $(A)$(Loop)\n$(Missing)\n";
+  EXPECT_TRUE(ExpandMacros(t, out));
+  EXPECT_EQ(t, "a 1 b 1$(Loop)\n$(Missing)\n");
+  t = "x $(Missing) $(A)\n";
+  EXPECT_FALSE(ExpandMacros(t, out));
+  t = "$(not a macro) $( ) $()\n";
+  EXPECT_TRUE(ExpandMacros(t, out));
+  EXPECT_EQ(t, "$(not a macro) $( ) $()\n");
+}
+
+TEST(MacroLines, MakerDomainIsASetting) {
+  setenv("USERDNSDOMAIN", "Sarvek.COM", 1);
+  EXPECT_TRUE(IsMakerDomainUser());  // the default maker domain, compared without case
+  setenv("USERDNSDOMAIN", "example.org", 1);
+  EXPECT_FALSE(IsMakerDomainUser());
+  unsetenv("USERDNSDOMAIN");
+  EXPECT_FALSE(IsMakerDomainUser());
+}
+
+}  // namespace
+
+TEST_F(RequestForm, Q720FormsForTheChipAndItsAttachedChip) {
+  std::string image(8208, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 3);
+  const std::string rom = m_dir + "/Demo.rom";
+  ASSERT_TRUE(pfs::WriteFileAtomic(rom, image));
+  ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/Demo.bin", image));
+  tagPackExtra extra{{0x00800080u | 0x100u | 0x04000000u, 8192000, 0, 0}};
+  C_CUStringList none;
+  C_PackerQ720 packer("Q720P006", 2, &none, &none, &extra);
+  const std::string packed = m_dir + "/Demo.pck";
+  ASSERT_EQ(packer.PackImage(rom.c_str(), packed.c_str(), 0x1502), 1);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  EXPECT_EQ(form.id.GetPartName(), "Q720P006        ");
+  const std::string frm = m_dir + "/Demo.frm";
+  ASSERT_EQ(WriteRequestFormQ720(form, frm.c_str(), nullptr), 1);
+  const std::string main = Read(frm), attached = Read(m_dir + "/Demo_OTPA.frm");
+  // An OTP chip: the OTP and select lines, never the ROM line; the package from its item.
+  EXPECT_EQ(main.find("Q720 IC:"), std::string::npos);
+  EXPECT_NE(main.find("            Q720     OTP    IC: Q720P006   CUSTOMER CODE:_______________\r\n"
+                      "            Select Q720 IC Project: Q720P006  \r\n\r\n"
+                      "            Is Package Form : Yes\r\n\r\n            Package Form : LQFP48, "),
+            std::string::npos)
+      << main;
+  EXPECT_NE(main.find("               BP3 input Non_floating/Floating : Floating\r\n"), std::string::npos);
+  EXPECT_NE(main.find("\t\t\t\t\tBP0 pull high/low : Pull High\r\n\t\t\t\t\tBP0 pull 1M ohm/150K ohm : Pull 1M ohm\r\n"),
+            std::string::npos);
+  EXPECT_EQ(main.find("BP4"), std::string::npos);  // the option block has bits for four ports only
+  EXPECT_NE(main.find("\t\t\t\t\tLow Voltage Reset Level : Ignored\r\n"), std::string::npos);
+  // The attached chip: its own OTP line and the select line, no package lines.
+  EXPECT_NE(attached.find("            Q720     OTP    IC: Q720P006A   CUSTOMER CODE:"), std::string::npos) << attached;
+  EXPECT_NE(attached.find("Select Q720 IC Project: Q720P006  "), std::string::npos);
+  EXPECT_EQ(attached.find("Package Form"), std::string::npos);
+  EXPECT_NE(attached.find("Check Series ID : 1803050E"), std::string::npos);
+}

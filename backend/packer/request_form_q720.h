@@ -1,0 +1,49 @@
+// The Q720 request form: one form for the chip and one per attached chip, written from one sequence of
+// lines whose macros "$(Name)" each output fills with its own values.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class I_ModuleStatInfoMgr;
+struct PackedForm;
+
+class C_TextOutput {
+ public:
+  C_TextOutput(const std::string& name, const std::string& path);
+  ~C_TextOutput();
+  C_TextOutput(const C_TextOutput&) = delete;
+  C_TextOutput& operator=(const C_TextOutput&) = delete;
+  std::string& Macro(const std::string& name) { return m_macros[name]; }
+  bool HasMacro(const std::string& name) const { return m_macros.count(name) != 0; }
+  const std::string& GetMacro(const std::string& name) const { return m_macros.at(name); }
+  bool Write(const std::string& text);
+  bool IsOpen() const { return m_file != nullptr; }
+  const std::string& Name() const { return m_name; }
+
+ private:
+  std::string m_name;
+  FILE* m_file = nullptr;
+  std::map<std::string, std::string> m_macros;
+};
+
+class C_TextOutputSet {
+ public:
+  C_TextOutput& AddOutput(const std::string& name, const std::string& path);
+  // Formats once, then writes to each output whose macros all have values there.
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void Put(const std::string& text);
+
+ private:
+  std::vector<std::unique_ptr<C_TextOutput>> m_outputs;
+};
+
+// Puts the output's values in place of the macros of the text's first line, last macro first; a value is
+// never searched for further macros. False when the output has no value for a macro.
+bool ExpandMacros(std::string& text, const C_TextOutput& output);
+// Whether the user's DNS domain is the maker's ("MakerDomain" of [IDESystem] in "QIDE.cfg" beside the library).
+bool IsMakerDomainUser();
+int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInfoMgr* info);
