@@ -12,6 +12,7 @@
 #include "base/module_helpers.h"
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
+#include "builder/global_symbols.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/sys/clock.h"
@@ -800,4 +801,87 @@ void C_BuildBase::RemoveProjectFilesByExtension(const char* const* extensions, i
       if (strcasecmp(ext.c_str(), extensions[e]) == 0) doomed.push_back(path);
   }
   for (const std::string& path : doomed) m_pProject->RemoveFile(path.c_str(), -1, -1);
+}
+
+int C_BuildBase::CheckGlobalSymbols(svide::I_ProjectNode* node, C_CUString* summaryPath) {
+  char folder[MAX_PATH + 1] = {};
+  if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
+  char target[MAX_PATH + 1] = {};
+  GetTargetFileName(target);
+  std::string summary = std::string(folder) + FileTitleOf(target) + ".dbi";
+  if (summaryPath) *summaryPath = summary.c_str();
+  if (!node) return 0;
+  C_CUStringList files, extensions, outputs;
+  CollectNodeFiles(node, &files);
+  GetNodeExtensions(node, extensions);
+  SelectFilesToBuild(1, node, &files, &extensions, &outputs, 2, kOutputError, 0);
+  std::vector<std::string> inputs;
+  bool summaryIsInput = false;
+  for (int i = 0; i < outputs.GetCount(); ++i) {
+    inputs.push_back(ReplaceExtension(outputs.GetAt(i), ".dbi"));
+    if (pfs::SamePathNoCase(inputs.back(), summary)) summaryIsInput = true;
+  }
+  // A source named like the target has its own debug file there: it is read, never replaced.
+  if (!summaryIsInput) DeleteFileIfExists(summary.c_str());
+  auto report = [this](const char* format, const std::string& name, const std::string& file) {
+    char text[kCUMessageBufferSize];
+    std::snprintf(text, sizeof(text), format, name.c_str(), file.c_str());
+    PostToMessageWindow(m_hOutputWnd, kOutputError, text, file.c_str(), 0);
+  };
+  int result = 1;
+  C_Symbol8bitTable table;
+  std::vector<C_DbiFile> parsed(inputs.size());
+  std::vector<bool> opened(inputs.size(), false);
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    opened[i] = parsed[i].Load(inputs[i]);
+    if (!opened[i]) {
+      result = 0;
+      continue;
+    }
+    std::string file = FileNameAndExtOf(inputs[i].c_str());
+    for (const tagDbiSymbol& s : parsed[i].symbols) {
+      if (s.kind != kSymbolGlobal) continue;
+      if (table.FindSymbol(s.name.c_str(), nullptr)) {
+        report("multiple defined global symbol (%s at %s)", s.name, file);
+        result = 0;
+      } else {
+        table.AddSymbol(s.name.c_str(), s.attribute, s.kind, s.value, s.size, nullptr);
+      }
+    }
+  }
+  if (!result) return 0;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    std::string file = FileNameAndExtOf(inputs[i].c_str());
+    for (const tagDbiSymbol& s : parsed[i].symbols)
+      if (s.kind == kSymbolReference && !table.FindSymbol(s.name.c_str(), nullptr)) {
+        report("Undefined global symbol (%s at %s)", s.name, file);
+        result = 0;
+      }
+  }
+  if (!result) return 0;
+  if (summaryIsInput) return 1;
+  std::string text = "[Global]\n";
+  char line[kCUMessageBufferSize + 64];
+  int n = 0;
+  for (void* item = table.GetFirst(); item; item = table.GetNext()) {
+    auto* s = static_cast<C_Symbol8bit*>(item);
+    std::snprintf(line, sizeof(line), "Symbol%d = %s, MBYTE, %X, %X\n", n++, s->m_name.c_str(), s->m_value, s->m_size);
+    text += line;
+  }
+  text += "SymbolCount = " + std::to_string(n) + "\n";
+  text += "FileCount = " + std::to_string(inputs.size()) + "\n";
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    text += "[File" + std::to_string(i) + "]\n";
+    int listed = 0;
+    if (opened[i]) {
+      text += "Filename = " + (parsed[i].hasStrings ? parsed[i].sourceName : inputs[i]) + "\n";
+      for (const tagDbiSymbol& s : parsed[i].symbols) {
+        if (s.kind != kSymbolListed) continue;
+        std::snprintf(line, sizeof(line), "Symbol%d = %s, MBYTE, %X, %X\n", listed++, s.name.c_str(), s.value, s.size);
+        text += line;
+      }
+    }
+    text += "SymbolCount=" + std::to_string(listed) + "\n";
+  }
+  return pfs::WriteFileAtomic(summary, text) ? 1 : 0;
 }

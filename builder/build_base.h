@@ -134,6 +134,9 @@ class C_BuildBase : public I_Build3 {
   int SelectFilesToBuild(int force, svide::I_ProjectNode* node, I_CUStringList* files, I_CUStringList* extensions,
                          C_CUStringList* result, int addMode, int messageKind, int checkOutput);
   int CheckSourceFileTime(const char* path, int messageKind);
+  // The global symbols of the code node's ".dbi" files: each defined once, each reference defined;
+  // 1 when they are and the summary file was written. The summary path is set in every case.
+  int CheckGlobalSymbols(svide::I_ProjectNode* node, C_CUString* summaryPath);
   // Removes from the project every file of the given extensions (a list of ".map" and the like).
   void RemoveProjectFilesByExtension(const char* const* extensions, int count);
   // The include and library texts of the records are joined with ','; freed with FreeLinkParam.

@@ -683,11 +683,15 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   if (result && !m_resourceInfoMode) {
     C_CUStringList libraries(&m_buildOptions.m_lnkLibraries);
     const char* target = m_pSettings ? m_pSettings->GetTargetName() : nullptr;
+    C_CUString summary;
+    int symbols = CheckGlobalSymbols(m_pNode0, &summary);
     if (!LinkAll(rebuildAll, m_pNode0, &linked, 1, 0, target, &libraries, 0)) {
       result = 0;
-    } else if (m_errors == 0 && m_pView) {
+    } else if (symbols && m_errors == 0 && m_pView) {
       m_pView->Notice5(0);
     }
+    // The build succeeds only when the symbols check out as well.
+    if (!symbols) result = 0;
     if (!linked.IsEmpty()) m_lastLinked = linked;
   }
   // 21.

@@ -236,6 +236,30 @@ TEST_F(LibraryBuild, ResourceInformationModeCollectsAndNeverLinks) {
   EXPECT_EQ(Log(Out("main.obj.asmlog"))["entry"], "RunAsm");
 }
 
+TEST_F(LibraryBuild, DuplicateGlobalFailsTheBuildButLinkingStillRuns) {
+  settings.targetKind = 2;
+  AddSource("a.asm", "GLOBAL main 10\n");
+  AddSource("b.asm", "GLOBAL main 20\nEXTERN nowhere\n");
+  Start();
+  EXPECT_EQ(build->Build(0, 0), 0);
+  EXPECT_TRUE(HasLine("3 b.dbi: Error: multiple defined global symbol (main at b.dbi)"));
+  EXPECT_FALSE(HasLine("3 b.dbi: Error: Undefined global symbol (nowhere at b.dbi)"));
+  EXPECT_TRUE(pfs::FileExists(Out("Demo.lib.lnklog")));
+  EXPECT_FALSE(pfs::FileExists(Out("Demo.dbi")));
+  EXPECT_EQ(Lines().back(), "1 : Demo.lib - 1 error(s), 0 warning(s)");
+}
+
+TEST_F(LibraryBuild, CleanSymbolsLeaveTheSummary) {
+  settings.targetKind = 2;
+  AddSource("a.asm", "GLOBAL main 10\nEXTERN helper\nLABEL loop 12\n");
+  AddSource("b.asm", "GLOBAL helper 20\n");
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  std::string summary;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.dbi"), summary));
+  EXPECT_NE(summary.find("[File0]\nFilename = a.asm\nSymbol0 = loop, MBYTE, 12, 1\nSymbolCount=1\n"), std::string::npos);
+}
+
 using StopBuild = BuildFixture;
 
 TEST_F(StopBuild, StopInsideRunAsmEndsWithoutSummary) {
