@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "idewrap/project_history_file.h"
+#include "idewrap/prj_tree_util.h"
+#include "idewrap/sv_inc_project.h"
 #include "idewrap/sv_ini_file.h"
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/wrapper_texts.h"
@@ -23,7 +25,6 @@
 
 namespace {
 
-constexpr UINT kMsgProjectTreeChanged = 13570;
 constexpr int kTextSize = 260;
 
 std::string FolderOf(const std::string& path) {
@@ -57,10 +58,7 @@ C_SvProject::C_SvProject(const char* projectPath, const char* managerModulePath,
   m_configs.push_back(std::make_unique<C_SvConfig>());
   std::string xmlPath = ResolveRelativePath(m_moduleFolder, wrap_texts::kWrapperXml);
   std::string bytes;
-  if (pfs::ReadFileBytes(xmlPath, bytes)) {
-    m_xml.Parse(bytes.c_str());
-    m_xmlLoaded = m_xml.Error() ? 0 : 1;
-  }
+  if (pfs::ReadFileBytes(xmlPath, bytes)) m_xmlLoaded = ParseWrapperXml(m_xml, bytes) ? 1 : 0;
   if (!m_xmlLoaded) {
     m_xml.Clear();
     AfxMessageBox(Message(wrap_texts::kFailToLoad, xmlPath).c_str(), MB_OK);
@@ -69,12 +67,17 @@ C_SvProject::C_SvProject(const char* projectPath, const char* managerModulePath,
 
 C_SvProject::~C_SvProject() {
   if (m_prjRoot) m_prjRoot->Detach();
+  if (m_incRoot) m_incRoot->Detach();
 }
 
 void C_SvProject::ForgetProjectTree(C_SvPrjProject* root) {
   if (root != m_prjRoot) return;
   m_prjRoot = nullptr;
   m_treeExists = 0;
+}
+
+void C_SvProject::ForgetIncludeTree(C_SvIncProject* root) {
+  if (root == m_incRoot) m_incRoot = nullptr;
 }
 
 std::string C_SvProject::HistoryFilePath() const {
@@ -235,7 +238,12 @@ void C_SvProject::RefreshTrees() {
   if (m_treeExists && m_prjRoot) {
     m_prjRoot->DeleteChildren();
     m_prjRoot->Fill();
-    SendMessage(m_owner, kMsgProjectTreeChanged, 0, 0);
+    SendMessage(m_owner, prj_tree::kMsgTreeChanged, 0, 0);
+  }
+  if (m_incRoot) {
+    m_incRoot->DeleteChildren();
+    m_incRoot->Fill();
+    SendMessage(m_owner, prj_tree::kMsgIncludeTreeChanged, 0, 0);
   }
 }
 
@@ -294,9 +302,15 @@ void* C_SvProject::CreateProjectTree() {
   m_prjRoot = root;
   m_treeExists = 1;
   root->SetTreeFlag(&m_treeExists);
-  root->SetModifiedMark(m_modified != 0);
   root->Fill();
-  return root;
+  return static_cast<I_SvTreeNode*>(root);
+}
+
+void* C_SvProject::CreateIncludeTree() {
+  auto* root = new C_SvIncProject(this, m_owner);
+  m_incRoot = root;
+  root->Fill();
+  return static_cast<I_SvTreeNode*>(root);
 }
 
 void* C_SvProject::GetHelpInfoManager() {

@@ -15,6 +15,7 @@
 #include "outside/svide/sv_project.h"
 
 class C_SvPrjProject;
+class C_SvIncProject;
 class I_HelpInfoManager;
 class I_ExternalToolsInfo;
 
@@ -43,6 +44,7 @@ class C_SvProject final : public I_SvProject {
   const char* GetModuleFolder() override { return m_moduleFolder.c_str(); }
   int GetConfigCount() override { return static_cast<int>(m_configs.size()); }
   void* CreateProjectTree() override;
+  void* CreateIncludeTree() override;
   int Reserved19() override { return 0; }
   void* GetConfig(int index) override;
   void* GetMainConfig() override { return GetConfig(0); }
@@ -86,11 +88,13 @@ class C_SvProject final : public I_SvProject {
   std::string HistoryFilePath() const;
   bool XmlLoaded() const { return m_xmlLoaded != 0; }
   C_SvPrjProject* ProjectTreeRoot() const { return m_prjRoot; }
-  // The tree root tells the project it is gone.
+  // The tree roots tell the project they are gone.
   void ForgetProjectTree(C_SvPrjProject* root);
+  void ForgetIncludeTree(C_SvIncProject* root);
+  // Both trees filled anew (after builds, cleaning and folder commands), each change told to the owner.
+  void RefreshTrees();
 
  private:
-  void RefreshTrees();
   I_ProjectTarget* Target() const { return m_managed ? m_managed->GetTarget() : nullptr; }
   I_LibrarySettings* LibrarySettings();
   std::string XmlPath(const char* expression) const;
@@ -119,6 +123,7 @@ class C_SvProject final : public I_SvProject {
   int m_userData = 0;
   C_EventSenderImp m_events;
   C_SvPrjProject* m_prjRoot = nullptr;
+  C_SvIncProject* m_incRoot = nullptr;
   I_ExternalToolsInfo* m_toolsInfo = nullptr;
   int m_treeExists = 0;
   int m_active = 0;

@@ -21,6 +21,12 @@ const char* Walk(const TiXmlNode* parent, const std::vector<std::string>& steps,
 
 }  // namespace
 
+bool ParseWrapperXml(TiXmlDocument& document, const std::string& text) {
+  document.Clear();
+  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
+  return !document.Error();
+}
+
 std::string ResolveAttributePath(const TiXmlDocument& document, const std::string& expression) {
   if (expression.size() < 2 || expression[0] != '/') return "";
   size_t at = expression.rfind("/@");

@@ -59,3 +59,25 @@ TEST(DocumentIndex, IdsAndBadInput) {
   EXPECT_FALSE(missing.LoadIncomplete());
   EXPECT_EQ(C_DocumentIndex::CombinePath("\\" + std::string(250, 'a'), "bbbbbbbbbbbbbbbbbbbb.pdf"), "");
 }
+
+#include <tinyxml.h>
+
+#include "idewrap/xml_attribute_path.h"
+
+TEST(WrapperXml, TwoTopLevelElementsAndTheAttributePaths) {
+  TiXmlDocument doc;
+  ASSERT_TRUE(ParseWrapperXml(doc, TempFolder::Read(std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/SvIDEWrap.xml")));
+  EXPECT_EQ(ResolveAttributePath(doc, "/HelpDocument/@Path"), "Docs\\Help.pdf");
+  EXPECT_EQ(ResolveAttributePath(doc, "/PdfDocumentIndexer/@Path"), "Docs/index.json");
+  TiXmlDocument nested;
+  ASSERT_TRUE(ParseWrapperXml(nested, "<A><B/><B C=\"second\"/></A><A><B C=\"third\"/></A>"));
+  struct Case {
+    const char* path;
+    const char* value;
+  } cases[] = {{"/A/B/@C", "second"}, {"/A/@C", ""}, {"/B/@C", ""}, {"A/B/@C", ""}, {"/A/B", ""}, {"/@C", ""}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(ResolveAttributePath(nested, c.path), c.value) << c.path;
+  // Stray UTF-8 lead bytes once made the parser read past the text (found by the fuzz entry point).
+  TiXmlDocument stray;
+  ParseWrapperXml(stray, TempFolder::Read(std::string(TOOLSET_SOURCE_DIR) + "/fuzz/corpus/wrapper_xml/utf8_lead_bytes.xml"));
+  EXPECT_FALSE(ParseWrapperXml(stray, "<A B=\"x\""));
+}

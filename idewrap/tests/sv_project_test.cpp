@@ -154,9 +154,9 @@ TEST_F(WrapperProject, CloseWritesTheHistoryOnceAndKeepsItAfterwards) {
   auto* root = static_cast<C_SvPrjProject*>(project->CreateProjectTree());
   project->SetModified(1);
   project->SetModified(1);
-  EXPECT_EQ(root->GetLabel(), "Demo*");
+  EXPECT_STREQ(root->GetLabel(), "Demo*");
   EXPECT_EQ(project->Close(), 1);
-  EXPECT_EQ(root->GetLabel(), "Demo");
+  EXPECT_STREQ(root->GetLabel(), "Demo");
   EXPECT_EQ(project->IsModified(), 0);
   const std::string first = TempFolder::Read(info);
   EXPECT_EQ(first.size(), 64u + 861u);
@@ -221,7 +221,9 @@ TEST_F(WrapperProject, BuildsAndOutputs) {
   EXPECT_EQ(project->LibraryCommand3(2), 3);
   EXPECT_EQ(project->LibraryCommand4(), 4);
   EXPECT_TRUE(Has(LogLines(log), "Command35 4"));
-  project->Release(nullptr);
+  C_HostTextArray none({});
+  project->Release(&none);  // an empty list is a block of one NUL, not "no block"
+  EXPECT_TRUE(Has(LogLines(log), "Shutdown 1 []"));
 }
 
 TEST_F(WrapperProject, WithoutAManagerEveryOperationAnswersNoProject) {

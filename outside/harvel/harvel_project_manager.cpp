@@ -255,6 +255,13 @@ int C_HarvelProjectManager::AddRootFiles(C_CUStringList* files, int, int) {
 int C_HarvelProjectManager::AddFiles(C_CUStringList* files, const char* folder, const char* sub) {
   C_HarvelFolder* f = m_folders.Find(folder);
   if (!files || !f) return 0;
+  // A knob refuses to add a file of that name (RefuseAddName = x.asm).
+  const std::string refused = KnobText("RefuseAddName");
+  for (int i = 0; !refused.empty() && i < files->GetCount(); ++i) {
+    std::string p = files->GetAt(i);
+    size_t slash = p.find_last_of("\\/");
+    if ((slash == std::string::npos ? p : p.substr(slash + 1)) == refused) return 0;
+  }
   for (int i = 0; i < files->GetCount(); ++i) {
     harvel::Log(std::string("AddFiles ") + folder + (sub ? std::string("/") + sub : "") + " " + files->GetAt(i));
     f->Files().Add(files->GetAt(i));
@@ -275,6 +282,36 @@ int C_HarvelProjectManager::RemoveFiles(C_CUStringList* files, const char* folde
       }
   }
   return 1;
+}
+
+int C_HarvelProjectManager::AddSubFolder(const char* folder, const char* sub) {
+  harvel::Log(std::string("AddSubFolder ") + (folder ? folder : "") + " " + (sub ? sub : ""));
+  C_HarvelFolder* f = m_folders.Find(folder);
+  return f && sub && *sub && f->AddSub(sub) ? 1 : 0;
+}
+
+int C_HarvelProjectManager::RemoveSubFolder(const char* folder, const char* sub) {
+  harvel::Log(std::string("RemoveSubFolder ") + (folder ? folder : "") + " " + (sub ? sub : ""));
+  C_HarvelFolder* f = m_folders.Find(folder);
+  return f && sub && f->RemoveSub(sub) ? 1 : 0;
+}
+
+int C_HarvelProjectManager::SetActiveSubFolder(const char* folder, const char* sub) {
+  harvel::Log(std::string("SetActiveSubFolder ") + (folder ? folder : "") + " " + (sub ? sub : ""));
+  C_HarvelFolder* f = m_folders.Find(folder);
+  return f && sub && f->SetActiveSub(sub) ? 1 : 0;
+}
+
+int C_HarvelProjectManager::GetFileState(const char* path, const char* folder, int) {
+  // A knob per file name: "State:<name>" in [Harvel].
+  std::string p = path ? path : "";
+  size_t slash = p.find_last_of("\\/");
+  (void)folder;
+  return Knob(("State:" + (slash == std::string::npos ? p : p.substr(slash + 1))).c_str(), 0);
+}
+
+void C_HarvelProjectManager::SetActiveResourceFile(const char* path) {
+  harvel::Log(std::string("SetActiveResourceFile ") + (path ? path : ""));
 }
 
 int C_HarvelProjectManager::Build(int mode, int* value) {

@@ -45,6 +45,11 @@ class C_HarvelProjectManager final : public I_ProjectManager {
   int AddRootFiles(C_CUStringList* files, int a, int b) override;
   int AddFiles(C_CUStringList* files, const char* folder, const char* sub) override;
   int RemoveFiles(C_CUStringList* files, const char* folder, const char* sub) override;
+  int AddSubFolder(const char* folder, const char* sub) override;
+  int RemoveSubFolder(const char* folder, const char* sub) override;
+  int SetActiveSubFolder(const char* folder, const char* sub) override;
+  int GetFileState(const char* path, const char* folder, int zero) override;
+  void SetActiveResourceFile(const char* path) override;
   int Build(int mode, int* value) override;
   int NeedsIceValue() override { return Knob("NeedsIceValue", 0); }
   void StopBuild() override;

@@ -65,6 +65,23 @@ int C_HarvelFolder::DropSubFolder(const char* name) {
   return 0;
 }
 
+bool C_HarvelFolder::AddSub(const std::string& name) {
+  for (const std::string& n : m_subNames)
+    if (cu_mb::CompareNoCase(n.c_str(), name.c_str()) == 0) return false;
+  m_subNames.push_back(name);
+  m_subFiles.emplace_back();
+  return true;
+}
+
+bool C_HarvelFolder::SetActiveSub(const std::string& name) {
+  for (size_t i = 0; i < m_subNames.size(); ++i)
+    if (m_subNames[i] == name) {
+      m_activeSub = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
 bool C_HarvelFolder::ReadFrom(I_CUIniFile& store, const std::string& section) {
   m_name = Text(store, section, "Name");
   if (m_name.empty()) return false;

@@ -46,6 +46,10 @@ class C_HarvelFolder final : public I_ProjectFolder {
   bool ReadFrom(I_CUIniFile& store, const std::string& section);
   C_HarvelFileList& Files() { return m_files; }
   bool IsResource() const { return m_resource; }
+  // Sub-folder changes of the manager; false when the name is taken (add) or unknown.
+  bool AddSub(const std::string& name);
+  bool RemoveSub(const std::string& name) { return DropSubFolder(name.c_str()) != 0; }
+  bool SetActiveSub(const std::string& name);
 
  private:
   std::string m_name;
