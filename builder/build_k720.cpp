@@ -23,6 +23,9 @@ namespace {
 C_BuildK720* g_currentBuilder = nullptr;
 
 typedef int (*PFN_MemoryAccessCheck)(const char* target, int, HWND, int, int);
+typedef int (*PFN_GenerateIceIOFile)(I_ModuleStatInfoMgr*, const char*, const char*, int);
+
+
 
 // The wizard service's first operation releases it.
 class I_ServiceRelease {
@@ -255,6 +258,7 @@ int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
   int result = C_BuildBase::LoadProjectOptions(store);
   m_chipCfgMgr.Bind(this);
   LoadActiveFile(store);
+  SetResourceManagerChip();
   return result;
 }
 
@@ -437,6 +441,57 @@ void C_BuildK720::FillPackParam(tagPackParam* record, const char* linked, const 
   s_block[2] = version;
   s_block[3] = 0;
   record->familyBlock = s_block;
+}
+
+void C_BuildK720::GenerateIceIoMap() {
+  char folder[MAX_PATH + 1] = {};
+  if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
+  std::string path = std::string(folder) + "ICEIOMap.ini";
+  int script = IsScriptProject() ? 1 : 0;
+  std::string name;
+  if (IsQ720Family())
+    name = "GenRamVarQ720H.dll";
+  else if (IsK720Family())
+    name = "GenRamVar720.dll";
+  std::string modulePath = BuilderFolder() + "/" + name;
+  HMODULE module = name.empty() ? nullptr : LoadLibrary(modulePath.c_str());
+  if (!module) {
+    std::string text = "load " + name + " fail";
+    MessageBox(m_hOutputWnd, text.c_str(), name.c_str(), MB_OK);
+    return;
+  }
+  auto generate = reinterpret_cast<PFN_GenerateIceIOFile>(GetProcAddress(module, "GenerateIceIOFile"));
+  if (!generate) {
+    MessageBox(m_hOutputWnd, "get procedure fail", name.c_str(), MB_OK);
+    FreeLibrary(module);
+    return;
+  }
+  if (!generate(m_pStatOwner, m_chipName.GetString(), path.c_str(), script)) {
+    std::string text = "Can't generate ICE mapping file " + path;
+    PostToMessageWindow(m_hOutputWnd, kOutputInfo, text.c_str(), "", 0);
+  }
+  FreeLibrary(module);
+}
+
+// The builder's parameters share the manager's status record: the parameter version 0xF0100
+// overlays the format-45 and repeat-limit bytes.
+void C_BuildK720::SetResourceManagerChip() {
+  if (!m_pResourceMgr) return;
+  m_pResourceMgr->SetChipName(m_chipName.GetString());
+  tagResMgrCapabilities* block = m_pResourceMgr->GetCapabilities();
+  if (!block) return;
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  block->nscAllowed = 0;
+  block->melodyAllowed = IsMidiSupported() ? 1 : 0;
+  block->externalAllowed = 0;
+  block->format45Allowed = 0x00;
+  block->repeatLimited = 0x01;
+  block->repeatMax = 0x000F;
+  block->projectFile = m_projectFile.GetString();
+  block->velAllowed = (!info || info->GetSpeakerTypeValue() == 0) && !std::strstr(m_chipName.GetString(), "Q720L") ? 1 : 0;
+  block->resampling = 1;
+  block->volumeBoost = 1;
+  block->boostLevels = m_resourceMgrText.GetString();
 }
 
 int C_BuildK720::CheckIncludeFileShadowed(const char* systemFile) {
@@ -641,6 +696,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
       extend->SetMaxNote(-1);
     }
   }
+  if (script) SetResourceManagerChip();
   // 6. Template refresh, light/IO files, "RamVar.ini" and the wizard's files of a program project come
   //    with the program-project preparation; nothing to generate here yet.
   // 7.
@@ -736,7 +792,10 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (!pfs::IsRegularFile(target)) Error(IDS_BUILD_NOT_GENERATED, FileNameAndExtOf(target).c_str());
   }
   // 23.
-  if (result) m_builtFlags |= 1;
+  if (result) {
+    m_builtFlags |= 1;
+    GenerateIceIoMap();
+  }
   // 24. Summary. A build that linked nothing names the file it would have linked.
   if (m_lastLinked.IsEmpty()) GetOutputFileName(m_pNode0, &m_lastLinked, m_pSettings ? m_pSettings->GetTargetName() : nullptr);
   std::string named = program ? FileNameAndExtOf(target) : FileNameAndExtOf(m_lastLinked.GetString());

@@ -95,6 +95,11 @@ class C_BuildK720 final : public C_BuildBase {
   void GetGeneratedObjectPath(const char* source, C_CUString& out);
   void GetPlayIndexFileName(C_CUString& out, int kind);
 
+  // "ICEIOMap.ini" in the output folder, written by the chip family's RAM-variable generator.
+  void GenerateIceIoMap();
+  // Tells the resource manager the chip and fills its parameter block.
+  void SetResourceManagerChip();
+
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);
   static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);

@@ -14,6 +14,7 @@
 #include "outside/svide/host_tool_settings.h"
 #include "outside/svide/host_workspace_view.h"
 #include "platform/fs/fs.h"
+#include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/sys/clock.h"
 #include "project/synth_lib_config_info_mgr.h"
@@ -333,6 +334,52 @@ TEST_F(BuildDriver, UidFileKeepsTheCaseOfTheResourceFile) {
   builder->GetUidFilePath(uid);
   ASSERT_NE(builder->m_pResourceMgr, nullptr);
   EXPECT_EQ(uid.str(), folder + "Voice.uid");
+}
+
+}  // namespace
+
+namespace {
+
+struct ParameterCase {
+  const char* name;
+  const char* chip;
+  int velAllowed;
+};
+
+class ResourceManagerParameters : public BuildDriver, public ::testing::WithParamInterface<ParameterCase> {};
+
+TEST_P(ResourceManagerParameters, FilledInTheStatusRecord) {
+  Start(GetParam().chip);
+  ASSERT_NE(builder->m_pResourceMgr, nullptr);
+  builder->SetResourceManagerChip();
+  tagResMgrCapabilities* block = builder->m_pResourceMgr->GetCapabilities();
+  EXPECT_EQ(block->nscAllowed, 0);
+  EXPECT_EQ(block->melodyAllowed, 0);  // no synthesis library with MIDI in this project
+  EXPECT_EQ(block->externalAllowed, 0);
+  uint32_t version = block->format45Allowed | block->repeatLimited << 8 | static_cast<uint32_t>(block->repeatMax) << 16;
+  EXPECT_EQ(version, 0xF0100u);
+  EXPECT_STREQ(block->projectFile, projectFile.path.c_str());
+  EXPECT_EQ(block->velAllowed, GetParam().velAllowed);
+  EXPECT_EQ(block->resampling, 1);
+  EXPECT_EQ(block->volumeBoost, 1);
+  EXPECT_STREQ(block->boostLevels, "0,3,6");
+}
+
+INSTANTIATE_TEST_SUITE_P(Builder, ResourceManagerParameters,
+                         ::testing::Values(ParameterCase{"K720", "K720A050", 1}, ParameterCase{"Q720L", "Q720L081", 0}),
+                         [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BuildDriver, IceMapWithoutItsGeneratorShowsTheLoadBox) {
+  if (pfs::FileExists(sys::ModuleFolder(nullptr) + "/GenRamVar720.so")) GTEST_SKIP() << "the generator is installed";
+  Start("K720A050");
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);
+  builder->GenerateIceIoMap();
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "GenRamVar720.dll");
+  EXPECT_EQ(shown[0].text, "load GenRamVar720.dll fail");
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/ICEIOMap.ini"));
 }
 
 }  // namespace

@@ -8,27 +8,24 @@
 #include "base/chip_info_interfaces.h"  // CU_RESERVED_SLOT
 #include "platform/core/wintypes.h"
 
-#pragma pack(push, 1)
-// The manager's capability and status record (slot 41); writable by the caller.
+// The manager's capability and status record (slot 41), writable by the caller: the builder fills
+// its parameters in (chip permissions, the project file, the boost levels) and reads the counts.
+// Field order as the manager keeps it; the project file and the boost levels are native pointers.
 struct tagResMgrCapabilities {
-  int32_t nscAllowed;       // 0
-  int32_t melodyAllowed;    // 4
-  int32_t externalAllowed;  // 8
-  uint8_t format45Allowed;  // 12
-  uint8_t repeatLimited;    // 13
-  uint16_t repeatMax;       // 14
-  int32_t reserved16;       // 16
-  int32_t spcAllowed;       // 20
-  int32_t warnings;         // 24: word 6
-  int32_t errors;           // 28: word 7
-  int32_t resampling;       // 32
-  int32_t volumeBoost;      // 36
-  uint16_t reserved40;      // 40
-  const char* boostLevels;  // 42
+  int32_t nscAllowed;       // noise shaping (NSC)
+  int32_t melodyAllowed;    // MIDI resources; the builder writes whether the project supports MIDI
+  int32_t externalAllowed;  // external location
+  uint8_t format45Allowed;  // these four bytes read 0xF0100 as the builder's parameter version:
+  uint8_t repeatLimited;    //   format 45 not allowed, a repeat limit of 15
+  uint16_t repeatMax;
+  const char* projectFile;  // written by the builder
+  int32_t velAllowed;       // velocity levels (the editor's SPC permission)
+  int32_t warnings;         // reported so far (word 6 of the record)
+  int32_t errors;           // word 7
+  int32_t resampling;       // offered
+  int32_t volumeBoost;      // offered
+  const char* boostLevels;  // the levels of the volume boost, "0,3,6"
 };
-#pragma pack(pop)
-static_assert(offsetof(tagResMgrCapabilities, warnings) == 24 && offsetof(tagResMgrCapabilities, boostLevels) == 42,
-              "the capability record keeps its offsets");
 
 class I_ResourceMgr {
  public:

@@ -1,9 +1,10 @@
-// SvResMgrDll: the resource-manager stand-in. It keeps the open resource file's name, the chip, the
-// host window, the modified mark, the directory list and the status record, which tests read
-// through the manager's own operations; the resource and equation lists are not modelled yet.
+// SvResMgrDll: the resource-manager stand-in. It keeps the open resource file (.qres text, see
+// res_model.h) with its resources, equations and folders, the chip, the host and owner windows,
+// the modified mark and the capability record, which tests read through the manager's own operations.
 #include <string>
 #include <vector>
 
+#include "outside/svresmgr/res_model.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "platform/fs/fs.h"
 
@@ -14,41 +15,58 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   void Release() override { delete this; }
   int New() override {
     m_file.clear();
+    m_model.Clear();
+    m_modified = 0;
     return 1;
   }
   int Open(const char* path) override {
     if (!path || !pfs::IsRegularFile(path)) return 0;
+    std::string text;
+    svresmgr::ModelData data;
+    if (!pfs::ReadFileBytes(path, text) || !svresmgr::ParseQres(text, &data)) return 0;
+    m_model.Load(std::move(data));
     m_file = path;
+    m_modified = 0;
     return 1;
   }
-  int Save(const char* path) override { return path ? 1 : 0; }
-  void Close() override { m_file.clear(); }
+  int Save(const char* path) override {
+    if (!path || !*path) return 0;
+    if (!pfs::WriteFileAtomic(path, svresmgr::WriteQres(m_model.Snapshot()))) return 0;
+    m_modified = 0;
+    return 1;
+  }
+  void Close() override {
+    m_file.clear();
+    m_model.Clear();
+  }
   const char* GetFileName() override { return m_file.c_str(); }
-  void SetChipName(const char* chip) override { m_chip = chip ? chip : ""; }
-  int GetDirectoryCount() override { return static_cast<int>(m_folders.size()); }
+  void SetChipName(const char* chip) override { m_model.Data().chip = chip ? chip : ""; }
+  int GetDirectoryCount() override { return static_cast<int>(Folders().size()); }
   const char* GetDirectory(int i) override {
-    return i >= 0 && static_cast<size_t>(i) < m_folders.size() ? m_folders[i].c_str() : nullptr;
+    return i >= 0 && static_cast<size_t>(i) < Folders().size() ? Folders()[i].c_str() : nullptr;
   }
   int RemoveDirectory(int i) override {
-    if (i < 0 || static_cast<size_t>(i) >= m_folders.size()) return 0;
-    m_folders.erase(m_folders.begin() + i);
+    if (i < 0 || static_cast<size_t>(i) >= Folders().size()) return 0;
+    Folders().erase(Folders().begin() + i);
+    m_model.MarkChanged();
     return 1;
   }
   int InsertDirectory(int i, const char* folder) override {
-    if (!folder || i < 0 || static_cast<size_t>(i) > m_folders.size()) return 0;
-    m_folders.insert(m_folders.begin() + i, folder);
+    if (!folder || i < 0 || static_cast<size_t>(i) > Folders().size()) return 0;
+    Folders().insert(Folders().begin() + i, folder);
+    m_model.MarkChanged();
     return 1;
   }
-  void* GetResources() override { return &m_resources; }
-  void* GetEquations() override { return &m_equations; }
+  void* GetResources() override { return m_model.Resources(); }
+  void* GetEquations() override { return m_model.Equations(); }
   int ExportUid(const char*) override { return 0; }
   int ImportFile(const char*) override { return 0; }
-  int PollChange() override { return 0; }
+  int PollChange() override { return m_model.PollChange(); }
   void SetResourceShare(int percent) override { m_share = percent; }
-  int GetUsedPercent() override { return m_share; }
+  int GetUsedPercent() override { return m_model.Data().usedPercent; }
   int IsSingleFolder() override { return 0; }
-  void EndEditing() override {}
-  void BeginEditing() override {}
+  void EndEditing() override { ++m_editingEnds; }
+  void BeginEditing() override { ++m_editingBegins; }
   const char* GetSingleFolder() override { return ""; }
   HWND GetHostWindow() override { return m_host; }
   void SetHostWindow(HWND window) override { m_host = window; }
@@ -57,28 +75,32 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   int IsModified() override { return m_modified; }
   void SetModified(int modified) override { m_modified = modified; }
   tagResMgrCapabilities* GetCapabilities() override { return &m_caps; }
-  const char* GetDefiningFile(const char*) override { return ""; }
-  int Query(int, void*, void*) override { return 0; }
+  const char* GetDefiningFile(const char*) override { return m_file.c_str(); }
+  int Query(int code, void*, void*) override {
+    m_queries.push_back(code);
+    return 0;
+  }
   int SaveAs(const char* path) override {
-    if (!path) return 0;
+    if (!path || !Save(path)) return 0;
     m_file = path;
     return 1;
   }
-  int GetTotalSize() override { return 0; }
-  int GetUsedSize() override { return 0; }
-  int GetAddedSize() override { return 0; }
+  int GetTotalSize() override { return m_model.Data().totalSize; }
+  int GetUsedSize() override { return m_model.Data().usedSize; }
+  int GetAddedSize() override { return m_model.Data().addedSize; }
   int ImportText(const char*) override { return 0; }
   int ImportSpreadsheet(const char*) override { return 0; }
   int ExportSpreadsheet(const char*) override { return 0; }
 
  private:
+  std::vector<std::string>& Folders() { return m_model.Data().folders; }
+
   std::string m_file;
-  std::string m_chip;
-  std::vector<std::string> m_folders;
-  int m_resources = 0;
-  int m_equations = 0;
+  svresmgr::ResModel m_model;
+  std::vector<int> m_queries;
   int m_share = 0;
   int m_modified = 0;
+  int m_editingEnds = 0, m_editingBegins = 0;
   HWND m_host = nullptr;
   HWND m_owner = nullptr;
   tagResMgrCapabilities m_caps{};
