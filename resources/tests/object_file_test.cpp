@@ -84,7 +84,7 @@ TEST(ObjectFile, IndependentReaderChecksHeaderAndSectionHeaders) {
   TempDir dir;
   std::string obj = WriteHelloObject(dir);
   std::string out;
-  ASSERT_EQ(res_test::Run({"python3", res_test::Script("check_object.py"), obj}, &out), 0) << out;
+  ASSERT_EQ(res_test::Run({"/usr/bin/python3", res_test::Script("check_object.py"), obj}, &out), 0) << out;
   for (const std::string& line :
        {std::string("1 .shstrndx 3 2 66\n"), std::string("3 .symtab 2 2 144\n"), std::string("4 CODE 1 0 0\n"),
         std::string("5 DATA 1 0 0\n"), std::string("6 PAGE0 1 0 0\n"), std::string("7 AUDIO_DATA 1 2 10\n"),

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/fs/fs.h"
+#include "platform/module/resources.h"
 
 extern char** environ;
 
@@ -59,12 +60,88 @@ int Run(const std::vector<std::string>& argv, std::string* out) {
 }
 
 bool HavePython() {
-  static const bool have = Run({"python3", "-c", "import struct"}) == 0;
+  static const bool have = Run({"/usr/bin/python3", "-c", "import struct"}) == 0;
   return have;
 }
 
 std::string Script(const std::string& name) {
   return std::string(TOOLSET_SOURCE_DIR) + "/resources/tests/testdata/" + name;
+}
+
+}  // namespace res_test
+
+namespace res_test {
+
+std::string Wave(int rate, int samples) {
+  auto u32 = [](std::string& s, uint32_t v) {
+    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [](std::string& s, uint16_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8);
+  };
+  std::string data;
+  for (int i = 0; i < samples; ++i) u16(data, static_cast<uint16_t>((i * 397) & 0x7FFF));
+  std::string w = "RIFF";
+  u32(w, static_cast<uint32_t>(36 + data.size()));
+  w += "WAVEfmt ";
+  u32(w, 16);
+  u16(w, 1);
+  u16(w, 1);
+  u32(w, static_cast<uint32_t>(rate));
+  u32(w, static_cast<uint32_t>(rate * 2));
+  u16(w, 2);
+  u16(w, 16);
+  w += "data";
+  u32(w, static_cast<uint32_t>(data.size()));
+  return w + data;
+}
+
+RecordWindow::RecordWindow() {
+  hwnd = msg::create_target([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == kOutputRecordMessage && w == 0) {
+      auto* r = reinterpret_cast<const tagOutputRecord*>(l);
+      records.push_back({r->kind, r->source, r->value, r->text});
+    }
+    return 0;
+  });
+}
+
+RecordWindow::~RecordWindow() { DestroyWindow(hwnd); }
+
+bool RecordWindow::Has(const std::string& text) const {
+  for (const auto& r : records)
+    if (r.text == text) return true;
+  return false;
+}
+
+std::vector<std::string> RecordWindow::Texts() const {
+  std::vector<std::string> out;
+  for (const auto& r : records) out.push_back(r.text);
+  return out;
+}
+
+namespace {
+// The prefixes of error and warning records, as the builder's own string table holds them.
+const sys::StringEntry kPrefixes[] = {{40960, "Error: "}, {40961, "Warning: "}};
+sys::ResourceRegistrar g_prefixes(kPrefixes);
+
+const char* const kLogModules[] = {"CINS744X", "KORVATH", "CSND722X", "T744X", "MELVASK",
+                                   "SONWICK", "KSSNDEQUPARSER", "K744AUDEQUPARSER", "QUORVEL"};
+}
+
+StandinLogs::StandinLogs() {
+  for (const char* m : kLogModules) setenv((std::string(m) + "_LOG").c_str(), m_dir.file(m).c_str(), 1);
+}
+
+StandinLogs::~StandinLogs() {
+  for (const char* m : kLogModules) unsetenv((std::string(m) + "_LOG").c_str());
+}
+
+std::string StandinLogs::Read(const char* module) const { return ReadAll(m_dir.file(module)); }
+
+void StandinLogs::Clear() {
+  for (const char* m : kLogModules) pfs::RemoveTree(m_dir.file(m));
 }
 
 }  // namespace res_test

@@ -46,3 +46,46 @@ struct RecordWithRanges {
 };
 
 }  // namespace res_test
+
+#include "base/messages.h"
+#include "platform/msg/msg.h"
+
+namespace res_test {
+
+// A 16-bit mono PCM WAVE of n samples (a ramp).
+std::string Wave(int rate, int samples);
+
+struct Record {
+  int kind;
+  std::string source;
+  int value;
+  std::string text;
+};
+
+// A window that keeps the output records it is sent.
+class RecordWindow {
+ public:
+  RecordWindow();
+  ~RecordWindow();
+  RecordWindow(const RecordWindow&) = delete;
+  RecordWindow& operator=(const RecordWindow&) = delete;
+  bool Has(const std::string& text) const;
+  // Texts only, in order.
+  std::vector<std::string> Texts() const;
+  HWND hwnd = nullptr;
+  std::vector<Record> records;
+};
+
+// Points the stand-ins' log settings at files of a scratch folder for the life of the object.
+class StandinLogs {
+ public:
+  StandinLogs();
+  ~StandinLogs();
+  std::string Read(const char* module) const;  // e.g. "CSND722X"
+  void Clear();
+
+ private:
+  TempDir m_dir;
+};
+
+}  // namespace res_test
