@@ -93,6 +93,9 @@ def main():
     for name in ("IOMap.ini", "Q745H001_IOMap.ini"):
         put("io_map", name, read("wizard", "model", "data", name))
     put("io_map", "repeated_port.ini", "[Register Mapping]\nIOPort = BP0, BP0, BP1\nBP0 = 0xFFFFFFFF\nBP1 = 1b\n")
+    put("template_reader", "nested.tpl", "A %%X%% B\n%<L_Start>%\nrow %%I%% %#F,on,off#%\n%<M_Start>%\n [%%J(2)%%]\n"
+        "%<M_End(2)>%\n%<L_End(2)>%\ntail\n")
+    put("template_reader", "unclosed.tpl", "%%open\nline\n")
     put("registry", "store.ini",
         "[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\Settings]\n\"Name\"=\"value\"\n\"Count\"=dword:00000010\n"
         "\"Blob\"=hex:01,02,03\n\n[HKEY_CURRENT_USER\\Software\\Sarvek\\Lumetra\\MIDISetting]\n\"Port\"=\"0\"\n")

@@ -1,13 +1,12 @@
 // Template expansion engine: markers, list blocks, and enciphered templates expanded in memory.
 #include "wizard/model/template_generator.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
+#include "wizard/model/template_text_io.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "base/cipher_settings.h"
 #include "base/encrypt_new_pc1.h"
 #include "base/file_helpers.h"
 #include "base/text_utils.h"
@@ -31,7 +30,7 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 const std::string& TemplatePassPhrase() {
   static const std::string phrase = [] {
     const char* v = std::getenv("TOOLSET_TEMPLATE_PASSPHRASE");
-    return std::string(v && *v ? v : "QPL40723");
+    return v && *v ? std::string(v) : CU_IniPassPhrase();
   }();
   return phrase;
 }
@@ -220,53 +219,8 @@ int C_TemplateGenerator::Expand(C_TemplateLineInput* input, FILE* output) {
   }
 }
 
-namespace {
 
-// Text mode on disk: CR LF reads as a line end; a line end writes as CR LF.
-std::string FromDiskText(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    out.push_back(bytes[i]);
-  }
-  return out;
-}
-
-std::string ToDiskText(const char* text, size_t size) {
-  std::string out;
-  out.reserve(size + size / 16);
-  for (size_t i = 0; i < size; ++i) {
-    if (text[i] == '\n') out.push_back('\r');
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
-// An anonymous in-memory file: the plain output is enciphered from it and never reaches a disk.
-class C_MemoryFile {
- public:
-  C_MemoryFile() : m_fd(memfd_create("template-output", MFD_CLOEXEC)) {}
-  ~C_MemoryFile() {
-    if (m_fd >= 0) close(m_fd);
-  }
-  bool Write(const std::string& bytes) {
-    if (m_fd < 0) return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = write(m_fd, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
-  }
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(m_fd); }
-
- private:
-  int m_fd;
-};
-
-}  // namespace
+using namespace template_text;
 
 int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPath) {
   if (!templatePath || !outputPath) return 0;

@@ -41,7 +41,7 @@ class C_TemplateLineInputFromLineList : public C_TemplateLineInput {
 };
 
 // The pass phrase of enciphered templates: setting "TOOLSET_TEMPLATE_PASSPHRASE", by default the
-// wizard's own 8-character phrase.
+// phrase enciphered ini stores are read with (the same 8-character phrase).
 const std::string& TemplatePassPhrase();
 
 class C_TemplateGenerator {

@@ -1,12 +1,15 @@
 // Generated-file key-entry post-processing: enable declarations, enable loads and the sound played
 // after a mapped label, with the sound file copied beside the generated file.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "base/cu_path.h"
+#include "base/encrypt_new_pc1.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_info_mgr.h"
+#include "wizard/model/template_text_io.h"
 #include "wizard/model/tf_template_generator.h"
 
 namespace {
@@ -27,11 +30,111 @@ int C_TFTemplateGenerator::GenerateFile(const char* templatePath, const char* ou
   return post ? result : 0;
 }
 
+namespace {
+
+// Copies the lines of in to out with the enable, load and play lines inserted; false when an action
+// file could not be copied beside the generated file.
+bool InsertKeyEntryLines(FILE* in, FILE* out, I_KestrulInfoMgr2* info, const std::string& folder) {
+  int inputs = info->GetKeyMatrixInputPinNum(), outputs = info->GetKeyMatrixOutputPinNum();
+  int modes = info->GetModePinNum(), triggers = info->GetDirectTriggerNum();
+  int keys = inputs && outputs ? inputs * outputs : 0;
+  bool copiesOk = true;
+  char buffer[2048];
+  while (std::fgets(buffer, sizeof buffer, in)) {
+    std::fputs(buffer, out);
+    std::string line(buffer);
+    if (line.find("[Declaration]") != std::string::npos) {
+      bool wrote = false;
+      if (keys) {
+        if (keys == 1) {
+          std::fputs("ENABLE KEYF = {KEY1F}\n", out);
+          std::fputs("ENABLE KEYR = {KEY1R}\n", out);
+        } else {
+          std::fprintf(out, "ENABLE KEYF = {KEY1F~KEY%dF}\n", keys);
+          std::fprintf(out, "ENABLE KEYR = {KEY1R~KEY%dR}\n", keys);
+        }
+        wrote = true;
+      }
+      if (triggers) {
+        if (triggers == 1) {
+          std::fputs("ENABLE TGF = {TG1F}\n", out);
+          std::fputs("ENABLE TGR = {TG1R}\n", out);
+        } else {
+          std::fprintf(out, "ENABLE TGF = {TG1F~TG%dF}\n", triggers);
+          std::fprintf(out, "ENABLE TGR = {TG1R~TG%dR}\n", triggers);
+        }
+        wrote = true;
+      }
+      if (modes) {
+        if (modes == 1)
+          std::fputs("ENABLE MODE_EN = {MODE1}\n", out);
+        else
+          std::fprintf(out, "ENABLE MODE_EN = {MODE1~MODE%d}\n", modes);
+        wrote = true;
+      }
+      if (wrote) continue;
+    }
+    if (line.find("POI:") != std::string::npos) {
+      bool wrote = false;
+      if (keys) {
+        std::fputs("\tLD EN, KEYF\n\tLD EN, KEYR\n", out);
+        wrote = true;
+      }
+      if (triggers) {
+        std::fputs("\tLD EN, TGF\n\tLD EN, TGR\n", out);
+        wrote = true;
+      }
+      if (modes) {
+        std::fputs("\tLD EN, MODE_EN\n", out);
+        wrote = true;
+      }
+      if (wrote) continue;
+    }
+    size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    I_KeyEntryMapAction* action = info->FindKeyEntryMapAction(line.substr(0, colon + 1).c_str());
+    const char* file = action ? action->GetAction() : nullptr;
+    if (!file || !*file) continue;
+    C_CUPath sound(file);
+    std::fprintf(out, "\n\tPLAYW %s\n", sound.GetFileName().GetString());
+    std::fputs("\tEND\n", out);
+    std::string target = folder + sound.GetFileNameAndExt().str();
+    // A sound that cannot be copied beside the generated file is reported through the result.
+    if (pfs::FullPath(file) == pfs::FullPath(target)) continue;  // already beside it
+    if (!CopyFile(file, target.c_str(), FALSE)) copiesOk = false;
+  }
+  return copiesOk;
+}
+
+}  // namespace
+
 int C_TFTemplateGenerator::ApplyKeyEntryActions(const char* outputPath) {
   I_KestrulInfoMgr2* info = Info();
   if (!info || !outputPath) return 0;
   C_CUPath outPath(outputPath);
   std::string folder = outPath.GetFolder().str();
+  C_EncryptNewPC1 cipher;
+  if (cipher.IsEncryptedFile(outputPath, nullptr, nullptr)) {
+    // An enciphered output is worked on in memory and enciphered again under the same phrase.
+    std::string plain;
+    if (cipher.DecryptToMemory(outputPath, TemplatePassPhrase().c_str(), plain) != kEncOk) return 0;
+    plain = template_text::FromDiskText(plain);
+    FilePtr in(plain.empty() ? std::fopen("/dev/null", "r") : fmemopen(plain.data(), plain.size(), "r"));
+    if (!in) return 0;
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* mem = open_memstream(&text, &size);
+    if (!mem) return 0;
+    bool copies = InsertKeyEntryLines(in.get(), mem, info, folder);
+    std::fclose(mem);
+    std::string disk = template_text::ToDiskText(text ? text : "", size);
+    std::free(text);
+    template_text::C_MemoryFile memory;
+    if (!memory.Write(disk)) return 0;
+    C_EncryptNewPC1 writer;
+    if (writer.EncryptFile(memory.Path().c_str(), outputPath, TemplatePassPhrase().c_str(), nullptr) != kEncOk) return 0;
+    return copies ? 1 : 0;
+  }
   std::string temp;
   if (!pfs::MakePrivateTempFile("", "tmp", "", temp)) return 0;
   struct Remover {
@@ -43,73 +146,5 @@ int C_TFTemplateGenerator::ApplyKeyEntryActions(const char* outputPath) {
   if (!in) return 0;
   FilePtr out(pfs::OpenFile(outputPath, "wt"));
   if (!out) return 0;
-  int inputs = info->GetKeyMatrixInputPinNum(), outputs = info->GetKeyMatrixOutputPinNum();
-  int modes = info->GetModePinNum(), triggers = info->GetDirectTriggerNum();
-  int keys = inputs && outputs ? inputs * outputs : 0;
-  bool copiesOk = true;
-  char buffer[2048];
-  while (std::fgets(buffer, sizeof buffer, in.get())) {
-    std::fputs(buffer, out.get());
-    std::string line(buffer);
-    if (line.find("[Declaration]") != std::string::npos) {
-      bool wrote = false;
-      if (keys) {
-        if (keys == 1) {
-          std::fputs("ENABLE KEYF = {KEY1F}\n", out.get());
-          std::fputs("ENABLE KEYR = {KEY1R}\n", out.get());
-        } else {
-          std::fprintf(out.get(), "ENABLE KEYF = {KEY1F~KEY%dF}\n", keys);
-          std::fprintf(out.get(), "ENABLE KEYR = {KEY1R~KEY%dR}\n", keys);
-        }
-        wrote = true;
-      }
-      if (triggers) {
-        if (triggers == 1) {
-          std::fputs("ENABLE TGF = {TG1F}\n", out.get());
-          std::fputs("ENABLE TGR = {TG1R}\n", out.get());
-        } else {
-          std::fprintf(out.get(), "ENABLE TGF = {TG1F~TG%dF}\n", triggers);
-          std::fprintf(out.get(), "ENABLE TGR = {TG1R~TG%dR}\n", triggers);
-        }
-        wrote = true;
-      }
-      if (modes) {
-        if (modes == 1)
-          std::fputs("ENABLE MODE_EN = {MODE1}\n", out.get());
-        else
-          std::fprintf(out.get(), "ENABLE MODE_EN = {MODE1~MODE%d}\n", modes);
-        wrote = true;
-      }
-      if (wrote) continue;
-    }
-    if (line.find("POI:") != std::string::npos) {
-      bool wrote = false;
-      if (keys) {
-        std::fputs("\tLD EN, KEYF\n\tLD EN, KEYR\n", out.get());
-        wrote = true;
-      }
-      if (triggers) {
-        std::fputs("\tLD EN, TGF\n\tLD EN, TGR\n", out.get());
-        wrote = true;
-      }
-      if (modes) {
-        std::fputs("\tLD EN, MODE_EN\n", out.get());
-        wrote = true;
-      }
-      if (wrote) continue;
-    }
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    I_KeyEntryMapAction* action = info->FindKeyEntryMapAction(line.substr(0, colon + 1).c_str());
-    const char* file = action ? action->GetAction() : nullptr;
-    if (!file || !*file) continue;
-    C_CUPath sound(file);
-    std::fprintf(out.get(), "\n\tPLAYW %s\n", sound.GetFileName().GetString());
-    std::fputs("\tEND\n", out.get());
-    std::string target = folder + sound.GetFileNameAndExt().str();
-    // A sound that cannot be copied beside the generated file is reported through the result.
-    if (pfs::FullPath(file) == pfs::FullPath(target)) continue;  // already beside it
-    if (!CopyFile(file, target.c_str(), FALSE)) copiesOk = false;
-  }
-  return copiesOk ? 1 : 0;
+  return InsertKeyEntryLines(in.get(), out.get(), info, folder) ? 1 : 0;
 }

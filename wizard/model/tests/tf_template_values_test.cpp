@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/cu_element_list.h"
+#include "base/encrypt_new_pc1.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/tf_template_generator.h"
@@ -249,4 +250,21 @@ TEST(KeyEntryActions, AFailedCopyIsReported) {
   Output o = Produce("K720W064", project, "GO:\n", true, &dir);
   EXPECT_EQ(o.result, 0);
   EXPECT_EQ(o.text, "GO:\n\n\tPLAYW gone\n\tEND\n");
+}
+
+TEST(KeyEntryActions, EncipheredOutputStaysEnciphered) {
+  TestFolder dir;
+  TestProject project(PinCounts{0, 0, 1, 0});
+  C_KeyEntryMapAction action;
+  action.SetKeyEntry("X:");
+  project.info().AddKeyEntryMapAction(&action);
+  std::string plain = dir.Path("plain.tpl"), tpl = dir.Path("t.tpl"), out = dir.Path("t.asm");
+  WriteAll(plain, "[Declaration]\r\n%%ChipItemName%%\r\n");
+  C_EncryptNewPC1 cipher;
+  ASSERT_EQ(cipher.EncryptFile(plain.c_str(), tpl.c_str(), TemplatePassPhrase().c_str(), nullptr), kEncOk);
+  C_TestGenerator g("K720W064", &project.mgr, 0, -1);
+  ASSERT_EQ(g.GenerateFile(tpl.c_str(), out.c_str(), true), 1);
+  std::string text;
+  ASSERT_EQ(cipher.DecryptToMemory(out.c_str(), TemplatePassPhrase().c_str(), text), kEncOk);
+  EXPECT_EQ(text, "[Declaration]\r\nENABLE MODE_EN = {MODE1}\r\nK720W064\r\n");
 }

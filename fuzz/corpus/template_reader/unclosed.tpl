@@ -1,0 +1,2 @@
+%%open
+line
