@@ -86,11 +86,23 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   const int n = form.imageLength;
   const bool ap065 = !Starts(item, "Q720L") && n <= 0x60000;
   const bool ap017 = ap065 && n <= 0x18000;
-  std::string attached;
-  if (I_ItemProperty* p = GetChipItemProperty(item.c_str()))
-    if (const char* a = p->GetString("Attached_Chip")) attached = a;
+  // The attached chip: a text, or the first of a list of items (its Name, else the item's own name; its form
+  // is named after its AppendName, else after that text).
+  std::string attached, suffix;
+  if (I_ItemProperty* p = GetChipItemProperty(item.c_str())) {
+    int count = 0;
+    I_ItemProperty** items = p->GetItemArray("Attached_Chip", &count);
+    if (items && count > 0 && items[0]) {
+      const char* name = items[0]->GetString("Name");
+      attached = name ? name : items[0]->GetName();
+      const char* append = items[0]->GetString("AppendName");
+      suffix = append ? append : attached;
+    } else if (const char* a = p->GetString("Attached_Chip")) {
+      attached = suffix = a;
+    }
+  }
   C_RequestFormFiles files;
-  if (!files.Open(formPath, ap065, ap017, attached)) return 0;
+  if (!files.Open(formPath, ap065, ap017, suffix)) return 0;
   using F = C_RequestFormFiles;
   const auto all = [&files](const std::string& l) { files.WriteAll(l); };
   const auto bit = [&form](int byte, int b) { return ((form.extra.word[byte / 4] >> (8 * (byte % 4) + b)) & 1u) != 0; };

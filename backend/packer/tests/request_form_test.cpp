@@ -75,6 +75,12 @@ TEST_F(RequestForm, K720FormMatchesTheGoldenForm) {
   EXPECT_NE(ap017.find("Select K720 IC Project: K720A050"), std::string::npos);
   EXPECT_EQ(ap017.find("BP2"), std::string::npos);
   EXPECT_EQ(text.find("K720AP0"), std::string::npos);
+  // The attached chip item K720EXT gets its own form, named after its AppendName, with the 16-pin ports.
+  const std::string ext = Read(m_dir + "/Demo_EXT.frm");
+  EXPECT_NE(ext.find("            K720     OTP    IC: K720EXT   CUSTOMER CODE:_______________\r\n"), std::string::npos)
+      << ext;
+  EXPECT_NE(ext.find("BP3 Output Type"), std::string::npos);
+  EXPECT_EQ(pfs::ListFolder(m_dir, "*.frm").size(), 4u);
 }
 
 TEST_F(RequestForm, SiblingFormsFollowTheImageSize) {
