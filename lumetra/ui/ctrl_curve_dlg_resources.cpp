@@ -1,8 +1,9 @@
-// Templates of the curve generator dialogs (270, 271, 272, 294), the duplicate dialog (293) and the
-// curve-points export (311), as tables.
+// Templates of the curve generator dialogs (270, 271, 272, 294), the control-point dialogs (269, 295,
+// 273, 310), the duplicate dialog (293) and the curve-points export (311), as tables.
 #include <vector>
 
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
+#include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
 #include "lumetra/ui/duplicate_curve_dlg.h"
 #include "platform/ui/dialog.h"
@@ -136,6 +137,72 @@ const ui::DialogTemplate& CurveToPoints() {
   return t;
 }
 
+// A point editor with its vertical ruler on the left and its horizontal ruler below.
+void PointEditor(Builder& b, int editor, const char* editorClass, const char* editorText, int hruler, const char* htext,
+                 int vruler, const char* vtext, short y) {
+  b.Add(vruler, "C_RulerBaseWnd", vtext, 5, y, 30, 100);
+  b.Add(editor, editorClass, editorText, 35, y, 250, 100, WS_BORDER);
+  b.Add(hruler, "C_RulerBaseWnd", htext, 35, static_cast<short>(y + 100), 250, 16);
+}
+
+const ui::DialogTemplate& Spline() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_SPLINE_CURVE, "Spline Control Curve Dialog", 295);
+    PointEditor(b, IDC_POINT_EDITOR, "C_SplineCtrlEditWnd", "Spline Control Curve Edit", IDC_POINT_HRULER,
+                "Spline Control Curve HRuler", IDC_POINT_VRULER, "Spline Control Curve VRuler", 8);
+    b.Add(IDC_SPLINE_MODE, WC_BUTTON, "Splines", 35, 130, 50, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    b.Add(IDC_SPLINE_FLAT, WC_BUTTON, "&Flat", 95, 128, 50, 14, WS_TABSTOP);
+    return b.Finish(148);
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& Triangle() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_TRIANGLE_CURVE, "Triangle Control Curve Dialog", 295);
+    PointEditor(b, IDC_TRIANGLE_EDITOR, "C_TriangleCtrlEditWnd", "Triangle Control Curve Edit", IDC_TRIANGLE_HRULER,
+                "Triangle Control Curve HRuler", IDC_TRIANGLE_VRULER, "Triangle Control Curve VRuler", 8);
+    b.Add(-1, WC_BUTTON, "Frequency (0.01 Hz  ~ 100.00 Hz) ", 5, 128, 220, 32, BS_GROUPBOX);
+    b.Add(-1, WC_STATIC, "integer:", 12, 143, 38, 8);
+    b.Add(IDC_FREQ_INTEGER, WC_EDIT, "", 52, 141, 40, 12, kValueEdit);
+    b.Add(IDC_SINE_FREQ_INTEGER_SPIN, UPDOWN_CLASS, "", 92, 141, 10, 12, kSpin);
+    b.Add(-1, WC_STATIC, "fraction:", 114, 143, 40, 8);
+    b.Add(IDC_FREQ_FRACTION, WC_EDIT, "", 156, 141, 40, 12, kValueEdit);
+    b.Add(IDC_FREQ_FRACTION_SPIN, UPDOWN_CLASS, "", 196, 141, 10, 12, kSpin);
+    return b.Finish(166);
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& Envelope() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_ENVELOPE_CURVE, "Envelope Control Curve Dialog", 250);
+    b.Add(-1, WC_STATIC, "Sample Per Group Value :", 10, 12, 104, 8);
+    b.Add(IDC_GROUP_SIZE, WC_EDIT, "", 116, 10, 40, 12, kValueEdit);
+    b.Add(IDC_GROUP_SIZE_SPIN, UPDOWN_CLASS, "", 156, 10, 10, 12, kSpin);
+    b.Add(-1, WC_STATIC, "(64 ~ 2048)", 172, 12, 60, 8);
+    b.Add(-1, WC_STATIC, "Gamma Curve :", 10, 30, 80, 8);
+    b.Add(IDC_GAMMA_EDITOR, "C_SplineCtrlEditWnd", "Gamma Curve", 10, 40, 230, 90, WS_BORDER);
+    return b.Finish(136);
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& Gamma() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_GAMMA_CURVE, "Gamma Curve Dialog", 295);
+    PointEditor(b, IDC_POINT_EDITOR, "C_SplineCtrlEditWnd", "Spline Control Curve Edit", IDC_POINT_HRULER,
+                "Spline Control Curve HRuler", IDC_POINT_VRULER, "Spline Control Curve VRuler", 8);
+    b.Add(IDC_GAMMA_NORMAL, WC_BUTTON, "Normal", 35, 130, 50, 14, WS_TABSTOP);
+    b.Add(IDC_GAMMA_INVERT, WC_BUTTON, "Invert", 95, 130, 50, 14, WS_TABSTOP);
+    b.Add(IDOK, WC_BUTTON, "OK", 177, 130, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 235, 130, 50, 14, WS_TABSTOP);
+    b.t.cy = 152;
+    return b.t;
+  }();
+  return t;
+}
+
 }  // namespace
 
 void LMTRegisterCurveDlgResources() {
@@ -143,5 +210,6 @@ void LMTRegisterCurveDlgResources() {
   if (done) return;
   done = true;
   HMODULE m = AfxGetResourceHandle();
-  for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints()}) ui::register_dialog(m, t);
+  for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(),
+                                    &Triangle(), &Envelope(), &Gamma()}) ui::register_dialog(m, t);
 }

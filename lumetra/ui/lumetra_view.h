@@ -146,6 +146,10 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void OnRampDown();
   void OnFlashing();
   void OnSineCurve();
+  void OnTriangleCurve();
+  void OnSplineCurve();
+  void OnEnvelope();
+  void OnAdjustCurve();
   int GatherSelectedCurves(std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int* repeatMax,
                            int64_t* curveLength, int64_t* freeLength);
   void OnDuplicate();

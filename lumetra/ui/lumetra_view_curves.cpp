@@ -7,12 +7,16 @@
 
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/curves/lmt_envelop_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_level_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_sine_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
+#include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
 #include "lumetra/ui/curve_points_file.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
@@ -199,6 +203,108 @@ void CLumetraView::OnSineCurve() {
   FinishCurveCommand();
 }
 
+void CLumetraView::OnTriangleCurve() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  uint32_t high = 0, low = 0;
+  HighLow(o.vs, o.ve, &high, &low);
+  const int s = static_cast<int>(o.start), e = static_cast<int>(o.end);
+  C_TriangleCtrlCurveDlg d(this, s, e, s + (e - s) / 2, static_cast<int>(low), static_cast<int>(high));
+  d.m_nFreqInteger = 3;
+  d.m_nFreqFraction = 0;
+  d.m_nSampleRate = GetSampleRate();
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const bool changed = d.m_nStartPos != o.shownStart || d.m_nEndPos != o.shownEnd;
+  ForEachEditPin([&](int pin) {
+    C_LMTUnitCtrlCurve* c = m_pCurveAgent->AddTriangleCurve(
+        pin, static_cast<uint32_t>(s), static_cast<uint32_t>(e), 0, static_cast<uint32_t>(d.m_nPeakPosition),
+        Byte(static_cast<uint32_t>(d.m_nPeakLevel)), Byte(static_cast<uint32_t>(d.m_nBaseLevel)),
+        static_cast<uint16_t>(d.m_nFreqInteger), static_cast<uint16_t>(d.m_nFreqFraction), kCurveFractionDigits,
+        Byte(d.m_bInvert));
+    if (c && changed) m_pCurveAgent->MoveCurve(pin, c, FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
+    return c;
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnSplineCurve() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  const int s = static_cast<int>(o.start), e = static_cast<int>(o.end);
+  C_SplineCtrlCurveDlg d(this, s, e, static_cast<uint8_t>(std::clamp<int>(o.vs, 0, 255)),
+                         static_cast<uint8_t>(std::clamp<int>(o.ve, 0, 255)), 1);
+  d.m_nSampleRate = GetSampleRate();
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  int count = 0;
+  const tagLMTCurveCtrlPoint* points = d.m_wndEditor.GetCtrlPoints(&count);
+  if (!points) return;
+  const std::vector<tagLMTCurveCtrlPoint> copy(points, points + count);
+  const bool changed = d.m_nStartPos != o.shownStart || d.m_nEndPos != o.shownEnd;
+  ForEachEditPin([&](int pin) {
+    const auto a = static_cast<uint32_t>(s), b = static_cast<uint32_t>(e);
+    C_LMTUnitCtrlCurve* c = d.m_bSplineMode
+                                ? m_pCurveAgent->AddSplineCurve(pin, a, b, 0, copy.data(), count, Byte(d.m_bInvert))
+                                : m_pCurveAgent->AddPolylineCurve(pin, a, b, 0, copy.data(), count, Byte(d.m_bInvert));
+    if (c && changed) m_pCurveAgent->MoveCurve(pin, c, FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
+    return c;
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnEnvelope() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_EnvelopeCtrlCurveDlg d(this);
+  d.m_nGroupSize = 256;
+  FillPositionBlock(d, o.shownStart, o.shownEnd);
+  if (d.DoModal() != IDOK) return;
+  const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
+  ForEachEditPin([&](int pin) {
+    int count = 0;
+    const tagLMTGammaPoint* gamma = d.GetGammaPoints(&count);
+    return m_pCurveAgent->AddEnvelopCurve(pin, s, e, 0, static_cast<uint16_t>(d.m_nGroupSize), Byte(d.m_bInvert), count,
+                                          gamma);
+  });
+  FinishCurveCommand();
+}
+
+void CLumetraView::OnAdjustCurve() {
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  C_GammaCurveDlg d(this, 0, 255, 0, 255, 1);
+  d.m_nUnit = m_nTimeUnit;
+  d.m_nSampleRate = GetSampleRate();
+  if (d.DoModal() != IDOK) return;
+  int count = 0;
+  const tagLMTCurveCtrlPoint* points = d.m_wndEditor.GetCtrlPoints(&count);
+  if (!points || count < 2) return;
+  // T[x]: the gamma spline's level at input level x.
+  const std::vector<uint8_t> table = C_LMTSplineCtrlCurve::RenderSpline(std::vector(points, points + count), false);
+  auto mapped = [&](int v) -> uint8_t {
+    const int x = std::clamp(v, 0, 255) - static_cast<int>(points[0].position);
+    if (x < 0 || static_cast<size_t>(x) >= table.size()) return static_cast<uint8_t>(std::clamp(v, 0, 255));
+    return table[static_cast<size_t>(x)];
+  };
+  const int64_t n = (o.end - o.start + 1) / 256;
+  for (int pin = 0; pin < 32; ++pin) {
+    if (!(m_nEditPins & static_cast<int32_t>(1u << pin)) || n <= 1) continue;
+    std::vector<tagLMTCurveCtrlPoint> adjusted;
+    for (int64_t k = 0; k <= n; ++k) {
+      const int64_t position = k == n ? o.end : o.start + 256 * k;
+      uint16_t value = 0;
+      m_pCurveAgent->GetPinValue(pin, static_cast<uint32_t>(position), &value);
+      adjusted.push_back(tagLMTCurveCtrlPoint{static_cast<uint32_t>(position), mapped(value)});
+    }
+    if (C_LMTUnitCtrlCurve* c = m_pCurveAgent->AddSplineCurve(pin, static_cast<uint32_t>(o.start),
+                                                               static_cast<uint32_t>(o.end), 0, adjusted.data(),
+                                                               static_cast<int>(adjusted.size()), 0))
+      m_pCurveAgent->RenderCurve(pin, c);
+  }
+  FinishCurveCommand();
+}
+
 // ---- re-editing ------------------------------------------------------------------------------------------
 void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
   if (!pinList || !curve || !HasSound()) return;
@@ -242,8 +348,40 @@ void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* 
       dialog = std::move(d);
       break;
     }
+    case LMT_CURVE_TRIANGLE: {
+      auto* c = static_cast<C_LMTTriangleCtrlCurve*>(curve);
+      auto d = std::make_unique<C_TriangleCtrlCurveDlg>(this, static_cast<int>(c->GetStart()), static_cast<int>(c->GetEnd()),
+                                                        static_cast<int>(c->GetPeakPosition()), c->GetLowLevel(),
+                                                        c->GetHighLevel());
+      d->m_nFreqInteger = c->GetFrequencyInteger();
+      d->m_nFreqFraction = Hundredths(c->GetFrequencyFraction(), c->GetFractionDigits());
+      d->m_nSampleRate = GetSampleRate();
+      dialog = std::move(d);
+      break;
+    }
+    case LMT_CURVE_ENVELOP: {
+      auto* c = static_cast<C_LMTEnvelopCtrlCurve*>(curve);
+      auto d = std::make_unique<C_EnvelopeCtrlCurveDlg>(this);
+      d->m_nGroupSize = c->GetGroupSize();
+      int count = 0;
+      const tagLMTGammaPoint* gamma = c->GetGammaPoints(&count);
+      d->SetGammaPoints(count, gamma);
+      dialog = std::move(d);
+      break;
+    }
+    case LMT_CURVE_SPLINE:
+    case LMT_CURVE_POLYLINE: {
+      auto* c = static_cast<C_LMTSplineCtrlCurve*>(curve);
+      auto d = std::make_unique<C_SplineCtrlCurveDlg>(this, static_cast<int>(c->GetStart()), static_cast<int>(c->GetEnd()),
+                                                      0, 0, curve->GetKind() == LMT_CURVE_SPLINE ? 1 : 0);
+      d->m_presetPoints = c->GetPoints();
+      d->m_bSplineModeLocked = 1;
+      d->m_nSampleRate = GetSampleRate();
+      dialog = std::move(d);
+      break;
+    }
     default:
-      // The dialogs with point editors and the colour dialog are not part of the editor yet.
+      // Image and energy curves have no dialog; the colour dialog is not part of the editor yet.
       return;
   }
   FillPositionBlock(*dialog, shownStart, shownEnd);
@@ -271,6 +409,32 @@ void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* 
                                                              static_cast<uint16_t>(d->m_nFreqFraction),
                                                              kCurveFractionDigits, Byte(d->m_nHighLevel),
                                                              Byte(d->m_nLowLevel));
+      break;
+    }
+    case LMT_CURVE_TRIANGLE: {
+      auto* d = static_cast<C_TriangleCtrlCurveDlg*>(dialog.get());
+      auto* c = static_cast<C_LMTTriangleCtrlCurve*>(curve);
+      c->SetParameters(static_cast<uint16_t>(d->m_nFreqInteger), static_cast<uint16_t>(d->m_nFreqFraction),
+                       kCurveFractionDigits, Byte(static_cast<uint32_t>(d->m_nPeakLevel)),
+                       Byte(static_cast<uint32_t>(d->m_nBaseLevel)));
+      c->SetPeak(static_cast<uint32_t>(std::max(d->m_nPeakPosition, 0)));
+      break;
+    }
+    case LMT_CURVE_ENVELOP: {
+      auto* d = static_cast<C_EnvelopeCtrlCurveDlg*>(dialog.get());
+      auto* c = static_cast<C_LMTEnvelopCtrlCurve*>(curve);
+      c->SetGroupSize(static_cast<uint16_t>(d->m_nGroupSize));
+      int count = 0;
+      const tagLMTGammaPoint* gamma = d->GetGammaPoints(&count);
+      c->SetGammaPoints(gamma, count);
+      break;
+    }
+    case LMT_CURVE_SPLINE:
+    case LMT_CURVE_POLYLINE: {
+      auto* d = static_cast<C_SplineCtrlCurveDlg*>(dialog.get());
+      int count = 0;
+      if (const tagLMTCurveCtrlPoint* points = d->m_wndEditor.GetCtrlPoints(&count))
+        static_cast<C_LMTSplineCtrlCurve*>(curve)->SetPoints(points, count);
       break;
     }
     default:

@@ -27,6 +27,7 @@ class C_LMTEnvelopCtrlCurve final : public C_LMTUnitCtrlCurve {
   const tagLMTGammaPoint* GetGammaPoints(int* count) const;
   int SetGammaPoints(const tagLMTGammaPoint* points, int count);
   uint16_t GetGroupSize() const { return m_groupSize; }
+  void SetGroupSize(uint16_t value) { m_groupSize = value; }
   const int16_t* GetSamples() const { return m_samples; }
 
   // The 256 levels the gamma table maps loudness levels to.

@@ -54,6 +54,30 @@ bool C_LMTSplineCtrlCurve::RemoveAt(int index) {
   return true;
 }
 
+bool C_LMTSplineCtrlCurve::InsertAt(int index, const tagLMTCurveCtrlPoint& point) {
+  if (index < 0) return false;
+  const size_t at = std::min(static_cast<size_t>(index), m_points.size());
+  m_points.insert(m_points.begin() + static_cast<std::ptrdiff_t>(at),
+                  tagLMTCurveCtrlPointItem{m_pointIDs.NewID(), point.position, point.level});
+  return true;
+}
+
+bool C_LMTSplineCtrlCurve::SetAt(int index, const tagLMTCurveCtrlPoint& point) {
+  if (index < 0 || index >= GetCount()) return false;
+  m_points[static_cast<size_t>(index)].position = point.position;
+  m_points[static_cast<size_t>(index)].level = point.level;
+  return true;
+}
+
+bool C_LMTSplineCtrlCurve::MoveBefore(int from, int before) {
+  if (from < 0 || from >= GetCount() || before < 0 || before > GetCount()) return false;
+  const tagLMTCurveCtrlPointItem item = m_points[static_cast<size_t>(from)];
+  m_points.erase(m_points.begin() + from);
+  if (before > from) --before;
+  m_points.insert(m_points.begin() + before, item);
+  return true;
+}
+
 int C_LMTSplineCtrlCurve::AddCtrlPoint(uint32_t position, uint8_t level) {
   Add(tagLMTCurveCtrlPoint{position, level});
   return GetCount() - 1;

@@ -43,6 +43,11 @@ class C_LMTSplineCtrlCurve : public C_LMTUnitCtrlCurve {
   bool GetAt(int index, tagLMTCurveCtrlPoint* out, int* id = nullptr) const;
   bool Add(const tagLMTCurveCtrlPoint& point, int* id = nullptr);
   bool RemoveAt(int index);
+  // The point editors' operations on the list itself: insert before an index (appended past the end),
+  // change a point in place, and move a point to stand before another index.
+  bool InsertAt(int index, const tagLMTCurveCtrlPoint& point);
+  bool SetAt(int index, const tagLMTCurveCtrlPoint& point);
+  bool MoveBefore(int from, int before);
   // Appends a point; its index.
   int AddCtrlPoint(uint32_t position, uint8_t level);
   std::vector<tagLMTCurveCtrlPoint> GetPoints() const;

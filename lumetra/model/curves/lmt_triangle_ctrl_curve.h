@@ -25,6 +25,14 @@ class C_LMTTriangleCtrlCurve final : public C_LMTUnitCtrlCurve {
   // Sets the peak, clamped to the curve's range.
   void SetPeak(uint32_t position);
   uint32_t GetPeakPosition() const { return m_peakPosition; }
+  void SetParameters(uint16_t frequencyInteger, uint16_t frequencyFraction, uint8_t fractionDigits, uint8_t highLevel,
+                     uint8_t lowLevel) {
+    m_frequencyInteger = frequencyInteger;
+    m_frequencyFraction = frequencyFraction;
+    m_fractionDigits = fractionDigits;
+    m_highLevel = highLevel;
+    m_lowLevel = lowLevel;
+  }
   uint32_t GetSampleRate() const { return m_sampleRate; }
   uint8_t GetHighLevel() const { return m_highLevel; }
   uint8_t GetLowLevel() const { return m_lowLevel; }

@@ -17,6 +17,9 @@
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/tests/doc_test_support.h"
+#include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
+#include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
 #include "lumetra/ui/duplicate_curve_dlg.h"
@@ -238,6 +241,96 @@ TEST_F(ViewCurvesTest, RampFlashingAndSineOpenWithTheDocumentedValues) {
   EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_FLASH);
   Command(ID_CURVE_SINE, [](HWND) { return IDOK; });
   EXPECT_EQ(Top(2)->GetKind(), LMT_CURVE_SINE);
+}
+
+TEST_F(ViewCurvesTest, TriangleSplineAndEnvelopeOpenWithTheirValuesAndLayTheirKinds) {
+  PinValues(40, 160);
+  C_TriangleCtrlCurveDlg* triangle = nullptr;
+  Command(ID_CURVE_TRIANGLE, [&](HWND h) {
+    triangle = static_cast<C_TriangleCtrlCurveDlg*>(CWnd::FromHandlePermanent(h));
+    EXPECT_EQ(Text(h, IDC_FREQ_INTEGER), "3");
+    int n = 0;
+    const tagLMTCurveCtrlPoint* p = triangle ? triangle->m_wndEditor.GetTrianglePoints(&n) : nullptr;
+    EXPECT_EQ(n, 3);
+    if (p) {
+      EXPECT_EQ(p[1].position, 2000u) << "peak in the middle";
+      EXPECT_EQ(p[1].level, 160) << "peak level = the higher value";
+      EXPECT_EQ(p[0].level, 40);
+    }
+    return IDOK;
+  });
+  auto* t = dynamic_cast<C_LMTTriangleCtrlCurve*>(Top(2));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->GetPeakPosition(), 2000u);
+  EXPECT_EQ(t->GetHighLevel(), 160);
+  EXPECT_EQ(t->GetLowLevel(), 40);
+  // Spline: the two end points at the pin's values; without "Splines" a straight-line curve.
+  PinValues(40, 160);
+  Command(ID_CURVE_SPLINE, [&](HWND h) {
+    auto* d = static_cast<C_SplineCtrlCurveDlg*>(CWnd::FromHandlePermanent(h));
+    int n = 0;
+    const tagLMTCurveCtrlPoint* p = d ? d->m_wndEditor.GetCtrlPoints(&n) : nullptr;
+    EXPECT_EQ(n, 2);
+    if (p && n == 2) {
+      EXPECT_EQ(p[0].position, 1000u);
+      EXPECT_EQ(p[0].level, 40);
+      EXPECT_EQ(p[1].position, 3000u);
+      EXPECT_EQ(p[1].level, 160);
+    }
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDC_SPLINE_MODE)));
+    ui::test::click(::GetDlgItem(h, IDC_SPLINE_MODE));
+    return IDOK;
+  });
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_POLYLINE);
+  EXPECT_EQ(Top(2)->GetKind(), LMT_CURVE_POLYLINE);
+  Command(ID_CURVE_ENVELOPE, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_GROUP_SIZE), "256");
+    return IDOK;
+  });
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_ENVELOP);
+  EXPECT_EQ(Top(2)->GetKind(), LMT_CURVE_ENVELOP);
+}
+
+TEST_F(ViewCurvesTest, AdjustCurveMapsTheLevelsThroughTheGammaCurve) {
+  PinValues(100, 100);
+  auto invert = [](HWND h) {
+    ui::test::press(h, IDC_GAMMA_INVERT);
+    return IDOK;
+  };
+  // A selection of 511 samples holds fewer than two groups of 256: nothing changes.
+  Select(1000, 1510);
+  const int before = Pin(0)->GetCount();
+  Command(ID_CURVE_ADJUST, invert);
+  EXPECT_EQ(Pin(0)->GetCount(), before);
+  Select(1000, 3000);
+  Command(ID_CURVE_ADJUST, invert);
+  ASSERT_EQ(Pin(0)->GetCount(), before + 1);
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_SPLINE);
+  EXPECT_EQ(Value(0, 1000), 155);
+  EXPECT_EQ(Value(0, 2000), 155);
+  EXPECT_EQ(Value(2, 2000), 255) << "pin 2 was 0";
+}
+
+TEST_F(ViewCurvesTest, ReEditingASplineKeepsItsKindAndTakesTheEditedPoints) {
+  const tagLMTCurveCtrlPoint points[3] = {{1000, 10}, {1500, 200}, {3000, 30}};
+  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddSplineCurve(1, 1000, 3000, 0, points, 3, 0);
+  ASSERT_NE(c, nullptr);
+  v->m_pCurveAgent->RenderCurve(1, c);
+  uihost::answer_dialog([](HWND h) {
+    auto* d = static_cast<C_SplineCtrlCurveDlg*>(CWnd::FromHandlePermanent(h));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_SPLINE_MODE))) << "the kind cannot change";
+    int n = 0;
+    EXPECT_NE(d ? d->m_wndEditor.GetCtrlPoints(&n) : nullptr, nullptr);
+    EXPECT_EQ(n, 3);
+    ui::test::press(h, IDC_SPLINE_FLAT);
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  v->EditCurve(Pin(1), c);
+  EXPECT_EQ(c->GetKind(), LMT_CURVE_SPLINE);
+  auto* spline = static_cast<C_LMTSplineCtrlCurve*>(c);
+  ASSERT_EQ(spline->GetCount(), 2);
+  EXPECT_EQ(Value(1, 2000), 20) << "the straight spline from 10 to 30";
 }
 
 TEST_F(ViewCurvesTest, DoubleClickReEditsByKindAndMovesTheCurveToTheTop) {
