@@ -247,15 +247,19 @@ std::string C_InputAction720::SectionEnableMasks() {
   for (size_t s = 0; s < m_states.size(); ++s) {
     if (!m_states[s].enabled) continue;
     std::string list;
-    for (size_t k = 0; k < m_rows.size(); ++k) {
-      KeyContext& row = m_rows[k];
-      row.fallingUsedInState = row.risingUsedInState = false;
-      for (const auto& [key, e] : m_entries) {
-        (void)key;
-        if (e->state != static_cast<int>(s) || !HasBit(e->mask, static_cast<int>(k))) continue;
-        if (!e->fallingAction.empty()) row.fallingUsedInState = true;
-        if (!e->isCombination && !e->risingAction.empty()) row.risingUsedInState = true;
+    for (KeyContext& row : m_rows) row.fallingUsedInState = row.risingUsedInState = false;
+    for (const auto& [key, e] : EntriesOf(static_cast<int>(s))) {
+      (void)key;
+      if (e->state != static_cast<int>(s)) continue;
+      for (uint64_t m = e->mask; m; m &= m - 1) {
+        const size_t k = static_cast<size_t>(__builtin_ctzll(m));
+        if (k >= m_rows.size()) break;
+        if (!e->fallingAction.empty()) m_rows[k].fallingUsedInState = true;
+        if (!e->isCombination && !e->risingAction.empty()) m_rows[k].risingUsedInState = true;
       }
+    }
+    for (size_t k = 0; k < m_rows.size(); ++k) {
+      const KeyContext& row = m_rows[k];
       const std::string name = DisplayName(row);
       if (row.fallingUsedInState) list += (list.empty() ? "" : ", ") + name + "F";
       if (row.risingUsedInState) list += (list.empty() ? "" : ", ") + name + "R";
@@ -307,7 +311,7 @@ std::string C_InputAction720::SectionStateMacros() {
 
 std::string C_InputAction720::ComboTests(int state, int row) {
   std::vector<const KeySettings*> candidates;
-  for (const auto& [key, e] : m_entries) {
+  for (const auto& [key, e] : EntriesOf(state)) {
     (void)key;
     if (e->state == state && e->isCombination && !e->inactive && HasBit(e->mask, row)) candidates.push_back(e.get());
   }
@@ -341,7 +345,7 @@ std::string C_InputAction720::DispatchMacro(int row, bool falling) {
     const int state = static_cast<int>(s);
     if (!IsStateActive(state)) continue;
     bool qualifies = false;
-    for (const auto& [key, e] : m_entries) {
+    for (const auto& [key, e] : EntriesOf(state)) {
       (void)key;
       if (e->state == state && HasBit(e->mask, row) && !(falling ? e->fallingAction : e->risingAction).empty())
         qualifies = true;

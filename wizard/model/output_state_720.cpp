@@ -199,12 +199,14 @@ int C_OutputState720::CodeGenMain(std::string& text) {
   for (size_t s = 0; s < m_states.size(); ++s) {
     if (!IsStateActive(static_cast<int>(s))) continue;
     std::vector<std::string> values, ports;
-    for (int item = 0; item < static_cast<int>(m_entries.size()); ++item) {
-      const auto it = m_entries.find(EntryKey(static_cast<int>(s), item));
-      if (it == m_entries.end() || it->second->mask == 0) continue;
-      const std::string v = Trim(it->second->fallingAction);
+    // Items 0, 1, 2, ... up to the number of entries, in item order.
+    const int limit = static_cast<int>(m_entries.size());
+    for (const auto& [key, e] : EntriesOf(static_cast<int>(s))) {
+      (void)key;
+      if (e->item < 0 || e->item >= limit || e->mask == 0) continue;
+      const std::string v = Trim(e->fallingAction);
       values.push_back(v.empty() ? "X" : v);
-      ports.push_back(it->second->comboName);
+      ports.push_back(e->comboName);
     }
     if (values.empty()) continue;
     std::string v = TPL_STATE_VALUE;

@@ -175,15 +175,23 @@ void C_StateCodeGen::SetGenerateEnabled(int value) {
   user_settings::WriteGenerateFlag(GetSettingsPath(), m_prefix, value);
 }
 
+C_StateCodeGen::EntryRange C_StateCodeGen::EntriesOf(int state) const {
+  if (state < 0) return {m_entries.end(), m_entries.end()};
+  const auto first = m_entries.lower_bound(EntryKey(state, 0));
+  const auto last = state >= 0xFFFF ? m_entries.end() : m_entries.lower_bound(EntryKey(state + 1, 0));
+  return {first, last};
+}
+
 void C_StateCodeGen::DeriveStateFields() {
+  std::map<int, int> active;  // by state index
+  for (const auto& [key, e] : m_entries) {
+    (void)key;
+    if (!e->inactive) ++active[e->state];
+  }
   for (StateInfo& s : m_states) {
-    int count = 0;
-    for (const auto& [key, e] : m_entries) {
-      (void)key;
-      if (e->state == s.index && !e->inactive) ++count;
-    }
-    s.activeEntryCount = count;
-    s.inactive = count < 1 || !s.enabled;
+    const auto it = active.find(s.index);
+    s.activeEntryCount = it == active.end() ? 0 : it->second;
+    s.inactive = s.activeEntryCount < 1 || !s.enabled;
   }
 }
 
@@ -224,7 +232,7 @@ bool C_StateCodeGen::CodeGen_PreCheck(std::string& text, const std::function<std
       }
   for (size_t s = 0; s < m_states.size(); ++s) {
     std::vector<uint64_t> seen;
-    for (const auto& [key, e] : m_entries) {
+    for (const auto& [key, e] : EntriesOf(static_cast<int>(s))) {
       (void)key;
       if (e->state != static_cast<int>(s)) continue;
       if (e->mask == 0) {

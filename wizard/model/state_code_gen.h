@@ -49,6 +49,13 @@ class C_StateCodeGen : public C_CodeGenBase {
   void SetAlias(int index, int kind, const std::string& alias) { m_aliases[(index << 16) | kind] = alias; }
 
  protected:
+  // The entries of one state, in item order (the map is ordered by state, then item).
+  struct EntryRange {
+    EntryMap::const_iterator first, last;
+    EntryMap::const_iterator begin() const { return first; }
+    EntryMap::const_iterator end() const { return last; }
+  };
+  EntryRange EntriesOf(int state) const;
   // activeEntryCount and inactive of every state from the entries.
   void DeriveStateFields();
   // Number of active states and the name of the first one.
