@@ -556,9 +556,12 @@ int insert_item(ListModel& lm, int at, ListItem item, bool sorted) {
 void measure(HWND h, ListModel& lm, int index, UINT ctl_type) {
   HWND parent = GetParent(h);
   if (Wnd* w = wnd(h); w && !(w->style & WS_CHILD)) parent = nullptr;
-  if (auto* s = state_of<ListState>(h); s->combo) {
-    parent = GetParent(s->combo);
-    h = s->combo;
+  // Only a drop list has a combo box; a combo box measuring for itself is not a list.
+  if (class_of(h) == WC_COMBOLBOX) {
+    if (auto* s = state_of<ListState>(h); s->combo) {
+      parent = GetParent(s->combo);
+      h = s->combo;
+    }
   }
   if (!parent) return;
   MEASUREITEMSTRUCT mis{ctl_type, static_cast<UINT>(GetDlgCtrlID(h)), static_cast<UINT>(index), 0, lm.item_height,

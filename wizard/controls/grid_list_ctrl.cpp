@@ -44,11 +44,11 @@ void C_GridListCtrl::OnPaint() {
   CListCtrl::OnPaint();
   if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return;
   int header = 0, columns = 0;
-  if (CHeaderCtrl* h = GetHeaderCtrl()) {
+  if (HWND h = HeaderWindow()) {
     CRect hr;
-    ::GetClientRect(h->m_hWnd, &hr);
+    ::GetClientRect(h, &hr);
     header = hr.bottom;
-    columns = h->GetItemCount();
+    columns = static_cast<int>(::SendMessage(h, HDM_GETITEMCOUNT, 0, 0));
   }
   const int rows = GetItemCount();
   CRect last;
@@ -145,8 +145,8 @@ void C_GridListCtrl::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void C_GridListCtrl::FitColumns(BOOL equal) {
-  CHeaderCtrl* header = GetHeaderCtrl();
-  const int n = header ? header->GetItemCount() : 0;
+  HWND header = HeaderWindow();
+  const int n = header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
   if (n == 0) return;
   SetRedraw(FALSE);
   CRect window;

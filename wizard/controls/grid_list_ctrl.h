@@ -24,6 +24,7 @@ class C_GridListCtrl : public CListCtrl {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
+  HWND HeaderWindow() const { return reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER)); }
   bool CellAt(POINT client, int* row, int* column);
   void EmptySecondColumn(int row);
 };
