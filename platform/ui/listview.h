@@ -146,6 +146,17 @@ constexpr UINT LVN_HOTTRACK = LVN_FIRST - 21;
 constexpr UINT LVN_GETDISPINFO = LVN_FIRST - 50;
 constexpr UINT LVN_KEYDOWN = LVN_FIRST - 55;
 constexpr UINT LVN_GETINFOTIP = LVN_FIRST - 57;
+// The info-tip request of LVN_GETINFOTIP: the receiver copies its text into pszText.
+constexpr DWORD LVGIT_UNFOLDED = 0x0001;
+struct NMLVGETINFOTIP {
+  NMHDR hdr;
+  DWORD dwFlags;
+  LPSTR pszText;
+  int cchTextMax;
+  int iItem;
+  int iSubItem;
+  LPARAM lParam;
+};
 
 constexpr UINT HDM_FIRST = 0x1200;
 constexpr UINT HDM_GETITEMCOUNT = HDM_FIRST + 0;

@@ -1,0 +1,47 @@
+// C_ListCtrlWnd and C_ResourceListCtrlWnd: the resource window's list views with their owner,
+// play style, Name column, custom colours, cell tooltips and info tips.
+#pragma once
+
+#include <string>
+
+#include "platform/fw/fw.h"
+
+class C_IDEResourceWndEx;
+
+class C_ListCtrlWnd : public CListCtrl {
+ public:
+  C_ListCtrlWnd();
+  ~C_ListCtrlWnd() override;
+
+  void SetOwnerWindow(C_IDEResourceWndEx* owner) { m_owner = owner; }
+  C_IDEResourceWndEx* GetOwnerWindow() const { return m_owner; }
+  void SetPlayStyle(int style) { m_playStyle = style; }
+  int GetPlayStyle() const { return m_playStyle; }
+  void SetNameColumn(int index) { m_nameColumn = index; }
+  int GetNameColumn() const { return m_nameColumn; }
+  void SetColours(COLORREF background, COLORREF text);
+  int HasCustomColours() const { return m_customColours; }
+  COLORREF GetBackgroundColour() const { return m_background; }
+  BOOL OnEraseBkgnd(CDC* dc) override;
+
+ protected:
+  DECLARE_MESSAGE_MAP()
+  C_IDEResourceWndEx* m_owner = nullptr;
+  HCURSOR m_dragCursor = nullptr;
+  HCURSOR m_noCursor = nullptr;
+  int m_dragging = 0;
+  int m_playStyle = 0;
+  int m_nameColumn = -1;
+  COLORREF m_background;
+  COLORREF m_text;
+  int m_customColours = 0;
+};
+
+class C_ResourceListCtrlWnd : public C_ListCtrlWnd {
+ public:
+  // The tool under a client point: item x 256 + sub-item, -1 when no cell is there.
+  int ToolHitTest(POINT client) const;
+  // The info-tip text of a row (path, modification time, and for speech rate and length).
+  std::string InfoTipText(int row) const;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};

@@ -1,0 +1,50 @@
+// Resource, control, command and message numbers of the resource editor window.
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+// Dialogs and bitmaps of the module.
+constexpr UINT IDD_RESOURCE_WND = 136;
+constexpr UINT IDD_FIND_REPLACE = 150;
+constexpr UINT IDB_TAB_NORMAL = 130;
+constexpr UINT IDB_TAB_SELECTED = 131;
+constexpr UINT IDB_TAB_SOUND = 147;
+constexpr UINT IDB_TAB_EQUATION = 148;
+constexpr UINT IDB_TAB_DIRECTORY = 149;
+constexpr UINT IDB_TAB_LCD = 152;
+constexpr UINT IDB_LIST_ICONS = 157;
+constexpr UINT IDC_DRAG = 140;
+
+// Controls of dialog 136.
+constexpr int IDC_RESOURCE_FILE_COMBO = 1000;
+constexpr int IDC_TAB_DIRECTORY = 1001;
+constexpr int IDC_TAB_SOUND = 1002;
+constexpr int IDC_TAB_EQUATION = 1003;
+constexpr int IDC_DIRECTORY_LIST = 1004;
+constexpr int IDC_EQUATION_LIST = 1005;
+constexpr int IDC_SOUND_LIST = 1006;
+constexpr int IDC_LCD_LIST = 1007;
+constexpr int IDC_MEMORY_BAR = 1008;
+constexpr int IDC_TAB_LCD = 1009;
+
+// Private messages.
+constexpr UINT WM_RES_DIRECTORY_CHANGED = 1025;
+constexpr UINT WM_RES_FIND_REPLACE = 1026;
+constexpr UINT WM_RES_LABEL_EDIT_DONE = 1027;
+constexpr UINT WM_RES_LABEL_COMBO_DONE = 1028;
+constexpr UINT WM_RES_OUTPUT = 1124;
+constexpr UINT WM_RES_SPREADSHEET = 5121;
+constexpr UINT WM_RES_COLOUR_SCHEME = 14848;
+
+// wParam values of message 1124.
+constexpr WPARAM kResNoticeRecord = 0;
+constexpr WPARAM kResNoticeActiveFile = 4;
+constexpr WPARAM kResNoticeConvert = 24;
+constexpr WPARAM kResNoticeImportDone = 25;
+constexpr WPARAM kResNoticeExportDone = 26;
+
+constexpr UINT_PTR kWatcherTimer = 1;
+constexpr UINT kWatcherPeriodMs = 2000;
+
+// Active tab values.
+enum : int { kTabDirectories = 0, kTabEquations = 1, kTabSounds = 2, kTabLcd = 3 };

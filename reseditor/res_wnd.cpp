@@ -1,0 +1,592 @@
+// The resource window: construction, initialisation from "SVKResEditor.ini", the shell's interface,
+// project attachment and resource-file selection.
+#include "reseditor/res_wnd.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/chip_info_interfaces.h"
+#include "base/cu_ini_file.h"
+#include "base/messages.h"
+#include "outside/svide/res_edit_project.h"
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/shm/clipboard.h"
+
+namespace {
+
+C_IDEResourceWndEx* g_current = nullptr;
+
+constexpr const char kClipboardFormatName[] = "Sarvek-Equation-{6F1C2A57-3B8E-4D6A-9C41-2E7D5B0A8F13}";
+constexpr const char kSection[] = "SVKResEditorConfig";
+
+typedef int (*PFN_InitialPlayers)(HWND);
+typedef void (*PFN_ReleaseResource)();
+typedef int (*PFN_Preview)(HWND, const char*, int);
+typedef int (*PFN_CreateSvLEDEventConvert)(void**);
+
+// The LED-event converter object: slot 0 releases it.
+class I_LedEventConverter {
+ public:
+  virtual void Release() = 0;
+  virtual void SetParam(int value) = 0;
+  virtual int Convert(const char* source, const char* dest) = 0;
+
+ protected:
+  virtual ~I_LedEventConverter() = default;
+};
+
+std::string ModuleFolderOfEditor() {
+  static int anchor = 0;
+  return sys::ModuleFolder(sys::ModuleFromAddress(&anchor));
+}
+
+// Chip extensions come with or without their dot; the editor keeps them with it.
+std::string WithDot(const char* e) {
+  std::string s = e ? e : "";
+  if (!s.empty() && s[0] != '.') s.insert(0, ".");
+  return s;
+}
+
+}  // namespace
+
+S_ResEditorSettings ReadResEditorSettings(const std::string& path) {
+  S_ResEditorSettings s;
+  C_CUIniFile ini;
+  if (path.empty() || !pfs::IsRegularFile(path) || !ini.Load(path.c_str())) return s;
+  s.hideEquationList = ini.GetInt(kSection, "HideEquationList", 0);
+  s.hideMemoryWnd = ini.GetInt(kSection, "HideMemoryWnd", 0);
+  s.deleteSingleContainedEquation = ini.GetInt(kSection, "DeleteSingleContainedEquation", 0);
+  s.hideReSampling = ini.GetInt(kSection, "HideReSampling", 1);
+  s.hideVolumeBoost = ini.GetInt(kSection, "HideVolumeBoost", 1);
+  s.byPassCheckingSupportedFormat = ini.GetInt(kSection, "ByPassCheckingSupportedFormat", 0);
+  s.autoConvert = ini.GetInt(kSection, "AutoConvert", 1);
+  s.showUsedResourceSize = ini.GetInt(kSection, "ShowUsedResourceSize", 1);
+  const char* format = ini.GetString(kSection, "DefaultSpeechFormat", 0, 0);
+  if (format && *format) s.defaultSpeechFormat = format;
+  return s;
+}
+
+C_IDEResourceWndEx* C_IDEResourceWndEx::Current() { return g_current; }
+
+C_IDEResourceWndEx::C_IDEResourceWndEx(const std::string& settingsPath)
+    : CDialog(IDD_RESOURCE_WND), m_settingsPath(settingsPath) {
+  for (S_SoundColumn& c : m_columns) c = S_SoundColumn();
+  g_current = this;
+  m_extLists.speech = &m_soundExts;
+  m_extLists.melody = &m_melodyExts;
+  m_extLists.lcd = &m_lcdExts;
+  SetCurrentExtensionLists(&m_extLists);
+  m_clipboardFormat = RegisterClipboardFormat(kClipboardFormatName);
+}
+
+C_IDEResourceWndEx::~C_IDEResourceWndEx() {
+  for (auto& b : m_brushes) DeleteObject(b.second);
+  if (g_current == this) {
+    g_current = nullptr;
+    SetCurrentExtensionLists(nullptr);
+  }
+}
+
+I_ResList* C_IDEResourceWndEx::ResourceList() {
+  return m_manager ? static_cast<I_ResList*>(m_manager->GetResources()) : nullptr;
+}
+
+I_EquList* C_IDEResourceWndEx::EquationListModel() {
+  return m_manager ? static_cast<I_EquList*>(m_manager->GetEquations()) : nullptr;
+}
+
+void C_IDEResourceWndEx::ResetColumns() {
+  const struct {
+    const char* title;
+    int width;
+  } rows[kColumnCount] = {{"Index", 60},       {"Name", 180},  {"Format", 60}, {"EXT", 50},
+                          {"R-Size", 70},      {"NSC", 50},    {"SPC", 50},    {"Type", 80},
+                          {"", 60},            {"Volume Boost(db)", 100}, {"ReSample", 70},
+                          {"Encoded Size", 100}, {"", 60}};
+  for (int i = 0; i < kColumnCount; ++i) {
+    m_columns[i].title = rows[i].title;
+    m_columns[i].width = rows[i].width;
+    m_columns[i].index = -1;
+    m_columns[i].hidden = 0;
+  }
+  m_columns[8].hidden = 1;
+  m_columns[12].hidden = 1;
+  m_columns[9].hidden = m_settings.hideVolumeBoost == 1;
+  m_columns[10].hidden = m_settings.hideReSampling == 1;
+}
+
+void C_IDEResourceWndEx::InsertSoundColumns() {
+  int next = 0;
+  for (S_SoundColumn& c : m_columns) {
+    c.index = -1;
+    if (c.hidden) continue;
+    m_soundList.InsertColumn(next, c.title.c_str(), LVCFMT_LEFT, c.width);
+    c.index = next++;
+  }
+  m_soundList.SetNameColumn(m_columns[1].index);
+}
+
+BOOL C_IDEResourceWndEx::OnInitDialog() {
+  CDialog::OnInitDialog();
+  int toolId = FindFreeControlId();
+  m_dirEditor.Initialize(this, IDC_DIRECTORY_LIST, 0x0F3E, static_cast<UINT>(toolId));
+  m_dirEditor.SetCaption("Directories:");
+  m_editorChildId = toolId;
+  m_editorHeight = m_dirEditor.GetToolHeight() + 1;
+
+  m_images.Create(20, 20, ILC_COLOR24 | ILC_MASK, 4, 4);
+  CBitmap icons;
+  if (icons.LoadBitmap(IDB_LIST_ICONS)) m_images.Add(&icons, RGB(192, 192, 192));
+
+  const DWORD exStyle = LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES;
+  m_equationList.SubclassDlgItem(IDC_EQUATION_LIST, this);
+  m_soundList.SubclassDlgItem(IDC_SOUND_LIST, this);
+  m_lcdList.SubclassDlgItem(IDC_LCD_LIST, this);
+  for (C_ListCtrlWnd* l : {static_cast<C_ListCtrlWnd*>(&m_equationList), static_cast<C_ListCtrlWnd*>(&m_soundList),
+                           &m_lcdList}) {
+    l->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images.GetSafeHandle()));
+    l->SetExtendedStyle(exStyle);
+    l->SetOwnerWindow(this);
+  }
+  m_equationList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
+  m_equationList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
+  m_equationList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
+  m_equationList.InsertColumn(3, "Equation", LVCFMT_LEFT, 300);
+  m_lcdList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
+  m_lcdList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
+  m_lcdList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
+  m_lcdList.InsertColumn(3, "Type", LVCFMT_CENTER, 100);
+  m_memBar.SubclassDlgItem(IDC_MEMORY_BAR, this);
+  m_soundList.SetNameColumn(-1);
+
+  m_tabDirectory.SubclassDlgItem(IDC_TAB_DIRECTORY, this);
+  m_tabSound.SubclassDlgItem(IDC_TAB_SOUND, this);
+  m_tabEquation.SubclassDlgItem(IDC_TAB_EQUATION, this);
+  m_tabLcd.SubclassDlgItem(IDC_TAB_LCD, this);
+  m_tabDirectory.SetIcon(IDB_TAB_DIRECTORY);
+  m_tabSound.SetIcon(IDB_TAB_SOUND);
+  m_tabEquation.SetIcon(IDB_TAB_EQUATION);
+  m_tabLcd.SetIcon(IDB_TAB_LCD);
+
+  m_settings = ReadResEditorSettings(m_settingsPath.empty() ? ModuleFolderOfEditor() + "/SVKResEditor.ini"
+                                                            : m_settingsPath);
+  m_defaultSpeechFormat = m_settings.defaultSpeechFormat.c_str();
+  ResetColumns();
+  InsertSoundColumns();
+
+  if (m_settings.hideEquationList == 1) {
+    m_tabSound.SetSelected(1);
+    m_tabEquation.SetSelected(0);
+    m_tabDirectory.SetSelected(0);
+  }
+  RecalcLayout();
+  m_tabDirectory.ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+  ShowActiveTab();
+  FillResourceFileCombo();
+  OnResourceFileChanged();
+  StartTimer();
+
+  m_preview = LoadLibrary("Qualmor.dll");
+  if (m_preview && !m_playersInitialised) {
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    m_playersInitialised = 1;
+    if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_preview, "InitialPlayers"))) init(m_hWnd);
+    SetCursor(old);
+  }
+  m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
+  if (m_ledModule)
+    if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(GetProcAddress(m_ledModule, "CreateSvLEDEventConvert")))
+      create(&m_ledConverter);
+  return TRUE;
+}
+
+void C_IDEResourceWndEx::StartTimer() {
+  if (m_timerRunning || !m_hWnd) return;
+  if (SetTimer(kWatcherTimer, kWatcherPeriodMs, nullptr)) m_timerRunning = 1;
+}
+
+void C_IDEResourceWndEx::StopTimer() {
+  if (!m_timerRunning) return;
+  KillTimer(kWatcherTimer);
+  m_timerRunning = 0;
+}
+
+void C_IDEResourceWndEx::OnTimer(UINT_PTR id) {
+  if (id == kWatcherTimer) WatcherTimerStep();
+}
+
+LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_RES_DIRECTORY_CHANGED) {
+    ApplyDirectoryList();
+    return 0;
+  }
+  if (message == WM_RES_COLOUR_SCHEME) {
+    SetColourScheme(reinterpret_cast<void*>(wParam));
+    return 0;
+  }
+  return CDialog::WindowProc(message, wParam, lParam);
+}
+
+BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
+  int id = LOWORD(wParam), code = HIWORD(wParam);
+  if (code == BN_CLICKED &&
+      (id == IDC_TAB_DIRECTORY || id == IDC_TAB_SOUND || id == IDC_TAB_EQUATION || id == IDC_TAB_LCD)) {
+    OnTabClicked(id);
+    return TRUE;
+  }
+  if (id == IDC_RESOURCE_FILE_COMBO && code == CBN_SELCHANGE) {
+    OnResourceFileChanged();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
+
+void C_IDEResourceWndEx::OnTabClicked(int id) {
+  m_tabDirectory.SetSelected(id == IDC_TAB_DIRECTORY);
+  m_tabSound.SetSelected(id == IDC_TAB_SOUND);
+  m_tabEquation.SetSelected(id == IDC_TAB_EQUATION);
+  m_tabLcd.SetSelected(id == IDC_TAB_LCD);
+  ShowActiveTab();
+}
+
+// ---- interface -----------------------------------------------------------------------------------
+
+void C_IDEResourceWndEx::Release() {
+  StopTimer();
+  if (m_preview) {
+    if (auto release = reinterpret_cast<PFN_ReleaseResource>(GetProcAddress(m_preview, "ReleaseResource"))) release();
+    FreeLibrary(m_preview);
+    m_preview = nullptr;
+  }
+  if (m_ledConverter) static_cast<I_LedEventConverter*>(m_ledConverter)->Release();
+  m_ledConverter = nullptr;
+  if (m_ledModule) FreeLibrary(m_ledModule);
+  m_ledModule = nullptr;
+  if (m_manager) WaitForWatcher(false);
+  if (m_hWnd) DestroyWindow();
+  delete this;
+}
+
+void C_IDEResourceWndEx::AddResourceFile(const char* path) {
+  if (path) m_resourceFiles.Add(path);
+}
+
+const char* C_IDEResourceWndEx::GetSelectedResourceFile() {
+  CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO));
+  if (!combo) return nullptr;
+  int sel = combo->GetCurSel();
+  if (sel < 0 || sel >= m_resourceFiles.GetCount()) return nullptr;
+  return m_resourceFiles.GetAt(sel);
+}
+
+void C_IDEResourceWndEx::SelectResourceFile(const char* path) {
+  if (!path) return;
+  CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO));
+  if (!combo) return;
+  for (int i = 0; i < m_resourceFiles.GetCount(); ++i) {
+    const char* p = m_resourceFiles.GetAt(i);
+    if (!p || strcasecmp(p, path) != 0) continue;
+    int before = combo->GetCurSel();
+    combo->SetCurSel(i);
+    if (i != before) OnResourceFileChanged();
+    return;
+  }
+}
+
+void C_IDEResourceWndEx::ClearResourceFiles() {
+  m_resourceFiles = C_CUStringList();
+  if (CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO))) combo->ResetContent();
+}
+
+void C_IDEResourceWndEx::SaveResourceFile() {
+  if (!m_manager) return;
+  const char* name = m_manager->GetFileName();
+  if (name && *name) m_manager->Save(name);
+}
+
+int C_IDEResourceWndEx::Resume() {
+  if (m_manager) m_manager->BeginEditing();
+  m_watcherStop = 0;
+  EnableControls();
+  RefreshSoundList();
+  RefreshEquationList();
+  RefreshLcdList();
+  RefreshDirectoryList();
+  StartTimer();
+  if (!m_manager) return 0;
+  m_manager->SetModified(0);
+  return 1;
+}
+
+int C_IDEResourceWndEx::Suspend() {
+  StopTimer();
+  m_watcherStop = 1;
+  EnableControls();
+  WaitForWatcher(true);
+  if (m_manager) {
+    m_manager->PollChange();
+    m_manager->EndEditing();
+    if (tagResMgrCapabilities* caps = m_manager->GetCapabilities()) caps->errors = caps->warnings = 0;
+  }
+  if (m_project) m_project->SetBuildTexts("", "");
+  return 1;
+}
+
+int C_IDEResourceWndEx::CheckResourceSettings() {
+  Suspend();
+  return RunSettingsCheck();
+}
+
+int C_IDEResourceWndEx::CanCopy() {
+  return m_activeTab == kTabEquations && m_manager && m_equationList.m_hWnd && m_equationList.GetSelectedCount() > 0;
+}
+
+int C_IDEResourceWndEx::CanPaste() {
+  return m_activeTab == kTabEquations && m_manager && m_equationList.m_hWnd &&
+         IsClipboardFormatAvailable(m_clipboardFormat);
+}
+
+void C_IDEResourceWndEx::UpdateLists() {
+  RefreshDirectoryList();
+  if (m_manager && m_manager->PollChange()) {
+    RefreshSoundList();
+    RefreshEquationList();
+    RefreshLcdList();
+  }
+}
+
+int C_IDEResourceWndEx::IsEditorChild(HWND window) {
+  if (!window || !m_hWnd) return 0;
+  if (window == m_dirEditor.GetToolWindow()->m_hWnd || window == m_lcdList.m_hWnd) return 1;
+  if (::GetParent(window) != m_hWnd) return 0;
+  int id = ::GetDlgCtrlID(window);
+  return id >= IDC_RESOURCE_FILE_COMBO && id <= IDC_TAB_LCD;
+}
+
+int C_IDEResourceWndEx::PreviewFile(int mode, const char* path) {
+  if (!m_preview || !path) return 0;
+  auto preview = reinterpret_cast<PFN_Preview>(GetProcAddress(m_preview, "Preview"));
+  return preview ? preview(m_hWnd, path, mode) : 0;
+}
+
+void C_IDEResourceWndEx::PassNameList(I_CUStringList* receiver) {
+  if (receiver) receiver->Append(&m_pending);
+  m_pending = C_CUStringList();
+}
+
+// ---- project attachment --------------------------------------------------------------------------
+
+void C_IDEResourceWndEx::ReadChipInformation(const char* body) {
+  std::string folder = ModuleFolderOfEditor();
+  HMODULE module = LoadLibrary((folder + "/Partlore.dll").c_str());
+  if (!module) return;
+  auto create = reinterpret_cast<PFN_CreateServiceInstance>(GetProcAddress(module, "CreateServiceInstance"));
+  I_ChipInfoService* service = nullptr;
+  if (create && create(kCreateChipInfoService, reinterpret_cast<void**>(&service)) && service) {
+    if (service->Initialize((folder + "/Partlore.cfg").c_str())) {
+      if (I_ChipObject* chip = service->GetChip(body ? body : "")) {
+        I_ChipFeatureInfo* audio = nullptr;
+        if (chip->QueryInterface(kChipFeatureInfo, reinterpret_cast<void**>(&audio)) && audio) {
+          int pwm = 0;
+          if (audio->GetAudioOutputValue("PWM", &pwm)) m_pwmValue = pwm;
+          I_CUStringList* lists[] = {audio->GetSoundExtensions(), audio->GetMelodyExtensions(),
+                                     audio->GetPictureExtensions()};
+          C_CUStringList* into[] = {&m_soundExts, &m_melodyExts, &m_lcdExts};
+          for (int k = 0; k < 3; ++k) {
+            if (!lists[k]) continue;
+            lists[k]->MoveFirst();
+            while (const char* e = lists[k]->GetNext()) into[k]->Add(WithDot(e).c_str());
+          }
+          m_defaultVolume = audio->GetEquationValue();
+          audio->GetVolumeRange(&m_volumeMin, &m_volumeMax);
+          const char* text = audio->GetModePinText();
+          m_chipText = text ? text : "";
+        }
+        chip->Release();
+      }
+    }
+    service->Release();
+  }
+  FreeLibrary(module);
+}
+
+void C_IDEResourceWndEx::BuildFormatChoices() {
+  m_formatChoices.clear();
+  I_ResList* list = ResourceList();
+  if (!list) return;
+  auto add = [&](C_CUStringList& exts, int kind) {
+    for (int i = 0; i < exts.GetCount(); ++i) {
+      int format = list->GetFormatOfExtension(exts.GetAt(i));
+      const char* name = format ? list->GetFormatName(format) : nullptr;
+      if (format && name) m_formatChoices.push_back({format, kind, name});
+    }
+  };
+  add(m_soundExts, kResSpeech);
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  if (caps && caps->format45Allowed)
+    if (const char* name = list->GetFormatName(45)) m_formatChoices.push_back({45, kResSpeech, name});
+  add(m_melodyExts, kResMelody);
+  add(m_lcdExts, kResLcdImage);
+}
+
+void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
+  m_recheckAll = 1;
+  if (!project && m_project && m_manager && m_manager->IsModified()) m_project->NotifyResourceChange(1, 0, 0);
+  SaveResourceFile();
+  m_attaching = 1;
+  m_soundExts = C_CUStringList();
+  m_melodyExts = C_CUStringList();
+  m_lcdExts = C_CUStringList();
+  m_resourceFiles = C_CUStringList();
+  if (m_manager) WaitForWatcher(false);  // a pass of the old manager is collected before the switch
+  m_project = project;
+  m_manager = project ? project->GetResourceManager() : nullptr;
+  if (m_manager) {
+    m_manager->SetOwnerWindow(m_hWnd);
+    if (I_CUStringList* files = project->GetResourceFiles()) {
+      files->MoveFirst();
+      while (const char* f = files->GetNext()) m_resourceFiles.Add(f);
+    }
+    ReadChipInformation(project->GetBodyName());
+    if (m_soundExts.GetCount() == 0) m_soundExts.Add(".wav");
+    if (I_ResList* list = ResourceList()) list->SetExtensions(&m_soundExts, &m_melodyExts, &m_lcdExts);
+    BuildFormatChoices();
+    int style = project->GetPlayStyle();
+    m_equationList.SetPlayStyle(style);
+    m_soundList.SetPlayStyle(style);
+    m_lcdList.SetPlayStyle(style);
+    svide::I_ResProjectOptions* options = project->GetOptions();
+    svide::I_ResChannelRecord* record7 = options ? options->GetRecord7() : nullptr;
+    if (record7) m_channelCount = record7->GetChannelCount();
+    UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
+    m_lastClock = options ? options->GetSystemClock() : 0;
+    m_pwmMode = (record7 && record7->IsOutputMode() == 1) || GetOutputSetting() == m_pwmValue ? 1 : 0;
+    m_boostLevels.clear();
+    RefreshResourceFiles();
+    SyncSoundColumns();
+  } else {
+    bool showed = m_memBar.m_usedPercent || m_memBar.m_totalSize || m_memBar.m_usedSize || m_memBar.m_addedSize;
+    m_memBar.m_usedPercent = m_memBar.m_totalSize = m_memBar.m_usedSize = m_memBar.m_addedSize = 0;
+    m_memBar.m_showUsed = m_settings.showUsedResourceSize;
+    if (showed && m_memBar.m_hWnd) m_memBar.Invalidate(TRUE);
+    m_resourceFiles = C_CUStringList();
+    m_manager = nullptr;
+    m_project = nullptr;
+    FillResourceFileCombo();
+  }
+  RefreshEquationList();
+  RefreshDirectoryList();
+  RefreshSoundList();
+  RefreshLcdList();
+  int lcd = m_lcdExts.GetCount() > 0 ? 1 : 0;
+  if (lcd != m_lcdPresent) {
+    m_lcdPresent = lcd;
+    RecalcLayout();
+  }
+  m_attaching = 0;
+}
+
+void C_IDEResourceWndEx::RefreshResourceFiles() {
+  SaveResourceFile();
+  m_resourceFiles = C_CUStringList();
+  if (!m_project) return;
+  m_manager = m_project->GetResourceManager();
+  if (I_CUStringList* files = m_project->GetResourceFiles()) {
+    files->MoveFirst();
+    while (const char* f = files->GetNext()) m_resourceFiles.Add(f);
+  }
+  FillResourceFileCombo();
+  SelectResourceFile(m_project->GetActiveResourceFile());
+  OnResourceFileChanged();
+}
+
+void C_IDEResourceWndEx::SendRecord(int kind, const std::string& text) {
+  HWND host = m_manager ? m_manager->GetHostWindow() : nullptr;
+  if (!host) return;
+  tagOutputRecord record{};
+  record.kind = kind;
+  std::snprintf(record.text, sizeof record.text, "%.254s", text.c_str());
+  ::SendMessage(host, WM_RES_OUTPUT, kResNoticeRecord, reinterpret_cast<LPARAM>(&record));
+}
+
+void C_IDEResourceWndEx::OnResourceFileChanged() {
+  if (!m_manager) return;
+  SaveResourceFile();
+  const char* chosen = GetSelectedResourceFile();
+  std::string selected = chosen ? chosen : "";
+  const char* current = m_manager->GetFileName();
+  if (strcasecmp(selected.c_str(), current ? current : "") != 0) {
+    if (selected.empty()) {
+      m_manager->Close();
+    } else {
+      if (!m_manager->Open(selected.c_str())) {
+        if (pfs::FileExists(selected)) {
+          // A file that exists but cannot be read is reported and left as it is: saving a new
+          // empty file over it would lose every resource it holds.
+          m_manager->Close();
+          SendRecord(kOutputError, "Error: (" + selected + ") Cannot open the resource file; it was left unchanged.");
+        } else {
+          m_manager->New();
+          m_manager->SaveAs(selected.c_str());
+        }
+      }
+      m_manager->SetChipName(m_project ? m_project->GetBodyName() : "");
+    }
+    EnableSoundsOfEnabledEquations();
+    RefreshSoundList();
+    RefreshEquationList();
+    RefreshLcdList();
+    RefreshDirectoryList();
+    if (m_project) m_project->SetActiveResourceFile(selected.c_str());
+    if (!m_attaching)
+      if (HWND host = m_manager->GetHostWindow()) ::PostMessage(host, WM_RES_OUTPUT, kResNoticeActiveFile, 0);
+  }
+  UpdateMemoryBar(true);
+}
+
+void C_IDEResourceWndEx::EnableSoundsOfEnabledEquations() {
+  I_EquList* equations = EquationListModel();
+  I_ResList* resources = ResourceList();
+  if (!equations || !resources) return;
+  equations->Reset();
+  while (I_Equation* e = equations->Next()) {
+    if (!e->IsEnabled()) continue;
+    tagEquEntry entry{};
+    for (int i = 0; e->GetEntry(i, &entry); ++i)
+      if (I_Resource* r = resources->FindById(entry.resourceId))
+        if (!r->IsEnabled()) r->SetEnabled(1);
+  }
+}
+
+int C_IDEResourceWndEx::UpdateSampleRates(int clock, int force) {
+  const char* body = m_project ? m_project->GetBodyName() : nullptr;
+  if (body && std::strstr(body, "Q720")) clock = 8192000;
+  m_sampleRates.clear();
+  unsigned b = static_cast<unsigned>(clock) / 128u;
+  for (unsigned d = 2; b / d >= 4000; ++d) m_sampleRates.push_back(b / d);
+  int changed = clock != m_lastClock ? 1 : 0;
+  if (changed || force == 1) m_lastClock = clock;
+  return changed;
+}
+
+// ---- creation ------------------------------------------------------------------------------------
+
+int CreateResourceWindow(HWND outputWindow, HWND parentWindow, I_IDEResourceWndEx** out,
+                         const std::string& settingsPath) {
+  if (out) *out = nullptr;
+  if (!out || !::IsWindow(parentWindow)) return 0;
+  RegisterResEditorResources();
+  auto* wnd = new C_IDEResourceWndEx(settingsPath);
+  if (!wnd->Create(IDD_RESOURCE_WND, CWnd::FromHandle(parentWindow))) {
+    wnd->Release();
+    return 0;
+  }
+  *out = wnd;
+  wnd->SetOutputWnd(outputWindow);
+  return 1;
+}
