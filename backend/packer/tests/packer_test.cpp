@@ -217,6 +217,27 @@ TEST_F(Packer, DoPackWritesAPackedFileThatAnIndependentReaderAccepts) {
   EXPECT_EQ(Read(output), packedBefore);
   EXPECT_EQ(Read(rom), before);
 
+  // A Q720 chip item reaches the Q720 packer: family 0x1500, chip code 0x1502 for a script project.
+  ASSERT_TRUE(pfs::WriteFileAtomic(project, "[Project]\r\nProjectSubType=2\r\n"));
+  std::strcpy(args.chip, "Q720P006");
+  args.input = rom.c_str();
+  const std::string q720 = m_dir + "/Q720.pck";
+  args.output = q720.c_str();
+  ASSERT_EQ(doPack(&args, 1), 1);
+  {
+    C_BinaryFileIdentifier q;
+    q.Identify(q720.c_str());
+    EXPECT_EQ(q.GetFamilyCode(), 0x1500u);
+    EXPECT_EQ(q.GetChipCode(), 0x1502u);
+    EXPECT_EQ(q.GetHeaderChipID(), 0x7226u);
+  }
+  auto writeForm = reinterpret_cast<int (*)(const char*, const char*, void*, int)>(GetProcAddress(module, "WriteRequestForm"));
+  ASSERT_NE(writeForm, nullptr);
+  EXPECT_EQ(writeForm(q720.c_str(), (m_dir + "/Q720.frm").c_str(), nullptr, 0), 1);
+  EXPECT_TRUE(pfs::FileExists(m_dir + "/Q720_OTPA.frm"));
+  EXPECT_EQ(writeForm(rom.c_str(), (m_dir + "/None.frm").c_str(), nullptr, 0), 0);  // not a packed file
+  EXPECT_FALSE(pfs::FileExists(m_dir + "/None.frm"));
+
   auto whatFile = reinterpret_cast<int (*)(const char*, char*, int)>(GetProcAddress(module, "WhatFile"));
   ASSERT_NE(whatFile, nullptr);
   char name[64];

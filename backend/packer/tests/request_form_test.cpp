@@ -188,3 +188,29 @@ TEST_F(RequestForm, Q720FormsForTheChipAndItsAttachedChip) {
   EXPECT_EQ(attached.find("Package Form"), std::string::npos);
   EXPECT_NE(attached.find("Check Series ID : 1803050E"), std::string::npos);
 }
+
+TEST_F(RequestForm, MultiCodeFormNamesThePartByIoPins) {
+  EXPECT_STREQ(GetMultiCodePartName("K720A100"), "K720AM12");  // 12 IO pins in its program information
+  EXPECT_EQ(GetMultiCodePartName("K720A050"), nullptr);         // no program information
+  EXPECT_EQ(GetMultiCodePartName("K720C300"), nullptr);
+  std::string image(8208, '\x40');
+  const std::string rom = m_dir + "/Multi.rom";
+  ASSERT_TRUE(pfs::WriteFileAtomic(rom, image));
+  ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/Multi.bin", image));
+  tagPackExtra extra{{0, 4096000, 0, 0}};
+  C_CUStringList none;
+  C_PackerK720 packer("K720A100", 0, &none, &none, &extra, 1);
+  const std::string packed = m_dir + "/Multi.pck";
+  ASSERT_EQ(packer.PackImage(rom.c_str(), packed.c_str(), 0x1400), 1);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  const std::string version(reinterpret_cast<const char*>(form.id.GetHeader()) + 40, 26);
+  EXPECT_EQ(version, "K720 Multi Code Packer, Ve");
+  EXPECT_EQ(form.id.GetPartName(), std::string(16, ' '));  // no part has the body K720AM12
+  ASSERT_EQ(WriteRequestFormK720(form, (m_dir + "/Multi.frm").c_str(), nullptr, 1), 1);
+  const std::string text = Read(m_dir + "/Multi.frm");
+  EXPECT_NE(text.find("            K720 Multi-Code IC: K720AM12   CUSTOMER CODE:_______________\r\n"
+                      "            Select K720 IC Project: K720A100  \r\n\r\n"),
+            std::string::npos)
+      << text;
+}
