@@ -155,6 +155,8 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void OnDuplicate();
   void DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int times, int64_t gap,
                        int64_t length);
+  // A colour curve's whole group, copied onto its own three pins over start..end.
+  void DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end);
   int ReadCurvePoints(const char* path);
   int WriteCurvePoints(const char* path, int unit, double interval);
   void OnPointsToCurve();

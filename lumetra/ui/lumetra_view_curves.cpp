@@ -9,6 +9,7 @@
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/curves/lmt_envelop_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_group_unit_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_level_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_sine_ctrl_curve.h"
@@ -507,8 +508,10 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
       const int64_t end = start + std::llabs(static_cast<int64_t>(c->GetEnd()) - c->GetStart());
       if (end >= samples) continue;
       const int kind = c->GetKind();
-      // Colour curves are copied as their whole group by the colour commands, which the editor lacks yet.
-      if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) continue;
+      if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) {
+        DuplicateColorGroup(c.get(), start, end);
+        continue;
+      }
       for (int pin = 0; pin < 32; ++pin) {
         if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
         C_LMTPwmPinCtrlCurve* pinList = m_pCurveAgent->GetPinCurve(pin);
@@ -526,6 +529,33 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
       }
     }
   FinishCurveCommand();
+}
+
+void CLumetraView::DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end) {
+  int gi = 0, red = 0, green = 0, blue = 0;
+  // A colour curve whose group is gone is left out.
+  if (m_pCurveAgent->GetColorGroupPins(curve, &gi, &red, &green, &blue) != 0) return;
+  auto* group = dynamic_cast<C_LMTGroupColorCtrlCurve*>(m_pCurveAgent->GetGroupList()->At(gi));
+  if (!group) return;
+  C_LMTGroupUnitCtrlCurve* copied = nullptr;
+  group->Clone(&copied);
+  std::unique_ptr<C_LMTGroupUnitCtrlCurve> copy(copied);
+  auto* colors = dynamic_cast<C_LMTGroupColorCtrlCurve*>(copy.get());
+  if (!colors) return;
+  colors->RescaleColors(curve->GetStart(), curve->GetEnd(), static_cast<uint32_t>(start), static_cast<uint32_t>(end));
+  uint32_t count = 0;
+  const tagLMTColorEntry* entries = colors->GetColors(&count);
+  C_LMTUnitCtrlCurve* curves[3] = {nullptr, nullptr, nullptr};
+  const auto s = static_cast<uint32_t>(start), e = static_cast<uint32_t>(end);
+  if (curve->GetKind() == LMT_CURVE_COLOR_FLYER)
+    m_pCurveAgent->AddColorFlyerGroup(&curves[0], &curves[1], &curves[2], red, green, blue, s, e, 0, entries,
+                                      static_cast<int>(count), group->GetInvert());
+  else
+    m_pCurveAgent->AddColorEnvelopGroup(&curves[0], &curves[1], &curves[2], red, green, blue, s, e, 0, entries,
+                                        static_cast<int>(count), group->GetInvert());
+  const int pins[3] = {red, green, blue};
+  for (int i = 0; i < 3; ++i)
+    if (curves[i]) m_pCurveAgent->RenderCurve(pins[i], curves[i]);
 }
 
 // ---- curve-points file -----------------------------------------------------------------------------------

@@ -408,6 +408,27 @@ TEST_F(ViewCurvesTest, DuplicatePlacesCopiesAfterTheSelectedCurves) {
   EXPECT_EQ(Pin(0)->GetCount(), before + 3 + 5);
 }
 
+TEST_F(ViewCurvesTest, DuplicatingAColourCurveCopiesItsWholeGroupOnItsOwnPins) {
+  const tagLMTColorEntry colours[2] = {{1000, RGB(255, 0, 0), 0}, {1999, RGB(0, 0, 255), 0}};
+  C_LMTUnitCtrlCurve *r = nullptr, *g = nullptr, *b = nullptr;
+  ASSERT_NE(v->m_pCurveAgent->AddColorFlyerGroup(&r, &g, &b, 3, 4, 5, 1000, 1999, 0, colours, 2, 0), nullptr);
+  for (auto [pin, c] : {std::pair{3, r}, std::pair{4, g}, std::pair{5, b}}) v->m_pCurveAgent->RenderCurve(pin, c);
+  const int groups = v->m_pCurveAgent->GetGroupList()->GetCount();
+  const int before[3] = {Pin(3)->GetCount(), Pin(4)->GetCount(), Pin(5)->GetCount()};
+  std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
+  C_LMTUnitCtrlCurve* copy = nullptr;
+  r->Clone(&copy);
+  list.emplace_back(copy);
+  v->DuplicateCurves(list, 2, 500, 999);
+  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->GetCount(), groups + 2);
+  for (int pin = 3; pin <= 5; ++pin) {
+    ASSERT_EQ(Pin(pin)->GetCount(), before[pin - 3] + 2) << pin;
+    EXPECT_EQ(Top(pin)->GetStart(), 1000u + 2 * 1499u) << pin;
+  }
+  EXPECT_EQ(Value(3, 2499), 255) << "red at the start of the first copy";
+  EXPECT_EQ(Pin(0)->GetCount(), 1) << "the edit pins get no copy of a colour curve";
+}
+
 TEST_F(ViewCurvesTest, TheDuplicateDialogLimitsTimesAndInterval) {
   C_DuplicateCurveDlg d;
   d.m_nMaxRepeat = 150;
