@@ -7,7 +7,9 @@
 
 #include "bpctrl/bp_dialog_templates.h"
 #include "bpctrl/dbg_info_bp_dlg_ctrl.h"
+#include "bpctrl/sentrel_module.h"
 #include "outside/svide/host_debugger.h"
+#include "platform/com/pointer_handles.h"
 #include "platform/gdi/capture.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/tabctrl.h"
@@ -383,6 +385,60 @@ TEST(ParseHex, PrefixOrSuffixFormsAndTheValueSoFar) {
     EXPECT_EQ(ParseHexNumber(c.text, &value), c.ok) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The component made in-process from the module's own class table, so the script reaches its dialog.
+TEST(ComponentDialog, ScriptedDoModalThroughTheDualInterfaceHandsBackTheEditedTableByHandle) {
+  uihost::ScopedScript script;
+  C_HostBreakPointTable host;
+  C_HostEvaluator evaluator;
+  IClassFactory* factory = nullptr;
+  ASSERT_EQ(SentrelGetClassObject(CLSID_C_DBGInfoBPDlgCtrl2, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+  I_DBGInfoBPDlgCtrl* ctrl = nullptr;
+  ASSERT_EQ(factory->CreateInstance(nullptr, IID_I_DBGInfoBPDlgCtrl, reinterpret_cast<void**>(&ctrl)), S_OK);
+  factory->Release();
+  EXPECT_EQ(SentrelCanUnloadNow(), S_FALSE);
+  const uint32_t tableHandle = com::HandleFromPointer(static_cast<I_DBGInfoBreakPointTable*>(&host));
+  const uint32_t evaluatorHandle = com::HandleFromPointer(static_cast<I_DBGInfoEvaluator*>(&evaluator));
+  ASSERT_EQ(ctrl->Initial(tableHandle, evaluatorHandle), S_OK);
+  ULONG held = 0;
+  ctrl->GetBreakPointTable(&held);
+  EXPECT_EQ(held, tableHandle);
+
+  uihost::answer_dialog([](HWND h) {
+    ClickTab(h, 1);
+    ui::test::type(AddressItem(h, IDC_BP_OFFSET), "1A");
+    EXPECT_EQ(RowText(h, 0), "at, {0x0 : 0x1a} ");
+    return IDOK;
+  });
+  EXPECT_EQ(ctrl->DoModal(), S_OK);
+  ctrl->GetBreakPointTable(&held);
+  EXPECT_NE(held, tableHandle);
+  auto* edited = com::PointerFromHandleAs<I_DBGInfoBreakPointTable>(held);
+  ASSERT_NE(edited, nullptr);
+  host.TakeCopiesOf(edited);
+  ASSERT_EQ(host.Count(), 1);
+  EXPECT_EQ(host.At(0)->kind, 2);
+  EXPECT_EQ(host.At(0)->bank, 0);
+  EXPECT_EQ(host.At(0)->offset, 0x1a);
+
+  // Cancel keeps the handle handed back.
+  uihost::answer_dialog(IDCANCEL);
+  EXPECT_EQ(ctrl->DoModal(), S_FALSE);
+  ULONG after = 0;
+  ctrl->GetBreakPointTable(&after);
+  EXPECT_EQ(after, held);
+
+  EXPECT_EQ(ctrl->Release(), 0u);
+  EXPECT_EQ(SentrelCanUnloadNow(), S_OK);
+  EXPECT_EQ(com::PointerFromHandle(held), nullptr);  // the working table's handle went with the object
+  EXPECT_EQ(GetModuleEvaluator(), nullptr);
+  com::ReleasePointerHandle(tableHandle);
+  com::ReleasePointerHandle(evaluatorHandle);
 }
 
 }  // namespace
