@@ -134,7 +134,22 @@ def main():
         if name.endswith(".mid"):
             put("midi_reader", name, read("melody", "tests", "testdata", name))
     put("midi_reader", "two_notes.mid", midi)
+    resource_seeds()
     return 0
+
+
+def resource_seeds():
+    # Object-writer input: family bit, range count, two range lengths, then the .rbf bytes.
+    put("resource_object", "k720_sound.bin", bytes([3, 1, 20, 9]) + b"HEADER" + bytes(range(40)))
+    put("resource_object", "three_ranges.bin", bytes([0, 2, 12, 4]) + bytes(range(64)))
+    put("sp_cust_ver", "spcust.ver", b"VER " + bytes((c * 0xA7) & 0xFF for c in b"ACME".ljust(24, b"\0")) +
+        bytes((c * 0xA7) & 0xFF for c in b"C0DE1234") + b"text".ljust(16, b"\0") + struct.pack("<HHH", 1, 2, 3))
+    put("sp_cust_ver", "short.ver", b"VER abc")
+    for name, text in (("k744.txt", "3*Hello<1,7,9,8000>+[500msec]"), ("k722.txt", "Hello<SP2,8000,FORMAT=APM>+([500msec])"),
+                       ("silences.txt", "9*[1000msec]+300*[4000msec]"), ("keys.txt", "a<EV1,FORMAT=45,TEMPO=1,LPAN=40>")):
+        put("equation", name, text)
+    put("frame_file", "frames.lfm", "FRAMES\nf1.bmp\n; comment\n\nf2.bmp\n")
+    put("frame_file", "no_header.lfm", "f1.bmp\n")
 
 
 def png_chunk(kind, body):
