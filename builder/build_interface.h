@@ -52,6 +52,7 @@ class I_Build {
   virtual int Reserved14(intptr_t value) = 0;                                             // 14
   virtual void ApplyOptionPages(intptr_t value) = 0;                                      // 15
   virtual int SetActiveFile(intptr_t a, intptr_t b, intptr_t c) = 0;                      // 16
+  // Buffers for paths take MAX_PATH (260) bytes; the builder never writes more.
   virtual void GetTargetFileName(char* buffer) = 0;                                       // 17
   virtual void GetExtraText(char* buffer) = 0;                                            // 18
   virtual int GetBuildResultFlags() = 0;                                                  // 19

@@ -383,3 +383,32 @@ TEST_F(BuildDriver, IceMapWithoutItsGeneratorShowsTheLoadBox) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildDriver, OutputDatedInTheFutureIsDeleted) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  std::string object = Write("Code_Release/main.obj", "OBJ\n");
+  Date(object, 60);
+  Start("K720A050");
+  C_CUStringList list;
+  EXPECT_EQ(builder->CollectOutdatedSources(0, code, &list), 1);
+  EXPECT_TRUE(HasLine("1 : File time of file " + object + " is over system time. Deleted for normal operation."));
+  EXPECT_FALSE(pfs::FileExists(object));
+}
+
+TEST_F(BuildDriver, GeneratedFilesOfAnEmptyListWriteNothing) {
+  Start("K720A050");
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(builder->GetGeneratedFiles(buffer), 0);
+  EXPECT_EQ(buffer[0], 'x');
+  builder->m_generatedFiles.Add("a.rpt");
+  builder->m_generatedFiles.Add("b.frm");
+  std::vector<char> block(static_cast<size_t>(builder->GetGeneratedFiles(nullptr)));
+  ASSERT_EQ(block.size(), 13u);  // the texts, their zeros and the final extra zero
+  builder->GetGeneratedFiles(block.data());
+  EXPECT_EQ(std::string(block.data(), block.size()), std::string("a.rpt\0b.frm\0\0", 13));
+}
+
+}  // namespace
