@@ -170,6 +170,7 @@ TEST_F(RequestForm, Q720FormsForTheChipAndItsAttachedChip) {
   const std::string frm = m_dir + "/Demo.frm";
   ASSERT_EQ(WriteRequestFormQ720(form, frm.c_str(), nullptr), 1);
   const std::string main = Read(frm), attached = Read(m_dir + "/Demo_OTPA.frm");
+  EXPECT_EQ(main, Read(kData + "Q720.frm"));
   // An OTP chip: the OTP and select lines, never the ROM line; the package from its item.
   EXPECT_EQ(main.find("Q720 IC:"), std::string::npos);
   EXPECT_NE(main.find("            Q720     OTP    IC: Q720P006   CUSTOMER CODE:_______________\r\n"
