@@ -17,6 +17,7 @@ WNDPROC g_pfnListProc = nullptr;
 
 BEGIN_MESSAGE_MAP(CSvOptionComboBox, CComboBox)
   ON_CONTROL_REFLECT_EX(CBN_DROPDOWN, OnDropDown)
+  ON_CONTROL_REFLECT_EX(CBN_CLOSEUP, OnCloseUp)
 END_MESSAGE_MAP()
 
 CSvOptionComboBox::~CSvOptionComboBox() {
@@ -230,6 +231,38 @@ BOOL CSvOptionComboBox::OnDropDown() {
     }
   }
   return FALSE;  // the parent hears of the drop-down too
+}
+
+BOOL CSvOptionComboBox::OnCloseUp() {
+  if (!IsCellEditor()) return FALSE;
+  ShowWindow(SW_HIDE);
+  if (m_sink) m_sink(m_nRow, m_nColumn, GetValue());
+  HWND list = ::GetParent(m_hWnd);
+  ::SetFocus(list);
+  ::InvalidateRect(list, nullptr, TRUE);
+  return FALSE;
+}
+
+void CSvOptionComboBox::OnKillFocus(CWnd* pNewWnd) {
+  const int noted = GetCurSel();
+  CComboBox::OnKillFocus(pNewWnd);
+  if (!IsCellEditor() || m_bEnding) return;
+  m_bEnding = 1;  // giving the focus to the list takes it from the box once more
+  HWND list = ::GetParent(m_hWnd);
+  if (!pNewWnd || pNewWnd->m_hWnd != list) ::SetFocus(list);
+  std::string text = GetDisplayText();
+  NMLVDISPINFO info{};
+  info.hdr.hwndFrom = list;
+  info.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+  info.hdr.code = LVN_ENDLABELEDIT;
+  info.item.mask = LVIF_TEXT | LVIF_PARAM;
+  info.item.iItem = m_nRow;
+  info.item.iSubItem = m_nColumn;
+  info.item.pszText = text.data();
+  info.item.cchTextMax = static_cast<int>(text.size());
+  info.item.lParam = noted >= 0 ? GetItemFlags(noted) : 0;
+  ::SendMessage(::GetParent(list), WM_NOTIFY, static_cast<WPARAM>(::GetDlgCtrlID(list)), reinterpret_cast<LPARAM>(&info));
+  PostMessage(WM_CLOSE);  // the list deletes the object later
 }
 
 void CSvOptionComboBox::ToggleAndNotify(int index) {

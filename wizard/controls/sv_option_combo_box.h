@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -34,6 +35,10 @@ class CSvOptionComboBox : public CComboBox {
   // The checked options joined by the separator.
   const std::string& GetDisplayText();
   HWND GetDropList() const { return m_hListWnd; }
+  // As the editor of a list cell: where the value goes when the list closes (row, column, value).
+  using CellValueSink = std::function<void(int, int, uint64_t)>;
+  void SetCellValueSink(CellValueSink sink) { m_sink = std::move(sink); }
+  bool IsCellEditor() const { return m_nRow >= 0 && m_nColumn >= 0; }
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PreSubclassWindow() override;
@@ -41,9 +46,11 @@ class CSvOptionComboBox : public CComboBox {
   void DrawItem(LPDRAWITEMSTRUCT item) override;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void OnMouseMove(UINT nFlags, CPoint point) override;
+  void OnKillFocus(CWnd* pNewWnd) override;
 
  protected:
   afx_msg BOOL OnDropDown();
+  afx_msg BOOL OnCloseUp();
 
  private:
   friend LRESULT OptionListProc(HWND, UINT, WPARAM, LPARAM);
@@ -60,6 +67,8 @@ class CSvOptionComboBox : public CComboBox {
   uint64_t m_nValue = 0;
   std::string m_strSeparator;
   std::map<int, int> m_flags;
+  CellValueSink m_sink;
+  int m_bEnding = 0;
 };
 
 // The drop-down list's window procedure while an option box owns it.

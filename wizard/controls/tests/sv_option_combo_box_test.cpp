@@ -126,3 +126,67 @@ TEST_F(OptionCombo, AClickInTheOpenListTogglesAndTheListStaysOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list's parent keeps the end-of-edit notices of the cell editor.
+class CellParent : public CWnd {
+ public:
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* info = reinterpret_cast<NMLVDISPINFO*>(lParam);
+    if (info->hdr.code == LVN_ENDLABELEDIT) {
+      texts.push_back(info->item.pszText ? info->item.pszText : "<none>");
+      rows.push_back(info->item.iItem);
+      columns.push_back(info->item.iSubItem);
+      list_id = static_cast<int>(wParam);
+      return TRUE;
+    }
+    return CWnd::OnNotify(wParam, lParam, pResult);
+  }
+  std::vector<std::string> texts;
+  std::vector<int> rows, columns;
+  int list_id = 0;
+};
+
+TEST(OptionComboCell, CloseUpStoresTheValueAndLosingTheFocusReportsTheText) {
+  sys::SetListSeparator(std::string(","));
+  CellParent parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 120, nullptr, nullptr));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 240, 120), &parent, 3400));
+  CSvOptionComboBox box(2, 1);
+  uint64_t stored = 0;
+  box.SetCellValueSink([&](int row, int column, uint64_t value) {
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 1);
+    stored = value;
+  });
+  ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL, CRect(10, 10, 200, 100), &list, 4662));
+  for (const char* o : {"In", "Out", "Pull"}) box.AddString(o);
+  EXPECT_TRUE(box.IsCellEditor());
+  box.SetFocus();
+  ui::test::click(box.m_hWnd);
+  HWND dropList = box.GetDropList();
+  ASSERT_NE(dropList, nullptr);
+  RECT item{};
+  ::SendMessage(dropList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+  ui::test::click_at(dropList, POINT{item.left + 30, (item.top + item.bottom) / 2});
+  ::SendMessage(dropList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+  ui::test::click_at(dropList, POINT{item.left + 30, (item.top + item.bottom) / 2});
+  box.ShowDropDown(FALSE);
+  EXPECT_EQ(stored, 5u);
+  EXPECT_FALSE(box.IsWindowVisible());
+  list.SetFocus();
+  ASSERT_EQ(parent.texts.size(), 1u);
+  EXPECT_EQ(parent.texts[0], "In, Pull");
+  EXPECT_EQ(parent.rows[0], 2);
+  EXPECT_EQ(parent.columns[0], 1);
+  EXPECT_EQ(parent.list_id, 3400);
+  msg::pump_messages();  // its own WM_CLOSE
+  box.DestroyWindow();
+  list.DestroyWindow();
+  parent.DestroyWindow();
+  sys::SetListSeparator(std::nullopt);
+}
+
+}  // namespace
