@@ -96,11 +96,11 @@ bool C_PackedFileHeader::WritePackedFile(const char* output, const uint8_t* data
                            static_cast<uint8_t>(fileSum), static_cast<uint8_t>(fileSum >> 8)};
   FILE* f = out.File();
   const auto put = [f](const uint8_t* p, size_t n) {
-    // Pieces of at most 32768 bytes.
+    // Chunks of at most 32768 bytes.
     for (size_t done = 0; done < n;) {
-      const size_t piece = std::min<size_t>(n - done, 32768);
-      if (std::fwrite(p + done, 1, piece, f) != piece) return false;
-      done += piece;
+      const size_t chunk = std::min<size_t>(n - done, 32768);
+      if (std::fwrite(p + done, 1, chunk, f) != chunk) return false;
+      done += chunk;
     }
     return true;
   };

@@ -222,7 +222,7 @@ void WriteClosingBlock(const FormWriter& all) {
       "              Indemnification :\n",
       "              (Company) shall indemnify and hold harmless Sarvek Technology Corporation\n",
       "              (Sarvek) against every claim of a third party arising from the code,\n",
-      "              the resources or the specifications that (Company) supplies for this\n",
+      "              the resources or the designs that (Company) supplies for this\n",
       "              product, and against the costs, damages and fees that such a claim\n",
       "              brings, including claims that the product infringes a patent, a\n",
       "              copyright, a trade mark or another right of a third party.\n",

@@ -64,7 +64,7 @@
               Indemnification :
               (Company) shall indemnify and hold harmless Sarvek Technology Corporation
               (Sarvek) against every claim of a third party arising from the code,
-              the resources or the specifications that (Company) supplies for this
+              the resources or the designs that (Company) supplies for this
               product, and against the costs, damages and fees that such a claim
               brings, including claims that the product infringes a patent, a
               copyright, a trade mark or another right of a third party.
