@@ -6,7 +6,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzFile file(data, size);
   if (!file.ok()) return 0;
-  C_TFPinMapping model;
+  static C_TFPinMapping model;  // binds the chip information once
   model.ReadRegisterMapping(file.path());
   C_CUString text;
   for (int port = 0; port < 4; ++port) model.GetPortName(port, port - 1, text);

@@ -222,38 +222,42 @@ int C_TemplateGenerator::Expand(C_TemplateLineInput* input, FILE* output) {
 
 using namespace template_text;
 
+int C_TemplateGenerator::ExpandToText(FILE* in, std::string& text) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* mem = open_memstream(&buffer, &size);
+  if (!mem) return 0;
+  C_TemplateLineInputFromFile input(in);
+  int result = Expand(&input, mem);
+  std::fclose(mem);
+  text.assign(buffer ? buffer : "", size);
+  std::free(buffer);
+  return result;
+}
+
 int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPath) {
   if (!templatePath || !outputPath) return 0;
   C_EncryptNewPC1 cipher;
   WORD names = 0;
   int size = 0;
   if (!cipher.IsEncryptedFile(templatePath, &names, &size)) {
-    FilePtr in(pfs::OpenFile(templatePath, "rt"));
-    if (!in) return 0;
+    // Read whole and expanded in memory, then written at once: a failed run leaves the output as it
+    // was, never half written.
+    std::string source;
+    if (!pfs::ReadTextFile(templatePath, source)) return 0;
+    FilePtr in(source.empty() ? std::fopen("/dev/null", "r") : fmemopen(source.data(), source.size(), "r"));
+    std::string text;
+    if (!in || !ExpandToText(in.get(), text)) return 0;
     if (FileExists(outputPath)) pfs::SetReadOnly(outputPath, false);
-    FilePtr out(pfs::OpenFile(outputPath, "wt"));
-    if (!out) return 0;
-    C_TemplateLineInputFromFile input(in.get());
-    return Expand(&input, out.get());
+    return pfs::WriteTextFileAtomic(outputPath, text) ? 1 : 0;
   }
   std::string plain;
   if (cipher.DecryptToMemory(templatePath, TemplatePassPhrase().c_str(), plain) != kEncOk) return 0;
   plain = FromDiskText(plain);
-  FilePtr in(plain.empty() ? nullptr : fmemopen(plain.data(), plain.size(), "r"));
-  if (!in && !plain.empty()) return 0;
-  char* expanded = nullptr;
-  size_t expandedSize = 0;
-  FILE* mem = open_memstream(&expanded, &expandedSize);
-  if (!mem) return 0;
-  C_CUStringList noLines;
-  C_TemplateLineInputFromFile fileInput(in.get());
-  C_TemplateLineInputFromLineList emptyInput(&noLines);
-  C_TemplateLineInput* input = in ? static_cast<C_TemplateLineInput*>(&fileInput) : &emptyInput;
-  int result = Expand(input, mem);
-  std::fclose(mem);
-  std::string disk = ToDiskText(expanded ? expanded : "", expandedSize);
-  std::free(expanded);
-  if (!result) return 0;
+  FilePtr in(plain.empty() ? std::fopen("/dev/null", "r") : fmemopen(plain.data(), plain.size(), "r"));
+  std::string text;
+  if (!in || !ExpandToText(in.get(), text)) return 0;
+  std::string disk = ToDiskText(text.data(), text.size());
   C_MemoryFile memory;
   if (!memory.Write(disk)) return 0;
   C_EncryptNewPC1 writer;

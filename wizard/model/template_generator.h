@@ -61,6 +61,8 @@ class C_TemplateGenerator {
   // output under the same pass phrase; its plain text stays in memory.
   int Generate(const char* templatePath, const char* outputPath);
   int Expand(C_TemplateLineInput* input, FILE* output);
+  // Expand over the lines of a stream into a text in memory.
+  int ExpandToText(FILE* in, std::string& text);
 
   static C_CUString GetField(const char* text, int field, char separator);
 

@@ -25,7 +25,8 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 int C_TFTemplateGenerator::GenerateFile(const char* templatePath, const char* outputPath, bool withKeyActions) {
   int result = Generate(templatePath, outputPath);
-  if (!withKeyActions || !Info() || Info()->GetKeyEntryMapActionList()->GetCount() == 0) return result;
+  // A failed expansion writes no file, so there is nothing of this run to post-process.
+  if (!result || !withKeyActions || !Info() || Info()->GetKeyEntryMapActionList()->GetCount() == 0) return result;
   int post = ApplyKeyEntryActions(outputPath);
   return post ? result : 0;
 }
@@ -135,16 +136,19 @@ int C_TFTemplateGenerator::ApplyKeyEntryActions(const char* outputPath) {
     if (writer.EncryptFile(memory.Path().c_str(), outputPath, TemplatePassPhrase().c_str(), nullptr) != kEncOk) return 0;
     return copies ? 1 : 0;
   }
-  std::string temp;
-  if (!pfs::MakePrivateTempFile("", "tmp", "", temp)) return 0;
-  struct Remover {
-    std::string path;
-    ~Remover() { std::remove(path.c_str()); }
-  } remover{temp};
-  if (!CopyFile(outputPath, temp.c_str(), FALSE)) return 0;
-  FilePtr in(pfs::OpenFile(temp, "rt"));
+  // The generated file is read whole and written back at once (never half written).
+  std::string text;
+  if (!pfs::ReadTextFile(outputPath, text)) return 0;
+  FilePtr in(text.empty() ? std::fopen("/dev/null", "r") : fmemopen(text.data(), text.size(), "r"));
   if (!in) return 0;
-  FilePtr out(pfs::OpenFile(outputPath, "wt"));
-  if (!out) return 0;
-  return InsertKeyEntryLines(in.get(), out.get(), info, folder) ? 1 : 0;
+  char* result = nullptr;
+  size_t size = 0;
+  FILE* mem = open_memstream(&result, &size);
+  if (!mem) return 0;
+  bool copies = InsertKeyEntryLines(in.get(), mem, info, folder);
+  std::fclose(mem);
+  std::string processed(result ? result : "", size);
+  std::free(result);
+  if (!pfs::WriteTextFileAtomic(outputPath, processed)) return 0;
+  return copies ? 1 : 0;
 }

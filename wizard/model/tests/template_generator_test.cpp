@@ -93,8 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
         EngineRow{"ValueBeforeListMarker", "%<L_Start>% %%X%%\nafter\n", 1, "%<L_Start>% 1\nafter\n"},
         // A value that writes nothing writes nothing (it does not repeat the marker before it).
         EngineRow{"EmptyValueWritesNothing", "%%X%%|%%EMPTY%%|\n", 1, "1||\n"},
+        // A failed run writes no output file at all.
         EngineRow{"UnclosedValueFails", "%%X\nnext\n", 0, ""},
-        EngineRow{"UnknownValueFails", "a\n%%NOPE%%\nb\n", 0, "a\n"},
+        EngineRow{"UnknownValueFails", "a\n%%NOPE%%\nb\n", 0, ""},
         EngineRow{"ArgumentOfAValue", "%%ARG(0x10)%% %%ARG(101b)%% %%ARG%%\n", 1, "16 5 -1\n"},
         EngineRow{"ConditionalCutAtItsArgument", "%#C(3),on,off#%\n", 1, "C:3\n"},
         EngineRow{"ListCountZero", "%<L_Start>%\nbody %%I%%\n%<L_End(0)>%\nafter\n", 1, "after\n"},
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         EngineRow{"EndMarkerNeverComes", "%<L_Start>%\nline %%X%%\nmore\n", 1, ""},
         // Collected as a plain line: the block does not end there (the pass then meets an end marker
         // that no list of its own opened).
-        EngineRow{"EndBehindAValueIsCollected", "%<L_Start>%\n%%X%% %<L_End(1)>%\n%<L_End(1)>%\n", 0, "1 "}),
+        EngineRow{"EndBehindAValueIsCollected", "%<L_Start>%\n%%X%% %<L_End(1)>%\n%<L_End(1)>%\n", 0, ""}),
     [](const testing::TestParamInfo<EngineRow>& i) { return std::string(i.param.name); });
 
 TEST(TemplateEngine, FieldsAndBinaryText) {
@@ -153,6 +154,16 @@ TEST(TemplateEngine, EncipheredTemplateGivesEncipheredOutputAndNoPlainCopy) {
   ASSERT_EQ(cipher.EncryptFile(plain.c_str(), bad.c_str(), TemplatePassPhrase().c_str(), nullptr), kEncOk);
   EXPECT_EQ(g.Generate(bad.c_str(), badOut.c_str()), 0);
   EXPECT_FALSE(pfs::FileExists(badOut));
+}
+
+TEST(TemplateEngine, AFailedRunKeepsTheOldOutput) {
+  TestFolder dir;
+  std::string in = dir.Path("t.tpl"), out = dir.Path("t.inc");
+  WriteAll(in, "first\n%%NOPE%%\n");
+  WriteAll(out, "old output\r\n");
+  C_MapGenerator g;
+  EXPECT_EQ(g.Generate(in.c_str(), out.c_str()), 0);
+  EXPECT_EQ(ReadAll(out), "old output\r\n");
 }
 
 TEST(TemplateEngine, MissingTemplateFails) {

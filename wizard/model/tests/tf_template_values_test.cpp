@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "%%ModePinBitPatternLow(0)%%\n",
                  1, "00000001B 00000111B 00000001B 11111110B\n"},
         ValueRow{"PortPatternNeedsAPort", "K720W064", {}, "%%ModePinBitPattern%%\n", 0, ""},
-        ValueRow{"UnknownName", "K720W064", {}, "ok\n%%NoSuchValue%%\n", 0, "ok\n"},
+        ValueRow{"UnknownName", "K720W064", {}, "ok\n%%NoSuchValue%%\n", 0, ""},
         ValueRow{"ConditionalOffTextMissing", "K720W064", {}, "[%#UserTimer,on#%][%#SIM_Enable, yes , no #%]\n", 1,
                  "[][no]\n"},
         ValueRow{"UnknownFeature", "K720W064", {}, "%#NoFeature,a,b#%\n", 0, ""},
