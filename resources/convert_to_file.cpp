@@ -20,14 +20,35 @@ C_ConvertToAsmFile::~C_ConvertToAsmFile() {
   if (m_open) m_out.Abort();
 }
 
+bool C_ConvertToAsmFile::Flush() {
+  if (!m_pending.empty() && std::fwrite(m_pending.data(), 1, m_pending.size(), m_out.File()) != m_pending.size())
+    m_failed = true;
+  m_pending.clear();
+  return !m_failed;
+}
+
 int C_ConvertToAsmFile::Print(const char* format, ...) {
   if (!m_open || m_failed) return 0;
+  char line[1024];
   va_list args;
   va_start(args, format);
-  int n = std::vfprintf(m_out.File(), format, args);
+  int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  if (n < 0) m_failed = true;
-  return n < 0 ? 0 : 1;
+  if (n < 0) {
+    m_failed = true;
+    return 0;
+  }
+  if (static_cast<size_t>(n) < sizeof line) {
+    m_pending.append(line, static_cast<size_t>(n));
+  } else {
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    va_start(args, format);
+    std::vsnprintf(big.data(), big.size(), format, args);
+    va_end(args);
+    m_pending.append(big.data(), static_cast<size_t>(n));
+  }
+  if (m_pending.size() >= (64u << 10) && !Flush()) return 0;
+  return 1;
 }
 
 int C_ConvertToAsmFile::WriteChipHeader(const char* chip) {
@@ -63,7 +84,7 @@ int C_ConvertToAsmFile::WriteAddressByte(const char*, const char* name, int part
 int C_ConvertToAsmFile::Finish() {
   if (!m_open) return 0;
   m_open = false;
-  if (m_failed) {
+  if (!Flush() || m_failed) {
     m_out.Abort();
     return 0;
   }

@@ -91,10 +91,10 @@ size_t C_ElfStr::AddString(const char* text) {
 
 size_t C_ElfStr::AddUniqueString(const char* text) {
   if (!text) text = "";
-  for (const auto& s : m_seen)
-    if (s.first == text) return s.second;
+  auto it = m_seen.find(text);
+  if (it != m_seen.end()) return it->second;
   size_t at = AddString(text);
-  m_seen.emplace_back(text, at);
+  m_seen.emplace(text, at);
   return at;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // Section types of the object format (the standard ELF ones and the linker's own).
@@ -62,7 +63,7 @@ class C_ElfStr : public C_ElfBase {
   size_t AddUniqueString(const char* text);
 
  private:
-  std::vector<std::pair<std::string, size_t>> m_seen;
+  std::unordered_map<std::string, size_t> m_seen;
 };
 
 // A data section with its name and start address.

@@ -1,0 +1,1 @@
+add_bench(resources_bench SOURCES resources_bench.cpp DEPENDS resources)
