@@ -8,6 +8,7 @@
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/sv_inc_project.h"
 #include "idewrap/sv_ini_file.h"
+#include "idewrap/sv_page_node.h"
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/wrapper_texts.h"
 #include "idewrap/xml_attribute_path.h"
@@ -173,6 +174,11 @@ void C_SvProject::Release(void* shellTexts) {
     FreeLibrary(m_helpModule);
     m_helpModule = nullptr;
   }
+  if (m_libraryHost) {
+    m_libraryHost->DestroyWindow();
+    delete m_libraryHost;
+    m_libraryHost = nullptr;
+  }
   if (m_managed) {
     std::string block;
     const char* blockPtr = nullptr;
@@ -304,6 +310,37 @@ void* C_SvProject::CreateProjectTree() {
   root->SetTreeFlag(&m_treeExists);
   root->Fill();
   return static_cast<I_SvTreeNode*>(root);
+}
+
+void* C_SvProject::CreateOptionPageTree() {
+  auto* root = new C_SvPageNode("");
+  if (auto* library = static_cast<I_SvPageNode*>(CreateLibraryPageNode())) root->AddChild(library);
+  if (!m_configs.empty())
+    if (auto* project = static_cast<I_SvPageNode*>(m_configs[0]->CreatePageTree())) root->AddChild(project);
+  return static_cast<I_SvPageNode*>(root);
+}
+
+void* C_SvProject::CreateLibraryPageNode() {
+  if (!m_managed) return nullptr;
+  auto* root = new C_RootPageNode(wrap_texts::kLibraryPages);
+  I_LibrarySettings* settings = LibrarySettings();
+  if (!settings) return static_cast<I_SvPageNode*>(root);
+  const int count = settings->GetPageCount(0);
+  if (m_libraryHost) {
+    m_libraryHost->DestroyWindow();
+    delete m_libraryHost;
+  }
+  m_libraryHost = new CWnd;
+  m_libraryHost->CreateEx(0, AfxRegisterWndClass(0), "", 0, 0, 0, 100, 100, nullptr, nullptr);
+  if (count <= 0) return static_cast<I_SvPageNode*>(root);
+  std::vector<HWND> pages(static_cast<size_t>(count), nullptr);
+  C_CUStringList titles;
+  settings->CreatePages(0, m_libraryHost->GetSafeHwnd(), pages.data(), &titles);
+  for (int i = 0; i < count; ++i) {
+    const char* title = titles.GetAt(i);
+    if (pages[static_cast<size_t>(i)] && title) root->AddChild(new C_HwndPageNode(title, pages[static_cast<size_t>(i)]));
+  }
+  return static_cast<I_SvPageNode*>(root);
 }
 
 void* C_SvProject::CreateIncludeTree() {

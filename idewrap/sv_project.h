@@ -16,6 +16,7 @@
 
 class C_SvPrjProject;
 class C_SvIncProject;
+class CWnd;
 class I_HelpInfoManager;
 class I_ExternalToolsInfo;
 
@@ -43,6 +44,8 @@ class C_SvProject final : public I_SvProject {
   const char* GetProjectFolder() override { return m_projectFolder.c_str(); }
   const char* GetModuleFolder() override { return m_moduleFolder.c_str(); }
   int GetConfigCount() override { return static_cast<int>(m_configs.size()); }
+  void* CreateOptionPageTree() override;
+  void* CreateLibraryPageNode() override;
   void* CreateProjectTree() override;
   void* CreateIncludeTree() override;
   int Reserved19() override { return 0; }
@@ -114,6 +117,7 @@ class C_SvProject final : public I_SvProject {
   HWND m_owner;
   I_ProjectManager* m_managed = nullptr;
   I_LibrarySettings* m_librarySettings = nullptr;
+  CWnd* m_libraryHost = nullptr;
   I_IceManager* m_ice;
   I_HelpInfoManager* m_helpInfo = nullptr;
   HMODULE m_managerModule = nullptr;

@@ -19,6 +19,7 @@ constexpr const char kIndexerXPath[] = "/PdfDocumentIndexer/@Path";
 constexpr const char kHistoryExtension[] = ".info";
 constexpr const char kResourceExtension[] = ".qres";
 constexpr const char kCommentKey[] = "Comment";
+constexpr const char kLibraryPages[] = "Library Setting";
 constexpr const char kAsmHelp[] = "Help\\Asm.xml";
 constexpr const char kScriptHelp[] = "Help\\Kestrul.xml";
 

@@ -30,7 +30,10 @@ LRESULT PageProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 HWND CreateOptionPage(HWND dialog, int id, int applyAnswer) {
   static bool registered = ui::register_class(kPageClass, PageProc);
   (void)registered;
-  HWND page = ui::create_window(kPageClass, "", WS_CHILD, RECT{0, 0, 10, 10}, dialog, id);
+  // A host of another module's window layer is no window here: the page stands alone then.
+  const bool child = dialog && IsWindow(dialog);
+  HWND page = ui::create_window(kPageClass, "", child ? WS_CHILD : WS_POPUP, RECT{0, 0, 10, 10}, child ? dialog : nullptr,
+                                child ? id : 0);
   if (page) SetWindowLongPtr(page, GWLP_USERDATA, applyAnswer);
   return page;
 }
