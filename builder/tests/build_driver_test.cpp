@@ -412,3 +412,95 @@ TEST_F(BuildDriver, GeneratedFilesOfAnEmptyListWriteNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class Item final : public I_TargetItem {
+ public:
+  Item(int kind, I_TargetItem* owner, int usable) : m_kind(kind), m_owner(owner), m_usable(usable) {}
+  int Select() override {
+    ++selected;
+    return m_usable;
+  }
+  I_TargetItem* GetOwner() override { return m_owner; }
+  int GetKind() override { return m_kind; }
+  int selected = 0;
+
+ private:
+  int m_kind;
+  I_TargetItem* m_owner;
+  int m_usable;
+};
+
+TEST_F(BuildDriver, CheckTargetItemAsksTheOwner) {
+  Start("K720A050");
+  Item usable(0, nullptr, 1), unusable(0, nullptr, 0);
+  Item other(2, &usable, 1);
+  EXPECT_EQ(builder->CheckTargetItem(&other), 7);
+  EXPECT_EQ(other.selected, 0);
+  Item a(1, &usable, 0), b(1, &unusable, 0);
+  EXPECT_EQ(builder->CheckTargetItem(&a), 1);
+  EXPECT_EQ(a.selected, 1);
+  EXPECT_EQ(builder->CheckTargetItem(&b), 0);
+}
+
+TEST_F(BuildDriver, BuildNeededByWorkspaceSourcesOrTarget) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  Start("K720A050");
+  view.buildPending = 1;
+  EXPECT_EQ(builder->IsBuildNeeded(), 1);
+  view.buildPending = 0;
+  EXPECT_EQ(builder->IsBuildNeeded(), 1);  // no object yet
+  Write("Code_Release/main.obj", "OBJ\n");
+  Write("Code_Release/Demo.bin", "BIN\n");
+  // An existing resource manager that is not modified leaves nothing to do.
+  EXPECT_EQ(builder->IsBuildNeeded(), 0);
+  builder->m_pResourceMgr->SetModified(1);
+  EXPECT_EQ(builder->IsBuildNeeded(), 1);
+}
+
+TEST_F(BuildDriver, OutputFilesGoToTheHost) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  code->settings = {"-g"};
+  project.packing = true;
+  project.requestForms = {"Demo.frm"};
+  Start("K720A050");
+  EXPECT_EQ(builder->CollectOutputFiles(3), 1);
+  ASSERT_EQ(host.notices.size(), 3u);
+  EXPECT_EQ(host.notices[0].slot, 7);
+  EXPECT_EQ(host.notices[0].file, folder + "main" + std::string(2, '\0'));  // sources without extension
+  EXPECT_EQ(host.notices[0].settings, std::string("-g\0\0", 4));
+  EXPECT_EQ(host.notices[0].kind, 3);
+  EXPECT_EQ(host.notices[1].slot, 8);  // the linking node's extra output name (empty)
+  EXPECT_EQ(host.notices[2].file, folder + "Code_Release/Demo");
+  EXPECT_EQ(host.notices[2].settings, std::string("Demo.frm\0\0", 10));
+  host.refuseNotices = 1;
+  EXPECT_EQ(builder->CollectOutputFiles(3), -1);
+}
+
+TEST_F(BuildDriver, AddedFileOfTheNodesKindIsAnnounced) {
+  code->settings = {"-g"};
+  Start("K720A050");
+  builder->OnFileAdded((folder + "new.asm").c_str(), 0, 0, 0);
+  builder->OnFileAdded((folder + "notes.txt").c_str(), 0, 0, 0);
+  builder->OnFileRemoved((folder + "old.ASM").c_str(), 0, 0, 0);
+  builder->OnFileAdded((folder + "x.asm").c_str(), -1, 0, 0);
+  ASSERT_EQ(host.notices.size(), 2u);
+  EXPECT_EQ(host.notices[0].file, folder + "new.asm");
+  EXPECT_EQ(host.notices[1].file, folder + "old.ASM");
+}
+
+TEST_F(BuildDriver, DuplicatedProjectOnlyWithItsFlag) {
+  Start("K720A050");
+  std::string path = Write("Demo.prj", "[Project]\n");
+  C_CUIniFile store(path.c_str());
+  store.Load();
+  EXPECT_EQ(builder->UpdateDuplicatedProject(&store), 0);
+  store.SetString("OtherOption", "DuplicateFlag", "1", 1, 0);
+  EXPECT_EQ(builder->UpdateDuplicatedProject(&store), 1);
+  EXPECT_NE(store.GetString("BuildOption", "SysClockFreq", 0, 0), nullptr);
+}
+
+}  // namespace
