@@ -9,6 +9,8 @@
 #include "idewrap/sv_inc_project.h"
 #include "idewrap/sv_ini_file.h"
 #include "idewrap/sv_page_node.h"
+#include "idewrap/sv_prj_directory.h"
+#include "idewrap/sv_prj_file.h"
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/wrapper_texts.h"
 #include "idewrap/xml_attribute_path.h"
@@ -437,17 +439,15 @@ const char* C_SvProject::GetComment() {
 int C_SvProject::EnumProjectFiles(void* textList) {
   if (!textList) return -1;
   if (!m_treeExists || !m_prjRoot) return -2;
-  auto* list = static_cast<I_SvTextList*>(textList);
-  I_ProjectFolderList* folders = m_managed ? m_managed->GetFolders() : nullptr;
-  if (!folders) return 0;
-  // The file nodes of the folder nodes right under the root: shown folders that hold files.
-  for (int i = 0; i < folders->GetCount(); ++i) {
-    I_ProjectFolder* folder = folders->GetAt(i);
-    if (!folder || !folder->IsShown() || folder->HasSubFolders()) continue;
-    I_ProjectFileList* files = folder->GetFiles();
-    for (int k = 0; files && k < files->GetCount(); ++k)
-      if (const char* f = files->GetAt(k)) list->AddText(f);
+  // The file nodes of the folder nodes right under the root (not those of sub-folders or the root's own).
+  std::vector<std::string> paths;
+  for (C_SvBaseNode* child : m_prjRoot->Children()) {
+    if (!dynamic_cast<C_SvPrjDirectory*>(child)) continue;
+    for (C_SvBaseNode* node : child->Children())
+      if (auto* file = dynamic_cast<C_SvPrjFile*>(node)) paths.push_back(file->Path());
   }
+  auto* list = static_cast<I_SvTextList*>(textList);
+  for (const std::string& p : paths) list->AddText(p.c_str());
   return 0;
 }
 

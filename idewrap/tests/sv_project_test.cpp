@@ -102,6 +102,14 @@ TEST_F(WrapperProject, OpensBindsTheManagerAndTellsTheIceManager) {
   ASSERT_NE(help, nullptr);
   EXPECT_EQ(help->GetChipKind(), 2);
   EXPECT_EQ(std::string(help->GetModuleFolder()), project->GetModuleFolder());
+  // Without the first factory's manager the second one makes it.
+  setenv("GANTREL_NO_EX", "1", 1);
+  C_SvProject other(projectPath.c_str(), (modules + "Harvel.dll").c_str(), nullptr, nullptr);
+  auto* plain = static_cast<I_HelpInfoManager*>(other.GetHelpInfoManager());
+  unsetenv("GANTREL_NO_EX");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetChipKind(), -1);
+  plain->Release();
 
   C_HostTextArray texts({"one", nullptr, "two"});
   project->Release(&texts);
