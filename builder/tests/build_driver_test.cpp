@@ -504,3 +504,51 @@ TEST_F(BuildDriver, DuplicatedProjectOnlyWithItsFlag) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildDriver, ResourceManagerWarningsAtTheLimitEndTheBuildWithoutSummary) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  project.AddNode("Resource");
+  settings.maxWarnings = 3;
+  Start("K720A050");
+  ASSERT_NE(builder->m_pResourceMgr, nullptr);
+  builder->m_pResourceMgr->GetCapabilities()->warnings = 3;
+  EXPECT_EQ(builder->Build(0, 0), 0);
+  for (const std::string& line : window.OutputLines()) EXPECT_EQ(line.find(" error(s), "), std::string::npos) << line;
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.obj.asmlog"));
+}
+
+TEST_F(BuildDriver, ScriptProjectWithoutKsfShowsTheBoxAndStops) {
+  std::string source = Write("main.asm", "NOP\n");
+  code->files.Add(source.c_str());
+  settings.projectType = 2;
+  Start("K720A050");
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);
+  EXPECT_EQ(builder->Build(0, 0), 0);
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "Builder");
+  EXPECT_EQ(shown[0].text, "In Kestrul project, must have one *.ksf file.");
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.obj.asmlog"));
+}
+
+TEST_F(BuildDriver, ShadowedSystemIncludeAnsweredNoCancelsTheBuild) {
+  pfs::CreateFolderTree(folder + "sys");
+  Write("sys/chip.inc", "; system\n");
+  Write("chip.inc", "; project copy\n");
+  tools.includeFolders = {folder + "sys"};
+  Start("K720A050");
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDNO);
+  EXPECT_EQ(builder->Build(0, 0), 0);
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].caption, "System Include Files Conflict");
+  EXPECT_EQ(shown[0].default_answer, IDNO);
+  EXPECT_TRUE(HasLine("3 : Error: Build process canceled by user."));
+}
+
+}  // namespace
