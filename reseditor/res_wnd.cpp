@@ -16,6 +16,7 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/shm/clipboard.h"
+#include "reseditor/outside_objects.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ typedef int (*PFN_InitialPlayers)(HWND);
 typedef void (*PFN_ReleaseResource)();
 typedef int (*PFN_Preview)(HWND, const char*, int);
 typedef int (*PFN_CreateSvLEDEventConvert)(void**);
-
-// The LED-event converter object: slot 0 releases it.
-class I_LedEventConverter {
- public:
-  virtual void Release() = 0;
-  virtual void SetParam(int value) = 0;
-  virtual int Convert(const char* source, const char* dest) = 0;
-
- protected:
-  virtual ~I_LedEventConverter() = default;
-};
 
 std::string ModuleFolderOfEditor() {
   static int anchor = 0;

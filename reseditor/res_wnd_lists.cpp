@@ -8,6 +8,7 @@
 #include "outside/svide/res_edit_project.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "outside/svresmgr/resource_model.h"
+#include "reseditor/outside_objects.h"
 #include "reseditor/res_wnd.h"
 
 namespace {
@@ -52,27 +53,6 @@ void EnsureRow(CListCtrl& list, int r, const std::string& indexText) {
 void DeleteFrom(CListCtrl& list, int r) {
   for (int i = list.GetItemCount() - 1; i >= r; --i) list.DeleteItem(i);
 }
-
-// The shell's colour scheme (message 14848): slot 2 GetColor, slot 4 attach, slot 12 adopt a list view.
-class I_ResColourScheme {
- public:
-  virtual void Reserved0() = 0;
-  virtual void Reserved1() = 0;
-  virtual COLORREF GetColor(int index, COLORREF defaultColour) = 0;  // 2
-  virtual void Reserved3() = 0;
-  virtual void Attach() = 0;  // 4
-  virtual void Reserved5() = 0;
-  virtual void Reserved6() = 0;
-  virtual void Reserved7() = 0;
-  virtual void Reserved8() = 0;
-  virtual void Reserved9() = 0;
-  virtual void Reserved10() = 0;
-  virtual void Reserved11() = 0;
-  virtual void AdoptListView(HWND list) = 0;  // 12
-
- protected:
-  virtual ~I_ResColourScheme() = default;
-};
 
 }  // namespace
 

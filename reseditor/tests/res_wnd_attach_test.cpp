@@ -1,1 +1,300 @@
-// placeholder
+// The resource window made, attached to a project and switched between resource files.
+#include <gtest/gtest.h>
+
+#include "base/cu_string_list.h"
+#include "platform/fs/fs.h"
+#include "platform/msg/msg.h"
+#include "platform/ui/window.h"
+#include "platform/ui/uitest.h"
+#include "reseditor/tests/res_editor_test_support.h"
+
+using namespace restest;
+
+namespace {
+
+// Two speech files (one missing and disabled), a melody, a silence, an image and two equations.
+class Attached : public ::testing::Test {
+ protected:
+  explicit Attached(const std::string& settings = std::string()) : f(settings) {}
+  void SetUp() override {
+    hello = f.dir.File("hello.wav");
+    WriteWave(hello, 8000, 800);
+    tune = f.dir.File("tune.mid");
+    WriteText(tune, "MThd");
+    logo = f.dir.File("logo.bmp");
+    WriteText(logo, "BM");
+    svresmgr::ModelData d;
+    d.totalSize = 1000;
+    d.usedSize = 500;
+    d.addedSize = 100;
+    d.usedPercent = 50;
+    d.folders = {"C:\\proj\\sounds\\"};
+    d.resources = {Speech(1, hello), Speech(2, f.dir.File("bye.wav")), Melody(3, tune), Silence(4, 100),
+                   Image(5, logo)};
+    d.resources[1].enabled = 0;
+    d.equations = {Equation(1, "GREET", {Entry(1), Entry(2, 2), Entry(4)}), Equation(2, "TUNE", {Entry(3)})};
+    d.equations[1].enabled = 0;
+    file = f.AddResourceFile("Voice.qres", d);
+    tagResMgrCapabilities* c = f.caps();
+    c->nscAllowed = 1;
+    c->externalAllowed = 1;
+    c->velAllowed = 1;
+    c->melodyAllowed = 1;
+  }
+  EditorFixture f;
+  std::string hello, tune, logo, file;
+};
+
+}  // namespace
+
+TEST(CreateResWnd, ParentThatIsNotAWindowGivesZeroAndNull) {
+  I_IDEResourceWndEx* face = reinterpret_cast<I_IDEResourceWndEx*>(1);
+  EXPECT_EQ(CreateResourceWindow(nullptr, reinterpret_cast<HWND>(0x7777), &face), 0);
+  EXPECT_EQ(face, nullptr);
+  EXPECT_EQ(CreateResourceWindow(nullptr, nullptr, &face), 0);
+}
+
+TEST(Settings, MissingFileGivesDefaultsAndNineColumns) {
+  EditorFixture f;
+  const S_ResEditorSettings& s = f.wnd()->Settings();
+  EXPECT_EQ(s.hideReSampling, 1);
+  EXPECT_EQ(s.hideVolumeBoost, 1);
+  EXPECT_EQ(s.autoConvert, 1);
+  EXPECT_EQ(s.showUsedResourceSize, 1);
+  EXPECT_EQ(s.defaultSpeechFormat, "eRES_TYPE_UNKNOWN");
+  std::vector<std::string> expected = {"Index", "Name", "Format", "EXT", "R-Size", "NSC", "SPC", "Type", "Encoded Size"};
+  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
+  for (int rec : {0, 1, 2, 3, 4, 5, 6, 7, 11}) EXPECT_GE(f.wnd()->Column(rec).index, 0) << rec;
+  EXPECT_EQ(f.wnd()->Column(11).index, 8);
+  EXPECT_EQ(f.wnd()->Column(9).index, -1);
+  EXPECT_EQ(f.wnd()->Column(10).index, -1);
+  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabEquations);
+  EXPECT_EQ(f.wnd()->IsTimerRunning(), 1);
+  EXPECT_NE(f.wnd()->PreviewModule(), nullptr);
+  EXPECT_NE(f.wnd()->LedConverter(), nullptr);
+}
+
+TEST(Settings, ShownBoostAndResampleGiveElevenColumnsAndOtherKeysApply) {
+  EditorFixture f("[SVKResEditorConfig]\nHideReSampling=0\nHideVolumeBoost=0\nHideEquationList=1\nAutoConvert=0\n");
+  std::vector<std::string> expected = {"Index", "Name", "Format",           "EXT",      "R-Size",      "NSC",
+                                       "SPC",   "Type", "Volume Boost(db)", "ReSample", "Encoded Size"};
+  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
+  EXPECT_EQ(f.wnd()->Settings().defaultSpeechFormat, "eRES_TYPE_UNKNOWN");
+  EXPECT_EQ(f.wnd()->Settings().autoConvert, 0);
+  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabSounds);
+}
+
+TEST_F(Attached, SetProjectFillsTheFourListsWithCellsAndIcons) {
+  f.Attach();
+  C_IDEResourceWndEx* w = f.wnd();
+  ASSERT_EQ(w->SoundList().GetItemCount(), 3);
+  auto row = [&](int r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < 9; ++c) cells.push_back(EditorFixture::Cell(w->SoundList(), r, c));
+    return cells;
+  };
+  EXPECT_EQ(row(0), (std::vector<std::string>{"0", "hello.wav", "WAV", "X", "-", "Off", "Off", "Speech", "100"}));
+  EXPECT_EQ(row(1), (std::vector<std::string>{"1", "bye.wav", "WAV", "X", "-", "Off", "Off", "Speech", "100"}));
+  EXPECT_EQ(row(2), (std::vector<std::string>{"2", "tune.mid", "MIDI", "X", " - ", "-", "-", "Melody", "100"}));
+  EXPECT_EQ(EditorFixture::Image(w->SoundList(), 0), 0);
+  // bye.wav was disabled, but the enabled GREET uses it: opening the file enables it (missing: 1).
+  EXPECT_EQ(EditorFixture::Image(w->SoundList(), 1), 1);
+  EXPECT_EQ(w->SoundList().GetItemData(2), 3u);
+
+  ASSERT_EQ(w->EquationList().GetItemCount(), 2);
+  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 1), "GREET");
+  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 2), "X");
+  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 3), "hello + 2*bye + [100 MSEC]");
+  EXPECT_EQ(EditorFixture::Image(w->EquationList(), 0), 5);  // enabled, a file missing
+  EXPECT_EQ(EditorFixture::Image(w->EquationList(), 1), 6);  // disabled, complete
+
+  ASSERT_EQ(w->LcdList().GetItemCount(), 1);
+  EXPECT_EQ(EditorFixture::Cell(w->LcdList(), 0, 1), "logo.bmp");
+  EXPECT_EQ(EditorFixture::Cell(w->LcdList(), 0, 3), "Image");
+  EXPECT_EQ(w->HasLcdTab(), 1);
+
+  CListBox* dirs = w->DirectoryEditor().GetListBox();
+  ASSERT_EQ(dirs->GetCount(), 2);
+  CString first;
+  dirs->GetText(0, first);
+  EXPECT_STREQ(first, "C:\\proj\\sounds\\");
+
+  // The chip's extensions carry their dots; the formats offered follow them.
+  EXPECT_STREQ(w->SoundExtensions().GetAt(0), ".wav");
+  EXPECT_STREQ(w->LcdExtensions().GetAt(0), ".bmp");
+  ASSERT_GE(w->FormatChoices().size(), 3u);
+  EXPECT_EQ(w->FormatChoices()[0].format, 2);
+  EXPECT_EQ(w->FormatChoices()[0].name, "WAV");
+  EXPECT_EQ(w->VolumeMax(), 15);
+  EXPECT_EQ(w->DefaultVolume(), 1);
+  EXPECT_EQ(f.project.activeFile, file);
+  // Attaching is quiet: no active-file notice to the shell.
+  EXPECT_EQ(f.NoticeCount(kResNoticeActiveFile), 0);
+}
+
+TEST_F(Attached, NscLevelsAndReservedSizesShowForAChipThatHasThem) {
+  f.manager();  // the file is rewritten with levels before attaching
+  svresmgr::ModelData d;
+  std::string text = ReadText(file);
+  ASSERT_TRUE(svresmgr::ParseQres(text, &d));
+  d.resources[0].nscOn = 1;
+  d.resources[0].nscLevel = 0;
+  d.resources[0].spcLevel = 2;
+  d.resources[0].reservedSize = 64;
+  d.resources[0].location = kResLocationExternal;
+  WriteText(file, svresmgr::WriteQres(d));
+  f.Attach();
+  CListCtrl& l = f.wnd()->SoundList();
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 3), "V");
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 4), "64");
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 5), "L1");  // level 0 shows and is stored as 1
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 6), "L2");
+  I_Resource* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
+  EXPECT_EQ(r->GetSettings()->GetLevel(kResLevelNsc), 1);
+}
+
+TEST_F(Attached, ChipWithoutNscOrReservedSizeHidesThoseColumns) {
+  f.caps()->nscAllowed = 0;
+  f.caps()->externalAllowed = 0;
+  f.Attach();
+  std::vector<std::string> expected = {"Index", "Name", "Format", "SPC", "Type", "Encoded Size"};
+  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, 1), "hello.wav");
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, 4), "Speech");
+  // A chip that has them again shows them at their record positions.
+  f.caps()->nscAllowed = 1;
+  f.caps()->externalAllowed = 1;
+  f.wnd()->SyncSoundColumns();
+  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()).size(), 9u);
+  EXPECT_EQ(f.wnd()->Column(4).index, 4);
+}
+
+TEST_F(Attached, ChipWithoutLcdExtensionsHidesTheLcdTab) {
+  f.project.bodyName = "K745A020";
+  f.Attach();
+  EXPECT_EQ(f.wnd()->HasLcdTab(), 0);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_LCD)));
+  EXPECT_EQ(f.wnd()->LcdExtensions().GetCount(), 0);
+  EXPECT_STREQ(f.wnd()->MelodyExtensions().GetAt(1), ".kcm");
+}
+
+TEST_F(Attached, SampleRatesFollowTheSystemClock) {
+  f.project.options.systemClock = 12000000;
+  f.Attach();
+  const std::vector<unsigned>& rates = f.wnd()->SampleRates();
+  ASSERT_EQ(rates.size(), 22u);
+  EXPECT_EQ(rates.front(), 46875u);
+  EXPECT_EQ(rates[1], 31250u);
+  EXPECT_EQ(rates[2], 23437u);
+  EXPECT_EQ(rates[20], 4261u);
+  EXPECT_EQ(rates.back(), 4076u);
+  EXPECT_EQ(f.wnd()->UpdateSampleRates(1000000, 0), 1);
+  EXPECT_TRUE(f.wnd()->SampleRates().empty());
+  f.project.bodyName = "Q720H001";
+  f.wnd()->UpdateSampleRates(4096000, 1);
+  EXPECT_EQ(f.wnd()->SampleRates().front(), 8192000u / 128 / 2);
+}
+
+TEST_F(Attached, ComboSwitchSavesOpensAndPostsTheActiveFileNotice) {
+  svresmgr::ModelData other;
+  other.resources = {Speech(1, hello)};
+  std::string second = f.AddResourceFile("Music.qres", other);
+  f.Attach();
+  HWND combo = GetDlgItem(f.wnd()->m_hWnd, IDC_RESOURCE_FILE_COMBO);
+  ui::test::choose(combo, 1);
+  msg::pump_messages();
+  EXPECT_STREQ(f.manager()->GetFileName(), second.c_str());
+  EXPECT_EQ(f.NoticeCount(kResNoticeActiveFile), 1);
+  EXPECT_EQ(f.project.activeFile, second);
+  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 0);
+  // The same file again, in other letter case, is not reopened.
+  std::string upper = second;
+  for (char& c : upper.replace(upper.size() - 10, 10, "MUSIC.QRES")) (void)c;
+  f.face()->SelectResourceFile(upper.c_str());
+  msg::pump_messages();
+  EXPECT_EQ(f.NoticeCount(kResNoticeActiveFile), 1);
+  // A path that is not listed changes nothing.
+  f.face()->SelectResourceFile("/nowhere/else.qres");
+  EXPECT_STREQ(f.face()->GetSelectedResourceFile(), second.c_str());
+}
+
+TEST_F(Attached, UnreadableResourceFileIsReportedAndNeverOverwritten) {
+  std::string broken = f.dir.File("Broken.qres");
+  WriteText(broken, "this is not a resource file\n");
+  f.project.AddResourceFile(broken);
+  std::string fresh = f.dir.File("Fresh.qres");
+  f.project.AddResourceFile(fresh);
+  f.Attach();
+  HWND combo = GetDlgItem(f.wnd()->m_hWnd, IDC_RESOURCE_FILE_COMBO);
+  ui::test::choose(combo, 1);
+  msg::pump_messages();
+  EXPECT_EQ(ReadText(broken), "this is not a resource file\n");
+  std::vector<std::string> texts = f.RecordTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "Error: (" + broken + ") Cannot open the resource file; it was left unchanged.");
+  EXPECT_EQ(f.RecordKinds().back(), 3);
+  // A file that does not exist yet is made.
+  ui::test::choose(combo, 2);
+  msg::pump_messages();
+  EXPECT_TRUE(pfs::IsRegularFile(fresh));
+  EXPECT_STREQ(f.manager()->GetFileName(), fresh.c_str());
+  EXPECT_EQ(ReadText(broken), "this is not a resource file\n");
+}
+
+TEST_F(Attached, InterfaceAnswersAroundSuspendAndResume) {
+  f.Attach();
+  I_IDEResourceWndEx* w = f.face();
+  EXPECT_EQ(w->Reserved17(), 0);
+  EXPECT_EQ(w->IsEditorChild(nullptr), 0);
+  EXPECT_EQ(w->IsEditorChild(GetDlgItem(f.wnd()->m_hWnd, IDC_SOUND_LIST)), 1);
+  EXPECT_EQ(w->IsEditorChild(f.parent), 0);
+  EXPECT_EQ(w->CanCopy(), 0);  // nothing selected
+  f.wnd()->EquationList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  EXPECT_EQ(w->CanCopy(), 1);
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabSounds);
+  EXPECT_EQ(w->CanCopy(), 0);
+  EXPECT_EQ(w->Suspend(), 1);
+  EXPECT_EQ(f.wnd()->IsTimerRunning(), 0);
+  EXPECT_FALSE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
+  EXPECT_EQ(f.project.buildTexts, std::vector<std::string>{"|"});
+  f.manager()->SetModified(1);
+  EXPECT_EQ(w->Resume(), 1);
+  EXPECT_EQ(f.manager()->IsModified(), 0);
+  EXPECT_EQ(f.wnd()->IsTimerRunning(), 1);
+  EXPECT_TRUE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
+  f.Detach();
+  EXPECT_EQ(w->Resume(), 0);
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);
+}
+
+TEST_F(Attached, DetachingAModifiedFileTellsTheProject) {
+  f.Attach();
+  f.manager()->SetModified(1);
+  f.Detach();
+  ASSERT_EQ(f.project.changeNotices.size(), 1u);
+  EXPECT_EQ(f.project.changeNotices[0], (std::vector<int>{1, 0, 0}));
+}
+
+TEST_F(Attached, DirectoryEditsGoBackToTheManager) {
+  f.Attach();
+  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  EXPECT_EQ(ed.AddEntry("  D:\\more  "), 1);
+  msg::pump_messages();
+  ASSERT_EQ(f.manager()->GetDirectoryCount(), 2);
+  EXPECT_STREQ(f.manager()->GetDirectory(1), "D:\\more\\");
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  f.wnd()->AddResourceDirectory("C:\\PROJ\\SOUNDS\\x.wav");  // known, case ignored
+  EXPECT_EQ(f.manager()->GetDirectoryCount(), 2);
+  f.wnd()->AddResourceDirectory("E:\\new\\y.wav");
+  EXPECT_STREQ(f.manager()->GetDirectory(0), "E:\\new\\");
+}
+
+TEST_F(Attached, ResourceWindowCaptures) {
+  f.Attach();
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_equations.png");
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_sounds.png");
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_DIRECTORY));
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_directories.png");
+}
