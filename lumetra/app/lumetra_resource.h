@@ -54,3 +54,21 @@ constexpr int IDC_EXPORT_UE_TO_WIO = 1322;
 
 // Registers the program's strings, menu, tool bar and dialog templates (once).
 void LMTRegisterResources();
+
+// Commands of the Curve menu (handled by the editor view).
+constexpr unsigned ID_CURVE_LEVEL_HIGH = 32776;
+constexpr unsigned ID_CURVE_LEVEL_LOW = 32777;
+constexpr unsigned ID_CURVE_LEVEL_CONTROL = 32778;
+constexpr unsigned ID_CURVE_RAMP_UP = 32779;
+constexpr unsigned ID_CURVE_RAMP_DOWN = 32780;
+constexpr unsigned ID_CURVE_FLASHING = 32781;
+constexpr unsigned ID_CURVE_SINE = 32838;
+constexpr unsigned ID_CURVE_TRIANGLE = 32839;
+constexpr unsigned ID_CURVE_SPLINE = 32782;
+constexpr unsigned ID_CURVE_ENVELOPE = 32783;
+constexpr unsigned ID_CURVE_COLOR_FLYER = 32784;
+constexpr unsigned ID_CURVE_COLOR_ENVELOP = 32893;
+constexpr unsigned ID_CURVE_ADJUST = 32878;
+constexpr unsigned ID_CURVE_DUPLICATE = 32828;
+constexpr unsigned ID_CURVE_POINTS_TO_CURVE = 32877;
+constexpr unsigned ID_CURVE_CURVE_TO_POINTS = 32879;

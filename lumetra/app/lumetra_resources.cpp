@@ -5,6 +5,7 @@
 
 #include "platform/fw/fw.h"
 #include "platform/module/resources.h"
+#include "platform/ui/accel.h"
 #include "platform/ui/progress.h"
 
 namespace {
@@ -38,7 +39,36 @@ const ui::MenuTemplate kMenu{
        {0, nullptr},
        {ID_APP_EXIT, "E&xit"}}},
      {0, "&Edit", 0, {{ID_INSERT_SILENCE, "Insert Silence"}, {ID_DELETE_WAVEFORM, "Delete Selected Waveform"}}},
+     {0, "&Curve", 0,
+      {{ID_CURVE_LEVEL_HIGH, "Level &High\tShift+H"},
+       {ID_CURVE_LEVEL_LOW, "Level &Low\tShift+L"},
+       {ID_CURVE_LEVEL_CONTROL, "Level &Control...\tShift+C"},
+       {ID_CURVE_RAMP_UP, "Ramp &Up...\tShift+U"},
+       {ID_CURVE_RAMP_DOWN, "Ramp &Down...\tShift+D"},
+       {ID_CURVE_FLASHING, "&Flashing...\tShift+F"},
+       {ID_CURVE_SINE, "&Sine Curve...\tShift+S"},
+       {ID_CURVE_TRIANGLE, "&Triangle Curve...\tShift+T"},
+       {ID_CURVE_SPLINE, "S&pline Curve...\tShift+P"},
+       {ID_CURVE_ENVELOPE, "E&nvelope...\tShift+N"},
+       {ID_CURVE_COLOR_FLYER, "C&olor Flyer...\tShift+O"},
+       {ID_CURVE_COLOR_ENVELOP, "Color Envelop...\tShift+R"},
+       {0, nullptr},
+       {ID_CURVE_DUPLICATE, "Duplicate..."},
+       {ID_CURVE_ADJUST, "Adjust Curve"},
+       {0, nullptr},
+       {ID_CURVE_POINTS_TO_CURVE, "PointsToCurve..."},
+       {ID_CURVE_CURVE_TO_POINTS, "CurveToPoints..."}}},
      {0, "&Help", 0, {{ID_HELP_HOTKEY_MAP, "Show Hotkey Map ..."}, {ID_APP_ABOUT, "&About Lumetra..."}}}}};
+
+// The Curve menu's keys; a letter with Shift is never a live key, so they also work while the sound plays.
+const ACCEL kAccelerators[] = {
+    {FVIRTKEY | FSHIFT, 'H', ID_CURVE_LEVEL_HIGH},    {FVIRTKEY | FSHIFT, 'L', ID_CURVE_LEVEL_LOW},
+    {FVIRTKEY | FSHIFT, 'C', ID_CURVE_LEVEL_CONTROL}, {FVIRTKEY | FSHIFT, 'U', ID_CURVE_RAMP_UP},
+    {FVIRTKEY | FSHIFT, 'D', ID_CURVE_RAMP_DOWN},     {FVIRTKEY | FSHIFT, 'F', ID_CURVE_FLASHING},
+    {FVIRTKEY | FSHIFT, 'S', ID_CURVE_SINE},          {FVIRTKEY | FSHIFT, 'T', ID_CURVE_TRIANGLE},
+    {FVIRTKEY | FSHIFT, 'P', ID_CURVE_SPLINE},        {FVIRTKEY | FSHIFT, 'N', ID_CURVE_ENVELOPE},
+    {FVIRTKEY | FSHIFT, 'O', ID_CURVE_COLOR_FLYER},   {FVIRTKEY | FSHIFT, 'R', ID_CURVE_COLOR_ENVELOP},
+};
 
 const fw::ToolBarTemplate kToolBar{IDR_MAINFRAME,
                                    {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_INSERT_SILENCE, ID_DELETE_WAVEFORM,
@@ -146,6 +176,7 @@ void LMTRegisterResources() {
   HMODULE m = AfxGetResourceHandle();
   sys::RegisterStrings(m, kStrings, std::size(kStrings));
   ui::register_menu(m, &kMenu);
+  ui::register_accelerators(m, IDR_MAINFRAME, kAccelerators, std::size(kAccelerators));
   fw::register_toolbar(m, &kToolBar);
   for (const ui::DialogTemplate* t : {&kAbout, &kImportOption, &kNewSilence, &kOpenMidi, &kConvertProgress})
     ui::register_dialog(m, t);

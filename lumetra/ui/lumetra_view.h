@@ -160,6 +160,12 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int ReadCurvePoints(const char* path);
   int WriteCurvePoints(const char* path, int unit, double interval);
   void OnPointsToCurve();
+  // Enable rules of the Curve menu: content, a selection and the wave form or curve edit area active;
+  // Duplicate when the selected curves can be repeated at least once; the points commands with content.
+  int CanApplyCurve();
+  void OnUpdateCurveCommand(CCmdUI* pCmdUI);
+  void OnUpdateDuplicate(CCmdUI* pCmdUI);
+  void OnUpdateContentCommand(CCmdUI* pCmdUI);
   void OnCurveToPoints();
 
   // ---- time axis, zoom, scrolling and selection

@@ -68,7 +68,8 @@ int64_t CLumetraView::FromShown(int32_t shown) {
 }
 
 bool CLumetraView::CurveOpeningValues(S_LMTCurveOpening* o) {
-  if (!HasSound() || !m_pCurveAgent) return false;
+  // The keys reach here without the menu's update pass: the same rule holds.
+  if (!HasSound() || !m_pCurveAgent || !CanApplyCurve()) return false;
   int64_t s = 0, e = 0;
   if (!GetSelection(&s, &e)) return false;
   o->start = s;
@@ -116,6 +117,22 @@ void CLumetraView::ForEachEditPin(Add add) {
     if (C_LMTUnitCtrlCurve* curve = add(pin)) m_pCurveAgent->RenderCurve(pin, curve);
   }
 }
+
+// ---- enable rules ----------------------------------------------------------------------------------------
+int CLumetraView::CanApplyCurve() {
+  return m_bContentLoaded && GetSelection(nullptr, nullptr) == 1 && (m_nActiveArea == 0 || m_nActiveArea == 1) ? 1 : 0;
+}
+
+void CLumetraView::OnUpdateCurveCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(CanApplyCurve()); }
+
+void CLumetraView::OnUpdateDuplicate(CCmdUI* pCmdUI) {
+  std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
+  int repeatMax = 0;
+  int64_t length = 0, freeLength = 0;
+  pCmdUI->Enable(GatherSelectedCurves(list, &repeatMax, &length, &freeLength));
+}
+
+void CLumetraView::OnUpdateContentCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bContentLoaded ? TRUE : FALSE); }
 
 // ---- new curves ------------------------------------------------------------------------------------------
 void CLumetraView::ApplyLevelCurve(int level) {

@@ -1,6 +1,9 @@
 // Control and resource ids of the editor's form view (template 101) and its bitmaps.
 #pragma once
 
+// The Curve menu's command ids live with the program's menu.
+#include "lumetra/app/lumetra_resource.h"
+
 constexpr unsigned IDD_LUMETRA_FORM = 101;
 
 // Pin buttons: the I/O Edit row and the I/O View row, 32 each.
@@ -66,18 +69,3 @@ constexpr unsigned LMT_NOTIFY_SCROLL = 4384;
 constexpr unsigned LMT_AUTOSCROLL_TIMER = 4354;
 constexpr unsigned LMT_AUTOSCROLL_PERIOD = 100;
 
-// Curve commands.
-constexpr unsigned ID_CURVE_LEVEL_HIGH = 32776;
-constexpr unsigned ID_CURVE_LEVEL_LOW = 32777;
-constexpr unsigned ID_CURVE_LEVEL_CONTROL = 32778;
-constexpr unsigned ID_CURVE_RAMP_UP = 32779;
-constexpr unsigned ID_CURVE_RAMP_DOWN = 32780;
-constexpr unsigned ID_CURVE_FLASHING = 32781;
-constexpr unsigned ID_CURVE_SINE = 32838;
-constexpr unsigned ID_CURVE_TRIANGLE = 32839;
-constexpr unsigned ID_CURVE_SPLINE = 32782;
-constexpr unsigned ID_CURVE_ENVELOPE = 32783;
-constexpr unsigned ID_CURVE_ADJUST = 32878;
-constexpr unsigned ID_CURVE_DUPLICATE = 32828;
-constexpr unsigned ID_CURVE_POINTS_TO_CURVE = 32877;
-constexpr unsigned ID_CURVE_CURVE_TO_POINTS = 32879;

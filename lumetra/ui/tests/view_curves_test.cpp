@@ -492,6 +492,92 @@ TEST_F(ViewCurvesTest, CurveToPointsWritesTheEditPinsThroughItsDialog) {
   EXPECT_FALSE(pfs::FileExists(m_dir + "/zero.csv"));
 }
 
+// Records what the update pass decides.
+class EnableProbe : public CCmdUI {
+ public:
+  explicit EnableProbe(UINT id) { m_nID = id; }
+  void Enable(BOOL on) override {
+    if (asked) return;  // the handler's answer, not the framework's fallback
+    enabled = on != FALSE;
+    asked = true;
+    m_bEnableChanged = TRUE;
+  }
+  bool enabled = false;
+  bool asked = false;
+};
+
+bool Enabled(CLumetraView* view, UINT id) {
+  EnableProbe probe(id);
+  probe.DoUpdate(view, TRUE);
+  return probe.asked && probe.enabled;
+}
+
+TEST_F(ViewCurvesTest, TheCurveMenuFollowsItsEnableRules) {
+  const UINT curves[] = {ID_CURVE_LEVEL_HIGH, ID_CURVE_LEVEL_LOW, ID_CURVE_LEVEL_CONTROL, ID_CURVE_RAMP_UP,
+                         ID_CURVE_RAMP_DOWN,  ID_CURVE_FLASHING,  ID_CURVE_SINE,          ID_CURVE_TRIANGLE,
+                         ID_CURVE_SPLINE,     ID_CURVE_ENVELOPE,  ID_CURVE_ADJUST};
+  struct Row {
+    const char* name;
+    std::function<void()> set;
+    bool curve, points;
+  } rows[] = {
+      {"a selection in the curve edit area", [&] { v->m_nActiveArea = 1; }, true, true},
+      {"a selection in the wave form", [&] { v->m_nActiveArea = 0; }, true, true},
+      {"the user event area", [&] { v->m_nActiveArea = 2; }, false, true},
+      {"one sample under two columns",
+       [&] {
+         v->m_nActiveArea = 1;
+         Select(500, 500);
+       },
+       false, true},
+      {"no content",
+       [&] {
+         Select(1000, 3000);
+         v->m_bContentLoaded = 0;
+       },
+       false, false},
+  };
+  for (const Row& r : rows) {
+    r.set();
+    for (UINT id : curves) EXPECT_EQ(Enabled(v, id), r.curve) << r.name << " " << id;
+    EXPECT_EQ(Enabled(v, ID_CURVE_POINTS_TO_CURVE), r.points) << r.name;
+    EXPECT_EQ(Enabled(v, ID_CURVE_CURVE_TO_POINTS), r.points) << r.name;
+  }
+  v->m_bContentLoaded = 1;
+  // A command run by its key while its rule says no does nothing.
+  v->m_nActiveArea = 2;
+  const int count = Pin(0)->GetCount();
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  EXPECT_EQ(Pin(0)->GetCount(), count);
+  // Duplicate needs a selected curve that fits again after itself.
+  v->m_nActiveArea = 1;
+  EXPECT_FALSE(Enabled(v, ID_CURVE_DUPLICATE));
+  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
+  c->SetSelected(1);
+  EXPECT_TRUE(Enabled(v, ID_CURVE_DUPLICATE));
+}
+
+TEST_F(ViewCurvesTest, ShiftLettersAreTheCurveKeysAlsoWhileTheSoundPlays) {
+  v->m_nActiveArea = 1;
+  ui::test::key('H', true);
+  EXPECT_EQ(Value(0, 2000), 255);
+  EXPECT_EQ(Value(2, 2000), 255);
+  ui::test::click(v->m_btnPlay.m_hWnd);
+  ASSERT_EQ(v->IsPlaying(false), 1);
+  ui::test::key('L', true);
+  EXPECT_EQ(Value(0, 2000), 0) << "Shift+L is Level Low, not a live key";
+  EXPECT_EQ(v->m_nLiveKey, 0);
+  Command(ID_CURVE_RAMP_UP, [](HWND) { return IDCANCEL; });
+  uihost::answer_dialog([](HWND h) {
+    char caption[128] = "";
+    ::GetWindowText(h, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Flashing Control Curve Dialog");
+    return IDCANCEL;
+  });
+  ui::test::key('F', true);
+  EXPECT_EQ(uihost::pending(), 0u) << "Shift+F opened the flashing dialog";
+}
+
 TEST_F(ViewCurvesTest, PointsToCurveWaitsForThePlayToEnd) {
   ui::test::click(v->m_btnPlay.m_hWnd);
   ASSERT_EQ(v->IsPlaying(false), 1);
