@@ -168,7 +168,7 @@ TEST_F(UserSettings, IniFileValues) {
   for (const Case& c : strings) {
     std::string out = "unchanged";
     EXPECT_EQ(ini.ReadString("S", c.key, out), c.found) << c.key;
-    if (c.found) EXPECT_EQ(out, c.value) << c.key;
+    EXPECT_EQ(out, c.found ? c.value : "unchanged") << c.key;
   }
   int v = 99;
   EXPECT_TRUE(ini.ReadInt("S", "minus", v));  // a stored -1 is a value
