@@ -1,6 +1,6 @@
 // Stand-in of the equation parser modules KSSndEquParser.dll and K744AudEquParser.dll (one source, two forms).
 // Grammar (the complete-equation texts of the item lists, so texts round-trip):
-//   equation := term ('+' term)*          term := [count '*'] (silence | resource)
+//   equation := term ('+' term)*          term := [count '*'] (silence | resource | '(' equation ')')
 //   silence  := '[' ms 'msec' ']' | '([' ms 'msec' '])'
 //   resource := name ['<' field (',' field)* '>']
 //   fields   : K744 form  channel, left volume, right volume, sample rate
@@ -142,17 +142,20 @@ bool ParseResource(const std::string& t, S_Entry& e) {
   return true;
 }
 
-bool ParseEquation(const std::string& text, std::vector<S_Entry>& out) {
+bool ParseEquation(const std::string& text, std::vector<S_Entry>& out, int nesting = 0) {
   std::string t = Trim(text);
-  if (t.empty()) return false;
+  if (t.empty() || nesting > 16) return false;
   // Split at '+' outside angle brackets.
   std::vector<std::string> terms;
   int depth = 0;
   std::string cur;
+  int parens = 0;
   for (char c : t) {
     if (c == '<') ++depth;
     if (c == '>') --depth;
-    if (c == '+' && depth == 0) {
+    if (c == '(') ++parens;
+    if (c == ')') --parens;
+    if (c == '+' && depth == 0 && parens == 0) {
       terms.push_back(cur);
       cur.clear();
     } else {
@@ -169,6 +172,16 @@ bool ParseEquation(const std::string& text, std::vector<S_Entry>& out) {
       term = Trim(term.substr(star + 1));
     }
     if (term.empty()) return false;
+    // A group "(...)" that is no K722 silence holds an equation of its own.
+    if (term[0] == '(' && term.back() == ')' && Trim(term.substr(1))[0] != '[') {
+      std::vector<S_Entry> inner;
+      if (!ParseEquation(term.substr(1, term.size() - 2), inner, nesting + 1)) return false;
+      for (S_Entry& x : inner) {
+        x.repeat *= e.repeat;
+        out.push_back(std::move(x));
+      }
+      continue;
+    }
     bool ok = term[0] == '[' || term[0] == '(' ? ParseSilence(term, e) : ParseResource(term, e);
     if (!ok) return false;
     out.push_back(std::move(e));

@@ -340,3 +340,28 @@ TEST_F(SystematizerTest, ResourcesByBareNameOrPath) {
             nullptr);
   EXPECT_TRUE(withHost.RemoveResourceReference("{1500}", "main.ksf", 3));
 }
+
+TEST_F(SystematizerTest, DeleteAndReplaceEquations) {
+  dir.write("hello.wav", Wave(8000, 100));
+  dir.write("bye.wav", Wave(8000, 100));
+  C_ResInfo info = MakeResInfo();
+  I_PrjStatAudioEquInfo* e = sys.AddEquation("hello<SP1,8000>", "main.ksf", 10, &info, kUseSource, &dirs, nullptr, nullptr);
+  ASSERT_NE(e, nullptr);
+  std::string name = e->GetEquation();
+  // Replacing by name: the new text's resources get the new place, the old place's references go.
+  ASSERT_EQ(sys.ReplaceEquation(name.c_str(), "bye<SP1,8000>", "main.ksf", 10, "main.ksf", 11, &dirs, nullptr), e);
+  EXPECT_STREQ(e->GetReplaceName(), "bye<SP1,8000>");
+  ASSERT_NE(mgr.FindResInfoByName("bye"), nullptr);
+  EXPECT_EQ(mgr.FindResInfoByName("bye")->GetSrcLineList()->GetCount(), 1);
+  I_PrjStatResInfo* hello = mgr.FindResInfoByName("hello");
+  EXPECT_TRUE(hello == nullptr || hello->GetSrcLineList()->GetCount() == 0);
+  EXPECT_EQ(sys.ReplaceEquation("_$FFFFFFFF$_", "bye<SP1,8000>", "main.ksf", 10, "main.ksf", 11, &dirs, nullptr),
+            nullptr);
+  // Deleting an unknown text reports it; a known one loses its reference from the place.
+  RecordWindow window;
+  C_ResSystematizer withHost(window.hwnd, "K722D", &mgr);
+  EXPECT_FALSE(withHost.DeleteEquation("bye<SP1,8000>", "main.ksf", 10, 2, &dirs, nullptr));
+  ASSERT_FALSE(window.records.empty());
+  EXPECT_EQ(window.records.back().text, "Error: Error! bye<SP1,8000>\tequation not found.");
+  EXPECT_TRUE(withHost.DeleteEquation("hello<SP1,8000>", "main.ksf", 10, 2, &dirs, nullptr));
+}

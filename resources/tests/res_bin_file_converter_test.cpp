@@ -259,3 +259,22 @@ TEST(ResBinFileConverter, K744ObjectOfAWholeRbf) {
   S_ObjImage img = ReadObj(obj);
   EXPECT_EQ(Sec(img, "AUDIO_DATA")->contents, Bytes(3));
 }
+
+TEST(ResBinFileConverter, UserPlayLabelOfAShortFirstRangeLiesInTheThirdRange) {
+  TempDir dir;
+  std::string rbf = dir.write("s.bin.rbf", Bytes(20));
+  RecordWithRanges r("/x/s.bin");
+  r.Add("R1", 0, 3);
+  r.Add("R2", 0, 7);
+  r.Add("R3", 0, 7);
+  C_ResBinFileConverter conv(nullptr);
+  std::string obj = dir.file("s.bin.oc");
+  ASSERT_EQ(conv.WriteObjectFromRbfFile(&r.record, rbf.c_str(), obj.c_str(), "K722D"), 1);
+  S_ObjImage img = ReadObj(obj);
+  // 6 - 4 = 2 bytes into the data that follows, recorded as the third range's label; the label is defined
+  // while the second range's section is current.
+  const S_ObjSymbol* s = Sym(img, "_S.BIN_@USERPLAY");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->value, 2u);
+  EXPECT_STREQ(r.Common()->GetAddrRangeList()->GetAt(2)->GetSectionName(), "_END_S.BIN");
+}

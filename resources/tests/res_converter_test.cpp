@@ -67,6 +67,8 @@ TEST_F(ConverterTest, SilenceKindIsConvertedOnlyWhenItsOutputIsMissing) {
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 11));
   EXPECT_EQ(ReadAll(old), "old output");
+  // An up-to-date silence does not ask the module for event information.
+  EXPECT_EQ(logs.Read("CSND722X"), "");
   pfs::RemoveTree(old);
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 11));
   EXPECT_NE(ReadAll(old), "old output");
