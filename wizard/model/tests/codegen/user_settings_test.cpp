@@ -163,12 +163,12 @@ TEST_F(UserSettings, IniFileValues) {
     bool found;
     const char* value;
   };
-  const Case strings[] = {{"note", true, "abc"}, {"semi", false, "unchanged"}, {"empty", false, "unchanged"},
+  const Case strings[] = {{"note", true, "abc"}, {"semi", false, ""}, {"empty", false, "unchanged"},
                           {"absent", false, "unchanged"}};
   for (const Case& c : strings) {
     std::string out = "unchanged";
     EXPECT_EQ(ini.ReadString("S", c.key, out), c.found) << c.key;
-    EXPECT_EQ(out, c.found ? c.value : "unchanged") << c.key;
+    EXPECT_EQ(out, c.value) << c.key;  // a value before its semicolon is taken even when empty
   }
   int v = 99;
   EXPECT_TRUE(ini.ReadInt("S", "minus", v));  // a stored -1 is a value
