@@ -225,3 +225,38 @@ TEST(PinAvailability, CountsPerKind) {
     EXPECT_EQ(m.CountAvailableOfKind(r.kind), r.expected);
   }
 }
+
+TEST(UserPinMapping, GroupPatternsOfThePositionRuleChipsUseTheirPinMaps) {
+  struct Row {
+    const char* chip;
+    bool mode;  // a mode pin, else an output pin
+    int port, pin, variant;
+    const char* expected;
+  } rows[] = {
+      {"Q745H100", true, 1, 2, 0, "00000100"},   // map A: BP1 pins 2-3 -> mark 2
+      {"Q745H001", true, 0, 3, 0, "00001000"},   // own register map, BP0: map C
+      {"Q745H100", false, 6, 5, 0, "01000000"},  // map A: IP0 pins 4-5 -> mark 6, whatever the port asked
+      {"Q745H100", false, 6, 5, 1, "00000000"},  // map C holds BP0 only
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.chip) + (r.mode ? " mode" : " output") + std::to_string(r.variant));
+    TestProject project(r.mode ? PinCounts{0, 0, 1, 0} : PinCounts{0, 0, 0, 0, 1});
+    C_CUElementList<unsigned long> ports, pins;
+    ports.Add(static_cast<unsigned long>(r.port));
+    pins.Add(static_cast<unsigned long>(r.pin));
+    if (r.mode)
+      project.info().SetUserDefinedModePinInfo(&ports, &pins);
+    else
+      project.info().SetUserDefinedOutputPinInfo(&ports, &pins);
+    project.info().SetUserDefinedPinInfo(1);
+    C_TFPinMapping m;
+    ASSERT_EQ(m.Load(r.chip, &project.mgr), 1);
+    BYTE b = 0;
+    C_CUString text;
+    if (r.mode)
+      m.BuildModeBitPattern(r.port, &b, text, 1);
+    else
+      m.BuildOutputBitPattern(0, &b, text, 0, 1, r.variant);
+    EXPECT_STREQ(text.GetString(), r.expected);
+  }
+}
