@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/fs/fs.h"
+#include "resources/elf_object_file.h"
 #include "resources/tests/converter_fixture.h"
 
 using namespace res_test;
@@ -165,4 +166,18 @@ TEST_F(ConverterTest, FormatInformationLivesWhileAHolderDoes) {
     EXPECT_NE(C_ResFormatInfoReader::GetFormatInfo(nullptr), nullptr);
   }
   EXPECT_EQ(C_ResFormatInfoReader::UseCount(), before);
+}
+
+TEST_F(ConverterTest, K744ObjectOfAResource) {
+  std::string wav = src.write("hi.wav", Wave(8000, 50));
+  std::unique_ptr<C_ResConverter> conv(C_ResConverterMgr::CreateConverter("K744A100", host.hwnd, nullptr));
+  std::string obj = out.file("hi.wav.oc");
+  ASSERT_TRUE(conv->ConvertToObject(wav.c_str(), obj.c_str(), "", 5, nullptr));
+  S_ObjImage img;
+  ASSERT_TRUE(ReadObjectImage(ReadAll(obj), img));
+  bool audio = false;
+  for (const auto& s : img.sections) audio |= s.name == "AUDIO_DATA" && !s.contents.empty();
+  EXPECT_TRUE(audio);
+  // The intermediate binary is gone.
+  EXPECT_FALSE(pfs::FileExists(wav + ".rbf"));
 }
