@@ -1,0 +1,179 @@
+// The grid option pages: default rows in order, typing, options, disabled rows, layout, the path
+// property's choices and the path edit dialog, each page against its golden capture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "idewrap/option_pages.h"
+#include "idewrap/path_property.h"
+#include "idewrap/tests/wrap_test_support.h"
+#include "platform/gdi/capture.h"
+#include "platform/gdi/surface.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/listview.h"
+#include "platform/ui/propgrid.h"
+#include "platform/ui/uitest.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+void ExpectMatchesGolden(HWND window, const std::string& name) {
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
+  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  gdi::Surface expected;
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
+  if (!(expected == shot)) {
+    gdi::WritePng(shot, golden + ".actual.png");
+    ADD_FAILURE() << "capture differs from " << golden;
+  }
+}
+
+struct Row {
+  std::string label, value;
+  bool typing;
+  int options;
+};
+
+std::vector<Row> Rows(const C_GridPageDlg& page) {
+  std::vector<Row> out;
+  for (CMFCPropertyGridProperty* p : page.Properties())
+    out.push_back({p->GetName(), p->GetValue().ToText(), p->IsAllowEdit() != 0, p->GetOptionCount()});
+  return out;
+}
+
+class PageHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), "Options", WS_POPUP | WS_VISIBLE, 0, 0, 700, 500, nullptr, nullptr));
+  }
+  void TearDown() override { host.DestroyWindow(); }
+  CWnd host;
+};
+
+}  // namespace
+
+TEST_F(PageHost, ToolChainPageShowsPathRowsWithBothChoices) {
+  C_ToolChainDlg page;
+  ASSERT_TRUE(page.CreatePageWindow(&host));
+  ASSERT_EQ(page.Properties().size(), 6u);
+  std::vector<std::string> labels;
+  for (const Row& r : Rows(page)) {
+    labels.push_back(r.label);
+    EXPECT_TRUE(r.typing) << r.label;
+    EXPECT_EQ(r.options, 2) << r.label;
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"ToolChain", "C Compiler", "Assembler", "Linker", "Librarian", "Resource compiler"}));
+  EXPECT_EQ(Rows(page)[1].value, "$(ToolChain)\\CTarn.exe");
+  EXPECT_STREQ(page.Properties()[2]->GetDescription(), "Assembler");
+  ExpectMatchesGolden(page.GetSafeHwnd(), "page_tool_chain.png");
+  page.DestroyWindow();
+}
+
+TEST_F(PageHost, BuilderDebuggerAndIcePages) {
+  C_BuilderOptionDlg builder;
+  ASSERT_TRUE(builder.CreatePageWindow(&host));
+  auto rows = Rows(builder);
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0].label, "Output File Name");
+  EXPECT_FALSE(rows[0].typing);
+  EXPECT_EQ(rows[0].options, 0);  // no drop-down
+  EXPECT_EQ(rows[1].label, "Output File Patth");
+  EXPECT_FALSE(rows[1].typing);
+  EXPECT_EQ(rows[1].options, 2);
+  EXPECT_EQ(rows[6].label + "=" + rows[6].value, "Max Warning=100");
+  EXPECT_EQ(builder.Properties()[2]->GetValue().vt, VT_BOOL);
+  ExpectMatchesGolden(builder.GetSafeHwnd(), "page_builder.png");
+  builder.DestroyWindow();
+
+  C_DebuggerOptionDlg debugger;
+  ASSERT_TRUE(debugger.CreatePageWindow(&host));
+  rows = Rows(debugger);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[4].label, "Download Method");
+  EXPECT_EQ(rows[4].options, 3);
+  EXPECT_EQ(rows[0].value, "ICE");
+  ExpectMatchesGolden(debugger.GetSafeHwnd(), "page_debugger.png");
+  debugger.DestroyWindow();
+
+  C_ICEUtilityOptionDlg ice;
+  ASSERT_TRUE(ice.CreatePageWindow(&host));
+  rows = Rows(ice);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_FALSE(ice.Properties()[2]->IsEnabled());
+  EXPECT_FALSE(ice.Properties()[3]->IsEnabled());
+  EXPECT_FALSE(rows[3].typing);
+  EXPECT_EQ(ui::text_of(GetDlgItem(ice.GetSafeHwnd(), IDC_ICE_UPDATE)), "Update ICE F/W");
+  ExpectMatchesGolden(ice.GetSafeHwnd(), "page_ice_utility.png");
+  // Resized: the group box stands on the bottom, the buttons 20 pixels above it with equal gaps.
+  ice.MoveWindow(0, 0, 600, 400);
+  RECT group, reset, update, diagnose;
+  auto clientRect = [&](int id, RECT& r) {
+    GetWindowRect(GetDlgItem(ice.GetSafeHwnd(), id), &r);
+    MapWindowPoints(nullptr, ice.GetSafeHwnd(), reinterpret_cast<POINT*>(&r), 2);
+  };
+  clientRect(IDC_ICE_GROUP, group);
+  clientRect(IDC_ICE_RESET, reset);
+  clientRect(IDC_ICE_UPDATE, update);
+  clientRect(IDC_ICE_DIAGNOSE, diagnose);
+  RECT client;
+  GetClientRect(ice.GetSafeHwnd(), &client);
+  const int h = reset.bottom - reset.top;
+  EXPECT_EQ(group.bottom, client.bottom);
+  EXPECT_EQ(group.bottom - group.top, h + 40);
+  EXPECT_EQ(reset.left, 20);
+  EXPECT_EQ(reset.top, client.bottom - h - 20);
+  EXPECT_EQ(update.left - reset.right, diagnose.left - update.right);
+  ice.DestroyWindow();
+}
+
+TEST_F(PageHost, PathChoicesNeverLeaveAnOptionTextAsTheValue) {
+  uihost::ScopedScript script;
+  C_ToolChainDlg page;
+  ASSERT_TRUE(page.CreatePageWindow(&host));
+  CMFCPropertyGridProperty* compiler = page.Properties()[1];
+  CMFCPropertyGridProperty* folder = page.Properties()[0];
+  auto choose = [&](CMFCPropertyGridProperty* p, int option) {
+    ASSERT_TRUE(page.Grid().EditItem(p));
+    HWND combo = page.Grid().GetModel()->GetInPlaceWindow();
+    ASSERT_TRUE(IsWindow(combo));
+    ui::test::choose(combo, option);
+    page.Grid().EndEditItem();
+  };
+  // "<Edit...>" cancelled: the old value stays.
+  uihost::answer_dialog(IDCANCEL);
+  choose(compiler, 0);
+  EXPECT_EQ(compiler->GetValue().ToText(), "$(ToolChain)\\CTarn.exe");
+  // "<Edit...>" with a macro put in by a double click and OK.
+  uihost::answer_dialog([](HWND dlg) {
+    EXPECT_EQ(ui::text_of(dlg), "Path Editing");
+    HWND edit = GetDlgItem(dlg, IDC_PATH_EDIT_TEXT);
+    EXPECT_EQ(ui::text_of(edit), "$(ToolChain)\\CTarn.exe");
+    HWND list = GetDlgItem(dlg, IDC_PATH_EDIT_MACROS);
+    EXPECT_EQ(SendMessage(list, LVM_GETITEMCOUNT, 0, 0), 2);
+    ExpectMatchesGolden(dlg, "path_edit_dialog.png");
+    ui::test::retype(edit, "\\bin\\cc.exe");
+    SendMessage(edit, EM_SETSEL, 0, 0);
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    ui::test::double_click_at(list, POINT{row.left + 5, (row.top + row.bottom) / 2});
+    EXPECT_EQ(ui::text_of(edit), "$(OVX)\\bin\\cc.exe");
+    return IDOK;
+  });
+  choose(compiler, 0);
+  EXPECT_EQ(compiler->GetValue().ToText(), "$(OVX)\\bin\\cc.exe");
+  // "<Browse...>": a file for a file row, a folder for a folder row; cancelled keeps the value.
+  const std::string file = TempFolder().Write("x.exe", "");
+  uihost::answer_file_dialog("");
+  choose(compiler, 1);
+  EXPECT_EQ(compiler->GetValue().ToText(), "$(OVX)\\bin\\cc.exe");
+  uihost::answer_folder_dialog("/opt/tools");
+  choose(folder, 1);
+  EXPECT_EQ(folder->GetValue().ToText(), "/opt/tools");
+  EXPECT_TRUE(uihost::errors().empty()) << uihost::errors().front();
+  page.DestroyWindow();
+}
