@@ -6,6 +6,7 @@
 #include "platform/module/module.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/listview.h"
 #include "platform/ui/propgrid.h"
 
 namespace {
@@ -30,6 +31,16 @@ const std::vector<ui::DialogTemplate>& Templates() {
     ice.items.push_back({static_cast<int>(IDC_ICE_UPDATE), WC_BUTTON, "Update ICE F/W", 127, 149, 65, 14, WS_TABSTOP});
     ice.items.push_back({static_cast<int>(IDC_ICE_DIAGNOSE), WC_BUTTON, "Diagnose ICE", 249, 150, 50, 14, WS_TABSTOP});
     v.push_back(ice);
+    v.push_back(ui::DialogTemplate{
+        IDD_ENV_VARS, "", "MS Shell Dlg", 8, 0, 0, 316, 183, kPageStyle, WS_EX_CONTROLPARENT,
+        {
+            {static_cast<int>(IDC_ENV_USER_GROUP), WC_BUTTON, "User-defined Macros", 7, 7, 302, 92, BS_GROUPBOX},
+            {static_cast<int>(IDC_ENV_USER_LIST), WC_LISTVIEW, "", 14, 18, 288, 54, WS_TABSTOP | WS_BORDER | LVS_REPORT},
+            {static_cast<int>(IDC_ENV_NEW), WC_BUTTON, "New", 60, 79, 50, 14, WS_TABSTOP},
+            {static_cast<int>(IDC_ENV_DELETE), WC_BUTTON, "Delete", 209, 78, 50, 14, WS_TABSTOP},
+            {static_cast<int>(IDC_ENV_SYSTEM_GROUP), WC_BUTTON, "System-defined Macros", 7, 105, 302, 71, BS_GROUPBOX},
+            {static_cast<int>(IDC_ENV_SYSTEM_LIST), WC_LISTVIEW, "", 15, 116, 287, 52, WS_TABSTOP | WS_BORDER | LVS_REPORT},
+        }});
     return v;
   }();
   return t;
@@ -172,4 +183,58 @@ void C_ICEUtilityOptionDlg::OnSize(UINT type, int cx, int cy) {
   m_update.MoveWindow(x, top, b2.Width(), h);
   x += b2.Width() + gap;
   m_diagnose.MoveWindow(x, top, b3.Width(), h);
+}
+
+BOOL C_EnvVarsDlg::CreatePageWindow(CWnd* parent) {
+  RegisterOptionPageTemplates();
+  return C_PageNodeBaseDialog::CreatePageWindow(parent);
+}
+
+void C_EnvVarsDlg::DoDataExchange(CDataExchange* pDX) {
+  C_PageNodeBaseDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ENV_USER_GROUP, m_userGroup);
+  DDX_Control(pDX, IDC_ENV_USER_LIST, m_user);
+  DDX_Control(pDX, IDC_ENV_NEW, m_new);
+  DDX_Control(pDX, IDC_ENV_DELETE, m_delete);
+  DDX_Control(pDX, IDC_ENV_SYSTEM_GROUP, m_systemGroup);
+  DDX_Control(pDX, IDC_ENV_SYSTEM_LIST, m_system);
+}
+
+BOOL C_EnvVarsDlg::OnInitDialog() {
+  C_PageNodeBaseDialog::OnInitDialog();
+  CRect r;
+  m_user.GetClientRect(&r);
+  const struct {
+    C_MacroEditListCtrl* list;
+    const char* rows[2][2];
+  } lists[] = {
+      {&m_user, {{"%(UserMacro00)%", "C:\\SvIDE\\User00"}, {"%(UserMacro01)%", "C:\\SvIDE\\User01"}}},
+      {&m_system, {{"%(ToolChain)%", "C:\\SvIDE\\ToolChain"}, {"%(OVX)%", "C:\\SvIDE"}}},
+  };
+  for (const auto& l : lists) {
+    l.list->InsertColumn(0, "Macro", LVCFMT_LEFT, r.Width() / 2);
+    l.list->InsertColumn(1, "List", LVCFMT_LEFT, r.Width() / 2);
+    l.list->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    for (int i = 0; i < 2; ++i) {
+      l.list->InsertItem(i, l.rows[i][0]);
+      l.list->SetItemText(i, 1, l.rows[i][1]);
+    }
+  }
+  return TRUE;
+}
+
+void C_EnvVarsDlg::OnSize(UINT type, int cx, int cy) {
+  C_PageNodeBaseDialog::OnSize(type, cx, cy);
+  if (!m_user.GetSafeHwnd() || !m_new.GetSafeHwnd()) return;
+  CRect b;
+  m_new.GetWindowRect(&b);
+  const int bw = b.Width(), bh = b.Height(), half = cy / 2;
+  m_userGroup.MoveWindow(0, 0, cx, half);
+  m_user.MoveWindow(20, 20, cx - 40, half - bh - 40);
+  m_new.MoveWindow(20, half - bh - 20, bw, bh);
+  m_delete.MoveWindow(cx - bw - 20, half - bh - 20, bw, bh);
+  m_systemGroup.MoveWindow(0, half, cx, half);
+  m_system.MoveWindow(20, half + 20, cx - 40, half - 40);
+  for (C_MacroEditListCtrl* l : {&m_user, &m_system})
+    for (int c = 0; c < 2; ++c) l->SetColumnWidth(c, (cx - 40) / 2);
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "idewrap/path_property.h"
 #include "idewrap/sv_page_node.h"
 #include "platform/fw/control_wrappers.h"
 #include "platform/fw/prop_grid.h"
@@ -14,6 +15,13 @@ enum : UINT {
   IDD_BUILDER_OPTION = 3104,
   IDD_DEBUGGER_OPTION = 3113,
   IDD_ICE_UTILITY = 3114,
+  IDD_ENV_VARS = 3115,
+  IDC_ENV_USER_GROUP = 1053,
+  IDC_ENV_USER_LIST = 1048,
+  IDC_ENV_NEW = 1049,
+  IDC_ENV_DELETE = 1051,
+  IDC_ENV_SYSTEM_GROUP = 1054,
+  IDC_ENV_SYSTEM_LIST = 1052,
   IDC_TOOL_CHAIN_GRID = 1014,
   IDC_BUILDER_GRID = 1021,
   IDC_DEBUGGER_GRID = 1040,
@@ -87,4 +95,25 @@ class C_ICEUtilityOptionDlg : public C_GridPageDlg {
 
  private:
   CButton m_reset, m_update, m_diagnose, m_group;
+};
+
+// The macro lists of the environment page; a double click names the row to the parent (0x8001).
+class C_MacroEditListCtrl : public C_MacroListCtrl {};
+
+// "Environment Variable": the user-defined and system-defined macros with their fixed values.
+class C_EnvVarsDlg : public C_PageNodeBaseDialog {
+ public:
+  UINT GetTemplateId() override { return IDD_ENV_VARS; }
+  BOOL CreatePageWindow(CWnd* parent) override;
+  BOOL OnInitDialog() override;
+  void OnSize(UINT type, int cx, int cy) override;
+  C_MacroEditListCtrl& UserList() { return m_user; }
+  C_MacroEditListCtrl& SystemList() { return m_system; }
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+
+ private:
+  C_MacroEditListCtrl m_user, m_system;
+  CButton m_new, m_delete, m_userGroup, m_systemGroup;
 };

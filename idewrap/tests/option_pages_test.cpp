@@ -177,3 +177,24 @@ TEST_F(PageHost, PathChoicesNeverLeaveAnOptionTextAsTheValue) {
   EXPECT_TRUE(uihost::errors().empty()) << uihost::errors().front();
   page.DestroyWindow();
 }
+
+TEST_F(PageHost, EnvironmentPageListsTheMacros) {
+  C_EnvVarsDlg page;
+  ASSERT_TRUE(page.CreatePageWindow(&host));
+  EXPECT_EQ(page.UserList().GetItemText(0, 0), "%(UserMacro00)%");
+  EXPECT_EQ(page.UserList().GetItemText(1, 1), "C:\\SvIDE\\User01");
+  EXPECT_EQ(page.SystemList().GetItemText(0, 0), "%(ToolChain)%");
+  EXPECT_EQ(page.SystemList().GetItemText(1, 1), "C:\\SvIDE");
+  ExpectMatchesGolden(page.GetSafeHwnd(), "page_environment.png");
+  // "New" and "Delete" change nothing.
+  ui::test::click(GetDlgItem(page.GetSafeHwnd(), IDC_ENV_NEW));
+  EXPECT_EQ(page.UserList().GetItemCount(), 2);
+  page.MoveWindow(0, 0, 600, 400);
+  RECT client, group;
+  GetClientRect(page.GetSafeHwnd(), &client);
+  GetWindowRect(GetDlgItem(page.GetSafeHwnd(), IDC_ENV_SYSTEM_GROUP), &group);
+  MapWindowPoints(nullptr, page.GetSafeHwnd(), reinterpret_cast<POINT*>(&group), 2);
+  EXPECT_EQ(group.top, client.bottom / 2);
+  EXPECT_EQ(page.UserList().GetColumnWidth(0), (client.right - 40) / 2);
+  page.DestroyWindow();
+}
