@@ -10,7 +10,9 @@
 
 #include "platform/fs/fs.h"
 #include "project/prj_stat_res_info.h"
+#include "base/cu_err_handler.h"
 #include "resources/convert_to_file.h"
+#include "resources/equation_mgr.h"
 #include "resources/res_bin_file_converter.h"
 
 namespace {
@@ -101,3 +103,21 @@ static void BM_UnorderedMapInsertFind(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
 }
 BENCHMARK(BM_UnorderedMapInsertFind)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Module churn: every parse loads the chip's parser module and frees it at the next parse.
+static void BM_ParseEquationThroughModule(benchmark::State& state) {
+  C_CUErrHandler errors;
+  C_EquationMgr mgr(nullptr);
+  mgr.SetErrorHandler(&errors);
+  int items = 0;
+  for (auto _ : state) {
+    I_EquationItemList* list = mgr.Parse(nullptr, "K722D", "2*Hello<SP1,8000>+Bye<SP2>+([250msec])+Tune<MI1>");
+    if (list) {
+      items += list->GetCount();
+      list->Release();
+    }
+  }
+  benchmark::DoNotOptimize(items);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(BM_ParseEquationThroughModule)->Unit(benchmark::kMicrosecond);

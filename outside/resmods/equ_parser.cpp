@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/resource_type.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
 #include "resources/equation_item.h"
@@ -91,6 +90,21 @@ bool ParseSilence(std::string t, S_Entry& e) {
   return ToInt(t.substr(0, t.size() - 4), e.silence) && e.silence >= 0;
 }
 
+// The type ids of the format names an equation may give (those of the audio library's type table); the
+// module stays small, so loading it for every parse stays cheap.
+int FormatOfName(std::string name) {
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  static const struct {
+    const char* name;
+    int type;
+  } kFormats[] = {{"WAV", 2}, {"KAM", 3}, {"KMD", 4}, {"APM", 5}, {"MPM", 6}, {"PC8", 8}, {"MID", 9}, {"P10", 12},
+                  {"MDM", 15}, {"20M", 43}, {"20P", 44}, {"MDR", 48}, {"20R", 49}, {"QM4", 50}, {"Q4S", 52},
+                  {"Q20R", 58}, {"20EV", 59}};
+  for (const auto& f : kFormats)
+    if (name == f.name) return f.type;
+  return 0;
+}
+
 bool ParseField(const std::string& field, int position, S_Entry& e) {
   std::string f = Trim(field);
   size_t eq = f.find('=');
@@ -99,7 +113,7 @@ bool ParseField(const std::string& field, int position, S_Entry& e) {
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (key == "FORMAT") {
       if (ToInt(value, e.format)) return true;
-      e.format = static_cast<int>(GetResourceTypeByExt(("." + value).c_str()));
+      e.format = FormatOfName(value);
       return e.format != 0;
     }
     if (key == "TEMPO") return ToInt(value, e.tempo);
