@@ -1,11 +1,13 @@
 // Templates of the curve generator dialogs (270, 271, 272, 294), the control-point dialogs (269, 295,
-// 273, 310), the duplicate dialog (293) and the curve-points export (311), as tables.
+// 273, 310), the duplicate dialog (293), the curve-points export (311), and the user event (290), repeat
+// events (300), silence condition (297) and pin enable (292) dialogs, as tables.
 #include <vector>
 
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
 #include "lumetra/ui/duplicate_curve_dlg.h"
+#include "lumetra/ui/event_setting_dlgs.h"
 #include "platform/ui/dialog.h"
 
 namespace {
@@ -124,7 +126,8 @@ const ui::DialogTemplate& CurveToPoints() {
   static const ui::DialogTemplate t = [] {
     Builder b(IDD_CURVE_TO_POINTS, "Curve To Points File", 230);
     b.Add(-1, WC_STATIC, "Filename:", 10, 12, 40, 8);
-    b.Add(IDC_POINTS_FILE, WC_EDIT, "", 54, 10, 166, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+    b.Add(IDC_POINTS_FILE, WC_EDIT, "", 54, 10, 146, 12, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP);
+    b.Add(IDC_POINTS_BROWSE, WC_BUTTON, "...", 204, 10, 16, 12, WS_TABSTOP);
     b.Add(-1, WC_STATIC, "Unit:", 10, 30, 40, 8);
     b.Add(IDC_POINTS_UNIT, WC_COMBOBOX, "", 54, 28, 60, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
     b.Add(-1, WC_STATIC, "Interval:", 122, 30, 36, 8);
@@ -203,6 +206,80 @@ const ui::DialogTemplate& Gamma() {
   return t;
 }
 
+const ui::DialogTemplate& UserEvent() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_USER_EVENT, "User Event Dialog", 240);
+    b.Add(-1, WC_STATIC, "Position :", 10, 12, 76, 8);
+    b.Add(IDC_EVENT_POSITION, WC_EDIT, "", 88, 10, 56, 12, kPositionEdit);
+    b.Add(IDC_EVENT_POSITION_RANGE, WC_STATIC, "", 150, 12, 86, 8);
+    b.Add(-1, WC_STATIC, "Index Value: ", 10, 30, 76, 8);
+    b.Add(IDC_EVENT_MAIN_INDEX, WC_EDIT, "", 88, 28, 40, 12, kValueEdit);
+    b.Add(IDC_EVENT_MAIN_RANGE, WC_STATIC, "(0~127)", 134, 30, 50, 8);
+    b.Add(-1, WC_STATIC, "Sub Index Value: ", 10, 48, 76, 8);
+    b.Add(IDC_EVENT_SUB_INDEX, WC_EDIT, "", 88, 46, 40, 12, kValueEdit);
+    b.Add(IDC_EVENT_SUB_RANGE, WC_STATIC, "(0 ~ 63)", 134, 48, 50, 8);
+    b.Add(-1, WC_STATIC, "Hint : Press Ctrl + Q to quickly insert index value in main wndow ", 10, 66, 222, 20);
+    b.Add(IDOK, WC_BUTTON, "OK", 122, 90, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 180, 90, 50, 14, WS_TABSTOP);
+    b.t.cy = 112;
+    return b.t;
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& RepeatEvents() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_REPEAT_EVENTS, "Repeat User Events Dialog", 230);
+    b.Add(-1, WC_BUTTON, "Operate Where", 5, 5, 220, 28, BS_GROUPBOX);
+    b.Add(IDC_REPEAT_ALL, WC_BUTTON, "All Region", 14, 17, 70, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    b.Add(IDC_REPEAT_MARK, WC_BUTTON, "Mark Region", 110, 17, 70, 10, BS_AUTORADIOBUTTON);
+    b.Add(-1, WC_STATIC, "Interval :", 10, 42, 118, 8);
+    b.Add(IDC_REPEAT_INTERVAL, WC_EDIT, "", 130, 40, 50, 12, kValueEdit);
+    b.Add(-1, WC_STATIC, "Index Value (0~127) : ", 10, 60, 118, 8);
+    b.Add(IDC_EVENT_MAIN_INDEX, WC_EDIT, "", 130, 58, 50, 12, kValueEdit);
+    b.Add(-1, WC_STATIC, "Sub Index Value (0 ~ 63) : ", 10, 78, 118, 8);
+    b.Add(IDC_EVENT_SUB_INDEX, WC_EDIT, "", 130, 76, 50, 12, kValueEdit);
+    b.Add(IDOK, WC_BUTTON, "OK", 112, 98, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 170, 98, 50, 14, WS_TABSTOP);
+    b.t.cy = 120;
+    return b.t;
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& SilenceCondition() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_SILENCE_CONDITION, "Silence Condition Setting Dialog", 230);
+    b.Value("PCM Range :", IDC_SILENCE_PCM_RANGE, IDC_SILENCE_PCM_SPIN, "(0 ~ 32767)", 10);
+    b.Value("Limit Length:", IDC_SILENCE_LIMIT, IDC_SILENCE_LIMIT_SPIN, "(1 ~ 100ms)", 28);
+    b.Add(IDOK, WC_BUTTON, "OK", 112, 50, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 170, 50, 50, 14, WS_TABSTOP);
+    b.t.cy = 72;
+    return b.t;
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& PinEnable() {
+  static const ui::DialogTemplate t = [] {
+    static const char* const names[32] = {"01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11",
+                                          "12", "13", "14", "15", "16", "17", "18", "19", "20", "21", "22",
+                                          "23", "24", "25", "26", "27", "28", "29", "30", "31", "32"};
+    Builder b(IDD_PIN_ENABLE, "Optional Setting Dialog", 230);
+    b.Add(-1, WC_BUTTON, "I/O Pin Enable : ", 5, 5, 220, 70, BS_GROUPBOX);
+    for (int i = 0; i < 32; ++i)
+      b.Add(IDC_PIN_ENABLE_FIRST + i, WC_BUTTON, names[i], static_cast<short>(12 + 26 * (i % 8)),
+            static_cast<short>(18 + 14 * (i / 8)), 24, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
+    b.Add(IDC_PIN_ENABLE_ALL, WC_BUTTON, "Enable All", 10, 82, 50, 14, WS_TABSTOP);
+    b.Add(IDC_PIN_DISABLE_ALL, WC_BUTTON, "Disable All", 64, 82, 50, 14, WS_TABSTOP);
+    b.Add(IDOK, WC_BUTTON, "OK", 118, 82, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 172, 82, 50, 14, WS_TABSTOP);
+    b.t.cy = 104;
+    return b.t;
+  }();
+  return t;
+}
+
 }  // namespace
 
 void LMTRegisterCurveDlgResources() {
@@ -211,5 +288,6 @@ void LMTRegisterCurveDlgResources() {
   done = true;
   HMODULE m = AfxGetResourceHandle();
   for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(),
-                                    &Triangle(), &Envelope(), &Gamma()}) ui::register_dialog(m, t);
+                                    &Triangle(), &Envelope(), &Gamma(), &UserEvent(), &RepeatEvents(),
+                                    &SilenceCondition(), &PinEnable()}) ui::register_dialog(m, t);
 }

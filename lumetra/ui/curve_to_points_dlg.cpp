@@ -6,6 +6,10 @@
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
 #include "platform/fs/fs.h"
 
+BEGIN_MESSAGE_MAP(C_CurveToPointsDlg, CDialog)
+  ON_BN_CLICKED(IDC_POINTS_BROWSE, OnBrowse)
+END_MESSAGE_MAP()
+
 C_CurveToPointsDlg::C_CurveToPointsDlg(CWnd* parent) : CDialog(IDD_CURVE_TO_POINTS, parent) {
   LMTRegisterCurveDlgResources();
   m_strFileName = DefaultFileName();
@@ -30,6 +34,14 @@ BOOL C_CurveToPointsDlg::OnInitDialog() {
   for (int i = 0; i < 3; ++i) m_unitList.SetItemData(m_unitList.AddString(names[i]), static_cast<DWORD_PTR>(i));
   m_unitList.SetCurSel(2);
   return TRUE;
+}
+
+void C_CurveToPointsDlg::OnBrowse() {
+  CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  "Curve points file(*.csv, *.txt)|*.csv;*.txt||", AfxGetMainWnd());
+  if (dlg.DoModal() != IDOK) return;
+  SetDlgItemText(IDC_POINTS_FILE, dlg.GetPathName().str().c_str());
+  UpdateData(TRUE);
 }
 
 void C_CurveToPointsDlg::OnOK() {

@@ -10,6 +10,7 @@ constexpr unsigned IDD_CURVE_TO_POINTS = 311;
 constexpr int IDC_POINTS_INTERVAL = 1199;
 constexpr int IDC_POINTS_FILE = 1303;
 constexpr int IDC_POINTS_UNIT = 1304;
+constexpr int IDC_POINTS_BROWSE = 1302;
 
 class C_CurveToPointsDlg : public CDialog {
  public:
@@ -25,5 +26,7 @@ class C_CurveToPointsDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void OnOK() override;
+  void OnBrowse();
   CComboBox m_unitList;
+  DECLARE_MESSAGE_MAP()
 };

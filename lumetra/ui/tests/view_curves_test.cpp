@@ -473,6 +473,9 @@ TEST_F(ViewCurvesTest, CurveToPointsWritesTheEditPinsThroughItsDialog) {
     EXPECT_EQ(Text(h, IDC_POINTS_INTERVAL), "0.2");
     EXPECT_EQ(Text(h, IDC_POINTS_FILE), "/home/lumetra/points.csv");
     lmtui::ExpectGolden(lmtui::Capture(h), "curve_to_points_dlg");
+    uihost::answer_file_dialog(m_dir + "/chosen.csv");
+    ui::test::press(h, IDC_POINTS_BROWSE);
+    EXPECT_EQ(Text(h, IDC_POINTS_FILE), m_dir + "/chosen.csv");
     ui::test::retype(::GetDlgItem(h, IDC_POINTS_FILE), file);
     ui::test::choose(::GetDlgItem(h, IDC_POINTS_UNIT), 1);
     ui::test::retype(::GetDlgItem(h, IDC_POINTS_INTERVAL), "5");
