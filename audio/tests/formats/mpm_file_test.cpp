@@ -105,7 +105,7 @@ TEST(MpmFile, EventOnTheLastOfSixtyFourSamplesRidesOnTheLongFrame) {
   EXPECT_EQ(frames[0].eventWord, 0x1205);  // 0x41 rotated left by two bits
   EXPECT_EQ(c.reconCount, 80u);
   ASSERT_EQ(c.events.size(), 1u);
-  EXPECT_EQ(c.events[0].position, 63u);
+  EXPECT_EQ(uint32_t{c.events[0].position}, 63u);
   EXPECT_EQ(c.events[0].first, 0x12);
   EXPECT_EQ(c.events[0].second, 0x41);
   ExpectCodedFramesMatchReconstruction(c);
@@ -230,11 +230,11 @@ TEST(MpmFile, PwmMethodStoresTheConvertedRecords) {
   sound->GetWriteParam()->SetEventMethod(2);
   const Container c = SaveMpm(sound.get(), dir);
   ASSERT_EQ(c.events.size(), 4u);
-  EXPECT_EQ(c.events[0].position, 0u);
-  EXPECT_EQ(c.events[2].position, 10u);
+  EXPECT_EQ(uint32_t{c.events[0].position}, 0u);
+  EXPECT_EQ(uint32_t{c.events[2].position}, 10u);
   EXPECT_EQ(c.events[2].first, 5);
   EXPECT_EQ(c.events[2].second, 6);
-  EXPECT_EQ(c.events[3].position, 40u);
+  EXPECT_EQ(uint32_t{c.events[3].position}, 40u);
   EXPECT_EQ(c.events[3].second, 0x0F);
 }
 
