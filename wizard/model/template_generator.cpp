@@ -162,7 +162,11 @@ bool C_TemplateGenerator::ReadNextSegment(C_TemplateLineInput* input, FILE* outp
       continue;
     }
     int r = FindMarker(line, marker, k, start, end);
-    if (r == -1) return false;
+    if (r == -1) {
+      // An opening pair without its closing pair fails the run, also on the template's last line.
+      m_unclosed = true;
+      return false;
+    }
     if (r == 0) {
       std::fputs(line.c_str(), output);
       m_pending.Clear();
@@ -182,7 +186,8 @@ int C_TemplateGenerator::Expand(C_TemplateLineInput* input, FILE* output) {
   for (;;) {
     std::string marker;
     int kind = 0;
-    if (!ReadNextSegment(input, output, marker, kind)) return input->IsEnd() ? 1 : 0;
+    m_unclosed = false;
+    if (!ReadNextSegment(input, output, marker, kind)) return !m_unclosed && input->IsEnd() ? 1 : 0;
     std::string name;
     ParseMarkerName(marker, name, m_markerArgument);
     // Each marker starts from an empty text, so a value that writes nothing writes nothing.

@@ -95,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         EngineRow{"EmptyValueWritesNothing", "%%X%%|%%EMPTY%%|\n", 1, "1||\n"},
         // A failed run writes no output file at all.
         EngineRow{"UnclosedValueFails", "%%X\nnext\n", 0, ""},
+        EngineRow{"UnclosedOnTheLastLineFails", "a\nb %%X", 0, ""},
         EngineRow{"UnknownValueFails", "a\n%%NOPE%%\nb\n", 0, ""},
         EngineRow{"ArgumentOfAValue", "%%ARG(0x10)%% %%ARG(101b)%% %%ARG%%\n", 1, "16 5 -1\n"},
         EngineRow{"ConditionalCutAtItsArgument", "%#C(3),on,off#%\n", 1, "C:3\n"},
