@@ -1,12 +1,14 @@
 // Templates of the curve generator dialogs (270, 271, 272, 294), the control-point dialogs (269, 295,
 // 273, 310), the duplicate dialog (293), the curve-points export (311), and the user event (290), repeat
-// events (300), silence condition (297) and pin enable (292) dialogs, as tables.
+// events (300), silence condition (297), pin enable (292), events by condition (301) and silence region
+// (296) dialogs, as tables.
 #include <vector>
 
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
 #include "lumetra/ui/duplicate_curve_dlg.h"
+#include "lumetra/ui/event_condition_dlgs.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "platform/ui/dialog.h"
 
@@ -280,6 +282,45 @@ const ui::DialogTemplate& PinEnable() {
   return t;
 }
 
+const ui::DialogTemplate& EventsByCondition() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_EVENTS_BY_CONDITION, "Add User Events by Condition Dialog", 230);
+    b.Add(-1, WC_BUTTON, "Operate Where", 5, 5, 220, 28, BS_GROUPBOX);
+    b.Add(IDC_REPEAT_ALL, WC_BUTTON, "All Region", 14, 17, 70, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    b.Add(IDC_REPEAT_MARK, WC_BUTTON, "Mark Region", 110, 17, 70, 10, BS_AUTORADIOBUTTON);
+    b.Add(-1, WC_STATIC, "Main Index:", 10, 42, 60, 8);
+    b.Add(IDC_EVENT_MAIN_INDEX, WC_EDIT, "", 74, 40, 40, 12, kValueEdit);
+    b.Add(-1, WC_STATIC, "(0~127)", 120, 42, 50, 8);
+    b.Add(-1, WC_STATIC, "Sub Index:", 10, 60, 60, 8);
+    b.Add(IDC_EVENT_SUB_INDEX, WC_EDIT, "", 74, 58, 40, 12, kValueEdit);
+    b.Add(-1, WC_STATIC, "(0~63)", 120, 60, 50, 8);
+    b.Add(-1, WC_STATIC, "Condition :", 10, 78, 60, 8);
+    b.Add(IDC_CONDITION_LIST, WC_COMBOBOX, "", 74, 76, 146, 60, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
+    b.Add(IDOK, WC_BUTTON, "OK", 112, 98, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 170, 98, 50, 14, WS_TABSTOP);
+    b.t.cy = 120;
+    return b.t;
+  }();
+  return t;
+}
+
+const ui::DialogTemplate& SilenceRegion() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_SILENCE_REGION, "User Silence Region Dialog", 230);
+    b.Add(-1, WC_STATIC, "Start Position : ", 10, 12, 62, 8);
+    b.Add(IDC_CURVE_START, WC_EDIT, "", 74, 10, 56, 12, kPositionEdit);
+    b.Add(IDC_CURVE_START_RANGE, WC_STATIC, "", 136, 12, 90, 8);
+    b.Add(-1, WC_STATIC, "End Position : ", 10, 30, 62, 8);
+    b.Add(IDC_CURVE_END, WC_EDIT, "", 74, 28, 56, 12, kPositionEdit);
+    b.Add(IDC_CURVE_END_RANGE, WC_STATIC, "", 136, 30, 90, 8);
+    b.Add(IDOK, WC_BUTTON, "OK", 112, 50, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 170, 50, 50, 14, WS_TABSTOP);
+    b.t.cy = 72;
+    return b.t;
+  }();
+  return t;
+}
+
 }  // namespace
 
 void LMTRegisterCurveDlgResources() {
@@ -289,5 +330,5 @@ void LMTRegisterCurveDlgResources() {
   HMODULE m = AfxGetResourceHandle();
   for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(),
                                     &Triangle(), &Envelope(), &Gamma(), &UserEvent(), &RepeatEvents(),
-                                    &SilenceCondition(), &PinEnable()}) ui::register_dialog(m, t);
+                                    &SilenceCondition(), &PinEnable(), &EventsByCondition(), &SilenceRegion()}) ui::register_dialog(m, t);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/ui/ctrl_curve_dlg_base.h"
+#include "lumetra/ui/event_condition_dlgs.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/fs/fs.h"
@@ -227,6 +229,64 @@ TEST_F(EventDialogs, ThePinDialogNeverClosesWithoutAPin) {
     return IDOK;
   });
   EXPECT_EQ(all.m_nPinMask, 0xFFFFFFFFu);
+}
+
+TEST_F(EventDialogs, EventsByConditionOffersItsConditionsAndChecksTheIndexes) {
+  C_UserEventsConditionDlg d;
+  d.m_nWhere = 1;
+  uihost::answer_dialog([&](HWND h) {
+    HWND list = ::GetDlgItem(h, IDC_CONDITION_LIST);
+    EXPECT_EQ(::SendMessage(list, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(::SendMessage(list, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDC_REPEAT_MARK)));
+    lmtui::ExpectGolden(lmtui::Capture(h), "events_by_condition_dlg");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_MAIN_INDEX), "128");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_SUB_INDEX), "64");
+    ui::test::press(h, IDOK);
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_MAIN_INDEX), "127");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_SUB_INDEX), "63");
+    ui::test::choose(list, 2);
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_nMainIndex, 127);
+  EXPECT_EQ(d.m_nSubIndex, 63);
+  EXPECT_EQ(d.m_nCondition, 2);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Index Value out of range (0,127)\nSub Index Value out of range (0,63)\n");
+  C_UserEventsConditionDlg whole;
+  RunDialog(whole, [](HWND h) {
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_REPEAT_MARK)));
+    return IDCANCEL;
+  });
+}
+
+TEST_F(EventDialogs, SilenceRegionChecks) {
+  C_UserSilenceRegionDlg d;
+  d.m_nStartPos = 10;
+  d.m_nEndPos = 500;
+  d.m_nUnit = 1;
+  d.m_nHighestPos = 999;
+  RunDialog(d, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_CURVE_END_RANGE), "(0 ~ 999) msec\n");
+    lmtui::ExpectGolden(lmtui::Capture(h), "silence_region_dlg");
+    return IDOK;
+  });
+  struct Row {
+    int start, end;
+    const char* expected;
+  } rows[] = {
+      {40, 40, "End Position must be larger than Start Position\n"},
+      {-1, 1000, "Start Position out of range (0,999) msec\nEnd Position out of range (0,999) msec\n"},
+      {0, 999, ""},
+  };
+  for (const Row& r : rows) {
+    d.m_nStartPos = r.start;
+    d.m_nEndPos = r.end;
+    EXPECT_EQ(d.CollectErrors(), r.expected) << r.start << " " << r.end;
+  }
 }
 
 }  // namespace
