@@ -439,7 +439,7 @@ void C_IDEResourceWndEx::SyncSoundColumns() {
 
 void C_IDEResourceWndEx::SetColourScheme(void* scheme) {
   if (!scheme) return;
-  auto* s = static_cast<I_ResColourScheme*>(scheme);
+  auto* s = static_cast<svide::I_ColourScheme*>(scheme);
   s->Attach();
   m_colourScheme = scheme;
   COLORREF back = s->GetColor(0, RGB(128, 128, 128)), text = s->GetColor(1, RGB(128, 128, 128));
@@ -456,7 +456,7 @@ void C_IDEResourceWndEx::SetColourScheme(void* scheme) {
 HBRUSH C_IDEResourceWndEx::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
   if (!m_colourScheme || (wnd && wnd->GetDlgCtrlID() == IDC_RESOURCE_FILE_COMBO))
     return CDialog::OnCtlColor(dc, wnd, ctlColor);
-  auto* s = static_cast<I_ResColourScheme*>(m_colourScheme);
+  auto* s = static_cast<svide::I_ColourScheme*>(m_colourScheme);
   COLORREF back = s->GetColor(0, RGB(128, 128, 128)), text = s->GetColor(1, RGB(128, 128, 128));
   dc->SetBkColor(back);
   dc->SetTextColor(text);
@@ -470,7 +470,7 @@ BOOL C_IDEResourceWndEx::OnEraseBkgnd(CDC* dc) {
   if (!m_colourScheme) return CDialog::OnEraseBkgnd(dc);
   RECT clip{};
   dc->GetClipBox(&clip);
-  dc->FillSolidRect(&clip, static_cast<I_ResColourScheme*>(m_colourScheme)->GetColor(0, RGB(128, 128, 128)));
+  dc->FillSolidRect(&clip, static_cast<svide::I_ColourScheme*>(m_colourScheme)->GetColor(0, RGB(128, 128, 128)));
   return TRUE;
 }
 

@@ -55,6 +55,18 @@ class C_HostResProjectOptions final : public svide::I_ResProjectOptions {
   int GetSystemClock() override { return systemClock; }
 };
 
+// The shell's colour scheme: two colours, and the calls it received.
+class C_HostColourScheme final : public svide::I_ColourScheme {
+ public:
+  COLORREF background = RGB(32, 32, 48);
+  COLORREF text = RGB(230, 230, 160);
+  int attached = 0;
+  std::vector<HWND> adopted;
+  COLORREF GetColor(int index, COLORREF fallback) override { return index == 0 ? background : index == 1 ? text : fallback; }
+  void Attach() override { ++attached; }
+  void AdoptListView(HWND list) override { adopted.push_back(list); }
+};
+
 class C_HostResEditProject final : public svide::I_ResEditProject {
  public:
   C_HostResEditProject() = default;

@@ -6,6 +6,7 @@
 
 #include "base/chip_info_interfaces.h"  // CU_RESERVED_SLOT
 #include "base/cu_string_list.h"
+#include "platform/core/wintypes.h"
 
 class I_ResourceMgr;
 
@@ -88,6 +89,25 @@ class I_ResProjectOptions {
   virtual I_ResChannelRecord* GetRecord7() = 0;   // 1: null when none
   virtual int GetSystemClock() = 0;               // 2: Hz
   virtual ~I_ResProjectOptions() = default;
+};
+
+// The shell's colour scheme, handed to the resource window with message 14848.
+class I_ColourScheme {
+ public:
+  CU_RESERVED_SLOT(00)
+  CU_RESERVED_SLOT(01)
+  virtual COLORREF GetColor(int index, COLORREF defaultColour) = 0;  // 2: 0 background, 1 text
+  CU_RESERVED_SLOT(03)
+  virtual void Attach() = 0;                                         // 4: once, when the scheme is set
+  CU_RESERVED_SLOT(05)
+  CU_RESERVED_SLOT(06)
+  CU_RESERVED_SLOT(07)
+  CU_RESERVED_SLOT(08)
+  CU_RESERVED_SLOT(09)
+  CU_RESERVED_SLOT(10)
+  CU_RESERVED_SLOT(11)
+  virtual void AdoptListView(HWND list) = 0;                         // 12
+  virtual ~I_ColourScheme() = default;
 };
 
 class I_ResEditProject {

@@ -298,3 +298,58 @@ TEST_F(Attached, ResourceWindowCaptures) {
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_DIRECTORY));
   ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_directories.png");
 }
+
+TEST_F(Attached, RefillKeepsLeadingRowsAndDeletesTheRest) {
+  f.Attach();
+  CListCtrl& l = f.wnd()->SoundList();
+  ASSERT_EQ(l.GetItemCount(), 3);
+  I_ResList* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  list->Remove(1);
+  list->Remove(2);
+  f.wnd()->RefreshSoundList();
+  ASSERT_EQ(l.GetItemCount(), 1);
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 1), "tune.mid");
+  EXPECT_EQ(EditorFixture::Cell(l, 0, 0), "0");
+  // A melody's info tip has no sampling lines; a speech's has them.
+  std::string tip = f.wnd()->BuildInfoTip(0);
+  EXPECT_EQ(tip.find(tune), 0u);
+  EXPECT_NE(tip.find("\n\nModified:\t"), std::string::npos);
+  EXPECT_EQ(tip.find("Sampling rate"), std::string::npos);
+}
+
+TEST_F(Attached, DirectoryToolWindowTakesTheHighestFreeId) {
+  EXPECT_TRUE(IsWindow(GetDlgItem(f.wnd()->m_hWnd, 32767)));
+  EXPECT_EQ(f.wnd()->FindFreeControlId(), 32766);
+  EXPECT_EQ(f.face()->IsEditorChild(GetDlgItem(f.wnd()->m_hWnd, 32767)), 1);
+}
+
+TEST_F(Attached, ColourSchemeColoursTheListsButNotTheLcdList) {
+  f.Attach();
+  C_HostColourScheme scheme;
+  SendMessage(f.wnd()->m_hWnd, WM_RES_COLOUR_SCHEME, reinterpret_cast<WPARAM>(static_cast<svide::I_ColourScheme*>(&scheme)), 0);
+  EXPECT_EQ(scheme.attached, 1);
+  EXPECT_EQ(scheme.adopted, (std::vector<HWND>{f.wnd()->EquationList().m_hWnd, f.wnd()->SoundList().m_hWnd}));
+  EXPECT_EQ(f.wnd()->SoundList().HasCustomColours(), 1);
+  EXPECT_EQ(f.wnd()->SoundList().GetBkColor(), scheme.background);
+  EXPECT_EQ(f.wnd()->LcdList().HasCustomColours(), 0);
+  SendMessage(f.wnd()->m_hWnd, WM_RES_COLOUR_SCHEME, 0, 0);  // null changes nothing
+  EXPECT_EQ(scheme.attached, 1);
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_scheme.png");
+}
+
+namespace {
+class WithoutMemoryBar : public Attached {
+ protected:
+  WithoutMemoryBar() : Attached("[SVKResEditorConfig]\nHideMemoryWnd=1\n") {}
+};
+}  // namespace
+
+TEST_F(WithoutMemoryBar, ListsReachTheBottom) {
+  f.Attach();
+  RECT list{}, client{};
+  GetWindowRect(f.wnd()->EquationList().m_hWnd, &list);
+  GetWindowRect(f.wnd()->m_hWnd, &client);
+  EXPECT_EQ(list.bottom, client.bottom);
+  EXPECT_FALSE(IsWindowVisible(f.wnd()->MemoryBar().m_hWnd));
+}
