@@ -2,6 +2,7 @@
 // key-entry post-processing of generated files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/cu_element_list.h"
@@ -267,4 +268,49 @@ TEST(KeyEntryActions, EncipheredOutputStaysEnciphered) {
   std::string text;
   ASSERT_EQ(cipher.DecryptToMemory(out.c_str(), TemplatePassPhrase().c_str(), text), kEncOk);
   EXPECT_EQ(text, "[Declaration]\r\nENABLE MODE_EN = {MODE1}\r\nK720W064\r\n");
+}
+
+TEST(TemplateValues, OptionsListsAndVolumeMeters) {
+  TestProject project(PinCounts{2, 2, 0, 0, 2, 0, 2});
+  project.info().SetOptionalFunctionFlag(0x101);
+  project.info().SetSpeakerTypeValue(1);
+  C_CUElementList<unsigned long> levels;
+  levels.Add(3);
+  levels.Add(5);
+  project.info().SetVolumeMeterVolumeLevels(&levels);
+  struct Row {
+    const char* tpl;
+    const char* text;
+  } rows[] = {
+      {"%%OptionalFunctionList%%", "; - IR\n; - UserTimer\n"},
+      {"%%OptionalFunctionFlagBit(8)%%%%OptionalFunctionFlagBit(1)%% %%KeyMatrixDelay%% %%ScanDelayTime%%\n", "10 0 1\n"},
+      {"%%SpeakerTypeValue%% %%SpeakerTypeName%% %%SpeakerSwitch%%\n", "1 PWM FALSE\n"},
+      {"[%%DirectTriggerPortName(2)%%][%%DirectTriggerPortName(9)%%]\n", "[BP2][]\n"},
+      {"%<KeyMatrixOutputSinglePinBitPatternList_Start>%\n"
+       "%%SinglePinBitPattern%% %%PortAddressOffset%% %%PortPinPattern%% %%PinPortName%% %%PortName%%\n"
+       "%<KeyMatrixOutputSinglePinBitPatternList_End>%\n",
+       "11111110B 12 00000011B BP3.0 BP3\n11111101B 12 00000011B BP3.1 BP3\n"},
+      {"%<KeyMatrixInputSinglePinBitPatternList_Start>%\n%%SinglePinBitPattern%%\n"
+       "%<KeyMatrixInputSinglePinBitPatternList_End>%\n",
+       "00000001B\n00000010B\n"},
+      {"%<VolumeMeterList_Start>%\n%%VolumeMeterMapping%%\n%<VolumeMeterList_End>%\n", "V3\nV5\n"},
+      {"%<VolumeMeterLevelList_Start>%\n%%VolumeMeterMappingOnPort(0)%%\n%<VolumeMeterLevelList_End>%\n",
+       "00000000\n00000000\n00000000\n00000100\n00000100\n00001100\n00001100\n00001100\n"},
+      {"%%VolumeMeterPinNumOnPort(0)%% %%VolumeMeterPinLowOnPort(0)%%\n", "2 11110011B\n"},
+      {"[%%MelodyEquationExample%%]\n", "[]\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.tpl);
+    Output o = Produce("K720W064", project, r.tpl);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.text, r.text);
+  }
+  project.info().SetSynthesisLibrary("WizMelody");
+  Output o = Produce("K720W064", project, "%%MelodyEquationExample%%");
+  EXPECT_EQ(o.text.find(";---------------------------MELODY EQUATION"), 0u);
+  EXPECT_EQ(std::count(o.text.begin(), o.text.end(), '\n'), 9);
+  // The user timer value belongs to the melody families; on a K720 chip it is not answered.
+  EXPECT_EQ(Produce("K720W064", project, "%%UserTimerType(0)%%\n").result, 0);
+  Output t = Produce("K745D020", project, "%%UserTimerType(0)%%%%UserTimerType(1)%%\n");
+  EXPECT_EQ(t.text, "10\n");
 }
