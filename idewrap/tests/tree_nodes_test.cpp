@@ -47,6 +47,10 @@ struct Recorder {
       return 0;
     });
   }
+  // Messages still posted to it die with it.
+  ~Recorder() { DestroyWindow(hwnd); }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
   bool Has(const std::string& l) const {
     for (const std::string& x : lines)
       if (x == l) return true;
@@ -396,6 +400,7 @@ TEST_F(TreeFixture, RenameThatTheProjectCannotRecordLeavesTheFile) {
   EXPECT_EQ(uihost::records().at(0).text, "There can be only one .ksf file ");
   auto* ksf = dynamic_cast<C_SvPrjFile*>(source->Children()[2]);
   EXPECT_EQ(ksf->Rename("main.ksf"), 1);
+  msg::pump_messages();
   delete static_cast<I_SvTreeNode*>(root);
 }
 

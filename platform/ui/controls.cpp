@@ -848,6 +848,9 @@ void combo_select_by_user(HWND h, int index) {
   s->model->cur = index;
   combo_set_field(h, s);
   notify_parent_command(h, CBN_SELCHANGE);
+  // The parent may end the combo box while it hears of the change (an in-place editor that opens a
+  // dialog loses its focus and goes).
+  if (!IsWindow(h)) return;
   if (s->dropped) {
     notify_parent_command(h, CBN_SELENDOK);
     combo_show_list(h, s, false);

@@ -366,3 +366,19 @@ TEST(StaticColours, TheParentsBrushAndTextColourPaintTheStatic) {
   EXPECT_TRUE(black) << "without a brush the text keeps the window text colour";
   DestroyWindow(parent);
 }
+
+// A parent that ends the combo box while it hears of a user's choice (an in-place editor whose
+// choice opens a dialog) leaves nothing behind that the combo box still touches.
+TEST(ComboEndedByItsParent, AUserChoiceThatEndsTheComboBox) {
+  static bool registered = ui::register_class("ComboEnderParent", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND && HIWORD(w) == CBN_SELCHANGE) DestroyWindow(reinterpret_cast<HWND>(l));
+    return DefWindowProc(h, m, w, l);
+  });
+  ASSERT_TRUE(registered);
+  HWND parent = ui::create_window("ComboEnderParent", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 200}, nullptr, 0);
+  HWND cb = ui::create_window(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, RECT{0, 0, 100, 120}, parent, 42);
+  for (const char* s : {"<Edit...>", "<Browse...>"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  ui::test::choose(cb, 1);
+  EXPECT_FALSE(IsWindow(cb));
+  DestroyWindow(parent);
+}
