@@ -3,12 +3,13 @@
 
 #include "platform/core/wintypes.h"
 
-class I_LedEventConverter {
+// Declared as the module declares it, so both sides name one type.
+class I_SvLEDEventConvert {
  public:
   virtual void Release() = 0;                                     // 0
   virtual void SetParam(int value) = 0;                           // 1
   virtual int Convert(const char* source, const char* dest) = 0;  // 2: nonzero when written
 
  protected:
-  virtual ~I_LedEventConverter() = default;
+  virtual ~I_SvLEDEventConvert() = default;
 };

@@ -123,6 +123,7 @@ void C_IDEResourceWndEx::InsertSoundColumns() {
 
 BOOL C_IDEResourceWndEx::OnInitDialog() {
   CDialog::OnInitDialog();
+  m_combo.SubclassDlgItem(IDC_RESOURCE_FILE_COMBO, this);
   int toolId = FindFreeControlId();
   m_dirEditor.Initialize(this, IDC_DIRECTORY_LIST, 0x0F3E, static_cast<UINT>(toolId));
   m_dirEditor.SetCaption("Directories:");
@@ -253,7 +254,7 @@ void C_IDEResourceWndEx::Release() {
     FreeLibrary(m_preview);
     m_preview = nullptr;
   }
-  if (m_ledConverter) static_cast<I_LedEventConverter*>(m_ledConverter)->Release();
+  if (m_ledConverter) static_cast<I_SvLEDEventConvert*>(m_ledConverter)->Release();
   m_ledConverter = nullptr;
   if (m_ledModule) FreeLibrary(m_ledModule);
   m_ledModule = nullptr;
@@ -267,7 +268,7 @@ void C_IDEResourceWndEx::AddResourceFile(const char* path) {
 }
 
 const char* C_IDEResourceWndEx::GetSelectedResourceFile() {
-  CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO));
+  CComboBox* combo = Combo();
   if (!combo) return nullptr;
   int sel = combo->GetCurSel();
   if (sel < 0 || sel >= m_resourceFiles.GetCount()) return nullptr;
@@ -276,7 +277,7 @@ const char* C_IDEResourceWndEx::GetSelectedResourceFile() {
 
 void C_IDEResourceWndEx::SelectResourceFile(const char* path) {
   if (!path) return;
-  CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO));
+  CComboBox* combo = Combo();
   if (!combo) return;
   for (int i = 0; i < m_resourceFiles.GetCount(); ++i) {
     const char* p = m_resourceFiles.GetAt(i);
@@ -290,7 +291,7 @@ void C_IDEResourceWndEx::SelectResourceFile(const char* path) {
 
 void C_IDEResourceWndEx::ClearResourceFiles() {
   m_resourceFiles = C_CUStringList();
-  if (CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO))) combo->ResetContent();
+  if (CComboBox* combo = Combo()) combo->ResetContent();
 }
 
 void C_IDEResourceWndEx::SaveResourceFile() {

@@ -180,7 +180,10 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void ResetColumns();
   void InsertSoundColumns();
 
+  CComboBox* Combo() { return m_combo.m_hWnd ? &m_combo : nullptr; }
+
   std::string m_spreadsheetOut, m_spreadsheetRef;
+  CComboBox m_combo;
   CToolTipCtrl m_tooltip;
   C_ListBoxDirEx m_dirEditor;
   C_ListCtrlWnd m_equationList;

@@ -183,7 +183,7 @@ void C_IDEResourceWndEx::EnableControls() {
 }
 
 void C_IDEResourceWndEx::FillResourceFileCombo() {
-  CComboBox* combo = static_cast<CComboBox*>(GetDlgItem(IDC_RESOURCE_FILE_COMBO));
+  CComboBox* combo = Combo();
   if (!combo) return;
   int sel = combo->GetCurSel();
   combo->ResetContent();

@@ -6,6 +6,15 @@
 #include "platform/core/wintypes.h"
 #include "platform/fs/fs.h"
 
+// The converter interface; the resource editor declares the same class.
+class I_SvLEDEventConvert {
+ public:
+  virtual void Release() = 0;                                  // 0
+  virtual void SetParam(int value) = 0;                        // 1
+  virtual int Convert(const char* source, const char* dest) = 0;  // 2: nonzero when written
+  virtual ~I_SvLEDEventConvert() = default;
+};
+
 namespace {
 
 std::mutex g_lock;
@@ -16,13 +25,6 @@ void Note(const std::string& line) {
   g_log += line + "\n";
 }
 
-class I_SvLEDEventConvert {
- public:
-  virtual void Release() = 0;                                  // 0
-  virtual void SetParam(int value) = 0;                        // 1
-  virtual int Convert(const char* source, const char* dest) = 0;  // 2: nonzero when written
-  virtual ~I_SvLEDEventConvert() = default;
-};
 
 class C_LedConvert final : public I_SvLEDEventConvert {
  public:
