@@ -43,6 +43,11 @@ constexpr WPARAM kResNoticeConvert = 24;
 constexpr WPARAM kResNoticeImportDone = 25;
 constexpr WPARAM kResNoticeExportDone = 26;
 
+// Commands.
+constexpr int kCmdCopy = 57634;
+constexpr int kCmdCut = 57635;
+constexpr int kCmdPaste = 57637;
+
 constexpr UINT_PTR kWatcherTimer = 1;
 constexpr UINT kWatcherPeriodMs = 2000;
 

@@ -16,6 +16,8 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/shm/clipboard.h"
+#include "platform/shm/global_memory.h"
+#include "reseditor/equation_clipboard.h"
 #include "reseditor/outside_objects.h"
 
 namespace {
@@ -228,6 +230,10 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == BN_CLICKED &&
       (id == IDC_TAB_DIRECTORY || id == IDC_TAB_SOUND || id == IDC_TAB_EQUATION || id == IDC_TAB_LCD)) {
     OnTabClicked(id);
+    return TRUE;
+  }
+  if (id == kCmdCopy && (code == 0 || code == 1)) {
+    CopyEquations();
     return TRUE;
   }
   if (id == IDC_RESOURCE_FILE_COMBO && code == CBN_SELCHANGE) {
@@ -563,6 +569,79 @@ int C_IDEResourceWndEx::UpdateSampleRates(int clock, int force) {
   int changed = clock != m_lastClock ? 1 : 0;
   if (changed || force == 1) m_lastClock = clock;
   return changed;
+}
+
+// ---- equation clipboard ------------------------------------------------------------------------
+
+void C_IDEResourceWndEx::CopyEquations() {
+  I_EquList* equations = EquationListModel();
+  I_ResList* resources = ResourceList();
+  if (!equations || !resources || !m_equationList.m_hWnd || m_equationList.GetSelectedCount() == 0) return;
+  if (!OpenClipboard(m_hWnd)) return;
+  EmptyClipboard();
+  std::vector<S_EquClipEquation> block;
+  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
+  while (pos) {
+    int row = m_equationList.GetNextSelectedItem(pos);
+    I_Equation* e = equations->FindById(static_cast<int>(m_equationList.GetItemData(row)));
+    if (!e) continue;
+    S_EquClipEquation out;
+    out.location = e->IsExternal() ? 1 : 0;
+    tagEquEntry entry{};
+    for (int i = 0; e->GetEntry(i, &entry); ++i) {
+      S_EquClipEntry en;
+      I_Resource* r = resources->FindById(entry.resourceId);
+      int kind = r ? r->GetKind() : 0;
+      if (kind == kResSilence) {
+        en.type = 1;
+        en.silenceMs = r->GetSilence()->GetLength();
+      }
+      en.repeat = entry.repeat;
+      en.volume = entry.volume;
+      en.channel = entry.channel;
+      en.rate = entry.rate;
+      if (r) {
+        en.location = r->GetLocation();
+        en.reservedSize = r->GetReservedSize();
+      }
+      if (kind == kResSpeech || kind == kResMelody) {
+        en.format = r->GetFile()->GetFormat();
+        en.path = r->GetFile()->GetPath();
+      }
+      if (kind == kResSpeech) {
+        en.nscOn = r->GetSettings()->IsNscOn();
+        en.nscLevel = r->GetSettings()->GetLevel(kResLevelNsc);
+      }
+      out.entries.push_back(std::move(en));
+    }
+    block.push_back(std::move(out));
+  }
+  std::vector<uint8_t> bytes = EncodeEquationBlock(block);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
+  if (memory) {
+    if (void* p = GlobalLock(memory)) {
+      std::memcpy(p, bytes.data(), bytes.size());
+      GlobalUnlock(memory);
+      if (!SetClipboardData(m_clipboardFormat, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+bool C_IDEResourceWndEx::ReadEquationClipboard(std::vector<S_EquClipEquation>* out) {
+  if (!out || !IsClipboardFormatAvailable(m_clipboardFormat) || !OpenClipboard(m_hWnd)) return false;
+  bool ok = false;
+  if (HANDLE memory = GetClipboardData(m_clipboardFormat)) {
+    HGLOBAL g = static_cast<HGLOBAL>(memory);
+    if (const void* p = GlobalLock(g)) {
+      ok = DecodeEquationBlock(static_cast<const uint8_t*>(p), GlobalSize(g), out);
+      GlobalUnlock(g);
+    }
+  }
+  CloseClipboard();
+  return ok;
 }
 
 // ---- creation ------------------------------------------------------------------------------------

@@ -122,6 +122,12 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void OnResourceFileChanged();
   void EnableSoundsOfEnabledEquations();
 
+  // ---- equation clipboard (Copy 57634) ----
+  void CopyEquations();
+  // The editor's block on the clipboard, checked; false when there is none or it is damaged.
+  bool ReadEquationClipboard(std::vector<struct S_EquClipEquation>* out);
+  UINT ClipboardFormat() const { return m_clipboardFormat; }
+
   // ---- settings check ----
   int RunSettingsCheck();
 
