@@ -180,12 +180,12 @@ bool C_CUIniFile::ReadLine(FILE* file, C_CUString& out) {
   out.Clear();
   if (!file || std::feof(file)) return false;
   std::string line;
-  char piece[2080];
+  char chunk[2080];
   bool any = false;
-  while (std::fgets(piece, sizeof(piece), file)) {
+  while (std::fgets(chunk, sizeof(chunk), file)) {
     any = true;
-    line += piece;
-    if (std::strchr(piece, '\n')) break;
+    line += chunk;
+    if (std::strchr(chunk, '\n')) break;
   }
   if (!any) return false;
   CleanLine(line, out);

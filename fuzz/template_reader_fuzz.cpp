@@ -19,8 +19,8 @@ class C_FuzzGenerator final : public C_TemplateGenerator {
     value.Format("<%s:%d:%d>", name, GetLoopIndex(), GetMarkerArgument());
     return true;
   }
-  bool GetConditionalValue(const char* spec, C_CUString& value) override {
-    value = GetField(spec, 2, ',');
+  bool GetConditionalValue(const char* marker, C_CUString& value) override {
+    value = GetField(marker, 2, ',');
     return true;
   }
   bool OnListMarker(const char* name, int* kind, int* count, int* id) override {

@@ -110,7 +110,7 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (!reportPath || !mgr) return 0;
   cu_file::C_AtomicOutput out;
   if (!out.Open(reportPath, "w")) return 0;
-  // The report is put together in memory and written in one piece.
+  // The report is put together in memory and written at once.
   char* body = nullptr;
   size_t bodySize = 0;
   FILE* f = open_memstream(&body, &bodySize);

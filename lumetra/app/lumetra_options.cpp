@@ -142,12 +142,12 @@ std::string FormatUsage(const std::vector<std::string>& helps, int width, int la
       RightTrim(line);
       out += line + "\n";
       const int indent = width - ownLineWidth;
-      for (const auto& piece : WrapWords(last, ownLineWidth)) out += std::string(static_cast<size_t>(indent), ' ') + piece + "\n";
+      for (const auto& word : WrapWords(last, ownLineWidth)) out += std::string(static_cast<size_t>(indent), ' ') + word + "\n";
     } else {
       line.resize(static_cast<size_t>(lastStart), ' ');
       bool first = true;
-      for (const auto& piece : WrapWords(last, width - lastStart)) {
-        std::string l = first ? line + piece : std::string(static_cast<size_t>(lastStart), ' ') + piece;
+      for (const auto& word : WrapWords(last, width - lastStart)) {
+        std::string l = first ? line + word : std::string(static_cast<size_t>(lastStart), ' ') + word;
         RightTrim(l);
         out += l + "\n";
         first = false;

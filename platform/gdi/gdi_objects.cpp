@@ -231,9 +231,9 @@ namespace {
 std::vector<RECT> Union(const std::vector<RECT>& a, const std::vector<RECT>& b) {
   std::vector<RECT> out = a;
   for (const auto& r : b) {
-    std::vector<RECT> piece{r};
-    for (const auto& x : a) piece = RectsMinus(piece, x);
-    out.insert(out.end(), piece.begin(), piece.end());
+    std::vector<RECT> chunk{r};
+    for (const auto& x : a) chunk = RectsMinus(chunk, x);
+    out.insert(out.end(), chunk.begin(), chunk.end());
   }
   return out;
 }

@@ -1,5 +1,5 @@
 // C_TemplateGenerator: expands a template file line by line, replacing value ("%%name%%"), list
-// ("%<name>%") and conditional ("%#spec#%") markers by the text a derived value provider supplies.
+// ("%<name>%") and conditional ("%#condition#%") markers by the text a derived value provider supplies.
 #pragma once
 
 #include <cstdio>
@@ -53,7 +53,7 @@ class C_TemplateGenerator {
 
   virtual C_TemplateGenerator* CreateSubGenerator(int listId, int listArgument) = 0;
   virtual bool GetValue(const char* name, C_CUString& value) = 0;
-  virtual bool GetConditionalValue(const char* spec, C_CUString& value) = 0;
+  virtual bool GetConditionalValue(const char* marker, C_CUString& value) = 0;
   virtual bool OnListMarker(const char* name, int* kind, int* count, int* listId) = 0;
   virtual bool IsListEnd(const char* name) = 0;
 

@@ -164,8 +164,8 @@ bool C_TFTemplateGenerator::IsListEnd(const char* name) {
   return false;
 }
 
-bool C_TFTemplateGenerator::GetConditionalValue(const char* spec, C_CUString& value) {
-  C_CUString feature = GetField(spec, 1, ','), on = GetField(spec, 2, ','), off = GetField(spec, 3, ',');
+bool C_TFTemplateGenerator::GetConditionalValue(const char* marker, C_CUString& value) {
+  C_CUString feature = GetField(marker, 1, ','), on = GetField(marker, 2, ','), off = GetField(marker, 3, ',');
   I_KestrulInfoMgr2* info = Info();
   int flag = info ? info->GetOptionalFunctionFlag() : 0;
   const char* f = feature.GetString();

@@ -39,7 +39,7 @@ class C_TFTemplateGenerator : public C_TemplateGenerator {
   ~C_TFTemplateGenerator() override;
 
   bool GetValue(const char* name, C_CUString& value) override;
-  bool GetConditionalValue(const char* spec, C_CUString& value) override;
+  bool GetConditionalValue(const char* marker, C_CUString& value) override;
   bool OnListMarker(const char* name, int* kind, int* count, int* listId) override;
   bool IsListEnd(const char* name) override;
 

@@ -12,7 +12,7 @@
 namespace {
 
 // Values X = 1, Y = 2, EMPTY answers without writing, I = the loop index, ARG = the marker argument;
-// conditionals echo the spec and argument; lists L and M repeat as often as their end marker's argument.
+// conditionals echo the marker and argument; lists L and M repeat as often as their end marker's argument.
 class C_MapGenerator final : public C_TemplateGenerator {
  public:
   C_TemplateGenerator* CreateSubGenerator(int, int) override { return new C_MapGenerator; }
@@ -25,8 +25,8 @@ class C_MapGenerator final : public C_TemplateGenerator {
     else if (n != "EMPTY") return false;
     return true;
   }
-  bool GetConditionalValue(const char* spec, C_CUString& value) override {
-    value.Format("%s:%d", spec, GetMarkerArgument());
+  bool GetConditionalValue(const char* marker, C_CUString& value) override {
+    value.Format("%s:%d", marker, GetMarkerArgument());
     return true;
   }
   bool OnListMarker(const char* name, int* kind, int* count, int* id) override {
