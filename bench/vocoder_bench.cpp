@@ -22,7 +22,7 @@ const std::vector<int16_t>& Speech() {
     uint32_t seed = 1;
     for (size_t n = 0; n < out.size(); ++n) {
       double t = double(n) / kRate;
-      int part = static_cast<int>(t * 4) % 8;  // 250 ms pieces
+      int part = static_cast<int>(t * 4) % 8;  // 250 ms stretches
       seed = seed * 1664525u + 1013904223u;
       double noise = double(int32_t(seed >> 8) % 2000) - 1000.0;
       double pitch = 100 + 40 * std::sin(2 * M_PI * 0.7 * t);
