@@ -41,7 +41,7 @@ class C_ConvertToAsmFile final : public C_ConvertToFile {
 
  private:
   int Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // The text stream writes through at once: lines are gathered and written in large pieces.
+  // The text stream writes through at once: lines are gathered and written in large blocks.
   bool Flush();
   cu_file::C_AtomicOutput m_out;
   std::string m_pending;

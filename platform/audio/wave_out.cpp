@@ -357,7 +357,7 @@ class AlsaDevice final : public Device {
   }
 
  private:
-  // Feeds the head buffer in small pieces so pause and reset take effect quickly; a buffer is
+  // Feeds the head buffer in small chunks so pause and reset take effect quickly; a buffer is
   // done once the device has played past its end.
   void Run() {
     std::unique_lock<std::mutex> lk(C().m);

@@ -16,7 +16,7 @@ class C_TemplateLineInput {
   virtual void Rewind() = 0;
 };
 
-// Lines of a C stream (not owned), read in pieces of at most 2047 characters; the line end is kept.
+// Lines of a C stream (not owned), read in chunks of at most 2047 characters; the line end is kept.
 class C_TemplateLineInputFromFile : public C_TemplateLineInput {
  public:
   explicit C_TemplateLineInputFromFile(FILE* file) : m_file(file) {}
