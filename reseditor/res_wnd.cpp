@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,6 +18,7 @@
 #include "platform/module/module.h"
 #include "platform/shm/clipboard.h"
 #include "platform/shm/global_memory.h"
+#include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/outside_objects.h"
 
@@ -234,6 +236,10 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kCmdCopy && (code == 0 || code == 1)) {
     CopyEquations();
+    return TRUE;
+  }
+  if (id == kCmdPaste && (code == 0 || code == 1)) {
+    PasteEquations();
     return TRUE;
   }
   if (id == IDC_RESOURCE_FILE_COMBO && code == CBN_SELCHANGE) {
@@ -642,6 +648,86 @@ bool C_IDEResourceWndEx::ReadEquationClipboard(std::vector<S_EquClipEquation>* o
   }
   CloseClipboard();
   return ok;
+}
+
+void C_IDEResourceWndEx::MarkModified(int flag) {
+  if (!m_manager) return;
+  m_manager->SetModified(flag);
+  if (flag == 1 && m_project && !m_attaching) m_project->NotifyResourceChange(1, 0, 0);
+}
+
+void C_IDEResourceWndEx::PasteEquations() {
+  I_EquList* equations = EquationListModel();
+  I_ResList* resources = ResourceList();
+  if (!equations || !resources || !m_equationList.m_hWnd) return;
+  std::vector<S_EquClipEquation> block;
+  // A block that does not read as a whole pastes nothing.
+  if (!ReadEquationClipboard(&block)) return;
+  int insertAt = -1;
+  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
+  if (pos) {
+    int firstId = static_cast<int>(m_equationList.GetItemData(m_equationList.GetNextSelectedItem(pos)));
+    int index = 0;
+    equations->Reset();
+    while (I_Equation* e = equations->Next()) {
+      if (e->GetId() == firstId) {
+        insertAt = index;
+        break;
+      }
+      ++index;
+    }
+  }
+  std::vector<int> existing;
+  resources->Reset();
+  while (I_Resource* r = resources->Next()) existing.push_back(r->GetId());
+  S_AutoNaming rule = ReadAutoNaming();
+  int index = rule.startIndex;
+  int pasted = 0;
+  for (const S_EquClipEquation& record : block) {
+    std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+    while (equations->FindByName(name.c_str())) {
+      index += rule.ascending ? 1 : -1;
+      name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+    }
+    I_Equation* e = equations->Add(name.c_str());
+    if (!e) continue;
+    e->SetExternal(record.location);
+    if (insertAt >= 0) equations->MoveTo(e->GetId(), insertAt + pasted);
+    ++pasted;
+    for (const S_EquClipEntry& en : record.entries) {
+      I_Resource* r = nullptr;
+      if (en.type == 1) {
+        tagResAddParams params{kResSilence, 0};
+        r = resources->Add(&params, "");
+        if (r) r->GetSilence()->SetLength(en.silenceMs);
+      } else {
+        r = resources->Find(en.path.c_str());
+        if (!r) {
+          tagResAddParams params{GetFileKind(en.path.c_str()) == kResMelody ? kResMelody : kResSpeech, en.format};
+          r = resources->Add(&params, en.path.c_str());
+        }
+        if (r && std::find(existing.begin(), existing.end(), r->GetId()) == existing.end()) {
+          r->SetLocation(en.location);
+          r->SetReservedSize(en.reservedSize);
+          if (r->GetKind() == kResSpeech || r->GetKind() == kResMelody) r->GetFile()->SetFormat(en.format);
+          if (r->GetKind() == kResSpeech) {
+            r->GetSettings()->SetNscOn(en.nscOn);
+            r->GetSettings()->SetLevel(kResLevelNsc, en.nscLevel);
+          }
+          AddResourceDirectory(en.path.c_str());
+        }
+      }
+      if (!r) continue;
+      tagEquEntry entry{r->GetId(), en.repeat, en.volume, en.channel, en.rate};
+      e->AddEntry(&entry);
+    }
+  }
+  if (block.empty()) return;
+  MarkModified(1);
+  EnableSoundsOfEnabledEquations();
+  RefreshDirectoryList();
+  RefreshEquationList();
+  RefreshSoundList();
 }
 
 // ---- creation ------------------------------------------------------------------------------------

@@ -124,6 +124,10 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
 
   // ---- equation clipboard (Copy 57634) ----
   void CopyEquations();
+  // Paste (57637): the equations of a sound block go before the first selected one (or at the end).
+  void PasteEquations();
+  // The manager's modified state; a change is told to the project unless attaching.
+  void MarkModified(int flag);
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.
   bool ReadEquationClipboard(std::vector<struct S_EquClipEquation>* out);
   UINT ClipboardFormat() const { return m_clipboardFormat; }

@@ -407,6 +407,18 @@ struct ResModel::Impl {
       return 0;
     }
     I_Equation* Next() override { return i->equCursor < i->equ.size() ? i->equ[i->equCursor++].get() : nullptr; }
+    int MoveTo(int id, int position) override {
+      for (size_t k = 0; k < i->equ.size(); ++k)
+        if (i->equ[k]->D().id == id) {
+          std::unique_ptr<EquObj> e = std::move(i->equ[k]);
+          i->equ.erase(i->equ.begin() + static_cast<long>(k));
+          size_t at = position < 0 ? 0 : std::min(static_cast<size_t>(position), i->equ.size());
+          i->equ.insert(i->equ.begin() + static_cast<long>(at), std::move(e));
+          i->model->m_changed = 1;
+          return 1;
+        }
+      return 0;
+    }
     void Reset() override { i->equCursor = 0; }
     int GetCount() override { return static_cast<int>(i->equ.size()); }
     int CountUsers(int rid) override {

@@ -151,7 +151,7 @@ class I_EquList {
   virtual I_Equation* Next() = 0;                        // 6: null at the end
   virtual void Reset() = 0;                              // 7
   virtual int GetCount() = 0;                            // 8
-  CU_RESERVED_SLOT(09)
+  virtual int MoveTo(int id, int position) = 0;          // 9: the equation goes to the position (0 first)
   virtual int CountUsers(int resourceId) = 0;            // 10
   CU_RESERVED_SLOT(11)
   virtual I_Equation* FindUser(int resourceId) = 0;      // 12: the first equation using the resource

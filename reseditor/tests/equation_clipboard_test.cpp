@@ -7,6 +7,7 @@
 
 #include "platform/shm/clipboard.h"
 #include "platform/shm/global_memory.h"
+#include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
@@ -155,4 +156,121 @@ TEST(DragText, LinesPerListAndPlayStyle) {
             std::string("\tDRAWFRAME logo\n\tDRAWCAST face\0", 31));
   EXPECT_EQ(BuildDragText(DragList::Sounds, 0, {{"", 0}}), std::string("\tPLAY \0", 7));
   EXPECT_EQ(std::string(DragMappingName()).substr(0, 11), "LMTEditor_{");
+}
+
+namespace {
+
+// Places a block of the editor's format on the clipboard as another process could.
+void PlaceBlock(UINT format, const std::vector<uint8_t>& bytes) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+  GlobalUnlock(h);
+  SetClipboardData(format, h);
+  CloseClipboard();
+}
+
+std::vector<std::string> EquationNames(EditorFixture& f) {
+  std::vector<std::string> out;
+  I_EquList* list = static_cast<I_EquList*>(f.manager()->GetEquations());
+  list->Reset();
+  while (I_Equation* e = list->Next()) out.push_back(e->GetName());
+  return out;
+}
+
+class Paste : public Clipboard {
+ protected:
+  void Open(EditorFixture& f, std::vector<svresmgr::EquationData> equations) {
+    a = f.dir.File("a.wav");
+    WriteWave(a, 8000, 10);
+    svresmgr::ModelData d;
+    d.resources = {Speech(1, a)};
+    d.resources[0].reservedSize = 7;
+    d.equations = std::move(equations);
+    f.AddResourceFile("Paste.qres", d);
+    f.Attach();
+  }
+  std::vector<uint8_t> TwoEquations(const std::string& fresh) {
+    S_EquClipEquation one, two;
+    S_EquClipEntry sound;
+    sound.path = a;
+    sound.reservedSize = 99;  // a known sound keeps its own settings
+    sound.repeat = 2;
+    one.entries = {sound};
+    S_EquClipEntry silence;
+    silence.type = 1;
+    silence.silenceMs = 40;
+    S_EquClipEntry other;
+    other.path = fresh;
+    other.format = 2;
+    other.location = 1;
+    other.nscOn = 1;
+    other.nscLevel = 3;
+    two.location = 1;
+    two.entries = {silence, other};
+    return EncodeEquationBlock({one, two});
+  }
+  std::string a;
+};
+
+}  // namespace
+
+TEST(AutoNaming, NamesByTheRule) {
+  EXPECT_EQ(FormatAutoName("EQU", "", 4, 0), "EQU0000");
+  EXPECT_EQ(FormatAutoName("EQU", "", 4, 2), "EQU0002");
+  EXPECT_EQ(FormatAutoName("EQU", "", 0, 1), "EQU1");
+  EXPECT_EQ(FormatAutoName("EQU", "", 2, 123), "EQU123");
+  EXPECT_EQ(FormatAutoName("EQU", "", 3, -1), "EQU_001");
+  EXPECT_EQ(FormatAutoName("S", "_X", 0, -12), "S_12_X");
+  S_AutoNaming rule = ReadAutoNaming();  // no profile: the defaults
+  EXPECT_EQ(rule.prefix, "EQU");
+  EXPECT_EQ(rule.indexChars, 4);
+  EXPECT_EQ(rule.ascending, 1);
+}
+
+TEST_F(Paste, IntoAnEmptyListAppendsNamedEquations) {
+  EditorFixture f;
+  Open(f, {});
+  std::string fresh = f.dir.File("new.wav");
+  PlaceBlock(f.wnd()->ClipboardFormat(), TwoEquations(fresh));
+  EXPECT_EQ(f.face()->CanPaste(), 1);
+  f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
+  EXPECT_EQ(EquationNames(f), (std::vector<std::string>{"EQU0000", "EQU0001"}));
+  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 2);
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 0, 3), "2*a");
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 3), "[40 MSEC] + new");
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 2), "V");
+  I_ResList* res = static_cast<I_ResList*>(f.manager()->GetResources());
+  EXPECT_EQ(res->FindById(1)->GetReservedSize(), 7);  // known sound unchanged
+  I_Resource* made = res->Find(fresh.c_str());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->GetLocation(), 1);
+  EXPECT_EQ(made->GetSettings()->IsNscOn(), 1);
+  EXPECT_EQ(made->GetSettings()->GetLevel(kResLevelNsc), 3);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  EXPECT_EQ(f.project.changeNotices.size(), 1u);
+  // Its folder became a resource directory.
+  EXPECT_STREQ(f.manager()->GetDirectory(0), (f.dir.path() + "/").c_str());  // the path's own separator
+}
+
+TEST_F(Paste, BeforeTheFirstSelectedEquationAndAroundTakenNames) {
+  EditorFixture f;
+  Open(f, {Equation(1, "EQU0000", {Entry(1)}), Equation(2, "SECOND", {Entry(1)}), Equation(3, "THIRD", {Entry(1)})});
+  f.wnd()->EquationList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  PlaceBlock(f.wnd()->ClipboardFormat(), TwoEquations(f.dir.File("new.wav")));
+  f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
+  EXPECT_EQ(EquationNames(f), (std::vector<std::string>{"EQU0000", "SECOND", "EQU0001", "EQU0002", "THIRD"}));
+}
+
+TEST_F(Paste, DamagedBlockPastesNothing) {
+  EditorFixture f;
+  Open(f, {});
+  std::vector<uint8_t> bytes = TwoEquations(f.dir.File("new.wav"));
+  int32_t lie = 1000;
+  std::memcpy(&bytes[4], &lie, 4);  // more entries than the block holds
+  PlaceBlock(f.wnd()->ClipboardFormat(), bytes);
+  f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
+  EXPECT_TRUE(EquationNames(f).empty());
+  EXPECT_EQ(f.manager()->IsModified(), 0);
 }
