@@ -72,3 +72,21 @@ constexpr unsigned ID_CURVE_ADJUST = 32878;
 constexpr unsigned ID_CURVE_DUPLICATE = 32828;
 constexpr unsigned ID_CURVE_POINTS_TO_CURVE = 32877;
 constexpr unsigned ID_CURVE_CURVE_TO_POINTS = 32879;
+
+// Event and silence region commands (handled by the editor view; the edit commands are the framework's ids).
+constexpr unsigned ID_EVENT_ADD = 32807;
+constexpr unsigned ID_EVENT_BY_CONDITION = 32861;
+constexpr unsigned ID_EVENT_REPEAT = 32857;
+constexpr unsigned ID_EVENT_DELETE_SELECTED = 32862;
+constexpr unsigned ID_EVENT_SELECT_ALL = 32824;
+constexpr unsigned ID_EVENT_DELETE_ALL = 32825;
+constexpr unsigned ID_EVENT_ADD_DEFAULT = 32886;
+constexpr unsigned ID_SEGMENT_ADD = 32880;
+constexpr unsigned ID_SEGMENT_REPEAT = 32882;
+constexpr unsigned ID_SEGMENT_SELECT_ALL = 32883;
+constexpr unsigned ID_SEGMENT_DELETE_ALL = 32884;
+constexpr unsigned ID_SILENCE_SET = 32848;
+constexpr unsigned ID_SILENCE_MARK = 32847;
+constexpr unsigned ID_SILENCE_DELETE_SELECTED = 32863;
+constexpr unsigned ID_SILENCE_SELECT_ALL = 32849;
+constexpr unsigned ID_SILENCE_DELETE_ALL = 32850;

@@ -38,7 +38,30 @@ const ui::MenuTemplate kMenu{
        {ID_FILE_MRU_FILE1, "Recent File"},
        {0, nullptr},
        {ID_APP_EXIT, "E&xit"}}},
-     {0, "&Edit", 0, {{ID_INSERT_SILENCE, "Insert Silence"}, {ID_DELETE_WAVEFORM, "Delete Selected Waveform"}}},
+     {0, "&Edit", 0,
+      {{ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+       {ID_EDIT_REDO, "&Redo\tCtrl+Y"},
+       {0, nullptr},
+       {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+       {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+       {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+       {ID_EDIT_CLEAR, "Delete\tDel"},
+       {0, nullptr},
+       {ID_INSERT_SILENCE, "Insert Silence"},
+       {ID_DELETE_WAVEFORM, "Delete Selected Waveform"}}},
+     {0, "User Event", 0,
+      {{ID_EVENT_ADD, "&Add Event..."},
+       {ID_EVENT_BY_CONDITION, "Add Events by Condition..."},
+       {ID_EVENT_REPEAT, "Repeat Events..."},
+       {ID_EVENT_DELETE_SELECTED, "Delete Selected Events"},
+       {ID_EVENT_SELECT_ALL, "Select All Events"},
+       {ID_EVENT_DELETE_ALL, "Delete All Events"}}},
+     {0, "User Silence", 0,
+      {{ID_SILENCE_SET, "Set Silence Region..."},
+       {ID_SILENCE_MARK, "Mark Silence Region..."},
+       {ID_SILENCE_DELETE_SELECTED, "Delete Selected Silence Region\tAlt+Del"},
+       {ID_SILENCE_SELECT_ALL, "Select All Silence Region"},
+       {ID_SILENCE_DELETE_ALL, "Delete All Silence Region"}}},
      {0, "&Curve", 0,
       {{ID_CURVE_LEVEL_HIGH, "Level &High\tShift+H"},
        {ID_CURVE_LEVEL_LOW, "Level &Low\tShift+L"},
@@ -60,7 +83,8 @@ const ui::MenuTemplate kMenu{
        {ID_CURVE_CURVE_TO_POINTS, "CurveToPoints..."}}},
      {0, "&Help", 0, {{ID_HELP_HOTKEY_MAP, "Show Hotkey Map ..."}, {ID_APP_ABOUT, "&About Lumetra..."}}}}};
 
-// The Curve menu's keys; a letter with Shift is never a live key, so they also work while the sound plays.
+// The view's keys; a letter with Shift is never a live key, so the Curve keys also work while the sound
+// plays.
 const ACCEL kAccelerators[] = {
     {FVIRTKEY | FSHIFT, 'H', ID_CURVE_LEVEL_HIGH},    {FVIRTKEY | FSHIFT, 'L', ID_CURVE_LEVEL_LOW},
     {FVIRTKEY | FSHIFT, 'C', ID_CURVE_LEVEL_CONTROL}, {FVIRTKEY | FSHIFT, 'U', ID_CURVE_RAMP_UP},
@@ -68,6 +92,14 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FSHIFT, 'S', ID_CURVE_SINE},          {FVIRTKEY | FSHIFT, 'T', ID_CURVE_TRIANGLE},
     {FVIRTKEY | FSHIFT, 'P', ID_CURVE_SPLINE},        {FVIRTKEY | FSHIFT, 'N', ID_CURVE_ENVELOPE},
     {FVIRTKEY | FSHIFT, 'O', ID_CURVE_COLOR_FLYER},   {FVIRTKEY | FSHIFT, 'R', ID_CURVE_COLOR_ENVELOP},
+    {FVIRTKEY | FCONTROL, 'Z', ID_EDIT_UNDO},         {FVIRTKEY | FALT, VK_BACK, ID_EDIT_UNDO},
+    {FVIRTKEY | FCONTROL, 'Y', ID_EDIT_REDO},         {FVIRTKEY | FCONTROL, 'X', ID_EDIT_CUT},
+    {FVIRTKEY | FSHIFT, VK_DELETE, ID_EDIT_CUT},      {FVIRTKEY | FCONTROL, 'C', ID_EDIT_COPY},
+    {FVIRTKEY | FCONTROL, VK_INSERT, ID_EDIT_COPY},   {FVIRTKEY | FCONTROL, 'V', ID_EDIT_PASTE},
+    {FVIRTKEY | FSHIFT, VK_INSERT, ID_EDIT_PASTE},    {FVIRTKEY, VK_DELETE, ID_EDIT_CLEAR},
+    {FVIRTKEY | FCONTROL, VK_DELETE, ID_EVENT_DELETE_SELECTED},
+    {FVIRTKEY | FALT, VK_DELETE, ID_SILENCE_DELETE_SELECTED},
+    {FVIRTKEY | FCONTROL, 'Q', ID_EVENT_ADD_DEFAULT},
 };
 
 const fw::ToolBarTemplate kToolBar{IDR_MAINFRAME,

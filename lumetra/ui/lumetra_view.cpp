@@ -43,6 +43,45 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_COMMAND(ID_CURVE_DUPLICATE, OnDuplicate)
   ON_COMMAND(ID_CURVE_POINTS_TO_CURVE, OnPointsToCurve)
   ON_COMMAND(ID_CURVE_CURVE_TO_POINTS, OnCurveToPoints)
+  ON_COMMAND(ID_EDIT_UNDO, OnUndo)
+  ON_COMMAND(ID_EDIT_REDO, OnRedo)
+  ON_COMMAND(ID_EDIT_CUT, OnCut)
+  ON_COMMAND(ID_EDIT_COPY, OnCopy)
+  ON_COMMAND(ID_EDIT_PASTE, PasteAtCursor)
+  ON_COMMAND(ID_EDIT_CLEAR, OnDelete)
+  ON_COMMAND(ID_EVENT_ADD, OnAddEvent)
+  ON_COMMAND(ID_EVENT_ADD_DEFAULT, OnAddDefaultEvent)
+  ON_COMMAND(ID_EVENT_BY_CONDITION, OnAddEventsByCondition)
+  ON_COMMAND(ID_EVENT_REPEAT, OnRepeatEvents)
+  ON_COMMAND(ID_EVENT_DELETE_SELECTED, OnDeleteSelectedEvents)
+  ON_COMMAND(ID_EVENT_SELECT_ALL, OnSelectAllEvents)
+  ON_COMMAND(ID_EVENT_DELETE_ALL, OnDeleteAllEvents)
+  ON_COMMAND(ID_SEGMENT_ADD, OnAddSegmentEvent)
+  ON_COMMAND(ID_SEGMENT_REPEAT, OnSegmentRepeatEvents)
+  ON_COMMAND(ID_SEGMENT_SELECT_ALL, OnSelectAllSegmentEvents)
+  ON_COMMAND(ID_SEGMENT_DELETE_ALL, OnDeleteAllSegmentEvents)
+  ON_COMMAND(ID_SILENCE_SET, OnSetSilenceRegion)
+  ON_COMMAND(ID_SILENCE_MARK, OnMarkSilence)
+  ON_COMMAND(ID_SILENCE_DELETE_SELECTED, OnDeleteSelectedSilence)
+  ON_COMMAND(ID_SILENCE_SELECT_ALL, OnSelectAllSilence)
+  ON_COMMAND(ID_SILENCE_DELETE_ALL, OnDeleteAllSilence)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_ADD, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_BY_CONDITION, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_REPEAT, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_DELETE_SELECTED, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_SELECT_ALL, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_EVENT_DELETE_ALL, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_SILENCE_SET, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_SILENCE_MARK, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_SILENCE_DELETE_SELECTED, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_SILENCE_SELECT_ALL, OnUpdateEventCommand)
+  ON_UPDATE_COMMAND_UI(ID_SILENCE_DELETE_ALL, OnUpdateEventCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_LEVEL_HIGH, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_LEVEL_LOW, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_LEVEL_CONTROL, OnUpdateCurveCommand)
@@ -147,21 +186,6 @@ void CLumetraView::RecordUndoStep() {
 
 I_EmulatorMgr* CLumetraView::GetEmulatorMgr() { return m_pEmulatorLoader ? m_pEmulatorLoader->GetEmulatorMgr() : nullptr; }
 
-void CLumetraView::MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) {
-  if (!HasSound()) return;
-  C_WavData* data = m_pContentMgr->GetWavData();
-  const int rate = m_pContentMgr->GetSampleRate();
-  const DWORD minimum = static_cast<DWORD>(std::max<int64_t>(1, static_cast<int64_t>(minimumMs) * rate / 1000));
-  S_SilenceDetectSettings s{static_cast<DWORD>(std::max(0, threshold)), minimum, static_cast<DWORD>(std::max<int64_t>(0, first)),
-                            static_cast<DWORD>(std::max<int64_t>(0, last)), 0, 0, nullptr};
-  C_SilenceSegmentList* found = data->DetectSilenceIn(&s);
-  if (!found) return;
-  C_ActionEventMgr* events = data->GetEventMgr();
-  for (int i = 0; i < found->GetCount(); ++i) {
-    C_SilenceSegment* seg = found->GetAt(i);
-    events->AddRegion(seg->GetStart(), seg->GetLength());
-  }
-}
 
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {

@@ -26,6 +26,8 @@ class C_LMTCtrlCurveAgent;
 class C_LMTPwmPinCtrlCurve;
 class C_LMTUnitCtrlCurve;
 class C_WavData;
+class C_ActionEventMgr;
+class I_ActionEvent;
 class C_CtrlCurveDlgBase;
 class I_EmulatorLoader;
 
@@ -128,6 +130,50 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void AddLiveEvent();
   void ResetLiveKey();
   void OnPlaySlider(UINT code);
+
+  // ---- edit, event and silence region commands
+  C_ActionEventMgr* GetUserEventMgr();
+  void RepaintUserEvents();
+  int HasEvents();
+  int HasSelectedEvents();
+  int HasEventsInRange(int64_t start, int64_t end);
+  int HasSelectedPinCurves();
+  int CanCutCopyDelete();
+  // 0 copy, 1 cut, 2 delete.
+  void CutCopyDelete(int mode);
+  void OnCut();
+  void OnCopy();
+  void OnDelete();
+  void PasteAtCursor();
+  void OnUndo();
+  void OnRedo();
+  void StepUndo(bool back);
+  void AddEventAtCursor(bool segment);
+  void OnAddEvent();
+  void OnAddSegmentEvent();
+  void OnAddDefaultEvent();
+  void RepeatEvents(bool segment);
+  void OnRepeatEvents();
+  void OnSegmentRepeatEvents();
+  void OnAddEventsByCondition();
+  bool EventMatches(const I_ActionEvent* e, int where, int matchMain, int matchSub, int main, int sub);
+  int SelectEventsWhere(int where, int matchMain, int matchSub, int main, int sub);
+  int DeleteEventsWhere(int where, int matchMain, int matchSub, int main, int sub);
+  void DeleteSelectedEvents(int segments);
+  void SelectAllEvents(int segments);
+  void OnDeleteSelectedEvents();
+  void OnSelectAllEvents();
+  void OnSelectAllSegmentEvents();
+  void OnDeleteAllEvents();
+  void OnDeleteAllSegmentEvents();
+  void OnSetSilenceRegion();
+  void OnMarkSilence();
+  void OnDeleteSelectedSilence();
+  void OnSelectAllSilence();
+  void OnDeleteAllSilence();
+  // Enable rules of the edit, event and silence commands.
+  void OnUpdateEditCommand(CCmdUI* pCmdUI);
+  void OnUpdateEventCommand(CCmdUI* pCmdUI);
 
   // ---- curve commands and the curve-points file
   int32_t ToShown(int64_t samples);

@@ -1,0 +1,248 @@
+// The view's event, silence region and edit commands in the running program: add, default, repeat
+// and delete events, user versus segment events, cut and delete by active area, undo, and silence
+// regions set by hand or marked by the silence finder.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/action_event_mgr.h"
+#include "audio/wav_data.h"
+#include "audio/wav_file.h"
+#include "lumetra/app/lumetra_app.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/app/main_frame.h"
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/ui/ctrl_curve_dlg_base.h"
+#include "lumetra/ui/event_setting_dlgs.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "platform/audio/wave_device.h"
+#include "platform/fs/fs.h"
+#include "platform/msg/clock.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+
+namespace {
+
+// One second at 8000 Hz, level 1000, with silent stretches of 100 samples at 1000 and 50 at 3000.
+bool WriteSound(const std::string& path) {
+  std::vector<int16_t> s(8000, 1000);
+  for (int i = 1000; i < 1100; ++i) s[static_cast<size_t>(i)] = 0;
+  for (int i = 3000; i < 3050; ++i) s[static_cast<size_t>(i)] = 0;
+  C_WavData d;
+  d.SetFormat(8000, 0, 1, 16, 16, TRUE);
+  if (!d.SetData(s.data(), static_cast<DWORD>(s.size() * 2))) return false;
+  return d.ExportAs(WAV_TYPE_WAVE, path.c_str()) != 0;
+}
+
+class ViewEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    audio::SetWaveOutDevice(audio::WaveOutKind::Null);
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtevents", m_dir));
+    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    // Cut fills the clipboard: a private one leaves the user's and the other tests' alone.
+    setenv("TOOLSET_CLIPBOARD_DIR", m_dir.c_str(), 1);
+    m_wav = m_dir + "/sound.wav";
+    ASSERT_TRUE(WriteSound(m_wav));
+    m_saved = LMTViewClass();
+    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
+    std::vector<std::string> args{"Lumetra", m_wav};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    m_app = std::make_unique<CLumetraApp>();
+    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(m_app->InitInstance());
+    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
+    ASSERT_NE(v, nullptr);
+    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+    v->EnableOptionalPins(0xFF);
+    v->m_nEditPins = 0x1;
+    v->ApplyPinSelection();
+    // The document marks silence when it loads a sound; the tests start without regions.
+    Mgr()->ClearRegions();
+    msg::pump_messages();
+  }
+  void TearDown() override {
+    if (v) v->StopPlaying();
+    if (m_app && m_app->m_pMainWnd) {
+      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
+      if (doc && doc->IsChanged()) {
+        uihost::answer_message_box(IDNO);
+        uihost::answer_message_box(IDYES);
+      }
+      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
+      m_app->Run();
+    }
+    m_app.reset();
+    LMTViewClass() = m_saved;
+    unsetenv("SARVEK_REGISTRY_FILE");
+    unsetenv("TOOLSET_CLIPBOARD_DIR");
+    pfs::RemoveTree(m_dir);
+    audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
+  }
+  C_ActionEventMgr* Mgr() { return v->GetUserEventMgr(); }
+  void Select(int64_t a, int64_t b) {
+    v->m_nSelAnchorColumn = 10;
+    v->m_nSelEndColumn = 20;
+    v->m_nSelAnchorSample = a;
+    v->m_nSelEndSample = b;
+  }
+  void NoSelection() { v->m_nSelAnchorColumn = v->m_nSelEndColumn = -1; }
+  std::vector<int> Positions(bool segments) {
+    std::vector<int> out;
+    for (int i = 0; i < Mgr()->GetEventList()->GetCount(); ++i) {
+      I_ActionEvent* e = Mgr()->GetEventList()->GetAt(i);
+      if ((e->GetMainIndex() == kSegmentEventIndex) == segments) out.push_back(static_cast<int>(e->GetPosition()));
+    }
+    return out;
+  }
+  void Command(UINT id, std::function<int(HWND)> act) {
+    uihost::answer_dialog([act](HWND h) {
+      const int button = act(h);
+      if (button) ui::test::press(h, button);
+      return 0;
+    });
+    v->SendMessage(WM_COMMAND, id, 0);
+  }
+
+  msg::clock::ScopedVirtualClock m_clock;
+  uihost::ScopedScript m_script;
+  std::string m_dir, m_wav;
+  std::unique_ptr<CLumetraApp> m_app;
+  CMainFrame* m_frame = nullptr;
+  CLumetraView* v = nullptr;
+  S_LMTViewClass m_saved{};
+};
+
+TEST_F(ViewEventsTest, AddEventTakesTheCursorHeldInsideTheSound) {
+  v->m_nCursorColumn = -1;
+  Command(ID_EVENT_ADD, [](HWND h) {
+    char text[32] = "";
+    ::GetDlgItemText(h, IDC_EVENT_POSITION, text, sizeof text);
+    EXPECT_STREQ(text, "0");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_MAIN_INDEX), "5");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_SUB_INDEX), "6");
+    return IDOK;
+  });
+  ASSERT_EQ(Positions(false), std::vector<int>{0});
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetMainIndex(), 5);
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetSubIndex(), 6);
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  v->m_nCursorColumn = 100000;
+  Command(ID_EVENT_ADD, [](HWND) { return IDOK; });
+  EXPECT_EQ(Positions(false), (std::vector<int>{0, 7999}));
+  // The default event (Ctrl+Q) takes the indexes the dialog kept, without a dialog.
+  v->m_nCursorColumn = 0;
+  v->SendMessage(WM_COMMAND, ID_EVENT_ADD_DEFAULT, 0);
+  ASSERT_EQ(Mgr()->GetEventList()->GetCount(), 3);
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(2)->GetMainIndex(), 5);
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(2)->GetSubIndex(), 6);
+  // A segment event has the fixed index 207.
+  Command(ID_SEGMENT_ADD, [](HWND h) {
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_EVENT_MAIN_INDEX)));
+    return IDOK;
+  });
+  EXPECT_EQ(Positions(true), std::vector<int>{0});
+}
+
+TEST_F(ViewEventsTest, RepeatEventsInMillisecondsPlacesEveryIntervalOfTheMarkedRegion) {
+  v->OnTimeUnit(IDC_UNIT_TIME);
+  Select(800, 1600);  // 100 ms to 200 ms
+  Command(ID_EVENT_REPEAT, [](HWND h) {
+    char text[32] = "";
+    ::GetDlgItemText(h, IDC_REPEAT_INTERVAL, text, sizeof text);
+    EXPECT_STREQ(text, "100");
+    ui::test::retype(::GetDlgItem(h, IDC_REPEAT_INTERVAL), "25");
+    return IDOK;
+  });
+  EXPECT_EQ(Positions(false), (std::vector<int>{800, 1000, 1200, 1400, 1600}));
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+}
+
+TEST_F(ViewEventsTest, UserAndSegmentEventsAreDeletedApart) {
+  for (int p : {100, 200, 300}) Mgr()->AddEventAtSample(1, static_cast<DWORD>(p), nullptr, 0);
+  for (int p : {150, 250}) Mgr()->AddEventAtSample(kSegmentEventIndex, static_cast<DWORD>(p), nullptr, 0);
+  v->SendMessage(WM_COMMAND, ID_EVENT_DELETE_ALL, 0);
+  EXPECT_TRUE(Positions(false).empty());
+  EXPECT_EQ(Positions(true), (std::vector<int>{150, 250}));
+  for (int p : {100, 200}) Mgr()->AddEventAtSample(1, static_cast<DWORD>(p), nullptr, 0);
+  v->SendMessage(WM_COMMAND, ID_SEGMENT_DELETE_ALL, 0);
+  EXPECT_TRUE(Positions(true).empty());
+  EXPECT_EQ(Positions(false), (std::vector<int>{100, 200}));
+  // Selected by condition, then deleted: only the matching events go.
+  Mgr()->AddEventAtSample(3, 500, nullptr, 0);
+  EXPECT_EQ(v->SelectEventsWhere(0, 1, 0, 3, 0), 1);
+  v->SendMessage(WM_COMMAND, ID_EVENT_DELETE_SELECTED, 0);
+  EXPECT_EQ(Positions(false), (std::vector<int>{100, 200}));
+  Select(150, 300);
+  EXPECT_EQ(v->DeleteEventsWhere(1, 0, 0, 0, 0), 1);
+  EXPECT_EQ(Positions(false), std::vector<int>{100});
+}
+
+TEST_F(ViewEventsTest, CutAndDeleteWorkOnTheActiveAreasKinds) {
+  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
+  v->m_pCurveAgent->RenderCurve(0, c);
+  const int curves = v->m_pCurveAgent->GetPinCurve(0)->GetCount();
+  Mgr()->AddEventAtSample(1, 2000, nullptr, 0);
+  Select(1500, 2500);
+  // The user event area: events only.
+  v->m_nActiveArea = 2;
+  EXPECT_EQ(v->CanCutCopyDelete(), 1);
+  v->SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
+  EXPECT_TRUE(Positions(false).empty());
+  EXPECT_EQ(v->m_pCurveAgent->GetPinCurve(0)->GetCount(), curves);
+  EXPECT_TRUE(v->m_pContentMgr->HasClipboardData());
+  // The curve edit area: curves only.
+  Mgr()->AddEventAtSample(1, 2000, nullptr, 0);
+  v->m_nActiveArea = 1;
+  uint16_t before = 0;
+  v->m_pCurveAgent->GetPinValue(0, 2000, &before);
+  ASSERT_EQ(before, 200);
+  v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR, 0);
+  uint16_t after = 0;
+  v->m_pCurveAgent->GetPinValue(0, 2000, &after);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(Positions(false), std::vector<int>{2000});
+  // Undo brings the curve back.
+  v->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+  v->m_pCurveAgent->GetPinValue(0, 2000, &after);
+  EXPECT_EQ(after, 200);
+  // Without a selection the user event area needs a selected event.
+  NoSelection();
+  v->m_nActiveArea = 2;
+  EXPECT_EQ(v->CanCutCopyDelete(), 0);
+}
+
+TEST_F(ViewEventsTest, SilenceRegionsBySelectionAndByTheSilenceFinder) {
+  Select(4000, 4999);
+  Command(ID_SILENCE_SET, [](HWND) { return IDOK; });
+  ASSERT_EQ(Mgr()->GetRegionList()->GetCount(), 1);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetAt(0)->GetStart(), 4000u);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetAt(0)->GetLength(), 1000u);
+  v->SendMessage(WM_COMMAND, ID_SILENCE_DELETE_ALL, 0);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
+  // A limit of 10 ms at 8000 Hz needs 80 silent samples: the 100-sample stretch counts, the 50 do not.
+  Select(0, 7999);
+  Command(ID_SILENCE_MARK, [](HWND h) {
+    char text[32] = "";
+    ::GetDlgItemText(h, IDC_SILENCE_LIMIT, text, sizeof text);
+    EXPECT_STREQ(text, "10");
+    return IDOK;
+  });
+  ASSERT_EQ(Mgr()->GetRegionList()->GetCount(), 1);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetAt(0)->GetStart(), 1000u);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetAt(0)->GetLength(), 100u);
+  v->SendMessage(WM_COMMAND, ID_SILENCE_SELECT_ALL, 0);
+  v->SendMessage(WM_COMMAND, ID_SILENCE_DELETE_SELECTED, 0);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+}
+
+}  // namespace
