@@ -1,10 +1,40 @@
 // C_StLHashT: chained hash table of item pointers; the ELF hash.
 #include "base/st_l_hash_t.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
 constexpr size_t kMaxBuckets = size_t{1} << 24;  // no growth beyond 16,777,216 buckets
+constexpr size_t kFirstBlock = 64;
+constexpr size_t kLargestBlock = 65536;
+}
+
+C_StLHashT::Node* C_StLHashT::NewNode(void* item) {
+  Node* node = m_freeNodes;
+  if (node) {
+    m_freeNodes = node->next;
+  } else {
+    if (m_blocks.empty() || m_blockUsed == m_blockSize) {
+      // Blocks double in size up to a limit, so small tables stay small.
+      const size_t size = m_blocks.empty() ? kFirstBlock : std::min(kLargestBlock, 2 * m_blockSize);
+      std::unique_ptr<Node[]> block(new (std::nothrow) Node[size]);
+      if (!block) return nullptr;
+      m_blocks.push_back(std::move(block));
+      m_blockSize = size;
+      m_blockUsed = 0;
+    }
+    node = &m_blocks.back()[m_blockUsed++];
+  }
+  node->item = item;
+  node->next = nullptr;
+  return node;
+}
+
+void C_StLHashT::FreeNode(Node* node) {
+  node->item = nullptr;
+  node->next = m_freeNodes;
+  m_freeNodes = node;
 }
 
 C_StLHashT::C_StLHashT(int requestedBuckets, double loadFactor, FreeItemProc freeItem) : m_freeItem(freeItem) {
@@ -20,7 +50,6 @@ C_StLHashT::~C_StLHashT() {
     while (head) {
       Node* next = head->next;
       if (m_freeItem) m_freeItem(head->item);
-      delete head;
       head = next;
     }
   }
@@ -61,7 +90,7 @@ bool C_StLHashT::Grow() {
 int C_StLHashT::InsertItem(void* item) {
   if (m_buckets.empty()) return 0;
   if (static_cast<double>(m_count) > m_threshold && !Grow()) return 0;
-  Node* node = new (std::nothrow) Node{item, nullptr};
+  Node* node = NewNode(item);
   if (!node) return 0;
   size_t b = HashItem(item) & (m_buckets.size() - 1);
   node->next = m_buckets[b];
@@ -87,7 +116,7 @@ void* C_StLHashT::RemoveItem(const void* key) {
       void* item = dead->item;
       if (m_iterNode == dead) m_iterNode = dead->next;  // keep a running iteration valid
       *pp = dead->next;
-      delete dead;
+      FreeNode(dead);
       --m_count;
       return item;
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class C_StLHashT {
@@ -34,8 +35,16 @@ class C_StLHashT {
     Node* next;
   };
   bool Grow();
+  // Nodes come from blocks the table owns, and go back to a free list: a table of a million
+  // items then takes a few hundred allocations for its nodes instead of a million.
+  Node* NewNode(void* item);
+  void FreeNode(Node* node);
 
   std::vector<Node*> m_buckets;
+  std::vector<std::unique_ptr<Node[]>> m_blocks;
+  size_t m_blockSize = 0;  // nodes in the last block
+  size_t m_blockUsed = 0;  // of them handed out
+  Node* m_freeNodes = nullptr;
   size_t m_count = 0;
   double m_threshold = 0;
   FreeItemProc m_freeItem;

@@ -25,12 +25,24 @@ bool EqualNoCaseAscii(const char* a, const char* b) {
 
 C_SymbolTab::C_SymbolTab() : C_StLHashT(1000, 2, &C_SymbolTab::FreeEntry) {}
 
+// An entry and its key are one block (the key never changes); the value is its own, as SetValue
+// replaces it.
+static tagSymbolEntry* NewEntry(const char* key, const char* value) {
+  key = key ? key : "";
+  const size_t n = std::strlen(key) + 1;
+  auto* e = static_cast<tagSymbolEntry*>(std::malloc(sizeof(tagSymbolEntry) + n));
+  if (!e) return nullptr;
+  e->key = reinterpret_cast<char*>(e + 1);
+  std::memcpy(e->key, key, n);
+  e->value = Dup(value);
+  return e;
+}
+
 void C_SymbolTab::FreeEntry(void* item) {
   auto* e = static_cast<tagSymbolEntry*>(item);
   if (!e) return;
-  std::free(e->key);
   std::free(e->value);
-  delete e;
+  std::free(e);
 }
 
 uint32_t C_SymbolTab::HashItem(const void* item) { return HashStringElf(static_cast<const tagSymbolEntry*>(item)->key); }
@@ -40,8 +52,9 @@ bool C_SymbolTab::ItemsEqual(const void* a, const void* b) {
 }
 
 bool C_SymbolTab::Insert(const char* key, const char* value) {
-  auto* e = new tagSymbolEntry{Dup(key), Dup(value)};
-  if (!e->key || !e->value || InsertItem(e) == 0) {
+  tagSymbolEntry* e = NewEntry(key, value);
+  if (!e) return false;
+  if (!e->value || InsertItem(e) == 0) {
     FreeEntry(e);
     return false;
   }

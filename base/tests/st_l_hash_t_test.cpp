@@ -57,6 +57,34 @@ TEST(StLHashT, ChainsIterateNewestFirstAndFind) {
   EXPECT_EQ(g_freed, 3);  // one by hand, two by the destructor
 }
 
+// Nodes are taken from blocks and reused after a removal: items across several blocks, removed and
+// added again in turns, are all found, and each is freed once.
+TEST(StLHashT, RemovedAndAddedItemsAcrossNodeBlocksStayFindable) {
+  g_freed = 0;
+  {
+    FirstCharTable t(8);
+    std::set<std::string> live;
+    for (int i = 0; i < 300; ++i) {
+      std::string s = std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i);
+      t.InsertItem(new std::string(s));
+      live.insert(s);
+      if (i % 3 == 2) {  // take out an earlier one, so its node is free for the next insert
+        std::string key = std::string(1, static_cast<char>('A' + (i - 2) % 26)) + std::to_string(i - 2);
+        void* removed = t.RemoveItem(&key);
+        ASSERT_NE(removed, nullptr) << key;
+        FreeString(removed);
+        live.erase(key);
+      }
+    }
+    EXPECT_EQ(t.GetItemCount(), live.size());
+    for (const std::string& s : live) EXPECT_NE(t.Find(&s), nullptr) << s;
+    std::set<std::string> walked;
+    for (void* p = t.GetFirst(); p; p = t.GetNext()) walked.insert(*static_cast<std::string*>(p));
+    EXPECT_EQ(walked, live);
+  }
+  EXPECT_EQ(g_freed, 300);
+}
+
 TEST(StLHashT, GrowsPastThresholdKeepingEveryItem) {
   FirstCharTable t(2);  // threshold 4
   std::set<std::string> in;

@@ -712,13 +712,22 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
 bool ReadTextFile(const std::string& path, std::string& out) {
   std::string raw;
   if (!ReadFileBytes(path, raw)) return false;
-  std::string text;
-  text.reserve(raw.size());
-  for (size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text.push_back(raw[i]);
+  // CR LF becomes LF: the text is moved up in place, one run between carriage returns at a time.
+  char* const base = raw.data();
+  const char* s = base;
+  const char* const end = base + raw.size();
+  char* w = base;
+  while (s < end) {
+    const char* cr = static_cast<const char*>(std::memchr(s, '\r', static_cast<size_t>(end - s)));
+    const char* stop = cr ? cr : end;
+    if (w != s) std::memmove(w, s, static_cast<size_t>(stop - s));
+    w += stop - s;
+    if (!cr) break;
+    if (cr + 1 == end || cr[1] != '\n') *w++ = '\r';  // a lone CR stays
+    s = cr + 1;
   }
-  out.swap(text);
+  raw.resize(static_cast<size_t>(w - base));
+  out.swap(raw);
   return true;
 }
 

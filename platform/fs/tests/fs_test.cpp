@@ -487,4 +487,17 @@ TEST_F(FsTest, ExistenceHelpers) {
   EXPECT_TRUE(pfs::IsRegularFile(P("HERE.txt")));
 }
 
+// Line ends of a text file read: CR LF becomes LF, a CR on its own stays.
+TEST_F(FsTest, ReadTextFileTurnsCrLfIntoLf) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},           {"a\r\nb\r\n", "a\nb\n"}, {"a\rb", "a\rb"},         {"a\r", "a\r"},
+      {"\r\r\n", "\r\n"}, {"\r\n\r\n", "\n\n"},  {"no end", "no end"}, {"x\n\r", "x\n\r"}};
+  for (const auto& [raw, want] : cases) {
+    Write("t.txt", raw);
+    std::string text = "stale";
+    ASSERT_TRUE(pfs::ReadTextFile(P("t.txt"), text));
+    EXPECT_EQ(text, want);
+  }
+}
+
 }  // namespace
