@@ -270,10 +270,12 @@ int C_BuildK720::CompileFile(const char* nodeName, const char* source) {
   m_cancel = 0;
   if (m_pNode1 && m_pNode1->HoldsFile(source)) {
     ResetCounts();
-    // Resource files compile into resource information only, which comes with the resource steps.
-    return 1;
+    // A resource file compiles into its resource information only.
+    return GenerateResourceInfo(0, nullptr);
   }
   ResetCounts();
+  GenerateResourceInfo(0, nullptr);
+  SyncResourceManager();
   return C_BuildBase::CompileFile(nodeName, source);
 }
 
@@ -707,7 +709,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_builtFlags = 0;
   // 8. Resource information of the resource-file node.
   if (m_pNode1) {
-    if (m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
+    int ok = GenerateResourceInfo(0, nullptr);
+    if (!ok || m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
   }
   // 9. The light/IO script source exists or is made by the light/IO agent.
   int result = 1;
@@ -716,6 +719,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
   // 11.
   if (!AssembleOutdatedSources(rebuildAll, m_pNode0, 1)) result = 0;
+  // 12.
+  SyncResourceManager();
   // 13.
   if (script) MoveSymbolAliases(outputFolder);
   // 14. Generated sources.
@@ -732,8 +737,15 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
       lightIOFailed = true;
     }
   }
-  // 15. Play-equation tables come with the resource steps.
-  if (result && !lightIOFailed && m_errors == 0 && m_pView) m_pView->Notice21(0);
+  // 15.
+  if (result && !lightIOFailed) {
+    result = WritePlayEquationTables();
+    if (result && m_errors == 0 && m_pView) m_pView->Notice21(0);
+  }
+  // 16.
+  FlagSilenceResources();
+  // 17.
+  if (result && !CompileResources(rebuildAll)) result = 0;
   // 19. Link.
   C_CUString linked;
   if (result && !m_resourceInfoMode) {
@@ -750,6 +762,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (!symbols) result = 0;
     if (!linked.IsEmpty()) m_lastLinked = linked;
   }
+  // 20.
+  if (result) CheckSpeechSampleRates();
   // 21.
   if (m_pStatOwner) m_pStatOwner->ResetUserCmdIndex();
   // 22. Program projects: report, MIDI options, target, memory check.
@@ -814,5 +828,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   // 29, 30.
   m_summary.stale = result == 0;
   if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);
+  // 31.
+  TotalResourceWords(result);
   return result;
 }

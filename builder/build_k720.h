@@ -95,6 +95,23 @@ class C_BuildK720 final : public C_BuildBase {
   void GetGeneratedObjectPath(const char* source, C_CUString& out);
   void GetPlayIndexFileName(C_CUString& out, int kind);
 
+  // Resource steps of the build.
+  int GenerateResourceInfo(int value, int* generated);
+  void SyncResourceManager();
+  void MarkUsedResources();
+  // Every statistics record of the silence kind (type 11) takes part in the link.
+  void FlagSilenceResources();
+  int CompileResources(int rebuild);
+  int WritePlayEquationTables();
+  // 1 when every speech sound plays at a rate the PWM output makes from the clock (or no check was made).
+  int CheckSpeechSampleRates();
+  // The resource words of the statistics into the resource manager and the memory summary.
+  void TotalResourceWords(int result);
+  void GetSentenceObjectPaths(C_CUString& sentenceList, C_CUString& evpTable);
+  int CollectOutdatedSources(int force, svide::I_ProjectNode* node, C_CUStringList* list) override;
+  int IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
+                   I_CUStringList* libraries) override;
+
   // "ICEIOMap.ini" in the output folder, written by the chip family's RAM-variable generator.
   void GenerateIceIoMap();
   // Tells the resource manager the chip and fills its parameter block.
@@ -138,6 +155,10 @@ class C_BuildK720 final : public C_BuildBase {
   void MoveSymbolAliases(const std::string& outputFolder);
 
  private:
+  std::string OutputFolderText();
+  void Warn(const std::string& text);
+  // The project folder, the project settings' two include lists and the tool settings' include folders.
+  void SearchFoldersBase(C_CUStringList& out);
   void NotifyFilesChanged();
   bool AssembleGenerated(const C_CUString& source, int rebuildAll);
 };

@@ -75,7 +75,33 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   int IsModified() override { return m_modified; }
   void SetModified(int modified) override { m_modified = modified; }
   tagResMgrCapabilities* GetCapabilities() override { return &m_caps; }
-  const char* GetDefiningFile(const char*) override { return m_file.c_str(); }
+  // The equation's text as the parser reads it: resource titles, silences "[ms msec]", "n*" repeats.
+  const char* GetDefiningFile(const char* equation) override {
+    m_text.clear();
+    auto* equations = static_cast<I_EquList*>(GetEquations());
+    auto* resources = static_cast<I_ResList*>(GetResources());
+    I_Equation* e = equation ? equations->FindByName(equation) : nullptr;
+    for (int i = 0; e && i < e->GetEntryCount(); ++i) {
+      tagEquEntry entry{};
+      if (!e->GetEntry(i, &entry)) continue;
+      I_Resource* r = resources->FindById(entry.resourceId);
+      if (!r) continue;
+      std::string term;
+      if (r->GetKind() == kResSilence) {
+        term = "[" + std::to_string(r->GetSilence() ? r->GetSilence()->GetLength() : 0) + " msec]";
+      } else {
+        std::string path = r->GetFile() && r->GetFile()->GetPath() ? r->GetFile()->GetPath() : "";
+        size_t sep = path.find_last_of("\\/");
+        if (sep != std::string::npos) path.erase(0, sep + 1);
+        size_t dot = path.find_last_of('.');
+        if (dot != std::string::npos) path.erase(dot);
+        term = path;
+      }
+      if (entry.repeat > 1) term = std::to_string(entry.repeat) + "*" + term;
+      m_text += (m_text.empty() ? "" : "+") + term;
+    }
+    return m_text.c_str();
+  }
   int Query(int code, void*, void*) override {
     m_queries.push_back(code);
     return 0;
@@ -96,6 +122,7 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   std::vector<std::string>& Folders() { return m_model.Data().folders; }
 
   std::string m_file;
+  std::string m_text;
   svresmgr::ResModel m_model;
   std::vector<int> m_queries;
   int m_share = 0;

@@ -1,0 +1,31 @@
+// C_BuildResMgr: the resource conversion of a build: resource binaries (".rbf"), their placement in the
+// chip's memory banks, the resource objects (".oc") and the sentence-list and EVP objects.
+#pragma once
+
+#include "platform/core/wintypes.h"
+
+class I_ModuleStatInfoMgr;
+
+class C_BuildResMgr {
+ public:
+  C_BuildResMgr() = default;
+  virtual ~C_BuildResMgr() = default;
+
+  // 1 when every step succeeded; the first failing step ends it.
+  int ConvertResources(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr, int option, const char* folder,
+                       const char* sentenceList, const char* evpTable, int addEvpFiles, int skipSentenceLists);
+
+  int AddEvpResources(I_ModuleStatInfoMgr* mgr);
+  int ConvertToBinary(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr, int option, const char* folder);
+  int PlaceResources(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr);
+  int ConvertBinaryToObject(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr, const char* folder);
+  int GenerateSentenceLists(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr, int clock, const char* folder,
+                            const char* sentenceList, const char* evpTable);
+};
+
+// Conversion context of category-9 resources: the manager, the conversion option and the chip.
+struct tagMidiConvertContext {
+  I_ModuleStatInfoMgr* mgr;
+  int option;
+  const char* chip;
+};
