@@ -44,6 +44,7 @@ constexpr WPARAM kResNoticeImportDone = 25;
 constexpr WPARAM kResNoticeExportDone = 26;
 
 // Commands.
+constexpr int kCmdResInfoReport = 32854;
 constexpr int kCmdCopy = 57634;
 constexpr int kCmdCut = 57635;
 constexpr int kCmdPaste = 57637;

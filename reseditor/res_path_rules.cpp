@@ -108,16 +108,19 @@ std::string BuildSoundFileFilter() {
 }
 
 void MakeRelativePath(const char* baseFolder, std::string& path) {
+  // Both separators count; the ".." parts take the separator the path uses.
   std::string base = baseFolder ? baseFolder : "";
   std::string rest = path;
-  size_t bb = base.find('\\'), pb = rest.find('\\');
+  const char* seps = "\\/";
+  char sep = rest.find('/') != std::string::npos && rest.find('\\') == std::string::npos ? '/' : '\\';
+  size_t bb = base.find_first_of(seps), pb = rest.find_first_of(seps);
   if (bb == std::string::npos || bb != pb || strncasecmp(base.c_str(), rest.c_str(), bb) != 0) return;
   base.erase(0, bb + 1);
   rest.erase(0, pb + 1);
   for (;;) {
-    bb = base.find('\\');
+    bb = base.find_first_of(seps);
     if (bb == std::string::npos) break;
-    pb = rest.find('\\');
+    pb = rest.find_first_of(seps);
     if (bb == pb && strncasecmp(base.c_str(), rest.c_str(), bb) == 0) {
       base.erase(0, bb + 1);
       rest.erase(0, pb + 1);
@@ -125,7 +128,7 @@ void MakeRelativePath(const char* baseFolder, std::string& path) {
     }
     std::string up;
     for (char c : base)
-      if (c == '\\') up += "..\\";
+      if (c == '\\' || c == '/') up += std::string("..") + sep;
     rest = up + rest;
     break;
   }

@@ -20,6 +20,7 @@
 #include "platform/shm/global_memory.h"
 #include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
+#include "reseditor/res_info_report.h"
 #include "reseditor/outside_objects.h"
 
 namespace {
@@ -236,6 +237,10 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (id == kCmdCopy && (code == 0 || code == 1)) {
     CopyEquations();
+    return TRUE;
+  }
+  if (id == kCmdResInfoReport && (code == 0 || code == 1)) {
+    ExportResInfoReport();
     return TRUE;
   }
   if (id == kCmdPaste && (code == 0 || code == 1)) {
@@ -728,6 +733,30 @@ void C_IDEResourceWndEx::PasteEquations() {
   RefreshDirectoryList();
   RefreshEquationList();
   RefreshSoundList();
+}
+
+void C_IDEResourceWndEx::ExportResInfoReport() {
+  if (!m_manager) return;
+  std::string file = m_manager->GetFileName() ? m_manager->GetFileName() : "";
+  size_t cut = file.find_last_of("\\/");
+  std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
+  size_t dot = name.rfind('.');
+  std::string title = dot == std::string::npos ? name : name.substr(0, dot);
+  // The folder an export with resources makes: named like the resource file, beside it.
+  std::string folder = cut == std::string::npos ? title : file.substr(0, cut + 1) + title;
+  std::string defaultName = title + "_ResInfo";
+  CFileDialog dialog(FALSE, "txt", defaultName.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "(*.txt)|*.txt|All Files(*.*)|*.*||", this);
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  if (dialog.DoModal() != IDOK) return;
+  std::string path = static_cast<const char*>(dialog.GetPathName());
+  FILE* out = pfs::OpenFile(path, "w");
+  if (!out) return;
+  std::string text = BuildResInfoReport(m_manager);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fclose(out);
+  CWinApp* app = AfxGetApp();
+  ::MessageBox(m_hWnd, path.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
 }
 
 // ---- creation ------------------------------------------------------------------------------------

@@ -128,6 +128,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void PasteEquations();
   // The manager's modified state; a change is told to the project unless attaching.
   void MarkModified(int flag);
+  // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
+  void ExportResInfoReport();
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.
   bool ReadEquationClipboard(std::vector<struct S_EquClipEquation>* out);
   UINT ClipboardFormat() const { return m_clipboardFormat; }

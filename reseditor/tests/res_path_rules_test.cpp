@@ -69,7 +69,9 @@ TEST(RelativePath, ComponentsCompareWithoutCase) {
               {"D:\\x\\", "C:\\y.wav", "C:\\y.wav"},
               {"C:\\proj\\res", "C:\\proj\\res\\a.wav", "res\\a.wav"},
               {"c:\\PROJ\\", "C:\\proj\\a\\b.wav", "a\\b.wav"},
-              {"C:\\p\\q\\r\\", "C:\\p\\z.wav", "..\\..\\z.wav"}};
+              {"C:\\p\\q\\r\\", "C:\\p\\z.wav", "..\\..\\z.wav"},
+              {"/tmp/a/", "/tmp/a/snd/x.wav", "snd/x.wav"},
+              {"/p/q/", "/p/z/y.wav", "../z/y.wav"}};
   for (const auto& r : rows) {
     std::string p = r.path;
     MakeRelativePath(r.base, p);
