@@ -1,0 +1,479 @@
+// SvIDE: the shell stand-in as a program a user or a script drives. It loads the plug-ins by name
+// from its own folder (SvIDEWrap, Build720, SvIDEOptionDlg, SVKResEditor), hands them the host
+// objects of svide_host and writes what they report: results on stdout, messages on stderr.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/cu_ini_file.h"
+#include "base/messages.h"
+#include "builder/build_interface.h"
+#include "outside/harvel/harvel_interfaces.h"
+#include "outside/svide/host_build_project.h"
+#include "outside/svide/host_ice_manager.h"
+#include "outside/svide/host_ide_host.h"
+#include "outside/svide/host_main_window.h"
+#include "outside/svide/host_project_settings.h"
+#include "outside/svide/host_res_edit_project.h"
+#include "outside/svide/host_tool_settings.h"
+#include "outside/svide/host_workspace_view.h"
+#include "outside/svide/sv_project.h"
+#include "outside/svresmgr/resource_mgr.h"
+#include "platform/fs/fs.h"
+#include "platform/fw/wnd.h"
+#include "platform/fw/string_class.h"
+#include "platform/gdi/capture.h"
+#include "platform/module/module.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/window.h"
+#include "reseditor/ide_resource_wnd.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "Usage: SvIDE <command> [arguments]\n"
+    "\n"
+    "Commands:\n"
+    "  new <folder> --chip <chip>     create a project <folder>/<name>.sprj for the chip (K720A050, ...)\n"
+    "  build <project> [--rebuild]    build the project; prints every output record as\n"
+    "                                 \"kind source: text\" (1 information, 2 warning, 3 error)\n"
+    "  clean <project>                remove the outputs of the project's configuration folder\n"
+    "  options <project> [--png FILE] show the project's option dialog (headless: captured to FILE)\n"
+    "  resources <project> [--png FILE]\n"
+    "                                 show the project's resource window (headless: captured to FILE)\n"
+    "  --help                         this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the command failed (a build with errors), 2 on bad usage.\n";
+
+using PFN_CreateNewProj = int (*)(HWND, CString, CString, CString, int);
+using PFN_OpenProject = int (*)(const char*, HWND, I_IceManager*, I_SvProject**);
+using PFN_ShowOptionDlg = int (*)(I_SvProject*, HWND);
+
+// A script project of the speech chips: the wrapper hands it to the project manager as kind 2.
+constexpr int kScriptProject = 2;
+
+void Message(const std::string& text) {
+  std::fprintf(stderr, "SvIDE: %s\n", text.c_str());
+  std::fflush(stderr);
+}
+
+std::string Folder(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string Leaf(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  size_t slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[4096] = {};
+  std::string cwd = GetCurrentDirectory(sizeof(buffer), buffer) ? buffer : ".";
+  return cwd + (cwd.empty() || cwd.back() == '/' ? "" : "/") + path;
+}
+
+// A project file list entry: relative names are taken from the project folder.
+std::string InProject(const std::string& folder, const std::string& name) {
+  std::string n = name;
+  for (char& c : n)
+    if (c == '\\') c = '/';
+  if (!n.empty() && n[0] == '/') return n;
+  return folder + "/" + n;
+}
+
+// A plug-in module of the program folder; freed when the object goes.
+class Module {
+ public:
+  explicit Module(const char* name) : m_name(name), m_module(LoadLibrary(name)) {}
+  ~Module() {
+    if (m_module) FreeLibrary(m_module);
+  }
+  Module(const Module&) = delete;
+  Module& operator=(const Module&) = delete;
+  template <class F>
+  F Find(const char* entry) {
+    if (!m_module) {
+      Message(std::string("cannot load the module ") + m_name + " from " + sys::ProgramFolder());
+      return nullptr;
+    }
+    auto f = reinterpret_cast<F>(GetProcAddress(m_module, entry));
+    if (!f) Message(std::string("the module ") + m_name + " has no export " + entry);
+    return f;
+  }
+
+ private:
+  const char* m_name;
+  HMODULE m_module;
+};
+
+// The project opened through the project wrapper; closed and released when it goes.
+class OpenedProject {
+ public:
+  OpenedProject(Module& wrapper, const std::string& path, HWND owner) {
+    auto open = wrapper.Find<PFN_OpenProject>("OpenProject");
+    if (!open) return;
+    if (!pfs::IsRegularFile(path)) {
+      Message("no project file " + path);
+      return;
+    }
+    if (!open(path.c_str(), owner, &m_ice, &m_project) || !m_project) {
+      Message("the project wrapper could not open " + path);
+      m_project = nullptr;
+    }
+  }
+  ~OpenedProject() {
+    if (m_project) {
+      m_project->Close();
+      m_project->Release(nullptr);
+    }
+  }
+  OpenedProject(const OpenedProject&) = delete;
+  OpenedProject& operator=(const OpenedProject&) = delete;
+  I_SvProject* operator->() const { return m_project; }
+  explicit operator bool() const { return m_project != nullptr; }
+  I_SvProject* get() const { return m_project; }
+
+ private:
+  C_HostIceManager m_ice;
+  I_SvProject* m_project = nullptr;
+};
+
+// The project's folders as the shell's build project: the compiled folder becomes the code node
+// (assembled through K720Asm, linked through K720Link), the resource folder the resource-file node.
+struct BuildSetup {
+  C_HostBuildProject project;
+  C_HostProjectSettings settings;
+  C_HostToolSettings tools;
+  C_HostWorkspaceView view;
+  C_HostIDEHost host;
+  C_HostProjectFile projectFile;
+};
+
+bool Describe(I_SvProject* project, const std::string& projectPath, HWND window, BuildSetup& s) {
+  I_ProjectManager* manager = project->GetProjectManager();
+  I_ProjectSettings* ps = manager ? manager->GetSettings() : nullptr;
+  if (!ps) {
+    Message("the project manager gives no settings for " + projectPath);
+    return false;
+  }
+  std::string folder = Folder(projectPath);
+  s.projectFile.path = projectPath;
+  s.settings.chip = ps->GetBodyName() ? ps->GetBodyName() : "";
+  if (s.settings.chip.empty()) {
+    Message("the project names no chip body (BodyName)");
+    return false;
+  }
+  std::string output = ps->GetOutputName() ? ps->GetOutputName() : "";
+  if (output.empty()) {
+    output = Leaf(projectPath);
+    size_t dot = output.rfind('.');
+    if (dot != std::string::npos) output.erase(dot);
+  }
+  s.settings.targetName = output;
+  s.settings.folderText = folder + "/";
+  s.settings.targetKind = ps->GetTargetKind() ? ps->GetTargetKind() : 1;
+  if (ps->GetMaxErrors() > 0) s.settings.maxErrors = ps->GetMaxErrors();
+  if (ps->GetMaxWarnings() > 0) s.settings.maxWarnings = ps->GetMaxWarnings();
+  s.settings.projectType = ps->GetProjectType();
+  C_CUStringList include, library;
+  ps->GetIncludeFolders(&include);
+  ps->GetLibraryFolders(&library);
+  for (int i = 0; i < include.GetCount(); ++i) s.settings.includeFolders.push_back(InProject(folder, include.GetAt(i)));
+  for (int i = 0; i < library.GetCount(); ++i) s.settings.libraryFolders.push_back(InProject(folder, library.GetAt(i)));
+
+  C_HostProjectNode& code = s.project.AddNode("Code");
+  code.hasAssembler = code.hasLinker = true;
+  code.assembler.modulePath = "K720Asm.dll";
+  code.linker.modulePath = "K720Link.dll";
+  C_HostProjectNode* resources = nullptr;
+  if (I_ProjectFolderList* folders = manager->GetFolders()) {
+    for (int i = 0; i < folders->GetCount(); ++i) {
+      I_ProjectFolder* f = folders->GetAt(i);
+      if (!f) continue;
+      bool resource = f == manager->GetResourceFolder();
+      if (!resource && !f->CanCompile()) continue;
+      if (resource && !resources) resources = &s.project.AddNode("Resource");
+      C_HostProjectNode& node = resource ? *resources : code;
+      if (I_ProjectFileList* files = f->GetFiles()) {
+        for (int k = 0; k < files->GetCount(); ++k) {
+          const char* name = files->GetAt(k);
+          if (!name || !*name) continue;
+          std::string path = InProject(folder, name);
+          node.files.Add(path.c_str());
+          s.project.projectFiles.push_back(path);
+        }
+      }
+    }
+  }
+  s.host.outputRoot = folder + "/";
+  s.host.outputWindow = window;
+  s.host.projectSettings = &s.settings;
+  s.host.toolSettings = &s.tools;
+  s.host.workspaceView = &s.view;
+  return true;
+}
+
+std::string RecordLine(const tagOutputRecord& r) {
+  std::string source(r.source, strnlen(r.source, sizeof(r.source)));
+  std::string text(r.text, strnlen(r.text, sizeof(r.text)));
+  return std::to_string(r.kind) + " " + source + ": " + text;
+}
+
+int CommandNew(const std::vector<std::string>& args) {
+  std::string folder, chip;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--chip" && i + 1 < args.size()) {
+      chip = args[++i];
+    } else if (folder.empty() && args[i].rfind("--", 0) != 0) {
+      folder = args[i];
+    } else {
+      Message("new: unexpected argument " + args[i]);
+      return 2;
+    }
+  }
+  if (folder.empty() || chip.empty()) {
+    Message("new: a folder and --chip <chip> are needed");
+    return 2;
+  }
+  folder = Absolute(folder);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string stem = Leaf(folder);
+  std::string project = folder + "/" + stem + ".sprj";
+  if (pfs::FileExists(project)) {
+    Message("a project is already there: " + project);
+    return 1;
+  }
+  if (!pfs::CreateFolderTree(folder)) {
+    Message("cannot create the folder " + folder);
+    return 1;
+  }
+  Module wrapper("SvIDEWrap.dll");
+  auto create = wrapper.Find<PFN_CreateNewProj>("CreateNewProj");
+  if (!create) return 1;
+  C_HostMainWindow window;
+  if (!create(window.GetSafeHwnd(), CString(folder.c_str()), CString((stem + ".sprj").c_str()), CString(chip.c_str()),
+              kScriptProject) ||
+      !pfs::IsRegularFile(project)) {
+    Message("the project manager did not create " + project);
+    return 1;
+  }
+  std::printf("%s\n", project.c_str());
+  return 0;
+}
+
+int CommandBuild(const std::vector<std::string>& args) {
+  std::string path;
+  int rebuild = 0;
+  for (const std::string& a : args) {
+    if (a == "--rebuild") {
+      rebuild = 1;
+    } else if (path.empty() && a.rfind("--", 0) != 0) {
+      path = a;
+    } else {
+      Message("build: unexpected argument " + a);
+      return 2;
+    }
+  }
+  if (path.empty()) {
+    Message("build: a project file is needed");
+    return 2;
+  }
+  path = Absolute(path);
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  BuildSetup setup;
+  if (!Describe(project.get(), path, window.GetSafeHwnd(), setup)) return 1;
+  pfs::CreateFolderTree(setup.host.OutputFolder());
+
+  Module builderModule("Build720.dll");
+  auto create = builderModule.Find<PFN_CreateBuildInstance>("CreateBuildInstance");
+  if (!create) return 1;
+  I_Build* made = nullptr;
+  if (create(&setup.project, &made) != 1 || !made) {
+    Message("Build720 made no builder");
+    return 1;
+  }
+  auto* build = static_cast<I_Build3*>(made);
+  int errors = 0;
+  window.onRecord = [&errors](const tagOutputRecord& r) {
+    if (r.kind == kOutputError) ++errors;
+    std::printf("%s\n", RecordLine(r).c_str());
+    std::fflush(stdout);
+  };
+  build->Initialize(&setup.host, &setup.projectFile);
+  window.messageCounter = [build](int* kind) { return build->CountMessage(kind); };
+  C_CUIniFile store(path.c_str());
+  store.Load();
+  build->LoadProjectOptions(&store);
+  int built = build->Build(rebuild, 0);
+  msg::pump_messages();
+  build->Release();
+  window.onRecord = nullptr;
+  window.messageCounter = nullptr;
+  if (built != 1 || errors) {
+    Message("the build of " + path + " failed");
+    return 1;
+  }
+  return 0;
+}
+
+int CommandClean(const std::vector<std::string>& args) {
+  if (args.size() != 1) {
+    Message("clean: one project file is needed");
+    return 2;
+  }
+  std::string path = Absolute(args[0]);
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  project->CleanProject();
+  BuildSetup setup;
+  if (!Describe(project.get(), path, window.GetSafeHwnd(), setup)) return 1;
+  std::string outputs = setup.host.OutputFolder();
+  if (pfs::IsDirectory(outputs) && !pfs::RemoveTree(outputs)) {
+    Message("cannot remove " + outputs);
+    return 1;
+  }
+  std::printf("Removed %s\n", outputs.c_str());
+  return 0;
+}
+
+// The PNG a headless window is captured to: --png FILE, or beside the project.
+bool ShowArgs(const std::vector<std::string>& args, const char* command, const char* suffix, std::string* path,
+              std::string* png) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--png" && i + 1 < args.size()) {
+      *png = Absolute(args[++i]);
+    } else if (path->empty() && args[i].rfind("--", 0) != 0) {
+      *path = Absolute(args[i]);
+    } else {
+      Message(std::string(command) + ": unexpected argument " + args[i]);
+      return false;
+    }
+  }
+  if (path->empty()) {
+    Message(std::string(command) + ": a project file is needed");
+    return false;
+  }
+  if (png->empty()) {
+    std::string stem = *path;
+    size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && stem.find('/', dot) == std::string::npos) stem.erase(dot);
+    *png = stem + suffix;
+  }
+  return true;
+}
+
+int CommandOptions(const std::vector<std::string>& args) {
+  std::string path, png;
+  if (!ShowArgs(args, "options", "_options.png", &path, &png)) return 2;
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  Module dialogs("SvIDEOptionDlg.dll");
+  auto show = dialogs.Find<PFN_ShowOptionDlg>("ShowOptionDlg");
+  if (!show) return 1;
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  // Headless: the dialog is captured while it is up and cancelled, so nothing of the project changes.
+  std::string captured, error;
+  uihost::ScopedScript script;
+  uihost::answer_dialog([&](HWND dialog) {
+    msg::pump_messages();
+    if (gdi::CaptureWindowToPng(dialog, png, &error)) captured = png;
+    return IDCANCEL;
+  });
+  show(project.get(), window.GetSafeHwnd());
+  for (const std::string& e : uihost::errors()) Message(e);
+  if (captured.empty()) {
+    Message("the option dialog was not shown" + (error.empty() ? std::string() : ": " + error));
+    return 1;
+  }
+  std::printf("%s\n", captured.c_str());
+  return 0;
+}
+
+int CommandResources(const std::vector<std::string>& args) {
+  std::string path, png;
+  if (!ShowArgs(args, "resources", "_resources.png", &path, &png)) return 2;
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  Module editor("SVKResEditor.dll");
+  auto create = editor.Find<PFN_CreateResWndEx>("CreateResWndEx");
+  if (!create) return 1;
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  BuildSetup setup;
+  if (!Describe(project.get(), path, window.GetSafeHwnd(), setup)) return 1;
+  C_HostResEditProject resProject;
+  resProject.bodyName = setup.settings.chip;
+  if (!resProject.LoadResourceManager("")) {
+    Message("cannot load the resource manager SvResMgrDll from " + sys::ProgramFolder());
+    return 1;
+  }
+  if (setup.project.nodes.size() > 1) {
+    I_CUStringList& files = setup.project.nodes[1]->files;
+    for (int i = 0; i < files.GetCount(); ++i) resProject.AddResourceFile(files.GetAt(i));
+    if (files.GetCount() > 0) resProject.activeFile = files.GetAt(0);
+  }
+  if (I_ResourceMgr* manager = resProject.GetResourceManager()) manager->SetHostWindow(window.GetSafeHwnd());
+  constexpr int kWidth = 360, kHeight = 420;
+  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  I_IDEResourceWndEx* face = nullptr;
+  if (!create(window.GetSafeHwnd(), frame, &face) || !face) {
+    DestroyWindow(frame);
+    Message("SVKResEditor made no resource window");
+    return 1;
+  }
+  // The shell docks the window over its frame and shows it.
+  if (CWnd* wnd = face->GetWnd())
+    ::SetWindowPos(wnd->GetSafeHwnd(), nullptr, 0, 0, kWidth, kHeight, SWP_NOZORDER | SWP_SHOWWINDOW);
+  face->SetProject(&resProject);
+  msg::pump_messages();
+  msg::pump_messages();
+  std::string error;
+  bool ok = gdi::CaptureWindowToPng(frame, png, &error);
+  face->SetProject(nullptr);
+  face->Release();
+  DestroyWindow(frame);
+  msg::pump_messages();
+  if (!ok) {
+    Message("cannot capture the resource window: " + error);
+    return 1;
+  }
+  std::printf("%s\n", png.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string command = args[0];
+  args.erase(args.begin());
+  if (command == "--help" || command == "-h" || command == "help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "new") return CommandNew(args);
+  if (command == "build") return CommandBuild(args);
+  if (command == "clean") return CommandClean(args);
+  if (command == "options") return CommandOptions(args);
+  if (command == "resources") return CommandResources(args);
+  Message("unknown command " + command);
+  std::fputs(kUsage, stderr);
+  return 2;
+}
