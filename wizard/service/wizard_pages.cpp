@@ -1,0 +1,220 @@
+// The wizard's page containers: child windows from their templates, the hints they were given and
+// the checks they pass to the code generators.
+#include "wizard/service/wizard_pages.h"
+
+#include "project/kestrul_info_mgr.h"
+#include "wizard/model/app_wizard_720.h"
+#include "wizard/model/input_action_720.h"
+#include "wizard/model/output_state_720.h"
+
+namespace {
+
+ui::DialogTemplate PageTemplate(UINT id) {
+  ui::DialogTemplate t{id, "", "MS Shell Dlg", 8, 0, 0, 240, 120, WS_CHILD | DS_CONTROL, 0, {}};
+  t.items = {
+      {IDC_TFW_PAGE_TITLE, WC_STATIC, "", 6, 6, 228, 10, 0},
+      {IDC_TFW_PAGE_CHIP, WC_STATIC, "", 6, 20, 228, 10, 0},
+      {IDC_TFW_HINT_EDIT, WC_EDIT, "", 6, 34, 228, 80, ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL},
+  };
+  return t;
+}
+
+const ui::DialogTemplate& TemplateOf(UINT id) {
+  static const ui::DialogTemplate synth = PageTemplate(IDD_TFW_SYNTH_PAGE), io = PageTemplate(IDD_TFW_IO_PAGE),
+                                  input = PageTemplate(IDD_TFW_INPUT_ACTION), output = PageTemplate(IDD_TFW_OUTPUT_STATE);
+  switch (id) {
+    case IDD_TFW_SYNTH_PAGE: return synth;
+    case IDD_TFW_IO_PAGE: return io;
+    case IDD_TFW_INPUT_ACTION: return input;
+    default: return output;
+  }
+}
+
+const char* TitleOf(UINT id) {
+  switch (id) {
+    case IDD_TFW_SYNTH_PAGE: return "Audio Synthesizer";
+    case IDD_TFW_IO_PAGE: return "IO Settings";
+    case IDD_TFW_INPUT_ACTION: return "Input Action";
+    default: return "Output State";
+  }
+}
+
+I_KestrulInfoMgr2* ScriptInfo(C_ModuleStatInfoMgr* info) {
+  void* p = nullptr;
+  return info && info->QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
+}
+
+}  // namespace
+
+BOOL C_TFWPageContainer::CreatePage(CWnd* parent) { return CreateIndirect(m_pTemplate, parent); }
+
+BOOL C_TFWPageContainer::OnInitDialog() {
+  CDialog::OnInitDialog();
+  if (CWnd* title = GetDlgItem(IDC_TFW_PAGE_TITLE)) title->SetWindowText(TitleOf(m_pTemplate->id));
+  if (CWnd* chip = GetDlgItem(IDC_TFW_PAGE_CHIP)) chip->SetWindowText(m_info.c_str());
+  ShowHints();
+  return TRUE;
+}
+
+void C_TFWPageContainer::SetInfoText(const std::string& text) {
+  m_info = text;
+  if (m_hWnd)
+    if (CWnd* chip = GetDlgItem(IDC_TFW_PAGE_CHIP)) chip->SetWindowText(m_info.c_str());
+}
+
+void C_TFWPageContainer::SetControlHint(const char* control, const char* hint) {
+  m_hints[control ? control : ""] = hint ? hint : "";
+  ShowHints();
+}
+
+void C_TFWPageContainer::ShowHints() {
+  if (!m_hWnd) return;
+  CWnd* edit = GetDlgItem(IDC_TFW_HINT_EDIT);
+  if (!edit) return;
+  // Shown as text, never used as a format.
+  std::string text;
+  for (const auto& [name, hint] : m_hints) {
+    if (!text.empty()) text += "\r\n";
+    text += name + ": " + hint;
+  }
+  edit->SetWindowText(text.c_str());
+}
+
+void C_TFWPageContainer::SetCheckOutcome(int result, int kind, const char* text) {
+  m_outcome.set = true;
+  m_outcome.result = result;
+  m_outcome.kind = kind;
+  m_outcome.text = text ? text : "";
+}
+
+C_TFWPinSelPropertyPage720::C_TFWPinSelPropertyPage720(CWnd* parent)
+    : C_TFWPageContainer(&TemplateOf(IDD_TFW_SYNTH_PAGE), parent) {}
+
+C_TFWPinSelPropertyPage720::~C_TFWPinSelPropertyPage720() {
+  if (m_hWnd) DestroyWindow();
+}
+
+void C_TFWPinSelPropertyPage720::Setup(const char* chipName, std::map<std::string, int>*, C_ModuleStatInfoMgr* info,
+                                       I_ChipObject* chip, I_ModuleStatInfoMgr* host, int, int) {
+  m_chipName = chipName ? chipName : "";
+  m_pInfo = info;
+  m_pHost = host;
+  if (host && info) {
+    void* part = nullptr;
+    if (host->QueryPart(kPartAttached10, &part) && part) info->SetAttachedPart10(part);
+    part = nullptr;
+    if (host->QueryPart(kPartAttached11, &part) && part) info->SetAttachedPart11(part);
+  }
+  m_pins.Load(m_chipName.c_str(), info);
+  m_checker.Initialize(m_chipName.c_str(), info, chip);
+  SetInfoText("Chip: " + m_chipName);
+}
+
+int C_TFWPinSelPropertyPage720::Validate() {
+  m_errorKind = 0;
+  m_errorText.clear();
+  if (!m_outcome.set) return 1;
+  if (!m_outcome.result) {
+    m_errorKind = m_outcome.kind;
+    m_errorText = m_outcome.text;
+  }
+  return m_outcome.result;
+}
+
+int C_TFWPinSelPropertyPage720::RunMaskOption(int, HWND) {
+  ++m_maskOptionRuns;
+  return -1;
+}
+
+C_TFWIOSetting720::C_TFWIOSetting720(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_IO_PAGE), parent) {}
+
+void C_TFWIOSetting720::AttachProjectInfo(C_ModuleStatInfoMgr* info, C_TFPinSelectionChecker*, C_TFPinMapping*) {
+  m_pInfo = info;
+}
+
+void C_TFWIOSetting720::Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr*,
+                              I_ChipObject*, I_ModuleStatInfoMgr*, int, int) {
+  std::string text = std::string("Chip: ") + (chipName ? chipName : "");
+  if (registerMap && !registerMap->empty()) text += ", ports " + std::to_string(registerMap->size());
+  SetInfoText(text);
+}
+
+C_InputActionDlg::C_InputActionDlg(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_INPUT_ACTION), parent) {}
+
+void C_InputActionDlg::SetProjectInfo(C_ModuleStatInfoMgr* info) {
+  m_pInfo = info;
+  RefreshFromGenerator();
+}
+
+int C_InputActionDlg::RefreshFromGenerator() {
+  I_KestrulInfoMgr2* script = ScriptInfo(m_pInfo);
+  if (!m_pGenerator || !script) return 0;
+  const int keys = script->GetKeyMatrixInputPinNum() * script->GetKeyMatrixOutputPinNum();
+  m_pGenerator->SetKeyCounts(keys, script->GetDirectTriggerNum());
+  SetInfoText("Keys: " + std::to_string(keys) + ", triggers: " + std::to_string(script->GetDirectTriggerNum()) +
+              ", states: " + std::to_string(m_pGenerator->GetStateCount()));
+  return 1;
+}
+
+void C_InputActionDlg::SetOutputStatesAvailable(bool available) {
+  if (m_pGenerator) m_pGenerator->SetOutputStatesAvailable(available ? 1 : 0);
+}
+
+void C_InputActionDlg::SetReservedWords(const std::vector<std::string>& words) {
+  if (m_pGenerator) m_pGenerator->SetReservedWords(words);
+}
+
+int C_InputActionDlg::CheckWithMessage(std::string& text) {
+  if (m_outcome.set) {
+    text = m_outcome.result ? "" : m_outcome.text;
+    return m_outcome.result;
+  }
+  if (!m_pGenerator) return 0;
+  std::string generated;
+  int r = m_pGenerator->GenerateAndWrite(generated);
+  text = r ? "" : generated;
+  return r;
+}
+
+int C_InputActionDlg::Check() {
+  if (m_outcome.set) return m_outcome.result;
+  return m_pGenerator ? m_pGenerator->CheckSettings() : 0;
+}
+
+C_OutputStateDlg::C_OutputStateDlg(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_OUTPUT_STATE), parent) {}
+
+void C_OutputStateDlg::SetProjectInfo(C_ModuleStatInfoMgr* info) {
+  m_pInfo = info;
+  RefreshFromGenerator();
+}
+
+int C_OutputStateDlg::RefreshFromGenerator() {
+  I_KestrulInfoMgr2* script = ScriptInfo(m_pInfo);
+  if (!m_pGenerator || !script) return 0;
+  m_pGenerator->SetOutputCount(script->GetOutputPinNum(), 0);
+  SetInfoText("Outputs: " + std::to_string(script->GetOutputPinNum()) +
+              ", states: " + std::to_string(m_pGenerator->GetStateCount()));
+  return 1;
+}
+
+bool C_OutputStateDlg::HasOutputStates() {
+  if (!m_pGenerator) return false;
+  if (m_outcome.set) return m_outcome.result != 0;
+  return m_pGenerator->HasOutputStates();
+}
+
+void C_OutputStateDlg::SetReservedWords(const std::vector<std::string>& words) {
+  if (m_pGenerator) m_pGenerator->SetReservedWords(words);
+}
+
+int C_OutputStateDlg::CheckWithMessage(std::string& text) {
+  if (m_outcome.set) {
+    text = m_outcome.result ? "" : m_outcome.text;
+    return m_outcome.result;
+  }
+  if (!m_pGenerator) return 0;
+  std::string generated;
+  int r = m_pGenerator->GenerateAndWrite(generated);
+  text = r ? "" : generated;
+  return r;
+}

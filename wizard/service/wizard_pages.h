@@ -1,0 +1,148 @@
+// The wizard's pages as the wizard object drives them: "Audio Synthesizer" (template 3008), "IO
+// Settings" (3010), "Input Action" and "Output State". These are the page containers the wizard
+// builds until the full pages of wizard/pages/ replace them: real child windows that show their
+// title, chip and the hints they were given, and pass their checks to the code generators.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/chip_info_interfaces.h"
+#include "base/cu_string.h"
+#include "platform/fw/fw.h"
+#include "project/module_stat_info_mgr.h"
+#include "wizard/model/pin_mapping.h"
+#include "wizard/model/pin_selection_checker.h"
+
+class I_AppWizard;
+class C_InputAction720;
+class C_OutputState720;
+class C_TFWIOSetting720;
+
+enum : UINT { IDD_TFW_SYNTH_PAGE = 3008, IDD_TFW_IO_PAGE = 3010, IDD_TFW_INPUT_ACTION = 3020, IDD_TFW_OUTPUT_STATE = 3021 };
+enum : int { IDC_TFW_PAGE_TITLE = 3001, IDC_TFW_PAGE_CHIP = 3002, IDC_TFW_HINT_EDIT = 3166 };
+
+// The page's change notification: (ignored, change kind).
+typedef int (*PFN_PageNotify)(int, unsigned);
+typedef void (*PFN_PageModified)(int);
+
+// What a page's check answers; a test may give a page another outcome.
+struct PageCheckOutcome {
+  bool set = false;
+  int result = 1;
+  int kind = 0;
+  std::string text;
+};
+
+class C_TFWPageContainer : public CDialog {
+ public:
+  C_TFWPageContainer(const ui::DialogTemplate* tmpl, CWnd* parent) : CDialog(tmpl, parent), m_pTemplate(tmpl) {}
+  BOOL CreatePage(CWnd* parent);
+  void SetControlHint(const char* control, const char* hint);
+  const std::map<std::string, std::string>& Hints() const { return m_hints; }
+  void SetModifiedCallback(PFN_PageModified callback) { m_pModified = callback; }
+  PFN_PageModified GetModifiedCallback() const { return m_pModified; }
+  void SetCheckOutcome(int result, int kind, const char* text);
+  // The one line under the title (chip, counts).
+  void SetInfoText(const std::string& text);
+
+  PFN_PageNotify m_pNotify = nullptr;
+
+ protected:
+  BOOL OnInitDialog() override;
+  void ShowHints();
+  const ui::DialogTemplate* m_pTemplate;
+  std::map<std::string, std::string> m_hints;
+  PFN_PageModified m_pModified = nullptr;
+  PageCheckOutcome m_outcome;
+  std::string m_info;
+};
+
+class C_TFWPinSelPropertyPage720 : public C_TFWPageContainer {
+ public:
+  explicit C_TFWPinSelPropertyPage720(CWnd* parent);
+  ~C_TFWPinSelPropertyPage720() override;
+  void Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr* info,
+             I_ChipObject* chip, I_ModuleStatInfoMgr* host, int mode, int unused);
+  void SetFullMode(BYTE full) { m_fullMode = full; }
+  C_ModuleStatInfoMgr* GetProjectInfo() { return m_pInfo; }
+  C_TFPinSelectionChecker* GetPinSelectionChecker() { return &m_checker; }
+  C_TFPinMapping* GetPinMapping() { return &m_pins; }
+  void SetIOPage(C_TFWIOSetting720* page) { m_pIOPage = page; }
+  // 1 when valid; else 0 with the error kind (1 this page, 2 the further pin-use check) and text.
+  int Validate();
+  int GetErrorKind() const { return m_errorKind; }
+  const std::string& GetErrorText() const { return m_errorText; }
+  void StoreToProjectInfo() { ++m_stores; }
+  void CommitSettings() { ++m_commits; }
+  int RunMaskOption(int mode, HWND parent);
+  int Stores() const { return m_stores; }
+  int Commits() const { return m_commits; }
+  int MaskOptionRuns() const { return m_maskOptionRuns; }
+
+ private:
+  std::string m_chipName;
+  C_ModuleStatInfoMgr* m_pInfo = nullptr;
+  I_ModuleStatInfoMgr* m_pHost = nullptr;
+  C_TFPinSelectionChecker m_checker;
+  C_TFPinMapping m_pins;
+  C_TFWIOSetting720* m_pIOPage = nullptr;
+  BYTE m_fullMode = 1;
+  int m_errorKind = 0;
+  std::string m_errorText;
+  int m_stores = 0, m_commits = 0, m_maskOptionRuns = 0;
+};
+
+class C_TFWIOSetting720 : public C_TFWPageContainer {
+ public:
+  explicit C_TFWIOSetting720(CWnd* parent);
+  void AttachProjectInfo(C_ModuleStatInfoMgr* info, C_TFPinSelectionChecker* checker, C_TFPinMapping* pins);
+  void Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr* info,
+             I_ChipObject* chip, I_ModuleStatInfoMgr* host, int, int);
+  void SetAppWizard(I_AppWizard* container) { m_pAppWizard = container; }
+  void SetFullMode(BYTE full) { m_fullMode = full; }
+  void ApplyIOSettings() { ++m_applies; }
+  int Applies() const { return m_applies; }
+
+ private:
+  C_ModuleStatInfoMgr* m_pInfo = nullptr;
+  I_AppWizard* m_pAppWizard = nullptr;
+  BYTE m_fullMode = 1;
+  int m_applies = 0;
+};
+
+class C_InputActionDlg : public C_TFWPageContainer {
+ public:
+  explicit C_InputActionDlg(CWnd* parent);
+  void SetGenerator(C_InputAction720* generator) { m_pGenerator = generator; }
+  void SetProjectInfo(C_ModuleStatInfoMgr* info);
+  void SetReservedWordSource(void* source) { m_pReservedWordSource = source; }
+  int RefreshFromGenerator();
+  void SetOutputStatesAvailable(bool available);
+  void SetReservedWords(const std::vector<std::string>& words);
+  int CheckWithMessage(std::string& text);
+  int Check();
+
+ private:
+  C_InputAction720* m_pGenerator = nullptr;
+  C_ModuleStatInfoMgr* m_pInfo = nullptr;
+  void* m_pReservedWordSource = nullptr;
+};
+
+class C_OutputStateDlg : public C_TFWPageContainer {
+ public:
+  explicit C_OutputStateDlg(CWnd* parent);
+  void SetGenerator(C_OutputState720* generator) { m_pGenerator = generator; }
+  void SetProjectInfo(C_ModuleStatInfoMgr* info);
+  void SetReservedWordSource(void* source) { m_pReservedWordSource = source; }
+  int RefreshFromGenerator();
+  bool HasOutputStates();
+  void SetReservedWords(const std::vector<std::string>& words);
+  int CheckWithMessage(std::string& text);
+
+ private:
+  C_OutputState720* m_pGenerator = nullptr;
+  C_ModuleStatInfoMgr* m_pInfo = nullptr;
+  void* m_pReservedWordSource = nullptr;
+};
