@@ -53,6 +53,8 @@ class C_ActionEvent : public I_ActionEvent, public C_CUItem {
 
   int GetId() const override { return m_nID; }
   int GetMainIndex() const override { return m_mainIndex; }
+  // Editing an event rewrites its index in place.
+  void SetMainIndex(int mainIndex) { m_mainIndex = mainIndex; }
   void SetId(int id) override { m_nID = id; }
   DWORD GetTime() const override;
   void SetTime(DWORD ms) override;

@@ -1,15 +1,84 @@
-// The user event strip: its background, the cursor, hover line and selection.
+// The user event strip: background, event markers and region pennants with their labels, the cursor,
+// hover line and selection; range selection by the shared mouse protocol; the event and region popups.
 #include "lumetra/ui/user_event_wnd.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
+#include "audio/action_event_mgr.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/lmt_util.h"
+#include "lumetra/ui/event_condition_dlgs.h"
+#include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/time_line_mouse.h"
+#include "platform/ui/menu.h"
 
-C_UserEventWnd::C_UserEventWnd() { LMTRegisterTimeLineClass("C_UserEventWnd"); }
+BEGIN_MESSAGE_MAP(C_UserEventWnd, CWnd)
+  ON_COMMAND(ID_USER_EVENT_DELETE, OnDeleteEvent)
+  ON_COMMAND(ID_USER_EVENT_EDIT, OnEditEvent)
+  ON_COMMAND(ID_USER_SILENCE_DELETE, OnDeleteSilenceRegion)
+  ON_COMMAND(ID_USER_SILENCE_EDIT, OnEditSilenceRegion)
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr COLORREF kBackground = 0xD6D6AF;
+constexpr COLORREF kOutline = 0x400000;
+constexpr COLORREF kSelected = 0x0000FF;
+constexpr COLORREF kEvent = 0x80FFFF;
+constexpr COLORREF kSegment = 0xC81428;
+constexpr COLORREF kRegion = 0xFF80FF;
+constexpr COLORREF kLabel = 0x004000;
+
+const ui::MenuTemplate kMenu285{IDR_USER_EVENT_MENU,
+                                {{0, "User Event1", 0,
+                                  {{ID_USER_EVENT_DELETE, "&Delete Event"}, {ID_USER_EVENT_EDIT, "&Edit Event"}}},
+                                 {0, "User Silence Region1", 0,
+                                  {{ID_USER_SILENCE_DELETE, "Delete Silence Region"},
+                                   {ID_USER_SILENCE_EDIT, "Edit Silence Region"}}}}};
+
+void RegisterMenu() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  ui::register_menu(AfxGetResourceHandle(), &kMenu285);
+}
+
+void Shape(CDC* dc, const POINT* points, int n, COLORREF fill) {
+  CPen pen(PS_SOLID, 1, kOutline);
+  CBrush brush(fill);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CBrush* oldBrush = dc->SelectObject(&brush);
+  dc->Polygon(points, n);
+  dc->SelectObject(oldBrush);
+  dc->SelectObject(oldPen);
+}
+
+}  // namespace
+
+C_UserEventWnd::C_UserEventWnd() {
+  LMTRegisterTimeLineClass("C_UserEventWnd");
+  RegisterMenu();
+  m_menu.LoadMenu(IDR_USER_EVENT_MENU);
+}
 
 void C_UserEventWnd::PreSubclassWindow() {
   CWnd::PreSubclassWindow();
   LMTAddTimeLineEdge(this);
+}
+
+C_ActionEventMgr* C_UserEventWnd::Manager() { return m_pView ? m_pView->GetUserEventMgr() : nullptr; }
+
+int C_UserEventWnd::ColumnOf(int64_t position) {
+  const double c = m_pView ? m_pView->GetColumnsPerSample() : 1.0;
+  return static_cast<int>(std::trunc(c * static_cast<double>(position)));
 }
 
 void C_UserEventWnd::OnPaint() { CPaintDC dc(this); }
@@ -18,8 +87,65 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
   if (!pDC) return TRUE;
   RECT client;
   GetClientRect(&client);
-  CDC* dc = m_buffer.Begin(client, RGB(255, 255, 255));
-  if (m_pView && m_pView->m_bContentLoaded) {
+  CDC* dc = m_buffer.Begin(client, kBackground);
+  dc->Draw3dRect(&client, 0xE6E6E6, 0x646464);
+  C_ActionEventMgr* mgr = Manager();
+  if (m_pView && m_pView->m_bContentLoaded && mgr) {
+    const int top = client.top, bottom = client.bottom, width = client.right - client.left;
+    CFont font;
+    font.CreatePointFont(80, "Arial", dc);
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(kLabel);
+    const bool ms = m_pView->IsTimeUnitMs();
+    const int rate = m_pView->GetSampleRate();
+    auto shown = [&](int64_t p) { return ms ? static_cast<int64_t>(SamplesToMsec(p, rate, true)) : p; };
+    auto visible = [&](int column) { return column >= m_nFirstColumn && column <= m_nFirstColumn + width; };
+    auto label = [&](const std::string& text, int left) {
+      const SIZE size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
+      RECT box{left, top + 2, left + size.cx + 2, top + size.cy + 2};
+      dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_SINGLELINE);
+    };
+    C_ActionEventList* events = mgr->GetEventList();
+    for (int i = 0; i < events->GetCount(); ++i) {
+      I_ActionEvent* e = events->GetAt(i);
+      const int column = ColumnOf(e->GetPosition());
+      if (!visible(column)) continue;
+      const int x = column - m_nFirstColumn;
+      const bool segment = m_bSegmentEvents && e->GetMainIndex() == kSegmentEventIndex;
+      const COLORREF fill = e->GetTag() ? kSelected : segment ? kSegment : kEvent;
+      if (segment) {
+        const POINT p[5] = {{x - 3, bottom - 2}, {x - 3, top + 25}, {x, top + 20}, {x + 3, top + 25}, {x + 3, bottom - 2}};
+        Shape(dc, p, 5, fill);
+      } else {
+        const POINT p[5] = {{x - 3, top + 2}, {x - 3, bottom - 25}, {x, bottom - 20}, {x + 3, bottom - 25}, {x + 3, top + 2}};
+        Shape(dc, p, 5, fill);
+      }
+      char text[64];
+      const long long at = shown(e->GetPosition());
+      if (segment)
+        std::snprintf(text, sizeof text, "%lld", at);
+      else
+        std::snprintf(text, sizeof text, "(%d, %d) %lld", e->GetMainIndex(), e->GetSubIndex(), at);
+      label(text, x + 5);
+    }
+    C_ActionSilenceRegionList* regions = mgr->GetRegionList();
+    for (int i = 0; i < regions->GetCount(); ++i) {
+      I_ActionSilenceRegion* r = regions->GetAt(i);
+      const int64_t start = r->GetStart(), end = start + std::max<int64_t>(r->GetLength(), 1) - 1;
+      const COLORREF fill = r->GetTag() ? kSelected : kRegion;
+      for (int side = 0; side < 2; ++side) {
+        const int column = ColumnOf(side == 0 ? start : end);
+        if (!visible(column)) continue;
+        const int x = column - m_nFirstColumn, tip = side == 0 ? x + 6 : x - 6;
+        const POINT p[5] = {{x, top + 2}, {x, top + 10}, {x, top + 18}, {tip, top + 10}, {tip, top + 2}};
+        Shape(dc, p, 5, fill);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld", static_cast<long long>(shown(side == 0 ? start : end)));
+        label(text, side == 0 ? x + 11 : x + 5);
+      }
+    }
+    dc->SelectObject(oldFont);
     const int area = m_pView->m_nActiveArea;
     if (area == 0 || area == 2) {
       for (const auto& line : {std::pair<int, COLORREF>{m_pView->m_nCursorColumn, RGB(0, 255, 0)},
@@ -40,4 +166,207 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
   }
   m_buffer.End(pDC, client);
   return TRUE;
+}
+
+// ---- hit tests -------------------------------------------------------------------------------------------
+I_ActionEvent* C_UserEventWnd::FindEventAt(int x, int y) {
+  C_ActionEventMgr* mgr = Manager();
+  if (!mgr || !m_hWnd) return nullptr;
+  RECT client;
+  GetClientRect(&client);
+  for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
+    I_ActionEvent* e = mgr->GetEventList()->GetAt(i);
+    const int cx = ColumnOf(e->GetPosition()) - m_nFirstColumn;
+    if (cx + 4 <= client.left || cx - 3 >= client.right) continue;
+    if (x >= cx - 3 && x < cx + 4 && y >= client.top + 2 && y < client.bottom - 2) return e;
+  }
+  return nullptr;
+}
+
+I_ActionSilenceRegion* C_UserEventWnd::FindRegionAt(int x, int y, int band) {
+  C_ActionEventMgr* mgr = Manager();
+  if (!mgr || !m_hWnd) return nullptr;
+  RECT client;
+  GetClientRect(&client);
+  const int rowTop = client.top + (band == 0 ? 2 : 10), rowBottom = client.top + (band == 0 ? 10 : 18);
+  if (y < rowTop || y >= rowBottom) return nullptr;
+  C_ActionSilenceRegionList* regions = mgr->GetRegionList();
+  for (int i = regions->GetCount() - 1; i >= 0; --i) {
+    I_ActionSilenceRegion* r = regions->GetAt(i);
+    const int64_t start = r->GetStart(), end = start + std::max<int64_t>(r->GetLength(), 1) - 1;
+    const int sx = ColumnOf(start) - m_nFirstColumn, ex = ColumnOf(end) - m_nFirstColumn;
+    if (x >= sx && x < sx + 6) {
+      m_bGrabbedStart = 1;
+      return r;
+    }
+    if (x >= ex - 6 && x < ex) {
+      m_bGrabbedStart = 0;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+// ---- selection helpers -----------------------------------------------------------------------------------
+void C_UserEventWnd::SelectAllUserEvents(int flag) {
+  C_ActionEventMgr* mgr = Manager();
+  for (int i = 0; mgr && i < mgr->GetEventList()->GetCount(); ++i)
+    if (mgr->GetEventList()->GetAt(i)->GetMainIndex() != kSegmentEventIndex) mgr->GetEventList()->GetAt(i)->SetTag(flag ? 1 : 0);
+}
+
+void C_UserEventWnd::SelectAllSegmentEvents(int flag) {
+  C_ActionEventMgr* mgr = Manager();
+  for (int i = 0; mgr && i < mgr->GetEventList()->GetCount(); ++i)
+    if (mgr->GetEventList()->GetAt(i)->GetMainIndex() == kSegmentEventIndex) mgr->GetEventList()->GetAt(i)->SetTag(flag ? 1 : 0);
+}
+
+void C_UserEventWnd::SelectAllSilenceRegions(int flag) {
+  C_ActionEventMgr* mgr = Manager();
+  for (int i = 0; mgr && i < mgr->GetRegionList()->GetCount(); ++i) mgr->GetRegionList()->GetAt(i)->SetTag(flag ? 1 : 0);
+}
+
+int C_UserEventWnd::HasSilenceRegions() {
+  C_ActionEventMgr* mgr = Manager();
+  return mgr && mgr->GetRegionList()->GetCount() > 0 ? 1 : 0;
+}
+
+// ---- mouse -----------------------------------------------------------------------------------------------
+void C_UserEventWnd::OnLButtonDown(UINT, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded) return;
+  RECT client;
+  GetClientRect(&client);
+  lmt_mouse::ButtonDown(this, m_pView, 2, m_nFirstColumn, client, point.x, false);
+}
+
+void C_UserEventWnd::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded) return;
+  RECT client;
+  GetClientRect(&client);
+  lmt_mouse::MouseMove(m_pView, &m_nFirstColumn, client, nFlags, point.x, true, true);
+}
+
+void C_UserEventWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded) return;
+  lmt_mouse::ButtonUp(m_pView, nFlags, point.x);
+  m_pView->SelectEventsInSelection(1);
+  lmt_mouse::EndDrag(m_pView);
+}
+
+void C_UserEventWnd::OnLButtonDblClk(UINT, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded) return;
+  m_pView->m_nActiveArea = 2;
+  m_pMenuEvent = nullptr;
+  m_pMenuRegion = FindRegionAt(point.x, point.y, 0);
+  if (!m_pMenuRegion) m_pMenuEvent = FindEventAt(point.x, point.y);
+  if (m_pMenuRegion)
+    EditSilenceRegion(m_pMenuRegion);
+  else if (m_pMenuEvent)
+    EditEvent(m_pMenuEvent);
+  else
+    m_pView->SelectVisibleRange();
+}
+
+void C_UserEventWnd::OnRButtonDown(UINT, CPoint point) {
+  if (!m_pView || !m_pView->m_bContentLoaded || !Manager()) return;
+  m_pMenuEvent = nullptr;
+  m_pMenuRegion = FindRegionAt(point.x, point.y, 0);
+  if (!m_pMenuRegion) m_pMenuEvent = FindEventAt(point.x, point.y);
+  m_pView->m_nCursorColumn = m_pView->m_nHoverColumn = point.x + m_nFirstColumn;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  if (m_pMenuRegion || m_pMenuEvent) {
+    if (CMenu* popup = m_menu.GetSubMenu(m_pMenuRegion ? 1 : 0)) popup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+  } else {
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, ID_SEGMENT_ADD, "Add Skip Segment Event...");
+    menu.AppendMenu(MF_STRING, ID_EVENT_ADD, "&Add Event...");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_EDIT_UNDO, "&Undo\tCtrl+Z");
+    menu.AppendMenu(MF_STRING, ID_EDIT_REDO, "&Redo\tCtrl+Y");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_EDIT_CUT, "Cu&t\tCtrl+X");
+    menu.AppendMenu(MF_STRING, ID_EDIT_COPY, "&Copy\tCtrl+C");
+    menu.AppendMenu(MF_STRING, ID_EDIT_PASTE, "&Paste\tCtrl+V");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, ID_EDIT_CLEAR, "&Delete\tDel");
+    m_pView->EnableEditMenuItems(&menu);
+    menu.TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, m_pView);
+  }
+  m_pView->InvalidateTimeWindows();
+}
+
+// ---- popup commands and the edit dialogs -----------------------------------------------------------------
+void C_UserEventWnd::OnDeleteEvent() {
+  C_ActionEventMgr* mgr = Manager();
+  if (mgr && m_pMenuEvent && mgr->RemoveEventById(m_pMenuEvent->GetId())) {
+    m_pMenuEvent = nullptr;
+    m_pView->RecordUndoStep();
+  }
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::OnEditEvent() {
+  if (m_pMenuEvent) EditEvent(m_pMenuEvent);
+}
+
+void C_UserEventWnd::OnDeleteSilenceRegion() {
+  C_ActionEventMgr* mgr = Manager();
+  // Like every other deletion it can be undone and marks the document changed; otherwise closing
+  // would lose it without a prompt.
+  if (mgr && m_pMenuRegion && mgr->RemoveRegionById(m_pMenuRegion->GetId())) {
+    m_pMenuRegion = nullptr;
+    m_pView->RecordUndoStep();
+    if (CLumetraDoc* doc = m_pView->GetDocument()) doc->SetChanged(1);
+  }
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::OnEditSilenceRegion() {
+  if (m_pMenuRegion) EditSilenceRegion(m_pMenuRegion);
+}
+
+void C_UserEventWnd::EditEvent(I_ActionEvent* event) {
+  if (!event || !m_pView || !m_pView->HasSound()) return;
+  C_UserEventDlg d(m_pView);
+  d.m_nUnit = m_pView->m_nTimeUnit;
+  d.SetEditExisting(1);
+  d.m_nLowestPos = 0;
+  d.m_nHighestPos = m_pView->ToShown(m_pView->m_pContentMgr->GetSampleCount() - 1);
+  d.m_nPosition = static_cast<uint32_t>(m_pView->ToShown(event->GetPosition()));
+  d.m_nMainIndex = event->GetMainIndex();
+  d.m_nSubIndex = event->GetSubIndex();
+  d.m_bIndexFixed = event->GetMainIndex() == kSegmentEventIndex ? 1 : 0;
+  if (d.DoModal() != IDOK) return;
+  event->SetPosition(static_cast<DWORD>(m_pView->FromShown(static_cast<int32_t>(d.m_nPosition))));
+  if (auto* concrete = dynamic_cast<C_ActionEvent*>(event)) concrete->SetMainIndex(d.m_nMainIndex);
+  event->SetSubIndex(d.m_nSubIndex);
+  m_pView->RecordUndoStep();
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::EditSilenceRegion(I_ActionSilenceRegion* region) {
+  if (!region || !m_pView || !m_pView->HasSound()) return;
+  const int64_t start = region->GetStart(), end = start + std::max<int64_t>(region->GetLength(), 1) - 1;
+  C_UserSilenceRegionDlg d(m_pView);
+  d.m_nUnit = m_pView->m_nTimeUnit;
+  d.m_nLowestPos = 0;
+  d.m_nHighestPos = m_pView->ToShown(m_pView->m_pContentMgr->GetSampleCount() - 1);
+  d.m_nStartPos = m_pView->ToShown(start);
+  d.m_nEndPos = m_pView->ToShown(end);
+  if (d.DoModal() != IDOK) return;
+  const int64_t s = m_pView->FromShown(d.m_nStartPos), e = m_pView->FromShown(d.m_nEndPos);
+  // Regions keep their start; a new start is a region of the new range.
+  C_ActionEventMgr* mgr = Manager();
+  const int64_t length = e < s ? 1 : e - s + 1;
+  if (static_cast<int64_t>(region->GetStart()) == s) {
+    region->SetLength(static_cast<DWORD>(length));
+  } else if (mgr) {
+    const DWORD tag = region->GetTag();
+    mgr->RemoveRegionById(region->GetId());
+    if (I_ActionSilenceRegion* added = mgr->AddRegion(static_cast<DWORD>(s), static_cast<DWORD>(length))) added->SetTag(tag);
+    m_pMenuRegion = nullptr;
+  }
+  m_pView->RecordUndoStep();
+  Invalidate(TRUE);
 }

@@ -20,6 +20,8 @@
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/user_event_wnd.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
@@ -243,6 +245,53 @@ TEST_F(ViewEventsTest, SilenceRegionsBySelectionAndByTheSilenceFinder) {
   v->SendMessage(WM_COMMAND, ID_SILENCE_DELETE_SELECTED, 0);
   EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
   EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+}
+
+TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoStep) {
+  C_UserEventWnd& strip = v->m_wndUserEvent;
+  Mgr()->AddEventAtSample(4, 2000, nullptr, 1);
+  Mgr()->AddEventAtSample(kSegmentEventIndex, 4000, nullptr, 0);
+  I_ActionSilenceRegion* region = Mgr()->AddRegion(5000, 1000);
+  ASSERT_NE(region, nullptr);
+  Mgr()->GetEventList()->GetAt(0)->SetTag(1);
+  v->RecordUndoStep();  // as the command that made them would
+  strip.SetSegmentEvents(1);
+  strip.Invalidate(TRUE);
+  msg::pump_messages();
+  lmtui::ExpectGolden(lmtui::Capture(strip.m_hWnd), "user_event_strip");
+  RECT client;
+  strip.GetClientRect(&client);
+  const int eventX = strip.ColumnOf(2000) - strip.m_nFirstColumn;
+  const int regionX = strip.ColumnOf(5000) - strip.m_nFirstColumn + 2;
+  EXPECT_EQ(strip.FindEventAt(eventX, client.bottom / 2), Mgr()->GetEventList()->GetAt(0));
+  EXPECT_EQ(strip.FindRegionAt(regionX, 5, 0), region);
+  EXPECT_EQ(strip.m_bGrabbedStart, 1);
+  // Deleting the region through its popup can be undone and marks the document changed.
+  v->GetDocument()->SetChanged(0);
+  uihost::answer_popup_menu(ID_USER_SILENCE_DELETE);
+  strip.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(regionX, 5));
+  msg::pump_messages();
+  EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+  ASSERT_TRUE(v->m_pContentMgr->CanUndo());
+  v->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
+  EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 1) << "the region is back";
+  // A double click on an event edits it; the popup deletes it.
+  uihost::answer_dialog([](HWND h) {
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_MAIN_INDEX), "9");
+    ui::test::retype(::GetDlgItem(h, IDC_EVENT_POSITION), "2100");
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  strip.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(eventX, client.bottom / 2));
+  ASSERT_EQ(Positions(false), std::vector<int>{2100});
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetMainIndex(), 9);
+  const int movedX = strip.ColumnOf(2100) - strip.m_nFirstColumn;
+  uihost::answer_popup_menu(ID_USER_EVENT_DELETE);
+  strip.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(movedX, client.bottom / 2));
+  msg::pump_messages();
+  EXPECT_TRUE(Positions(false).empty());
+  EXPECT_EQ(Positions(true), std::vector<int>{4000});
 }
 
 }  // namespace
