@@ -67,6 +67,7 @@ constexpr DWORD WS_EX_RIGHT = 0x00001000;
 constexpr DWORD WS_EX_CONTROLPARENT = 0x00010000;
 constexpr DWORD WS_EX_STATICEDGE = 0x00020000;
 constexpr DWORD WS_EX_APPWINDOW = 0x00040000;
+constexpr DWORD WS_EX_LAYOUTRTL = 0x00400000;
 
 // ---- class styles and registration ---------------------------------------------------------
 constexpr UINT CS_VREDRAW = 0x0001;

@@ -1,0 +1,81 @@
+// The feature pack's image button: its own face (image left of the text, or centred alone), image
+// ownership, the hover state and the tool tip.
+#include <gtest/gtest.h>
+
+#include "platform/fw/mfc_button.h"
+#include "platform/gdi/bitmap_file.h"
+#include "platform/gdi/capture.h"
+#include "platform/ui/uitest.h"
+
+namespace {
+
+HBITMAP Square(const char* name, COLORREF c) {
+  static std::vector<std::vector<uint8_t>> keep;
+  keep.push_back(gdi::EncodeBmp(gdi::Surface(8, 8, gdi::ColorToPixel(c))));
+  gdi::RegisterNamedBitmap(nullptr, name, keep.back().data(), keep.back().size());
+  return ::LoadBitmap(nullptr, name);
+}
+
+class MfcButtonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 60, nullptr, nullptr));
+  }
+  void TearDown() override { parent.DestroyWindow(); }
+  RECT Where(CWnd& w, COLORREF c) {
+    gdi::Surface shot;
+    EXPECT_TRUE(gdi::CaptureWindow(w.m_hWnd, &shot));
+    RECT r{shot.Width(), shot.Height(), -1, -1};
+    for (int y = 0; y < shot.Height(); ++y)
+      for (int x = 0; x < shot.Width(); ++x)
+        if (gdi::PixelToColor(shot.At(x, y)) == c) {
+          r.left = std::min<LONG>(r.left, x);
+          r.top = std::min<LONG>(r.top, y);
+          r.right = std::max<LONG>(r.right, x + 1);
+          r.bottom = std::max<LONG>(r.bottom, y + 1);
+        }
+    return r;
+  }
+  CWnd parent;
+};
+
+TEST_F(MfcButtonTest, ImageAloneIsCentredAndBesideATextIsAtTheLeft) {
+  CMFCButton alone, beside;
+  ASSERT_TRUE(alone.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 30), &parent, 1));
+  ASSERT_TRUE(beside.Create("Go", WS_CHILD | WS_VISIBLE, CRect(50, 0, 150, 30), &parent, 2));
+  alone.SetImage(Square("MB1", RGB(0, 0, 200)));
+  beside.SetImage(Square("MB2", RGB(0, 0, 200)));
+  EXPECT_EQ(alone.GetImageSize().cx, 8);
+  const RECT a = Where(alone, RGB(0, 0, 200));
+  EXPECT_EQ(a.left, 2 + (36 - 8) / 2);
+  EXPECT_EQ(a.top, 2 + (26 - 8) / 2);
+  const RECT b = Where(beside, RGB(0, 0, 200));
+  EXPECT_EQ(b.left, 2 + CMFCButton::kImageHorzMargin / 2);
+}
+
+TEST_F(MfcButtonTest, ABitmapNotHandedOverOutlivesTheButton) {
+  HBITMAP kept = Square("MB3", RGB(10, 20, 30));
+  {
+    CMFCButton b;
+    ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 40, 30), &parent, 3));
+    b.SetImage(kept, FALSE);
+  }
+  BITMAP bm{};
+  EXPECT_NE(::GetObject(kept, sizeof bm, &bm), 0);
+  ::DeleteObject(kept);
+}
+
+TEST_F(MfcButtonTest, HoverAndToolTip) {
+  CMFCButton b;
+  ASSERT_TRUE(b.Create("Go", WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 30), &parent, 4));
+  ui::test::hover(b.m_hWnd, POINT{3, 3});
+  EXPECT_TRUE(b.IsHighlighted());
+  ::SendMessage(b.m_hWnd, WM_MOUSELEAVE, 0, 0);
+  EXPECT_FALSE(b.IsHighlighted());
+  b.SetTooltip("Opens the help");
+  EXPECT_EQ(std::string(b.GetTooltip()), "Opens the help");
+  b.SetTooltip(nullptr);
+  EXPECT_EQ(std::string(b.GetTooltip()), "");
+}
+
+}  // namespace
