@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,21 @@ void Surface::Resize(int width, int height, uint32_t fill) {
 }
 
 void Surface::Fill(uint32_t p) { std::fill(pixels_.begin(), pixels_.end(), p); }
+
+RECT Surface::BoundsOf(uint32_t pixel) const {
+  RECT r{width_, height_, -1, -1};
+  for (int y = 0; y < height_; ++y) {
+    const uint32_t* row = Row(y);
+    for (int x = 0; x < width_; ++x)
+      if (row[x] == pixel) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  }
+  return r.right < 0 ? RECT{0, 0, 0, 0} : r;
+}
 
 Surface Surface::Crop(const RECT& r, uint32_t outside) const {
   Surface out(r.right - r.left, r.bottom - r.top, outside);

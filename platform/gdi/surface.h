@@ -32,6 +32,8 @@ class Surface {
   void Fill(uint32_t p);
   // Copy of a rectangle (clipped to the surface; parts outside come out as `outside`).
   Surface Crop(const RECT& r, uint32_t outside = 0) const;
+  // The smallest rectangle holding every pixel of that value; empty (0,0,0,0) when there is none.
+  RECT BoundsOf(uint32_t pixel) const;
   bool operator==(const Surface& o) const {
     return width_ == o.width_ && height_ == o.height_ && pixels_ == o.pixels_;
   }

@@ -25,16 +25,7 @@ class MfcButtonTest : public ::testing::Test {
   RECT Where(CWnd& w, COLORREF c) {
     gdi::Surface shot;
     EXPECT_TRUE(gdi::CaptureWindow(w.m_hWnd, &shot));
-    RECT r{shot.Width(), shot.Height(), -1, -1};
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x)
-        if (gdi::PixelToColor(shot.At(x, y)) == c) {
-          r.left = std::min<LONG>(r.left, x);
-          r.top = std::min<LONG>(r.top, y);
-          r.right = std::max<LONG>(r.right, x + 1);
-          r.bottom = std::max<LONG>(r.bottom, y + 1);
-        }
-    return r;
+    return shot.BoundsOf(gdi::ColorToPixel(c));
   }
   CWnd parent;
 };

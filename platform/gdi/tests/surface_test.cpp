@@ -86,4 +86,18 @@ TEST(Surface, CropFillsOutsidePartsWithTheGivenValue) {
   EXPECT_EQ(c.At(0, 2), 0xABCDEFu);
 }
 
+TEST(Surface, BoundsOfAValueSpanItsPixelsOrAreEmpty) {
+  gdi::Surface s(6, 5, 0);
+  s.Set(1, 3, 7);
+  s.Set(4, 1, 7);
+  const RECT r = s.BoundsOf(7);
+  EXPECT_EQ(r.left, 1);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 5);
+  EXPECT_EQ(r.bottom, 4);
+  const RECT none = s.BoundsOf(9);
+  EXPECT_EQ(none.right - none.left, 0);
+  EXPECT_EQ(none.bottom - none.top, 0);
+}
+
 }  // namespace

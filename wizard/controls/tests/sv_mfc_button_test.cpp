@@ -43,20 +43,11 @@ class SvMfcButtonTest : public ::testing::Test {
     EXPECT_TRUE(b.Create(text, WS_CHILD | WS_VISIBLE, CRect(x, y, x + width, y + height), &parent, 100 + static_cast<int>(buttons.size())));
     return b;
   }
-  // Colour bounds of the pixels of one colour in the button's capture.
+  // Bounds of the pixels of one colour in the button's capture.
   RECT Where(HWND h, COLORREF c) {
     gdi::Surface shot;
     EXPECT_TRUE(gdi::CaptureWindow(h, &shot));
-    RECT r{shot.Width(), shot.Height(), -1, -1};
-    for (int y = 0; y < shot.Height(); ++y)
-      for (int x = 0; x < shot.Width(); ++x)
-        if (gdi::PixelToColor(shot.At(x, y)) == c) {
-          r.left = std::min<LONG>(r.left, x);
-          r.top = std::min<LONG>(r.top, y);
-          r.right = std::max<LONG>(r.right, x + 1);
-          r.bottom = std::max<LONG>(r.bottom, y + 1);
-        }
-    return r;
+    return shot.BoundsOf(gdi::ColorToPixel(c));
   }
   CWnd parent;
   std::vector<std::unique_ptr<Button>> buttons;
@@ -99,16 +90,16 @@ TEST_F(SvMfcButtonTest, LooksFollowCheckedHotAndDisabled) {
   Button& b = Make("Help");
   b.SetImage(Glyph("N", kBlue), TRUE, Glyph("H", kRed));
   b.SetCheckedImage(Glyph("C", kGreen));
-  EXPECT_GE(Where(b.m_hWnd, kBlue).right, 0);
+  EXPECT_GT(Where(b.m_hWnd, kBlue).right, 0);
   b.SetHighlighted(TRUE);
-  EXPECT_GE(Where(b.m_hWnd, kRed).right, 0) << "hot image under the mouse";
+  EXPECT_GT(Where(b.m_hWnd, kRed).right, 0) << "hot image under the mouse";
   b.SetChecked(TRUE);
-  EXPECT_GE(Where(b.m_hWnd, kGreen).right, 0) << "checked set wins; its hot set is empty";
+  EXPECT_GT(Where(b.m_hWnd, kGreen).right, 0) << "checked set wins; its hot set is empty";
   b.SetChecked(FALSE);
   b.SetHighlighted(FALSE);
   b.EnableWindow(FALSE);
-  EXPECT_LT(Where(b.m_hWnd, kBlue).right, 0) << "no disabled set: the normal image is greyed";
-  EXPECT_GE(Where(b.m_hWnd, ::GetSysColor(COLOR_GRAYTEXT)).right, 0);
+  EXPECT_EQ(Where(b.m_hWnd, kBlue).right, 0) << "no disabled set: the normal image is greyed";
+  EXPECT_GT(Where(b.m_hWnd, ::GetSysColor(COLOR_GRAYTEXT)).right, 0);
 }
 
 TEST_F(SvMfcButtonTest, MouseOverHighlightsAndLeavingEndsIt) {
