@@ -1,10 +1,14 @@
-// K720Asm: the assembler stand-in. RunAsm "assembles" a source: every line "WARNING text" or
-// "ERROR text" becomes an output record of that kind (source and line named), a line "STOP" asks
-// the shell to stop the build; the object is the source's text behind a one-line header, and the
-// debug-information file beside it (".dbi") holds the symbols of the lines "GLOBAL name value",
-// "EXTERN name" and "LABEL name value". Every call leaves "<output>.asmlog" with the record's
-// fields, for the tests to read.
+// K720Asm: the assembler stand-in. RunAsm assembles a small subset of the chip's assembly and
+// script sources (labels, EQU, data words, NOP, PLAY of a named resource, includes, comments; see
+// README.md) into a text object of 10-bit words and references the linker resolves; an unknown
+// statement is an error record naming the file and line. Every line "WARNING text" or "ERROR text"
+// becomes an output record of that kind, a line "STOP" asks the shell to stop the build; the
+// debug-information file beside the object (".dbi") holds the labels and the symbols of the lines
+// "GLOBAL name value", "EXTERN name" and "LABEL name value". Every call leaves "<output>.asmlog"
+// with the record's fields, for the tests to read.
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -99,6 +103,279 @@ std::string Describe(const char* entry, const tagToolParam* r, bool asmBlock) {
   return log;
 }
 
+// ---- the statement subset --------------------------------------------------------------------
+// One statement a line, ";" starts a comment: "name:" labels the next word, "name EQU value" a
+// constant, "DW v, v, ..." data words, "NOP" a zero word, "PLAY name" the play word of a named
+// resource, "INCLUDE "file"" the text of a file from the include folders. Values are decimal, 0x
+// hexadecimal or names; a word holds 10 bits.
+
+constexpr uint32_t kWordMask = 0x3FF;
+constexpr uint32_t kPlayWord = 0x3C0;
+constexpr int kMaxIncludeDepth = 8;
+
+struct Unit {
+  std::vector<std::string> objectLines;  // "W hex" and "R name part" entries in word order
+  uint32_t words = 0;
+  std::vector<std::pair<std::string, uint32_t>> labels;
+  std::vector<std::pair<std::string, uint32_t>> constants;
+  std::vector<std::string> globals, externs, plays, includes;
+  int errors = 0;
+};
+
+std::string Trim(const std::string& t) {
+  size_t a = t.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = t.find_last_not_of(" \t\r");
+  return t.substr(a, b - a + 1);
+}
+
+std::string Upper(std::string t) {
+  for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return t;
+}
+
+bool IsName(const std::string& t) {
+  if (t.empty() || !(std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_')) return false;
+  for (char c : t)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+bool Number(const std::string& t, uint32_t* out) {
+  if (t.empty()) return false;
+  char* end = nullptr;
+  unsigned long v = std::strtoul(t.c_str(), &end, 0);
+  if (!end || *end || v > 0xFFFFFFFFul) return false;
+  *out = static_cast<uint32_t>(v);
+  return true;
+}
+
+class Assembler {
+ public:
+  Assembler(tagToolParam* r, std::vector<std::string> folders) : m_r(r), m_folders(std::move(folders)) {}
+  Unit unit;
+
+  void Error(const std::string& file, int line, const std::string& text) {
+    ++unit.errors;
+    ++m_r->errorsFound;
+    std::string t = "line " + std::to_string(line) + ": " + text;
+    if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputError, t.c_str(), file.c_str(), line);
+  }
+
+  // A statement of the subset; false when the line is none of them (the older test lines are then tried).
+  bool Statement(const std::string& file, int lineNo, std::string line, int depth) {
+    size_t semi = line.find(';');
+    if (semi != std::string::npos) line.erase(semi);
+    line = Trim(line);
+    if (line.empty()) return true;
+    size_t colon = line.find(':');
+    if (colon != std::string::npos && IsName(Trim(line.substr(0, colon)))) {
+      std::string name = Trim(line.substr(0, colon));
+      if (Defined(name)) Error(file, lineNo, "label '" + name + "' defined twice");
+      else unit.labels.emplace_back(name, unit.words);
+      line = Trim(line.substr(colon + 1));
+      if (line.empty()) return true;
+    }
+    std::string word = line.substr(0, line.find_first_of(" \t"));
+    std::string rest = Trim(line.substr(word.size()));
+    std::string op = Upper(word);
+    if (op == "NOP" && rest.empty()) {
+      Emit(0);
+      return true;
+    }
+    if (op == "DW") {
+      if (rest.empty()) Error(file, lineNo, "DW without a value");
+      size_t at = 0;
+      while (!rest.empty() && at <= rest.size()) {
+        size_t comma = rest.find(',', at);
+        std::string v = Trim(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        Value(file, lineNo, v, 0);
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+      }
+      return true;
+    }
+    if (op == "PLAY") {
+      if (!IsName(rest)) {
+        Error(file, lineNo, "PLAY needs a resource name");
+        return true;
+      }
+      Emit(kPlayWord);
+      unit.objectLines.push_back("R " + rest + " 1");
+      unit.objectLines.push_back("R " + rest + " 2");
+      unit.words += 2;
+      unit.plays.push_back(rest);
+      return true;
+    }
+    if (op == "INCLUDE") {
+      std::string name = rest;
+      if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+      if (name.empty()) {
+        Error(file, lineNo, "INCLUDE needs a file name");
+        return true;
+      }
+      std::string path = Find(name, file);
+      std::string text;
+      if (path.empty() || !pfs::ReadTextFile(path, text)) {
+        Error(file, lineNo, "cannot open include file '" + name + "'");
+        return true;
+      }
+      if (depth >= kMaxIncludeDepth) {
+        Error(file, lineNo, "includes nested deeper than " + std::to_string(kMaxIncludeDepth));
+        return true;
+      }
+      unit.includes.push_back(path);
+      Text(path, text, depth + 1);
+      return true;
+    }
+    std::string second = rest.substr(0, rest.find_first_of(" \t"));
+    if (Upper(second) == "EQU" && IsName(word)) {
+      std::string v = Trim(rest.substr(second.size()));
+      uint32_t value = 0;
+      if (!Constant(v, &value)) Error(file, lineNo, "EQU value '" + v + "' is not a number or a constant");
+      else if (Defined(word)) Error(file, lineNo, "'" + word + "' defined twice");
+      else unit.constants.emplace_back(word, value);
+      return true;
+    }
+    return false;
+  }
+
+  void Text(const std::string& file, const std::string& text, int depth) {
+    int lineNo = 0;
+    size_t at = 0;
+    while (at <= text.size() && !g_stop) {
+      size_t end = text.find('\n', at);
+      std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      ++lineNo;
+      if (!Legacy(file, line, lineNo) && !Statement(file, lineNo, line, depth)) {
+        std::string w = Trim(line).substr(0, Trim(line).find_first_of(" \t"));
+        Error(file, lineNo, "unknown statement '" + w + "'");
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+
+  std::vector<Symbol> symbols;
+
+ private:
+  // The lines the builder's tests give: messages, a stop request and symbols for the .dbi.
+  bool Legacy(const std::string& file, const std::string& line, int lineNo) {
+    if (line.rfind("WARNING ", 0) == 0) {
+      ++m_r->warningsFound;
+      if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputWarning, line.c_str() + 8, file.c_str(), lineNo);
+      return true;
+    }
+    if (line.rfind("ERROR ", 0) == 0) {
+      ++m_r->errorsFound;
+      if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputError, line.c_str() + 6, file.c_str(), lineNo);
+      return true;
+    }
+    if (line == "STOP") {
+      if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputInfo, "stop requested", file.c_str(), lineNo);
+      return true;
+    }
+    char word[16] = {}, name[128] = {};
+    unsigned value = 0;
+    if (std::sscanf(line.c_str(), "%15s %127s %x", word, name, &value) >= 2) {
+      std::string w = word;
+      if (w == "GLOBAL") {
+        symbols.push_back({name, value, 2});
+        unit.globals.push_back(name);
+        return true;
+      }
+      if (w == "EXTERN") {
+        symbols.push_back({name, 0, 4});
+        unit.externs.push_back(name);
+        return true;
+      }
+      if (w == "LABEL") {
+        symbols.push_back({name, value, 1});
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void Emit(uint32_t w) {
+    char hex[16];
+    std::snprintf(hex, sizeof(hex), "W %03x", w & kWordMask);
+    unit.objectLines.push_back(hex);
+    ++unit.words;
+  }
+
+  bool Defined(const std::string& name) const {
+    for (const auto& l : unit.labels)
+      if (l.first == name) return true;
+    for (const auto& c : unit.constants)
+      if (c.first == name) return true;
+    return false;
+  }
+
+  bool Constant(const std::string& v, uint32_t* out) const {
+    if (Number(v, out)) return true;
+    for (const auto& c : unit.constants)
+      if (c.first == v) return (*out = c.second), true;
+    return false;
+  }
+
+  // A data word: a number or constant now, a label or outside name at link time.
+  void Value(const std::string& file, int lineNo, const std::string& v, int part) {
+    uint32_t value = 0;
+    if (Constant(v, &value)) {
+      if (value > kWordMask) Error(file, lineNo, "value " + v + " does not fit a 10-bit word");
+      Emit(value);
+    } else if (IsName(v)) {
+      unit.objectLines.push_back("R " + v + " " + std::to_string(part));
+      ++unit.words;
+    } else {
+      Error(file, lineNo, "bad value '" + v + "'");
+    }
+  }
+
+  std::string Find(const std::string& name, const std::string& from) const {
+    if (!name.empty() && name[0] == '/') return pfs::IsRegularFile(name) ? name : "";
+    std::vector<std::string> folders;
+    size_t slash = from.find_last_of('/');
+    if (slash != std::string::npos) folders.push_back(from.substr(0, slash + 1));
+    folders.insert(folders.end(), m_folders.begin(), m_folders.end());
+    for (std::string f : folders) {
+      if (f.empty()) continue;
+      if (f.back() != '/') f += "/";
+      if (pfs::IsRegularFile(f + name)) return f + name;
+    }
+    return "";
+  }
+
+  tagToolParam* m_r;
+  std::vector<std::string> m_folders;
+};
+
+std::vector<std::string> CommaList(const char* text) {
+  std::vector<std::string> out;
+  std::string t = text ? text : "", item;
+  for (char c : t + ",") {
+    if (c == ',') {
+      if (!item.empty()) out.push_back(item);
+      item.clear();
+    } else {
+      item += c == '\\' ? '/' : c;
+    }
+  }
+  return out;
+}
+
+// The object: a text the linker reads (see README.md).
+std::string ObjectText(const std::string& source, const Unit& u) {
+  std::string o = "K720OBJ 1\nSOURCE " + source + "\nWORDS " + std::to_string(u.words) + "\n";
+  for (const auto& l : u.labels) o += "LABEL " + l.first + " " + std::to_string(l.second) + "\n";
+  for (const auto& c : u.constants) o += "CONST " + c.first + " " + std::to_string(c.second) + "\n";
+  for (const std::string& g : u.globals) o += "GLOBAL " + g + "\n";
+  for (const std::string& e : u.externs) o += "EXTERN " + e + "\n";
+  for (const std::string& l : u.objectLines) o += l + "\n";
+  return o;
+}
+
 int Assemble(tagToolParam* r, const char* entry, bool writeObject) {
   g_stop = 0;
   std::string log = Describe(entry, r, true);
@@ -111,37 +388,17 @@ int Assemble(tagToolParam* r, const char* entry, bool writeObject) {
     pfs::WriteTextFileAtomic(output + ".asmlog", log + "result=0\n");
     return 0;
   }
-  std::vector<Symbol> symbols;
-  int lineNo = 0;
-  size_t at = 0;
-  while (at <= text.size() && !g_stop) {
-    size_t end = text.find('\n', at);
-    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    ++lineNo;
-    if (line.rfind("WARNING ", 0) == 0) {
-      ++r->warningsFound;
-      Send(r, kOutputWarning, line.c_str() + 8, lineNo);
-    } else if (line.rfind("ERROR ", 0) == 0) {
-      ++r->errorsFound;
-      Send(r, kOutputError, line.c_str() + 6, lineNo);
-    } else if (line == "STOP") {
-      Send(r, kOutputInfo, "stop requested", lineNo);
-    } else {
-      char word[16] = {}, name[128] = {};
-      unsigned value = 0;
-      if (std::sscanf(line.c_str(), "%15s %127s %x", word, name, &value) >= 2) {
-        std::string w = word;
-        if (w == "GLOBAL") symbols.push_back({name, value, 2});
-        if (w == "EXTERN") symbols.push_back({name, 0, 4});
-        if (w == "LABEL") symbols.push_back({name, value, 1});
-      }
-    }
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
+  Assembler a(r, CommaList(r->includeFolders));
+  a.Text(source, text, 0);
+  const Unit& u = a.unit;
+  std::vector<Symbol> symbols = a.symbols;
+  for (const auto& l : u.labels) symbols.push_back({l.first, l.second, 1});
   log += g_stop ? "stopped=1\n" : "stopped=0\n";
+  log += "words=" + std::to_string(u.words) + "\n";
+  for (const std::string& p : u.plays) log += "play=" + p + "\n";
+  for (const std::string& i : u.includes) log += "included=" + i + "\n";
   if (writeObject && !g_stop && r->errorsFound == 0) {
-    pfs::WriteFileAtomic(output, "OBJ " + source + "\n" + text);
+    pfs::WriteFileAtomic(output, ObjectText(source, u));
     std::string dbi = output;
     size_t dot = dbi.rfind('.');
     if (dot != std::string::npos && dbi.find('/', dot) == std::string::npos) dbi.erase(dot);

@@ -1,8 +1,11 @@
-// K720Link: the linker stand-in. RunLink and RunLib join the input files (objects, then libraries
-// found in the library folders) into the linked file and write a map file beside it whose
-// "Total size of used memory" line gives the words used; "<linked>.lnklog" keeps the record's
-// fields for the tests to read.
+// K720Link: the linker stand-in. RunLink places the assembler stand-in's objects and the resource
+// objects into 10-bit ROM words, resolves their symbols (an undefined one is an error) and writes the
+// image and a map of placements and symbols (see README.md); inputs of another kind, and RunLib,
+// join the files as they are. The map's "Total size of used memory" line gives the words used;
+// "<linked>.lnklog" keeps the record's fields for the tests to read.
+#include <algorithm>
 #include <atomic>
+#include <map>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +15,7 @@
 #include "builder/tool_records.h"
 #include "platform/fs/fs.h"
 #include "project/build_options_k720.h"
+#include "resources/elf_object_file.h"
 
 namespace {
 
@@ -45,6 +49,169 @@ std::string Resolve(const std::string& input, const std::vector<std::string>& fo
   return "";
 }
 
+// ---- placing and resolving ------------------------------------------------------------------
+// Objects of the assembler stand-in ("K720OBJ" text) and resource objects (the ELF-derived ".oc" of
+// the resource pipeline) are placed one after the other into 10-bit ROM words from word 0: code in
+// input order, then resources. A resource section's bytes take one word each. Labels, constants
+// and the resource objects' global symbols form one table; a reference to a name outside it is an
+// error. The image holds each word as two bytes, low byte first.
+
+constexpr uint32_t kWordMask = 0x3FF;
+
+struct Piece {
+  std::string input;   // the file it came from
+  std::string name;    // source, or resource section
+  bool resource = false;
+  uint32_t base = 0, words = 0;
+  std::vector<std::string> lines;  // object entries (code)
+  std::string bytes;               // section contents (resource)
+  std::vector<std::pair<std::string, uint32_t>> labels, constants;
+};
+
+// The objects of an assembler text (a library holds several); false when it is not one.
+bool ParseObjects(const std::string& path, const std::string& text, std::vector<Piece>* out) {
+  if (text.rfind("K720OBJ ", 0) != 0) return false;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    if (line.rfind("K720OBJ ", 0) == 0) {
+      out->push_back(Piece());
+      out->back().input = path;
+      continue;
+    }
+    if (out->empty() || line.empty()) continue;
+    Piece& p = out->back();
+    char name[256] = {};
+    unsigned long v = 0;
+    if (line.rfind("SOURCE ", 0) == 0) p.name = line.substr(7);
+    else if (std::sscanf(line.c_str(), "LABEL %255s %lu", name, &v) == 2) p.labels.emplace_back(name, v);
+    else if (std::sscanf(line.c_str(), "CONST %255s %lu", name, &v) == 2) p.constants.emplace_back(name, v);
+    else if (line.rfind("W ", 0) == 0 || line.rfind("R ", 0) == 0) p.lines.push_back(line), ++p.words;
+  }
+  return true;
+}
+
+bool ParseResource(const std::string& path, const std::string& bytes, std::vector<Piece>* out) {
+  S_ObjImage image;
+  if (!ReadObjectImage(bytes, image)) return false;
+  size_t first = out->size();
+  std::vector<int> pieceOf(image.sections.size(), -1);
+  for (size_t i = 1; i < image.sections.size(); ++i) {
+    const S_ObjSection& s = image.sections[i];
+    if (s.header.type != kElfTypeProgBits || s.contents.empty()) continue;
+    Piece p;
+    p.input = path;
+    p.name = s.name;
+    p.resource = true;
+    p.bytes = s.contents;
+    p.words = static_cast<uint32_t>(s.contents.size());
+    pieceOf[i] = static_cast<int>(out->size());
+    out->push_back(std::move(p));
+  }
+  for (const S_ObjSymbol& sym : image.symbols) {
+    if (sym.name.empty() || sym.section >= pieceOf.size() || pieceOf[sym.section] < 0) continue;
+    if ((sym.info >> 4) == 0) continue;  // local
+    (*out)[static_cast<size_t>(pieceOf[sym.section])].labels.emplace_back(sym.name, sym.value);
+  }
+  // A resource object without public names is known by its sections' names.
+  for (size_t k = first; k < out->size(); ++k)
+    if ((*out)[k].labels.empty()) (*out)[k].labels.emplace_back((*out)[k].name, 0);
+  return true;
+}
+
+struct Placed {
+  std::vector<Piece> pieces;
+  std::map<std::string, uint32_t> symbols;
+  std::vector<uint16_t> words;
+};
+
+void Report(tagLinkParam* r, const std::string& source, const std::string& text) {
+  if (r->hOutputWnd) PostToMessageWindow(r->hOutputWnd, kOutputError, text.c_str(), source.c_str(), 0);
+}
+
+// Places and resolves; the number of errors reported.
+int Place(tagLinkParam* r, Placed& p) {
+  int errors = 0;
+  std::stable_partition(p.pieces.begin(), p.pieces.end(), [](const Piece& x) { return !x.resource; });
+  uint32_t at = 0;
+  for (Piece& piece : p.pieces) {
+    piece.base = at;
+    at += piece.words;
+    for (const auto& l : piece.labels) {
+      uint32_t value = piece.base + l.second;
+      if (!p.symbols.emplace(l.first, value).second) {
+        Report(r, piece.input, "symbol '" + l.first + "' defined more than once (" + piece.name + ")");
+        ++errors;
+      }
+    }
+  }
+  std::vector<std::map<std::string, uint32_t>> locals(p.pieces.size());
+  for (size_t i = 0; i < p.pieces.size(); ++i)
+    for (const auto& c : p.pieces[i].constants) locals[i][c.first] = c.second;
+  for (size_t i = 0; i < p.pieces.size(); ++i) {
+    const Piece& piece = p.pieces[i];
+    if (piece.resource) {
+      for (unsigned char b : piece.bytes) p.words.push_back(b);
+      continue;
+    }
+    for (const std::string& line : piece.lines) {
+      unsigned w = 0;
+      char name[256] = {};
+      int part = 0;
+      if (std::sscanf(line.c_str(), "W %x", &w) == 1) {
+        p.words.push_back(static_cast<uint16_t>(w & kWordMask));
+        continue;
+      }
+      if (std::sscanf(line.c_str(), "R %255s %d", name, &part) != 2) continue;
+      uint32_t value = 0;
+      auto local = locals[i].find(name);
+      auto global = p.symbols.find(name);
+      if (local != locals[i].end()) {
+        value = local->second;
+      } else if (global != p.symbols.end()) {
+        value = global->second;
+      } else {
+        Report(r, piece.name, std::string("undefined symbol '") + name + "'");
+        ++errors;
+      }
+      if (part == 1) value >>= 10;
+      if (part == 0 && value > kWordMask) {
+        Report(r, piece.name, std::string("'") + name + "' does not fit a 10-bit word");
+        ++errors;
+      }
+      p.words.push_back(static_cast<uint16_t>(value & kWordMask));
+    }
+  }
+  return errors;
+}
+
+std::string MapText(const std::string& linked, const Placed& p) {
+  std::string m = "Map of " + linked + "\n\nPlacement (word address, words, kind, name, file)\n";
+  char line[1024];
+  for (const Piece& piece : p.pieces) {
+    std::snprintf(line, sizeof(line), "  %06X %6u %-8s %s %s\n", piece.base, piece.words,
+                  piece.resource ? "resource" : "code", piece.name.c_str(), piece.input.c_str());
+    m += line;
+  }
+  m += "\nSymbols (word address, name)\n";
+  for (const auto& s : p.symbols) {
+    std::snprintf(line, sizeof(line), "  %06X %s\n", s.second, s.first.c_str());
+    m += line;
+  }
+  std::snprintf(line, sizeof(line), "\nMemory summary      Total size of used memory ( %zu) words\n", p.words.size());
+  return m + line;
+}
+
+std::string MapPath(const std::string& linked) {
+  std::string map = linked;
+  size_t slash = map.find_last_of('/');
+  size_t dot = map.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) map.erase(dot);
+  return map + ".map";
+}
+
 int Link(tagLinkParam* r, const char* entry) {
   g_stop = 0;
   std::vector<std::string> inputs = Multi(r->inputFiles);
@@ -67,6 +234,8 @@ int Link(tagLinkParam* r, const char* entry) {
   if (linked.empty()) return 0;
   std::string image;
   int errors = 0;
+  Placed placed;
+  bool placing = !inputs.empty() && std::strcmp(entry, "RunLink") == 0;
   for (const std::string& i : inputs) {
     std::string path = Resolve(i, folders);
     std::string bytes;
@@ -77,12 +246,27 @@ int Link(tagLinkParam* r, const char* entry) {
       continue;
     }
     image += bytes;
+    if (placing && !ParseObjects(path, bytes, &placed.pieces) && !ParseResource(path, bytes, &placed.pieces))
+      placing = false;  // an input of the older tests: the files are joined as they are
+  }
+  if (placing && !g_stop && !errors) {
+    errors += Place(r, placed);
+    log += "placed=1\nwords=" + std::to_string(placed.words.size()) + "\n";
+    if (!errors) {
+      image.clear();
+      for (uint16_t w : placed.words) image += static_cast<char>(w & 0xFF), image += static_cast<char>(w >> 8);
+    }
   }
   if (g_stop || errors) {
     pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
     return 0;
   }
   pfs::WriteFileAtomic(linked, image);
+  if (placing) {
+    pfs::WriteTextFileAtomic(MapPath(linked), MapText(linked, placed));
+    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=1\n");
+    return 1;
+  }
   char line[128];
   std::snprintf(line, sizeof(line), "Memory summary      Total size of used memory ( %zu) words\n", image.size() / 2);
   std::string map = linked;

@@ -201,6 +201,14 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
       if (!resource && !f->CanCompile()) continue;
       if (resource && !resources) resources = &s.project.AddNode("Resource");
       C_HostProjectNode& node = resource ? *resources : code;
+      // The compiled folder's extensions are the kinds its sources are assembled from.
+      I_ProjectFileList* extensions = f->GetExtensions();
+      if (!resource && extensions && extensions->GetCount() > 0) {
+        std::string kinds;
+        for (int k = 0; k < extensions->GetCount(); ++k)
+          if (const char* e = extensions->GetAt(k)) kinds += (kinds.empty() ? "" : ";") + std::string(e);
+        if (!kinds.empty()) node.sourceExtension = kinds;
+      }
       if (I_ProjectFileList* files = f->GetFiles()) {
         for (int k = 0; k < files->GetCount(); ++k) {
           const char* name = files->GetAt(k);
