@@ -134,6 +134,15 @@ void CSvListCtrl::SizeAllColumnsToFit(BOOL spareColumn, int minimumWidth) {
     SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
     int width = std::max(content, GetColumnWidth(c));
     if (spareColumn && c == real - 1 && full) width -= ::GetSystemMetrics(SM_CXHSCROLL) + 3;
+    // Fitting the last column to its header stretches it to the list's edge; the spare column
+    // is there to prevent exactly that.
+    if (!spareColumn && c == real - 1) {
+      CRect client;
+      GetClientRect(&client);
+      int others = 0;
+      for (int k = 0; k < c; ++k) others += GetColumnWidth(k);
+      width = std::max(width, static_cast<int>(client.Width()) - others);
+    }
     if (!spareColumn && real == 1) width -= 3;
     if (minimumWidth > 0 && width < minimumWidth) width = minimumWidth;
     SetColumnWidth(c, width);
