@@ -3,11 +3,15 @@
 
 #include <cstring>
 
+#include "platform/shm/file_mapping.h"
+#include "reseditor/equation_clipboard.h"
 #include "reseditor/res_editor_ids.h"
 #include "reseditor/res_wnd.h"
 
 BEGIN_MESSAGE_MAP(C_ListCtrlWnd, CListCtrl)
   ON_WM_ERASEBKGND()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
 END_MESSAGE_MAP()
 
 C_ListCtrlWnd::C_ListCtrlWnd()
@@ -16,7 +20,7 @@ C_ListCtrlWnd::C_ListCtrlWnd()
   m_noCursor = LoadCursor(nullptr, IDC_NO);
 }
 
-C_ListCtrlWnd::~C_ListCtrlWnd() = default;
+C_ListCtrlWnd::~C_ListCtrlWnd() { ReleaseMapping(); }
 
 void C_ListCtrlWnd::SetColours(COLORREF background, COLORREF text) {
   m_background = background;
@@ -35,6 +39,72 @@ BOOL C_ListCtrlWnd::OnEraseBkgnd(CDC* dc) {
   dc->GetClipBox(&clip);
   dc->FillSolidRect(&clip, m_background);
   return TRUE;
+}
+
+void C_ListCtrlWnd::ReleaseMapping() {
+  if (m_view) UnmapViewOfFile(m_view);
+  if (m_mapping) CloseHandle(m_mapping);
+  m_view = nullptr;
+  m_mapping = nullptr;
+}
+
+BOOL C_ListCtrlWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_NOTIFY) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->code == LVN_BEGINDRAG) {
+      BeginDrag();
+      if (pResult) *pResult = 0;
+      return TRUE;
+    }
+  }
+  return CListCtrl::OnChildNotify(message, wParam, lParam, pResult);
+}
+
+void C_ListCtrlWnd::BeginDrag() {
+  if (m_dragging || GetKeyState(VK_CONTROL) < 0) return;
+  int id = GetDlgCtrlID();
+  DragList kind = id == IDC_SOUND_LIST ? DragList::Sounds : id == IDC_LCD_LIST ? DragList::Lcd : DragList::Equations;
+  int nameColumn = kind == DragList::Sounds ? m_nameColumn : 1;
+  std::vector<S_DragItem> items;
+  POSITION pos = GetFirstSelectedItemPosition();
+  while (pos) {
+    int row = GetNextSelectedItem(pos);
+    S_DragItem item;
+    if (nameColumn >= 0) item.name = static_cast<const char*>(GetItemText(row, nameColumn));
+    if (kind == DragList::Lcd && m_owner) item.format = m_owner->GetResourceFormat(static_cast<int>(GetItemData(row)));
+    items.push_back(std::move(item));
+  }
+  m_dragText = BuildDragText(kind, m_playStyle, items);
+  ReleaseMapping();
+  m_mapping = CreateFileMapping(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_COMMIT | SEC_NOCACHE, 0,
+                                static_cast<DWORD>(m_dragText.size()), DragMappingName());
+  if (m_mapping) m_view = MapViewOfFile(m_mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+  if (m_view) std::memcpy(m_view, m_dragText.data(), m_dragText.size());
+  m_dragging = 1;
+  SetCapture();
+}
+
+void C_ListCtrlWnd::OnMouseMove(UINT flags, CPoint point) {
+  if (m_dragging) {
+    POINT screen = point;
+    ClientToScreen(&screen);
+    HWND under = ::WindowFromPoint(screen);
+    bool takes = under && ::SendMessage(under, kDropMessage, 0, 0) == 1;
+    SetCursor(takes ? (m_dragCursor ? m_dragCursor : LoadCursor(nullptr, IDC_ARROW)) : m_noCursor);
+  }
+  CListCtrl::OnMouseMove(flags, point);
+}
+
+void C_ListCtrlWnd::OnLButtonUp(UINT flags, CPoint point) {
+  CListCtrl::OnLButtonUp(flags, point);
+  ReleaseCapture();
+  if (!m_dragging) return;
+  m_dragging = 0;
+  POINT screen = point;
+  ClientToScreen(&screen);
+  HWND under = ::WindowFromPoint(screen);
+  if (under && ::SendMessage(under, kDropMessage, 0, 0) == 1) ::PostMessage(under, kDropMessage, 1, 0);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
 int C_ResourceListCtrlWnd::ToolHitTest(POINT client) const {

@@ -24,7 +24,22 @@ class C_ListCtrlWnd : public CListCtrl {
   COLORREF GetBackgroundColour() const { return m_background; }
   BOOL OnEraseBkgnd(CDC* dc) override;
 
+  // Dragging items out: the script lines of the selected items are published in the drag mapping,
+  // and the window under the cursor is asked with message 2028 whether it takes them.
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  void OnMouseMove(UINT flags, CPoint point) override;
+  void OnLButtonUp(UINT flags, CPoint point) override;
+  int IsDragging() const { return m_dragging; }
+  // The text the last drag published, with its NUL.
+  const std::string& DragText() const { return m_dragText; }
+  static constexpr UINT kDropMessage = 2028;
+
  protected:
+  void BeginDrag();
+  void ReleaseMapping();
+  HANDLE m_mapping = nullptr;
+  void* m_view = nullptr;
+  std::string m_dragText;
   DECLARE_MESSAGE_MAP()
   C_IDEResourceWndEx* m_owner = nullptr;
   HCURSOR m_dragCursor = nullptr;

@@ -6,7 +6,10 @@
 #include <filesystem>
 
 #include "platform/shm/clipboard.h"
+#include "platform/shm/file_mapping.h"
 #include "platform/shm/global_memory.h"
+#include "platform/msg/msg.h"
+#include "platform/ui/window.h"
 #include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
@@ -273,4 +276,76 @@ TEST_F(Paste, DamagedBlockPastesNothing) {
   f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
   EXPECT_TRUE(EquationNames(f).empty());
   EXPECT_EQ(f.manager()->IsModified(), 0);
+}
+
+namespace {
+
+// A window of the script editor that takes drops: it answers 2028 queries and keeps the text a
+// drop tells it to read from the drag mapping.
+struct DropTarget {
+  static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m == C_ListCtrlWnd::kDropMessage) {
+      if (w == 0) return 1;
+      if (HANDLE map = OpenFileMapping(FILE_MAP_READ, FALSE, DragMappingName())) {
+        const char* view = static_cast<const char*>(MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0));
+        if (view) dropped.push_back(std::string(view, strnlen(view, 4096)));
+        UnmapViewOfFile(view);
+        CloseHandle(map);
+      }
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  }
+  static std::vector<std::string> dropped;
+};
+std::vector<std::string> DropTarget::dropped;
+
+void BeginDrag(CListCtrl& list) {
+  NMLISTVIEW nm{};
+  nm.hdr.hwndFrom = list.m_hWnd;
+  nm.hdr.idFrom = static_cast<UINT_PTR>(list.GetDlgCtrlID());
+  nm.hdr.code = LVN_BEGINDRAG;
+  ::SendMessage(::GetParent(list.m_hWnd), WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+}
+
+}  // namespace
+
+TEST_F(Clipboard, DraggedSoundsAndImagesPublishTheirScriptLines) {
+  EditorFixture f;
+  std::string a = f.dir.File("voice.wav");
+  WriteWave(a, 8000, 10);
+  svresmgr::ModelData d;
+  d.resources = {Speech(1, a), Image(2, f.dir.File("logo.lfm"), 129), Image(3, f.dir.File("face.bmp"), 130)};
+  f.AddResourceFile("Drag.qres", d);
+  f.project.playStyle = 2;
+  f.Attach();
+  C_ListCtrlWnd& sounds = f.wnd()->SoundList();
+  sounds.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  ui::set_key_state(VK_CONTROL, true);
+  BeginDrag(sounds);
+  EXPECT_EQ(sounds.IsDragging(), 0);  // Ctrl held: no drag
+  ui::set_key_state(VK_CONTROL, false);
+  BeginDrag(sounds);
+  EXPECT_EQ(sounds.IsDragging(), 1);
+  EXPECT_EQ(sounds.DragText(), std::string("\tPLAYW voice\0", 13));
+
+  static bool registered = ui::register_class("ResTestDropTarget", &DropTarget::Proc);
+  (void)registered;
+  DropTarget::dropped.clear();
+  HWND target = ui::create_window("ResTestDropTarget", "", WS_POPUP | WS_VISIBLE, RECT{500, 500, 600, 600}, nullptr, 0);
+  POINT inTarget{550, 550};
+  ::ScreenToClient(sounds.m_hWnd, &inTarget);
+  sounds.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inTarget.x, inTarget.y));
+  sounds.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(inTarget.x, inTarget.y));
+  msg::pump_messages();
+  EXPECT_EQ(sounds.IsDragging(), 0);
+  EXPECT_EQ(DropTarget::dropped, std::vector<std::string>{"\tPLAYW voice"});
+
+  C_ListCtrlWnd& images = f.wnd()->LcdList();
+  images.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  images.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  BeginDrag(images);
+  EXPECT_EQ(images.DragText(), std::string("\tDRAWFRAME logo\n\tDRAWCAST face\0", 31));
+  images.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(inTarget.x, inTarget.y));
+  DestroyWindow(target);
 }
