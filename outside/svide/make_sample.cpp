@@ -117,7 +117,7 @@ constexpr const char kProject[] =
     "Kind = 1\n"
     "Compile = 1\n"
     "Files = main.ksf,sound.asm\n"
-    "Extensions = .ksf;.asm\n"
+    "Extensions = .ksf,.asm\n"
     "\n"
     "[Folder2]\n"
     "Name = Include Files\n"

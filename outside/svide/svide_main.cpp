@@ -123,6 +123,9 @@ class OpenedProject {
       Message("no project file " + path);
       return;
     }
+    // As the shell does, the project's folder becomes the current folder: names in the project and
+    // its resource files are taken from there.
+    SetCurrentDirectory(Folder(path).c_str());
     if (!open(path.c_str(), owner, &m_ice, &m_project) || !m_project) {
       Message("the project wrapper could not open " + path);
       m_project = nullptr;
