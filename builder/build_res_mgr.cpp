@@ -12,6 +12,7 @@
 #include "base/text_utils.h"
 #include "builder/build_base.h"
 #include "builder/gen_sentence_list.h"
+#include "melody/tunewright/converter_call_block.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_interfaces.h"
@@ -83,7 +84,8 @@ int C_BuildResMgr::ConvertToBinary(const char* chip, HWND window, I_ModuleStatIn
     std::string rbf = out + name + ".rbf";
     std::string oc = out + name + ".oc";
     int type = r->GetType();
-    tagMidiConvertContext midi{mgr, option, chip};
+    // Melodies carry the conversion option (the clock) and the chip with the manager.
+    tagConverterExtra midi{option, mgr, chip};
     void* context = type == 9 ? static_cast<void*>(&midi) : static_cast<void*>(mgr);
     bool existed = pfs::IsRegularFile(rbf);
     FILETIME before{};

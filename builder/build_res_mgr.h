@@ -22,10 +22,3 @@ class C_BuildResMgr {
   int GenerateSentenceLists(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr, int clock, const char* folder,
                             const char* sentenceList, const char* evpTable);
 };
-
-// Conversion context of category-9 resources: the manager, the conversion option and the chip.
-struct tagMidiConvertContext {
-  I_ModuleStatInfoMgr* mgr;
-  int option;
-  const char* chip;
-};

@@ -91,8 +91,11 @@ void C_BuildK720::GetSentenceObjectPaths(C_CUString& sentenceList, C_CUString& e
   evpTable = folder + "EvpAddrTable" + suffix;
 }
 
+// The shell counts only records with a source, so the builder counts its own warnings.
 void C_BuildK720::Warn(const std::string& text) {
   PostToMessageWindow(m_hOutputWnd, kOutputWarning, text.c_str(), "", 0);
+  int kind = kOutputWarning;
+  CountMessage(&kind);
 }
 
 void C_BuildK720::SearchFoldersBase(C_CUStringList& out) {

@@ -27,6 +27,7 @@ C_Format g_formats[] = {
     {"APM", ".apm", 5, "CSnd722x.dll"}, {"SRC", ".src", 5, "CSnd722x.dll"}, {"WAV", ".wav", 5, "CSnd722x.dll"},
     {"MPM", ".mpm", 6, "CSnd722x.dll"}, {"PC8", ".pc8", 8, "CSnd722x.dll"}, {"P10", ".p10", 12, "CSnd722x.dll"},
     {"MID", ".mid", 9, "T744x.dll"},    {"INS", ".ins", 10, "CIns744x.dll"}, {"SIL", ".sil", 11, "CSnd722x.dll"},
+    {"PCM", ".20p", 44, "CSnd722x.dll"},
 };
 // The format name "MID" names the MIDI-information module.
 C_Format g_midiInfo{"MID", ".mid", 9, "Melvask.dll"};
