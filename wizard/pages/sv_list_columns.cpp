@@ -185,12 +185,22 @@ BOOL CSvListCtrl::LoadColumnWidths() {
       RegQueryValueEx(key, WidthsValueName().c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
   RegCloseKey(key);
   if (status != ERROR_SUCCESS || buffer[0] == 0) return FALSE;
-  std::vector<std::string> parts;
-  SplitText(buffer, ',', &parts);
-  const int columns = GetColumnCount();
-  for (int c = 0; c < columns && c < static_cast<int>(parts.size()); ++c)
-    SetColumnWidth(c, std::max(3, std::atoi(parts[static_cast<size_t>(c)].c_str())));
+  const std::vector<int> widths = ParseColumnWidths(buffer, GetColumnCount());
+  for (size_t c = 0; c < widths.size(); ++c) SetColumnWidth(static_cast<int>(c), widths[c]);
   return TRUE;
+}
+
+std::vector<int> CSvListCtrl::ParseColumnWidths(const std::string& text, int columns) {
+  std::vector<std::string> parts;
+  SplitText(text, ',', &parts);
+  std::vector<int> widths;
+  for (int c = 0; c < columns && c < static_cast<int>(parts.size()); ++c) {
+    // atoi without its overflow: a stored value is outside input.
+    long value = std::strtol(parts[static_cast<size_t>(c)].c_str(), nullptr, 10);
+    value = std::clamp<long>(value, 3, 32767);
+    widths.push_back(static_cast<int>(value));
+  }
+  return widths;
 }
 
 // The header here draws no images: the image list is made and kept for the columns it names.

@@ -92,6 +92,8 @@ class CSvListCtrl : public CListCtrl {
 
   // Splits at a one-character separator; every part is trimmed, a trailing empty remainder dropped.
   static bool SplitText(const std::string& text, char separator, std::vector<std::string>* parts);
+  // The widths of a stored width text ("120,80,60") for a list of that many columns, each at least 3.
+  static std::vector<int> ParseColumnWidths(const std::string& text, int columns);
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void PreSubclassWindow() override;

@@ -74,6 +74,22 @@ TEST(SvListSplit, PartsAreTrimmedAndATrailingEmptyRemainderDropped) {
   }
 }
 
+TEST(SvListWidths, StoredWidthsAreReadForTheColumnsThereAre) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int columns;
+    std::vector<int> widths;
+  } cases[] = {
+      {"more widths than columns", "5,2,300", 2, {5, 3}},
+      {"fewer widths than columns", "40", 3, {40}},
+      {"no number", "abc,-7", 2, {3, 3}},
+      {"beyond any width", "99999999999999999999", 1, {32767}},
+      {"empty", "", 2, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CSvListCtrl::ParseColumnWidths(c.text, c.columns), c.widths) << c.name;
+}
+
 TEST_F(SvList, RecordsMatchInTheOrderAddedAndWildcardsOnlyOneWay) {
   Columns(2);
   list.SetCellColor(-1, -1, RGB(1, 1, 1), RGB(2, 2, 2));
