@@ -68,6 +68,9 @@ class I_LumetraPinMapInfoMgr {
   virtual void SetHWPwmClockSource(int v) = 0;
   virtual int GetHWPwmClockSource() = 0;
   virtual ~I_LumetraPinMapInfoMgr() = default;
+  // A channel's "Pin%d_Convert" switch (0 for a channel outside 0..31).
+  virtual int GetPinConvert(int channel) = 0;
+  virtual void SetPinConvert(int channel, int on) = 0;
 };
 
 class C_LumetraPinMapInfoMgr final : public I_LumetraPinMapInfoMgr {
@@ -114,6 +117,12 @@ class C_LumetraPinMapInfoMgr final : public I_LumetraPinMapInfoMgr {
   }
   int GetChannelValue(int channel) override {
     return channel >= 0 && channel < kChannels ? m_channels[channel].value : 0;
+  }
+  int GetPinConvert(int channel) override {
+    return channel >= 0 && channel < kChannels ? m_channels[channel].convert : 0;
+  }
+  void SetPinConvert(int channel, int on) override {
+    if (channel >= 0 && channel < kChannels) m_channels[channel].convert = on ? 1 : 0;
   }
   void SetRuntimeValueG(int v) override { m_g = v; }
   int GetRuntimeValueG() override { return m_g; }
