@@ -13,6 +13,22 @@ namespace {
 
 constexpr DWORD kPageStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | DS_CONTROL;
 constexpr const char kAllFiles[] = "All Files|*.*||";
+constexpr const char kPrograms[] = "Execution Files (*.bat;*.exe)|*.bat;*.exe|";
+constexpr const char kLibraries[] = "Lib Files (*.lib;*.lic)|*.lib;*.lic|";
+// Path list boxes sit on static controls that the list box takes over.
+constexpr DWORD kListBoxStyle = WS_TABSTOP;
+
+ui::DialogTemplate BuildEventPage(UINT id, UINT check, UINT list, int listHeight) {
+  return ui::DialogTemplate{id, "", "MS Shell Dlg", 8, 0, 0, 316, 183, kPageStyle, WS_EX_CONTROLPARENT,
+                            {{static_cast<int>(check), WC_BUTTON, "Enable In Build", 7, 7, 302, 10, WS_TABSTOP | BS_AUTOCHECKBOX},
+                             {static_cast<int>(list), WC_STATIC, "", 7, 19, 302, listHeight, kListBoxStyle}}};
+}
+
+ui::DialogTemplate ToolPage(UINT id, int w, int h, bool border, UINT list, int lw, int lh) {
+  return ui::DialogTemplate{id, "", "MS Shell Dlg", 8, 0, 0, w, h,
+                            WS_CHILD | DS_CONTROL | (border ? WS_BORDER : 0u), WS_EX_CONTROLPARENT,
+                            {{static_cast<int>(list), WC_STATIC, "", 7, 6, lw, lh, kListBoxStyle}}};
+}
 
 ui::DialogTemplate GridPage(UINT id, const char* font, int size, int height, UINT grid, int gridHeight) {
   return ui::DialogTemplate{id, "", font, size, 0, 0, 316, height, kPageStyle, WS_EX_CONTROLPARENT,
@@ -23,6 +39,27 @@ const std::vector<ui::DialogTemplate>& Templates() {
   static const std::vector<ui::DialogTemplate> t = [] {
     std::vector<ui::DialogTemplate> v;
     v.push_back(GridPage(IDD_TOOL_CHAIN, "Consolas", 10, 190, IDC_TOOL_CHAIN_GRID, 176));
+    v.push_back(GridPage(IDD_ASSEMBLER_OPTION, "Consolas", 10, 183, IDC_ASSEMBLER_GRID, 169));
+    v.push_back(GridPage(IDD_LINKER_OPTION, "Consolas", 10, 183, IDC_LINKER_GRID, 169));
+    ui::DialogTemplate resource = GridPage(IDD_RESOURCE_OPTION, "MS Shell Dlg", 8, 183, IDC_RESOURCE_GRID, 65);
+    resource.items.push_back({static_cast<int>(IDC_RESOURCE_FOLDERS), WC_STATIC, "", 7, 71, 302, 105, kListBoxStyle});
+    v.push_back(resource);
+    v.push_back(BuildEventPage(IDD_PRE_BUILD_OPTION, IDC_PRE_BUILD_ENABLE, IDC_PRE_BUILD_LIST, 157));
+    v.push_back(BuildEventPage(IDD_PRE_LINK_OPTION, IDC_PRE_LINK_ENABLE, IDC_PRE_LINK_LIST, 155));
+    v.push_back(BuildEventPage(IDD_POST_BUILD_OPTION, IDC_POST_BUILD_ENABLE, IDC_POST_BUILD_LIST, 155));
+    v.push_back(ui::DialogTemplate{
+        IDD_FILE_EXT_MAPPING, "", "MS Shell Dlg", 8, 0, 0, 306, 183, kPageStyle, WS_EX_CONTROLPARENT,
+        {
+            {static_cast<int>(IDC_MAPPING_LIST), WC_LISTVIEW, "", 7, 7, 106, 144, WS_TABSTOP | WS_BORDER | LVS_REPORT},
+            {static_cast<int>(IDC_MAPPING_NEW), WC_BUTTON, "New", 7, 162, 50, 14, WS_TABSTOP},
+            {static_cast<int>(IDC_MAPPING_DELETE), WC_BUTTON, "Delete", 63, 162, 50, 14, WS_TABSTOP},
+            {static_cast<int>(IDC_MAPPING_EXTENSIONS), WC_EDIT, "", 121, 7, 178, 14, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+            {static_cast<int>(IDC_MAPPING_SECOND), WC_EDIT, "", 121, 137, 178, 14, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+            {static_cast<int>(IDC_MAPPING_TABS), WC_TABCONTROL, "", 121, 26, 178, 107, WS_TABSTOP},
+        }});
+    v.push_back(ToolPage(IDD_RESOURCE_COMPILE, 335, 101, false, IDC_COMPILE_LIST, 318, 86));
+    v.push_back(ToolPage(IDD_RESOURCE_OPEN, 294, 102, true, IDC_OPEN_LIST, 279, 87));
+    v.push_back(ToolPage(IDD_RESOURCE_PREVIEW, 330, 101, false, IDC_PREVIEW_LIST, 314, 86));
     v.push_back(GridPage(IDD_BUILDER_OPTION, "Consolas", 10, 183, IDC_BUILDER_GRID, 169));
     v.push_back(GridPage(IDD_DEBUGGER_OPTION, "MS Shell Dlg", 8, 183, IDC_DEBUGGER_GRID, 169));
     ui::DialogTemplate ice = GridPage(IDD_ICE_UTILITY, "MS Shell Dlg", 8, 183, IDC_ICE_GRID, 125);
@@ -112,6 +149,81 @@ void C_ToolChainDlg::AddProperties() {
   };
   for (const auto& r : rows)
     Add(new C_SvPropertyGridPathProperty(r.label, COleVariant(r.value), r.file, 0, kAllFiles, r.label));
+}
+
+void C_AssemblerOptionDlg::AddProperties() {
+  Add(new CMFCPropertyGridProperty("Defined Variables", COleVariant("_DEBUG_;_Q751F072_"), "Defined Variables"));
+  Add(new CMFCPropertyGridProperty("Create Cross-Reference Table", COleVariant(true), "Create Cross-Reference Table"));
+  Add(new CMFCPropertyGridProperty("Create Listing File", COleVariant(true), "Create Listing File"));
+  Add(new CMFCPropertyGridProperty("Extra Options", COleVariant("-i -a"), "Extra Options"));
+  Add(new C_SvPropertyGridPathProperty("Included File Search Path", COleVariant("C:\\"), 0, 1, kAllFiles,
+                                       "Included File Search Path"),
+      false);
+}
+
+void C_LinkerOptionDlg::AddProperties() {
+  Add(new C_SvPropertyGridPathProperty("Additional Lib", COleVariant("Tonset01.lib"), 1, 1, kLibraries, "Additional Lib"),
+      false);
+  Add(new C_SvPropertyGridPathProperty("Audio Synthesizer Lib", COleVariant("$(OVX)\\K722D_V1_BS0_64M0_FM0.lic"), 1, 0,
+                                       kAllFiles, "Audio Synthesizer Lib"),
+      false);
+  Add(new CMFCPropertyGridProperty("Create Map File", COleVariant(false), "Create Map File"));
+  Add(new CMFCPropertyGridProperty("Create Global Symbols Cross Reference Table", COleVariant(false),
+                                   "Create Global Symbols Cross Reference Table"));
+  Add(new CMFCPropertyGridProperty("Extra Options", COleVariant("-i -a"), "Extra Options"));
+  Add(new C_SvPropertyGridPathProperty("Library Search Path", COleVariant("C:\\"), 0, 1, kAllFiles, "Library Search Path"),
+      false);
+}
+
+C_ResourceOptionDlg::C_ResourceOptionDlg() : C_GridPageDlg(IDC_RESOURCE_GRID), m_folders(0, kPrograms) {}
+
+void C_ResourceOptionDlg::DoDataExchange(CDataExchange* pDX) {
+  C_GridPageDlg::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_RESOURCE_FOLDERS, m_folders);
+}
+
+void C_ResourceOptionDlg::AddProperties() {
+  Choice("Default Audio Encoder", "QM4", {"QM4", "MD4", "MDM", "APM", "LP8", "PAM", "MDR", "MD6", "EVO", "MID"});
+  Choice("Default Noise Shaping Compensation", "Noise Shaping Compensation Off",
+         {"Noise Shaping Compensation Off", "Level1"});
+  Add(new CMFCPropertyGridProperty("Default Reserved-Size", COleVariant(0), "Default Reserved-Size"));
+  Add(new CMFCPropertyGridProperty("Default Located in External Flash", COleVariant(true),
+                                   "Default Located in External Flash"));
+}
+
+void C_ResourceOptionDlg::OnSize(UINT type, int cx, int cy) {
+  C_PageNodeBaseDialog::OnSize(type, cx, cy);
+  if (!m_grid.GetSafeHwnd() || !m_folders.GetSafeHwnd()) return;
+  const int half = cy / 2;
+  m_grid.MoveWindow(0, 0, cx, half);
+  m_folders.MoveWindow(0, half, cx, cy - half);
+}
+
+C_BuildEventDlg::C_BuildEventDlg(UINT templateId, UINT checkId, UINT listId, const char* filter)
+    : m_template(templateId), m_check(checkId), m_listId(listId), m_programs(1, filter) {}
+
+C_PreBuildOptionDlg::C_PreBuildOptionDlg()
+    : C_BuildEventDlg(IDD_PRE_BUILD_OPTION, IDC_PRE_BUILD_ENABLE, IDC_PRE_BUILD_LIST, kPrograms) {}
+C_PreLinkOptionDlg::C_PreLinkOptionDlg()
+    : C_BuildEventDlg(IDD_PRE_LINK_OPTION, IDC_PRE_LINK_ENABLE, IDC_PRE_LINK_LIST, kAllFiles) {}
+C_PostBuildOptionDlg::C_PostBuildOptionDlg()
+    : C_BuildEventDlg(IDD_POST_BUILD_OPTION, IDC_POST_BUILD_ENABLE, IDC_POST_BUILD_LIST, kPrograms) {}
+
+BOOL C_BuildEventDlg::CreatePageWindow(CWnd* parent) {
+  RegisterOptionPageTemplates();
+  return C_PageNodeBaseDialog::CreatePageWindow(parent);
+}
+
+void C_BuildEventDlg::DoDataExchange(CDataExchange* pDX) {
+  C_PageNodeBaseDialog::DoDataExchange(pDX);
+  DDX_Check(pDX, static_cast<int>(m_check), m_enable);
+  DDX_Control(pDX, static_cast<int>(m_listId), m_programs);
+}
+
+void C_BuildEventDlg::OnSize(UINT type, int cx, int cy) {
+  C_PageNodeBaseDialog::OnSize(type, cx, cy);
+  // The check box stays where the template puts it.
+  if (m_programs.GetSafeHwnd()) m_programs.MoveWindow(0, 30, cx, cy > 30 ? cy - 30 : 0);
 }
 
 void C_BuilderOptionDlg::AddProperties() {
@@ -237,4 +349,144 @@ void C_EnvVarsDlg::OnSize(UINT type, int cx, int cy) {
   m_system.MoveWindow(20, half + 20, cx - 40, half - 40);
   for (C_MacroEditListCtrl* l : {&m_user, &m_system})
     for (int c = 0; c < 2; ++c) l->SetColumnWidth(c, (cx - 40) / 2);
+}
+
+BEGIN_MESSAGE_MAP(C_SvListCtrl, CListCtrl)
+  ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+  ON_NOTIFY_REFLECT(NM_DBLCLK, OnDoubleClick)
+END_MESSAGE_MAP()
+
+void C_SvListCtrl::OnClick(NMHDR* header, LRESULT* result) {
+  if (result) *result = 0;
+  Hit(header, 1);
+}
+
+void C_SvListCtrl::OnDoubleClick(NMHDR* header, LRESULT* result) {
+  if (result) *result = 0;
+  Hit(header, 0);
+}
+
+void C_SvListCtrl::Hit(NMHDR* header, WPARAM kind) {
+  auto* activate = reinterpret_cast<NMITEMACTIVATE*>(header);
+  LVHITTESTINFO hit{};
+  hit.pt = activate ? activate->ptAction : POINT{-1, -1};
+  const int row = static_cast<int>(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  if (row < 0 || row == m_lastHit) return;
+  m_lastHit = row;
+  if (GetParent()) GetParent()->SendMessage(WM_MACRO_CHOSEN, kind, row);
+}
+
+C_ResourceToolPage::C_ResourceToolPage(UINT templateId, UINT listId)
+    : m_template(templateId), m_listId(listId), m_programs(1, kPrograms) {}
+
+BOOL C_ResourceToolPage::CreateOn(CWnd* parent) {
+  RegisterOptionPageTemplates();
+  return Create(m_template, parent);
+}
+
+void C_ResourceToolPage::DoDataExchange(CDataExchange* pDX) {
+  CDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, static_cast<int>(m_listId), m_programs);
+}
+
+void C_ResourceToolPage::OnSize(UINT type, int cx, int cy) {
+  CDialog::OnSize(type, cx, cy);
+  if (m_programs.GetSafeHwnd()) m_programs.MoveWindow(0, 0, cx, cy);
+}
+
+BEGIN_MESSAGE_MAP(C_FileExtensionMappingOptionDlg, C_PageNodeBaseDialog)
+  ON_MESSAGE(WM_MACRO_CHOSEN, OnRowHit)
+END_MESSAGE_MAP()
+
+BOOL C_FileExtensionMappingOptionDlg::CreatePageWindow(CWnd* parent) {
+  RegisterOptionPageTemplates();
+  return C_PageNodeBaseDialog::CreatePageWindow(parent);
+}
+
+void C_FileExtensionMappingOptionDlg::DoDataExchange(CDataExchange* pDX) {
+  C_PageNodeBaseDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_MAPPING_LIST, m_extensions);
+  DDX_Control(pDX, IDC_MAPPING_NEW, m_new);
+  DDX_Control(pDX, IDC_MAPPING_DELETE, m_delete);
+  DDX_Control(pDX, IDC_MAPPING_EXTENSIONS, m_extensionText);
+  DDX_Control(pDX, IDC_MAPPING_SECOND, m_second);
+  DDX_Control(pDX, IDC_MAPPING_TABS, m_tabs);
+}
+
+C_ResourceToolPage& C_FileExtensionMappingOptionDlg::ToolPage(int tab) {
+  if (tab == 1) return m_open;
+  if (tab == 2) return m_preview;
+  return m_compile;
+}
+
+BOOL C_FileExtensionMappingOptionDlg::OnInitDialog() {
+  C_PageNodeBaseDialog::OnInitDialog();
+  Mapping record;
+  record.extensions = {".apm"};
+  record.compile = record.open = record.preview = {ToolEntry{"Sondrel.exe", "-a"}};
+  m_mappings.push_back(record);
+
+  CRect r;
+  m_extensions.GetClientRect(&r);
+  m_extensions.InsertColumn(0, "File Extension", LVCFMT_LEFT, r.Width() / 2);
+  m_extensions.InsertItem(0, "WAV;APM;MD4");
+  m_extensions.InsertItem(1, "WIO");
+  m_extensions.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  m_extensionText.SetWindowText(m_extensions.GetItemText(0, 0));
+
+  m_tabs.InsertItem(0, "Compile");
+  m_tabs.InsertItem(1, "Open");
+  m_tabs.InsertItem(2, "Preview");
+  for (int i = 0; i < 3; ++i) ToolPage(i).CreateOn(&m_tabs);
+  PlaceTools();
+  ShowTool(0);
+  return TRUE;
+}
+
+void C_FileExtensionMappingOptionDlg::PlaceTools() {
+  CRect area;
+  m_tabs.GetClientRect(&area);
+  m_tabs.AdjustRect(FALSE, &area);
+  for (int i = 0; i < 3; ++i)
+    if (ToolPage(i).GetSafeHwnd()) ToolPage(i).MoveWindow(&area);
+}
+
+void C_FileExtensionMappingOptionDlg::ShowTool(int tab) {
+  for (int i = 0; i < 3; ++i)
+    if (ToolPage(i).GetSafeHwnd()) ToolPage(i).ShowWindow(i == tab ? SW_SHOW : SW_HIDE);
+}
+
+BOOL C_FileExtensionMappingOptionDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* header = reinterpret_cast<NMHDR*>(lParam);
+  if (header && header->idFrom == IDC_MAPPING_TABS && header->code == TCN_SELCHANGE) {
+    ShowTool(m_tabs.GetCurSel());
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return C_PageNodeBaseDialog::OnNotify(wParam, lParam, pResult);
+}
+
+LRESULT C_FileExtensionMappingOptionDlg::OnRowHit(WPARAM kind, LPARAM row) {
+  if (kind == 1) m_extensionText.SetWindowText(m_extensions.GetItemText(static_cast<int>(row), 0));
+  return 0;
+}
+
+void C_FileExtensionMappingOptionDlg::OnSize(UINT type, int cx, int cy) {
+  C_PageNodeBaseDialog::OnSize(type, cx, cy);
+  if (!m_new.GetSafeHwnd() || !m_extensionText.GetSafeHwnd()) return;
+  CRect b, e;
+  m_new.GetWindowRect(&b);
+  m_extensionText.GetWindowRect(&e);
+  const int bw = b.Width(), bh = b.Height(), ew = e.Width(), eh = e.Height();
+  // Too small a page keeps the controls where they are.
+  if (cx < 2 * bw + ew + 20 || cy < 2 * eh + bh + 130) return;
+  const int listWidth = cx - ew - 10;
+  m_extensions.MoveWindow(0, 0, listWidth, cy - bh - 10);
+  m_extensions.SetColumnWidth(0, listWidth);
+  m_new.MoveWindow(0, cy - bh, bw, bh);
+  m_delete.MoveWindow(cx - ew - bw - 10, cy - bh, bw, bh);
+  m_extensionText.MoveWindow(cx - ew, 0, ew, eh);
+  m_second.MoveWindow(cx - ew, cy - bh - eh - 10, ew, eh);
+  m_tabs.MoveWindow(cx - ew, eh + 10, ew, cy - 2 * eh - bh - 30);
+  PlaceTools();
 }

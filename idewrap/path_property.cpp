@@ -1,6 +1,7 @@
 // The path property's drop-down choices, the path edit dialog and its macro list.
 #include "idewrap/path_property.h"
 
+#include "idewrap/path_list_box.h"
 #include "platform/fw/data_exchange.h"
 #include "platform/fw/file_dialog.h"
 #include "platform/ui/commdlg.h"
@@ -37,22 +38,18 @@ void C_SvPropertyGridPathProperty::OnSelectCombo() {
     if (!m_list) {
       C_PathEditDlg dialog(old);
       if (dialog.DoModal() == IDOK) result = dialog.GetText();
+    } else {
+      C_PathListEditDlg dialog(old, m_file, m_filter);
+      if (dialog.DoModal() == IDOK) result = dialog.GetResult();
     }
-    // A list of paths has its own editor, which the list pages bring.
   } else if (chosen == kBrowseOption) {
     if (m_file == 1) {
       CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING,
                          "All Files|*.*||");
       if (dialog.DoModal() == IDOK) result = dialog.GetPathName();
     } else {
-      BROWSEINFO info{};
-      info.lpszTitle = "Select Folder";
-      info.ulFlags = BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_UAHINT | BIF_BROWSEINCLUDEFILES;
-      if (LPITEMIDLIST item = SHBrowseForFolder(&info)) {
-        char folder[MAX_PATH] = {};
-        if (SHGetPathFromIDList(item, folder)) result = folder;
-        ILFree(item);
-      }
+      CString folder;
+      if (BrowseForFolder(folder)) result = folder;
     }
   }
   // An option text never stays as the value.

@@ -95,11 +95,16 @@ int C_SvBaseNode::IndexOfChild(const C_SvBaseNode* node) const {
   return -1;
 }
 
-int GetFileKind(const std::string& extension) {
+const std::map<std::string, int>& GetFileKindTable() {
   static const std::map<std::string, int> table = {
       {".wav", 0}, {".asm", 1}, {".c", 2},   {".h", 3},     {".idt", 4},   {".bin", 5},
       {".qres", 6}, {".ksf", 9}, {".ksx", 9}, {".qproj", 10}, {".qsln", 11},
   };
+  return table;
+}
+
+int GetFileKind(const std::string& extension) {
+  const auto& table = GetFileKindTable();
   auto it = table.find(extension);
   return it == table.end() ? 7 : it->second;
 }

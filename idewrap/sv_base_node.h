@@ -2,6 +2,7 @@
 // removed children kept alive until the next removal, parent and state.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,5 +65,7 @@ class C_SvBaseNode : public I_SvTreeNode {
   int m_state = 0;
 };
 
+// Extensions (dot included) to file kinds, one table for the process.
+const std::map<std::string, int>& GetFileKindTable();
 // The image of a file by its extension (dot included, case counted): 7 when the table has none.
 int GetFileKind(const std::string& extension);

@@ -1,16 +1,15 @@
-// C_SvConfig: one configuration of the project (the project holds one); its option pages come with
-// the option page tree.
+// C_SvConfig: one configuration of the project (the project holds one); it builds the "Project"
+// branch of the option tree with the wrapper's own pages.
 #pragma once
 
 class I_SvConfig {
  public:
   virtual ~I_SvConfig() = default;
-  virtual const char* GetName() = 0;
+  // A new tree (an I_SvPageNode*) that the caller owns.
+  virtual void* CreatePageTree() = 0;
 };
 
 class C_SvConfig final : public I_SvConfig {
  public:
-  const char* GetName() override { return "Default"; }
-  // The "Project" pages; none yet.
-  void* CreatePageTree() { return nullptr; }
+  void* CreatePageTree() override;
 };

@@ -127,7 +127,10 @@ TEST(PageNodes, TheOptionTreeHoldsTheLibraryPagesOfTheManager) {
   auto* tree = static_cast<I_SvPageNode*>(project->CreateOptionPageTree());
   ASSERT_NE(tree, nullptr);
   EXPECT_STREQ(tree->GetName(), "");
-  ASSERT_EQ(tree->GetChildCount(), 1);
+  // "Library Setting" first, then the wrapper's own "Project" branch.
+  ASSERT_EQ(tree->GetChildCount(), 2);
+  EXPECT_STREQ(tree->GetChild(1)->GetName(), "Project");
+  EXPECT_EQ(tree->GetChild(1)->GetChildCount(), 9);
   I_SvPageNode* library = tree->GetChild(0);
   EXPECT_STREQ(library->GetName(), "Library Setting");
   ASSERT_EQ(library->GetChildCount(), 2);
