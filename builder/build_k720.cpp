@@ -27,11 +27,17 @@ typedef int (*PFN_GenerateIceIOFile)(I_ModuleStatInfoMgr*, const char*, const ch
 
 
 
-// The wizard service's first operation releases it.
+}  // namespace
+
+// The wizard service's first operation releases it. Outside the unnamed namespace: there the
+// compiler sees every class derived from it (none in this module) and turns the call into a
+// pure-virtual abort.
 class I_ServiceRelease {
  public:
   virtual void Release() = 0;
 };
+
+namespace {
 
 struct OptionSymbol {
   int byte;
