@@ -44,6 +44,13 @@ constexpr WPARAM kResNoticeImportDone = 25;
 constexpr WPARAM kResNoticeExportDone = 26;
 
 // Commands.
+constexpr int kCmdRemoveEquations = 32784;
+constexpr int kCmdMoveUp = 32786;
+constexpr int kCmdMoveDown = 32787;
+constexpr int kCmdInternal = 32795;
+constexpr int kCmdExternal = 32796;
+constexpr int kCmdEnable = 32823;
+constexpr int kCmdDisable = 32824;
 constexpr int kCmdResInfoReport = 32854;
 constexpr int kCmdCopy = 57634;
 constexpr int kCmdCut = 57635;

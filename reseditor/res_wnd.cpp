@@ -239,6 +239,27 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     CopyEquations();
     return TRUE;
   }
+  if (code == 0 || code == 1) {
+    bool equationTab = m_activeTab == kTabEquations;
+    switch (id) {
+      case kCmdMoveUp: MoveEquations(1); return TRUE;
+      case kCmdMoveDown: MoveEquations(0); return TRUE;
+      case kCmdRemoveEquations: RemoveEquations(); return TRUE;
+      case kCmdCut:
+        CopyEquations();
+        RemoveEquations();
+        return TRUE;
+      case kCmdInternal:
+      case kCmdExternal:
+        if (equationTab) SetEquationLocation(id == kCmdExternal ? 1 : 0);
+        return TRUE;
+      case kCmdEnable:
+      case kCmdDisable:
+        if (equationTab) SetEquationsEnabled(id == kCmdEnable ? 1 : 0);
+        return TRUE;
+      default: break;
+    }
+  }
   if (id == kCmdResInfoReport && (code == 0 || code == 1)) {
     ExportResInfoReport();
     return TRUE;

@@ -128,6 +128,17 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void PasteEquations();
   // The manager's modified state; a change is told to the project unless attaching.
   void MarkModified(int flag);
+  // Equation commands: 32786/32787 move, 32784 remove (asks), 57635 cut, 32795/32796 location,
+  // 32823/32824 enable state (equation tab).
+  void MoveEquations(int up);
+  void RemoveEquations();
+  void SetEquationLocation(int external);
+  void SetEquationsEnabled(int enabled);
+  std::vector<int> SelectedEquationIds();
+  void SelectEquations(const std::vector<int>& ids);
+  // Message 1124 (wParam 24) with the change list to the output window.
+  void SendChangeList();
+  C_CUStringList& ChangeList() { return m_changeList; }
   // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
   void ExportResInfoReport();
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.

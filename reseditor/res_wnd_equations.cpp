@@ -1,0 +1,124 @@
+// Equation commands of the resource window: move, remove, cut, location and enable state.
+#include <algorithm>
+#include <vector>
+
+#include "outside/svide/res_edit_project.h"
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "reseditor/res_wnd.h"
+
+std::vector<int> C_IDEResourceWndEx::SelectedEquationIds() {
+  std::vector<int> ids;
+  if (!m_equationList.m_hWnd) return ids;
+  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
+  while (pos) ids.push_back(static_cast<int>(m_equationList.GetItemData(m_equationList.GetNextSelectedItem(pos))));
+  return ids;
+}
+
+void C_IDEResourceWndEx::SelectEquations(const std::vector<int>& ids) {
+  for (int row = 0; row < m_equationList.GetItemCount(); ++row) {
+    bool on = std::find(ids.begin(), ids.end(), static_cast<int>(m_equationList.GetItemData(row))) != ids.end();
+    m_equationList.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  }
+  m_equationList.SetFocus();
+}
+
+void C_IDEResourceWndEx::SendChangeList() {
+  if (m_outputWnd) ::SendMessage(m_outputWnd, WM_RES_OUTPUT, kResNoticeConvert, reinterpret_cast<LPARAM>(&m_changeList));
+}
+
+void C_IDEResourceWndEx::MoveEquations(int up) {
+  I_EquList* equations = EquationListModel();
+  if (!equations) return;
+  std::vector<int> ids = SelectedEquationIds();
+  if (ids.empty()) return;
+  std::vector<int> order;
+  equations->Reset();
+  while (I_Equation* e = equations->Next()) order.push_back(e->GetId());
+  std::vector<int> positions;
+  for (int id : ids) {
+    auto it = std::find(order.begin(), order.end(), id);
+    if (it != order.end()) positions.push_back(static_cast<int>(it - order.begin()));
+  }
+  std::sort(positions.begin(), positions.end());
+  bool moved = false;
+  if (up) {
+    if (!positions.empty() && positions.front() > 0)
+      for (int p : positions) {
+        equations->MoveTo(order[static_cast<size_t>(p)], p - 1);
+        std::swap(order[static_cast<size_t>(p)], order[static_cast<size_t>(p - 1)]);
+        moved = true;
+      }
+  } else {
+    int last = static_cast<int>(order.size()) - 1;
+    std::vector<int> take;
+    for (int p : positions) {
+      if (p >= last) break;
+      take.push_back(p);
+    }
+    for (auto it = take.rbegin(); it != take.rend(); ++it) {
+      equations->MoveTo(order[static_cast<size_t>(*it)], *it + 1);
+      std::swap(order[static_cast<size_t>(*it)], order[static_cast<size_t>(*it + 1)]);
+      moved = true;
+    }
+  }
+  if (!moved) return;
+  MarkModified(1);
+  RefreshEquationList();
+  SelectEquations(ids);
+}
+
+void C_IDEResourceWndEx::RemoveEquations() {
+  I_EquList* equations = EquationListModel();
+  std::vector<int> ids = SelectedEquationIds();
+  if (!equations || ids.empty()) return;
+  if (::MessageBox(m_hWnd, "\nDo you want to remove selected equation(s)?", "Remove Equation(s)",
+                   MB_YESNO | MB_ICONQUESTION) == IDYES)
+    for (int id : ids) equations->Remove(id);
+  MarkModified(1);
+  EnableSoundsOfEnabledEquations();
+  RefreshEquationList();
+  RefreshSoundList();
+  m_changeList = C_CUStringList();
+  SendChangeList();
+}
+
+void C_IDEResourceWndEx::SetEquationLocation(int external) {
+  I_EquList* equations = EquationListModel();
+  std::vector<int> ids = SelectedEquationIds();
+  if (!equations) return;
+  bool changed = false;
+  for (int id : ids)
+    if (I_Equation* e = equations->FindById(id))
+      if (e->IsExternal() != external) {
+        e->SetExternal(external);
+        changed = true;
+      }
+  if (!changed) return;
+  RefreshEquationList();
+  SelectEquations(ids);
+  MarkModified(1);
+}
+
+void C_IDEResourceWndEx::SetEquationsEnabled(int enabled) {
+  I_EquList* equations = EquationListModel();
+  std::vector<int> ids = SelectedEquationIds();
+  if (!equations) return;
+  bool changed = false;
+  for (int id : ids)
+    if (I_Equation* e = equations->FindById(id))
+      if (e->IsEnabled() != enabled) {
+        e->SetEnabled(enabled);
+        changed = true;
+      }
+  if (changed) {
+    EnableSoundsOfEnabledEquations();
+    RefreshEquationList();
+    SelectEquations(ids);
+    RefreshSoundList();
+    if (enabled) MarkModified(1);
+    else m_manager->SetModified(1);  // disabling tells the project nothing
+  }
+  m_changeList = C_CUStringList();
+  SendChangeList();
+}

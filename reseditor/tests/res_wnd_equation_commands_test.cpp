@@ -1,0 +1,110 @@
+// Equation commands: moving, removing (with its question), cutting, location and enable state.
+#include <gtest/gtest.h>
+
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+#include "reseditor/equation_clipboard.h"
+#include "reseditor/tests/res_editor_test_support.h"
+
+using namespace restest;
+
+namespace {
+
+class EquationCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = f.dir.File("a.wav");
+    WriteWave(a, 8000, 10);
+    svresmgr::ModelData d;
+    d.resources = {Speech(1, a)};
+    d.equations = {Equation(1, "E1", {Entry(1)}), Equation(2, "E2", {Entry(1)}), Equation(3, "E3", {Entry(1)}),
+                   Equation(4, "E4", {Entry(1)})};
+    f.AddResourceFile("Cmd.qres", d);
+    f.Attach();
+    f.manager()->SetModified(0);
+    f.project.changeNotices.clear();
+  }
+  void Select(std::initializer_list<int> rows) {
+    for (int r = 0; r < f.wnd()->EquationList().GetItemCount(); ++r) f.wnd()->EquationList().SetItemState(r, 0, LVIS_SELECTED);
+    for (int r : rows) f.wnd()->EquationList().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  void Run(int command) { f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0); }
+  std::vector<std::string> Names() {
+    std::vector<std::string> out;
+    auto* list = static_cast<I_EquList*>(f.manager()->GetEquations());
+    list->Reset();
+    while (I_Equation* e = list->Next()) out.push_back(e->GetName());
+    return out;
+  }
+  I_Equation* Eq(int id) { return static_cast<I_EquList*>(f.manager()->GetEquations())->FindById(id); }
+  EditorFixture f;
+  std::string a;
+};
+
+}  // namespace
+
+TEST_F(EquationCommands, MoveUpAndDownKeepTheSelection) {
+  Select({1, 3});
+  Run(kCmdMoveUp);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E4", "E3"}));
+  EXPECT_EQ(f.wnd()->SelectedEquationIds(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  Select({0});
+  Run(kCmdMoveUp);  // the first is at the top: nothing moves
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E4", "E3"}));
+  Select({2, 3});
+  Run(kCmdMoveDown);  // the one in the last row stays, the other moves
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E3", "E4"}));
+}
+
+TEST_F(EquationCommands, RemoveAsksAndMarksModifiedWhateverTheAnswer) {
+  Select({1});
+  uihost::answer_message_box(IDNO);
+  Run(kCmdRemoveEquations);
+  EXPECT_EQ(Names().size(), 4u);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  ASSERT_FALSE(uihost::records().empty());
+  EXPECT_EQ(uihost::records().back().text, "\nDo you want to remove selected equation(s)?");
+  EXPECT_EQ(uihost::records().back().caption, "Remove Equation(s)");
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
+  uihost::answer_message_box(IDYES);
+  Run(kCmdRemoveEquations);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "E3", "E4"}));
+  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 3);
+}
+
+TEST_F(EquationCommands, CutCopiesThenRemoves) {
+  TempDir store;
+  setenv("TOOLSET_CLIPBOARD_DIR", store.File("clip").c_str(), 1);
+  Select({0, 2});
+  uihost::answer_message_box(IDYES);
+  Run(kCmdCut);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E4"}));
+  std::vector<S_EquClipEquation> block;
+  EXPECT_TRUE(f.wnd()->ReadEquationClipboard(&block));
+  EXPECT_EQ(block.size(), 2u);
+  unsetenv("TOOLSET_CLIPBOARD_DIR");
+}
+
+TEST_F(EquationCommands, LocationAndEnableStateOnTheEquationTab) {
+  Select({0, 1});
+  Run(kCmdExternal);
+  EXPECT_EQ(Eq(1)->IsExternal(), 1);
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 2), "V");
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 0);  // location changes send no list
+  EXPECT_EQ(f.project.changeNotices.size(), 1u);
+  f.manager()->SetModified(0);
+  Run(kCmdDisable);
+  EXPECT_EQ(Eq(2)->IsEnabled(), 0);
+  EXPECT_EQ(EditorFixture::Image(f.wnd()->EquationList(), 1), 6);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  EXPECT_EQ(f.project.changeNotices.size(), 1u);  // disabling tells the project nothing
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
+  Run(kCmdEnable);
+  EXPECT_EQ(Eq(2)->IsEnabled(), 1);
+  EXPECT_EQ(f.project.changeNotices.size(), 2u);
+  // On another tab the commands do not touch equations.
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  Run(kCmdInternal);
+  EXPECT_EQ(Eq(1)->IsExternal(), 1);
+}
