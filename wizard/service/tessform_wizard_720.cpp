@@ -111,7 +111,11 @@ int C_TessformWizard720::Generate(I_ModuleStatInfoMgr* info, const char* templat
 void C_TessformWizard720::ReadRegisterMapping() {
   C_CUString path = GetModuleDirectory(1);
   path.str() += "IOMap.ini";
-  C_CUIniFile file(path.GetString());
+  ReadRegisterMappingFrom(path.GetString());
+}
+
+void C_TessformWizard720::ReadRegisterMappingFrom(const char* path) {
+  C_CUIniFile file(path);
   file.Load();
   m_registerMap.clear();
   C_CUString value;
@@ -136,6 +140,11 @@ void C_TessformWizard720::ReadRegisterMapping() {
 int C_TessformWizard720::ReadReservedWords(std::vector<std::string>& words) {
   C_CUString path = GetModuleDirectory(1);
   path.str() += "TFWizard720.ini";
+  return ReadReservedWordsFrom(path.GetString(), words);
+}
+
+int C_TessformWizard720::ReadReservedWordsFrom(const char* file, std::vector<std::string>& words) {
+  const C_CUString path(file);
   if (!pfs::IsRegularFile(path.GetString())) {
     std::string text = "[Reserved Words]\n;Below are customized reserved words\n";
     for (const char* w : kDefaultReservedWords) {
@@ -196,6 +205,11 @@ int C_TessformWizard720::LoadHelpTexts() {
   if (!xml.Load(path.c_str(), nullptr)) return 0;
   std::vector<Element*> elements;
   xml.GetElements(elements);
+  ApplyHelpElements(elements);
+  return 1;
+}
+
+void C_TessformWizard720::ApplyHelpElements(const std::vector<Element*>& elements) {
   bool synth = false, io = false;
   for (Element* e : elements) {
     auto attribute = [&](const char* key) {
@@ -212,5 +226,4 @@ int C_TessformWizard720::LoadHelpTexts() {
       if (io && m_pIOPage) m_pIOPage->SetControlHint(name.c_str(), hint.c_str());
     }
   }
-  return 1;
 }

@@ -13,6 +13,7 @@
 #include "wizard/service/wizard_extend_info.h"
 
 class I_AppWizard;
+struct Element;
 class C_TFWPinSelPropertyPage720;
 class C_TFWIOSetting720;
 class C_InputActionDlg;
@@ -77,9 +78,13 @@ class C_TessformWizard720 final : public C_TessformWizardBase {
   int Generate(I_ModuleStatInfoMgr* info, const char* templatePath, const char* outputPath) override;
 
   void ReadRegisterMapping();
+  void ReadRegisterMappingFrom(const char* path);
   int LoadHelpTexts();
+  // Hands each control's hint to the page of the dialog element before it.
+  void ApplyHelpElements(const std::vector<Element*>& elements);
   // Adds the words of "TFWizard720.ini"; 0 when the file did not exist (it is created with the defaults).
   int ReadReservedWords(std::vector<std::string>& words);
+  static int ReadReservedWordsFrom(const char* path, std::vector<std::string>& words);
   static int NotifyHostWindow(int ignored, unsigned kind);
 
   // For the callers that look inside (the tests).

@@ -14,7 +14,7 @@ ui::DialogTemplate PageTemplate(UINT id) {
   t.items = {
       {IDC_TFW_PAGE_TITLE, WC_STATIC, "", 6, 6, 228, 10, 0},
       {IDC_TFW_PAGE_CHIP, WC_STATIC, "", 6, 20, 228, 10, 0},
-      {IDC_TFW_HINT_EDIT, WC_EDIT, "", 6, 34, 228, 80, ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL},
+      {IDC_TFW_HINT_EDIT, WC_EDIT, "", 6, 34, 228, 80, ES_MULTILINE | ES_READONLY | WS_VSCROLL, WS_EX_CLIENTEDGE},
   };
   return t;
 }

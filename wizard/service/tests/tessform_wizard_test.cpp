@@ -1,0 +1,349 @@
+// The wizard object in-process: the builder's and the shell's page calls, the check and apply step
+// codes, the change notices, the project copy, the register map, the reserved words, the hints,
+// the destruction that leaves the host's container alone, and the page captures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "outside/svide/host_main_window.h"
+#include "outside/svide/host_symbol_provider.h"
+#include "platform/fs/fs.h"
+#include "platform/fw/fw.h"
+#include "platform/msg/uihost.h"
+#include "project/kestrul_extend_info_mgr.h"
+#include "wizard/model/app_wizard_720.h"
+#include "wizard/service/cm_xml.h"
+#include "wizard/service/tessform_wizard_720.h"
+#include "wizard/service/tests/wizard_test_support.h"
+#include "wizard/service/wizard_pages.h"
+
+namespace {
+
+class WizardPages : public testing::Test {
+ protected:
+  void SetUp() override {
+    mainWnd.Attach(hostMain.GetSafeHwnd());
+    app.m_pMainWnd = &mainWnd;
+    ASSERT_TRUE(parent.CreateEx(0, WC_STATIC, "", WS_POPUP, CRect(0, 0, 400, 240), nullptr, 0));
+    host.mgr.SetExtendInfoAgent(&hostExtend);
+    wizard = new C_TessformWizard720();
+    ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
+  }
+  void TearDown() override {
+    if (wizard) wizard->Release();
+    if (container) container->Release();
+    parent.DestroyWindow();
+    app.m_pMainWnd = nullptr;
+    mainWnd.Detach();
+  }
+  // The shell's order: the builder's call gives the host a container, then the pages are built.
+  int Build(BYTE full, int mode = 0, bool builderFirst = true) {
+    wizard->SetFullMode(full);
+    if (builderFirst) wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0);
+    std::memset(titles, 'x', sizeof titles);
+    return wizard->CreatePages(parent.m_hWnd, windows, titles, &host.mgr, mode);
+  }
+  void* HostPart10() {
+    void* p = nullptr;
+    host.mgr.QueryPart(kPartAttached10, &p);
+    return p;
+  }
+
+  CWinApp app;
+  C_HostMainWindow hostMain;
+  CWnd mainWnd;
+  CWnd parent;
+  TestProject host{PinCounts{2, 2, 0, 1, 2, 0, 0}};
+  C_KestrulExtendInfoMgr hostExtend;
+  C_TessformWizard720* wizard = nullptr;
+  I_AppWizard* container = nullptr;
+  HWND windows[4] = {};
+  char titles[kWizardTitleBufferSize + 8];
+};
+
+TEST_F(WizardPages, WithoutAnArrayTheHostGetsAContainerOnce) {
+  wizard->SetFullMode(1);
+  EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0), 4);
+  void* first = HostPart10();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, wizard->GetAppWizard());
+  EXPECT_EQ(static_cast<I_AppWizard*>(first)->FindGenerator(1)->GetId(), 1);
+  wizard->SetFullMode(0);
+  EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0), 2);
+  EXPECT_EQ(HostPart10(), first);
+  EXPECT_EQ(wizard->SynthPage(), nullptr);
+}
+
+TEST_F(WizardPages, FullModeBuildsFourPagesWithTheirTitles) {
+  EXPECT_EQ(Build(1), 4);
+  EXPECT_STREQ(titles, "Audio Synthesizer,IO Settings,Input Action,Output State");
+  EXPECT_EQ(std::strlen(titles) + 1, static_cast<size_t>(kWizardTitleBufferSize));
+  EXPECT_EQ(titles[kWizardTitleBufferSize], 'x');
+  for (HWND h : windows) EXPECT_TRUE(IsWindow(h));
+  EXPECT_EQ(windows[0], wizard->SynthPage()->m_hWnd);
+  EXPECT_EQ(windows[3], wizard->OutputStatePage()->m_hWnd);
+  EXPECT_TRUE(wizard->IsProjectLoaded());
+  EXPECT_EQ(wizard->DestroyPages(0), 1);
+  EXPECT_FALSE(wizard->IsProjectLoaded());
+  EXPECT_EQ(wizard->SynthPage(), nullptr);
+  for (HWND h : windows) EXPECT_FALSE(IsWindow(h));
+}
+
+TEST_F(WizardPages, WithoutFullModeTwoPages) {
+  EXPECT_EQ(Build(0), 2);
+  EXPECT_STREQ(titles, "Audio Synthesizer,IO Settings");
+  EXPECT_EQ(windows[2], nullptr);
+  EXPECT_EQ(wizard->InputActionPage(), nullptr);
+}
+
+TEST_F(WizardPages, AnotherModeChecksAndDropsTheSynthesizerPage) {
+  EXPECT_EQ(Build(1, 2), 1);
+  EXPECT_STREQ(titles, "Audio Synthesizer");
+  EXPECT_EQ(wizard->SynthPage(), nullptr);
+  EXPECT_EQ(wizard->IOPage(), nullptr);
+  // The caller's array holds no handle of the window that is gone.
+  EXPECT_EQ(windows[0], nullptr);
+}
+
+TEST_F(WizardPages, ModeThreeWhileShownRunsTheMaskOptions) {
+  ASSERT_EQ(Build(1), 4);
+  EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 3), -1);
+  EXPECT_EQ(wizard->SynthPage()->MaskOptionRuns(), 1);
+}
+
+TEST_F(WizardPages, CheckCodes) {
+  EXPECT_EQ(wizard->CheckPages(nullptr, nullptr), 0);  // no pages yet
+  ASSERT_EQ(Build(1), 4);
+  char buffer[kWizardMessageBufferSize] = "untouched";
+  char* message = buffer;
+  int code = 0;
+  EXPECT_EQ(wizard->CheckPages(&code, &message), 1);
+  EXPECT_EQ(wizard->SynthPage()->Stores(), 1);
+
+  // A failing "Input Action" check fails the pages, with code 16 and no text.
+  wizard->InputActionPage()->SetCheckOutcome(0, 0, "");
+  EXPECT_EQ(wizard->CheckPages(&code, &message), 0);
+  EXPECT_EQ(code, 16);
+  EXPECT_STREQ(buffer, "untouched");
+
+  struct Case {
+    int kind;
+    int code;
+  };
+  for (Case c : {Case{1, 4}, Case{2, 8}, Case{5, 0}}) {
+    wizard->SynthPage()->SetCheckOutcome(0, c.kind, "Pin BP0.1 is used twice.");
+    code = -1;
+    EXPECT_EQ(wizard->CheckPages(&code, &message), 0) << c.kind;
+    EXPECT_EQ(code, c.code) << c.kind;
+    EXPECT_STREQ(buffer, "Pin BP0.1 is used twice.");
+  }
+  // Without a text a failed check still fails.
+  wizard->SynthPage()->SetCheckOutcome(0, 1, "");
+  EXPECT_EQ(wizard->CheckPages(&code, nullptr), 0);
+}
+
+TEST_F(WizardPages, ApplySteps) {
+  ASSERT_EQ(Build(1), 4);
+  wizard->InputActionPage()->SetCheckOutcome(1, 0, "");
+  wizard->OutputStatePage()->SetCheckOutcome(0, 0, "Output state \"S1\" has no output.");
+  char buffer[kWizardMessageBufferSize] = {};
+  char* message = buffer;
+  int step = 64;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
+  EXPECT_EQ(step, 32);
+  EXPECT_STREQ(buffer, "Output state \"S1\" has no output.");
+  EXPECT_EQ(wizard->SynthPage()->Commits(), 0);
+
+  wizard->InputActionPage()->SetCheckOutcome(0, 0, "Key KEY1 has no action.");
+  step = 64;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
+  EXPECT_EQ(step, 16);
+  EXPECT_STREQ(buffer, "Key KEY1 has no action.");
+
+  wizard->InputActionPage()->SetCheckOutcome(1, 0, "");
+  wizard->OutputStatePage()->SetCheckOutcome(1, 0, "");
+  step = 64;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 1);
+  EXPECT_EQ(step, 64);
+  EXPECT_EQ(wizard->SynthPage()->Commits(), 1);
+
+  step = 4;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 1);
+  EXPECT_EQ(wizard->IOPage()->Applies(), 1);
+
+  wizard->SynthPage()->SetCheckOutcome(0, 2, "The IO page refuses.");
+  step = 4;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
+  EXPECT_EQ(step, 8);
+  EXPECT_STREQ(buffer, "The IO page refuses.");
+  EXPECT_EQ(wizard->IOPage()->Applies(), 1);
+}
+
+TEST_F(WizardPages, ChangeNoticesToTheMainWindow) {
+  struct Case {
+    unsigned kind;
+    WPARAM code;
+  };
+  for (Case c : {Case{1, 0x50004}, Case{2, 0x50003}, Case{4, 0x50001}, Case{8, 0x50002}, Case{16, 0x50006},
+                 Case{32, 0x50005}, Case{3, 0}, Case{64, 0}}) {
+    hostMain.Clear();
+    EXPECT_EQ(C_TessformWizard720::NotifyHostWindow(7, c.kind), 0);
+    if (!c.code) {
+      EXPECT_TRUE(hostMain.Messages().empty()) << c.kind;
+      continue;
+    }
+    ASSERT_EQ(hostMain.Messages().size(), 1u) << c.kind;
+    EXPECT_EQ(hostMain.Messages()[0].message, 0x350Au);
+    EXPECT_EQ(hostMain.Messages()[0].wParam, c.code);
+    EXPECT_EQ(hostMain.Messages()[0].lParam, 0);
+  }
+  ASSERT_EQ(Build(1), 4);
+  EXPECT_EQ(wizard->SynthPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
+  EXPECT_EQ(wizard->InputActionPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
+  auto modified = [](int) {};
+  EXPECT_EQ(wizard->SetModifiedCallback(modified), 1);
+  EXPECT_EQ(wizard->IOPage()->GetModifiedCallback(), static_cast<PFN_PageModified>(modified));
+  wizard->DestroyPages(0);
+  EXPECT_EQ(wizard->SetModifiedCallback(modified), 0);
+}
+
+TEST_F(WizardPages, TheProjectCopyTakesTheHostsSettings) {
+  host.info().SetOptionalFunctionFlag(0x1234);
+  host.lib().SetStackUsedRAM(12);
+  host.lib().SetSpeechDBAdjustmentValue(1.5);
+  hostExtend.SetEvpFile(2, "bell.evp");
+  hostExtend.SetMiddleCOctave(5);
+  hostExtend.SetMinNote(40);
+  unsigned char record[9] = {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0xFF};
+  hostExtend.SetChipName("Q720H001");  // the host keeps all 9 bytes
+  hostExtend.SetMaskOption(9, record);
+  C_HostSymbolProvider symbols;
+  host.mgr.SetAttachedPart11(&symbols);
+  ASSERT_EQ(Build(1, 1), 1);
+  C_ModuleStatInfoMgr& copy = wizard->ProjectInfoCopy();
+  EXPECT_EQ(copy.KestrulInfo().GetOptionalFunctionFlag(), 0x1234);
+  EXPECT_EQ(host.info().GetOptionalFunctionFlag(), 0);  // mode 1 clears the host's
+  EXPECT_EQ(copy.SynthLibConfig().GetStackUsedRAM(), 12);
+  EXPECT_EQ(copy.SynthLibConfig().GetSpeechDBAdjustmentValue(), 1.5);
+  void* p = nullptr;
+  ASSERT_TRUE(copy.QueryPart(kPartKestrulExtendInfo, &p));
+  auto* extend = static_cast<I_KestrulExtendInfoMgr*>(p);
+  EXPECT_EQ(extend, static_cast<I_KestrulExtendInfoMgr*>(&wizard->ExtendInfo()));
+  EXPECT_STREQ(extend->GetEvpFile(2), "bell.evp");
+  EXPECT_EQ(extend->GetMiddleCOctave(), 5);
+  EXPECT_EQ(extend->GetMinNote(), -1);
+  EXPECT_EQ(wizard->ExtendInfo().GetProjectValue(), 9);
+  const unsigned char k720[9] = {0xFF, 0xFF, 0x80, 0x7C, 1, 0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(wizard->ExtendInfo().GetOptionRecord(), k720, 9), 0);
+  ASSERT_TRUE(copy.QueryPart(kPartAttached11, &p));
+  EXPECT_EQ(p, &symbols);
+  EXPECT_FALSE(wizard->RegisterMap().empty());
+  host.mgr.SetAttachedPart11(nullptr);
+}
+
+TEST_F(WizardPages, HintsReachThePagesOfTheirDialogs) {
+  ASSERT_EQ(Build(1), 4);
+  // The help file beside the library.
+  EXPECT_FALSE(wizard->SynthPage()->Hints().empty());
+  EXPECT_EQ(wizard->IOPage()->Hints().count("KeyMatrix"), 1u);
+  CMXml xml;
+  ASSERT_TRUE(xml.LoadText("<h><control name=\"Early\" hint=\"x\"/><dialog name=\"io settings\"><control name=\"K\" "
+                           "hint=\"k hint\"/></dialog><dialog name=\"Other\"/><control name=\"Late\" hint=\"y\"/>"
+                           "<dialog name=\"Audio Synthesizer\"/><control name=\"NoHint\"/></h>",
+                           nullptr));
+  std::vector<Element*> elements;
+  xml.GetElements(elements);
+  wizard->ApplyHelpElements(elements);
+  auto& io = wizard->IOPage()->Hints();
+  auto& synth = wizard->SynthPage()->Hints();
+  EXPECT_EQ(io.at("K"), "k hint");
+  for (const char* n : {"Early", "Late"}) {
+    EXPECT_EQ(io.count(n), 0u) << n;
+    EXPECT_EQ(synth.count(n), 0u) << n;
+  }
+  EXPECT_EQ(synth.at("NoHint"), "");
+}
+
+TEST_F(WizardPages, DestroyingTheWizardLeavesTheHostsContainer) {
+  container = new C_AppWizard720();
+  host.mgr.SetAttachedPart10(container);
+  ASSERT_EQ(Build(1, 0, false), 4);
+  EXPECT_EQ(wizard->GetAppWizard(), container);
+  wizard->Release();
+  wizard = nullptr;
+  // Still the host's and whole (the sanitizer sees any use after a release).
+  EXPECT_EQ(container->GetGeneratorCount(), 2u);
+  EXPECT_NE(container->FindGenerator(2), nullptr);
+}
+
+TEST_F(WizardPages, Captures) {
+  ASSERT_EQ(Build(1), 4);
+  const char* names[] = {"page_audio_synthesizer.png", "page_io_settings.png", "page_input_action.png",
+                         "page_output_state.png"};
+  parent.ShowWindow(SW_SHOW);
+  char text[64] = {};
+  GetWindowText(GetDlgItem(windows[0], IDC_TFW_PAGE_TITLE), text, sizeof text);
+  EXPECT_STREQ(text, "Audio Synthesizer");
+  for (int i = 0; i < 4; ++i) {
+    ShowWindow(windows[i], SW_SHOW);
+    wizardtest::ExpectGolden(windows[i], names[i]);
+  }
+}
+
+TEST(WizardFiles, RegisterMapFromItsFile) {
+  TestFolder dir;
+  WriteAll(dir.Path("IOMap.ini"), "[Register Mapping]\nIOPort = P0, P1, P2\nP0 = 0x40\nP1 = 41h\nP2 = 0x43\n");
+  C_TessformWizard720 wizard;
+  wizard.ReadRegisterMappingFrom(dir.Path("IOMap.ini").c_str());
+  const std::map<std::string, int> expected{{"P0", 0}, {"P1", 65536 + 1}, {"P2", 2 * 65536 + 3}};
+  EXPECT_EQ(wizard.RegisterMap(), expected);
+}
+
+TEST(WizardFiles, ReservedWords) {
+  TestFolder dir;
+  const std::string path = dir.Path("TFWizard720.ini");
+  std::vector<std::string> words;
+  EXPECT_EQ(C_TessformWizard720::ReadReservedWordsFrom(path.c_str(), words), 0);
+  EXPECT_EQ(words, std::vector<std::string>{"SvIDE"});
+  std::string text;
+  ASSERT_TRUE(pfs::ReadTextFile(path, text));
+  EXPECT_EQ(text, "[Reserved Words]\n;Below are customized reserved words\nSvIDE\n");
+  words.clear();
+  EXPECT_EQ(C_TessformWizard720::ReadReservedWordsFrom(path.c_str(), words), 1);
+  EXPECT_EQ(words, std::vector<std::string>{"SvIDE"});
+
+  struct Case {
+    const char* text;
+    std::vector<std::string> words;
+  };
+  for (const Case& c : {Case{"A\n[reserved words]\n  A  \n\nB\n", {"A"}},
+                        Case{"[Reserved Words]\n;x\nA\n[Other]\nB\n", {"A"}},
+                        Case{"[Reserved Words]\nA\n[B\nC", {"A", "[B", "C"}}}) {
+    WriteAll(path, c.text);
+    words.clear();
+    EXPECT_EQ(C_TessformWizard720::ReadReservedWordsFrom(path.c_str(), words), 1);
+    EXPECT_EQ(words, c.words) << c.text;
+  }
+}
+
+TEST(WizardService, ShowFormatDialogHasNoDialog) {
+  C_TessformWizard720 wizard;
+  EXPECT_EQ(wizard.ShowFormatDialog(nullptr, 1, 0), 2);
+  EXPECT_EQ(wizard.ShowFormatDialogEx(nullptr, 3, 1, 0), 2);
+  EXPECT_EQ(wizard.ReservedQuery14(), 1);
+  EXPECT_EQ(wizard.ReservedQuery13(), 0);
+  EXPECT_EQ(wizard.ApplyPages(nullptr, nullptr), 0);
+}
+
+TEST(WizardService, InitializeUpperCasesTheName) {
+  C_TessformWizard720 wizard;
+  EXPECT_EQ(wizard.Initialize(nullptr, "k720a050"), 1);
+  EXPECT_STREQ(wizard.GetChipName(), "K720A050");
+  EXPECT_EQ(wizard.Initialize(nullptr, "nochip1"), 0);
+  EXPECT_STREQ(wizard.GetChipName(), "NOCHIP1");
+  EXPECT_EQ(wizard.Initialize(nullptr, "K720A050"), 1);
+  EXPECT_EQ(wizard.Initialize(nullptr, nullptr), 0);
+  EXPECT_STREQ(wizard.GetChipName(), "");
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// TFWizard720 loaded by name as the builder and the shell load it: the export, the builder's
+// generation path with the K720 values and the RAM-variable generator, and the code-generator
+// container handed to the host.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "wizard/model/app_wizard_720.h"
+#include "wizard/service/tessform_wizard.h"
+#include "wizard/service/tests/wizard_test_support.h"
+
+namespace {
+
+class WizardModule : public testing::Test {
+ protected:
+  void Load(const std::string& folder) {
+    module = LoadLibrary((folder + "/TFWizard720.dll").c_str());
+    ASSERT_NE(module, nullptr);
+    create = reinterpret_cast<PFN_CreateWizardServiceInstance>(GetProcAddress(module, "CreateServiceInstance"));
+    ASSERT_NE(create, nullptr);
+  }
+  void TearDown() override {
+    if (wizard) wizard->Release();
+    if (module) FreeLibrary(module);
+    unsetenv("WIZARD_RAM_FIXTURE_LOG");
+  }
+  int Generate(const std::string& tpl, std::string& text, TestFolder& dir) {
+    WriteAll(dir.Path("KeyScan.tpl"), tpl);
+    int r = wizard->GenerateFiles(&project.mgr, dir.Path("KeyScan.tpl").c_str(), dir.Path("KeyScan.asm").c_str(), 0);
+    text.clear();
+    pfs::ReadTextFile(dir.Path("KeyScan.asm"), text);
+    return r;
+  }
+
+  HMODULE module = nullptr;
+  PFN_CreateWizardServiceInstance create = nullptr;
+  I_TessformWizard* wizard = nullptr;
+  TestProject project;
+};
+
+TEST_F(WizardModule, OnlyKindOneMakesAWizard) {
+  Load(TOOLSET_BIN_DIR);
+  I_TessformWizard* out = reinterpret_cast<I_TessformWizard*>(0x1);
+  EXPECT_EQ(create(2, &out), 0);
+  EXPECT_EQ(out, reinterpret_cast<I_TessformWizard*>(0x1));
+  ASSERT_EQ(create(1, &wizard), 1);
+  ASSERT_NE(wizard, nullptr);
+  EXPECT_EQ(wizard->ShowFormatDialog(nullptr, 0, 0), 2);
+  EXPECT_EQ(wizard->ReservedQuery9(0, 0, 0), 0);
+}
+
+TEST_F(WizardModule, TheBuilderGeneratesAK720Template) {
+  wizardtest::StagedFolder stage(true);
+  TestFolder dir;
+  const std::string log = dir.Path("ram.log");
+  setenv("WIZARD_RAM_FIXTURE_LOG", log.c_str(), 1);
+  Load(stage.path);
+  ASSERT_EQ(create(1, &wizard), 1);
+  ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
+  wizard->SetFullMode(1);
+  wizardtest::PreparePins(project, "K720A050", PinCounts{0, 0, 0, 20, 0, 0, 0});
+  const std::string tpl =
+      "%%Initial_Config%%"
+      "%<Init_wTG_PORT_IN_VAL_Start>%\n\tLDA #0 ;%%Count%%\n%<Init_wTG_PORT_IN_VAL_End>%\n"
+      "%<RamDefine_Scan_Status_Start>%\nScanStatus equ %%RamOffset%%\n%<RamDefine_Scan_Status_End>%\n"
+      "A equ %%RamOffset%%\nB equ %%RamOffset%%\n"
+      "%%CheckTGRisingHandler_CodeGen%%\n"
+      "; Available Working RAM: %%WorkingRAMCount%%\n";
+  std::string text;
+  ASSERT_EQ(Generate(tpl, text, dir), 1);
+  EXPECT_EQ(text.rfind("\n\tLDA #0 ;0\n", 0), 0u) << text;
+  EXPECT_NE(text.find("ScanStatus equ 0\nA equ 1\nB equ 2\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("CheckTGRisingHandler_2_Start: \n\tJMP QuitScan \n"), std::string::npos);
+  EXPECT_NE(text.find("\tSAEI 3 \n\tJMP CheckTGRisingHandler19_End \n\tJMP TG20R \n"), std::string::npos);
+  EXPECT_NE(text.find("; Available Working RAM: WR0 ~ WR95\n; Available Normal RAM: 0\n"), std::string::npos) << text;
+  // The next generation starts its RAM offsets again at 0.
+  ASSERT_EQ(Generate("%%RamOffset%%,%%RamOffset%%", text, dir), 1);
+  EXPECT_EQ(text, "0,1");
+  std::string calls;
+  pfs::ReadTextFile(log, calls);
+  EXPECT_EQ(calls, "K720A050 1 1\n");
+}
+
+TEST_F(WizardModule, AMissingRamGeneratorIsAClearError) {
+  wizardtest::StagedFolder stage(false);
+  TestFolder dir;
+  Load(stage.path);
+  ASSERT_EQ(create(1, &wizard), 1);
+  ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
+  WriteAll(dir.Path("KeyScan.asm"), "old");
+  testing::internal::CaptureStderr();
+  std::string text;
+  EXPECT_EQ(Generate("x %%WorkingRAMCount%%\n", text, dir), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("GenRamVar720"), std::string::npos) << err;
+  EXPECT_NE(err.find("failed"), std::string::npos) << err;
+  // The failed run leaves the output as it was.
+  EXPECT_EQ(text, "old");
+}
+
+TEST_F(WizardModule, TheBuildersCodeGeneratorsArriveAsPartTen) {
+  Load(TOOLSET_BIN_DIR);
+  ASSERT_EQ(create(1, &wizard), 1);
+  wizard->SetFullMode(1);
+  EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &project.mgr, 0), 4);
+  void* p = nullptr;
+  ASSERT_TRUE(project.mgr.QueryPart(10, &p));
+  auto* container = static_cast<I_AppWizard*>(p);
+  ASSERT_NE(container, nullptr);
+  EXPECT_EQ(container->GetGeneratorCount(), 2u);
+  EXPECT_EQ(container->FindGenerator(1)->GetId(), 1);
+  EXPECT_EQ(container->FindGenerator(2)->GetId(), 2);
+  wizard->SetFullMode(0);
+  EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &project.mgr, 0), 2);
+  // The wizard made it and releases it when it dies; the host lets go of it first.
+  project.mgr.TakeAttachedPart10();
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Shared helpers of the wizard library's tests: a staged copy of the program folder with a stand-in
+// RAM-variable generator, golden-image comparison, and a K720 project with its user pins written.
+#pragma once
+
+#include <string>
+
+#include "platform/core/wintypes.h"
+#include "wizard/model/tests/pin_fixture_helpers.h"
+
+namespace wizardtest {
+
+// A private folder with every file of the program folder but "GenRamVar720.so" (the wizard copied,
+// the others linked); with a generator it links the test fixture under that name. Removed with the object.
+struct StagedFolder {
+  explicit StagedFolder(bool withRamGenerator);
+  ~StagedFolder();
+  std::string Path(const std::string& name) const { return path + "/" + name; }
+  std::string path;
+};
+
+// Compares the capture of the window with wizard/service/tests/testdata/<name> pixel for pixel;
+// with TOOLSET_UPDATE_GOLDEN set the golden image is written first.
+void ExpectGolden(HWND window, const std::string& name);
+
+// The project's counts, with the automatic pin allocation written into its user pin lists, as the
+// "IO Settings" page leaves them.
+void PreparePins(TestProject& project, const char* chip, const PinCounts& counts);
+
+}  // namespace wizardtest
