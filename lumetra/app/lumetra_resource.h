@@ -77,6 +77,7 @@ constexpr unsigned ID_CURVE_CURVE_TO_POINTS = 32879;
 constexpr unsigned ID_EVENT_ADD = 32807;
 constexpr unsigned ID_EVENT_BY_CONDITION = 32861;
 constexpr unsigned ID_EVENT_REPEAT = 32857;
+constexpr unsigned ID_EVENT_EDIT_BY_CONDITION = 32867;
 constexpr unsigned ID_EVENT_DELETE_SELECTED = 32862;
 constexpr unsigned ID_EVENT_SELECT_ALL = 32824;
 constexpr unsigned ID_EVENT_DELETE_ALL = 32825;

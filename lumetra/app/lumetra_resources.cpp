@@ -52,6 +52,7 @@ const ui::MenuTemplate kMenu{
      {0, "User Event", 0,
       {{ID_EVENT_ADD, "&Add Event..."},
        {ID_EVENT_BY_CONDITION, "Add Events by Condition..."},
+       {ID_EVENT_EDIT_BY_CONDITION, "Edit Events by Condition..."},
        {ID_EVENT_REPEAT, "Repeat Events..."},
        {ID_EVENT_DELETE_SELECTED, "Delete Selected Events"},
        {ID_EVENT_SELECT_ALL, "Select All Events"},

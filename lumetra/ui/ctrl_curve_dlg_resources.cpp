@@ -321,6 +321,34 @@ const ui::DialogTemplate& SilenceRegion() {
   return t;
 }
 
+const ui::DialogTemplate& EditEventsByCondition() {
+  static const ui::DialogTemplate t = [] {
+    Builder b(IDD_EDIT_EVENTS_BY_CONDITION, "Edit User events by condition", 230);
+    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
+    b.Add(-1, WC_BUTTON, "Operate Where", 5, 5, 220, 28, BS_GROUPBOX);
+    b.Add(IDC_REPEAT_ALL, WC_BUTTON, "All Region", 14, 17, 70, 10, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+    b.Add(IDC_REPEAT_MARK, WC_BUTTON, "Mark Region", 110, 17, 70, 10, BS_AUTORADIOBUTTON);
+    b.Add(-1, WC_BUTTON, "Find What", 5, 38, 220, 52, BS_GROUPBOX);
+    b.Add(IDC_FIND_MAIN, WC_BUTTON, "Main Index:", 14, 50, 60, 10, kCheck);
+    b.Add(IDC_FIND_MAIN_VALUE, WC_EDIT, "", 78, 49, 36, 12, kValueEdit);
+    b.Add(IDC_FIND_SUB, WC_BUTTON, "Sub Index:", 120, 50, 54, 10, kCheck);
+    b.Add(IDC_FIND_SUB_VALUE, WC_EDIT, "", 178, 49, 36, 12, kValueEdit);
+    b.Add(IDC_FIND_ALL, WC_BUTTON, "All User Events in region", 14, 70, 150, 10, kCheck);
+    b.Add(-1, WC_BUTTON, "Replace With", 5, 94, 220, 30, BS_GROUPBOX);
+    b.Add(IDC_REPLACE_MAIN, WC_BUTTON, "Main Index:", 14, 106, 60, 10, kCheck);
+    b.Add(IDC_REPLACE_MAIN_VALUE, WC_EDIT, "", 78, 105, 36, 12, kValueEdit);
+    b.Add(IDC_REPLACE_SUB, WC_BUTTON, "Sub Index:", 120, 106, 54, 10, kCheck);
+    b.Add(IDC_REPLACE_SUB_VALUE, WC_EDIT, "", 178, 105, 36, 12, kValueEdit);
+    b.Add(IDC_CONDITION_SELECT, WC_BUTTON, "Selected", 5, 130, 50, 14, WS_TABSTOP);
+    b.Add(IDC_CONDITION_DELETE, WC_BUTTON, "Delete", 60, 130, 50, 14, WS_TABSTOP);
+    b.Add(IDC_CONDITION_REPLACE, WC_BUTTON, "Replace", 115, 130, 50, 14, WS_TABSTOP);
+    b.Add(IDCANCEL, WC_BUTTON, "Cancel", 175, 130, 50, 14, WS_TABSTOP);
+    b.t.cy = 152;
+    return b.t;
+  }();
+  return t;
+}
+
 }  // namespace
 
 void LMTRegisterCurveDlgResources() {
@@ -330,5 +358,6 @@ void LMTRegisterCurveDlgResources() {
   HMODULE m = AfxGetResourceHandle();
   for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(),
                                     &Triangle(), &Envelope(), &Gamma(), &UserEvent(), &RepeatEvents(),
-                                    &SilenceCondition(), &PinEnable(), &EventsByCondition(), &SilenceRegion()}) ui::register_dialog(m, t);
+                                    &SilenceCondition(), &PinEnable(), &EventsByCondition(), &SilenceRegion(),
+                                    &EditEventsByCondition()}) ui::register_dialog(m, t);
 }

@@ -44,3 +44,52 @@ class C_UserSilenceRegionDlg : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
 };
+
+class CLumetraView;
+
+constexpr unsigned IDD_EDIT_EVENTS_BY_CONDITION = 307;
+constexpr int IDC_FIND_MAIN = 1283;
+constexpr int IDC_FIND_SUB = 1284;
+constexpr int IDC_FIND_ALL = 1285;
+constexpr int IDC_REPLACE_MAIN = 1286;
+constexpr int IDC_REPLACE_SUB = 1287;
+constexpr int IDC_FIND_MAIN_VALUE = 1288;
+constexpr int IDC_FIND_SUB_VALUE = 1289;
+constexpr int IDC_REPLACE_MAIN_VALUE = 1290;
+constexpr int IDC_REPLACE_SUB_VALUE = 1291;
+constexpr int IDC_CONDITION_SELECT = 1292;
+constexpr int IDC_CONDITION_DELETE = 1293;
+constexpr int IDC_CONDITION_REPLACE = 1294;
+
+// Selects, deletes or rewrites the user events that match by index, through the view; it stays open
+// after every button and closes with Cancel.
+class C_EditUserEventsConditionDlg : public CDialog {
+ public:
+  explicit C_EditUserEventsConditionDlg(CLumetraView* view);
+  std::string CollectErrors(bool replace) const;
+
+  int m_nWhere = 0;
+  int m_bFindMain = 1;
+  int m_bFindSub = 0;
+  int m_bFindAll = 0;
+  int m_bReplaceMain = 1;
+  int m_bReplaceSub = 0;
+  int32_t m_nFindMain = 0;
+  int32_t m_nFindSub = 0;
+  int32_t m_nReplaceMain = 0;
+  int32_t m_nReplaceSub = 0;
+
+ protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnInitDialog() override;
+  void OnFindIndex(UINT id);
+  void OnFindAll();
+  void OnReplaceBox(UINT id);
+  void OnSelectEvents();
+  void OnDeleteEvents();
+  void OnReplaceEvents();
+  bool Checked(int id) const { return IsDlgButtonChecked(id) == BST_CHECKED; }
+  bool Ready(bool replace);
+  CLumetraView* m_pView;
+  DECLARE_MESSAGE_MAP()
+};

@@ -159,6 +159,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   bool EventMatches(const I_ActionEvent* e, int where, int matchMain, int matchSub, int main, int sub);
   int SelectEventsWhere(int where, int matchMain, int matchSub, int main, int sub);
   int DeleteEventsWhere(int where, int matchMain, int matchSub, int main, int sub);
+  int ModifyEventsWhere(int where, int matchMain, int matchSub, int main, int sub, int replaceMain, int replaceSub,
+                        int newMain, int newSub);
+  void OnEditEventsByCondition();
   void DeleteSelectedEvents(int segments);
   void SelectAllEvents(int segments);
   void OnDeleteSelectedEvents();

@@ -121,6 +121,7 @@ void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) {
       break;
     case ID_EVENT_SELECT_ALL:
     case ID_EVENT_DELETE_ALL:
+    case ID_EVENT_EDIT_BY_CONDITION:
       on = HasEvents() != 0;
       break;
     case ID_SILENCE_SET:
@@ -358,6 +359,35 @@ int CLumetraView::DeleteEventsWhere(int where, int matchMain, int matchSub, int 
     RepaintUserEvents();
   }
   return deleted;
+}
+
+int CLumetraView::ModifyEventsWhere(int where, int matchMain, int matchSub, int main, int sub, int replaceMain,
+                                    int replaceSub, int newMain, int newSub) {
+  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+  if (!mgr || (!replaceMain && !replaceSub)) return 0;
+  int changed = 0;
+  for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
+    I_ActionEvent* e = mgr->GetEventList()->GetAt(i);
+    if (!EventMatches(e, where, matchMain, matchSub, main, sub)) continue;
+    if (replaceMain)
+      if (auto* concrete = dynamic_cast<C_ActionEvent*>(e)) concrete->SetMainIndex(newMain);
+    if (replaceSub) e->SetSubIndex(newSub);
+    ++changed;
+  }
+  if (changed) {
+    RecordUndoStep();
+    RepaintUserEvents();
+  }
+  return changed;
+}
+
+void CLumetraView::OnEditEventsByCondition() {
+  if (!GetUserEventMgr()) return;
+  int lo = 0, hi = 0;
+  GetColumnSelection(&lo, &hi);
+  C_EditUserEventsConditionDlg d(this);
+  d.m_nWhere = lo < hi ? 1 : 0;
+  d.DoModal();
 }
 
 void CLumetraView::DeleteSelectedEvents(int segments) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "audio/action_event_mgr.h"
@@ -17,6 +18,7 @@
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
+#include "lumetra/ui/event_condition_dlgs.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
@@ -292,6 +294,57 @@ TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoSte
   msg::pump_messages();
   EXPECT_TRUE(Positions(false).empty());
   EXPECT_EQ(Positions(true), std::vector<int>{4000});
+}
+
+TEST_F(ViewEventsTest, EditEventsByConditionSelectsDeletesAndRewritesThroughTheView) {
+  for (auto [p, main, sub] : {std::tuple{100, 1, 0}, std::tuple{200, 2, 5}, std::tuple{300, 1, 5}, std::tuple{400, 3, 0}})
+    Mgr()->AddEventAtSample(main, static_cast<DWORD>(p), nullptr, sub);
+  auto indexes = [&] {
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < Mgr()->GetEventList()->GetCount(); ++i)
+      out.emplace_back(Mgr()->GetEventList()->GetAt(i)->GetMainIndex(), Mgr()->GetEventList()->GetAt(i)->GetSubIndex());
+    return out;
+  };
+  Command(ID_EVENT_EDIT_BY_CONDITION, [&](HWND h) {
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_FIND_MAIN), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_REPLACE_MAIN), static_cast<UINT>(BST_CHECKED));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_REPEAT_MARK)));
+    lmtui::ExpectGolden(lmtui::Capture(h), "edit_events_by_condition_dlg");
+    // Unchecking the only find box checks it again; "all" clears the index boxes.
+    ui::test::click(::GetDlgItem(h, IDC_FIND_MAIN));
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_FIND_MAIN), static_cast<UINT>(BST_CHECKED));
+    ui::test::click(::GetDlgItem(h, IDC_REPLACE_MAIN));
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_REPLACE_MAIN), static_cast<UINT>(BST_CHECKED));
+    // Main index 1 becomes 7, then sub index 5 is selected, then main 7 deleted.
+    ui::test::retype(::GetDlgItem(h, IDC_FIND_MAIN_VALUE), "1");
+    ui::test::retype(::GetDlgItem(h, IDC_REPLACE_MAIN_VALUE), "7");
+    ui::test::press(h, IDC_CONDITION_REPLACE);
+    EXPECT_EQ(indexes(), (std::vector<std::pair<int, int>>{{7, 0}, {2, 5}, {7, 5}, {3, 0}}));
+    ui::test::click(::GetDlgItem(h, IDC_FIND_SUB));
+    ui::test::click(::GetDlgItem(h, IDC_FIND_MAIN));
+    ui::test::retype(::GetDlgItem(h, IDC_FIND_SUB_VALUE), "5");
+    ui::test::press(h, IDC_CONDITION_SELECT);
+    EXPECT_EQ(Mgr()->GetEventList()->GetAt(1)->GetTag(), 1u);
+    EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetTag(), 0u);
+    ui::test::click(::GetDlgItem(h, IDC_FIND_MAIN));
+    ui::test::click(::GetDlgItem(h, IDC_FIND_SUB));
+    ui::test::retype(::GetDlgItem(h, IDC_FIND_MAIN_VALUE), "7");
+    ui::test::press(h, IDC_CONDITION_DELETE);
+    EXPECT_EQ(Positions(false), (std::vector<int>{200, 400}));
+    // A bad value is reported and nothing is done.
+    ui::test::retype(::GetDlgItem(h, IDC_FIND_MAIN_VALUE), "200");
+    ui::test::press(h, IDC_CONDITION_DELETE);
+    EXPECT_EQ(Positions(false), (std::vector<int>{200, 400}));
+    ui::test::click(::GetDlgItem(h, IDC_FIND_ALL));
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_FIND_MAIN), static_cast<UINT>(BST_UNCHECKED));
+    ui::test::press(h, IDC_CONDITION_DELETE);
+    EXPECT_TRUE(Positions(false).empty()) << "all events of the region";
+    return IDCANCEL;
+  });
+  bool reported = false;
+  for (const auto& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox) reported = r.text == "Main Index Value in [Find What] is out of range (0,127)\n";
+  EXPECT_TRUE(reported);
 }
 
 }  // namespace
