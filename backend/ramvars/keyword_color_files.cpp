@@ -41,7 +41,7 @@ std::string XmlPathOf(const std::string& path) {
 }  // namespace
 
 int C_GenRamVarQ720H::WriteWordColorXml(const char* path) {
-  if (!path) return 0;
+  if (!path) return 1;
   const int triggers = m_pScript->GetDirectTriggerNum();
   const int keys = m_pScript->GetKeyMatrixOutputPinNum() * m_pScript->GetKeyMatrixInputPinNum();
   const int outputs = m_pScript->GetOutputPinNum();
@@ -84,7 +84,7 @@ int C_GenRamVarQ720H::WriteWordColorXml(const char* path) {
 }
 
 int C_GenRamVarQ720H::WriteKeywordIni(const char* path) {
-  if (!path) return 0;
+  if (!path) return 1;
   const char* kSection = "Keywords";
   C_CUIniFile store(path);
   store.Load();

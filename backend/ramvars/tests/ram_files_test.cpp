@@ -10,6 +10,7 @@
 #include "backend/ramvars/gen_ram_var.h"
 #include "backend/ramvars/tests/ramvars_test_support.h"
 #include "base/cu_ini_file.h"
+#include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 
@@ -134,6 +135,8 @@ TEST(RamIncludeFile, NullPathWritesNothing) {
   Generator gen{RamProject()};
   EXPECT_EQ(gen.g.GenerateFile(&gen.hub.mgr, "K720R128", nullptr), 1);
   EXPECT_EQ(gen.g.GenerateIceIOFile(&gen.hub.mgr, "K720R128", nullptr), 1);
+  EXPECT_EQ(gen.g.GenerateWordColorFile(&gen.hub.mgr, "K720R128", nullptr), 1);
+  EXPECT_TRUE(pfs::ListFolder(gen.dir.path).empty());
 }
 
 TEST(RamIncludeFile, UnknownChipWritesNothing) {
