@@ -19,6 +19,7 @@
 #include "outside/svide/host_res_edit_project.h"
 #include "outside/svide/host_tool_settings.h"
 #include "outside/svide/host_workspace_view.h"
+#include "outside/svide/sv_page_node.h"
 #include "outside/svide/sv_project.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "platform/fs/fs.h"
@@ -28,6 +29,7 @@
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/treeview.h"
 #include "platform/ui/window.h"
 #include "reseditor/ide_resource_wnd.h"
 
@@ -44,6 +46,9 @@ constexpr const char kUsage[] =
     "  options <project> [--png FILE] show the project's option dialog (headless: captured to FILE)\n"
     "  resources <project> [--png FILE]\n"
     "                                 show the project's resource window (headless: captured to FILE)\n"
+    "  pages <project> [--page NAME] [--png FILE]\n"
+    "                                 show the project's option page tree with one page (default\n"
+    "                                 \"ToolChain\"; headless: captured to FILE)\n"
     "  --help                         this text\n"
     "\n"
     "Exit status: 0 on success, 1 when the command failed (a build with errors), 2 on bad usage.\n";
@@ -465,6 +470,80 @@ int CommandResources(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The option page tree as the shell lists it: every node under its parent, expanded.
+void FillPageTree(HWND tree, I_SvPageNode* node, HTREEITEM parent, const std::string& wanted, I_SvPageNode** found) {
+  for (int i = 0; i < node->GetChildCount(); ++i) {
+    I_SvPageNode* child = node->GetChild(static_cast<unsigned>(i));
+    if (!child) continue;
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    std::string name = child->GetName() ? child->GetName() : "";
+    insert.item.pszText = name.data();
+    HTREEITEM item = TreeView_InsertItem(tree, &insert);
+    if (!*found && name == wanted) {
+      *found = child;
+      SendMessage(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
+    FillPageTree(tree, child, item, wanted, found);
+    SendMessage(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  }
+}
+
+int CommandPages(std::vector<std::string> args) {
+  std::string page = "ToolChain";
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--page") {
+      page = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      break;
+    }
+  std::string path, png;
+  if (!ShowArgs(args, "pages", "_pages.png", &path, &png)) return 2;
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  auto* root = static_cast<I_SvPageNode*>(project->CreateOptionPageTree());
+  if (!root) {
+    Message("the project wrapper made no option page tree");
+    return 1;
+  }
+  constexpr int kTreeWidth = 200, kWidth = 200 + 480, kHeight = 300;
+  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  HWND tree = ui::create_window(WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
+                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                RECT{0, 0, kTreeWidth, kHeight}, frame, 1);
+  HWND area = ui::create_window("Static", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                RECT{kTreeWidth, 0, kWidth, kHeight}, frame, 2);
+  I_SvPageNode* shown = nullptr;
+  FillPageTree(tree, root, nullptr, page, &shown);
+  CWnd* pageWindow = nullptr;
+  if (shown) {
+    shown->AttachToHost(area);
+    pageWindow = shown->ShowPage(CWnd::FromHandle(area));
+    if (pageWindow) ::SetWindowPos(pageWindow->GetSafeHwnd(), nullptr, 0, 0, kWidth - kTreeWidth, kHeight, SWP_NOZORDER);
+  }
+  msg::pump_messages();
+  std::string error;
+  bool ok = shown && gdi::CaptureWindowToPng(frame, png, &error);
+  // Deleting the root deletes every node with its page window.
+  delete root;
+  DestroyWindow(frame);
+  msg::pump_messages();
+  if (!shown) {
+    Message("no page " + page);
+    return 1;
+  }
+  if (!ok) {
+    Message("cannot capture the option pages: " + error);
+    return 1;
+  }
+  std::printf("%s\n", png.c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -484,6 +563,7 @@ int main(int argc, char** argv) {
   if (command == "clean") return CommandClean(args);
   if (command == "options") return CommandOptions(args);
   if (command == "resources") return CommandResources(args);
+  if (command == "pages") return CommandPages(args);
   Message("unknown command " + command);
   std::fputs(kUsage, stderr);
   return 2;
