@@ -44,6 +44,7 @@ constexpr WPARAM kResNoticeImportDone = 25;
 constexpr WPARAM kResNoticeExportDone = 26;
 
 // Commands.
+constexpr int kCmdAddEquations = 32782;
 constexpr int kCmdRemoveEquations = 32784;
 constexpr int kCmdMoveUp = 32786;
 constexpr int kCmdMoveDown = 32787;

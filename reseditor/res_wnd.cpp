@@ -242,6 +242,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (code == 0 || code == 1) {
     bool equationTab = m_activeTab == kTabEquations;
     switch (id) {
+      case kCmdAddEquations: AddEquations(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;
       case kCmdMoveDown: MoveEquations(0); return TRUE;
       case kCmdRemoveEquations: RemoveEquations(); return TRUE;

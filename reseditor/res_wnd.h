@@ -139,6 +139,16 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Message 1124 (wParam 24) with the change list to the output window.
   void SendChangeList();
   C_CUStringList& ChangeList() { return m_changeList; }
+  // Add Equations (32782): one new equation per chosen sound file.
+  void AddEquations();
+  void AddEquationsFromFiles(const std::vector<std::string>& paths);
+  // The format of new speech resources (also brings the channel count up to date).
+  int GetDefaultSpeechFormat();
+  std::vector<int> ExistingResourceIds();
+  void ApplyDefaultFormat(I_Resource* r, const std::vector<int>& existing);
+  I_Resource* FindOrAddFile(const std::string& path, const std::vector<int>& existing);
+  void ReportRefusedFiles(const std::vector<std::string>& refused);
+  std::vector<std::string> ChooseFiles(const std::string& filter);
   // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
   void ExportResInfoReport();
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.

@@ -108,3 +108,28 @@ TEST_F(EquationCommands, LocationAndEnableStateOnTheEquationTab) {
   Run(kCmdInternal);
   EXPECT_EQ(Eq(1)->IsExternal(), 1);
 }
+
+TEST_F(EquationCommands, AddEquationsNamesThemAndRefusesBadFileNames) {
+  std::string b = f.dir.File("b.wav"), bad = f.dir.File("my-voice.wav");
+  WriteWave(b, 8000, 10);
+  WriteWave(bad, 8000, 10);
+  f.project.options.record7.channelCount = 0;
+  uihost::answer_file_dialog(b + "\n" + bad + "\n" + a);
+  uihost::answer_message_box(IDOK);
+  Run(kCmdAddEquations);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "E2", "E3", "E4", "EQU0000", "EQU0001"}));
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  I_Resource* added = list->Find(b.c_str());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->GetFile()->GetFormat(), 0);  // the setting names no format: eRES_TYPE_UNKNOWN
+  EXPECT_EQ(added->GetFileTime(), FileTime(b));
+  EXPECT_EQ(list->GetCount(), 2);  // a.wav was known already
+  tagEquEntry entry{};
+  ASSERT_TRUE(Eq(6)->GetEntry(0, &entry));
+  EXPECT_EQ(entry.resourceId, 1);
+  EXPECT_EQ(entry.volume, f.wnd()->DefaultVolume());
+  EXPECT_EQ(uihost::records().back().text,
+            "Following files cannot be added since filenames are unsupported.\n" + bad);
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+}
