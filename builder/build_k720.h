@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/chip_info_loader.h"
 #include "builder/build_base.h"
@@ -165,6 +166,11 @@ class C_BuildK720 final : public C_BuildBase {
 
 // The option symbols of the set bits of a mask-option buffer, in table order (K720 or Q720 table).
 void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CUStringList* out);
+
+// The play-equation tables as assembler text: externs, the count, the two address tables and the wait
+// codes; "ENDS" closes a complete text.
+std::string PlayEquationText(const std::vector<std::string>& names, const std::vector<std::string>& waits,
+                             bool complete);
 
 // The builder the format wizard's change callback reaches (the last one made or initialised).
 C_BuildK720* GetCurrentBuilder();

@@ -78,6 +78,29 @@ bool IsMidFile(const char* path) { return path && strcasecmp(ExtensionOf(path).c
 
 }  // namespace
 
+std::string PlayEquationText(const std::vector<std::string>& names, const std::vector<std::string>& waits,
+                             bool complete) {
+  auto upper = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::string out = "\tCODE: SECTION\n";
+  for (const std::string& n : names) out += "\tEXTERN " + upper(n) + "\n";
+  out += "\n\n";
+  out += "\tPUBLIC PLAYEQU_ADDR_L_TABLE\n\tPUBLIC PLAYEQU_ADDR_H_TABLE\n\tPUBLIC PLAYEQU_TOTAL_NUMBER\n"
+         "\tPUBLIC PLAYEQU_WAIT_IF_BUSY_TABLE\n";
+  out += Format("PLAYEQU_TOTAL_NUMBER\tEQU\t%d", static_cast<int>(names.size())) + "\n\n";
+  out += "PLAYEQU_ADDR_L_TABLE:\n";
+  for (const std::string& n : names) out += "\tDW .LOW." + upper(n) + "\n";
+  out += "\n\n";
+  out += "PLAYEQU_ADDR_H_TABLE:\n";
+  for (const std::string& n : names) out += "\tDW .HIGH." + upper(n) + "\n";
+  out += "PLAYEQU_WAIT_IF_BUSY_TABLE:\n";
+  for (const std::string& w : waits) out += w;
+  if (complete) out += "\tENDS\n";
+  return out;
+}
+
 std::string C_BuildK720::OutputFolderText() {
   char folder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
@@ -516,29 +539,12 @@ int C_BuildK720::WritePlayEquationTables() {
     // An equation without items still takes its place in the table, so later indexes keep their entries.
     waits.push_back(mid && other ? "\tDW 08H\n" : mid ? "\tDW 02H\n" : "\tDW 01H\n");
   }
-  std::string out = "\tCODE: SECTION\n";
-  auto upper = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-  };
-  for (const std::string& n : names) out += "\tEXTERN " + upper(n) + "\n";
-  out += "\n\n";
-  out += "\tPUBLIC PLAYEQU_ADDR_L_TABLE\n\tPUBLIC PLAYEQU_ADDR_H_TABLE\n\tPUBLIC PLAYEQU_TOTAL_NUMBER\n"
-         "\tPUBLIC PLAYEQU_WAIT_IF_BUSY_TABLE\n";
-  out += Format("PLAYEQU_TOTAL_NUMBER\tEQU\t%d", static_cast<int>(names.size())) + "\n\n";
-  out += "PLAYEQU_ADDR_L_TABLE:\n";
-  for (const std::string& n : names) out += "\tDW .LOW." + upper(n) + "\n";
-  out += "\n\n";
-  out += "PLAYEQU_ADDR_H_TABLE:\n";
-  for (const std::string& n : names) out += "\tDW .HIGH." + upper(n) + "\n";
-  out += "PLAYEQU_WAIT_IF_BUSY_TABLE:\n";
-  for (const std::string& w : waits) out += w;
+  std::string out = PlayEquationText(names, waits, !failed);
   if (failed) {
     // The text stays as far as it got; nothing is assembled.
     pfs::WriteTextFileAtomic(text.str(), out);
     return 0;
   }
-  out += "\tENDS\n";
   if (!pfs::WriteTextFileAtomic(text.str(), out)) return 0;
   tagToolParam record;
   int assembled = AssembleFile(m_pNode0, &record, text.GetString(), object.GetString(), 0);

@@ -229,7 +229,8 @@ int C_GenSentenceListK720::WriteMidiEntry(int type, const char* section, const c
     int record[3] = {0, 0, 0};
     if (GetMidiInfo(item->GetFilePath(), record) && record[2] > 0) {
       int bpm = static_cast<int>(60000000.0 / record[2]);
-      if (bpm > 0) ratio = static_cast<float>(item->GetTempo()) / static_cast<float>(bpm);
+      // A tempo that is not set (0 or -1) plays the file at its own tempo.
+      if (bpm > 0 && item->GetTempo() > 0) ratio = static_cast<float>(item->GetTempo()) / static_cast<float>(bpm);
     }
   }
   unsigned w0 = ((static_cast<unsigned>(item->GetRepeatCount()) & 0x0F) * 16 + (midiSilence ? 10u : 2u)) & 0xFF;

@@ -3,12 +3,15 @@
 // sentence list, the EVP table, the play-equation tables and the sample-rate report.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
 #include "outside/svresmgr/resource_mgr.h"
+#include "resources/elf_object_file.h"
 
 namespace {
 
@@ -114,6 +117,124 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   }
   EXPECT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc"))) << Dump();
   EXPECT_TRUE(pfs::IsRegularFile(Out("EvpAddrTable.oc")));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<unsigned> Words(const std::string& bytes) {
+  std::vector<unsigned> w;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+    w.push_back(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
+  return w;
+}
+
+// The words of an object section, low byte first.
+std::vector<unsigned> SectionWords(const S_ObjImage& img, const std::string& name) {
+  for (const S_ObjSection& s : img.sections)
+    if (s.name == name) return Words(s.contents);
+  return {};
+}
+
+bool HasSymbol(const S_ObjImage& img, const std::string& name) {
+  for (const S_ObjSymbol& s : img.symbols)
+    if (s.name == name) return true;
+  return false;
+}
+
+TEST_F(ResourceBuild, SentenceListAndEvpTableWords) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  std::string bytes;
+  S_ObjImage img;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("SentenceList.oc"), bytes));
+  ASSERT_TRUE(ReadObjectImage(bytes, img));
+  // hello (PCM, 8000 Hz: divider 4096000 / 4 / 8000 = 128), the 200 ms silence (code 9, divider 256), world;
+  // the address words are the linker's; the section ends with 0x000F.
+  EXPECT_EQ(SectionWords(img, "_HELLO_EQU_@1@_"),
+            (std::vector<unsigned>{0x0311, 128, 0, 0, 0, 0x0319, 256, 0, 0, 0, 0x0311, 128, 0, 0, 0, 0x000F}));
+  // The melody at its own tempo: ratio byte 0x10.
+  EXPECT_EQ(SectionWords(img, "_TUNE_EQU_@1@_"), (std::vector<unsigned>{0x0312, 0, 0, 0x10, 0, 0x000F}));
+  for (const char* name : {"HELLO", "TUNE", "_HELLO.WAV", "_END_HELLO.WAV", "_{200}.SIL", "_END_{200}.SIL",
+                           "_WORLD.WAV", "_END_WORLD.WAV", "_TUNE.MID", "_END_TUNE.MID"})
+    EXPECT_TRUE(HasSymbol(img, name)) << name;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("EvpAddrTable.oc"), bytes));
+  ASSERT_TRUE(ReadObjectImage(bytes, img));
+  // A chip that plays melodies: sixteen empty slots of two words 0x0100, then 0x0300.
+  std::vector<unsigned> evp(32, 0x0100);
+  evp.push_back(0x0300);
+  EXPECT_EQ(SectionWords(img, "CODE"), evp);
+  EXPECT_TRUE(HasSymbol(img, "EVP_ADDR_TABLE"));
+}
+
+FILETIME WriteTime(const std::string& path) {
+  FILETIME t{};
+  pfs::GetFileTimes(path, nullptr, nullptr, &t);
+  return t;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+  return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+void SetAge(const std::string& path, int seconds) {
+  FILETIME t = pfs::UnixTimeToFileTime(static_cast<int64_t>(std::time(nullptr)) + seconds);
+  pfs::SetFileTimes(path, nullptr, &t, &t);
+}
+
+TEST_F(ResourceBuild, ObjectStaysWhileItsBinaryIsUnchanged) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  for (const std::string& n : {std::string("hello.wav"), std::string("world.wav"), std::string("tune.mid")}) {
+    SetAge(folder + n, -300);
+    SetAge(Out(n + ".rbf"), -200);
+    SetAge(Out(n + ".oc"), -100);
+  }
+  FILETIME helloObject = WriteTime(Out("hello.wav.oc"));
+  FILETIME worldObject = WriteTime(Out("world.wav.oc"));
+  FILETIME worldBinary = WriteTime(Out("world.wav.rbf"));
+  // world.wav changes: its binary is made again and its object with it.
+  SetAge(world, -50);
+  window.Clear();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  EXPECT_TRUE(SameTime(WriteTime(Out("hello.wav.oc")), helloObject));
+  EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.rbf")), worldBinary));
+  EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.oc")), worldObject));
+  EXPECT_TRUE(pfs::IsRegularFile(Out("world.wav.oc")));
+}
+
+TEST_F(ResourceBuild, PlayEquationTablesAssembled) {
+  host.statOwner.KestrulInfo().SetOptionalFunctionFlag(0x800000);
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  std::string object;
+  ASSERT_TRUE(pfs::ReadTextFile(folder + "SV_PlayIndex.oc", object)) << Dump();
+  // The assembled tables: the two address tables reference the equations' labels, the wait table holds
+  // 01H for the sounds of Hello and 02H for the melody of Tune; the text itself is gone.
+  for (const char* line : {"LABEL PLAYEQU_ADDR_L_TABLE 0\n", "LABEL PLAYEQU_ADDR_H_TABLE 2\n",
+                           "LABEL PLAYEQU_WAIT_IF_BUSY_TABLE 4\n", "CONST PLAYEQU_TOTAL_NUMBER 2\n",
+                           "GLOBAL PLAYEQU_WAIT_IF_BUSY_TABLE\n", "EXTERN HELLO\nEXTERN TUNE\n",
+                           "R HELLO 2\nR TUNE 2\nR HELLO 1\nR TUNE 1\nW 001\nW 002\n"})
+    EXPECT_NE(object.find(line), std::string::npos) << line << object;
+  EXPECT_FALSE(pfs::FileExists(folder + "SV_PlayIndex.asm.app"));
+}
+
+TEST_F(ResourceBuild, UnalignedSpeechKeepsTheSampleRateReport) {
+  Write("world.wav", Wave(8002, 300));
+  Load();
+  build->Build(0, 0);
+  std::string report;
+  ASSERT_TRUE(pfs::ReadTextFile(Out("SpeechSRCheck.txt"), report)) << Dump();
+  for (const char* row : {"( 1)\t16000\n", "( 2)\t10666\n", "( 3)\t8000\n", "( 4)\t6400\n", "( 5)\t5333\n",
+                          "( 6)\t4571\n", "( 7)\t4000\n", "SystemClock = 4096 KHz\n"})
+    EXPECT_NE(report.find(row), std::string::npos) << row;
+  EXPECT_EQ(report.find("( 8)"), std::string::npos);
+  EXPECT_NE(report.find("    [WARNING] [(K20P) world (8002Hz): play at 8002Hz]\n"), std::string::npos);
+  EXPECT_NE(report.find("(X) Please reference above-mention warning message\n"), std::string::npos);
+  EXPECT_TRUE(HasLine("2 " + Out("SpeechSRCheck.txt") +
+                      ":  (1) - PWM not alignment - please check suggested play sample rate"))
+      << Dump();
 }
 
 }  // namespace

@@ -144,6 +144,13 @@ bool IsName(const std::string& t) {
 bool Number(const std::string& t, uint32_t* out) {
   if (t.empty()) return false;
   char* end = nullptr;
+  // "01H": the assembler's hexadecimal form.
+  if (t.size() > 1 && (t.back() == 'H' || t.back() == 'h') && std::isdigit(static_cast<unsigned char>(t[0]))) {
+    unsigned long h = std::strtoul(t.substr(0, t.size() - 1).c_str(), &end, 16);
+    if (!end || *end || h > 0xFFFFFFFFul) return false;
+    *out = static_cast<uint32_t>(h);
+    return true;
+  }
   unsigned long v = std::strtoul(t.c_str(), &end, 0);
   if (!end || *end || v > 0xFFFFFFFFul) return false;
   *out = static_cast<uint32_t>(v);
@@ -169,6 +176,9 @@ class Assembler {
     line = Trim(line);
     if (line.empty()) return true;
     size_t colon = line.find(':');
+    // "CODE: SECTION" opens a section and "ENDS" closes it; the object has one word space.
+    if (colon != std::string::npos && Upper(Trim(line.substr(colon + 1))) == "SECTION") return true;
+    if (Upper(line) == "ENDS") return true;
     if (colon != std::string::npos && IsName(Trim(line.substr(0, colon)))) {
       std::string name = Trim(line.substr(0, colon));
       if (Defined(name)) Error(file, lineNo, "label '" + name + "' defined twice");
@@ -179,6 +189,10 @@ class Assembler {
     std::string word = line.substr(0, line.find_first_of(" \t"));
     std::string rest = Trim(line.substr(word.size()));
     std::string op = Upper(word);
+    if (op == "PUBLIC" && IsName(rest)) {
+      unit.globals.push_back(rest);
+      return true;
+    }
     if (op == "NOP" && rest.empty()) {
       Emit(0);
       return true;
@@ -320,8 +334,11 @@ class Assembler {
   }
 
   // A data word: a number or constant now, a label or outside name at link time.
-  void Value(const std::string& file, int lineNo, const std::string& v, int part) {
+  void Value(const std::string& file, int lineNo, std::string v, int part) {
     uint32_t value = 0;
+    // ".LOW.name" and ".HIGH.name": the low and the high part of an address.
+    if (Upper(v).rfind(".LOW.", 0) == 0) v = v.substr(5), part = 2;
+    else if (Upper(v).rfind(".HIGH.", 0) == 0) v = v.substr(6), part = 1;
     if (Constant(v, &value)) {
       if (value > kWordMask) Error(file, lineNo, "value " + v + " does not fit a 10-bit word");
       Emit(value);

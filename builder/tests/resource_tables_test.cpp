@@ -1,0 +1,83 @@
+// The builder's resource tables without a build: the play-equation text, the sentence entry words
+// (rate divider, tempo ratio byte) and the EVP table.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "builder/build_k720.h"
+#include "builder/gen_sentence_list.h"
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST(PlayEquationText, TwoEquationsGiveTheTwentyThreeLines) {
+  std::string text = PlayEquationText({"Hello", "Tune"}, {"\tDW 01H\n", "\tDW 02H\n"}, true);
+  std::vector<std::string> expected = {"\tCODE: SECTION",
+                                       "\tEXTERN HELLO",
+                                       "\tEXTERN TUNE",
+                                       "",
+                                       "",
+                                       "\tPUBLIC PLAYEQU_ADDR_L_TABLE",
+                                       "\tPUBLIC PLAYEQU_ADDR_H_TABLE",
+                                       "\tPUBLIC PLAYEQU_TOTAL_NUMBER",
+                                       "\tPUBLIC PLAYEQU_WAIT_IF_BUSY_TABLE",
+                                       "PLAYEQU_TOTAL_NUMBER\tEQU\t2",
+                                       "",
+                                       "PLAYEQU_ADDR_L_TABLE:",
+                                       "\tDW .LOW.HELLO",
+                                       "\tDW .LOW.TUNE",
+                                       "",
+                                       "",
+                                       "PLAYEQU_ADDR_H_TABLE:",
+                                       "\tDW .HIGH.HELLO",
+                                       "\tDW .HIGH.TUNE",
+                                       "PLAYEQU_WAIT_IF_BUSY_TABLE:",
+                                       "\tDW 01H",
+                                       "\tDW 02H",
+                                       "\tENDS"};
+  EXPECT_EQ(SplitLines(text), expected);
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(PlayEquationText, NoEquationKeepsEveryHeaderAndACountOfZero) {
+  std::vector<std::string> lines = SplitLines(PlayEquationText({}, {}, true));
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_EQ(lines[7], "PLAYEQU_TOTAL_NUMBER\tEQU\t0");
+  EXPECT_EQ(lines.back(), "\tENDS");
+  // A failed check leaves the text without its closing line.
+  EXPECT_EQ(SplitLines(PlayEquationText({"A"}, {}, false)).back(), "PLAYEQU_WAIT_IF_BUSY_TABLE:");
+}
+
+TEST(SentenceEntry, RateDividerIsCappedAndNeedsARate) {
+  struct Case {
+    unsigned clock, rate, divider;
+  } cases[] = {
+      {4096000, 8000, 128}, {4096000, 16000, 64}, {4096000, 4000, 256}, {4096000, 1000, 511},  // not 1024
+      {8192000, 8000, 256}, {4096000, 0, 0},     {4096000, 2005, 510},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(C_GenSentenceListK720::RateDivider(c.clock, c.rate), c.divider) << c.clock << " " << c.rate;
+}
+
+TEST(SentenceEntry, TempoRatioByteInSixteenths) {
+  struct Case {
+    double ratio;
+    unsigned byte;
+  } cases[] = {{1.0, 0x10}, {0.75, 0x0C}, {1.5, 0x18}, {2.0, 0x20}, {1.0 / 3, 0x05}, {0.99, 0x00}, {15.97, 0xF0}};
+  // 120 beats per minute with the item's 120 and 90: 1.0 and 0.75. A fraction that rounds to sixteen
+  // sixteenths keeps only its low four bits, as the chip's byte holds them.
+  for (const Case& c : cases) EXPECT_EQ(C_GenSentenceListK720::TempoRatioByte(c.ratio), c.byte) << c.ratio;
+}
+
+}  // namespace
