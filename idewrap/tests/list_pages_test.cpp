@@ -304,6 +304,11 @@ TEST_F(ListPageHost, MappingPageNamesTheClickedGroupAndShowsOneToolPage) {
     EXPECT_EQ(page.ToolPage(i).IsWindowVisible() != 0, i == 0);
   }
   ExpectMatchesGolden(h, "page_file_ext_mapping.png");
+  // "New" and "Delete" change nothing.
+  ui::test::click(GetDlgItem(h, IDC_MAPPING_NEW));
+  ui::test::click(GetDlgItem(h, IDC_MAPPING_DELETE));
+  EXPECT_EQ(page.Extensions().GetItemCount(), 2);
+  EXPECT_EQ(page.Mappings().size(), 1u);
 
   ClickRow(page.Extensions().GetSafeHwnd(), 1);
   EXPECT_EQ(ui::text_of(text), "WIO");
@@ -319,6 +324,10 @@ TEST_F(ListPageHost, MappingPageNamesTheClickedGroupAndShowsOneToolPage) {
   ui::test::click_at(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
   for (int i = 0; i < 3; ++i) EXPECT_EQ(page.ToolPage(i).IsWindowVisible() != 0, i == 2) << i;
   ExpectMatchesGolden(h, "page_file_ext_mapping_preview.png");
+  SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+  ui::test::click_at(tabs, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2});
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(page.ToolPage(i).IsWindowVisible() != 0, i == 1) << i;
+  ExpectMatchesGolden(page.ToolPage(1).GetSafeHwnd(), "tool_page_open.png");
 
   // Too small: nothing moves. Large enough: the list leaves room for the edits on the right.
   const RECT before = ChildRect(h, page.Extensions().GetSafeHwnd());
