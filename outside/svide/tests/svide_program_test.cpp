@@ -1,0 +1,262 @@
+// The shell program SvIDE started as a user's script starts it (an argument vector, no shell): usage,
+// project creation through the project wrapper, builds of the sample project and of a code-only
+// project made from its sources, a broken source line, the option dialog and the resource window.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/gdi/surface.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kBin = TOOLSET_BIN_DIR;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+  }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : Lines())
+      if (l == line) return true;
+    return false;
+  }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class SvIDEProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("svide_", dir));
+    dir += "/";
+  }
+  void TearDown() override { pfs::RemoveTree(dir); }
+
+  Outcome Start(const std::string& program, const std::vector<std::string>& args) {
+    Outcome r;
+    std::string out = dir + "stdout.txt", err = dir + "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = ReadAll(out);
+    r.err = ReadAll(err);
+    return r;
+  }
+  Outcome SvIDE(const std::vector<std::string>& args) { return Start(kBin + "/SvIDE", args); }
+
+  // The bundled sample project, written afresh by its generator.
+  std::string Sample() {
+    Outcome made = Start(kBin + "/svide_make_sample", {dir + "sample"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    return dir + "sample/";
+  }
+
+  // The sample's sources without the resource folder: a project the stand-in tools build to the end.
+  std::string CodeOnly(const std::string& script) {
+    std::string folder = Sample();
+    std::string project =
+        "[Settings]\nOutputName = Sample\nBodyName = K720A050\nProjectType = 2\n\n"
+        "[Folder1]\nName = Source Files\nKind = 1\nCompile = 1\nFiles = main.ksf,sound.asm\nExtensions = .ksf,.asm\n";
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(folder + "Code.sprj", project));
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script));
+    return folder;
+  }
+
+  std::string dir;
+};
+
+constexpr const char kScript[] =
+    "; no resources: the tools' subset without PLAY\n"
+    "INCLUDE \"sample.inc\"\n"
+    "Main: DW LOOP_COUNT, Main\n"
+    "    DW SoundTable\n";
+
+TEST_F(SvIDEProgram, UsageAndBadCommands) {
+  Outcome help = SvIDE({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: SvIDE <command>", 0), 0u) << help.out;
+  EXPECT_TRUE(help.err.empty());
+  Outcome none = SvIDE({});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_TRUE(none.out.empty());
+  EXPECT_NE(none.err.find("Usage: SvIDE"), std::string::npos);
+  Outcome unknown = SvIDE({"frobnicate"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("SvIDE: unknown command frobnicate"), std::string::npos);
+  Outcome noChip = SvIDE({"new", dir + "P"});
+  EXPECT_EQ(noChip.status, 2);
+  EXPECT_NE(noChip.err.find("--chip"), std::string::npos);
+  Outcome noProject = SvIDE({"build", dir + "missing.sprj"});
+  EXPECT_EQ(noProject.status, 1);
+  EXPECT_NE(noProject.err.find("no project file " + dir + "missing.sprj"), std::string::npos) << noProject.err;
+}
+
+TEST_F(SvIDEProgram, NewCreatesTheProjectThroughTheWrapperOnce) {
+  Outcome made = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(made.out, dir + "Fresh/Fresh.sprj\n");
+  std::string text = ReadAll(dir + "Fresh/Fresh.sprj");
+  EXPECT_NE(text.find("BodyName = K720A050"), std::string::npos) << text;
+  EXPECT_NE(text.find("ProjectType = 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("OutputName = Fresh"), std::string::npos) << text;
+  Outcome again = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("a project is already there"), std::string::npos);
+  // The new project opens; a script project without its main script does not build.
+  Outcome built = SvIDE({"build", dir + "Fresh/Fresh.sprj"});
+  EXPECT_EQ(built.status, 1);
+  EXPECT_NE(built.err.find("In Kestrul project, must have one *.ksf file."), std::string::npos) << built.err;
+}
+
+TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
+  std::string alone = dir + "alone/";
+  pfs::CreateFolderTree(alone);
+  ASSERT_TRUE(pfs::WriteFileAtomic(alone + "SvIDE", ReadAll(kBin + "/SvIDE")));
+  chmod((alone + "SvIDE").c_str(), 0700);
+  Outcome r = Start(alone + "SvIDE", {"new", dir + "P", "--chip", "K720A050"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot load the module SvIDEWrap.dll from " + dir + "alone"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+}
+
+TEST_F(SvIDEProgram, SampleProjectAssemblesBothSourcesAndReportsEveryRecord) {
+  std::string folder = Sample();
+  Outcome r = SvIDE({"build", folder + "Sample.sprj"});
+  EXPECT_TRUE(r.Has("1 : Sample.qres")) << r.out;
+  EXPECT_TRUE(r.Has("1 : main.ksf - 0 error(s), 0 warning(s)")) << r.out;
+  EXPECT_TRUE(r.Has("1 : sound.asm - 0 error(s), 0 warning(s)")) << r.out;
+  std::string object = ReadAll(folder + "Code_Release/main.obj");
+  EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
+  EXPECT_NE(object.find("W 3c0\nR hello 1\nR hello 2\n"), std::string::npos) << object;
+  // The exit status follows the records: 0 only without an error record.
+  bool error = false;
+  for (const std::string& l : r.Lines()) error = error || l.rfind("3 ", 0) == 0;
+  EXPECT_EQ(r.status, error ? 1 : 0) << r.out << r.err;
+}
+
+TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
+  std::string folder = CodeOnly(kScript);
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  ASSERT_FALSE(r.Lines().empty());
+  EXPECT_EQ(r.Lines().back(), "1 : Sample.bin - 0 error(s), 0 warning(s)");
+  std::string map = ReadAll(folder + "Code_Release/Sample.map");
+  // main.ksf's 3 words first, then sound.asm's table.
+  EXPECT_NE(map.find("  000000 Main\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000003 SoundTable\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000007 TableEnd\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("Total size of used memory ( 8) words"), std::string::npos) << map;
+  std::string image = ReadAll(folder + "Code_Release/Sample.bin");
+  ASSERT_EQ(image.size(), 5u + 16u + 5u);  // the program's head and tail lines around 8 words
+  auto word = [&](int i) { return (unsigned char)image[5 + 2 * i] | ((unsigned char)image[6 + 2 * i] << 8); };
+  std::vector<int> words;
+  for (int i = 0; i < 8; ++i) words.push_back(word(i));
+  EXPECT_EQ(words, (std::vector<int>{3, 0, 3, 0x200, 12, 3, 7, 0}));
+
+  struct stat before {};
+  ASSERT_EQ(stat((folder + "Code_Release/main.obj").c_str(), &before), 0);
+  Outcome again = SvIDE({"build", folder + "Code.sprj"});
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_FALSE(again.Has("1 : Assembling Code ...")) << again.out;
+  struct stat after {};
+  ASSERT_EQ(stat((folder + "Code_Release/main.obj").c_str(), &after), 0);
+  EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
+  EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
+
+  Outcome clean = SvIDE({"clean", folder + "Code.sprj"});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release"));
+}
+
+TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
+  std::string folder = CodeOnly(std::string(kScript) + "    BOGUS 1\n    DW 2000\n");
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 5: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 6: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.obj"));
+  EXPECT_NE(r.err.find("the build of " + folder + "Code.sprj failed"), std::string::npos);
+}
+
+TEST_F(SvIDEProgram, UndefinedNameFailsTheLink) {
+  std::string folder = CodeOnly("Main: DW Nowhere\n");
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: undefined symbol 'Nowhere'")) << r.out;
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
+}
+
+void ExpectGolden(const std::string& made, const char* name) {
+  gdi::Surface shot, expected;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(made, &shot, &error)) << error;
+  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/testdata/" + name;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(gdi::WritePng(shot, golden, &error)) << error;
+  }
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &error)) << error;
+  if (!(expected == shot)) {
+    gdi::WritePng(shot, golden + ".actual.png");
+    ADD_FAILURE() << "capture differs from " << golden;
+  }
+}
+
+TEST_F(SvIDEProgram, OptionDialogAndResourceWindowAreCaptured) {
+  std::string folder = Sample();
+  Outcome options = SvIDE({"options", folder + "Sample.sprj"});
+  ASSERT_EQ(options.status, 0) << options.err;
+  EXPECT_EQ(options.out, folder + "Sample_options.png\n");
+  ExpectGolden(folder + "Sample_options.png", "options_sample.png");
+  // The dialog was cancelled: the project file is as the generator wrote it.
+  Outcome fresh = Start(kBin + "/svide_make_sample", {dir + "again"});
+  EXPECT_EQ(ReadAll(folder + "Sample.sprj"), ReadAll(dir + "again/Sample.sprj"));
+
+  Outcome resources = SvIDE({"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
+  ASSERT_EQ(resources.status, 0) << resources.err;
+  EXPECT_EQ(resources.out, dir + "res.png\n");
+  ExpectGolden(dir + "res.png", "resources_sample.png");
+}
+
+TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
+  std::string folder = Sample();
+  std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
+  for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "Sample.qres", "hello.wav", "world.wav",
+                        "tune.mid"})
+    EXPECT_EQ(ReadAll(folder + f), ReadAll(bundled + f)) << f;
+}
+
+}  // namespace
