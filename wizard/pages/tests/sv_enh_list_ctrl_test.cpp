@@ -1,0 +1,126 @@
+// The enhanced list as the touch-key dialog uses it: a read-only pin column and a sensitivity
+// column edited with the parent's choices; remembered texts, clicks beside the cells, modifiers.
+#include "wizard/pages/sv_enh_list_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+#include "wizard/pages/tests/pages_test_support.h"
+
+namespace {
+
+// Choices 10 to 200 for column 1; an edited text becomes its number limited to that range.
+class TouchKeysParent : public CWnd {
+ public:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_ENHLIST_GET_CHOICES) {
+      auto* cell = reinterpret_cast<int*>(wParam);
+      auto* choices = reinterpret_cast<std::vector<std::string>*>(lParam);
+      if (cell[1] == 1)
+        for (int v = 10; v <= 200; v += 10) choices->push_back(std::to_string(v));
+      return 0;
+    }
+    if (message == WM_ENHLIST_CELL_EDITED) {
+      auto* cell = reinterpret_cast<int*>(wParam);
+      auto* text = reinterpret_cast<std::string*>(lParam);
+      edits.push_back(std::to_string(cell[0]) + "," + std::to_string(cell[1]) + "=" + *text);
+      if (cell[1] == 2) *text = "changed";
+      return 0;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+  std::vector<std::string> edits;
+};
+
+class EnhList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Touch Keys", WS_POPUP | WS_VISIBLE, 0, 0, 240, 150, nullptr, nullptr));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS, CRect(5, 5, 235, 145), &parent,
+                            5121));
+    list.InsertColumn(0, "Pin", LVCFMT_LEFT, 70);
+    list.InsertColumn(1, "Sensitivity", LVCFMT_LEFT, 80);
+    list.InsertColumn(2, "Note", LVCFMT_LEFT, 60);
+    for (int i = 0; i < 3; ++i) {
+      list.InsertItem(i, ("TK" + std::to_string(i)).c_str());
+      list.SetItemText(i, 1, i == 2 ? "" : "100");
+    }
+    list.SetReadOnlyColumn(0, TRUE);
+    list.SetComboColumn(1, TRUE);
+  }
+  void TearDown() override {
+    list.DestroyWindow();
+    parent.DestroyWindow();
+  }
+  POINT CellCentre(int row, int column) {
+    CRect r;
+    list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  }
+  static bool Open(CWnd* editor) { return editor && editor->m_hWnd && ::IsWindow(editor->m_hWnd); }
+  uihost::ScopedScript script;
+  TouchKeysParent parent;
+  C_SvEnhListCtrl list;
+};
+
+TEST_F(EnhList, ChosenSensitivityIsStoredAndRemembered) {
+  ui::test::click_at(list.m_hWnd, CellCentre(0, 1));
+  C_SvInPlaceCombo* combo = C_SvEnhListCtrl::InPlaceCombo();
+  ASSERT_TRUE(Open(combo));
+  EXPECT_EQ(combo->GetCount(), 20);
+  EXPECT_EQ(combo->GetCurSel(), 9) << "the entry that begins with the cell text";
+  pagetest::ExpectGolden(parent.m_hWnd, "enh_list_open.png");
+  combo->SetCurSel(14);
+  ::SetFocus(list.m_hWnd);
+  msg::pump_messages();
+  EXPECT_EQ(std::string(list.GetItemText(0, 1)), "150");
+  EXPECT_EQ(list.RememberedText(0, 1), "150");
+  EXPECT_EQ(parent.edits, (std::vector<std::string>{"0,1=150"}));
+  EXPECT_FALSE(Open(combo));
+  EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo(), combo) << "the object stays for the next edit";
+}
+
+TEST_F(EnhList, AnEmptyCellOpensWithItsRememberedTextOrTheFirstChoice) {
+  ui::test::click_at(list.m_hWnd, CellCentre(2, 1));
+  ASSERT_TRUE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+  EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo()->GetCurSel(), 0);
+  ::SetFocus(list.m_hWnd);
+  msg::pump_messages();
+  list.Remember(2, 1, "70");
+  list.SetItemText(2, 1, "");
+  ui::test::click_at(list.m_hWnd, CellCentre(2, 1));
+  ASSERT_TRUE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+  EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo()->GetCurSel(), 6);
+}
+
+TEST_F(EnhList, ClicksBesideTheCellsAndWithModifiersOpenNothing) {
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  ui::test::click_at(list.m_hWnd, POINT{100, 130});
+  EXPECT_TRUE(list.GetItemState(1, LVIS_SELECTED)) << "the click below the rows is swallowed";
+  ui::test::key(VK_SHIFT);  // released again: no effect
+  ::SendMessage(list.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MAKELPARAM(CellCentre(0, 1).x, CellCentre(0, 1).y));
+  EXPECT_FALSE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+  list.SetColumnWidth(1, 9);
+  EXPECT_EQ(list.OpenInPlaceCombo(0, 1, {"10"}, "10"), nullptr);
+}
+
+TEST_F(EnhList, DoubleClickEditsOtherColumnsAndTheParentMayChangeTheText) {
+  ui::test::click_at(list.m_hWnd, CellCentre(1, 2));
+  ui::test::double_click_at(list.m_hWnd, CellCentre(1, 2));
+  C_SvInPlaceEdit* edit = C_SvEnhListCtrl::InPlaceEdit();
+  ASSERT_TRUE(Open(edit));
+  ui::test::type(edit->m_hWnd, "abc");
+  ::SetFocus(list.m_hWnd);
+  msg::pump_messages();
+  EXPECT_EQ(parent.edits, (std::vector<std::string>{"1,2=abc"}));
+  EXPECT_EQ(std::string(list.GetItemText(1, 2)), "changed");
+  // The read-only pin column opens nothing and refuses the list view's own editing.
+  ui::test::double_click_at(list.m_hWnd, CellCentre(1, 0));
+  EXPECT_FALSE(Open(C_SvEnhListCtrl::InPlaceEdit()));
+}
+
+}  // namespace
