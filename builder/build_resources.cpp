@@ -457,6 +457,30 @@ int C_BuildK720::CollectOutdatedSources(int force, svide::I_ProjectNode* node, C
   return result;
 }
 
+int C_BuildK720::CollectOutputFiles(int kind) {
+  std::string folder = OutputFolderText();
+  auto remove = [](const std::string& path) {
+    if (pfs::IsRegularFile(path)) DeleteFile(path.c_str());
+  };
+  void* part = nullptr;
+  if (m_pStatOwner && m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
+    auto* extend = static_cast<I_KestrulExtendInfoMgr*>(part);
+    for (unsigned i = 0; i < 16; ++i) {
+      const char* name = extend->GetEvpFile(i);
+      if (!name || !*name) continue;
+      remove(folder + FileNameAndExtOf(name) + ".rbf");
+      remove(folder + FileNameAndExtOf(name) + ".oc");
+    }
+  }
+  remove(folder + "EvpAddrTable.oc");
+  remove(folder + "SentenceList.oc");
+  char target[MAX_PATH + 1] = {};
+  GetTargetFileName(target);
+  std::string stem = ReplaceExtension(target, "");
+  for (const char* form : {"_OTP", "_AP065", "_AP017"}) remove(stem + form + ".frm");
+  return C_BuildBase::CollectOutputFiles(kind);
+}
+
 int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
                               I_CUStringList* libraries) {
   int r = C_BuildBase::IsLinkNeeded(force, node, objects, output, libraries);

@@ -11,6 +11,8 @@
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
 #include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "project/module_stat_info_interfaces.h"
 #include "resources/elf_object_file.h"
 
 namespace {
@@ -117,6 +119,44 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   }
   EXPECT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc"))) << Dump();
   EXPECT_TRUE(pfs::IsRegularFile(Out("EvpAddrTable.oc")));
+  // Every sound plays at a suggested rate: the report is written and removed again, nothing is sent.
+  EXPECT_FALSE(pfs::FileExists(Out("SpeechSRCheck.txt")));
+  EXPECT_FALSE(HasLine("1 : " + std::string(80, '*')));
+  // The resource manager holds each sound's words: the binary without its 6-byte header, halved.
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  ASSERT_NE(manager, nullptr);
+  I_Resource* r = static_cast<I_ResList*>(manager->GetResources())->Find(hello.c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetEncodedSize(), static_cast<int>((pfs::GetFileLength(Out("hello.wav.rbf")) - 6) / 2));
+  // Clean takes the sentence objects with the other outputs.
+  build->CollectOutputFiles(0);
+  EXPECT_FALSE(pfs::FileExists(Out("SentenceList.oc")));
+  EXPECT_FALSE(pfs::FileExists(Out("EvpAddrTable.oc")));
+}
+
+TEST_F(ResourceBuild, VelocityLevelsOffWithoutPermission) {
+  // A speaker other than PWM: the chip plays no velocity levels.
+  host.statOwner.KestrulInfo().SetSpeakerTypeValue(1);
+  std::string text = "SVQRES\t1\n" + ResLine(1, 2, 44, 0, 0, 0, 2, 0, hello) +
+                     "EQU\t1\t0\t1\tHello\nENT\t1\t1\t0\t0\t0\n";
+  Write("Demo.qres", text);
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  EXPECT_TRUE(HasLine("2 : Warning: Resource (hello.wav) auto adjusted VEL from \"Level2\" to \"Off\"")) << Dump();
+  I_PrjStatResInfo* record = host.statOwner.FindResInfo(hello.c_str());
+  ASSERT_NE(record, nullptr);
+  tagPrjStatPowerInfo* p = record->GetPowerInfo();
+  EXPECT_EQ(p->velLevel, 0);
+  EXPECT_EQ(p->powerRatio, 100);
+  EXPECT_EQ(p->spcEfficiency, 100);
+  EXPECT_EQ(p->spcThird, 100);
+  // The resource manager's settings are adjusted with it.
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  I_Resource* r = static_cast<I_ResList*>(manager->GetResources())->Find(hello.c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetSettings()->GetLevel(2), 0);
+  // No report without a PWM speaker.
+  EXPECT_FALSE(pfs::FileExists(Out("SpeechSRCheck.txt")));
 }
 
 }  // namespace
