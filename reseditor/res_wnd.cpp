@@ -241,6 +241,10 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == 0 || code == 1) {
     bool equationTab = m_activeTab == kTabEquations;
+    if (id >= kCmdChangeFormatFirst && id <= kCmdChangeFormatLast) {
+      ChangeFormat(id - kCmdChangeFormatFirst);
+      return TRUE;
+    }
     switch (id) {
       case kCmdAddEquations: AddEquations(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;
@@ -253,10 +257,12 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdInternal:
       case kCmdExternal:
         if (equationTab) SetEquationLocation(id == kCmdExternal ? 1 : 0);
+        else SetResourceLocation(id == kCmdExternal ? 1 : 0);
         return TRUE;
       case kCmdEnable:
       case kCmdDisable:
         if (equationTab) SetEquationsEnabled(id == kCmdEnable ? 1 : 0);
+        else SetResourcesEnabled(id == kCmdEnable ? 1 : 0);
         return TRUE;
       default: break;
     }

@@ -139,6 +139,14 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Message 1124 (wParam 24) with the change list to the output window.
   void SendChangeList();
   C_CUStringList& ChangeList() { return m_changeList; }
+  // Sound and LCD tab: 32795/32796 location, 32823/32824 enable state; 32797 + n the sound format
+  // of the (n+1)-th format choice.
+  C_ListCtrlWnd* ActiveResourceList();
+  std::vector<I_Resource*> SelectedResources(C_ListCtrlWnd* list);
+  void RefreshActiveList();
+  void SetResourceLocation(int external);
+  void SetResourcesEnabled(int enabled);
+  void ChangeFormat(int choice);
   // Add Equations (32782): one new equation per chosen sound file.
   void AddEquations();
   void AddEquationsFromFiles(const std::vector<std::string>& paths);

@@ -133,3 +133,30 @@ TEST_F(EquationCommands, AddEquationsNamesThemAndRefusesBadFileNames) {
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
   EXPECT_EQ(f.manager()->IsModified(), 1);
 }
+
+TEST_F(EquationCommands, SoundTabLocationEnableAndFormat) {
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.caps()->externalAllowed = 1;
+  f.wnd()->SyncSoundColumns();  // the chip now has EXT and R-Size
+  CListCtrl& sounds = f.wnd()->SoundList();
+  sounds.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  list->FindById(1)->SetFlag(2, 1);
+  Run(kCmdExternal);
+  EXPECT_EQ(list->FindById(1)->GetLocation(), kResLocationExternal);
+  EXPECT_EQ(list->FindById(1)->GetFlag(2), 0);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, 3), "V");
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
+  Run(kCmdDisable);
+  EXPECT_EQ(list->FindById(1)->IsEnabled(), 0);
+  EXPECT_EQ(EditorFixture::Image(sounds, 0), 2);
+  // "Change Format": the choices of the chip, speech ones for a speech resource.
+  const auto& choices = f.wnd()->FormatChoices();
+  ASSERT_GE(choices.size(), 2u);
+  EXPECT_EQ(choices[1].name, "KAM");
+  Run(kCmdChangeFormatFirst + 1);
+  EXPECT_EQ(list->FindById(1)->GetFile()->GetFormat(), 3);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, 2), "KAM");
+  Run(kCmdChangeFormatFirst + 99);  // beyond the choices: only the conversion request
+  EXPECT_EQ(list->FindById(1)->GetFile()->GetFormat(), 3);
+}

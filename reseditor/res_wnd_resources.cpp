@@ -1,0 +1,75 @@
+// Resource commands on the sound and LCD lists: location, enable state and the sound format.
+#include <algorithm>
+#include <vector>
+
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "reseditor/res_wnd.h"
+
+C_ListCtrlWnd* C_IDEResourceWndEx::ActiveResourceList() {
+  if (m_activeTab == kTabSounds) return &m_soundList;
+  if (m_activeTab == kTabLcd) return &m_lcdList;
+  return nullptr;
+}
+
+std::vector<I_Resource*> C_IDEResourceWndEx::SelectedResources(C_ListCtrlWnd* list) {
+  std::vector<I_Resource*> out;
+  I_ResList* resources = ResourceList();
+  if (!resources || !list || !list->m_hWnd) return out;
+  POSITION pos = list->GetFirstSelectedItemPosition();
+  while (pos)
+    if (I_Resource* r = resources->FindById(static_cast<int>(list->GetItemData(list->GetNextSelectedItem(pos)))))
+      out.push_back(r);
+  return out;
+}
+
+void C_IDEResourceWndEx::RefreshActiveList() {
+  if (m_activeTab == kTabSounds) RefreshSoundList();
+  else if (m_activeTab == kTabLcd) RefreshLcdList();
+}
+
+void C_IDEResourceWndEx::SetResourceLocation(int external) {
+  bool changed = false;
+  for (I_Resource* r : SelectedResources(ActiveResourceList()))
+    if (r->GetLocation() != external) {
+      r->SetLocation(external);
+      r->SetFlag(2, 0);
+      changed = true;
+    }
+  if (changed) {
+    RefreshActiveList();
+    MarkModified(1);
+  }
+  m_changeList = C_CUStringList();
+  SendChangeList();
+}
+
+void C_IDEResourceWndEx::SetResourcesEnabled(int enabled) {
+  bool changed = false;
+  for (I_Resource* r : SelectedResources(ActiveResourceList()))
+    if (r->IsEnabled() != enabled) {
+      r->SetEnabled(enabled);
+      changed = true;
+    }
+  if (changed) {
+    RefreshActiveList();
+    MarkModified(1);
+  }
+  m_changeList = C_CUStringList();
+  SendChangeList();
+}
+
+void C_IDEResourceWndEx::ChangeFormat(int choice) {
+  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  if (!selected.empty() && choice >= 0 && static_cast<size_t>(choice) < m_formatChoices.size()) {
+    const S_FormatChoice& c = m_formatChoices[static_cast<size_t>(choice)];
+    for (I_Resource* r : selected)
+      if (r->GetKind() == c.kind && (c.kind == kResSpeech || c.kind == kResMelody)) {
+        r->GetFile()->SetFormat(c.format);
+        r->SetFlag(2, 0);
+      }
+    MarkModified(1);
+    RefreshSoundList();
+  }
+  SendChangeList();
+}
