@@ -89,6 +89,8 @@ class C_ActionSilenceRegion : public I_ActionSilenceRegion, public C_CUItem {
   int GetId() const override { return m_nID; }
   void SetId(int id) override { m_nID = id; }
   DWORD GetStart() const override { return m_start; }
+  // Dragging a region moves its start in place.
+  void SetStart(DWORD start) { m_start = start; }
   void SetLength(DWORD length) override { m_length = length; }
   DWORD GetLength() const override { return m_length; }
   void SetTag(DWORD tag) override { m_tag = tag; }

@@ -231,25 +231,208 @@ int C_UserEventWnd::HasSilenceRegions() {
 }
 
 // ---- mouse -----------------------------------------------------------------------------------------------
-void C_UserEventWnd::OnLButtonDown(UINT, CPoint point) {
+int64_t C_UserEventWnd::SampleCount() {
+  return m_pView && m_pView->m_pContentMgr ? m_pView->m_pContentMgr->GetSampleCount() : 0;
+}
+
+int64_t C_UserEventWnd::SampleAt(int x) {
+  const double c = m_pView ? m_pView->GetColumnsPerSample() : 0.0;
+  if (!(c > 0) || !m_hWnd) return 0;
+  RECT client;
+  GetClientRect(&client);
+  x = std::clamp(x, static_cast<int>(client.left), static_cast<int>(client.right) - 1);
+  const double t = (x + m_nFirstColumn) / c;
+  const int64_t whole = static_cast<int64_t>(std::trunc(t));
+  if (c > 1) return whole;
+  const int total = m_pView->m_pContentMgr ? m_pView->m_pContentMgr->GetPresentation()->GetColumnCount() : 0;
+  return whole + (std::trunc((t - static_cast<double>(whole)) * (total - 1)) > 0 ? 1 : 0);
+}
+
+void C_UserEventWnd::ComputeDragLimits() {
+  C_ActionEventMgr* mgr = Manager();
+  const int64_t n = SampleCount();
+  if (!mgr || n <= 0) return;
+  int64_t lo = n - 1, hi = 0, pressed = 0;
+  if (m_pDragRegion) {
+    for (int i = 0; i < mgr->GetRegionList()->GetCount(); ++i) {
+      I_ActionSilenceRegion* r = mgr->GetRegionList()->GetAt(i);
+      if (!r->GetTag()) continue;
+      lo = std::min<int64_t>(lo, r->GetStart());
+      hi = std::max<int64_t>(hi, static_cast<int64_t>(r->GetStart()) + std::max<DWORD>(r->GetLength(), 1) - 1);
+    }
+    pressed = m_pDragRegion->GetStart();
+  } else if (m_pDragEvent) {
+    for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
+      I_ActionEvent* e = mgr->GetEventList()->GetAt(i);
+      if (!e->GetTag()) continue;
+      lo = std::min<int64_t>(lo, e->GetPosition());
+      hi = std::max<int64_t>(hi, e->GetPosition());
+    }
+    pressed = m_pDragEvent->GetPosition();
+  }
+  // The pressed item's range that keeps every selected item inside the sound.
+  m_nMinPos = pressed - lo;
+  m_nMaxPos = pressed + n - hi - 1;
+}
+
+void C_UserEventWnd::MoveRegions(int x, bool final) {
+  C_ActionEventMgr* mgr = Manager();
+  const int64_t n = SampleCount();
+  if (mgr && m_pDragRegion && n > 0) {
+    int64_t p = SampleAt(x);
+    if (!m_bGrabbedStart) p = p + 1 - std::max<DWORD>(m_pDragRegion->GetLength(), 1);
+    p = std::clamp(p, m_nMinPos, m_nMaxPos);
+    const int64_t delta = p - static_cast<int64_t>(m_pDragRegion->GetStart());
+    if (delta != 0)
+      for (int i = 0; i < mgr->GetRegionList()->GetCount(); ++i) {
+        I_ActionSilenceRegion* r = mgr->GetRegionList()->GetAt(i);
+        if (!r->GetTag()) continue;
+        if (auto* concrete = dynamic_cast<C_ActionSilenceRegion*>(r))
+          concrete->SetStart(static_cast<DWORD>(std::clamp<int64_t>(r->GetStart() + delta, 0, n - 1)));
+      }
+  }
+  if (final) m_pView->RecordUndoStep();
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::MoveEvents(int x, bool final) {
+  C_ActionEventMgr* mgr = Manager();
+  const int64_t n = SampleCount();
+  if (mgr && m_pDragEvent && n > 0) {
+    const int64_t p = std::clamp(SampleAt(x), m_nMinPos, m_nMaxPos);
+    const int64_t delta = p - static_cast<int64_t>(m_pDragEvent->GetPosition());
+    if (delta != 0)
+      for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
+        I_ActionEvent* e = mgr->GetEventList()->GetAt(i);
+        if (e->GetTag()) e->SetPosition(static_cast<DWORD>(std::clamp<int64_t>(e->GetPosition() + delta, 0, n - 1)));
+      }
+  }
+  if (final) m_pView->RecordUndoStep();
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::StretchRegion(int x, bool final) {
+  const int64_t n = SampleCount();
+  auto* r = dynamic_cast<C_ActionSilenceRegion*>(m_pResizeRegion);
+  if (r && n > 0) {
+    const int64_t p = SampleAt(x);
+    int64_t start = r->GetStart(), end = start + std::max<DWORD>(r->GetLength(), 1) - 1;
+    if (m_bGrabbedStart)
+      start = std::min(std::max<int64_t>(p, 0), end - 1);
+    else
+      end = std::min(std::max(p, start + 1), n - 1);
+    r->SetStart(static_cast<DWORD>(std::max<int64_t>(start, 0)));
+    r->SetLength(static_cast<DWORD>(std::max<int64_t>(end - start + 1, 1)));
+  }
+  if (final) m_pView->RecordUndoStep();
+  Invalidate(TRUE);
+}
+
+void C_UserEventWnd::OnLButtonDown(UINT nFlags, CPoint point) {
   if (!m_pView || !m_pView->m_bContentLoaded) return;
   RECT client;
   GetClientRect(&client);
-  lmt_mouse::ButtonDown(this, m_pView, 2, m_nFirstColumn, client, point.x, false);
+  m_pView->m_nActiveArea = 2;
+  if (nFlags & MK_SHIFT) {
+    lmt_mouse::ButtonDown(this, m_pView, 2, m_nFirstColumn, client, point.x, false);
+    return;
+  }
+  const bool ctrl = (nFlags & MK_CONTROL) != 0;
+  m_pDragEvent = nullptr;
+  m_pDragRegion = nullptr;
+  m_pResizeRegion = nullptr;
+  if (!ctrl) m_pResizeRegion = FindRegionAt(point.x, point.y, 1);
+  if (!m_pResizeRegion) {
+    m_pDragRegion = FindRegionAt(point.x, point.y, 0);
+    if (!m_pDragRegion) m_pDragEvent = FindEventAt(point.x, point.y);
+  }
+  if (!m_pResizeRegion && !m_pDragRegion && !m_pDragEvent) {
+    m_bItemPressed = 0;
+    if (!ctrl) {
+      SelectAllUserEvents(0);
+      SelectAllSegmentEvents(0);
+      SelectAllSilenceRegions(0);
+    }
+    lmt_mouse::ButtonDown(this, m_pView, 2, m_nFirstColumn, client, point.x, false);
+    return;
+  }
+  m_bItemPressed = 1;
+  if (m_pDragRegion) {
+    if (ctrl) {
+      m_pDragRegion->SetTag(m_pDragRegion->GetTag() ? 0 : 1);
+      m_pDragRegion = nullptr;
+    } else {
+      if (!m_pDragRegion->GetTag()) {
+        SelectAllSilenceRegions(0);
+        m_pDragRegion->SetTag(1);
+      }
+      ComputeDragLimits();
+    }
+  } else if (m_pDragEvent) {
+    if (ctrl) {
+      m_pDragEvent->SetTag(m_pDragEvent->GetTag() ? 0 : 1);
+      m_pDragEvent = nullptr;
+    } else {
+      if (!m_pDragEvent->GetTag()) {
+        SelectAllUserEvents(0);
+        SelectAllSegmentEvents(0);
+        m_pDragEvent->SetTag(1);
+      }
+      ComputeDragLimits();
+    }
+  }
+  m_pView->InvalidateTimeWindows();
+  SetCapture();
 }
 
 void C_UserEventWnd::OnMouseMove(UINT nFlags, CPoint point) {
   if (!m_pView || !m_pView->m_bContentLoaded) return;
+  if (m_bItemPressed && (nFlags & MK_LBUTTON)) {
+    if (m_pResizeRegion) {
+      m_bResizeStarted = 1;
+      StretchRegion(point.x, false);
+    } else if (m_pDragRegion) {
+      m_bMoveStarted = 1;
+      MoveRegions(point.x, false);
+    } else if (m_pDragEvent) {
+      m_bMoveStarted = 1;
+      MoveEvents(point.x, false);
+    }
+    m_pView->InvalidateTimeWindows();
+    return;
+  }
   RECT client;
   GetClientRect(&client);
   lmt_mouse::MouseMove(m_pView, &m_nFirstColumn, client, nFlags, point.x, true, true);
 }
 
+void C_UserEventWnd::EndPress() {
+  m_pDragEvent = nullptr;
+  m_pDragRegion = nullptr;
+  m_pResizeRegion = nullptr;
+  m_bResizeStarted = m_bMoveStarted = m_bItemPressed = 0;
+  m_nMinPos = m_nMaxPos = 0;
+}
+
 void C_UserEventWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (!m_pView || !m_pView->m_bContentLoaded) return;
+  if (m_bItemPressed) {
+    ::ReleaseCapture();
+    if (m_bResizeStarted)
+      StretchRegion(point.x, true);
+    else if (m_bMoveStarted && m_pDragRegion)
+      MoveRegions(point.x, true);
+    else if (m_bMoveStarted && m_pDragEvent)
+      MoveEvents(point.x, true);
+    EndPress();
+    m_pView->m_bDragging = 0;
+    m_pView->InvalidateTimeWindows();
+    return;
+  }
   lmt_mouse::ButtonUp(m_pView, nFlags, point.x);
   m_pView->SelectEventsInSelection(1);
   lmt_mouse::EndDrag(m_pView);
+  EndPress();
 }
 
 void C_UserEventWnd::OnLButtonDblClk(UINT, CPoint point) {
@@ -356,17 +539,9 @@ void C_UserEventWnd::EditSilenceRegion(I_ActionSilenceRegion* region) {
   d.m_nEndPos = m_pView->ToShown(end);
   if (d.DoModal() != IDOK) return;
   const int64_t s = m_pView->FromShown(d.m_nStartPos), e = m_pView->FromShown(d.m_nEndPos);
-  // Regions keep their start; a new start is a region of the new range.
-  C_ActionEventMgr* mgr = Manager();
   const int64_t length = e < s ? 1 : e - s + 1;
-  if (static_cast<int64_t>(region->GetStart()) == s) {
-    region->SetLength(static_cast<DWORD>(length));
-  } else if (mgr) {
-    const DWORD tag = region->GetTag();
-    mgr->RemoveRegionById(region->GetId());
-    if (I_ActionSilenceRegion* added = mgr->AddRegion(static_cast<DWORD>(s), static_cast<DWORD>(length))) added->SetTag(tag);
-    m_pMenuRegion = nullptr;
-  }
+  if (auto* concrete = dynamic_cast<C_ActionSilenceRegion*>(region)) concrete->SetStart(static_cast<DWORD>(s));
+  region->SetLength(static_cast<DWORD>(length));
   m_pView->RecordUndoStep();
   Invalidate(TRUE);
 }

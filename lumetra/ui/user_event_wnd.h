@@ -40,6 +40,12 @@ class C_UserEventWnd : public CWnd {
   // band 0: rows top + 2 .. top + 10, band 1: top + 10 .. top + 18.
   I_ActionSilenceRegion* FindRegionAt(int x, int y, int band);
   int ColumnOf(int64_t position);
+  // The sample under a client x.
+  int64_t SampleAt(int x);
+  void ComputeDragLimits();
+  void MoveRegions(int x, bool final);
+  void MoveEvents(int x, bool final);
+  void StretchRegion(int x, bool final);
 
   void OnDeleteEvent();
   void OnEditEvent();
@@ -54,9 +60,19 @@ class C_UserEventWnd : public CWnd {
   I_ActionEvent* m_pMenuEvent = nullptr;
   I_ActionSilenceRegion* m_pMenuRegion = nullptr;
   int m_bGrabbedStart = 0;
+  I_ActionEvent* m_pDragEvent = nullptr;
+  I_ActionSilenceRegion* m_pDragRegion = nullptr;
+  I_ActionSilenceRegion* m_pResizeRegion = nullptr;
+  int m_bResizeStarted = 0;
+  int64_t m_nMinPos = 0;
+  int64_t m_nMaxPos = 0;
+  int m_bItemPressed = 0;
+  int m_bMoveStarted = 0;
 
  private:
   C_ActionEventMgr* Manager();
+  int64_t SampleCount();
+  void EndPress();
   C_LMTBackBuffer m_buffer;
   DECLARE_MESSAGE_MAP()
 };

@@ -347,4 +347,38 @@ TEST_F(ViewEventsTest, EditEventsByConditionSelectsDeletesAndRewritesThroughTheV
   EXPECT_TRUE(reported);
 }
 
+TEST_F(ViewEventsTest, DraggingEventsAndRegionsInTheStrip) {
+  C_UserEventWnd& strip = v->m_wndUserEvent;
+  RECT client;
+  strip.GetClientRect(&client);
+  const int mid = client.bottom / 2;
+  auto x = [&](int64_t sample) { return strip.ColumnOf(sample) - strip.m_nFirstColumn; };
+  for (int p : {1000, 2000, 3000}) Mgr()->AddEventAtSample(1, static_cast<DWORD>(p), nullptr, 0);
+  for (int i = 0; i < 3; ++i) Mgr()->GetEventList()->GetAt(i)->SetTag(1);
+  // Dragging the last of three selected events towards the end stops with the latest at N - 1.
+  ui::test::drag(strip.m_hWnd, POINT{x(3000), mid}, POINT{client.right + 40, mid});
+  EXPECT_EQ(Positions(false), (std::vector<int>{5999, 6999, 7999}));
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  // A Ctrl click toggles one event's selection and moves nothing.
+  ::SendMessage(strip.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(x(5999), mid));
+  ::SendMessage(strip.m_hWnd, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(x(5999), mid));
+  EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetTag(), 0u);
+  EXPECT_EQ(Positions(false), (std::vector<int>{5999, 6999, 7999}));
+  // A region dragged by its end marker: its end follows the mouse.
+  I_ActionSilenceRegion* r = Mgr()->AddRegion(1000, 1000);
+  ui::test::drag(strip.m_hWnd, POINT{x(1999) - 3, 5}, POINT{x(3000), 5});
+  EXPECT_EQ(r->GetLength(), 1000u);
+  EXPECT_NEAR(static_cast<double>(r->GetStart() + r->GetLength() - 1), static_cast<double>(strip.SampleAt(x(3000))), 1.0);
+  // Stretching the start onto the end leaves two samples; the end before the start likewise.
+  const int64_t end = r->GetStart() + r->GetLength() - 1;
+  ui::test::drag(strip.m_hWnd, POINT{x(r->GetStart()) + 2, 14}, POINT{x(end) + 30, 14});
+  EXPECT_EQ(r->GetLength(), 2u);
+  EXPECT_EQ(static_cast<int64_t>(r->GetStart()), end - 1);
+  Mgr()->ClearRegions();
+  I_ActionSilenceRegion* s2 = Mgr()->AddRegion(4000, 1000);
+  ui::test::drag(strip.m_hWnd, POINT{x(4999) - 3, 14}, POINT{x(3000), 14});
+  EXPECT_EQ(s2->GetStart(), 4000u);
+  EXPECT_EQ(s2->GetLength(), 2u);
+}
+
 }  // namespace
