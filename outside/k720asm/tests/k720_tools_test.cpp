@@ -1,0 +1,210 @@
+// The assembler and linker stand-ins loaded by name and called with the builder's records: the
+// language subset (includes, constants, data words, PLAY), its errors with file and line, and the
+// placement of code and resource objects into 10-bit words with resolved names.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "builder/tool_records.h"
+#include "outside/svide/host_main_window.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "resources/elf_object_file.h"
+
+namespace {
+
+using PFN_RunAsm = int (*)(tagToolParam*);
+using PFN_RunLink = int (*)(tagLinkParam*);
+
+class K720Tools : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("k720tools_", dir));
+    dir += "/";
+    asmModule = LoadLibrary("K720Asm.dll");
+    linkModule = LoadLibrary("K720Link.dll");
+    ASSERT_NE(asmModule, nullptr);
+    ASSERT_NE(linkModule, nullptr);
+    runAsm = reinterpret_cast<PFN_RunAsm>(GetProcAddress(asmModule, "RunAsm"));
+    runLink = reinterpret_cast<PFN_RunLink>(GetProcAddress(linkModule, "RunLink"));
+    ASSERT_NE(runAsm, nullptr);
+    ASSERT_NE(runLink, nullptr);
+  }
+  void TearDown() override {
+    FreeLibrary(asmModule);
+    FreeLibrary(linkModule);
+    pfs::RemoveTree(dir);
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    std::string path = dir + name;
+    pfs::CreateFolderTree(path.substr(0, path.find_last_of('/')));
+    EXPECT_TRUE(pfs::WriteFileAtomic(path, text));
+    return path;
+  }
+  std::string Read(const std::string& path) {
+    std::string bytes;
+    pfs::ReadFileBytes(path, bytes);
+    return bytes;
+  }
+
+  // Assembles dir/name into dir/<stem>.obj; the module's answer.
+  int Assemble(const std::string& name, std::string include = "") {
+    tagToolParam r{};
+    r.hOutputWnd = window.GetSafeHwnd();
+    std::strcpy(r.chip, "K720A050");
+    std::string source = dir + name, object = dir + name.substr(0, name.rfind('.')) + ".obj";
+    std::strncpy(r.source, source.c_str(), sizeof(r.source) - 1);
+    std::strncpy(r.output, object.c_str(), sizeof(r.output) - 1);
+    r.includeFolders = include.empty() ? nullptr : include.data();
+    r.errorsAllowed = r.warningsAllowed = 100;
+    return runAsm(&r);
+  }
+
+  int Link(const std::vector<std::string>& inputs, const std::string& linked) {
+    std::string multi;
+    for (const std::string& i : inputs) multi += dir + i + std::string(1, '\0');
+    multi += '\0';
+    std::string name = dir + linked + std::string(2, '\0');
+    tagLinkParam r{};
+    r.hOutputWnd = window.GetSafeHwnd();
+    std::strcpy(r.chip, "K720A050");
+    r.inputFiles = multi.data();
+    r.inputCount = static_cast<int32_t>(inputs.size());
+    r.linkedName = name.data();
+    r.errorsAllowed = r.warningsAllowed = 100;
+    return runLink(&r);
+  }
+
+  std::vector<int> Words(const std::string& image) {
+    std::vector<int> w;
+    for (size_t i = 0; i + 1 < image.size(); i += 2)
+      w.push_back(static_cast<unsigned char>(image[i]) | (static_cast<unsigned char>(image[i + 1]) << 8));
+    return w;
+  }
+
+  // A resource object with one data section and its public label, as the resource pipeline writes one.
+  std::string ResourceObject(const std::string& name, const std::string& data) {
+    std::string path = dir + name + ".oc";
+    for (uint16_t section = 1; section < 8; ++section) {
+      C_ElfObjectFile o;
+      int n = o.AddDataSection(name, 0);
+      o.DataSection(n)->Append(data.data(), data.size());
+      o.StartObjectFile(0, path, 0, 1);
+      o.WriteSymbol(2, name.c_str(), 0, 1, static_cast<uint32_t>(data.size()), section);
+      S_ObjImage image;
+      std::string bytes = o.BuildImage();
+      if (!ReadObjectImage(bytes, image) || section >= image.sections.size() || image.sections[section].name != name)
+        continue;
+      EXPECT_TRUE(pfs::WriteFileAtomic(path, bytes));
+      return path;
+    }
+    ADD_FAILURE() << "no resource object for " << name;
+    return path;
+  }
+
+  // The records as "kind source: text", without the kind's prefix (its text comes from the string
+  // table of the program that hosts the modules).
+  std::vector<std::string> Records() const {
+    std::vector<std::string> out;
+    for (std::string l : window.OutputLines()) {
+      size_t at = l.find(": Error: ");
+      if (at != std::string::npos) l.erase(at + 2, 7);
+      out.push_back(l);
+    }
+    return out;
+  }
+
+  std::string dir;
+  C_HostMainWindow window;
+  HMODULE asmModule = nullptr, linkModule = nullptr;
+  PFN_RunAsm runAsm = nullptr;
+  PFN_RunLink runLink = nullptr;
+};
+
+TEST_F(K720Tools, IncludesFromTheFoldersInOrderAndConstants) {
+  Write("inc/first.inc", "BASE EQU 0x100\nINCLUDE \"second.inc\"\n");
+  Write("inc/second.inc", "STEP EQU BASE ; a constant of a constant\n");
+  Write("other/second.inc", "STEP EQU 1\n");
+  Write("main.asm", "INCLUDE \"first.inc\"\nStart: DW BASE, STEP ; two words\n NOP\n");
+  ASSERT_EQ(Assemble("main.asm", dir + "inc," + dir + "other"), 1);
+  std::string object = Read(dir + "main.obj");
+  EXPECT_EQ(object, "K720OBJ 1\nSOURCE " + dir + "main.asm\nWORDS 3\nLABEL Start 0\nCONST BASE 256\nCONST STEP 256\n"
+                    "W 100\nW 100\nW 000\n");
+  std::string log = Read(dir + "main.obj.asmlog");
+  EXPECT_NE(log.find("included=" + dir + "inc/first.inc\r\nincluded=" + dir + "inc/second.inc\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(pfs::IsRegularFile(dir + "main.dbi"));
+}
+
+struct BadLine {
+  const char* text;
+  const char* record;  // after "3 <file>: Error: "
+};
+
+class K720ToolErrors : public K720Tools, public ::testing::WithParamInterface<BadLine> {};
+
+TEST_P(K720ToolErrors, NameTheFileAndLine) {
+  Write("main.asm", std::string("; first line\n") + GetParam().text + "\n");
+  EXPECT_EQ(Assemble("main.asm"), 0);
+  std::vector<std::string> lines = Records();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "3 " + dir + "main.asm: " + GetParam().record);
+  EXPECT_FALSE(pfs::FileExists(dir + "main.obj"));
+  EXPECT_FALSE(pfs::FileExists(dir + "main.dbi"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assembler, K720ToolErrors,
+    ::testing::Values(BadLine{"JUMP far", "line 2: unknown statement 'JUMP'"},
+                      BadLine{"DW 1024", "line 2: value 1024 does not fit a 10-bit word"},
+                      BadLine{"DW 1, 2x", "line 2: bad value '2x'"},
+                      BadLine{"INCLUDE \"none.inc\"", "line 2: cannot open include file 'none.inc'"},
+                      BadLine{"A EQU later", "line 2: EQU value 'later' is not a number or a constant"},
+                      BadLine{"PLAY", "line 2: PLAY needs a resource name"},
+                      BadLine{"L: NOP\nL: NOP", "line 3: label 'L' defined twice"}));
+
+TEST_F(K720Tools, ErrorInAnIncludedFileNamesThatFile) {
+  std::string inc = Write("bad.inc", "; ok\n; ok\nWHAT\n");
+  Write("main.asm", "INCLUDE \"bad.inc\"\n");
+  EXPECT_EQ(Assemble("main.asm"), 0);
+  ASSERT_EQ(Records().size(), 1u);
+  EXPECT_EQ(Records()[0], "3 " + inc + ": line 3: unknown statement 'WHAT'");
+}
+
+TEST_F(K720Tools, PlayResolvesTheResourceAddressBeyondTenBits) {
+  Write("main.asm", "Main: PLAY hello\n PLAY big\n DW Main\n");
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  std::string big(1100, '\x5A');
+  ResourceObject("big", big);
+  ResourceObject("hello", "HELLO");
+  ASSERT_EQ(Link({"main.obj", "big.oc", "hello.oc"}, "Demo.bin"), 1) << ::testing::PrintToString(Records());
+  std::vector<int> w = Words(Read(dir + "Demo.bin"));
+  ASSERT_EQ(w.size(), 7u + 1100u + 5u);
+  // Code first (7 words), then big at 7, then hello at 7 + 1100 = 1107 = 1 * 1024 + 83.
+  EXPECT_EQ(std::vector<int>(w.begin(), w.begin() + 7), (std::vector<int>{0x3C0, 1, 83, 0x3C0, 0, 7, 0}));
+  EXPECT_EQ(w[7], 0x5A);
+  std::string hello;
+  for (size_t i = 1107; i < w.size(); ++i) hello += static_cast<char>(w[i]);
+  EXPECT_EQ(hello, "HELLO");
+  std::string map = Read(dir + "Demo.map");
+  EXPECT_NE(map.find("  000453 hello\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000453      5 resource hello " + dir + "hello.oc"), std::string::npos) << map;
+  EXPECT_NE(map.find("Total size of used memory ( 1112) words"), std::string::npos) << map;
+}
+
+TEST_F(K720Tools, UndefinedAndDoubleNamesFailTheLinkWithoutImage) {
+  Write("a.asm", "Here: DW Missing\n");
+  Write("b.asm", "Here: NOP\n");
+  ASSERT_EQ(Assemble("a.asm"), 1);
+  ASSERT_EQ(Assemble("b.asm"), 1);
+  EXPECT_EQ(Link({"a.obj", "b.obj"}, "Demo.bin"), 0);
+  std::vector<std::string> expected = {"3 " + dir + "b.obj: symbol 'Here' defined more than once (" + dir + "b.asm)",
+                                       "3 " + dir + "a.asm: undefined symbol 'Missing'"};
+  EXPECT_EQ(Records(), expected);
+  EXPECT_FALSE(pfs::FileExists(dir + "Demo.bin"));
+  EXPECT_FALSE(pfs::FileExists(dir + "Demo.map"));
+}
+
+}  // namespace
