@@ -247,6 +247,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     }
     switch (id) {
       case kCmdAddEquations: AddEquations(); return TRUE;
+      case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;
       case kCmdMoveDown: MoveEquations(0); return TRUE;
       case kCmdRemoveEquations: RemoveEquations(); return TRUE;

@@ -139,6 +139,10 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Message 1124 (wParam 24) with the change list to the output window.
   void SendChangeList();
   C_CUStringList& ChangeList() { return m_changeList; }
+  // A key pressed in one of the three lists: the command it stands for, or 0 (modifiers as now).
+  int CommandOfListKey(int listId, UINT key);
+  // Select All (57642) of the active list.
+  void SelectAllOfActiveList();
   // Sound and LCD tab: 32795/32796 location, 32823/32824 enable state; 32797 + n the sound format
   // of the (n+1)-th format choice.
   C_ListCtrlWnd* ActiveResourceList();
@@ -201,6 +205,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
   struct WatchPass;

@@ -122,3 +122,55 @@ void C_IDEResourceWndEx::SetEquationsEnabled(int enabled) {
   m_changeList = C_CUStringList();
   SendChangeList();
 }
+
+int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
+  bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (listId == IDC_EQUATION_LIST) {
+    if (key == VK_INSERT && GetKeyState('O') < 0) return kCmdAddAsOneEquation;
+    if (key == VK_INSERT && !ctrl && !shift) return kCmdAddEquations;
+    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveEquations;
+    if (key == VK_RETURN) return kCmdModifyEquation;
+    if (ctrl && !shift) {
+      switch (key) {
+        case VK_UP: return kCmdMoveUp;
+        case VK_DOWN: return kCmdMoveDown;
+        case 'A': return kCmdSelectAll;
+        case 'C': return kCmdCopy;
+        case 'V': return kCmdPaste;
+        case 'X': return kCmdCut;
+        default: break;
+      }
+    }
+    return 0;
+  }
+  if (listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
+    if (key == VK_INSERT) return kCmdAddFiles;
+    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveResources;
+    if (ctrl && !shift) {
+      if (key == VK_UP) return kCmdMoveResourceUp;
+      if (key == VK_DOWN) return kCmdMoveResourceDown;
+      if (key == 'A') return kCmdSelectAll;
+    }
+  }
+  return 0;
+}
+
+void C_IDEResourceWndEx::SelectAllOfActiveList() {
+  CListCtrl* list = m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : ActiveResourceList();
+  if (!list || !list->m_hWnd) return;
+  for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr && hdr->code == LVN_KEYDOWN) {
+    int listId = static_cast<int>(hdr->idFrom);
+    if (listId == IDC_EQUATION_LIST || listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
+      int command = CommandOfListKey(listId, reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+      if (command) SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+      if (pResult) *pResult = 0;
+      return command != 0;
+    }
+  }
+  return CDialog::OnNotify(wParam, lParam, pResult);
+}

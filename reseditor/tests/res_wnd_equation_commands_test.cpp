@@ -3,6 +3,7 @@
 
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
+#include "platform/ui/window.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
@@ -159,4 +160,22 @@ TEST_F(EquationCommands, SoundTabLocationEnableAndFormat) {
   EXPECT_EQ(EditorFixture::Cell(sounds, 0, 2), "KAM");
   Run(kCmdChangeFormatFirst + 99);  // beyond the choices: only the conversion request
   EXPECT_EQ(list->FindById(1)->GetFile()->GetFormat(), 3);
+}
+
+TEST_F(EquationCommands, KeysOfTheEquationListRunTheirCommands) {
+  f.wnd()->EquationList().SetFocus();
+  ui::test::key('A', false, true);  // Ctrl+A selects all
+  EXPECT_EQ(f.wnd()->EquationList().GetSelectedCount(), 4u);
+  Select({1});
+  f.wnd()->EquationList().SetFocus();
+  ui::test::key(VK_UP, false, true);  // Ctrl+Up moves up
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E3", "E4"}));
+  uihost::answer_message_box(IDYES);
+  ui::test::key(VK_DELETE);  // Delete removes after the question
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "E3", "E4"}));
+  EXPECT_EQ(f.wnd()->CommandOfListKey(IDC_SOUND_LIST, VK_INSERT), kCmdAddFiles);
+  ui::set_key_state(VK_SHIFT, true);
+  EXPECT_EQ(f.wnd()->CommandOfListKey(IDC_EQUATION_LIST, VK_DELETE), 0);
+  ui::set_key_state(VK_SHIFT, false);
+  EXPECT_TRUE(uihost::errors().empty());
 }
