@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/cu_element_list.h"
 #include "platform/fs/fs.h"
 #include "wizard/service/tests/wizard_test_support.h"
 #include "wizard/service/tf_template_generator_720.h"
@@ -183,6 +184,30 @@ TEST(K720ScanTables, TriggerPortTables) {
   Output o = Expand(project, "%%TG_PORT_IN_x%%|%%TG_PIN_MASK(0)%%|%%TGPortStartPin%%|%%Initial_Config%%%%NON_USED_DIRECTION(0)%%");
   ASSERT_EQ(o.result, 1);
   EXPECT_EQ(o.text, "rTG_PORT_IN_0 EQU BP0\n|00000111B|iTGPortStartPin_0 EQU 0\n|\n11110111B");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(K720ScanTables, AKeyRunOnTheHighBitsStartsAtItsLowestBit) {
+  TestProject project;
+  wizardtest::PreparePins(project, "K720A050", Counts(2, 1, 0));
+  // The user puts both inputs of the row on BP0.4 and BP0.5.
+  C_CUElementList<unsigned long> orders, ports, pins;
+  for (int k = 0; k < 2; ++k) {
+    int order = 0, port = 0, pin = 0;
+    ASSERT_TRUE(project.info().GetUserDefinedKeyMatrixInfo(k, &order, &port, &pin));
+    orders.Add(static_cast<unsigned long>(order));
+    ports.Add(static_cast<unsigned long>(port & ~0xFFFF));
+    pins.Add(static_cast<unsigned long>((pin & ~0xFFFF) | (4 + k)));
+  }
+  project.info().SetUserDefinedKeyMatrixInfo(&orders, &ports, &pins);
+  project.info().SetUserDefinedPinInfo(1);
+  Output o = Expand(project, "%%KY_PIN_MASK_IN%%%%iKY_PORT_START_PIN%%");
+  ASSERT_EQ(o.result, 1);
+  // The start pin is the run's bit number, not the text of the run.
+  EXPECT_EQ(o.text, "iKY_PIN_MASK_IN_0_1\t\tEQU 30H\niKY_PORT_START_PIN_0_1\t\tEQU 4H\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
+#include "project/kestrul_extend_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/service/tessform_wizard.h"
 #include "wizard/service/tests/wizard_test_support.h"
@@ -16,6 +17,9 @@ namespace {
 
 class WizardModule : public testing::Test {
  protected:
+  // The RAM-variable generator reads the extended script-project information too.
+  WizardModule() { project.mgr.SetExtendInfoAgent(&extend); }
+  ~WizardModule() override { project.mgr.TakeExtendInfoAgent(); }
   void Load(const std::string& folder) {
     module = LoadLibrary((folder + "/TFWizard720.dll").c_str());
     ASSERT_NE(module, nullptr);
@@ -25,7 +29,6 @@ class WizardModule : public testing::Test {
   void TearDown() override {
     if (wizard) wizard->Release();
     if (module) FreeLibrary(module);
-    unsetenv("WIZARD_RAM_FIXTURE_LOG");
   }
   int Generate(const std::string& tpl, std::string& text, TestFolder& dir) {
     WriteAll(dir.Path("KeyScan.tpl"), tpl);
@@ -39,6 +42,7 @@ class WizardModule : public testing::Test {
   PFN_CreateWizardServiceInstance create = nullptr;
   I_TessformWizard* wizard = nullptr;
   TestProject project;
+  C_KestrulExtendInfoMgr extend;
 };
 
 TEST_F(WizardModule, OnlyKindOneMakesAWizard) {
@@ -53,11 +57,8 @@ TEST_F(WizardModule, OnlyKindOneMakesAWizard) {
 }
 
 TEST_F(WizardModule, TheBuilderGeneratesAK720Template) {
-  wizardtest::StagedFolder stage(true);
   TestFolder dir;
-  const std::string log = dir.Path("ram.log");
-  setenv("WIZARD_RAM_FIXTURE_LOG", log.c_str(), 1);
-  Load(stage.path);
+  Load(TOOLSET_BIN_DIR);
   ASSERT_EQ(create(1, &wizard), 1);
   ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
   wizard->SetFullMode(1);
@@ -67,25 +68,39 @@ TEST_F(WizardModule, TheBuilderGeneratesAK720Template) {
       "%<Init_wTG_PORT_IN_VAL_Start>%\n\tLDA #0 ;%%Count%%\n%<Init_wTG_PORT_IN_VAL_End>%\n"
       "%<RamDefine_Scan_Status_Start>%\nScanStatus equ %%RamOffset%%\n%<RamDefine_Scan_Status_End>%\n"
       "A equ %%RamOffset%%\nB equ %%RamOffset%%\n"
-      "%%CheckTGRisingHandler_CodeGen%%\n"
-      "; Available Working RAM: %%WorkingRAMCount%%\n";
+      "%%CheckTGRisingHandler_CodeGen%%\n";
   std::string text;
   ASSERT_EQ(Generate(tpl, text, dir), 1);
   EXPECT_EQ(text.rfind("\n\tLDA #0 ;0\n", 0), 0u) << text;
   EXPECT_NE(text.find("ScanStatus equ 0\nA equ 1\nB equ 2\n"), std::string::npos) << text;
   EXPECT_NE(text.find("CheckTGRisingHandler_2_Start: \n\tJMP QuitScan \n"), std::string::npos);
   EXPECT_NE(text.find("\tSAEI 3 \n\tJMP CheckTGRisingHandler19_End \n\tJMP TG20R \n"), std::string::npos);
-  EXPECT_NE(text.find("; Available Working RAM: WR0 ~ WR95\n; Available Normal RAM: 0\n"), std::string::npos) << text;
+
+  // A configuration the chip holds: the free RAM text.
+  wizardtest::PreparePins(project, "K720A050", PinCounts{2, 2, 0, 3, 0, 0, 0});
+  ASSERT_EQ(Generate("; Available Working RAM: %%WorkingRAMCount%%\n", text, dir), 1);
+  // The free RAM as the RAM-variable generator itself answers it.
+  HMODULE ram = LoadLibrary(TOOLSET_BIN_DIR "/GenRamVar720.dll");
+  ASSERT_NE(ram, nullptr);
+  typedef int (*PFN_GetAvailableRam)(void*, const char*, int*, int*, int, int);
+  auto get = reinterpret_cast<PFN_GetAvailableRam>(GetProcAddress(ram, "GetAvailableRam"));
+  ASSERT_NE(get, nullptr);
+  int working = -1, normal = -1;
+  get(&project.mgr, "K720A050", &working, &normal, 1, 1);
+  FreeLibrary(ram);
+  ASSERT_GT(working, 0);
+  const std::string workingText = "WR0 ~ WR" + std::to_string(working - 1);
+  const std::string normalText = normal > 0 ? "R0 ~ R" + std::to_string(normal - 1) : std::to_string(normal);
+  EXPECT_NE(text.find("; Available Working RAM: " + workingText + "\n; Available Normal RAM: " + normalText + "\n"),
+            std::string::npos)
+      << text;
   // The next generation starts its RAM offsets again at 0.
   ASSERT_EQ(Generate("%%RamOffset%%,%%RamOffset%%", text, dir), 1);
   EXPECT_EQ(text, "0,1");
-  std::string calls;
-  pfs::ReadTextFile(log, calls);
-  EXPECT_EQ(calls, "K720A050 1 1\n");
 }
 
 TEST_F(WizardModule, AMissingRamGeneratorIsAClearError) {
-  wizardtest::StagedFolder stage(false);
+  wizardtest::StagedFolder stage;
   TestFolder dir;
   Load(stage.path);
   ASSERT_EQ(create(1, &wizard), 1);

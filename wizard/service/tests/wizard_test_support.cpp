@@ -15,7 +15,7 @@
 
 namespace wizardtest {
 
-StagedFolder::StagedFolder(bool withRamGenerator) {
+StagedFolder::StagedFolder() {
   char name[] = "/tmp/wizard-stage-XXXXXX";
   const char* made = mkdtemp(name);
   path = made ? made : "";
@@ -34,7 +34,6 @@ StagedFolder::StagedFolder(bool withRamGenerator) {
     }
     closedir(d);
   }
-  if (withRamGenerator) symlink((bin + "/WizardRamFixture.so").c_str(), Path("GenRamVar720.so").c_str());
 }
 
 StagedFolder::~StagedFolder() {

@@ -1,4 +1,4 @@
-// Shared helpers of the wizard library's tests: a staged copy of the program folder with a stand-in
+// Shared helpers of the wizard library's tests: a staged copy of the program folder without the
 // RAM-variable generator, golden-image comparison, and a K720 project with its user pins written.
 #pragma once
 
@@ -10,9 +10,9 @@
 namespace wizardtest {
 
 // A private folder with every file of the program folder but "GenRamVar720.so" (the wizard copied,
-// the others linked); with a generator it links the test fixture under that name. Removed with the object.
+// the others linked). Removed with the object.
 struct StagedFolder {
-  explicit StagedFolder(bool withRamGenerator);
+  StagedFolder();
   ~StagedFolder();
   std::string Path(const std::string& name) const { return path + "/" + name; }
   std::string path;
