@@ -278,6 +278,19 @@ TEST(KeywordFiles, SaveFailuresAreReported) {
   EXPECT_EQ(gen.g.GenerateWordColorFile(&gen.hub.mgr, "K720R128", gen.dir.Path("words.ini").c_str()), 0);
   EXPECT_EQ(ReadFile(gen.dir.Path("words.xml")), "old");
   EXPECT_EQ(gen.g.GenerateWordColorFile(&gen.hub.mgr, "K720R128", gen.dir.Path("none/words.ini").c_str()), 0);
+  chmod(gen.dir.Path("words.xml").c_str(), 0644);
+  WriteFile(gen.dir.Path("words.ini"), "[Keywords]\nOLD = KEYWORD\n");
+  chmod(gen.dir.Path("words.ini").c_str(), 0444);
+  EXPECT_EQ(gen.g.GenerateWordColorFile(&gen.hub.mgr, "K720R128", gen.dir.Path("words.ini").c_str()), 0);
+  EXPECT_EQ(ReadFile(gen.dir.Path("words.ini")), "[Keywords]\nOLD = KEYWORD\n");
+}
+
+TEST(RamIncludeFile, CompanionThatCannotBeReplacedFailsTheInclude) {
+  Generator gen{RamProject()};
+  WriteFile(gen.dir.Path("KSFLibConfig.inc"), "old");
+  chmod(gen.dir.Path("KSFLibConfig.inc").c_str(), 0444);
+  EXPECT_EQ(gen.File("RamVar.ini"), 0);
+  EXPECT_EQ(ReadFile(gen.dir.Path("KSFLibConfig.inc")), "old");
 }
 
 TEST(KeywordFiles, AnIniPathWithoutExtensionGetsItsXmlBesideIt) {
