@@ -292,6 +292,12 @@ int C_GenSentenceListK720::WriteSentence(const char* chip, HWND window, int cloc
       if (!WriteMidiEntry(type, section.c_str(), itemLabel.c_str(), h, item, writer, silence ? 1 : 0)) return 0;
       written = true;
     } else if (type == 11 || IsSoundListType(type)) {
+      if (type != 11 && type != 59 && item->GetSampleRate() <= 0) {
+        // No divider comes from a rate that is not set.
+        std::string text = "Play sample rate of " + key + " is not set";
+        PostToMessageWindow(window, kOutputError, text.c_str(), q->GetName(), 0);
+        return 0;
+      }
       if (!WriteSoundEntry(chip, type, section.c_str(), itemLabel.c_str(), h, clock, item, writer)) return 0;
       written = true;
     }
