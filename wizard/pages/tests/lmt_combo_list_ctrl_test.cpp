@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/shm/clipboard.h"
@@ -62,6 +64,7 @@ class ComboList : public ::testing::Test {
   // The click selects and focuses the row first, then opens the cell's editor.
   void ClickCell(int row, int column) { ui::test::click_at(list.m_hWnd, CellCentre(row, column)); }
   uihost::ScopedScript script;
+  pagetest::ScopedRegistry registry;
   ChoicesParent parent;
   C_LMTComboListCtrl list;
 };
@@ -95,6 +98,8 @@ TEST_F(ComboList, EscapeWritesTheEarlierTextBackAndStillReports) {
 }
 
 TEST_F(ComboList, EditCellsFilterCharactersAndPastes) {
+  // A clipboard of the test's own.
+  setenv("TOOLSET_CLIPBOARD_DIR", (registry.Folder() + "/clipboard").c_str(), 1);
   list.SetAllowedCharacters("01");
   ClickCell(2, 2);
   C_LMTInPlaceEdit* edit = GetInPlaceEdit();
@@ -111,6 +116,7 @@ TEST_F(ComboList, EditCellsFilterCharactersAndPastes) {
   ::SetFocus(list.m_hWnd);
   msg::pump_messages();
   EXPECT_EQ(parent.edits, (std::vector<std::string>{"2,2=10"}));
+  unsetenv("TOOLSET_CLIPBOARD_DIR");
 }
 
 TEST_F(ComboList, ModifiersReadOnlyAndNarrowColumnsOpenNothing) {
