@@ -20,6 +20,7 @@
 #include "platform/shm/global_memory.h"
 #include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
+#include "reseditor/output_relay.h"
 #include "reseditor/res_info_report.h"
 #include "reseditor/outside_objects.h"
 
@@ -220,6 +221,14 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_RES_DIRECTORY_CHANGED) {
     ApplyDirectoryList();
     return 0;
+  }
+  if (message == WM_RES_OUTPUT) {
+    // The manager's records go on to its host window, cleaned; a null record is ignored.
+    auto* record = reinterpret_cast<tagOutputRecord*>(lParam);
+    if (record && CleanRelayedRecord(record) && m_manager)
+      if (HWND host = m_manager->GetHostWindow())
+        if (host != m_hWnd) ::SendMessage(host, WM_RES_OUTPUT, wParam, lParam);
+    return 1;
   }
   if (message == WM_RES_COLOUR_SCHEME) {
     SetColourScheme(reinterpret_cast<void*>(wParam));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/msg/uihost.h"
+#include "reseditor/output_relay.h"
 #include "reseditor/res_info_report.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
@@ -90,4 +91,47 @@ TEST(ResInfoReport, CommandWritesTheChosenFileInTextModeAndShowsItsPath) {
     if (r.kind == uihost::Kind::MessageBox && r.text == out) shown = true;
   EXPECT_TRUE(shown);
   EXPECT_TRUE(uihost::errors().empty());
+}
+
+namespace {
+tagOutputRecord Record(int kind, const char* source, const char* text) {
+  tagOutputRecord r{};
+  r.kind = kind;
+  std::snprintf(r.source, sizeof r.source, "%s", source);
+  std::snprintf(r.text, sizeof r.text, "%s", text);
+  r.value = 7;
+  return r;
+}
+}  // namespace
+
+TEST(OutputRelay, UidRecordsAreCleanedAndUidDetailsDropped) {
+  tagOutputRecord r = Record(3, "C:\\x\\Voice.UID", "Error: line 3 (col 5) Error in entry");
+  ASSERT_TRUE(CleanRelayedRecord(&r));
+  EXPECT_STREQ(r.text, "Error:line 3  Error in entry");
+  EXPECT_STREQ(r.source, "");
+  EXPECT_EQ(r.value, 0);
+  tagOutputRecord detail = Record(1, "a.qres", "Resource UID 12 kept");
+  EXPECT_FALSE(CleanRelayedRecord(&detail));
+  tagOutputRecord plain = Record(2, "a.qres", "Warning: (a.wav) something (kept)");
+  EXPECT_TRUE(CleanRelayedRecord(&plain));
+  EXPECT_STREQ(plain.text, "Warning: (a.wav) something (kept)");
+  EXPECT_STREQ(plain.source, "a.qres");
+  tagOutputRecord syntax = Record(3, "b.uid", "Error: (x) Can't recognized equation or equation syntax error.");
+  EXPECT_FALSE(CleanRelayedRecord(&syntax));
+  tagOutputRecord info = Record(1, "b.uid", "  \tread 3 equations (fine)");
+  EXPECT_TRUE(CleanRelayedRecord(&info));
+  EXPECT_STREQ(info.text, "read 3 equations ");
+  EXPECT_FALSE(CleanRelayedRecord(nullptr));
+}
+
+TEST(OutputRelay, TheWindowPassesCleanRecordsToTheHostWindow) {
+  EditorFixture f;
+  Report(f, {});
+  f.host.Clear();
+  tagOutputRecord kept = Record(2, "a.qres", "Warning: kept");
+  tagOutputRecord dropped = Record(1, "a.qres", "one UID line");
+  EXPECT_EQ(f.wnd()->SendMessage(WM_RES_OUTPUT, 0, reinterpret_cast<LPARAM>(&kept)), 1);
+  EXPECT_EQ(f.wnd()->SendMessage(WM_RES_OUTPUT, 0, reinterpret_cast<LPARAM>(&dropped)), 1);
+  EXPECT_EQ(f.wnd()->SendMessage(WM_RES_OUTPUT, 0, 0), 1);
+  EXPECT_EQ(f.RecordTexts(), std::vector<std::string>{"Warning: kept"});
 }
