@@ -169,6 +169,9 @@ class C_BuildK720 final : public C_BuildBase {
 // The option symbols of the set bits of a mask-option buffer, in table order (K720 or Q720 table).
 void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CUStringList* out);
 
+// The play rates the PWM speaker output makes exactly from the system clock, highest first.
+std::vector<unsigned> SuggestedPlayRates(unsigned clock, const char* chip);
+
 // The play-equation tables as assembler text: externs, the count, the two address tables and the wait
 // codes; "ENDS" closes a complete text.
 std::string PlayEquationText(const std::vector<std::string>& names, const std::vector<std::string>& waits,

@@ -101,6 +101,15 @@ std::string PlayEquationText(const std::vector<std::string>& names, const std::v
   return out;
 }
 
+std::vector<unsigned> SuggestedPlayRates(unsigned clock, const char* chip) {
+  // The Q720 family's PWM output runs from 8192000 Hz whatever the system clock.
+  if (chip && std::strstr(chip, "Q720")) clock = 8192000;
+  unsigned base = clock / 128;
+  std::vector<unsigned> rates;
+  for (unsigned n = 2; base / n >= 4000; ++n) rates.push_back(base / n);
+  return rates;
+}
+
 std::string C_BuildK720::OutputFolderText() {
   char folder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
@@ -601,14 +610,9 @@ int C_BuildK720::CheckSpeechSampleRates() {
   line("");
   line(Format("SystemClock = %d KHz", systemClock / 1000));
   line("In PWM mode, suggested sample rate");
-  unsigned clock = static_cast<unsigned>(systemClock);
-  if (std::strstr(m_chipName.GetString(), "Q720")) clock = 8192000;
-  unsigned base = clock / 128;
-  std::set<unsigned> suggested;
-  for (unsigned n = 2; base / n >= 4000; ++n) {
-    suggested.insert(base / n);
-    line(Format("(%2d)\t%u", n - 1, base / n));
-  }
+  std::vector<unsigned> rates = SuggestedPlayRates(static_cast<unsigned>(systemClock), m_chipName.GetString());
+  std::set<unsigned> suggested(rates.begin(), rates.end());
+  for (size_t n = 0; n < rates.size(); ++n) line(Format("(%2d)\t%u", static_cast<int>(n + 1), rates[n]));
   line(kAsterisks);
   int passed = 1;
   I_PrjStatAudioEquInfoList* equations = m_pStatOwner->GetAudioEquInfoList();

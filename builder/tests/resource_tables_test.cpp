@@ -80,4 +80,18 @@ TEST(SentenceEntry, TempoRatioByteInSixteenths) {
   for (const Case& c : cases) EXPECT_EQ(C_GenSentenceListK720::TempoRatioByte(c.ratio), c.byte) << c.ratio;
 }
 
+TEST(SpeechSampleRates, SuggestedRatesByChipAndClock) {
+  using V = std::vector<unsigned>;
+  EXPECT_EQ(SuggestedPlayRates(4096000, "K720A050"), (V{16000, 10666, 8000, 6400, 5333, 4571, 4000}));
+  // Q720 chips always count from 8192000: base 64000, rows down to 64000 / 16.
+  V q = SuggestedPlayRates(4096000, "Q720H001");
+  ASSERT_EQ(q.size(), 15u);
+  EXPECT_EQ(q.front(), 32000u);
+  EXPECT_EQ(q.back(), 4000u);
+  EXPECT_EQ(SuggestedPlayRates(8192000, "Q720H001"), q);
+  // Below 1024000 Hz no rate reaches 4000 Hz, so no sound can be aligned.
+  EXPECT_TRUE(SuggestedPlayRates(1000000, "K720A050").empty());
+  EXPECT_EQ(SuggestedPlayRates(1024000, "K720A050"), (V{4000}));
+}
+
 }  // namespace
