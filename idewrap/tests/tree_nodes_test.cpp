@@ -13,6 +13,7 @@
 #include "idewrap/sv_prj_file.h"
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/sv_project.h"
+#include "idewrap/sv_page_node.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "idewrap/wrap_exports.h"
 #include "outside/ostrel/ostrel_interfaces.h"
@@ -23,6 +24,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/treeview.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 
@@ -425,4 +427,79 @@ TEST_F(TreeFixture, IncludeTree) {
   project->CleanProject();
   EXPECT_TRUE(owner.Has("13580"));
   delete static_cast<I_SvTreeNode*>(root);
+}
+
+namespace {
+
+// The trees as the shell lists them: every node's label under its parent, expanded.
+void FillTreeView(HWND view, I_SvTreeNode* node, HTREEITEM parent) {
+  TVINSERTSTRUCT insert{};
+  insert.hParent = parent;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT;
+  std::string label = node->GetLabel() ? node->GetLabel() : "";
+  insert.item.pszText = label.data();
+  HTREEITEM item = TreeView_InsertItem(view, &insert);
+  for (int i = 0; i < node->GetChildCount(); ++i) FillTreeView(view, node->GetChild(i), item);
+  SendMessage(view, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+}
+
+void FillTreeView(HWND view, I_SvPageNode* node, HTREEITEM parent) {
+  for (int i = 0; i < node->GetChildCount(); ++i) {
+    I_SvPageNode* child = node->GetChild(static_cast<unsigned>(i));
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    std::string name = child->GetName();
+    insert.item.pszText = name.data();
+    HTREEITEM item = TreeView_InsertItem(view, &insert);
+    FillTreeView(view, child, item);
+    SendMessage(view, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+  }
+}
+
+void ExpectTreeMatchesGolden(HWND view, const std::string& name) {
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(view, &shot, &err)) << err;
+  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  gdi::Surface expected;
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
+  if (!(expected == shot)) {
+    gdi::WritePng(shot, golden + ".actual.png");
+    ADD_FAILURE() << "capture differs from " << golden;
+  }
+}
+
+HWND MakeTreeView(int height) {
+  return ui::create_window(WC_TREEVIEW, "",
+                           WS_POPUP | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT,
+                           RECT{0, 0, 220, height}, nullptr, 0);
+}
+
+}  // namespace
+
+TEST_F(TreeFixture, TheTreesAsTheShellListsThem) {
+  Open();
+  auto* prj = static_cast<I_SvTreeNode*>(project->CreateProjectTree());
+  auto* inc = static_cast<I_SvTreeNode*>(project->CreateIncludeTree());
+  auto* options = static_cast<I_SvPageNode*>(project->CreateOptionPageTree());
+  ASSERT_TRUE(prj && inc && options);
+  const struct {
+    const char* golden;
+    int height;
+  } views[] = {{"project_tree.png", 240}, {"include_tree.png", 100}, {"option_tree.png", 260}};
+  for (const auto& v : views) {
+    HWND view = MakeTreeView(v.height);
+    if (v.golden == views[0].golden) FillTreeView(view, prj, nullptr);
+    else if (v.golden == views[1].golden) FillTreeView(view, inc, nullptr);
+    else FillTreeView(view, options, nullptr);
+    ExpectTreeMatchesGolden(view, v.golden);
+    DestroyWindow(view);
+  }
+  delete options;
+  delete inc;
+  delete prj;
 }
