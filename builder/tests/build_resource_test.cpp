@@ -119,6 +119,8 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   }
   EXPECT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc"))) << Dump();
   EXPECT_TRUE(pfs::IsRegularFile(Out("EvpAddrTable.oc")));
+  // A successful build leaves the in-circuit emulator's IO map.
+  EXPECT_TRUE(pfs::IsRegularFile(Out("ICEIOMap.ini"))) << Dump();
   // Every sound plays at a suggested rate: the report is written and removed again, nothing is sent.
   EXPECT_FALSE(pfs::FileExists(Out("SpeechSRCheck.txt")));
   EXPECT_FALSE(HasLine("1 : " + std::string(80, '*')));
