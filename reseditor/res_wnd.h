@@ -151,6 +151,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void SetResourceLocation(int external);
   void SetResourcesEnabled(int enabled);
   void ChangeFormat(int choice);
+  // Add files (32771): the chosen sound files become resources (the shared adding rule).
+  void AddFiles();
+  void AddResourceFiles(const std::vector<std::string>& paths);
   // Add Equations (32782): one new equation per chosen sound file.
   void AddEquations();
   void AddEquationsFromFiles(const std::vector<std::string>& paths);

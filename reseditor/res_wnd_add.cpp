@@ -134,3 +134,33 @@ void C_IDEResourceWndEx::AddEquations() {
   if (!m_manager) return;
   AddEquationsFromFiles(ChooseFiles(BuildTabFileFilter(kTabEquations)));
 }
+
+void C_IDEResourceWndEx::AddResourceFiles(const std::vector<std::string>& paths) {
+  if (paths.empty() || !ResourceList()) return;
+  m_recheckAll = 1;
+  std::vector<int> existing = ExistingResourceIds();
+  m_changeList = C_CUStringList();
+  std::vector<std::string> refused;
+  bool any = false;
+  for (const std::string& path : paths) {
+    if (!IsValidResourceName(path.c_str(), 1)) {
+      refused.push_back(path);
+      continue;
+    }
+    if (FindOrAddFile(path, existing)) any = true;
+  }
+  if (any) {
+    MarkModified(1);
+    EnableSoundsOfEnabledEquations();
+    RefreshSoundList();
+    RefreshDirectoryList();
+    RefreshLcdList();
+    SendChangeList();
+  }
+  ReportRefusedFiles(refused);
+}
+
+void C_IDEResourceWndEx::AddFiles() {
+  if (!m_manager) return;
+  AddResourceFiles(ChooseFiles(BuildSoundFileFilter()));
+}

@@ -179,3 +179,22 @@ TEST_F(EquationCommands, KeysOfTheEquationListRunTheirCommands) {
   ui::set_key_state(VK_SHIFT, false);
   EXPECT_TRUE(uihost::errors().empty());
 }
+
+TEST_F(EquationCommands, AddFilesAddsSoundsOnceAndQueuesThem) {
+  std::string tune = f.dir.File("tune.mid"), b = f.dir.File("b.wav");
+  WriteText(tune, "MThd");
+  WriteWave(b, 8000, 10);
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.wnd()->SoundList().SetFocus();
+  uihost::answer_file_dialog(b + "\n" + tune + "\n" + a);
+  ui::test::key(VK_INSERT);  // Insert in the sound list adds files
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  EXPECT_EQ(list->GetCount(), 3);
+  ASSERT_NE(list->Find(tune.c_str()), nullptr);
+  EXPECT_EQ(list->Find(tune.c_str())->GetKind(), kResMelody);
+  EXPECT_EQ(list->Find(tune.c_str())->GetFile()->GetFormat(), 9);
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 3);
+  EXPECT_EQ(f.wnd()->ChangeList().GetCount(), 3);  // every chosen file, the known one too
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
+  EXPECT_TRUE(uihost::errors().empty());
+}
