@@ -136,6 +136,27 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   EXPECT_FALSE(pfs::FileExists(Out("EvpAddrTable.oc")));
 }
 
+TEST_F(ResourceBuild, SilenceMelodyStaysOutOfTheResourceManager) {
+  // A silence after a melody becomes a silence melody of its own.
+  std::string text = "SVQRES\t1\n" + ResLine(4, 3, 9, 0, 0, 0, 0, 0, tune) + ResLine(3, 4, 0, 0, 0, 0, 0, 300, "") +
+                     "EQU\t1\t0\t1\tPause\nENT\t4\t1\t0\t0\t0\nENT\t3\t1\t0\t0\t0\n";
+  Write("Demo.qres", text);
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  bool melody = false;
+  I_PrjStatResInfoList* records = host.statOwner.GetResInfoList();
+  for (int i = 0; i < records->GetCount(); ++i)
+    if (std::string(records->GetAt(i)->GetName()).find("_MIDI_SIL300") != std::string::npos) melody = true;
+  std::string names;
+  for (int i = 0; i < records->GetCount(); ++i)
+    names += std::string(records->GetAt(i)->GetName()) + " " + std::to_string(records->GetAt(i)->GetType()) + "\n";
+  EXPECT_TRUE(melody) << names << Dump();
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  auto* list = static_cast<I_ResList*>(manager->GetResources());
+  EXPECT_EQ(list->GetCount(), 2);
+  EXPECT_EQ(list->Find("_MIDI_SIL300.mid"), nullptr);
+}
+
 TEST_F(ResourceBuild, VelocityLevelsOffWithoutPermission) {
   // A speaker other than PWM: the chip plays no velocity levels.
   host.statOwner.KestrulInfo().SetSpeakerTypeValue(1);
