@@ -251,6 +251,20 @@ TEST_F(SvIDEProgram, OptionDialogAndResourceWindowAreCaptured) {
   ExpectGolden(dir + "res.png", "resources_sample.png");
 }
 
+TEST_F(SvIDEProgram, OptionPageTreeIsShownWithOnePage) {
+  std::string folder = Sample();
+  Outcome pages = SvIDE({"pages", folder + "Sample.sprj"});
+  ASSERT_EQ(pages.status, 0) << pages.err;
+  EXPECT_EQ(pages.out, folder + "Sample_pages.png\n");
+  ExpectGolden(folder + "Sample_pages.png", "pages_sample.png");
+  Outcome mapping = SvIDE({"pages", folder + "Sample.sprj", "--page", "File Extension Mapping", "--png", dir + "map.png"});
+  ASSERT_EQ(mapping.status, 0) << mapping.err;
+  ExpectGolden(dir + "map.png", "pages_mapping_sample.png");
+  Outcome none = SvIDE({"pages", folder + "Sample.sprj", "--page", "Nothing"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
+}
+
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
