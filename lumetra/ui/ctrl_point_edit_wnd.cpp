@@ -151,7 +151,8 @@ void C_CtrlPointEditWndBase::OnPaint() {
   mem.CreateCompatibleDC(&paint);
   CBitmap bitmap;
   bitmap.CreateCompatibleBitmap(&paint, W, H);
-  CBitmap* oldBitmap = mem.SelectObject(&bitmap);
+  // Raw handles: the framework's wrapper of the memory DC's first bitmap would be a temporary object.
+  HGDIOBJ oldBitmap = ::SelectObject(mem.m_hDC, bitmap.m_hObject);
   mem.FillSolidRect(&client, RGB(255, 255, 255));
   mem.Draw3dRect(&client, RGB(230, 230, 230), RGB(100, 100, 100));
   const S_Frame f = GetFrame(W, H);
@@ -218,7 +219,7 @@ void C_CtrlPointEditWndBase::OnPaint() {
     mem.SelectObject(oldFont);
   }
   paint.BitBlt(0, 0, W, H, &mem, 0, 0, SRCCOPY);
-  mem.SelectObject(oldBitmap);
+  ::SelectObject(mem.m_hDC, oldBitmap);
 }
 
 // ---- spline ----------------------------------------------------------------------------------------------

@@ -54,11 +54,12 @@ void RegisterMenu() {
 void Shape(CDC* dc, const POINT* points, int n, COLORREF fill) {
   CPen pen(PS_SOLID, 1, kOutline);
   CBrush brush(fill);
-  CPen* oldPen = dc->SelectObject(&pen);
-  CBrush* oldBrush = dc->SelectObject(&brush);
+  // Raw handles: wrappers of the DC's stock objects would be temporary objects.
+  HGDIOBJ oldPen = ::SelectObject(dc->m_hDC, pen.m_hObject);
+  HGDIOBJ oldBrush = ::SelectObject(dc->m_hDC, brush.m_hObject);
   dc->Polygon(points, n);
-  dc->SelectObject(oldBrush);
-  dc->SelectObject(oldPen);
+  ::SelectObject(dc->m_hDC, oldBrush);
+  ::SelectObject(dc->m_hDC, oldPen);
 }
 
 }  // namespace
