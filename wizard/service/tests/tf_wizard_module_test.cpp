@@ -28,7 +28,8 @@ class WizardModule : public testing::Test {
   }
   void TearDown() override {
     if (wizard) wizard->Release();
-    if (module) FreeLibrary(module);
+    // The library stays loaded to the end, as in the shell: its per-process chip binding is not
+    // given back when it is unloaded.
   }
   int Generate(const std::string& tpl, std::string& text, TestFolder& dir) {
     WriteAll(dir.Path("KeyScan.tpl"), tpl);
