@@ -257,6 +257,8 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
       case kCmdAddEquations: AddEquations(); return TRUE;
       case kCmdAddFiles: AddFiles(); return TRUE;
+      case kCmdMoveResourceUp: MoveResources(1); return TRUE;
+      case kCmdMoveResourceDown: MoveResources(0); return TRUE;
       case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;
       case kCmdMoveDown: MoveEquations(0); return TRUE;

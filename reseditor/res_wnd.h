@@ -151,6 +151,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void SetResourceLocation(int external);
   void SetResourcesEnabled(int enabled);
   void ChangeFormat(int choice);
+  // Move Up (32773) and Move Down (32774) of the sound or LCD list's selection.
+  void MoveResources(int up);
   // Add files (32771): the chosen sound files become resources (the shared adding rule).
   void AddFiles();
   void AddResourceFiles(const std::vector<std::string>& paths);

@@ -73,3 +73,47 @@ void C_IDEResourceWndEx::ChangeFormat(int choice) {
   }
   SendChangeList();
 }
+
+void C_IDEResourceWndEx::MoveResources(int up) {
+  C_ListCtrlWnd* list = ActiveResourceList();
+  I_ResList* resources = ResourceList();
+  if (!list || !list->m_hWnd || !resources) return;
+  std::vector<int> rows;
+  POSITION pos = list->GetFirstSelectedItemPosition();
+  while (pos) rows.push_back(list->GetNextSelectedItem(pos));
+  std::sort(rows.begin(), rows.end());
+  if (rows.empty()) return;
+  std::vector<int> moved;
+  auto idAt = [&](int row) { return static_cast<int>(list->GetItemData(row)); };
+  if (up) {
+    if (rows.front() == 0) return;
+    for (int row : rows) {
+      resources->Swap(idAt(row), idAt(row - 1));
+      // The rows show the new order only after the refill; swap their ids here as well.
+      DWORD_PTR a = list->GetItemData(row), b = list->GetItemData(row - 1);
+      list->SetItemData(row, b);
+      list->SetItemData(row - 1, a);
+      moved.push_back(row - 1);
+    }
+  } else {
+    int last = list->GetItemCount() - 1;
+    std::vector<int> take;
+    for (int row : rows) {
+      if (row >= last) break;
+      take.push_back(row);
+    }
+    for (auto it = take.rbegin(); it != take.rend(); ++it) {
+      resources->Swap(idAt(*it), idAt(*it + 1));
+      DWORD_PTR a = list->GetItemData(*it), b = list->GetItemData(*it + 1);
+      list->SetItemData(*it, b);
+      list->SetItemData(*it + 1, a);
+      moved.push_back(*it + 1);
+    }
+  }
+  if (moved.empty()) return;
+  MarkModified(1);
+  RefreshActiveList();
+  for (int r = 0; r < list->GetItemCount(); ++r)
+    list->SetItemState(r, std::find(moved.begin(), moved.end(), r) != moved.end() ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  list->SetFocus();
+}

@@ -348,6 +348,17 @@ struct ResModel::Impl {
       i->model->m_changed = 1;
       return i->res.back().get();
     }
+    int Swap(int a, int b) override {
+      size_t ka = i->res.size(), kb = i->res.size();
+      for (size_t k = 0; k < i->res.size(); ++k) {
+        if (i->res[k]->D().id == a) ka = k;
+        if (i->res[k]->D().id == b) kb = k;
+      }
+      if (ka == i->res.size() || kb == i->res.size()) return 0;
+      std::swap(i->res[ka], i->res[kb]);
+      i->model->m_changed = 1;
+      return 1;
+    }
     int Remove(int id) override {
       for (size_t k = 0; k < i->res.size(); ++k)
         if (i->res[k]->D().id == id) {

@@ -99,7 +99,7 @@ class I_ResList {
   virtual I_Resource* Find(const char* pathOrName) = 0;     // 1: full path, or file name without folder
   virtual I_Resource* FindById(int id) = 0;                 // 2
   virtual I_Resource* Add(const void* params, const char* path) = 0;  // 3: null when refused
-  CU_RESERVED_SLOT(04)
+  virtual int Swap(int firstId, int secondId) = 0;          // 4: the two resources change places
   CU_RESERVED_SLOT(05)
   virtual int Remove(int id) = 0;                           // 6
   virtual I_Resource* Next() = 0;                           // 7: null at the end

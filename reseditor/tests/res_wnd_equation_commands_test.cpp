@@ -198,3 +198,22 @@ TEST_F(EquationCommands, AddFilesAddsSoundsOnceAndQueuesThem) {
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
   EXPECT_TRUE(uihost::errors().empty());
 }
+
+TEST_F(EquationCommands, MoveSoundsUpAndDown) {
+  std::string b = f.dir.File("b.wav"), c = f.dir.File("c.wav");
+  WriteWave(b, 8000, 10);
+  WriteWave(c, 8000, 10);
+  f.wnd()->AddResourceFiles({b, c});
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  CListCtrl& sounds = f.wnd()->SoundList();
+  ASSERT_EQ(sounds.GetItemCount(), 3);
+  sounds.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  Run(kCmdMoveResourceUp);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 1, 1), "c.wav");
+  EXPECT_EQ(EditorFixture::Cell(sounds, 2, 1), "b.wav");
+  EXPECT_EQ(sounds.GetItemState(1, LVIS_SELECTED), LVIS_SELECTED);
+  Run(kCmdMoveResourceDown);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 2, 1), "c.wav");
+  Run(kCmdMoveResourceDown);  // in the last row: stays
+  EXPECT_EQ(EditorFixture::Cell(sounds, 2, 1), "c.wav");
+}
