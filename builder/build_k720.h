@@ -110,6 +110,8 @@ class C_BuildK720 final : public C_BuildBase {
   void TotalResourceWords(int result);
   void GetSentenceObjectPaths(C_CUString& sentenceList, C_CUString& evpTable);
   int CollectOutdatedSources(int force, svide::I_ProjectNode* node, C_CUStringList* list) override;
+  // Converts the named resources for the resource manager's memory figures (sizes and ROM share).
+  void LoadResourcesToManager(intptr_t fileNames) override;
   // Clean: the EVP files' binaries and objects, the sentence objects and the family's request forms too.
   int CollectOutputFiles(int kind) override;
   int IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,

@@ -700,6 +700,91 @@ int C_BuildK720::CheckSpeechSampleRates() {
   return 0;
 }
 
+void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
+  if (!m_pResourceMgr) return;
+  auto* names = reinterpret_cast<I_CUStringList*>(fileNames);
+  auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+  I_ModuleStatInfoMgr* snapshot = &m_ownStats;
+  for (int i = 0; names && i < names->GetCount(); ++i) {
+    const char* name = names->GetAt(i);
+    if (!name) continue;
+    collection->Find(name);
+    if (I_PrjStatResInfo* entry = snapshot->AddResInfo(name, "", 0))
+      if (I_PrjStatResUIDInfo* info = InfoOf(entry)) info->SetValue5(1);
+  }
+  std::string folder = OutputFolderText();
+  tagResMgrCapabilities* caps = m_pResourceMgr->GetCapabilities();
+  I_PrjStatResInfoList* entries = snapshot->GetResInfoList();
+  for (int i = 0; entries && i < entries->GetCount(); ++i) {
+    I_PrjStatResInfo* entry = entries->GetAt(i);
+    if (!entry) continue;
+    entry->SetValue6(entry->GetValue6() | 2);
+    std::string base = folder + FileNameAndExtOf(entry->GetName());
+    for (const char* ext : {".rbf", ".oc"})
+      if (pfs::IsRegularFile(base + ext)) DeleteFile((base + ext).c_str());
+    I_Resource* r = collection->Find(entry->GetName());
+    if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody)) continue;
+    if (r->GetFile()) entry->SetType(r->GetFile()->GetFormat());
+    if (r->GetKind() != kResSpeech) continue;
+    // The record follows what the chip plays; the resource itself stays as it is, without a warning.
+    tagPrjStatPowerInfo* p = entry->GetPowerInfo();
+    I_ResSettings* s = r->GetSettings();
+    if (!p || !s) continue;
+    if (caps && !caps->nscAllowed) {
+      p->nscSwitch = 0;
+      p->nscLevel = 0;
+    }
+    if (caps && !caps->velAllowed && p->velLevel != 0) p->velLevel = 0;
+    int value = s->GetResampleRate();
+    float boost = s->GetVolumeBoost();
+    std::memcpy(p->reserved, &value, 4);
+    std::memcpy(p->reserved + 8, &boost, 4);
+  }
+  auto* io = static_cast<I_KestrulInfoMgr*>(m_pIOSettings);
+  int clock = io ? io->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
+  C_CUString sentenceList, evpTable;
+  GetSentenceObjectPaths(sentenceList, evpTable);
+  C_BuildResMgr converter;
+  converter.ConvertResources(m_chipName.GetString(), m_hOutputWnd, snapshot, clock, folder.c_str(),
+                             sentenceList.GetString(), evpTable.GetString(), 0, 1);
+  unsigned total = 0;
+  for (int i = 0; entries && i < entries->GetCount(); ++i) {
+    I_PrjStatResInfo* entry = entries->GetAt(i);
+    I_PrjStatResUIDInfo* info = InfoOf(entry);
+    if (!info) continue;
+    int bytes = info->GetValue3();
+    DWORD type = static_cast<DWORD>(entry->GetType());
+    bool headed = type == 11 || GetResourceCategory(type) == RES_CAT_SOUND;
+    // An entry shorter than its header has no words.
+    int body = headed ? bytes - 6 : bytes;
+    if (I_Resource* r = collection->Find(entry->GetName()))
+      r->SetEncodedSize(body > 0 ? body / 2 : 0);
+  }
+  collection->Reset();
+  while (I_Resource* r = collection->Next()) {
+    int flagged = r->GetFlag(1), enabled = r->IsEnabled();
+    r->FileExists();
+    if (r->GetKind() != kResSilence && (flagged || enabled)) total += static_cast<unsigned>(r->GetEncodedSize());
+  }
+  C_ChipInfoLoader loader;
+  loader.LoadFromModuleDirectory(m_hOutputWnd);
+  if (I_ChipObject* chip = loader.GetService() ? loader.GetService()->GetChip(m_chipName.GetString()) : nullptr) {
+    int bank = 0, offset = 0;
+    chip->GetProgramStart(&bank, &offset);
+    long long divisor = static_cast<long long>(chip->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
+    chip->Release();
+    // A chip without room behind its program start gets no share rather than a division by zero.
+    if (divisor > 0) m_pResourceMgr->SetResourceShare(static_cast<int>(total * 100u / static_cast<unsigned>(divisor)));
+  }
+  m_summary.resourceWords = total;
+  m_summary.usedMemory = m_summary.programWords + total;
+  m_summary.stale = 1;
+  while (entries && entries->GetCount() > 0) {
+    I_PrjStatResInfo* first = entries->GetAt(0);
+    if (!first || !snapshot->RemoveResInfo(first->GetName())) break;
+  }
+}
+
 void C_BuildK720::TotalResourceWords(int result) {
   if (!result || !m_pResourceMgr || !m_pStatOwner) return;
   auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());

@@ -157,6 +157,25 @@ TEST_F(ResourceBuild, SilenceMelodyStaysOutOfTheResourceManager) {
   EXPECT_EQ(list->Find("_MIDI_SIL300.mid"), nullptr);
 }
 
+TEST_F(ResourceBuild, ResourcesConvertedForTheManagersFigures) {
+  Load();
+  C_CUStringList names;
+  names.Add(hello.c_str());
+  names.Add(world.c_str());
+  build->LoadResourcesToManager(reinterpret_cast<intptr_t>(&names));
+  EXPECT_TRUE(pfs::IsRegularFile(Out("hello.wav.rbf"))) << Dump();
+  EXPECT_TRUE(pfs::IsRegularFile(Out("world.wav.oc")));
+  // No sentence lists for the figures.
+  EXPECT_FALSE(pfs::FileExists(Out("SentenceList.oc")));
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  I_Resource* r = static_cast<I_ResList*>(manager->GetResources())->Find(world.c_str());
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->GetEncodedSize(), static_cast<int>((pfs::GetFileLength(Out("world.wav.rbf")) - 6) / 2));
+  // Without warnings: the resource keeps its own settings.
+  EXPECT_FALSE(HasLine("2 : Warning: Resource (world.wav) auto adjusted NSC from \"Level3\" to \"Off\"")) << Dump();
+  EXPECT_EQ(r->GetSettings()->IsNscOn(), 1);
+}
+
 TEST_F(ResourceBuild, VelocityLevelsOffWithoutPermission) {
   // A speaker other than PWM: the chip plays no velocity levels.
   host.statOwner.KestrulInfo().SetSpeakerTypeValue(1);
