@@ -135,6 +135,7 @@ def main():
             put("midi_reader", name, read("melody", "tests", "testdata", name))
     put("midi_reader", "two_notes.mid", midi)
     resource_seeds()
+    k720_tools_seeds()
     return 0
 
 
@@ -150,6 +151,14 @@ def resource_seeds():
         put("equation", name, text)
     put("frame_file", "frames.lfm", "FRAMES\nf1.bmp\n; comment\n\nf2.bmp\n")
     put("frame_file", "no_header.lfm", "f1.bmp\n")
+
+
+def k720_tools_seeds():
+    # The sample project's sources and a text object as the assembler stand-in writes one.
+    for name in ("main.ksf", "sound.asm", "sample.inc"):
+        put("k720_tools", name, read("samples", "project", name))
+    put("k720_tools", "object.obj", b"K720OBJ 1\nSOURCE a.asm\nWORDS 3\nLABEL Main 0\nCONST N 3\n"
+        b"W 3c0\nR Main 1\nR N 2\n")
 
 
 def png_chunk(kind, body):

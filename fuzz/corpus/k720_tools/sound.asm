@@ -1,0 +1,7 @@
+; Sound settings the script's player reads: volume, rate divider and the table's end.
+INCLUDE "sample.inc"
+
+SoundTable:
+    DW VOLUME, RATE_DIV
+    DW SoundTable, TableEnd
+TableEnd: NOP
