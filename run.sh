@@ -4,7 +4,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
 # The programs and modules the main job starts (their configuration files are copied at configure time).
 MAIN_JOB_TARGETS=(Lumetra
   # The shell's build of the sample project: the shell, its plug-ins and the modules a build loads.
-  SvIDE SvIDEWrap Harvel Ostrel Gantrel Forvin Build720 TFWizard720 pack MaskOptionK720
+  SvIDE SvIDEWrap Harvel Ostrel Gantrel Forvin Build720 TFWizard720 GenRamVar720 pack MaskOptionK720
   Partlore SvResMgrDll K720Asm K720Link Tunewright Korvath CSnd722x T744x CIns744x Melvask Sonwick
   KSSndEquParser K744AudEquParser Quorvel Stamvel)
 install_packages
