@@ -38,8 +38,9 @@ constexpr int IDC_APPEND_REGIONS = 2834;
 constexpr int IDC_SCALE_REGIONS = 2835;
 
 // New silence (291).
-constexpr int IDC_SILENCE_MS = 2911;
-constexpr int IDC_SILENCE_RATE = 2912;
+constexpr int IDC_SILENCE_MS = 1147;
+constexpr int IDC_SILENCE_RATE = 1148;
+constexpr int IDC_SILENCE_RATE_SPIN = 1184;
 
 // MIDI settings (313) and the conversion progress (314).
 constexpr int IDC_MIDI_CHANNEL = 1307;

@@ -143,22 +143,25 @@ const ui::DialogTemplate kImportOption{
      {IDOK, WC_BUTTON, "OK", 140, 88, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
      {IDCANCEL, WC_BUTTON, "Cancel", 200, 88, 50, 14, WS_TABSTOP}}};
 
-const ui::DialogTemplate kNewSilence{IDD_NEW_SILENCE,
-                                     "New Silence Dialog",
-                                     "MS Shell Dlg",
-                                     8,
-                                     0,
-                                     0,
-                                     200,
-                                     70,
-                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
-                                     0,
-                                     {{-1, WC_STATIC, "Silence Length (msec) : ", 10, 10, 100, 8},
-                                      {IDC_SILENCE_MS, WC_EDIT, "", 115, 8, 70, 12, ES_AUTOHSCROLL | WS_TABSTOP},
-                                      {-1, WC_STATIC, "Sample Rate (sample/sec) : ", 10, 28, 100, 8},
-                                      {IDC_SILENCE_RATE, WC_EDIT, "", 115, 26, 70, 12, ES_AUTOHSCROLL | WS_TABSTOP},
-                                      {IDOK, WC_BUTTON, "OK", 80, 48, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
-                                      {IDCANCEL, WC_BUTTON, "Cancel", 138, 48, 50, 14, WS_TABSTOP}}};
+const ui::DialogTemplate kNewSilence{
+    IDD_NEW_SILENCE,
+    "New Silence Dialog",
+    "Tahoma",
+    9,
+    0,
+    0,
+    230,
+    70,
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    0,
+    {{-1, WC_STATIC, "Silence Length (msec) : ", 10, 10, 124, 8},
+     {IDC_SILENCE_MS, WC_EDIT, "", 138, 8, 70, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+     {-1, WC_STATIC, "Sample Rate (sample/sec) : ", 10, 28, 124, 8},
+     {IDC_SILENCE_RATE, WC_EDIT, "", 138, 26, 70, 12, ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP},
+     // The spin steps the rate in the edit's text; its own position only mirrors it.
+     {IDC_SILENCE_RATE_SPIN, UPDOWN_CLASS, "", 208, 26, 10, 12, UDS_AUTOBUDDY | UDS_ALIGNRIGHT | UDS_ARROWKEYS},
+     {IDOK, WC_BUTTON, "OK", 110, 48, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
+     {IDCANCEL, WC_BUTTON, "Cancel", 168, 48, 50, 14, WS_TABSTOP}}};
 
 const ui::DialogTemplate kOpenMidi{
     IDD_OPEN_MIDI,
