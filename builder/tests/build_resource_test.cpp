@@ -188,10 +188,10 @@ TEST_F(ResourceBuild, VelocityLevelsOffWithoutPermission) {
   I_PrjStatResInfo* record = host.statOwner.FindResInfo(hello.c_str());
   ASSERT_NE(record, nullptr);
   tagPrjStatPowerInfo* p = record->GetPowerInfo();
-  EXPECT_EQ(p->velLevel, 0);
-  EXPECT_EQ(p->powerRatio, 100);
-  EXPECT_EQ(p->spcEfficiency, 100);
-  EXPECT_EQ(p->spcThird, 100);
+  EXPECT_EQ(static_cast<int>(p->velLevel), 0);
+  EXPECT_EQ(static_cast<int>(p->powerRatio), 100);
+  EXPECT_EQ(static_cast<int>(p->spcEfficiency), 100);
+  EXPECT_EQ(static_cast<int>(p->spcThird), 100);
   // The resource manager's settings are adjusted with it.
   auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
   I_Resource* r = static_cast<I_ResList*>(manager->GetResources())->Find(hello.c_str());

@@ -146,12 +146,16 @@ bool Number(const std::string& t, uint32_t* out) {
   char* end = nullptr;
   // "01H": the assembler's hexadecimal form.
   if (t.size() > 1 && (t.back() == 'H' || t.back() == 'h') && std::isdigit(static_cast<unsigned char>(t[0]))) {
-    unsigned long h = std::strtoul(t.substr(0, t.size() - 1).c_str(), &end, 16);
+    std::string digits = t.substr(0, t.size() - 1);
+    unsigned long h = std::strtoul(digits.c_str(), &end, 16);
     if (!end || *end || h > 0xFFFFFFFFul) return false;
     *out = static_cast<uint32_t>(h);
     return true;
   }
-  unsigned long v = std::strtoul(t.c_str(), &end, 0);
+  // Decimal, or hexadecimal after 0x; a leading zero is no octal mark.
+  if (!std::isdigit(static_cast<unsigned char>(t[0]))) return false;
+  bool hex = t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X');
+  unsigned long v = std::strtoul(t.c_str() + (hex ? 2 : 0), &end, hex ? 16 : 10);
   if (!end || *end || v > 0xFFFFFFFFul) return false;
   *out = static_cast<uint32_t>(v);
   return true;
