@@ -41,7 +41,11 @@ bool CMXml::Load(const char* path, CTreeCtrl* tree) {
 
 bool CMXml::LoadText(const std::string& text, CTreeCtrl* tree, const char* url) {
   TiXmlDocument document;
-  document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UNKNOWN);
+  // Narrow text: TinyXML's UTF-8 reading steps over a lead byte's followers without looking for the
+  // end, so the text is read as single-byte and a few zeros past its end keep any step inside.
+  std::string padded = text;
+  padded.append(8, '\0');
+  document.Parse(padded.c_str(), nullptr, TIXML_ENCODING_LEGACY);
   return LoadDocument(document, tree, url);
 }
 
