@@ -31,11 +31,11 @@ constexpr int kStatusPaneWidth = 140;
 constexpr int IDC_VERSION = 1324;
 
 // Import options (283): five check boxes, enabled by mask bits 1, 2, 4, 8, 16.
-constexpr int IDC_SCALE_CURVES = 2831;
-constexpr int IDC_APPEND_EVENTS = 2832;
-constexpr int IDC_SCALE_EVENTS = 2833;
-constexpr int IDC_APPEND_REGIONS = 2834;
-constexpr int IDC_SCALE_REGIONS = 2835;
+constexpr int IDC_SCALE_CURVES = 1117;
+constexpr int IDC_APPEND_EVENTS = 1119;
+constexpr int IDC_SCALE_EVENTS = 1118;
+constexpr int IDC_APPEND_REGIONS = 1213;
+constexpr int IDC_SCALE_REGIONS = 1212;
 
 // New silence (291).
 constexpr int IDC_SILENCE_MS = 1147;

@@ -63,3 +63,31 @@ TEST(NewSilenceDlg, LengthAndRateOutsideTheirLimitsAreRefused) {
 }
 
 }  // namespace
+
+#include "lumetra/app/import_option_dlg.h"
+
+namespace {
+
+TEST(ImportOptionDlg, TheMaskEnablesItsBoxes) {
+  uihost::ScopedScript script;
+  LMTRegisterResources();
+  C_ImportOptionDlg d;
+  d.m_nEnableMask = LMT_IMPORT_SCALE_CURVES | LMT_IMPORT_SCALE_EVENTS | LMT_IMPORT_APPEND_REGIONS;
+  d.m_bScaleCurves = 1;
+  d.m_bAppendEvents = 1;
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 1117)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 1118)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, 1119)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, 1212)));
+    EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, 1213)));
+    lmtui::ExpectGolden(lmtui::Capture(h), "import_option_dlg");
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_bScaleCurves, 1);
+  EXPECT_EQ(d.m_bAppendEvents, 0) << "an option the mask leaves out is never chosen";
+}
+
+}  // namespace
