@@ -258,6 +258,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdAddEquations: AddEquations(); return TRUE;
       case kCmdAddFiles: AddFiles(); return TRUE;
       case kCmdMoveResourceUp: MoveResources(1); return TRUE;
+      case kCmdRemoveResources: RemoveResources(); return TRUE;
       case kCmdMoveResourceDown: MoveResources(0); return TRUE;
       case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;

@@ -153,6 +153,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void ChangeFormat(int choice);
   // Move Up (32773) and Move Down (32774) of the sound or LCD list's selection.
   void MoveResources(int up);
+  // Remove (32772): sounds or images no equation uses (with "DeleteSingleContainedEquation" also one
+  // whose only user is a one-entry equation, which goes with it).
+  void RemoveResources();
   // Add files (32771): the chosen sound files become resources (the shared adding rule).
   void AddFiles();
   void AddResourceFiles(const std::vector<std::string>& paths);

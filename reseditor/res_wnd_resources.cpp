@@ -117,3 +117,37 @@ void C_IDEResourceWndEx::MoveResources(int up) {
     list->SetItemState(r, std::find(moved.begin(), moved.end(), r) != moved.end() ? LVIS_SELECTED : 0, LVIS_SELECTED);
   list->SetFocus();
 }
+
+void C_IDEResourceWndEx::RemoveResources() {
+  I_ResList* resources = ResourceList();
+  I_EquList* equations = EquationListModel();
+  C_ListCtrlWnd* list = m_activeTab == kTabLcd ? &m_lcdList : &m_soundList;
+  if (!resources || !equations || !list->m_hWnd || list->GetSelectedCount() == 0) return;
+  std::vector<int> ids;
+  POSITION pos = list->GetFirstSelectedItemPosition();
+  while (pos) ids.push_back(static_cast<int>(list->GetItemData(list->GetNextSelectedItem(pos))));
+  bool stayed = false, equationRemoved = false;
+  for (int id : ids) {
+    int users = equations->CountUsers(id);
+    if (users == 0) {
+      resources->Remove(id);
+      MarkModified(1);
+      continue;
+    }
+    I_Equation* only = m_settings.deleteSingleContainedEquation == 1 && users == 1 ? equations->FindUser(id) : nullptr;
+    if (only && only->GetEntryCount() == 1) {
+      equations->Remove(only->GetId());
+      resources->Remove(id);
+      MarkModified(1);
+      equationRemoved = true;
+    } else {
+      stayed = true;
+    }
+  }
+  if (equationRemoved) RefreshEquationList();
+  if (m_activeTab == kTabLcd) RefreshLcdList();
+  else RefreshSoundList();
+  if (stayed) ::MessageBox(m_hWnd, "Some resource used in equation.\nCannot remove it!", "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+  m_changeList = C_CUStringList();
+  SendChangeList();
+}

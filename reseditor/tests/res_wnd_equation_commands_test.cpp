@@ -217,3 +217,45 @@ TEST_F(EquationCommands, MoveSoundsUpAndDown) {
   Run(kCmdMoveResourceDown);  // in the last row: stays
   EXPECT_EQ(EditorFixture::Cell(sounds, 2, 1), "c.wav");
 }
+
+TEST_F(EquationCommands, RemoveKeepsSoundsThatEquationsUse) {
+  std::string b = f.dir.File("b.wav");
+  WriteWave(b, 8000, 10);
+  f.wnd()->AddResourceFiles({b});
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.wnd()->SelectAllOfActiveList();
+  uihost::answer_message_box(IDOK);
+  Run(kCmdRemoveResources);
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  EXPECT_EQ(list->GetCount(), 1);  // a.wav stays: four equations use it
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 1);
+  EXPECT_EQ(uihost::records().back().text, "Some resource used in equation.\nCannot remove it!");
+}
+
+namespace {
+class RemoveWithSingleEquations : public ::testing::Test {
+ protected:
+  RemoveWithSingleEquations() : f("[SVKResEditorConfig]\nDeleteSingleContainedEquation=1\n") {}
+  EditorFixture f;
+};
+}  // namespace
+
+TEST_F(RemoveWithSingleEquations, AOneEntryEquationGoesWithItsSound) {
+  std::string a = f.dir.File("a.wav"), b = f.dir.File("b.wav");
+  WriteWave(a, 8000, 10);
+  WriteWave(b, 8000, 10);
+  svresmgr::ModelData d;
+  d.resources = {Speech(1, a), Speech(2, b)};
+  d.equations = {Equation(1, "ONLY_A", {Entry(1)}), Equation(2, "BOTH", {Entry(2), Entry(2)}),
+                 Equation(3, "B_AGAIN", {Entry(2)})};
+  f.AddResourceFile("Rm.qres", d);
+  f.Attach();
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.wnd()->SelectAllOfActiveList();
+  uihost::answer_message_box(IDOK);
+  f.wnd()->SendMessage(WM_COMMAND, kCmdRemoveResources, 0);
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  EXPECT_EQ(list->FindById(1), nullptr);
+  EXPECT_NE(list->FindById(2), nullptr);  // two equations use b.wav
+  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 2);
+}
