@@ -117,6 +117,23 @@ TEST_F(WizardModule, AMissingRamGeneratorIsAClearError) {
   EXPECT_EQ(text, "old");
 }
 
+TEST_F(WizardModule, WithoutItsHelpFileThePagesComeWithoutHints) {
+  wizardtest::StagedFolder stage(false);
+  Load(stage.path);
+  ASSERT_EQ(create(1, &wizard), 1);
+  ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
+  wizard->SetFullMode(0);
+  HWND windows[4] = {};
+  char titles[kWizardTitleBufferSize] = {};
+  testing::internal::CaptureStderr();
+  const int count = wizard->CreatePages(nullptr, windows, titles, &project.mgr, 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GE(count, 1);
+  EXPECT_EQ(std::string(titles).rfind("Audio Synthesizer", 0), 0u) << titles;
+  EXPECT_NE(err.find("File not found.\r\n" + stage.path + "/Help/TFWizard720.xml"), std::string::npos) << err;
+  EXPECT_EQ(wizard->DestroyPages(0), 1);
+}
+
 TEST_F(WizardModule, TheBuildersCodeGeneratorsArriveAsPartTen) {
   Load(TOOLSET_BIN_DIR);
   ASSERT_EQ(create(1, &wizard), 1);

@@ -15,7 +15,7 @@
 
 namespace wizardtest {
 
-StagedFolder::StagedFolder() {
+StagedFolder::StagedFolder(bool withHelp) {
   char name[] = "/tmp/wizard-stage-XXXXXX";
   const char* made = mkdtemp(name);
   path = made ? made : "";
@@ -24,6 +24,7 @@ StagedFolder::StagedFolder() {
     while (dirent* e = readdir(d)) {
       const std::string n = e->d_name;
       if (n == "." || n == ".." || n == "GenRamVar720.so" || n == "TFWizard720.ini") continue;
+      if (n == "Help" && !withHelp) continue;
       // The wizard finds its folder through its real path, so it is copied; the rest is linked.
       if (n == "TFWizard720.so") {
         std::string bytes;

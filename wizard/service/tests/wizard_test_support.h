@@ -10,9 +10,9 @@
 namespace wizardtest {
 
 // A private folder with every file of the program folder but "GenRamVar720.so" (the wizard copied,
-// the others linked). Removed with the object.
+// the others linked), and without the help folder when asked. Removed with the object.
 struct StagedFolder {
-  StagedFolder();
+  explicit StagedFolder(bool withHelp = true);
   ~StagedFolder();
   std::string Path(const std::string& name) const { return path + "/" + name; }
   std::string path;
