@@ -259,6 +259,8 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdAddFiles: AddFiles(); return TRUE;
       case kCmdMoveResourceUp: MoveResources(1); return TRUE;
       case kCmdRemoveResources: RemoveResources(); return TRUE;
+      case kCmdShowInternal: ToggleShowFilter(0); return TRUE;
+      case kCmdShowExternal: ToggleShowFilter(1); return TRUE;
       case kCmdMoveResourceDown: MoveResources(0); return TRUE;
       case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;
       case kCmdMoveUp: MoveEquations(1); return TRUE;

@@ -156,6 +156,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Remove (32772): sounds or images no equation uses (with "DeleteSingleContainedEquation" also one
   // whose only user is a one-entry equation, which goes with it).
   void RemoveResources();
+  // Show Internal (57644) and Show External (57645): the active tab's view flag is inverted.
+  void ToggleShowFilter(int external);
+  int ViewFlag(int index) const { return m_viewFlags[index]; }
   // Add files (32771): the chosen sound files become resources (the shared adding rule).
   void AddFiles();
   void AddResourceFiles(const std::vector<std::string>& paths);

@@ -151,3 +151,14 @@ void C_IDEResourceWndEx::RemoveResources() {
   m_changeList = C_CUStringList();
   SendChangeList();
 }
+
+void C_IDEResourceWndEx::ToggleShowFilter(int external) {
+  // View flags: sound internal/external, equation internal/external, LCD internal/external.
+  int base = m_activeTab == kTabSounds ? 0 : m_activeTab == kTabEquations ? 2 : m_activeTab == kTabLcd ? 4 : -1;
+  if (base < 0) return;
+  int& flag = m_viewFlags[base + (external ? 1 : 0)];
+  flag = flag ? 0 : 1;
+  if (m_activeTab == kTabSounds) RefreshSoundList();
+  else if (m_activeTab == kTabEquations) RefreshEquationList();
+  else RefreshLcdList();
+}

@@ -259,3 +259,20 @@ TEST_F(RemoveWithSingleEquations, AOneEntryEquationGoesWithItsSound) {
   EXPECT_NE(list->FindById(2), nullptr);  // two equations use b.wav
   EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 2);
 }
+
+TEST_F(EquationCommands, ShowFiltersHideRowsButTheMemoryBarStillUpdates) {
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  Run(kCmdShowInternal);
+  EXPECT_EQ(f.wnd()->ViewFlag(0), 0);
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);
+  Run(kCmdShowExternal);
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);  // both filters off: empty
+  EXPECT_EQ(f.wnd()->MemoryBar().m_showUsed, 1);
+  Run(kCmdShowInternal);
+  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 1);
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_EQUATION));
+  Run(kCmdShowInternal);
+  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 0);
+  EXPECT_EQ(f.wnd()->ViewFlag(2), 0);
+  EXPECT_EQ(f.wnd()->ViewFlag(0), 1);
+}
