@@ -27,6 +27,12 @@ void SendEndEdit(CWnd* editor, CWnd* list, int row, int column, const std::strin
   list->SendMessage(WM_NOTIFY, static_cast<WPARAM>(editor->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
 }
 
+// Through the header's handle: the list's header wrapper is only a plain window here.
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
 bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 void SetMember(std::vector<int>& v, int x, BOOL flag) {
@@ -192,8 +198,7 @@ bool C_LMTComboListCtrl::HitTestCell(POINT point, int* row, int* column) const {
   CRect bounds;
   if (!GetItemRect(r, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) return false;
   int left = bounds.left;
-  CHeaderCtrl* header = GetHeaderCtrl();
-  const int columns = header ? header->GetItemCount() : 0;
+  const int columns = ColumnCount(m_hWnd);
   for (int c = 0; c < columns; ++c) {
     const int width = GetColumnWidth(c);
     if (point.x >= left && point.x <= left + width) {
@@ -234,8 +239,7 @@ void C_LMTComboListCtrl::GetCellEditRect(int column, int row, CRect* rect) {
 C_LMTInPlaceCombo* C_LMTComboListCtrl::OpenInPlaceCombo(int row, int column, const std::vector<std::string>& choices,
                                                         const char* text) {
   if (!EnsureVisible(row, TRUE)) return nullptr;
-  CHeaderCtrl* header = GetHeaderCtrl();
-  if (!header || column < 0 || column >= header->GetItemCount() || GetColumnWidth(column) < 10) return nullptr;
+  if (column < 0 || column >= ColumnCount(m_hWnd) || GetColumnWidth(column) < 10) return nullptr;
   CRect r;
   GetCellEditRect(column, row, &r);
   const int height = r.Height();

@@ -12,6 +12,12 @@ C_SvInPlaceCombo* g_pEnhCombo = nullptr;
 C_SvInPlaceEdit* g_pEnhEdit = nullptr;
 C_SvEnhListCtrl* g_pEditorsOwner = nullptr;
 
+// Through the header's handle: the list's header wrapper is only a plain window here.
+int ColumnCount(HWND list) {
+  HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
+  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
 bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 
 void SetMember(std::vector<int>& v, int x, BOOL flag) {
@@ -196,8 +202,7 @@ bool C_SvEnhListCtrl::HitTestCell(POINT point, int* row, int* column) const {
   CRect bounds;
   if (!GetItemRect(r, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) return false;
   int left = bounds.left;
-  CHeaderCtrl* header = GetHeaderCtrl();
-  for (int c = 0, n = header ? header->GetItemCount() : 0; c < n; ++c) {
+  for (int c = 0, n = ColumnCount(m_hWnd); c < n; ++c) {
     const int width = GetColumnWidth(c);
     if (point.x >= left && point.x <= left + width) {
       *row = r;
@@ -230,8 +235,7 @@ void C_SvEnhListCtrl::GetCellEditRect(int row, int column, CRect* rect) {
 C_SvInPlaceCombo* C_SvEnhListCtrl::OpenInPlaceCombo(int row, int column, const std::vector<std::string>& choices,
                                                     const std::string& text) {
   if (!EnsureVisible(row, TRUE)) return nullptr;
-  CHeaderCtrl* header = GetHeaderCtrl();
-  if (!header || column < 0 || column >= header->GetItemCount() || GetColumnWidth(column) < 10) return nullptr;
+  if (column < 0 || column >= ColumnCount(m_hWnd) || GetColumnWidth(column) < 10) return nullptr;
   CRect r;
   GetCellEditRect(row, column, &r);
   const int n = static_cast<int>(choices.size());
@@ -291,8 +295,7 @@ void C_SvEnhListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
 
 void C_SvEnhListCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == kNumpadPlus && ::GetKeyState(VK_CONTROL) < 0) {
-    CHeaderCtrl* header = GetHeaderCtrl();
-    for (int c = 0, n = header ? header->GetItemCount() : 0; c < n; ++c) {
+    for (int c = 0, n = ColumnCount(m_hWnd); c < n; ++c) {
       SetColumnWidth(c, LVSCW_AUTOSIZE);
       const int content = GetColumnWidth(c);
       SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);

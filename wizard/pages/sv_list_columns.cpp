@@ -24,13 +24,13 @@ std::string ModuleAppName() {
 }  // namespace
 
 void CSvListCtrl::LockHeader(BOOL lock) {
-  if (CHeaderCtrl* header = GetHeaderCtrl()) header->EnableWindow(!lock);
+  if (HWND header = HeaderWindow()) ::EnableWindow(header, !lock);
 }
 
 int CSvListCtrl::GetColumnCount() const {
   if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
-  CHeaderCtrl* header = GetHeaderCtrl();
-  return header ? static_cast<int>(header->SendMessage(HDM_GETITEMCOUNT)) : 0;
+  HWND header = HeaderWindow();
+  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 CString CSvListCtrl::GetColumnTitle(int column) const {
@@ -205,15 +205,15 @@ std::vector<int> CSvListCtrl::ParseColumnWidths(const std::string& text, int col
 
 // The header here draws no images: the image list is made and kept for the columns it names.
 BOOL CSvListCtrl::SetHeaderBitmap(UINT bitmapId, int imageSize, COLORREF mask) {
-  if (!GetHeaderCtrl()) return FALSE;
+  if (!HeaderWindow()) return FALSE;
   m_headerImages.DeleteImageList();
   return m_headerImages.Create(bitmapId, imageSize, 0, mask);
 }
 
 BOOL CSvListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
-  CHeaderCtrl* header = GetHeaderCtrl();
-  if (nm && header && nm->hwndFrom == header->m_hWnd) {
+  HWND header = HeaderWindow();
+  if (nm && header && nm->hwndFrom == header) {
     if (nm->code == HDN_ITEMCHANGED) {
       BOOL r = CListCtrl::OnNotify(wParam, lParam, pResult);
       SaveColumnWidths();

@@ -235,9 +235,9 @@ void CSvListCtrl::OnPaint() {
   CRect client;
   GetClientRect(&client);
   int header = 0;
-  if (CHeaderCtrl* h = GetHeaderCtrl()) {
+  if (HWND h = HeaderWindow()) {
     CRect hr;
-    h->GetWindowRect(&hr);
+    ::GetWindowRect(h, &hr);
     header = hr.Height();
   }
   const int rowHeight = MeasureRowHeight();
@@ -471,15 +471,11 @@ BOOL CSvListCtrl::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (lParam == 0 && id == ID_LIST_SIZE_COLUMN) {
-    CHeaderCtrl* header = GetHeaderCtrl();
-    if (!header) return TRUE;
+    if (!HeaderWindow()) return TRUE;
     POINT p{};
     ::GetCursorPos(&p);
     ScreenToClient(&p);
-    CRect hr;
-    header->GetClientRect(&hr);
     int x = p.x + ::GetScrollPos(m_hWnd, SB_HORZ);
-    (void)hr;
     for (int c = 0, n = GetColumnCount(); c < n; ++c) {
       x -= GetColumnWidth(c);
       if (x < 0) {
