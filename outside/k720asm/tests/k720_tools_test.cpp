@@ -128,11 +128,11 @@ TEST_F(K720Tools, IncludesFromTheFoldersInOrderAndConstants) {
   Write("inc/first.inc", "BASE EQU 0x100\nINCLUDE \"second.inc\"\n");
   Write("inc/second.inc", "STEP EQU BASE ; a constant of a constant\n");
   Write("other/second.inc", "STEP EQU 1\n");
-  Write("main.asm", "INCLUDE \"first.inc\"\nStart: DW BASE, STEP ; two words\n NOP\n");
+  Write("main.asm", "INCLUDE \"first.inc\"\nStart: DW BASE, STEP ; two words\n  NOP\n DW 010, 0x3FF\n");
   ASSERT_EQ(Assemble("main.asm", dir + "inc," + dir + "other"), 1);
   std::string object = Read(dir + "main.obj");
-  EXPECT_EQ(object, "K720OBJ 1\nSOURCE " + dir + "main.asm\nWORDS 3\nLABEL Start 0\nCONST BASE 256\nCONST STEP 256\n"
-                    "W 100\nW 100\nW 000\n");
+  EXPECT_EQ(object, "K720OBJ 1\nSOURCE " + dir + "main.asm\nWORDS 5\nLABEL Start 0\nCONST BASE 256\nCONST STEP 256\n"
+                    "W 100\nW 100\nW 000\nW 00a\nW 3ff\n");
   std::string log = Read(dir + "main.obj.asmlog");
   EXPECT_NE(log.find("included=" + dir + "inc/first.inc\r\nincluded=" + dir + "inc/second.inc\r\n"), std::string::npos) << log;
   EXPECT_TRUE(pfs::IsRegularFile(dir + "main.dbi"));
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
     Assembler, K720ToolErrors,
     ::testing::Values(BadLine{"JUMP far", "line 2: unknown statement 'JUMP'"},
                       BadLine{"DW 1024", "line 2: value 1024 does not fit a 10-bit word"},
-                      BadLine{"DW 1, 2x", "line 2: bad value '2x'"},
+                      BadLine{"DW 1, 2x", "line 2: bad value '2x'"}, BadLine{"DW -1", "line 2: bad value '-1'"},
                       BadLine{"INCLUDE \"none.inc\"", "line 2: cannot open include file 'none.inc'"},
                       BadLine{"A EQU later", "line 2: EQU value 'later' is not a number or a constant"},
                       BadLine{"PLAY", "line 2: PLAY needs a resource name"},
