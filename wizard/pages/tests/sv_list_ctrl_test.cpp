@@ -10,6 +10,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/uitest.h"
 #include "wizard/controls/sv_cell_editors.h"
+#include "wizard/controls/sv_option_combo_box.h"
 #include "wizard/pages/sv_list_ctrl.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
@@ -209,6 +210,20 @@ TEST_F(SvList, EditorsOpenByKindAndFlags) {
   list.SetCellEditKind(-1, -1, CSvListCtrl::kKindReadOnly);
   list.SetEditFlags(CSvListCtrl::kFlagDelete);
   EXPECT_FALSE(list.EditCell(0, 1));
+}
+
+TEST_F(SvList, OptionEditorStaysTheListsUntilTheNextEdit) {
+  Columns(2);
+  list.InsertItem(0, "KEY1");
+  list.SetCellEditKind(0, 1, CSvListCtrl::kKindOptions);
+  list.SetCellChoices(0, 1, {"Loop", "Fade"});
+  list.SetCellValue(0, 1, 2);
+  EXPECT_FALSE(list.EditCell(0, 1)) << "the option editor is not a drop-down or text editor";
+  ASSERT_NE(list.OpenOptionEditor(), nullptr);
+  EXPECT_EQ(list.OpenOptionEditor()->GetCount(), 2);
+  EXPECT_EQ(list.OpenOptionEditor()->GetValue(), 2u) << "checked options from the cell value";
+  EXPECT_TRUE(list.EditCell(0, 0));
+  EXPECT_EQ(list.OpenOptionEditor(), nullptr) << "the next edit closes it";
 }
 
 TEST_F(SvList, DoubleClickBelowTheRowsEditsThePlaceholder) {
