@@ -599,7 +599,9 @@ int C_BuildK720::CheckSpeechSampleRates() {
   C_CUStringList search;
   search.Add(m_projectFolder.GetString());
   search.Append(&m_extraIncludeFolders);
-  int systemClock = io ? io->GetSystemClockFrequency() : m_pStatOwner->GetSysClockFreq();
+  // The owner's clock; the script information's when the owner has none.
+  int systemClock = m_pStatOwner->GetSysClockFreq();
+  if (systemClock == 0 && io) systemClock = io->GetSystemClockFrequency();
   std::string text;
   auto line = [&](const std::string& l) { text += l + "\n"; };
   line(kAsterisks);
