@@ -211,3 +211,44 @@ TEST(K720ScanTables, AKeyRunOnTheHighBitsStartsAtItsLowestBit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(K720PortValues, OutputsAndTouchKeys) {
+  TestProject project;
+  wizardtest::PreparePins(project, "K720W064", Counts(0, 0, 1, 2));
+  project.lib().SetTouchKeyThreshold(1, 40, 0);
+  project.lib().SetTouchKeyThreshold(5, 70, 0);
+  Output o = Expand(project,
+                    "%%OutputPinMapping%%|%%PORT_INIT(3)%%|%%OUTx_DIRECTION(0)%%|%%NON_USED_DIRECTION(3)%%|"
+                    "%%CapSensorNum%% %%CapSensorBp32Loc%% %%CapSensorKeyTh(1)%% %%CapSensorKeyTh(2)%%\n",
+                    "K720W064");
+  ASSERT_EQ(o.result, 1);
+  // Outputs on BP4.0 and BP4.1 (output port 0); port 3 carries none; touch keys 1 and 5 of group 0.
+  EXPECT_EQ(o.text,
+            "; OUT1 = BP4.0, 1\n; OUT2 = BP4.1, 1\n|F0H                        ; 11110000B|11111100B|11110000B|"
+            "2 22H 70 0\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(K720PortValues, DebounceCountsAtTheSystemClock) {
+  TestProject project;
+  project.info().SetSystemClockFrequency(4096000);
+  Output o = Expand(project, "%%TG_DEBUNCE_TIME%% %%KY_DEBUNCE_TIME%%\n");
+  EXPECT_EQ(o.text, "0 1\n");  // no settings: triggers 0, keys at least 1
+  C_CUStringList names;
+  names.Add("20 ms");
+  C_CUElementList<unsigned long> keys, triggers;
+  keys.Add(20000000);
+  triggers.Add(2000000);
+  project.info().SetKeyMatrixDebounceTimes(&names, &keys);
+  project.info().SetDirectTriggerDebounceTimes(&names, &triggers);
+  o = Expand(project, "%%TG_DEBUNCE_TIME%% %%KY_DEBUNCE_TIME%%\n");
+  // 4096000 x 0.002 / 16384 = 0.5 rounds to 1; x 0.02 = 5.
+  EXPECT_EQ(o.text, "1 5\n");
+}
+
+}  // namespace
