@@ -250,6 +250,14 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == 0 || code == 1) {
     bool equationTab = m_activeTab == kTabEquations;
+    if (id >= kCmdNscLevelFirst && id <= kCmdNscLevelLast) {
+      SetNscLevel(id - kCmdNscLevelFirst + 1);
+      return TRUE;
+    }
+    if (id >= kCmdSpcLevelFirst && id <= kCmdSpcLevelLast) {
+      SetSpcLevel(id - kCmdSpcLevelFirst);
+      return TRUE;
+    }
     if (id >= kCmdChangeFormatFirst && id <= kCmdChangeFormatLast) {
       ChangeFormat(id - kCmdChangeFormatFirst);
       return TRUE;
@@ -260,6 +268,12 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdMoveResourceUp: MoveResources(1); return TRUE;
       case kCmdRemoveResources: RemoveResources(); return TRUE;
       case kCmdShowInternal: ToggleShowFilter(0); return TRUE;
+      case kCmdNscOff: SetNscLevel(0); return TRUE;
+      case kCmdAutoRename: AutoRename(); return TRUE;
+      case kCmdNotImplemented1:
+      case kCmdNotImplemented2:
+        ::MessageBox(m_hWnd, "Not implement yet!", "SVKResEditor", MB_OK);
+        return TRUE;
       case kCmdShowExternal: ToggleShowFilter(1); return TRUE;
       case kCmdMoveResourceDown: MoveResources(0); return TRUE;
       case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;

@@ -158,6 +158,11 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void RemoveResources();
   // Show Internal (57644) and Show External (57645): the active tab's view flag is inverted.
   void ToggleShowFilter(int external);
+  // NSC off (32837, level 0) and levels 1 to 10 (32826-32835); SPC levels 0 to 6 (32838-32844).
+  void SetNscLevel(int level);
+  void SetSpcLevel(int level);
+  // Auto Rename (32789): the auto-naming dialog, then every or the selected equations renamed.
+  void AutoRename();
   int ViewFlag(int index) const { return m_viewFlags[index]; }
   // Add files (32771): the chosen sound files become resources (the shared adding rule).
   void AddFiles();

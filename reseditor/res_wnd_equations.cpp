@@ -5,6 +5,7 @@
 #include "outside/svide/res_edit_project.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "outside/svresmgr/resource_model.h"
+#include "reseditor/dlg_auto_naming.h"
 #include "reseditor/res_wnd.h"
 
 std::vector<int> C_IDEResourceWndEx::SelectedEquationIds() {
@@ -173,4 +174,22 @@ BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
     }
   }
   return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+void C_IDEResourceWndEx::AutoRename() {
+  I_EquList* equations = EquationListModel();
+  if (!equations || !m_equationList.m_hWnd) return;
+  C_DlgAutoNaming dialog(this);
+  dialog.m_allItems = m_equationList.GetSelectedCount() == 0 ? 1 : 0;
+  if (dialog.DoModal() != IDOK) return;
+  dialog.m_counter = 0;
+  if (dialog.m_allItems) {
+    equations->Reset();
+    while (I_Equation* e = equations->Next()) e->SetName(dialog.NextName().c_str());
+  } else {
+    for (int id : SelectedEquationIds())
+      if (I_Equation* e = equations->FindById(id)) e->SetName(dialog.NextName().c_str());
+  }
+  MarkModified(1);
+  RefreshEquationList();
 }

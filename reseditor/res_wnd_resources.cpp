@@ -162,3 +162,56 @@ void C_IDEResourceWndEx::ToggleShowFilter(int external) {
   else if (m_activeTab == kTabEquations) RefreshEquationList();
   else RefreshLcdList();
 }
+
+void C_IDEResourceWndEx::SetNscLevel(int level) {
+  if (m_activeTab != kTabSounds) return;
+  bool changed = false;
+  for (I_Resource* r : SelectedResources(&m_soundList)) {
+    if (r->GetKind() != kResSpeech) continue;
+    I_ResSettings* s = r->GetSettings();
+    int locked = 0;
+    bool isLocked = r->GetFile()->QueryLevelsLocked(&locked) != 0;
+    if (level == 0) {  // NSC off
+      if (!s->IsNscOn()) continue;
+      s->SetNscOn(0);
+      s->SetLevel(kResLevelNsc, 0);
+    } else {
+      int apply = isLocked ? 0 : level;
+      bool touched = false;
+      if (!s->IsNscOn() && !isLocked) {
+        s->SetNscOn(1);
+        touched = true;
+      }
+      if (s->GetLevel(kResLevelNsc) != apply) {
+        s->SetLevel(kResLevelNsc, apply);
+        touched = true;
+      }
+      if (!touched) continue;
+    }
+    r->SetFlag(1, 0);
+    r->SetFlag(2, 0);
+    changed = true;
+  }
+  if (!changed) return;
+  RefreshSoundList();
+  MarkModified(1);
+}
+
+void C_IDEResourceWndEx::SetSpcLevel(int level) {
+  if (m_activeTab != kTabSounds || !m_manager) return;
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  bool changed = false;
+  for (I_Resource* r : SelectedResources(&m_soundList)) {
+    if (r->GetKind() != kResSpeech) continue;
+    int locked = 0;
+    int apply = !caps || !caps->velAllowed || r->GetFile()->QueryLevelsLocked(&locked) ? 0 : level;
+    if (r->GetSettings()->GetLevel(kResLevelSpc) == apply) continue;
+    r->GetSettings()->SetLevel(kResLevelSpc, apply);
+    r->SetFlag(1, 0);
+    r->SetFlag(2, 0);
+    changed = true;
+  }
+  if (!changed) return;
+  RefreshSoundList();
+  MarkModified(1);
+}

@@ -4,6 +4,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "reseditor/dlg_auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
@@ -275,4 +276,42 @@ TEST_F(EquationCommands, ShowFiltersHideRowsButTheMemoryBarStillUpdates) {
   EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 0);
   EXPECT_EQ(f.wnd()->ViewFlag(2), 0);
   EXPECT_EQ(f.wnd()->ViewFlag(0), 1);
+}
+
+TEST_F(EquationCommands, NscAndSpcLevelsOfSelectedSpeech) {
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.caps()->nscAllowed = 1;
+  f.caps()->velAllowed = 1;
+  f.wnd()->SyncSoundColumns();
+  f.wnd()->SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
+  r->SetFlag(2, 1);
+  Run(kCmdNscLevelFirst + 2);  // level 3
+  EXPECT_EQ(r->GetSettings()->IsNscOn(), 1);
+  EXPECT_EQ(r->GetSettings()->GetLevel(kResLevelNsc), 3);
+  EXPECT_EQ(r->GetFlag(2), 0);
+  Run(kCmdNscOff);
+  EXPECT_EQ(r->GetSettings()->IsNscOn(), 0);
+  EXPECT_EQ(r->GetSettings()->GetLevel(kResLevelNsc), 0);
+  Run(kCmdSpcLevelFirst + 2);
+  EXPECT_EQ(r->GetSettings()->GetLevel(kResLevelSpc), 2);
+  f.caps()->velAllowed = 0;
+  Run(kCmdSpcLevelFirst + 3);  // without SPC support the level goes to 0
+  EXPECT_EQ(r->GetSettings()->GetLevel(kResLevelSpc), 0);
+  uihost::answer_message_box(IDOK);
+  Run(kCmdNotImplemented1);
+  EXPECT_EQ(uihost::records().back().text, "Not implement yet!");
+}
+
+TEST_F(EquationCommands, AutoRenameNamesTheSelectedEquationsInRowOrder) {
+  Select({1, 3});
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_AN_SELECTED_ITEMS), BST_CHECKED);
+    SetDlgItemText(h, IDC_AN_PREFIX, "SND");
+    SetDlgItemText(h, IDC_AN_DIGITS, "2");
+    return IDOK;
+  });
+  Run(kCmdAutoRename);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "SND00", "E3", "SND01"}));
+  EXPECT_EQ(f.manager()->IsModified(), 1);
 }
