@@ -120,19 +120,24 @@ int C_BuildResMgr::PlaceResources(const char* chip, HWND window, I_ModuleStatInf
     PostToMessageWindow(window, kOutputError, locator.GetErrorText(), nullptr, 0);
     return 0;
   };
-  int bank = 0, next = 0, lower = 0, last = 0;
-  if (top <= 0xFFFF) {
-    if (!locator.LocateResources(mgr, top, 0x7000000, true, 0)) return fail();
+  for (const tagPlacementPass& pass : PlacementPasses(top)) {
+    int bank = 0, next = 0, lower = 0, last = 0;
     locator.GetMemoryState(&bank, &next, &lower, &last);
-    if (!locator.LocateResources(mgr, next - 1, 11, false, 0)) return fail();
-  } else {
-    if (!locator.LocateResources(mgr, top, 0x1000000, false, 59)) return fail();
-    locator.GetMemoryState(&bank, &next, &lower, &last);
-    if (!locator.LocateResources(mgr, next - 1, 11, false, 0)) return fail();
-    locator.GetMemoryState(&bank, &next, &lower, &last);
-    if (!locator.LocateResources(mgr, std::min(next, 0x10000) - 1, 0x600003B, true, 0)) return fail();
+    int passTop = pass.top == tagPlacementPass::kRomTop       ? top
+                  : pass.top == tagPlacementPass::kBelowNext ? next - 1
+                                                              : std::min(next, 0x10000) - 1;
+    if (!locator.LocateResources(mgr, passTop, static_cast<DWORD>(pass.mask), pass.equations, pass.excluded))
+      return fail();
   }
   return 1;
+}
+
+std::vector<tagPlacementPass> PlacementPasses(int top) {
+  if (top <= 0xFFFF)
+    return {{tagPlacementPass::kRomTop, 0x7000000, true, 0}, {tagPlacementPass::kBelowNext, 11, false, 0}};
+  return {{tagPlacementPass::kRomTop, 0x1000000, false, 59},
+          {tagPlacementPass::kBelowNext, 11, false, 0},
+          {tagPlacementPass::kBelowNextInFirstBank, 0x600003B, true, 0}};
 }
 
 int C_BuildResMgr::ConvertBinaryToObject(const char* chip, HWND window, I_ModuleStatInfoMgr* mgr,

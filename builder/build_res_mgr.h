@@ -2,9 +2,22 @@
 // chip's memory banks, the resource objects (".oc") and the sentence-list and EVP objects.
 #pragma once
 
+#include <vector>
+
 #include "platform/core/wintypes.h"
 
 class I_ModuleStatInfoMgr;
+
+// One placement pass: where its top address comes from, the category mask, the equation flag and the
+// excluded type.
+struct tagPlacementPass {
+  enum Top { kRomTop, kBelowNext, kBelowNextInFirstBank } top;
+  unsigned long mask;
+  bool equations;
+  int excluded;
+};
+// The passes for a top address (ROM size - 9): two within 64K words, three above.
+std::vector<tagPlacementPass> PlacementPasses(int top);
 
 class C_BuildResMgr {
  public:

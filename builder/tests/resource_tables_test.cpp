@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builder/build_k720.h"
+#include "builder/build_res_mgr.h"
 #include "builder/gen_sentence_list.h"
 
 namespace {
@@ -92,6 +93,26 @@ TEST(SpeechSampleRates, SuggestedRatesByChipAndClock) {
   // Below 1024000 Hz no rate reaches 4000 Hz, so no sound can be aligned.
   EXPECT_TRUE(SuggestedPlayRates(1000000, "K720A050").empty());
   EXPECT_EQ(SuggestedPlayRates(1024000, "K720A050"), (V{4000}));
+}
+
+TEST(ResourcePlacement, TwoPassesWithin64KWordsThreeAbove) {
+  std::vector<tagPlacementPass> small = PlacementPasses(65535);
+  ASSERT_EQ(small.size(), 2u);
+  EXPECT_EQ(small[0].top, tagPlacementPass::kRomTop);
+  EXPECT_EQ(small[0].mask, 0x7000000ul);
+  EXPECT_TRUE(small[0].equations);
+  EXPECT_EQ(small[1].top, tagPlacementPass::kBelowNext);
+  EXPECT_EQ(small[1].mask, 11ul);
+  EXPECT_FALSE(small[1].equations);
+  std::vector<tagPlacementPass> large = PlacementPasses(65536);
+  ASSERT_EQ(large.size(), 3u);
+  EXPECT_EQ(large[0].mask, 0x1000000ul);
+  EXPECT_FALSE(large[0].equations);
+  EXPECT_EQ(large[0].excluded, 59);
+  EXPECT_EQ(large[1].mask, 11ul);
+  EXPECT_EQ(large[2].top, tagPlacementPass::kBelowNextInFirstBank);
+  EXPECT_EQ(large[2].mask, 0x600003Bul);
+  EXPECT_TRUE(large[2].equations);
 }
 
 }  // namespace
