@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/menu.h"
@@ -22,7 +23,78 @@ std::string Trimmed(const std::string& s) {
 
 std::string Text(const CString& s) { return static_cast<const char*>(s); }
 
+// The header of an editable list draws its column titles itself: a button-face band with each
+// title and a line at each column's end (grey titles while the header is locked).
+std::map<HWND, WNDPROC>& HeaderProcs() {
+  static auto* procs = new std::map<HWND, WNDPROC>;
+  return *procs;
+}
+
+void PaintHeader(HWND header) {
+  PAINTSTRUCT ps{};
+  HDC dc = ::BeginPaint(header, &ps);
+  RECT client{};
+  ::GetClientRect(header, &client);
+  HBRUSH face = ::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE));
+  ::FillRect(dc, &client, face);
+  ::DeleteObject(face);
+  HWND list = ::GetParent(header);
+  HGDIOBJ oldFont = nullptr;
+  if (HFONT font = reinterpret_cast<HFONT>(::SendMessage(list, WM_GETFONT, 0, 0))) oldFont = ::SelectObject(dc, font);
+  HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
+  HGDIOBJ oldPen = ::SelectObject(dc, pen);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(header) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  const int count = static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
+  for (int c = 0; c < count; ++c) {
+    RECT item{};
+    if (!::SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&item))) continue;
+    char title[260] = {};
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = title;
+    col.cchTextMax = sizeof title;
+    ::SendMessage(list, LVM_GETCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+    RECT text = item;
+    text.left += 6;
+    text.right -= 2;
+    text.bottom = client.bottom;
+    ::DrawText(dc, title, -1, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    ::MoveToEx(dc, item.right - 1, client.top + 2, nullptr);
+    ::LineTo(dc, item.right - 1, client.bottom - 2);
+  }
+  ::MoveToEx(dc, client.left, client.bottom - 1, nullptr);
+  ::LineTo(dc, client.right, client.bottom - 1);
+  ::SelectObject(dc, oldPen);
+  ::DeleteObject(pen);
+  if (oldFont) ::SelectObject(dc, oldFont);
+  ::EndPaint(header, &ps);
+}
+
+LRESULT HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto it = HeaderProcs().find(header);
+  if (it == HeaderProcs().end()) return ::DefWindowProc(header, message, wParam, lParam);
+  WNDPROC own = it->second;
+  if (message == WM_PAINT) {
+    PaintHeader(header);
+    return 0;
+  }
+  if (message == WM_ENABLE) ::InvalidateRect(header, nullptr, TRUE);
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
+    HeaderProcs().erase(header);
+  }
+  return ::CallWindowProc(own, header, message, wParam, lParam);
+}
+
 }  // namespace
+
+void CSvListCtrl::HookHeader() {
+  HWND header = HeaderWindow();
+  if (!header || HeaderProcs().count(header)) return;
+  HeaderProcs()[header] =
+      reinterpret_cast<WNDPROC>(::SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HeaderProc)));
+}
 
 BEGIN_MESSAGE_MAP(CSvListCtrl, CListCtrl)
   ON_NOTIFY_REFLECT(NM_CUSTOMDRAW, OnCustomDraw)
@@ -224,6 +296,7 @@ int CSvListCtrl::MeasureRowHeight() {
 }
 
 void CSvListCtrl::OnPaint() {
+  HookHeader();
   CListCtrl::OnPaint();
   if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT || !IsWindowEnabled()) return;
   const COLORREF window = ::GetSysColor(COLOR_WINDOW);

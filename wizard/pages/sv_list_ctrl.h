@@ -137,6 +137,7 @@ class CSvListCtrl : public CListCtrl {
   void CopyRow(int from, int to);
   void RedrawNow();
   int MeasureRowHeight();
+  void HookHeader();
   HWND HeaderWindow() const { return m_hWnd ? reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr; }
   bool IsLastRow(int row) const { return row >= 0 && row == GetItemCount() - 1; }
 
