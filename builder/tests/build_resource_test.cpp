@@ -286,6 +286,22 @@ TEST_F(ResourceBuild, ObjectStaysWhileItsBinaryIsUnchanged) {
   EXPECT_TRUE(pfs::IsRegularFile(Out("world.wav.oc")));
 }
 
+TEST_F(ResourceBuild, OutdatedSourceDropsTheSentenceObjects) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  ASSERT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc")));
+  C_CUStringList list;
+  EXPECT_EQ(build->CollectOutdatedSources(0, code, &list), 0);
+  EXPECT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc")));
+  // The source changes after its object: the next conversion writes both sentence objects again.
+  SetAge(Out("main.oc"), -100);
+  EXPECT_EQ(build->CollectOutdatedSources(0, code, &list), 1);
+  EXPECT_FALSE(pfs::FileExists(Out("SentenceList.oc")));
+  EXPECT_FALSE(pfs::FileExists(Out("EvpAddrTable.oc")));
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  EXPECT_TRUE(pfs::IsRegularFile(Out("SentenceList.oc")));
+}
+
 TEST_F(ResourceBuild, PlayEquationTablesAssembled) {
   host.statOwner.KestrulInfo().SetOptionalFunctionFlag(0x800000);
   Load();
