@@ -3,6 +3,8 @@
 
 #include "base/cu_string_list.h"
 #include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/msg/uihost.h"
 #include "platform/msg/msg.h"
 #include "platform/ui/window.h"
 #include "platform/ui/uitest.h"
@@ -352,4 +354,39 @@ TEST_F(WithoutMemoryBar, ListsReachTheBottom) {
   GetWindowRect(f.wnd()->m_hWnd, &client);
   EXPECT_EQ(list.bottom, client.bottom);
   EXPECT_FALSE(IsWindowVisible(f.wnd()->MemoryBar().m_hWnd));
+}
+
+TEST_F(Attached, PreviewGoesToThePreviewModule) {
+  f.Attach();
+  HMODULE q = LoadLibrary("Qualmor.dll");
+  ASSERT_NE(q, nullptr);
+  auto log = reinterpret_cast<const char* (*)(int)>(GetProcAddress(q, "QualmorCallLog"));
+  ASSERT_NE(log, nullptr);
+  std::string before = log(0);
+  EXPECT_NE(before.find("InitialPlayers window"), std::string::npos);
+  EXPECT_EQ(f.face()->PreviewFile(0, hello.c_str()), 1);
+  EXPECT_NE(std::string(log(0)).find("Preview " + hello + " 0"), std::string::npos);
+  EXPECT_EQ(f.face()->PreviewFile(0, nullptr), 0);
+  FreeLibrary(q);
+}
+
+TEST_F(Attached, BrowseStartsInTheCurrentFolderWhenTheEditTextIsNoFolder) {
+  char cwd[MAX_PATH] = {};
+  GetCurrentDirectory(MAX_PATH, cwd);
+  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  ed.SetEditText(f.dir.File("missing"));
+  uihost::answer_folder_dialog(f.dir.path());
+  EXPECT_EQ(ed.Browse(), 1);
+  EXPECT_EQ(ed.GetEditText(), f.dir.path());
+  char now[MAX_PATH] = {};
+  GetCurrentDirectory(MAX_PATH, now);
+  EXPECT_TRUE(pfs::SamePathNoCase(now, f.dir.path()));
+  bool sawTitle = false;
+  for (const uihost::Record& r : uihost::records())
+    if (r.caption == "Select folder" || r.text == "Select folder") sawTitle = true;
+  EXPECT_TRUE(sawTitle);
+  uihost::answer_folder_dialog("");
+  EXPECT_EQ(ed.Browse(), 0);
+  EXPECT_EQ(ed.GetEditText(), f.dir.path());
+  SetCurrentDirectory(cwd);
 }
