@@ -6,6 +6,7 @@
 
 #include "platform/shm/clipboard.h"
 #include "platform/ui/scrollbar.h"
+#include "wizard/pages/sv_list_ctrl.h"
 
 namespace {
 
@@ -313,4 +314,9 @@ void C_LMTComboListCtrl::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollB
 void C_LMTComboListCtrl::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
   if (::GetFocus() != m_hWnd) SetFocus();
   CListCtrl::OnVScroll(nSBCode, nPos, pScrollBar);
+}
+
+void C_LMTComboListCtrl::OnPaint() {
+  HookListHeader(m_hWnd);
+  CListCtrl::OnPaint();
 }

@@ -79,6 +79,7 @@ class C_LMTComboListCtrl : public CListCtrl {
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
   void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnPaint() override;
   // The editors send their end-of-edit notice to the list itself.
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/scrollbar.h"
+#include "wizard/pages/sv_list_ctrl.h"
 
 namespace {
 
@@ -325,4 +326,9 @@ BOOL C_SvEnhListCtrl::OnBeginLabelEdit(NMHDR* pNMHDR, LRESULT* pResult) {
 BOOL C_SvEnhListCtrl::OnEndLabelEdit(NMHDR*, LRESULT* pResult) {
   *pResult = 0;  // the text of a native label edit is discarded
   return TRUE;
+}
+
+void C_SvEnhListCtrl::OnPaint() {
+  HookListHeader(m_hWnd);
+  CListCtrl::OnPaint();
 }

@@ -93,6 +93,7 @@ class C_SvEnhListCtrl : public CListCtrl {
   static C_SvInPlaceEdit* InPlaceEdit();
 
   void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnPaint() override;
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
   void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;

@@ -89,8 +89,8 @@ LRESULT HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void CSvListCtrl::HookHeader() {
-  HWND header = HeaderWindow();
+void HookListHeader(HWND list) {
+  HWND header = list ? reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0)) : nullptr;
   if (!header || HeaderProcs().count(header)) return;
   HeaderProcs()[header] =
       reinterpret_cast<WNDPROC>(::SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HeaderProc)));
@@ -296,7 +296,7 @@ int CSvListCtrl::MeasureRowHeight() {
 }
 
 void CSvListCtrl::OnPaint() {
-  HookHeader();
+  HookListHeader(m_hWnd);
   CListCtrl::OnPaint();
   if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT || !IsWindowEnabled()) return;
   const COLORREF window = ::GetSysColor(COLOR_WINDOW);

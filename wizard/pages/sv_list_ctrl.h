@@ -12,6 +12,9 @@
 
 class CSvOptionComboBox;
 
+// Makes the header of a report list draw its column titles (once per header).
+void HookListHeader(HWND list);
+
 constexpr UINT WM_LIST_CELL_CHANGED = 2350;
 constexpr UINT WM_LIST_DELETE_ROW = 2351;
 constexpr UINT ID_LIST_SIZE_COLUMN = 2348;
@@ -137,7 +140,6 @@ class CSvListCtrl : public CListCtrl {
   void CopyRow(int from, int to);
   void RedrawNow();
   int MeasureRowHeight();
-  void HookHeader();
   HWND HeaderWindow() const { return m_hWnd ? reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr; }
   bool IsLastRow(int row) const { return row >= 0 && row == GetItemCount() - 1; }
 
