@@ -250,6 +250,10 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
   }
   if (code == 0 || code == 1) {
     bool equationTab = m_activeTab == kTabEquations;
+    if (id >= kCmdBoostLevelFirst && id <= kCmdBoostLevelLast) {
+      SetVolumeBoostLevel(id - kCmdBoostLevelFirst);
+      return TRUE;
+    }
     if (id >= kCmdNscLevelFirst && id <= kCmdNscLevelLast) {
       SetNscLevel(id - kCmdNscLevelFirst + 1);
       return TRUE;
@@ -532,7 +536,7 @@ void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
     UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
     m_lastClock = options ? options->GetSystemClock() : 0;
     m_pwmMode = (record7 && record7->IsOutputMode() == 1) || GetOutputSetting() == m_pwmValue ? 1 : 0;
-    m_boostLevels.clear();
+    BuildVolumeBoostLevels();
     RefreshResourceFiles();
     SyncSoundColumns();
   } else {

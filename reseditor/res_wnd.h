@@ -163,6 +163,12 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void SetSpcLevel(int level);
   // Auto Rename (32789): the auto-naming dialog, then every or the selected equations renamed.
   void AutoRename();
+  // The "Volume Boost(db)" levels from the capability record's level text, and the level commands
+  // (32860 + index) for the selected speech.
+  void BuildVolumeBoostLevels();
+  int IsOtherThanLevels(float* value, int fix);
+  void SetVolumeBoostLevel(int index);
+  const std::vector<float>& BoostLevels() const { return m_boostLevels; }
   int ViewFlag(int index) const { return m_viewFlags[index]; }
   // Add files (32771): the chosen sound files become resources (the shared adding rule).
   void AddFiles();

@@ -1,5 +1,7 @@
 // Resource commands on the sound and LCD lists: location, enable state and the sound format.
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "outside/svresmgr/resource_mgr.h"
@@ -214,4 +216,43 @@ void C_IDEResourceWndEx::SetSpcLevel(int level) {
   if (!changed) return;
   RefreshSoundList();
   MarkModified(1);
+}
+
+void C_IDEResourceWndEx::BuildVolumeBoostLevels() {
+  tagResMgrCapabilities* caps = m_manager ? m_manager->GetCapabilities() : nullptr;
+  if (!caps || caps->volumeBoost != 1) return;
+  m_boostLevels.clear();
+  std::string text = caps->boostLevels ? caps->boostLevels : "";
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!piece.empty()) m_boostLevels.push_back(static_cast<float>(std::atof(piece.c_str())));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+int C_IDEResourceWndEx::IsOtherThanLevels(float* value, int fix) {
+  if (!value) return 0;
+  for (float level : m_boostLevels)
+    if (level == *value) return 0;
+  if (fix == 1 && !m_boostLevels.empty()) *value = m_boostLevels.front();
+  return 1;
+}
+
+void C_IDEResourceWndEx::SetVolumeBoostLevel(int index) {
+  if (m_activeTab != kTabSounds || !m_manager) return;
+  if (index < 0 || static_cast<size_t>(index) >= m_boostLevels.size()) return;
+  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  if (selected.empty()) return;
+  m_changeList = C_CUStringList();
+  for (I_Resource* r : selected)
+    if (r->GetKind() == kResSpeech) {
+      r->GetSettings()->SetVolumeBoost(m_boostLevels[static_cast<size_t>(index)]);
+      if (m_settings.autoConvert == 1) m_changeList.Add(r->GetFile()->GetPath());
+    }
+  MarkModified(1);
+  RefreshSoundList();
+  SendChangeList();
 }

@@ -315,3 +315,39 @@ TEST_F(EquationCommands, AutoRenameNamesTheSelectedEquationsInRowOrder) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "SND00", "E3", "SND01"}));
   EXPECT_EQ(f.manager()->IsModified(), 1);
 }
+
+namespace {
+class Boost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a = f.dir.File("a.wav");
+    WriteWave(a, 8000, 10);
+    svresmgr::ModelData d;
+    d.resources = {Speech(1, a)};
+    f.AddResourceFile("Boost.qres", d);
+    f.caps()->volumeBoost = 1;
+    f.caps()->boostLevels = "0,,3,6.5,";
+  }
+  EditorFixture f{"[SVKResEditorConfig]\nHideVolumeBoost=0\n"};
+  std::string a;
+};
+}  // namespace
+
+TEST_F(Boost, LevelsComeFromTheCapabilityTextAndApplyToSpeech) {
+  f.Attach();
+  EXPECT_EQ(f.wnd()->BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.5f}));
+  float v = 4.0f;
+  EXPECT_EQ(f.wnd()->IsOtherThanLevels(&v, 1), 1);
+  EXPECT_EQ(v, 0.0f);
+  v = 3.0f;
+  EXPECT_EQ(f.wnd()->IsOtherThanLevels(&v, 1), 0);
+  ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  f.wnd()->SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 1, 0);
+  auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
+  EXPECT_FLOAT_EQ(r->GetSettings()->GetVolumeBoost(), 3.0f);
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, f.wnd()->Column(9).index), "3");
+  EXPECT_EQ(f.wnd()->ChangeList().GetCount(), 1);
+  f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 5, 0);  // beyond the levels: nothing
+  EXPECT_FLOAT_EQ(r->GetSettings()->GetVolumeBoost(), 3.0f);
+}
