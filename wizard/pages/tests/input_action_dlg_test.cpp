@@ -224,25 +224,30 @@ TEST_F(InputPage, HiddenFileButtonsWorkOnTheGeneratedFileOnly) {
     launched = argv;
     folder = f;
   });
+  // A project folder whose name holds quotes.
+  const std::string project = Path("my \"demo\" project");
+  ASSERT_TRUE(pfs::CreateFolderTree(project));
+  m_wizard->SetProjectFolder(project.c_str());
+  const std::string inc = project + "/InputActionDefine.inc";
   Open();
   // Missing file: the error box names the path.
   ::SendMessage(page->m_hWnd, WM_COMMAND, IDC_STATE_LOCATE, 0);
   ASSERT_FALSE(uihost::records().empty());
-  EXPECT_EQ(uihost::records().back().text, "File not found.\r\n" + Path("InputActionDefine.inc"));
+  EXPECT_EQ(uihost::records().back().text, "File not found.\r\n" + inc);
   EXPECT_EQ(uihost::records().back().icon, static_cast<UINT>(MB_ICONERROR));
   EXPECT_TRUE(launched.empty());
 
-  // A path with a quote stays one argument of the browser.
-  ASSERT_TRUE(pfs::WriteFileAtomic(Path("InputActionDefine.inc"), "x"));
-  ASSERT_TRUE(pfs::WriteFileAtomic(Path("UserSettings.cfg"), "[PinAlias]\r\n"));
+  // The path with its quotes stays one argument of the browser.
+  ASSERT_TRUE(pfs::WriteFileAtomic(inc, "x"));
+  ASSERT_TRUE(pfs::WriteFileAtomic(project + "/UserSettings.cfg", "[PinAlias]\r\n"));
   ::SendMessage(page->m_hWnd, WM_COMMAND, IDC_STATE_LOCATE, 0);
-  EXPECT_EQ(launched, (std::vector<std::string>{"explorer.exe", "/select," + Path("InputActionDefine.inc")}));
-  EXPECT_EQ(folder, m_dir);
+  EXPECT_EQ(launched, (std::vector<std::string>{"explorer.exe", "/select," + inc}));
+  EXPECT_EQ(folder, project);
 
   // Delete removes the generated file and keeps the settings of both pages.
   ::SendMessage(page->m_hWnd, WM_COMMAND, IDC_STATE_DELETE, 0);
-  EXPECT_FALSE(pfs::IsRegularFile(Path("InputActionDefine.inc")));
-  EXPECT_TRUE(pfs::IsRegularFile(Path("UserSettings.cfg")));
+  EXPECT_FALSE(pfs::IsRegularFile(inc));
+  EXPECT_TRUE(pfs::IsRegularFile(project + "/UserSettings.cfg"));
   SetFileBrowserLauncher([](const std::vector<std::string>&, const std::string&) {});
 }
 
