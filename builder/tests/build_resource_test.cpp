@@ -113,6 +113,9 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   EXPECT_TRUE(HasLine("2 : Warning: Resource (world.wav) auto adjusted location from \"External\" to \"Internal\""));
   EXPECT_TRUE(HasLine("2 : Warning: Resource (world.wav) auto adjusted NSC from \"Level3\" to \"Off\""));
   EXPECT_EQ(result, 1) << Dump();
+  // The summary counts the builder's own warnings; the melody converter freed on the way takes no
+  // text of the builder with it.
+  EXPECT_EQ(Lines().back(), "1 : Demo.bin - 0 error(s), 3 warning(s)") << Dump();
   for (const char* name : {"hello.wav", "world.wav", "tune.mid"}) {
     EXPECT_TRUE(pfs::IsRegularFile(Out(std::string(name) + ".rbf"))) << name << "\n" << Dump();
     EXPECT_TRUE(pfs::IsRegularFile(Out(std::string(name) + ".oc"))) << name;

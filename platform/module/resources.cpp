@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/module/module.h"
 
@@ -15,9 +16,18 @@ struct ModuleResources {
   std::map<std::pair<UINT, UINT>, sys::ResourceBlob> blobs;
 };
 
+// What one registrar put in, so that its end takes out only that: a host program that shares this
+// layer with its plug-ins keeps one module entry for all of them.
+struct Registration {
+  HMODULE module = nullptr;
+  std::vector<std::pair<UINT, const char*>> strings;
+  std::vector<std::pair<std::pair<UINT, UINT>, const void*>> blobs;
+};
+
 struct Registry {
   std::mutex lock;
   std::map<HMODULE, ModuleResources> modules;
+  std::map<const void*, Registration> owners;
 };
 
 Registry& TheRegistry() {
@@ -100,8 +110,34 @@ ResourceRegistrar::ResourceRegistrar(const StringEntry* strings, size_t stringCo
   if (strings && stringCount) RegisterStrings(module_, strings, stringCount);
   for (size_t i = 0; resources && i < resourceCount; ++i)
     RegisterResource(module_, resources[i].type, resources[i].id, resources[i].data, resources[i].size);
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  Registration& own = r.owners[this];
+  own.module = OrProgram(module_);
+  for (size_t i = 0; strings && i < stringCount; ++i)
+    own.strings.emplace_back(strings[i].id, strings[i].text ? strings[i].text : "");
+  for (size_t i = 0; resources && i < resourceCount; ++i)
+    own.blobs.emplace_back(std::make_pair(resources[i].type, resources[i].id), resources[i].data);
 }
 
-ResourceRegistrar::~ResourceRegistrar() { UnregisterModuleResources(module_); }
+ResourceRegistrar::~ResourceRegistrar() {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  auto own = r.owners.find(this);
+  auto m = own == r.owners.end() ? r.modules.end() : r.modules.find(own->second.module);
+  if (m != r.modules.end()) {
+    // Entries another registrar has replaced since stay.
+    for (const auto& e : own->second.strings) {
+      auto s = m->second.strings.find(e.first);
+      if (s != m->second.strings.end() && s->second == e.second) m->second.strings.erase(s);
+    }
+    for (const auto& e : own->second.blobs) {
+      auto b = m->second.blobs.find(e.first);
+      if (b != m->second.blobs.end() && b->second.data == e.second) m->second.blobs.erase(b);
+    }
+    if (m->second.strings.empty() && m->second.blobs.empty()) r.modules.erase(m);
+  }
+  if (own != r.owners.end()) r.owners.erase(own);
+}
 
 }  // namespace sys

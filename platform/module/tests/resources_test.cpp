@@ -34,6 +34,19 @@ TEST(LoadString, MissingIdGivesEmptyTextAndZero) {
   EXPECT_EQ(LoadString(nullptr, 41217, nullptr, 8), 0);
 }
 
+TEST(LoadString, EndOfARegistrarTakesOnlyItsOwnEntries) {
+  static const sys::StringEntry kMore[] = {{900, "more"}};
+  {
+    sys::ResourceRegistrar more(kMore);
+    EXPECT_EQ(sys::LoadStringText(nullptr, 900), "more");
+  }
+  // A second table of the same module (a host sharing this layer with its plug-ins) ends: the first
+  // table's texts stay.
+  EXPECT_EQ(sys::LoadStringText(nullptr, 128), "Lumetra\n\nLumetra");
+  EXPECT_EQ(sys::LoadStringText(nullptr, 41217), "Build");
+  EXPECT_EQ(sys::LoadStringText(nullptr, 900), "");
+}
+
 TEST(LoadString, EachModuleHasItsOwnTable) {
   HMODULE h = LoadLibrary("FixtureWithExport.dll");
   ASSERT_NE(h, nullptr);
