@@ -17,6 +17,8 @@
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tf_template_generator_720.h"
+#include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/output_state_dlg.h"
 #include "wizard/service/wizard_pages.h"
 
 namespace {
@@ -81,10 +83,16 @@ C_TessformWizard720::C_TessformWizard720() = default;
 
 C_TessformWizard720::~C_TessformWizard720() {
   // Windows are destroyed with their pages, so none is left behind in the shell's window tree.
-  delete m_pSynthPage;
-  delete m_pIOPage;
-  delete m_pInputPage;
-  delete m_pOutputPage;
+  auto drop = [](auto*& page) {
+    if (!page) return;
+    if (page->m_hWnd) page->DestroyWindow();
+    delete page;
+    page = nullptr;
+  };
+  drop(m_pSynthPage);
+  drop(m_pIOPage);
+  drop(m_pInputPage);
+  drop(m_pOutputPage);
   if (m_pOwnAppWizard) m_pOwnAppWizard->Release();
   // The copy must not reach the extended information while both die.
   m_info.TakeExtendInfoAgent();

@@ -9,6 +9,8 @@
 #include "wizard/model/input_action_720.h"
 #include "wizard/model/output_state_720.h"
 #include "wizard/service/tessform_wizard_720.h"
+#include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/output_state_dlg.h"
 #include "wizard/service/wizard_pages.h"
 
 namespace {
@@ -18,6 +20,9 @@ T* Part(I_ModuleStatInfoMgr* info, int number) {
   void* p = nullptr;
   return info && info->QueryPart(number, &p) ? static_cast<T*>(p) : nullptr;
 }
+
+// The state pages report their changes with their window; the kind is what the shell hears.
+int NotifyFromStatePage(HWND, int kind) { return C_TessformWizard720::NotifyHostWindow(0, static_cast<unsigned>(kind)); }
 
 // The caller's buffer gets the text cut to the agreed size.
 void CopyMessage(char** message, const std::string& text) {
@@ -137,12 +142,12 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
     if (m_fullMode && used < pageCount && container) {
       m_pInputPage = new C_InputActionDlg(parentWnd);
       if (auto* generator = static_cast<C_InputAction720*>(container->FindGenerator(1))) {
-        m_pInputPage->m_pNotify = &C_TessformWizard720::NotifyHostWindow;
-        m_pInputPage->SetGenerator(generator);
-        m_pInputPage->SetProjectInfo(m_pSynthPage->GetProjectInfo());
-        m_pInputPage->SetReservedWordSource(m_pReservedWordSource);
+        m_pInputPage->SetNotifyCallback(&NotifyFromStatePage);
+        m_pInputPage->AttachInputAction(generator);
+        m_pInputPage->SetModuleStatInfo(m_pSynthPage->GetProjectInfo());
+        m_pInputPage->SetReservedWordProvider(static_cast<I_SymbolProvider*>(m_pReservedWordSource));
       }
-      m_pInputPage->CreatePage(parentWnd);
+      m_pInputPage->CreateModeless(parentWnd);
       if (m_pInputPage->m_hWnd) {
         if (!pages[used]) pages[used] = m_pInputPage->m_hWnd;
         slots[static_cast<size_t>(used++)] = "Input Action";
@@ -151,12 +156,12 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
     if (m_fullMode && used < pageCount && container) {
       m_pOutputPage = new C_OutputStateDlg(parentWnd);
       if (auto* generator = static_cast<C_OutputState720*>(container->FindGenerator(2))) {
-        m_pOutputPage->m_pNotify = &C_TessformWizard720::NotifyHostWindow;
-        m_pOutputPage->SetGenerator(generator);
-        m_pOutputPage->SetProjectInfo(m_pSynthPage->GetProjectInfo());
-        m_pOutputPage->SetReservedWordSource(m_pReservedWordSource);
+        m_pOutputPage->SetNotifyCallback(&NotifyFromStatePage);
+        m_pOutputPage->AttachOutputState(generator);
+        m_pOutputPage->SetModuleStatInfo(m_pSynthPage->GetProjectInfo());
+        m_pOutputPage->SetReservedWordProvider(static_cast<I_SymbolProvider*>(m_pReservedWordSource));
       }
-      m_pOutputPage->CreatePage(parentWnd);
+      m_pOutputPage->CreateModeless(parentWnd);
       if (m_pOutputPage->m_hWnd) {
         if (!pages[used]) pages[used] = m_pOutputPage->m_hWnd;
         slots[static_cast<size_t>(used++)] = "Output State";
@@ -209,8 +214,8 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
   if (!m_pSynthPage) return 0;
   int stage = step ? *step : 0;
   if (stage == 8) {
-    if (m_pInputPage) m_pInputPage->RefreshFromGenerator();
-    if (m_pOutputPage) m_pOutputPage->RefreshFromGenerator();
+    if (m_pInputPage) m_pInputPage->RefreshKeys();
+    if (m_pOutputPage) m_pOutputPage->RefreshOutputs();
   }
   std::string text;
   bool produced = false;
@@ -235,9 +240,9 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
   }
   if (passed && stage == 64) {
     if (m_pInputPage) {
-      m_pInputPage->SetOutputStatesAvailable(m_pOutputPage ? m_pOutputPage->HasOutputStates() : false);
+      m_pInputPage->SetOutputStatesAvailable(m_pOutputPage ? m_pOutputPage->HasOutputStates() : 0);
       m_pInputPage->SetReservedWords(words);
-      last = m_pInputPage->CheckWithMessage(text);
+      last = m_pInputPage->ApplyAndGenerate(text);
       if (!last) {
         stage = 16;
         produced = produced || !text.empty();
@@ -245,7 +250,7 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
     }
     if (m_pOutputPage && stage == 64) {
       m_pOutputPage->SetReservedWords(words);
-      last = m_pOutputPage->CheckWithMessage(text);
+      last = m_pOutputPage->ApplyAndGenerate(text);
       if (!last) {
         stage = 32;
         produced = produced || !text.empty();
@@ -271,7 +276,7 @@ int C_TessformWizard720::CheckPages(int* code, char** message) {
   if (m_pSynthPage->Validate()) {
     m_pSynthPage->StoreToProjectInfo();
     // A failing "Input Action" check fails the pages as well, with code 16 and no text.
-    if (m_pInputPage && !m_pInputPage->Check()) {
+    if (m_pInputPage && m_pInputPage->CheckSettings() != 1) {
       if (code) *code = 16;
       return 0;
     }

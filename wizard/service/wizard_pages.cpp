@@ -2,10 +2,6 @@
 // the checks they pass to the code generators.
 #include "wizard/service/wizard_pages.h"
 
-#include "project/kestrul_info_mgr.h"
-#include "wizard/model/app_wizard_720.h"
-#include "wizard/model/input_action_720.h"
-#include "wizard/model/output_state_720.h"
 
 namespace {
 
@@ -20,28 +16,12 @@ ui::DialogTemplate PageTemplate(UINT id) {
 }
 
 const ui::DialogTemplate& TemplateOf(UINT id) {
-  static const ui::DialogTemplate synth = PageTemplate(IDD_TFW_SYNTH_PAGE), io = PageTemplate(IDD_TFW_IO_PAGE),
-                                  input = PageTemplate(IDD_TFW_INPUT_ACTION), output = PageTemplate(IDD_TFW_OUTPUT_STATE);
-  switch (id) {
-    case IDD_TFW_SYNTH_PAGE: return synth;
-    case IDD_TFW_IO_PAGE: return io;
-    case IDD_TFW_INPUT_ACTION: return input;
-    default: return output;
-  }
+  static const ui::DialogTemplate synth = PageTemplate(IDD_TFW_SYNTH_PAGE), io = PageTemplate(IDD_TFW_IO_PAGE);
+  return id == IDD_TFW_SYNTH_PAGE ? synth : io;
 }
 
 const char* TitleOf(UINT id) {
-  switch (id) {
-    case IDD_TFW_SYNTH_PAGE: return "Audio Synthesizer";
-    case IDD_TFW_IO_PAGE: return "IO Settings";
-    case IDD_TFW_INPUT_ACTION: return "Input Action";
-    default: return "Output State";
-  }
-}
-
-I_KestrulInfoMgr2* ScriptInfo(C_ModuleStatInfoMgr* info) {
-  void* p = nullptr;
-  return info && info->QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
+  return id == IDD_TFW_SYNTH_PAGE ? "Audio Synthesizer" : "IO Settings";
 }
 
 }  // namespace
@@ -137,84 +117,4 @@ void C_TFWIOSetting720::Setup(const char* chipName, std::map<std::string, int>* 
   std::string text = std::string("Chip: ") + (chipName ? chipName : "");
   if (registerMap && !registerMap->empty()) text += ", ports " + std::to_string(registerMap->size());
   SetInfoText(text);
-}
-
-C_InputActionDlg::C_InputActionDlg(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_INPUT_ACTION), parent) {}
-
-void C_InputActionDlg::SetProjectInfo(C_ModuleStatInfoMgr* info) {
-  m_pInfo = info;
-  RefreshFromGenerator();
-}
-
-int C_InputActionDlg::RefreshFromGenerator() {
-  I_KestrulInfoMgr2* script = ScriptInfo(m_pInfo);
-  if (!m_pGenerator || !script) return 0;
-  const int keys = script->GetKeyMatrixInputPinNum() * script->GetKeyMatrixOutputPinNum();
-  m_pGenerator->SetKeyCounts(keys, script->GetDirectTriggerNum());
-  SetInfoText("Keys: " + std::to_string(keys) + ", triggers: " + std::to_string(script->GetDirectTriggerNum()) +
-              ", states: " + std::to_string(m_pGenerator->GetStateCount()));
-  return 1;
-}
-
-void C_InputActionDlg::SetOutputStatesAvailable(bool available) {
-  if (m_pGenerator) m_pGenerator->SetOutputStatesAvailable(available ? 1 : 0);
-}
-
-void C_InputActionDlg::SetReservedWords(const std::vector<std::string>& words) {
-  if (m_pGenerator) m_pGenerator->SetReservedWords(words);
-}
-
-int C_InputActionDlg::CheckWithMessage(std::string& text) {
-  if (m_outcome.set) {
-    text = m_outcome.result ? "" : m_outcome.text;
-    return m_outcome.result;
-  }
-  if (!m_pGenerator) return 0;
-  std::string generated;
-  int r = m_pGenerator->GenerateAndWrite(generated);
-  text = r ? "" : generated;
-  return r;
-}
-
-int C_InputActionDlg::Check() {
-  if (m_outcome.set) return m_outcome.result;
-  return m_pGenerator ? m_pGenerator->CheckSettings() : 0;
-}
-
-C_OutputStateDlg::C_OutputStateDlg(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_OUTPUT_STATE), parent) {}
-
-void C_OutputStateDlg::SetProjectInfo(C_ModuleStatInfoMgr* info) {
-  m_pInfo = info;
-  RefreshFromGenerator();
-}
-
-int C_OutputStateDlg::RefreshFromGenerator() {
-  I_KestrulInfoMgr2* script = ScriptInfo(m_pInfo);
-  if (!m_pGenerator || !script) return 0;
-  m_pGenerator->SetOutputCount(script->GetOutputPinNum(), 0);
-  SetInfoText("Outputs: " + std::to_string(script->GetOutputPinNum()) +
-              ", states: " + std::to_string(m_pGenerator->GetStateCount()));
-  return 1;
-}
-
-bool C_OutputStateDlg::HasOutputStates() {
-  if (!m_pGenerator) return false;
-  if (m_outcome.set) return m_outcome.result != 0;
-  return m_pGenerator->HasOutputStates();
-}
-
-void C_OutputStateDlg::SetReservedWords(const std::vector<std::string>& words) {
-  if (m_pGenerator) m_pGenerator->SetReservedWords(words);
-}
-
-int C_OutputStateDlg::CheckWithMessage(std::string& text) {
-  if (m_outcome.set) {
-    text = m_outcome.result ? "" : m_outcome.text;
-    return m_outcome.result;
-  }
-  if (!m_pGenerator) return 0;
-  std::string generated;
-  int r = m_pGenerator->GenerateAndWrite(generated);
-  text = r ? "" : generated;
-  return r;
 }

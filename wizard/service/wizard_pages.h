@@ -1,7 +1,7 @@
-// The wizard's pages as the wizard object drives them: "Audio Synthesizer" (template 3008), "IO
-// Settings" (3010), "Input Action" and "Output State". These are the page containers the wizard
-// builds until the full pages of wizard/pages/ replace them: real child windows that show their
-// title, chip and the hints they were given, and pass their checks to the code generators.
+// The wizard's pin pages as the wizard object drives them: "Audio Synthesizer" (template 3008) and
+// "IO Settings" (3010). These are the page containers the wizard builds until the full pages of
+// wizard/pages/ replace them: real child windows that show their title, chip and the hints they
+// were given. The "Input Action" and "Output State" pages are wizard/pages/' own.
 #pragma once
 
 #include <map>
@@ -16,11 +16,9 @@
 #include "wizard/model/pin_selection_checker.h"
 
 class I_AppWizard;
-class C_InputAction720;
-class C_OutputState720;
 class C_TFWIOSetting720;
 
-enum : UINT { IDD_TFW_SYNTH_PAGE = 3008, IDD_TFW_IO_PAGE = 3010, IDD_TFW_INPUT_ACTION = 3020, IDD_TFW_OUTPUT_STATE = 3021 };
+enum : UINT { IDD_TFW_SYNTH_PAGE = 3008, IDD_TFW_IO_PAGE = 3010 };
 enum : int { IDC_TFW_PAGE_TITLE = 3001, IDC_TFW_PAGE_CHIP = 3002, IDC_TFW_HINT_EDIT = 3166 };
 
 // The page's change notification: (ignored, change kind).
@@ -110,39 +108,4 @@ class C_TFWIOSetting720 : public C_TFWPageContainer {
   I_AppWizard* m_pAppWizard = nullptr;
   BYTE m_fullMode = 1;
   int m_applies = 0;
-};
-
-class C_InputActionDlg : public C_TFWPageContainer {
- public:
-  explicit C_InputActionDlg(CWnd* parent);
-  void SetGenerator(C_InputAction720* generator) { m_pGenerator = generator; }
-  void SetProjectInfo(C_ModuleStatInfoMgr* info);
-  void SetReservedWordSource(void* source) { m_pReservedWordSource = source; }
-  int RefreshFromGenerator();
-  void SetOutputStatesAvailable(bool available);
-  void SetReservedWords(const std::vector<std::string>& words);
-  int CheckWithMessage(std::string& text);
-  int Check();
-
- private:
-  C_InputAction720* m_pGenerator = nullptr;
-  C_ModuleStatInfoMgr* m_pInfo = nullptr;
-  void* m_pReservedWordSource = nullptr;
-};
-
-class C_OutputStateDlg : public C_TFWPageContainer {
- public:
-  explicit C_OutputStateDlg(CWnd* parent);
-  void SetGenerator(C_OutputState720* generator) { m_pGenerator = generator; }
-  void SetProjectInfo(C_ModuleStatInfoMgr* info);
-  void SetReservedWordSource(void* source) { m_pReservedWordSource = source; }
-  int RefreshFromGenerator();
-  bool HasOutputStates();
-  void SetReservedWords(const std::vector<std::string>& words);
-  int CheckWithMessage(std::string& text);
-
- private:
-  C_OutputState720* m_pGenerator = nullptr;
-  C_ModuleStatInfoMgr* m_pInfo = nullptr;
-  void* m_pReservedWordSource = nullptr;
 };

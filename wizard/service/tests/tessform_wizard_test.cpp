@@ -12,6 +12,10 @@
 #include "platform/msg/uihost.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
+#include "wizard/model/input_action_720.h"
+#include "wizard/model/output_state_720.h"
+#include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/output_state_dlg.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tessform_wizard_720.h"
 #include "wizard/service/tests/wizard_test_support.h"
@@ -24,7 +28,7 @@ class WizardPages : public testing::Test {
   void SetUp() override {
     mainWnd.Attach(hostMain.GetSafeHwnd());
     app.m_pMainWnd = &mainWnd;
-    ASSERT_TRUE(parent.CreateEx(0, WC_STATIC, "", WS_POPUP, CRect(0, 0, 400, 240), nullptr, 0));
+    ASSERT_TRUE(parent.CreateEx(0, WC_STATIC, "", WS_POPUP, CRect(0, 0, 860, 464), nullptr, 0));
     host.mgr.SetExtendInfoAgent(&hostExtend);
     wizard = new C_TessformWizard720();
     ASSERT_EQ(wizard->Initialize(nullptr, "K720A050"), 1);
@@ -37,11 +41,22 @@ class WizardPages : public testing::Test {
     mainWnd.Detach();
   }
   // The shell's order: the builder's call gives the host a container, then the pages are built.
-  int Build(BYTE full, int mode = 0, bool builderFirst = true) {
+  int Build(BYTE full, int mode = 0, bool builderFirst = true, const char* inputState = nullptr,
+            const char* outputState = nullptr) {
     wizard->SetFullMode(full);
-    if (builderFirst) wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0);
+    if (builderFirst) {
+      wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0);
+      auto* own = static_cast<C_AppWizard720*>(wizard->GetAppWizard());
+      own->SetProjectFolder(folder.path.c_str());
+    }
     std::memset(titles, 'x', sizeof titles);
-    return wizard->CreatePages(parent.m_hWnd, windows, titles, &host.mgr, mode);
+    const int n = wizard->CreatePages(parent.m_hWnd, windows, titles, &host.mgr, mode);
+    // States the user has on the pages (the pages read their generators' settings when attached).
+    if (auto* own = static_cast<C_AppWizard720*>(wizard->GetAppWizard())) {
+      if (inputState) own->GetInputAction()->SetState(0, inputState, true);
+      if (outputState) own->GetOutputState()->SetState(0, outputState, true);
+    }
+    return n;
   }
   void* HostPart10() {
     void* p = nullptr;
@@ -50,6 +65,7 @@ class WizardPages : public testing::Test {
   }
 
   CWinApp app;
+  TestFolder folder;
   C_HostMainWindow hostMain;
   CWnd mainWnd;
   CWnd parent;
@@ -120,10 +136,6 @@ TEST_F(WizardPages, CheckCodes) {
   EXPECT_EQ(wizard->CheckPages(&code, &message), 1);
   EXPECT_EQ(wizard->SynthPage()->Stores(), 1);
 
-  // A failing "Input Action" check fails the pages, with code 16 and no text.
-  wizard->InputActionPage()->SetCheckOutcome(0, 0, "");
-  EXPECT_EQ(wizard->CheckPages(&code, &message), 0);
-  EXPECT_EQ(code, 16);
   EXPECT_STREQ(buffer, "untouched");
 
   struct Case {
@@ -142,27 +154,33 @@ TEST_F(WizardPages, CheckCodes) {
   EXPECT_EQ(wizard->CheckPages(&code, nullptr), 0);
 }
 
-TEST_F(WizardPages, ApplySteps) {
-  ASSERT_EQ(Build(1), 4);
-  wizard->InputActionPage()->SetCheckOutcome(1, 0, "");
-  wizard->OutputStatePage()->SetCheckOutcome(0, 0, "Output state \"S1\" has no output.");
+TEST_F(WizardPages, ApplyStepsOfTheStatePages) {
+  // "SvIDE" is a reserved word of the wizard ("TFWizard720.ini" beside the library).
+  ASSERT_EQ(Build(1, 0, true, nullptr, "SvIDE"), 4);
   char buffer[kWizardMessageBufferSize] = {};
   char* message = buffer;
   int step = 64;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
   EXPECT_EQ(step, 32);
-  EXPECT_STREQ(buffer, "Output state \"S1\" has no output.");
+  EXPECT_STREQ(buffer, "The state name \"SvIDE\" is invalid. Please change a name.");
   EXPECT_EQ(wizard->SynthPage()->Commits(), 0);
+}
 
-  wizard->InputActionPage()->SetCheckOutcome(0, 0, "Key KEY1 has no action.");
-  step = 64;
+TEST_F(WizardPages, ApplyStepsOfTheInputActionPage) {
+  ASSERT_EQ(Build(1, 0, true, "SvIDE", nullptr), 4);
+  char buffer[kWizardMessageBufferSize] = {};
+  char* message = buffer;
+  int step = 64;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
   EXPECT_EQ(step, 16);
-  EXPECT_STREQ(buffer, "Key KEY1 has no action.");
+  EXPECT_STREQ(buffer, "The state name \"SvIDE\" is invalid. Please change a name.");
+}
 
-  wizard->InputActionPage()->SetCheckOutcome(1, 0, "");
-  wizard->OutputStatePage()->SetCheckOutcome(1, 0, "");
-  step = 64;
+TEST_F(WizardPages, ApplyStepsOfTheSynthesizerPage) {
+  ASSERT_EQ(Build(1), 4);
+  char buffer[kWizardMessageBufferSize] = {};
+  char* message = buffer;
+  int step = 64;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 1);
   EXPECT_EQ(step, 64);
   EXPECT_EQ(wizard->SynthPage()->Commits(), 1);
@@ -199,7 +217,6 @@ TEST_F(WizardPages, ChangeNoticesToTheMainWindow) {
   }
   ASSERT_EQ(Build(1), 4);
   EXPECT_EQ(wizard->SynthPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
-  EXPECT_EQ(wizard->InputActionPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
   auto modified = [](int) {};
   EXPECT_EQ(wizard->SetModifiedCallback(modified), 1);
   EXPECT_EQ(wizard->IOPage()->GetModifiedCallback(), static_cast<PFN_PageModified>(modified));
@@ -284,9 +301,10 @@ TEST_F(WizardPages, Captures) {
   char text[64] = {};
   GetWindowText(GetDlgItem(windows[0], IDC_TFW_PAGE_TITLE), text, sizeof text);
   EXPECT_STREQ(text, "Audio Synthesizer");
+  // One page at a time, as the shell's tabs show them.
   for (int i = 0; i < 4; ++i) {
-    ShowWindow(windows[i], SW_SHOW);
-    wizardtest::ExpectGolden(windows[i], names[i]);
+    for (int j = 0; j < 4; ++j) ShowWindow(windows[j], j == i ? SW_SHOW : SW_HIDE);
+    wizardtest::ExpectGolden(parent.m_hWnd, names[i]);
   }
 }
 
