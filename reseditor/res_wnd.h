@@ -166,6 +166,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // The "Volume Boost(db)" levels from the capability record's level text, and the level commands
   // (32860 + index) for the selected speech.
   void BuildVolumeBoostLevels();
+  // A double click on a cell of the LCD list: column 0 the enable state, column 2 the location.
+  void OnLcdDoubleClick(int row, int column);
   int IsOtherThanLevels(float* value, int fix);
   void SetVolumeBoostLevel(int index);
   const std::vector<float>& BoostLevels() const { return m_boostLevels; }

@@ -164,6 +164,12 @@ void C_IDEResourceWndEx::SelectAllOfActiveList() {
 
 BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr && hdr->code == NM_DBLCLK && static_cast<int>(hdr->idFrom) == IDC_LCD_LIST) {
+    auto* item = reinterpret_cast<NMITEMACTIVATE*>(lParam);
+    OnLcdDoubleClick(item->iItem, item->iSubItem);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
   if (hdr && hdr->code == LVN_KEYDOWN) {
     int listId = static_cast<int>(hdr->idFrom);
     if (listId == IDC_EQUATION_LIST || listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {

@@ -256,3 +256,23 @@ void C_IDEResourceWndEx::SetVolumeBoostLevel(int index) {
   RefreshSoundList();
   SendChangeList();
 }
+
+void C_IDEResourceWndEx::OnLcdDoubleClick(int row, int column) {
+  I_ResList* resources = ResourceList();
+  if (!resources || row < 0 || row >= m_lcdList.GetItemCount()) return;
+  I_Resource* r = resources->FindById(static_cast<int>(m_lcdList.GetItemData(row)));
+  if (!r) return;
+  if (column == 0) {
+    r->SetEnabled(r->IsEnabled() ? 0 : 1);
+  } else if (column == 2) {
+    tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+    int want = caps && caps->externalAllowed && r->GetLocation() == kResLocationInternal ? kResLocationExternal
+                                                                                        : kResLocationInternal;
+    if (want == r->GetLocation()) return;
+    r->SetLocation(want);
+  } else {
+    return;  // replacing the image's file is not offered yet
+  }
+  MarkModified(1);
+  RefreshLcdList();
+}

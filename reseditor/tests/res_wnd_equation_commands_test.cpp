@@ -351,3 +351,33 @@ TEST_F(Boost, LevelsComeFromTheCapabilityTextAndApplyToSpeech) {
   f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 5, 0);  // beyond the levels: nothing
   EXPECT_FLOAT_EQ(r->GetSettings()->GetVolumeBoost(), 3.0f);
 }
+
+TEST(LcdList, DoubleClickOnEnableAndLocationColumns) {
+  EditorFixture f;
+  svresmgr::ModelData d;
+  std::string logo = f.dir.File("logo.bmp");
+  WriteText(logo, "BM");
+  d.resources = {Image(1, logo)};
+  f.AddResourceFile("Lcd.qres", d);
+  f.caps()->externalAllowed = 1;
+  f.Attach();
+  auto click = [&](int column) {
+    NMITEMACTIVATE nm{};
+    nm.hdr.hwndFrom = f.wnd()->LcdList().m_hWnd;
+    nm.hdr.idFrom = IDC_LCD_LIST;
+    nm.hdr.code = NM_DBLCLK;
+    nm.iItem = 0;
+    nm.iSubItem = column;
+    f.wnd()->SendMessage(WM_NOTIFY, IDC_LCD_LIST, reinterpret_cast<LPARAM>(&nm));
+  };
+  auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
+  click(0);
+  EXPECT_EQ(r->IsEnabled(), 0);
+  EXPECT_EQ(EditorFixture::Image(f.wnd()->LcdList(), 0), 2);
+  click(2);
+  EXPECT_EQ(r->GetLocation(), kResLocationExternal);
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->LcdList(), 0, 2), "V");
+  click(2);
+  EXPECT_EQ(r->GetLocation(), kResLocationInternal);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+}
