@@ -170,6 +170,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void OnLcdDoubleClick(int row, int column);
   int IsOtherThanLevels(float* value, int fix);
   void SetVolumeBoostLevel(int index);
+  // The conversion request for the selected sounds (sound tab): their paths go out as the change list.
+  void HandOverChangedFiles();
   const std::vector<float>& BoostLevels() const { return m_boostLevels; }
   int ViewFlag(int index) const { return m_viewFlags[index]; }
   // Add files (32771): the chosen sound files become resources (the shared adding rule).

@@ -73,7 +73,7 @@ void C_IDEResourceWndEx::ChangeFormat(int choice) {
     MarkModified(1);
     RefreshSoundList();
   }
-  SendChangeList();
+  HandOverChangedFiles();
 }
 
 void C_IDEResourceWndEx::MoveResources(int up) {
@@ -246,14 +246,20 @@ void C_IDEResourceWndEx::SetVolumeBoostLevel(int index) {
   if (index < 0 || static_cast<size_t>(index) >= m_boostLevels.size()) return;
   std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
   if (selected.empty()) return;
-  m_changeList = C_CUStringList();
   for (I_Resource* r : selected)
-    if (r->GetKind() == kResSpeech) {
-      r->GetSettings()->SetVolumeBoost(m_boostLevels[static_cast<size_t>(index)]);
-      if (m_settings.autoConvert == 1) m_changeList.Add(r->GetFile()->GetPath());
-    }
+    if (r->GetKind() == kResSpeech) r->GetSettings()->SetVolumeBoost(m_boostLevels[static_cast<size_t>(index)]);
   MarkModified(1);
   RefreshSoundList();
+  HandOverChangedFiles();
+}
+
+void C_IDEResourceWndEx::HandOverChangedFiles() {
+  m_changeList = C_CUStringList();
+  if (m_activeTab != kTabSounds || !m_manager) return;
+  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  if (selected.empty()) return;
+  if (m_settings.autoConvert == 1)
+    for (I_Resource* r : selected) m_changeList.Add(r->GetFile()->GetPath());
   SendChangeList();
 }
 
