@@ -831,10 +831,14 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     m_pProject->AddFile(map.c_str(), -1, -1);
   // 27.
   if (m_pResourceMgr) m_pResourceMgr->SetModified(0);
+  // 28.
+  CopyCheckList(m_lastLinked.GetString());
   // 29, 30.
   m_summary.stale = result == 0;
   if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);
   // 31.
   TotalResourceWords(result);
+  // 32.
+  ReportMemoryUsage();
   return result;
 }

@@ -122,6 +122,12 @@ class C_BuildK720 final : public C_BuildBase {
   // Tells the resource manager the chip and fills its parameter block.
   void SetResourceManagerChip();
 
+  // Program projects: the memory-use table to the output window and the chip check list.
+  void ReportMemoryUsage();
+  std::string GetCheckListPath();
+  void CopyCheckList(const char* linked);
+  std::vector<unsigned char> m_memoryTable;  // sent by reference, kept for the builder's life
+
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);
   static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);
