@@ -141,6 +141,14 @@ bool IsName(const std::string& t) {
   return true;
 }
 
+// A resource's label as the resource pipeline names it: "_", the file name in capitals ("_TUNE.MID").
+bool IsResourceLabel(const std::string& t) {
+  if (t.size() < 2 || t[0] != '_') return false;
+  for (char c : t)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '{' || c == '}')) return false;
+  return true;
+}
+
 bool Number(const std::string& t, uint32_t* out) {
   if (t.empty()) return false;
   char* end = nullptr;
@@ -214,7 +222,7 @@ class Assembler {
       return true;
     }
     if (op == "PLAY") {
-      if (!IsName(rest)) {
+      if (!IsName(rest) && !IsResourceLabel(rest)) {
         Error(file, lineNo, "PLAY needs a resource name");
         return true;
       }

@@ -5,6 +5,7 @@
 // "<linked>.lnklog" keeps the record's fields for the tests to read.
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <map>
 #include <cstdio>
 #include <cstring>
@@ -52,9 +53,10 @@ std::string Resolve(const std::string& input, const std::vector<std::string>& fo
 // ---- placing and resolving ------------------------------------------------------------------
 // Objects of the assembler stand-in ("K720OBJ" text) and resource objects (the ELF-derived ".oc" of
 // the resource pipeline) are placed one after the other into 10-bit ROM words from word 0: code in
-// input order, then resources. A resource section's bytes take one word each. Labels, constants
-// and the resource objects' global symbols form one table; a reference to a name outside it is an
-// error. The image holds each word as two bytes, low byte first.
+// input order, then resources. A resource section's bytes are ROM words already, two bytes each.
+// Labels, constants and the resource objects' global symbols form one table (names without regard
+// to case); a reference to a name outside it is an error. The image holds each word in two bytes,
+// high byte first, the 10-bit value in the upper 10 bits.
 
 constexpr uint32_t kWordMask = 0x3FF;
 
@@ -106,7 +108,8 @@ bool ParseResource(const std::string& path, const std::string& bytes, std::vecto
     p.name = s.name;
     p.resource = true;
     p.bytes = s.contents;
-    p.words = static_cast<uint32_t>(s.contents.size());
+    if (p.bytes.size() % 2) p.bytes += '\0';
+    p.words = static_cast<uint32_t>(p.bytes.size() / 2);
     pieceOf[i] = static_cast<int>(out->size());
     out->push_back(std::move(p));
   }
@@ -121,9 +124,19 @@ bool ParseResource(const std::string& path, const std::string& bytes, std::vecto
   return true;
 }
 
+// Names match without regard to case, as the chip's assembler and the resource objects' labels do.
+std::string Key(const std::string& name) {
+  std::string k = name;
+  for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return k;
+}
+
+// A 10-bit word as the ROM holds it in two bytes: the value in the upper 10 bits.
+uint16_t RomWord(uint32_t value) { return static_cast<uint16_t>((value & kWordMask) << 6); }
+
 struct Placed {
   std::vector<Piece> pieces;
-  std::map<std::string, uint32_t> symbols;
+  std::map<std::string, std::pair<std::string, uint32_t>> symbols;  // by Key: name as defined, address
   std::vector<uint16_t> words;
 };
 
@@ -141,7 +154,7 @@ int Place(tagLinkParam* r, Placed& p) {
     at += piece.words;
     for (const auto& l : piece.labels) {
       uint32_t value = piece.base + l.second;
-      if (!p.symbols.emplace(l.first, value).second) {
+      if (!p.symbols.emplace(Key(l.first), std::make_pair(l.first, value)).second) {
         Report(r, piece.input, "symbol '" + l.first + "' defined more than once (" + piece.name + ")");
         ++errors;
       }
@@ -153,7 +166,10 @@ int Place(tagLinkParam* r, Placed& p) {
   for (size_t i = 0; i < p.pieces.size(); ++i) {
     const Piece& piece = p.pieces[i];
     if (piece.resource) {
-      for (unsigned char b : piece.bytes) p.words.push_back(b);
+      // Resource binaries are ROM words already: two bytes each, in the image's order.
+      for (size_t k = 0; k + 1 < piece.bytes.size(); k += 2)
+        p.words.push_back(static_cast<uint16_t>((static_cast<unsigned char>(piece.bytes[k]) << 8) |
+                                                static_cast<unsigned char>(piece.bytes[k + 1])));
       continue;
     }
     for (const std::string& line : piece.lines) {
@@ -161,17 +177,17 @@ int Place(tagLinkParam* r, Placed& p) {
       char name[256] = {};
       int part = 0;
       if (std::sscanf(line.c_str(), "W %x", &w) == 1) {
-        p.words.push_back(static_cast<uint16_t>(w & kWordMask));
+        p.words.push_back(RomWord(w));
         continue;
       }
       if (std::sscanf(line.c_str(), "R %255s %d", name, &part) != 2) continue;
       uint32_t value = 0;
       auto local = locals[i].find(name);
-      auto global = p.symbols.find(name);
+      auto global = p.symbols.find(Key(name));
       if (local != locals[i].end()) {
         value = local->second;
       } else if (global != p.symbols.end()) {
-        value = global->second;
+        value = global->second.second;
       } else {
         Report(r, piece.name, std::string("undefined symbol '") + name + "'");
         ++errors;
@@ -181,7 +197,7 @@ int Place(tagLinkParam* r, Placed& p) {
         Report(r, piece.name, std::string("'") + name + "' does not fit a 10-bit word");
         ++errors;
       }
-      p.words.push_back(static_cast<uint16_t>(value & kWordMask));
+      p.words.push_back(RomWord(value));
     }
   }
   return errors;
@@ -197,7 +213,7 @@ std::string MapText(const std::string& linked, const Placed& p) {
   }
   m += "\nSymbols (word address, name)\n";
   for (const auto& s : p.symbols) {
-    std::snprintf(line, sizeof(line), "  %06X %s\n", s.second, s.first.c_str());
+    std::snprintf(line, sizeof(line), "  %06X %s\n", s.second.second, s.second.first.c_str());
     m += line;
   }
   std::snprintf(line, sizeof(line), "\nMemory summary      Total size of used memory ( %zu) words\n", p.words.size());
@@ -254,7 +270,7 @@ int Link(tagLinkParam* r, const char* entry) {
     log += "placed=1\nwords=" + std::to_string(placed.words.size()) + "\n";
     if (!errors) {
       image.clear();
-      for (uint16_t w : placed.words) image += static_cast<char>(w & 0xFF), image += static_cast<char>(w >> 8);
+      for (uint16_t w : placed.words) image += static_cast<char>(w >> 8), image += static_cast<char>(w & 0xFF);
     }
   }
   if (g_stop || errors) {

@@ -1,6 +1,6 @@
 // Writes the bundled sample project of the shell's main job into a folder: a K720A050 script
 // project ("Sample.sprj") with its main script, an assembly file and the include both read, and a
-// resource file with two WAVE sounds, a MIDI melody, a silence and two play equations of the sounds and the silence.
+// resource file with two WAVE sounds, a MIDI melody, a silence and two play equations of them.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int kRate = 8000;
+// The K720 speech coding the converter writes a WAVE sound in.
+constexpr int kChipSpeechFormat = 44;
 
 void Put16(std::string& b, uint32_t v) {
   b += static_cast<char>(v & 0xFF);
@@ -82,8 +84,9 @@ svresmgr::ResourceData Sound(int id, int kind, const char* file, int format, int
 std::string Resources() {
   svresmgr::ModelData d;
   d.chip = "K720A050";
-  d.resources.push_back(Sound(1, kResSpeech, "hello.wav", svresmgr::FormatOfExtension(".wav"), kRate, 0.25f));
-  d.resources.push_back(Sound(2, kResSpeech, "world.wav", svresmgr::FormatOfExtension(".wav"), kRate, 0.375f));
+  // The speech sounds are coded in the chip's speech format on conversion.
+  d.resources.push_back(Sound(1, kResSpeech, "hello.wav", kChipSpeechFormat, kRate, 0.25f));
+  d.resources.push_back(Sound(2, kResSpeech, "world.wav", kChipSpeechFormat, kRate, 0.375f));
   d.resources.push_back(Sound(3, kResMelody, "tune.mid", svresmgr::FormatOfExtension(".mid"), 0, 2.0f));
   svresmgr::ResourceData pause;
   pause.id = 4;
@@ -94,11 +97,11 @@ std::string Resources() {
   greeting.id = 1;
   greeting.name = "Greeting";
   greeting.entries = {{1, 1, 100, 0, 0}, {4, 1, 100, 0, 0}, {2, 1, 100, 0, 0}};
-  // The speech chip has no MIDI channel for an equation: the melody is played by the script alone.
   svresmgr::EquationData twice;
   twice.id = 2;
   twice.name = "HelloTwice";
   twice.entries = {{1, 2, 80, 0, 0}};
+  // The speech chip has no MIDI channel for an equation: the script plays the melody by its label.
   d.equations = {greeting, twice};
   return svresmgr::WriteQres(d);
 }
@@ -133,13 +136,13 @@ constexpr const char kProject[] =
     "Extensions = .qres\n";
 
 constexpr const char kMainScript[] =
-    "; Main script: greets, pauses, greets again, then plays the tune and waits.\n"
+    "; Main script: plays the greeting (hello, a pause, world), hello twice, then the tune, and waits.\n"
     "INCLUDE \"sample.inc\"\n"
     "\n"
     "Main:\n"
-    "    PLAY hello          ; the first greeting\n"
-    "    PLAY world\n"
-    "    PLAY tune\n"
+    "    PLAY Greeting       ; the play equations of the resource file\n"
+    "    PLAY HelloTwice\n"
+    "    PLAY _TUNE.MID      ; the melody by its resource label\n"
     "    DW   LOOP_COUNT, Main\n"
     "Idle: NOP\n"
     "    DW   Idle\n";

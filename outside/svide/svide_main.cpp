@@ -200,6 +200,8 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
   code.hasAssembler = code.hasLinker = true;
   code.assembler.modulePath = "K720Asm.dll";
   code.linker.modulePath = "K720Link.dll";
+  // The shell's object suffix, which the resource pipeline's objects share.
+  code.outputExtension = ".oc";
   C_HostProjectNode* resources = nullptr;
   if (I_ProjectFolderList* folders = manager->GetFolders()) {
     for (int i = 0; i < folders->GetCount(); ++i) {

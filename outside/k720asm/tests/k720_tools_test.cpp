@@ -78,13 +78,6 @@ class K720Tools : public ::testing::Test {
     return runLink(&r);
   }
 
-  std::vector<int> Words(const std::string& image) {
-    std::vector<int> w;
-    for (size_t i = 0; i + 1 < image.size(); i += 2)
-      w.push_back(static_cast<unsigned char>(image[i]) | (static_cast<unsigned char>(image[i + 1]) << 8));
-    return w;
-  }
-
   // A resource object with one data section and its public label, as the resource pipeline writes one.
   std::string ResourceObject(const std::string& name, const std::string& data) {
     std::string path = dir + name + ".oc";
@@ -176,22 +169,25 @@ TEST_F(K720Tools, ErrorInAnIncludedFileNamesThatFile) {
 TEST_F(K720Tools, PlayResolvesTheResourceAddressBeyondTenBits) {
   Write("main.asm", "Main: PLAY hello\n PLAY big\n DW Main\n");
   ASSERT_EQ(Assemble("main.asm"), 1);
-  std::string big(1100, '\x5A');
+  // Resource binaries are ROM words already, two bytes each; an odd byte is padded.
+  std::string big(2200, '\x5A');
   ResourceObject("big", big);
-  ResourceObject("hello", "HELLO");
-  ASSERT_EQ(Link({"main.obj", "big.oc", "hello.oc"}, "Demo.bin"), 1) << ::testing::PrintToString(Records());
-  std::vector<int> w = Words(Read(dir + "Demo.bin"));
-  ASSERT_EQ(w.size(), 7u + 1100u + 5u);
-  // Code first (7 words), then big at 7, then hello at 7 + 1100 = 1107 = 1 * 1024 + 83.
-  EXPECT_EQ(std::vector<int>(w.begin(), w.begin() + 7), (std::vector<int>{0x3C0, 1, 83, 0x3C0, 0, 7, 0}));
-  EXPECT_EQ(w[7], 0x5A);
-  std::string hello;
-  for (size_t i = 1107; i < w.size(); ++i) hello += static_cast<char>(w[i]);
-  EXPECT_EQ(hello, "HELLO");
+  ResourceObject("HELLO", "HELLO");
+  ASSERT_EQ(Link({"main.obj", "big.oc", "HELLO.oc"}, "Demo.bin"), 1) << ::testing::PrintToString(Records());
+  std::string image = Read(dir + "Demo.bin");
+  ASSERT_EQ(image.size(), 2u * (7u + 1100u + 3u));
+  // Code first (7 words, the value in the upper 10 bits of each pair), then big at 7, then HELLO at
+  // 7 + 1100 = 1107 = 1 * 1024 + 83, found although PLAY names it in small letters.
+  std::vector<int> values;
+  for (size_t i = 0; i < 7; ++i)
+    values.push_back(((static_cast<unsigned char>(image[2 * i]) << 8) | static_cast<unsigned char>(image[2 * i + 1])) >> 6);
+  EXPECT_EQ(values, (std::vector<int>{0x3C0, 1, 83, 0x3C0, 0, 7, 0}));
+  EXPECT_EQ(image.substr(14, 2), "\x5A\x5A");
+  EXPECT_EQ(image.substr(2 * 1107), std::string("HELLO") + '\0');
   std::string map = Read(dir + "Demo.map");
-  EXPECT_NE(map.find("  000453 hello\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("  000453      5 resource hello " + dir + "hello.oc"), std::string::npos) << map;
-  EXPECT_NE(map.find("Total size of used memory ( 1112) words"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000453 HELLO\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000453      3 resource HELLO " + dir + "HELLO.oc"), std::string::npos) << map;
+  EXPECT_NE(map.find("Total size of used memory ( 1110) words"), std::string::npos) << map;
 }
 
 TEST_F(K720Tools, UndefinedAndDoubleNamesFailTheLinkWithoutImage) {

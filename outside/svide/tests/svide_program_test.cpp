@@ -151,19 +151,27 @@ TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
   EXPECT_TRUE(r.out.empty());
 }
 
-TEST_F(SvIDEProgram, SampleProjectAssemblesBothSourcesAndReportsEveryRecord) {
+TEST_F(SvIDEProgram, SampleProjectBuildsToItsImageAndMap) {
   std::string folder = Sample();
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(r.Has("1 : Sample.qres")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 0 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has("1 : sound.asm - 0 error(s), 0 warning(s)")) << r.out;
-  std::string object = ReadAll(folder + "Code_Release/main.obj");
+  EXPECT_TRUE(r.Has("1 : Process hello.wav .....")) << r.out;
+  EXPECT_TRUE(r.Has("1 : Linking Code ...")) << r.out;
+  ASSERT_FALSE(r.Lines().empty());
+  EXPECT_EQ(r.Lines().back(), "1 : Sample.bin - 0 error(s), 0 warning(s)");
+  for (const std::string& l : r.Lines()) EXPECT_NE(l.rfind("3 ", 0), 0u) << l;
+  std::string object = ReadAll(folder + "Code_Release/main.oc");
   EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
-  EXPECT_NE(object.find("W 3c0\nR hello 1\nR hello 2\n"), std::string::npos) << object;
-  // The exit status follows the records: 0 only without an error record.
-  bool error = false;
-  for (const std::string& l : r.Lines()) error = error || l.rfind("3 ", 0) == 0;
-  EXPECT_EQ(r.status, error ? 1 : 0) << r.out << r.err;
+  EXPECT_NE(object.find("W 3c0\nR Greeting 1\nR Greeting 2\n"), std::string::npos) << object;
+  // Every resource and equation object is placed after the code, and the script's PLAY words name them.
+  std::string map = ReadAll(folder + "Code_Release/Sample.map");
+  for (const char* name : {" _HELLO.WAV\r\n", " _WORLD.WAV\r\n", " _TUNE.MID\r\n", " _{200}.SIL\r\n", " GREETING\r\n",
+                           " HELLOTWICE\r\n"})
+    EXPECT_NE(map.find(name), std::string::npos) << name << map;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Sample.rpt"));
 }
 
 TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
@@ -180,18 +188,19 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("Total size of used memory ( 8) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
   ASSERT_EQ(image.size(), 5u + 16u + 5u);  // the program's head and tail lines around 8 words
-  auto word = [&](int i) { return (unsigned char)image[5 + 2 * i] | ((unsigned char)image[6 + 2 * i] << 8); };
+  // Each word in two bytes, high byte first, the value in the upper 10 bits.
+  auto word = [&](int i) { return (((unsigned char)image[5 + 2 * i] << 8) | (unsigned char)image[6 + 2 * i]) >> 6; };
   std::vector<int> words;
   for (int i = 0; i < 8; ++i) words.push_back(word(i));
   EXPECT_EQ(words, (std::vector<int>{3, 0, 3, 0x200, 12, 3, 7, 0}));
 
   struct stat before {};
-  ASSERT_EQ(stat((folder + "Code_Release/main.obj").c_str(), &before), 0);
+  ASSERT_EQ(stat((folder + "Code_Release/main.oc").c_str(), &before), 0);
   Outcome again = SvIDE({"build", folder + "Code.sprj"});
   EXPECT_EQ(again.status, 0) << again.out;
   EXPECT_FALSE(again.Has("1 : Assembling Code ...")) << again.out;
   struct stat after {};
-  ASSERT_EQ(stat((folder + "Code_Release/main.obj").c_str(), &after), 0);
+  ASSERT_EQ(stat((folder + "Code_Release/main.oc").c_str(), &after), 0);
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
 
@@ -208,7 +217,7 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 6: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
   EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
-  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.obj"));
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.oc"));
   EXPECT_NE(r.err.find("the build of " + folder + "Code.sprj failed"), std::string::npos);
 }
 
