@@ -434,29 +434,143 @@ bool C_EnhancedADPCM2Codec::ChooseTable(const WORD* frame, int* codes, BYTE* ste
   for (int i1 = 0; i1 < 8; ++i1) {
     for (int i2 = 0; i2 < 8; ++i2) {
       for (int t = 0; t < tables; ++t) {
-        RestoreState(start);
-        SetCoefficients(i1, i2);
-        SetTableSelector(t);
         uint64_t sum;
         bool failed;
-        if (TrialEncode(frame, count, trialCodes, trialSteps, best, sum, failed)) {
+        S_TrialState trialEnd;
+        bool complete;
+        if (m_referenceTrials) {
+          RestoreState(start);
+          SetCoefficients(i1, i2);
+          SetTableSelector(t);
+          complete = TrialEncode(frame, count, trialCodes, trialSteps, best, sum, failed);
+          trialEnd = SaveState();
+        } else {
+          complete = FastTrial(frame, count, kEnhancedIndexAdjust[t], i1, i2, trialCodes, trialSteps, best, sum,
+                               failed, trialEnd);
+        }
+        if (complete) {
           best = sum;
           bestTable = t;
           bestI1 = i1;
           bestI2 = i2;
           std::copy(trialCodes, trialCodes + count, codes);
           std::copy(trialSteps, trialSteps + count, stepIndices);
-          end = SaveState();
+          end = trialEnd;
         } else if (failed) {
           return false;
         }
       }
     }
   }
-  if (bestTable < 0) return false;
+  if (bestTable < 0) {
+    RestoreState(start);
+    return false;
+  }
   SetCoefficients(bestI1, bestI2);
   SetTableSelector(bestTable);
   RestoreState(end);
+  return true;
+}
+
+bool C_EnhancedADPCM2Codec::FastTrial(const WORD* frame, int count, const int16_t* indexAdjust, int i1, int i2,
+                                      int* codes, BYTE* stepIndices, uint64_t stopAt, uint64_t& sum, bool& failed,
+                                      S_TrialState& end) const {
+  // The encoding path of EncodeSample with this class's Quantize / Dequantize / PrepareSample / CommitSample
+  // (the class is final, so no other override can take part).
+  const int stepTop = m_stepCount - 1;
+  const int16_t* steps = m_steps.data();
+  const int lowest = m_smallestDiff, highest = m_largestDiff, mid = m_midLevel;
+  const int q = 1 << (m_sampleBits > 10 ? m_sampleBits - 10 : 0);
+  const int16_t limit = m_stepLimit;
+  const int magnitudeMask = m_codeMask >> 1;
+  const int codeMask = m_codeMask;
+  const int codeBits = m_codeBits;
+  int16_t stepIndex = m_stepIndex;
+  int16_t markerRun = m_markerRun;
+  int firstCode = m_firstCodeFlag;
+  int16_t y1 = m_y1, y2 = m_y2;
+  int prediction = m_prediction;
+  auto dequantize = [&](int code, int16_t& index) {
+    const int step = steps[std::clamp<int>(index, 0, stepTop)];
+    int diff = step >> 3;
+    if (code & 4) diff += step;
+    if (code & 2) diff += step >> 1;
+    if (code & 1) diff += step >> 2;
+    if (code & 8) diff = -diff;
+    int16_t i = static_cast<int16_t>(index + indexAdjust[code & magnitudeMask]);
+    if (i < 0) i = 0;
+    if (i > stepTop) i = static_cast<int16_t>(stepTop);
+    index = i;
+    int r = std::clamp(static_cast<int16_t>(prediction) + diff, lowest, highest);
+    if (firstCode) r = (r / q) * q;
+    if (index > limit) index = limit;
+    return r;
+  };
+  auto quantize = [&](int difference) {
+    int step = steps[std::clamp<int>(stepIndex, 0, stepTop)];
+    int code = 0;
+    if (difference < 0) {
+      code = 8;
+      difference = -difference;
+    }
+    for (int bit = 4; bit; bit >>= 1) {
+      if (difference > step) {
+        difference -= step;
+        code |= bit;
+      }
+      step >>= 1;
+    }
+    return code;
+  };
+  auto accepted = [&](int c, int value) {
+    const bool blocked = markerRun == 3 && (c & codeMask) == 0;
+    return value >= lowest && value <= highest && !blocked;
+  };
+  sum = 0;
+  failed = false;
+  for (int k = 0; k < count; ++k) {
+    prediction = Predict(i1, i2, y1, y2);
+    const int sample = frame[k];
+    int code = quantize(sample - mid - prediction);
+    int16_t index = stepIndex;
+    int r = dequantize(code, index);
+    while (!accepted(code, r)) {
+      int magnitude = code & magnitudeMask;
+      bool last = false;
+      if (magnitude == 0) {
+        code ^= 8;
+        last = true;
+      } else {
+        --magnitude;
+        code = (code & 8) | magnitude;
+        if (magnitude < codeBits / 2) last = true;
+      }
+      index = stepIndex;
+      r = dequantize(code, index);
+      if (last) break;
+    }
+    if (!accepted(code, r)) {
+      failed = true;
+      return false;
+    }
+    if (code == 15 && (markerRun == 0 || markerRun == 2))
+      ++markerRun;
+    else if (code == 0 && markerRun == 1)
+      markerRun = 2;
+    else
+      markerRun = 0;
+    prediction = r;
+    stepIndex = index;
+    y2 = y1;
+    y1 = static_cast<int16_t>(prediction);
+    firstCode = 0;
+    codes[k] = code;
+    stepIndices[k] = static_cast<BYTE>(stepIndex);
+    const int64_t e = static_cast<int64_t>(sample) - (mid + prediction);
+    sum += static_cast<uint64_t>(e * e);
+    if (sum >= stopAt) return false;
+  }
+  end = {stepIndex, prediction, markerRun, firstCode, y1, y2};
   return true;
 }
 

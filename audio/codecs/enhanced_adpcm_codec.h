@@ -127,7 +127,7 @@ class C_EnhancedADPCMCodec : public C_ADPCMEncDec {
 
 // E2A: 16-bit samples, second-order predictor with coefficients 0.5 + 0.125 i1 and -0.5 + 0.125 i2 chosen per
 // frame; the frame header's second byte holds i2 << 3 | i1.
-class C_EnhancedADPCM2Codec : public C_EnhancedADPCMCodec {
+class C_EnhancedADPCM2Codec final : public C_EnhancedADPCMCodec {
  public:
   C_EnhancedADPCM2Codec(BYTE sampleBits = 16, int adaptiveLimit = 1, int tableSearch = 1, int keepHistory = 1);
 
@@ -156,6 +156,8 @@ class C_EnhancedADPCM2Codec : public C_EnhancedADPCMCodec {
   int GetY2() const { return m_y2; }
   int GetI1() const { return m_i1; }
   int GetI2() const { return m_i2; }
+  // Tests: the trials through the virtual sample path (the reference of the inlined one).
+  void UseReferenceTrials(bool on) { m_referenceTrials = on; }
   void SetCoefficients(int i1, int i2) {
     m_i1 = static_cast<BYTE>(i1 & 7);
     m_i2 = static_cast<BYTE>(i2 & 7);
@@ -167,10 +169,18 @@ class C_EnhancedADPCM2Codec : public C_EnhancedADPCMCodec {
   void PrepareSample() override;
   void CommitSample() override;
 
+ private:
+  // TrialEncode of one coefficient pair and table with the sample path of this class inlined: the same codes,
+  // step indices and sum, but the state lives in locals and goes back to the members only when asked.
+  bool FastTrial(const WORD* frame, int count, const int16_t* indexAdjust, int i1, int i2, int* codes,
+                 BYTE* stepIndices, uint64_t stopAt, uint64_t& sum, bool& failed, S_TrialState& end) const;
+
+ protected:
   int16_t m_y1 = 0;
   int16_t m_y2 = 0;
   BYTE m_i1 = 0;
   BYTE m_i2 = 0;
   int m_keepHistory;
   bool m_decoding = false;
+  bool m_referenceTrials = false;
 };

@@ -232,4 +232,26 @@ TEST(EnhancedAdpcm2, HistoryCarriesAcrossEncodings) {
   EXPECT_GT(speech_test::SnrDb(b, db.data(), 1500, 16), 12.0);
 }
 
+TEST(EnhancedAdpcm2, InlinedTrialsCodeExactlyAsTheVirtualSamplePath) {
+  // Speech, full-scale noise (the marker rule and clamps) and silence, with and without the preamble, at 16
+  // and 12 bits: every byte and step index must match the reference trials.
+  struct Case {
+    std::vector<WORD> samples;
+    BYTE bits;
+    DWORD flags;
+  };
+  const Case cases[] = {{speech_test::Voiced(9000, 16), 16, 0}, {speech_test::Noise(5000, 16, 1.0), 16, 1},
+                        {speech_test::Voiced(4200, 12, 8000, 210, 0.95), 12, 2},
+                        {speech_test::Silence(700, 16), 16, 0}};
+  for (const Case& c : cases) {
+    C_EnhancedADPCM2Codec fast(c.bits, 1, 1, 1), reference(c.bits, 1, 1, 1);
+    reference.UseReferenceTrials(true);
+    const Encoded a = EncodeWith(fast, c.samples, c.flags), b = EncodeWith(reference, c.samples, c.flags);
+    ASSERT_NE(b.result, 0u);
+    EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(a.trace, b.trace);
+  }
+}
+
 }  // namespace
