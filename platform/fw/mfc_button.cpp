@@ -138,8 +138,20 @@ void CMFCButton::OnFillBackground(CDC* dc, const CRect& client) {
 void CMFCButton::OnDrawBorder(CDC* dc, CRect& client, UINT state) {
   RECT r = client;
   const bool pushed = (state & ODS_SELECTED) != 0 || m_bChecked;
-  ::DrawEdge(dc->m_hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
-  client.DeflateRect(2, 2);
+  switch (m_nFlatStyle) {
+    case BUTTONSTYLE_NOBORDERS:
+      break;
+    case BUTTONSTYLE_FLAT:
+      if (pushed || m_bHighlighted) ::DrawEdge(dc->m_hDC, &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+      break;
+    case BUTTONSTYLE_SEMIFLAT:
+      ::DrawEdge(dc->m_hDC, &r, pushed ? BDR_SUNKENOUTER : BDR_RAISEDINNER, BF_RECT);
+      break;
+    default:
+      ::DrawEdge(dc->m_hDC, &r, pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+      break;
+  }
+  client.DeflateRect(2, 2);  // the content keeps its place whatever the frame
 }
 
 void CMFCButton::OnDrawFocusRect(CDC* dc, const CRect& client) {

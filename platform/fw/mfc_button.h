@@ -38,6 +38,9 @@ class CMFCButton : public CButton {
   DECLARE_DYNAMIC(CMFCButton)
  public:
   enum AlignStyle { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_CENTER = 2 };
+  // 3D: a raised frame always; flat: a frame only under the mouse or pushed; semi-flat: a thin frame;
+  // no borders: never a frame.
+  enum FlatStyle { BUTTONSTYLE_3D = 0, BUTTONSTYLE_FLAT = 1, BUTTONSTYLE_SEMIFLAT = 2, BUTTONSTYLE_NOBORDERS = 3 };
   static constexpr int kImageHorzMargin = 10;
   static constexpr int kVertMargin = 5;
 
@@ -68,6 +71,7 @@ class CMFCButton : public CButton {
   BOOL m_bGrayDisabled = TRUE;
   BOOL m_bDrawFocus = TRUE;
   AlignStyle m_nAlignStyle = ALIGN_CENTER;
+  FlatStyle m_nFlatStyle = BUTTONSTYLE_3D;
 
   void PreSubclassWindow() override;
   void DrawItem(LPDRAWITEMSTRUCT item) override;

@@ -3,6 +3,42 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/gdi/bitmap_file.h"
+#include "platform/module/resources.h"
+
+namespace {
+
+// A 16 x 16 disc with a question mark; the corner keeps the button face so a greyed drawing finds it.
+std::vector<uint8_t> HelpImage(COLORREF disc) {
+  static const char* const kMark[7] = {" ### ", "#   #", "    #", "   # ", "  #  ", "     ", "  #  "};
+  const uint32_t face = gdi::ColorToPixel(::GetSysColor(COLOR_BTNFACE));
+  gdi::Surface s(16, 16, face);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const double dx = x - 7.5, dy = y - 7.5;
+      if (dx * dx + dy * dy <= 7.4 * 7.4) s.Set(x, y, gdi::ColorToPixel(disc));
+    }
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 5; ++x)
+      if (kMark[y][x] == '#') s.Set(6 + x, 4 + y, gdi::ColorToPixel(RGB(255, 255, 255)));
+  return gdi::EncodeBmp(s);
+}
+
+}  // namespace
+
+void SvRegisterHelpImages(HMODULE module) {
+  static std::mutex lock;
+  static std::set<HMODULE> done;
+  static const std::vector<uint8_t> normal = HelpImage(RGB(0, 84, 166)), hot = HelpImage(RGB(0, 120, 215));
+  std::lock_guard<std::mutex> hold(lock);
+  if (!done.insert(module).second) return;
+  sys::RegisterResource(module, RT_BITMAP, IDB_SV_HELP, normal.data(), normal.size());
+  sys::RegisterResource(module, RT_BITMAP, IDB_SV_HELP_HOT, hot.data(), hot.size());
+}
 
 void CSvMFCButton::OnDraw(CDC* dc, const CRect& rect, UINT state) {
   HDC h = dc->m_hDC;

@@ -4,6 +4,12 @@
 
 #include "platform/fw/mfc_button.h"
 
+// The pages' help images: bitmap 3005 (a question mark on a blue disc) and 3006 (its look under the
+// mouse), registered once for the module.
+constexpr UINT IDB_SV_HELP = 3005;
+constexpr UINT IDB_SV_HELP_HOT = 3006;
+void SvRegisterHelpImages(HMODULE module);
+
 class CSvMFCButton : public CMFCButton {
  protected:
   void OnDraw(CDC* dc, const CRect& rect, UINT state) override;

@@ -69,4 +69,26 @@ TEST_F(MfcButtonTest, HoverAndToolTip) {
   EXPECT_EQ(std::string(b.GetTooltip()), "");
 }
 
+TEST_F(MfcButtonTest, FrameByFlatStyle) {
+  // The top-left pixel is the frame's when there is one, the face's otherwise.
+  struct Case {
+    CMFCButton::FlatStyle style;
+    bool hot;
+    bool framed;
+  } cases[] = {{CMFCButton::BUTTONSTYLE_3D, false, true},       {CMFCButton::BUTTONSTYLE_NOBORDERS, true, false},
+               {CMFCButton::BUTTONSTYLE_FLAT, false, false},    {CMFCButton::BUTTONSTYLE_FLAT, true, true},
+               {CMFCButton::BUTTONSTYLE_SEMIFLAT, false, true}};
+  int id = 10;
+  for (const Case& c : cases) {
+    CMFCButton b;
+    ASSERT_TRUE(b.Create("", WS_CHILD | WS_VISIBLE, CRect(0, 0, 30, 20), &parent, id++));
+    b.m_nFlatStyle = c.style;
+    b.SetHighlighted(c.hot);
+    gdi::Surface shot;
+    ASSERT_TRUE(gdi::CaptureWindow(b.m_hWnd, &shot));
+    const bool framed = gdi::PixelToColor(shot.At(0, 0)) != ::GetSysColor(COLOR_BTNFACE);
+    EXPECT_EQ(framed, c.framed) << c.style << c.hot;
+  }
+}
+
 }  // namespace

@@ -143,4 +143,18 @@ TEST_F(SvMfcButtonTest, GoldenLooks) {
   wiztest::ExpectGolden(parent.m_hWnd, "sv_mfc_button_looks.png");
 }
 
+TEST_F(SvMfcButtonTest, HelpButtonsOfThePagesShowTheRegisteredImagesWithoutAFrame) {
+  SvRegisterHelpImages(AfxGetResourceHandle());
+  Button& normal = Make("", 23, 23);
+  Button& hot = Make("", 23, 23);
+  for (Button* b : {&normal, &hot}) {
+    b->m_nFlatStyle = CMFCButton::BUTTONSTYLE_NOBORDERS;
+    b->SetImage(IDB_SV_HELP, IDB_SV_HELP_HOT);
+    b->SetTooltip("Help");
+    EXPECT_EQ(b->GetImageSize().cx, 16);
+  }
+  hot.SetHighlighted(TRUE);
+  wiztest::ExpectGolden(parent.m_hWnd, "sv_mfc_button_help.png");
+}
+
 }  // namespace
