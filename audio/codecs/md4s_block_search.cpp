@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float kGamma1 = 0.9f;
@@ -28,6 +32,26 @@ inline int QuotientCode(float q, float step, float inverse) {
   const float nearHalf = std::fabs(a - static_cast<float>(static_cast<int>(a)) - 0.5f);
   if (nearHalf < 1.0e-4f) return RoundAway(q / step);
   return static_cast<int>(t >= 0.0f ? t + 0.5f : t - 0.5f);
+}
+
+// One step of the transposed filter's delay line, st[k] = num[k] in + st[k+1] - den[k] y: taps 1..8 four at a
+// time (the same multiplies, adds and subtracts in the same order per tap, so the same bits), 9 and 10 alone.
+inline void FilterStep(float* st, const float* num, const float* den, float in, float y) {
+#if defined(__SSE2__)
+  const __m128 vin = _mm_set1_ps(in), vy = _mm_set1_ps(y);
+  const __m128 next1 = _mm_loadu_ps(st + 2), next2 = _mm_loadu_ps(st + 6);
+  const float next9 = st[10];
+  const __m128 a = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(num + 1), vin), next1),
+                              _mm_mul_ps(_mm_loadu_ps(den + 1), vy));
+  const __m128 b = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_loadu_ps(num + 5), vin), next2),
+                              _mm_mul_ps(_mm_loadu_ps(den + 5), vy));
+  _mm_storeu_ps(st + 1, a);
+  _mm_storeu_ps(st + 5, b);
+  st[9] = num[9] * in + next9 - den[9] * y;
+#else
+  for (int k = 1; k < 10; ++k) st[k] = num[k] * in + st[k + 1] - den[k] * y;
+#endif
+  st[10] = num[10] * in - den[10] * y;
 }
 
 inline int Key(int c1, int c2, int stepIndex, int range) {
@@ -198,8 +222,7 @@ void C_Md4sBlockSearch::RunLanes(S_Lane* lanes, int count, const float* x, int n
       const float in = xm - static_cast<float>(v);
       float* st = l.state.data();
       const float y = in + st[1];
-      for (int k = 1; k < 10; ++k) st[k] = num[k] * in + st[k + 1] - den[k] * y;
-      st[10] = num[10] * in - den[10] * y;
+      FilterStep(st, num, den, in, y);
       l.sum += static_cast<double>(y) * y;
       if (l.sum > best.error) continue;
       l.y2 = l.y1;
@@ -239,21 +262,39 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     l.hi = 7;
     return l;
   };
-  // The guess first, so that the other trials stop early.
+  // The guess first, then the pairs around it, so that the other trials stop early. The order cannot change
+  // the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
   lanes[0] = lane(guessC1, guessC2, guessStep);
   RunLanes(lanes.data(), 1, x, n, best);
+  bool tried[kPairs][kPairs] = {};
   int count = 0, pairs = 0;
-  for (int c1 = -7; c1 <= 7; ++c1)
-    for (int c2 = -7; c2 <= 7; ++c2) {
-      for (int s = fromStep; s <= toStep; ++s) {
-        if (c1 == guessC1 && c2 == guessC2 && s == guessStep) continue;
-        lanes[static_cast<size_t>(count++)] = lane(c1, c2, s);
-      }
-      if (++pairs == pairsPerBatch || (c1 == 7 && c2 == 7)) {
-        RunLanes(lanes.data(), count, x, n, best);
-        count = pairs = 0;
-      }
+  auto addPair = [&](int c1, int c2, bool last) {
+    tried[c1 + 7][c2 + 7] = true;
+    for (int s = fromStep; s <= toStep; ++s) {
+      if (c1 == guessC1 && c2 == guessC2 && s == guessStep) continue;
+      lanes[static_cast<size_t>(count++)] = lane(c1, c2, s);
     }
+    if (++pairs == pairsPerBatch || last) {
+      RunLanes(lanes.data(), count, x, n, best);
+      count = pairs = 0;
+    }
+  };
+  const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+  int nearCount = 0;
+  for (const auto& d : near)
+    if (std::abs(guessC1 + d[0]) <= 7 && std::abs(guessC2 + d[1]) <= 7) ++nearCount;
+  for (const auto& d : near) {
+    const int c1 = guessC1 + d[0], c2 = guessC2 + d[1];
+    if (std::abs(c1) > 7 || std::abs(c2) > 7) continue;
+    addPair(c1, c2, --nearCount == 0);
+  }
+  int rest = kPairs * kPairs;
+  for (int c1 = -7; c1 <= 7; ++c1)
+    for (int c2 = -7; c2 <= 7; ++c2)
+      if (tried[c1 + 7][c2 + 7]) --rest;
+  for (int c1 = -7; c1 <= 7; ++c1)
+    for (int c2 = -7; c2 <= 7; ++c2)
+      if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2, --rest == 0);
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.
     best.c1 = best.c2 = 0;
