@@ -129,6 +129,7 @@ void C_BuildK720::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
   if (m_pSettings) m_pSettings->SetProperty(1, probe ? 1 : 0);
   if (strncasecmp(m_chipName.GetString(), "K720C", 5) == 0) m_buildOptions.m_nSysClockFreq = 4096000;
   m_projectFolder = ProjectFolder();
+  m_lmtAgent.Bind(host, m_pNode0);
   m_pIOSettings = nullptr;
   m_pSynthLib = nullptr;
   if (m_pStatOwner) {
@@ -705,8 +706,9 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     }
   }
   if (script) SetResourceManagerChip();
-  // 6. Template refresh, light/IO files, "RamVar.ini" and the wizard's files of a program project come
-  //    with the program-project preparation; nothing to generate here yet.
+  // 6. The light/IO files and "RamVar.ini" of a program project.
+  if (program && !m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1))
+    return 0;
   // 7.
   char outputFolder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);
@@ -718,8 +720,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     int ok = GenerateResourceInfo(0, nullptr);
     if (!ok || m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
   }
-  // 9. The light/IO script source exists or is made by the light/IO agent.
-  int result = 1;
+  // 9. The light/IO source exists or is made by the light/IO agent.
+  int result = m_lmtAgent.EnsureSource(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq);
   // 10.
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);

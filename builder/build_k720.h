@@ -9,6 +9,7 @@
 
 #include "base/chip_info_loader.h"
 #include "builder/build_base.h"
+#include "builder/build_program_lmt.h"
 #include "builder/build_util.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "project/build_options_k720.h"
@@ -127,6 +128,7 @@ class C_BuildK720 final : public C_BuildBase {
   std::string GetCheckListPath();
   void CopyCheckList(const char* linked);
   std::vector<unsigned char> m_memoryTable;  // sent by reference, kept for the builder's life
+  C_BuildLMTAgent m_lmtAgent;
 
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);

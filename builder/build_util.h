@@ -26,6 +26,9 @@ class C_BuildUtil {
   void SetOwner(HWND owner) { m_hOwner = owner; }
   // The object the module's "CreateServiceInstance" gives for kind 1; the module is loaded once.
   void* CreateService(const char* moduleName, const char* caption);
+  // The light/IO utility service of "LumetraUtil.dll" in the builder's folder, null without it.
+  void* CreateLumetraUtilService(const char* caption);
+  void FreeLumetraUtil();
   // Nonzero on success; 1 without copying when the user keeps an existing target.
   int CopyTemplateFile(const char* templatePath, const char* targetPath, const char* caption);
   static int CountKsfFiles(svide::I_ProjectNode* node);

@@ -47,3 +47,28 @@ TEST_F(ProgramOutputs, BuildSendsTheMemoryTableAndCopiesTheCheckList) {
   EXPECT_TRUE(pfs::IsRegularFile(Out("CheckList_K720AB.Doc")));
   EXPECT_EQ(Lines().back(), "1 : Demo.bin - 0 error(s), 0 warning(s)");
 }
+
+TEST_F(ProgramOutputs, BuildWritesTheLightIOSourceAndRamVarIni) {
+  settings.targetKind = 1;
+  AddSource("main.asm", "NOP\n");
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  std::string source;
+  ASSERT_TRUE(pfs::ReadTextFile(folder + "LMT_SR.asm", source));
+  EXPECT_NE(source.find("K720A050"), std::string::npos);
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "RamVar.ini"));
+  // The light/IO source is assembled with the program's sources.
+  EXPECT_TRUE(pfs::IsRegularFile(Out("LMT_SR.obj")));
+}
+
+TEST_F(ProgramOutputs, LibraryBuildOnlyMakesAMissingLightIOSource) {
+  settings.targetKind = 2;
+  AddSource("main.asm", "NOP\n");
+  Write("LMT_SR.asm", "; mine\n\tNOP\n");
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  std::string source;
+  ASSERT_TRUE(pfs::ReadTextFile(folder + "LMT_SR.asm", source));
+  EXPECT_EQ(source, "; mine\n\tNOP\n");
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "RamVar.ini"));
+}
