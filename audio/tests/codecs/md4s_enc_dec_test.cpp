@@ -281,4 +281,24 @@ TEST(Md4sEncDec, EncodingsAreRepeatable) {
   EXPECT_EQ(Encode(b, s), first);
 }
 
+// The block search's exact choices, pinned on speech, loud speech and noise: FNV-1a of each whole stream.
+TEST(Md4sEncDec, StreamsAreBitForBitTheSearchsChoices) {
+  struct Case {
+    std::vector<WORD> samples;
+    uint64_t hash;
+  };
+  const Case cases[] = {{To16(speech_test::Voiced(6000)), 0x939b95cf37b97097ull},
+                        {To16(speech_test::Voiced(4000, 12, 8000, 210, 0.98)), 0xd7b9e80d32fdf947ull},
+                        {To16(speech_test::Noise(3000)), 0x611e402b1a42aadcull}};
+  for (const Case& c : cases) {
+    C_MD4SEncDec codec;
+    const auto stream = Encode(codec, c.samples);
+    ASSERT_FALSE(stream.empty());
+    uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    for (size_t i = 0; i < stream.size() * sizeof(stream[0]); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    EXPECT_EQ(h, c.hash) << std::hex << h;
+  }
+}
+
 }  // namespace

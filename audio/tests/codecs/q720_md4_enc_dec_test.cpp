@@ -222,4 +222,24 @@ TEST(Q720Md4EncDec, ChooseBlockLengthFollowsTheCodersState) {
   EXPECT_EQ(codec.ChooseBlockLength(onset.data(), thr, 7), 15);
 }
 
+// The block search's exact choices, pinned on speech, loud speech and noise: FNV-1a of each whole stream.
+TEST(Q720Md4EncDec, StreamsAreBitForBitTheSearchsChoices) {
+  struct Case {
+    std::vector<WORD> samples;
+    uint64_t hash;
+  };
+  const Case cases[] = {{To16(speech_test::Voiced(6000)), 0x9cf7bb2f7cea3ef9ull},
+                        {To16(speech_test::Voiced(4000, 12, 8000, 210, 0.98)), 0x3f5b3234a7057dd8ull},
+                        {To16(speech_test::Noise(3000)), 0xa02484391818da3dull}};
+  for (const Case& c : cases) {
+    C_Q720MD4EncDec codec;
+    const auto stream = Encode(codec, c.samples);
+    ASSERT_FALSE(stream.empty());
+    uint64_t h = 1469598103934665603ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stream.data());
+    for (size_t i = 0; i < stream.size() * sizeof(stream[0]); ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    EXPECT_EQ(h, c.hash) << std::hex << h;
+  }
+}
+
 }  // namespace
