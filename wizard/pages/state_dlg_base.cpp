@@ -44,8 +44,7 @@ const ui::DialogTemplate& StatePageTemplate() {
            WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER},
           {IDC_ENTRY_LIST, WC_LISTVIEW, "", 98, 22, 323, 201,
            WS_BORDER | WS_TABSTOP | WS_DISABLED | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER},
-          // The help button's face is its question mark.
-          {IDC_STATE_HELP, WC_BUTTON, "?", 7, 7, 18, 14, WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT},
+          {IDC_STATE_HELP, WC_BUTTON, "", 7, 7, 18, 14, WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT},
           {IDC_STATE_HINT, WC_EDIT, "", 274, 7, 50, 14, ES_AUTOHSCROLL, 0, true},
           {IDC_STATE_LOCATE, WC_BUTTON, "&Locate...", 371, 7, 50, 14, WS_TABSTOP | BS_PUSHBUTTON, 0, true},
           {IDC_STATE_DELETE, WC_BUTTON, "Delete", 320, 7, 50, 14, WS_TABSTOP | BS_PUSHBUTTON, 0, true},
@@ -90,6 +89,11 @@ BOOL C_StateDlgBase::OnInitDialog() {
     m_stateList.SubclassDlgItem(IDC_STATE_LIST, this);
     m_entryList.SubclassDlgItem(IDC_ENTRY_LIST, this);
     m_helpButton.SubclassDlgItem(IDC_STATE_HELP, this);
+    // Flat without borders, the help images, the tool tip "Help".
+    SvRegisterHelpImages(AfxGetResourceHandle());
+    m_helpButton.m_nFlatStyle = CMFCButton::BUTTONSTYLE_NOBORDERS;
+    m_helpButton.SetImage(IDB_SV_HELP, IDB_SV_HELP_HOT);
+    m_helpButton.SetTooltip("Help");
     m_hint.SubclassDlgItem(IDC_STATE_HINT, this);
     m_locateButton.SubclassDlgItem(IDC_STATE_LOCATE, this);
     m_deleteButton.SubclassDlgItem(IDC_STATE_DELETE, this);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/fw/fw.h"
+#include "wizard/controls/sv_mfc_button.h"
 #include "wizard/pages/state_drag.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
@@ -100,7 +101,7 @@ class C_StateDlgBase : public CDialogEx {
   CSvListCtrl m_stateList;
   CSvListCtrl m_entryList;
   CWnd m_hint;
-  CButton m_helpButton;
+  CSvMFCButton m_helpButton;
   CButton m_deleteButton, m_locateButton, m_enableAllButton, m_disableAllButton, m_generateButton;
   int m_nCurrentState = -1;
   I_ModuleStatInfoMgr* m_pInfoMgr = nullptr;
