@@ -269,6 +269,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (id) {
       case kCmdAddEquations: AddEquations(); return TRUE;
       case kCmdAddFiles: AddFiles(); return TRUE;
+      case kCmdAddAsOneEquation: AddAsOneEquation(); return TRUE;
       case kCmdMoveResourceUp: MoveResources(1); return TRUE;
       case kCmdRemoveResources: RemoveResources(); return TRUE;
       case kCmdShowInternal: ToggleShowFilter(0); return TRUE;

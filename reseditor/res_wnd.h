@@ -180,6 +180,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Add Equations (32782): one new equation per chosen sound file.
   void AddEquations();
   void AddEquationsFromFiles(const std::vector<std::string>& paths);
+  // Add as One Equation (32783): one new equation with an entry per chosen file.
+  void AddAsOneEquation();
+  void AddAsOneEquationFromFiles(const std::vector<std::string>& paths);
   // The format of new speech resources (also brings the channel count up to date).
   int GetDefaultSpeechFormat();
   std::vector<int> ExistingResourceIds();

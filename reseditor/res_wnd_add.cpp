@@ -164,3 +164,49 @@ void C_IDEResourceWndEx::AddFiles() {
   if (!m_manager) return;
   AddResourceFiles(ChooseFiles(BuildSoundFileFilter()));
 }
+
+void C_IDEResourceWndEx::AddAsOneEquationFromFiles(const std::vector<std::string>& paths) {
+  I_EquList* equations = EquationListModel();
+  if (!equations || !ResourceList()) return;
+  std::vector<int> existing = ExistingResourceIds();
+  S_AutoNaming rule = ReadAutoNaming();
+  int index = rule.startIndex;
+  std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+  while (equations->FindByName(name.c_str())) {
+    index += rule.ascending ? 1 : -1;
+    name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+  }
+  I_Equation* e = equations->Add(name.c_str());
+  if (!e) return;
+  e->SetExternal(0);
+  m_changeList = C_CUStringList();
+  std::vector<std::string> refused;
+  for (const std::string& path : paths) {
+    if (!IsValidResourceName(path.c_str(), 1)) {
+      refused.push_back(path);
+      continue;
+    }
+    if (I_Resource* r = FindOrAddFile(path, existing)) {
+      tagEquEntry entry{r->GetId(), 1, m_defaultVolume, 0, 0};
+      e->AddEntry(&entry);
+    }
+  }
+  if (e->GetEntryCount() > 0) {
+    EnableSoundsOfEnabledEquations();
+    RefreshSoundList();
+    RefreshEquationList();
+    RefreshDirectoryList();
+    SendChangeList();
+  } else {
+    equations->Remove(e->GetId());
+  }
+  MarkModified(1);
+  ReportRefusedFiles(refused);
+}
+
+void C_IDEResourceWndEx::AddAsOneEquation() {
+  if (!m_manager) return;
+  std::vector<std::string> paths = ChooseFiles(BuildTabFileFilter(kTabEquations));
+  if (paths.empty()) return;
+  AddAsOneEquationFromFiles(paths);
+}

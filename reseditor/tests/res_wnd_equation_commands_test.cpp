@@ -381,3 +381,17 @@ TEST(LcdList, DoubleClickOnEnableAndLocationColumns) {
   EXPECT_EQ(r->GetLocation(), kResLocationInternal);
   EXPECT_EQ(f.manager()->IsModified(), 1);
 }
+
+TEST_F(EquationCommands, AddAsOneEquationTakesEveryAcceptedFile) {
+  std::string b = f.dir.File("b.wav");
+  WriteWave(b, 8000, 10);
+  f.wnd()->AddAsOneEquationFromFiles({b, a});
+  EXPECT_EQ(Names().back(), "EQU0000");
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 4, 3), "b + a");
+  // Only refused names: no equation is left, but the file is marked modified.
+  f.manager()->SetModified(0);
+  uihost::answer_message_box(IDOK);
+  f.wnd()->AddAsOneEquationFromFiles({f.dir.File("bad name.wav")});
+  EXPECT_EQ(Names().size(), 5u);
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+}
