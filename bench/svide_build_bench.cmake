@@ -4,7 +4,7 @@ if(TARGET svide_build_bench)
   # The shell and every module its build loads, as far as the tree has them.
   foreach(module SvIDE svide_make_sample SvIDEWrap Harvel Ostrel Gantrel Forvin Build720 TFWizard720 GenRamVar720
                  pack MaskOptionK720 Partlore SvResMgrDll K720Asm K720Link Tunewright Korvath CSnd722x T744x CIns744x
-                 Melvask Sonwick KSSndEquParser K744AudEquParser Quorvel Stamvel)
+                 Melvask Sonwick KSSndEquParser K744AudEquParser Quorvel Stamvel LumetraUtil VIda720 silence_template)
     if(TARGET ${module})
       add_dependencies(svide_build_bench ${module})
     endif()
