@@ -25,13 +25,15 @@ inline int RoundAway(float q) {
 // RoundAway(q / step) without the divide on the sample chain: q times the reciprocal is within a few parts in
 // 1e7 of the quotient, so it rounds the same unless it lies next to a half (then the quotient is formed as
 // before). Beyond 9 only the sign counts: every caller clamps the code to -8..8 or forks on it.
+// The sign picks the half through copysign rather than a branch (the sign of a trial's residual is a coin toss
+// for the branch predictor); clamping to +/- 9 first gives the same +/- 9 and keeps the conversion in range.
 inline int QuotientCode(float q, float step, float inverse) {
-  const float t = q * inverse;
+  const float t = std::clamp(q * inverse, -9.0f, 9.0f);
   const float a = std::fabs(t);
-  if (a >= 9.0f) return t > 0.0f ? 9 : -9;
   const float nearHalf = std::fabs(a - static_cast<float>(static_cast<int>(a)) - 0.5f);
-  if (nearHalf < 1.0e-4f) return RoundAway(q / step);
-  return static_cast<int>(t >= 0.0f ? t + 0.5f : t - 0.5f);
+  if (nearHalf < 1.0e-4f) [[unlikely]]
+    return RoundAway(q / step);
+  return static_cast<int>(t + std::copysign(0.5f, t));
 }
 
 // One step of the transposed filter's delay line, st[k] = num[k] in + st[k+1] - den[k] y: taps 1..8 four at a
