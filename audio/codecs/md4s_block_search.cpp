@@ -28,7 +28,9 @@ inline int RoundAway(float q) {
 // The sign picks the half through copysign rather than a branch (the sign of a trial's residual is a coin toss
 // for the branch predictor); clamping to +/- 9 first gives the same +/- 9 and keeps the conversion in range.
 inline int QuotientCode(float q, float step, float inverse) {
-  const float t = std::clamp(q * inverse, -9.0f, 9.0f);
+  float t = q * inverse;
+  t = t > 9.0f ? 9.0f : t;  // minss / maxss, no branches
+  t = t < -9.0f ? -9.0f : t;
   const float a = std::fabs(t);
   const float nearHalf = std::fabs(a - static_cast<float>(static_cast<int>(a)) - 0.5f);
   if (nearHalf < 1.0e-4f) [[unlikely]]
