@@ -23,7 +23,9 @@ void ExpectMatchesGolden(HWND window, const std::string& name) {
   std::string err;
   ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
   const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  }
   gdi::Surface expected;
   ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
   if (!(expected == shot)) {
