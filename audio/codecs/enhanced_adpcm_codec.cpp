@@ -492,11 +492,11 @@ bool C_EnhancedADPCM2Codec::FastTrial(const WORD* frame, int count, const int16_
   int prediction = m_prediction;
   auto dequantize = [&](int code, int16_t& index) {
     const int step = steps[std::clamp<int>(index, 0, stepTop)];
-    int diff = step >> 3;
-    if (code & 4) diff += step;
-    if (code & 2) diff += step >> 1;
-    if (code & 1) diff += step >> 2;
-    if (code & 8) diff = -diff;
+    // Masks instead of branches: the code bits are data, not a pattern the predictor can learn.
+    int diff = (step >> 3) + (step & -((code >> 2) & 1)) + ((step >> 1) & -((code >> 1) & 1)) +
+               ((step >> 2) & -(code & 1));
+    const int negative = -((code >> 3) & 1);
+    diff = (diff ^ negative) - negative;
     int16_t i = static_cast<int16_t>(index + indexAdjust[code & magnitudeMask]);
     if (i < 0) i = 0;
     if (i > stepTop) i = static_cast<int16_t>(stepTop);
@@ -514,14 +514,31 @@ bool C_EnhancedADPCM2Codec::FastTrial(const WORD* frame, int count, const int16_
       difference = -difference;
     }
     for (int bit = 4; bit; bit >>= 1) {
-      if (difference > step) {
-        difference -= step;
-        code |= bit;
-      }
+      const int over = -static_cast<int>(difference > step);
+      difference -= step & over;
+      code |= bit & over;
       step >>= 1;
     }
     return code;
   };
+  // Predict(i1, i2, y1, y2) with each term's shift-and-add bits as masks fixed for the trial.
+  struct S_Term {
+    int m16, m8, m4, m2, m1, negative;
+    explicit S_Term(int sixteenths)
+        : m16(-((sixteenths >> 4) & 1)),
+          m8(-((sixteenths >> 3) & 1)),
+          m4(-((sixteenths >> 2) & 1)),
+          m2(-((sixteenths >> 1) & 1)),
+          m1(-(sixteenths & 1)),
+          negative((sixteenths & 0x80) ? -1 : 0) {}
+    int operator()(int y) const {
+      const int t = (y & m16) + ((y >> 1) & m8) + ((y >> 2) & m4) + ((y >> 3) & m2) + ((y >> 4) & m1);
+      return (t ^ negative) - negative;
+    }
+  };
+  const int a1 = 8 + 2 * (i1 & 7);
+  const int a2s = -8 + 2 * (i2 & 7);
+  const S_Term term1(a1), term2(a2s < 0 ? (0x80 | -a2s) : a2s);
   auto accepted = [&](int c, int value) {
     const bool blocked = markerRun == 3 && (c & codeMask) == 0;
     return value >= lowest && value <= highest && !blocked;
@@ -529,7 +546,7 @@ bool C_EnhancedADPCM2Codec::FastTrial(const WORD* frame, int count, const int16_
   sum = 0;
   failed = false;
   for (int k = 0; k < count; ++k) {
-    prediction = Predict(i1, i2, y1, y2);
+    prediction = std::clamp(term1(y1) + term2(y2), -32768, 32767);
     const int sample = frame[k];
     int code = quantize(sample - mid - prediction);
     int16_t index = stepIndex;
