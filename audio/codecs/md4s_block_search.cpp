@@ -88,7 +88,21 @@ void C_Md4sBlockSearch::Analyze() {
 }
 
 int C_Md4sBlockSearch::PairBound(const int* x, int from, int n, int y1, int y2, int* outC1, int* outC2) {
-  int best = 1 << 30, bestC1 = 0, bestC2 = 0;
+  // A few usual speech pairs first give a bound that lets most pairs stop after a few samples; starting the
+  // scan just above it keeps the result that of the plain scan (the first pair with the smallest value).
+  auto worstOf = [&](int c1, int c2) {
+    int worst = 0, p1 = y1, p2 = y2;
+    for (int m = from; m < n; ++m) {
+      worst = std::max(worst, std::abs(x[m] - (c1 * p1 + c2 * p2) / 4));
+      p2 = p1;
+      p1 = x[m];
+    }
+    return worst;
+  };
+  int seed = 1 << 30;
+  for (const auto& c : {std::array<int, 2>{4, 0}, {7, -3}, {6, -2}, {0, 0}})
+    seed = std::min(seed, worstOf(c[0], c[1]));
+  int best = seed == (1 << 30) ? seed : seed + 1, bestC1 = 0, bestC2 = 0;
   for (int c1 = -7; c1 <= 7; ++c1)
     for (int c2 = -7; c2 <= 7; ++c2) {
       int worst = 0, p1 = y1, p2 = y2;
@@ -248,22 +262,28 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   const int pairsPerBatch = std::max(1, kBatchTrials / steps);
   std::vector<S_Lane>& lanes = m_lanes;
   lanes.resize(static_cast<size_t>(2 * std::max(pairsPerBatch * steps, kBatchTrials)));
-  auto lane = [&](int c1, int c2, int stepIndex) {
-    S_Lane l;
+  // One filled lane per step (the reciprocal formed once); a trial is a copy with its pair set.
+  S_Lane templates[64];
+  for (int s = fromStep; s <= toStep; ++s) {
+    S_Lane& l = templates[s];
     l.state = m_filter.state;
     l.y1 = y1;
     l.y2 = y2;
     l.m = from;
     l.sum = 0.0;
-    l.step = m_steps[stepIndex];
+    l.step = m_steps[s];
     l.fstep = static_cast<float>(l.step);
     l.inverse = 1.0f / l.fstep;
-    l.c1 = c1;
-    l.c2 = c2;
-    l.stepIndex = stepIndex;
+    l.c1 = l.c2 = 0;
+    l.stepIndex = s;
     l.range = ranges == 1 ? 0 : -1;
     l.lo = -7;
     l.hi = 7;
+  }
+  auto lane = [&](int c1, int c2, int stepIndex) {
+    S_Lane l = templates[stepIndex];
+    l.c1 = c1;
+    l.c2 = c2;
     return l;
   };
   // The guess first, then the pairs around it, so that the other trials stop early. The order cannot change
