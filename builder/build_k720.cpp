@@ -434,15 +434,19 @@ int C_BuildK720::GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUSt
   return version;
 }
 
+uint32_t C_BuildK720::MaskOptionWord() {
+  const unsigned char* mask = m_maskOption.GetBuffer();
+  if (!mask || m_maskOption.GetSize() < 4) return 0;
+  return static_cast<uint32_t>(mask[0]) | static_cast<uint32_t>(mask[1]) << 8 | static_cast<uint32_t>(mask[2]) << 16 |
+         static_cast<uint32_t>(mask[3]) << 24;
+}
+
 // The family block is shared by the process until the next fill, as the packer expects.
 void C_BuildK720::FillPackParam(tagPackParam* record, const char* linked, const char* target, int version,
                                 int errorsAllowed, int warningsAllowed, int unused) {
   static int32_t s_block[4];
   C_BuildBase::FillPackParam(record, linked, target, version, errorsAllowed, warningsAllowed, unused);
-  uint32_t word = 0;
-  if (const unsigned char* mask = m_maskOption.GetBuffer(); mask && m_maskOption.GetSize() >= 4)
-    word = static_cast<uint32_t>(mask[0]) | static_cast<uint32_t>(mask[1]) << 8 | static_cast<uint32_t>(mask[2]) << 16 |
-           static_cast<uint32_t>(mask[3]) << 24;
+  uint32_t word = MaskOptionWord();
   if (IsQ720Family()) word &= 0x7c807fbbu;
   auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
   s_block[0] = static_cast<int32_t>(word);
@@ -662,7 +666,6 @@ bool C_BuildK720::AssembleGenerated(const C_CUString& source, int rebuildAll) {
 }
 
 int C_BuildK720::Build(int rebuildAll, int packOption) {
-  (void)packOption;
   // 1. Outputs of the last build leave the project.
   static const char* const kOldOutputs[] = {".map", ".rpt", ".frm", ".txt"};
   RemoveProjectFilesByExtension(kOldOutputs, 4);
@@ -790,8 +793,16 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     }
     ApplyMidiOptions();
     GetTargetFileName(target);
-    // Packing and the request forms come with the back end; the shell is told the forms it knows.
-    if (m_pProject && m_pProject->IsPackingConfigured() && m_pHost) {
+    bool packed = false;
+    if (result && !m_resourceInfoMode) {
+      int errorsLeft = MaxErrors() - m_errors;
+      int warningsLeft = MaxWarnings() - m_warnings;
+      packed = PackAndWriteRequestForms(rebuildAll, m_lastLinked.GetString(), target, errorsLeft, warningsLeft,
+                                        packOption) != 0;
+      if (!packed) result = 0;
+    }
+    // Without a packed image the shell is told the request forms it knows.
+    if (!packed && m_pProject && m_pProject->IsPackingConfigured() && m_pHost) {
       int n = m_pProject->GetRequestForms(nullptr);
       std::vector<char> forms(static_cast<size_t>(n > 0 ? n : 0) + 2, '\0');
       if (n > 0) m_pProject->GetRequestForms(forms.data());

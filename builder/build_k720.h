@@ -130,6 +130,17 @@ class C_BuildK720 final : public C_BuildBase {
   std::vector<unsigned char> m_memoryTable;  // sent by reference, kept for the builder's life
   C_BuildLMTAgent m_lmtAgent;
 
+  // Packing through the chip's packer module, the request forms and the options file.
+  int PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,
+                               int warningsAllowed, int value);
+  int WriteOptionsFile(const char* output);
+  // Writes the options file as "prjsetting.bin" in the temp folder; *(const char**)value gets its path.
+  int ExportProjectSettings(intptr_t value) override;
+  // The first four mask-option bytes, little-endian, unmasked.
+  uint32_t MaskOptionWord();
+  HMODULE LoadPacker();
+  std::string m_exportedSettings;
+
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);
   static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);

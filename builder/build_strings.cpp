@@ -21,11 +21,15 @@ const sys::StringEntry kStrings[] = {
     {IDS_BUILD_SUMMARY, "%s - %d error(s), %d warning(s)"},
     {IDS_BUILD_NOT_GENERATED, "%s: can't be generated!"},
     {IDS_BUILD_NO_FILES, "No file(s) in '%s' folder."},
+    {IDS_BUILD_USE_RELEASE,
+     "Please use 'Code_Release' target type in project options and build to generate 'request form'."},
     {IDS_BUILD_TOO_MANY_WARNINGS, "Error: Too Many Warning(s). (Exceed %d Warning(s))"},
     {IDS_BUILD_TOO_MANY_ERRORS, "Error: Too Many Error(s). (Exceed %d Error(s))"},
     {IDS_BUILD_FUTURE_SOURCE,
      "File time of source file %s is over system time!\nAdjust source file time for normal operation?"},
     {IDS_BUILD_FUTURE_OUTPUT, "File time of file %s is over system time. Deleted for normal operation."},
+    {IDS_BUILD_SYNTH_LIB_VERSION, "Synthesis library '%s' version is %s.%s.%s."},
+    {IDS_BUILD_PACKING, "Packing %s ..."},
 };
 
 sys::ResourceRegistrar gRegistrar(kStrings);

@@ -12,10 +12,13 @@ constexpr UINT IDS_BUILD_LINKING = 10019;          // "Linking %s ..."
 constexpr UINT IDS_BUILD_SUMMARY = 10021;          // "%s - %d error(s), %d warning(s)"
 constexpr UINT IDS_BUILD_NOT_GENERATED = 10041;    // "%s: can't be generated!"
 constexpr UINT IDS_BUILD_NO_FILES = 10042;         // "No file(s) in '%s' folder."
+constexpr UINT IDS_BUILD_USE_RELEASE = 10043;
 constexpr UINT IDS_BUILD_TOO_MANY_WARNINGS = 10044;
 constexpr UINT IDS_BUILD_TOO_MANY_ERRORS = 10045;
 constexpr UINT IDS_BUILD_FUTURE_SOURCE = 10046;
 constexpr UINT IDS_BUILD_FUTURE_OUTPUT = 10047;
+constexpr UINT IDS_BUILD_SYNTH_LIB_VERSION = 10048;  // "Synthesis library '%s' version is %s.%s.%s."
+constexpr UINT IDS_BUILD_PACKING = 10049;            // "Packing %s ..."
 
 constexpr const char kBuilderCaption[] = "Builder";
 constexpr const char kBuildCanceled[] = "Build process canceled by user.";

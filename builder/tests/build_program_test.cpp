@@ -72,3 +72,87 @@ TEST_F(ProgramOutputs, LibraryBuildOnlyMakesAMissingLightIOSource) {
   EXPECT_EQ(source, "; mine\n\tNOP\n");
   EXPECT_FALSE(pfs::IsRegularFile(folder + "RamVar.ini"));
 }
+
+// A program of 64 words: enough for the packer to take.
+class PackedProgram : public BuildFixture {
+ protected:
+  void Program() {
+    settings.targetKind = 1;
+    project.targetExtensions[0] = ".pck";
+    std::string nops;
+    for (int i = 0; i < 64; ++i) nops += "\tNOP\n";
+    AddSource("main.asm", nops);
+  }
+  std::vector<std::string> Generated() {
+    std::vector<std::string> out;
+    int n = build->GetGeneratedFiles(nullptr);
+    if (n <= 0) return out;
+    std::vector<char> block(static_cast<size_t>(n));
+    build->GetGeneratedFiles(block.data());
+    for (const char* p = block.data(); *p; p += std::strlen(p) + 1) out.push_back(p);
+    return out;
+  }
+  static bool Has(const std::vector<std::string>& list, const std::string& item) {
+    for (const std::string& s : list)
+      if (s == item) return true;
+    return false;
+  }
+};
+
+TEST_F(PackedProgram, PacksAndWritesTheRequestForms) {
+  Program();
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_TRUE(pfs::IsRegularFile(Out("Demo.pck")));
+  EXPECT_TRUE(HasLine("1 : Packing " + Out("Demo.pck") + " ..."));
+  EXPECT_TRUE(HasLine("1 : Packing... OK."));
+  auto generated = Generated();
+  // The main form, the two AP forms of a small image and the attached chip's form.
+  for (const char* name : {"Demo.frm", "Demo_AP065.frm", "Demo_AP017.frm", "Demo_EXT.frm"}) {
+    EXPECT_TRUE(pfs::IsRegularFile(Out(name))) << name;
+    EXPECT_TRUE(Has(generated, Out(name))) << name;
+    EXPECT_TRUE(Has(project.added, Out(name))) << name;
+  }
+  EXPECT_TRUE(Has(project.removed, Out("Demo_AQ20.frm")));
+  EXPECT_TRUE(Has(project.removed, Out("Demo_AQ05.frm")));
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
+  // Nothing newer to pack: the step answers 1 without a line.
+  window.Clear();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_FALSE(HasLine("1 : Packing... OK."));
+}
+
+TEST_F(PackedProgram, OtherTargetTypePacksWithoutForms) {
+  Program();
+  settings.targetType = 1;
+  project.targetExtensions[1] = ".pck";
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_TRUE(pfs::IsRegularFile(Out("Demo.pck")));
+  EXPECT_TRUE(HasLine("1 : Please use 'Code_Release' target type in project options and build to generate 'request form'."));
+  EXPECT_FALSE(pfs::IsRegularFile(Out("Demo.frm")));
+}
+
+TEST_F(PackedProgram, ImageTooSmallFailsThePacking) {
+  settings.targetKind = 1;
+  project.targetExtensions[0] = ".pck";
+  AddSource("main.asm", "NOP\n");
+  Start();
+  EXPECT_EQ(build->Build(0, 0), 0);
+  EXPECT_TRUE(HasLine("3 : Error: Packing Obj file failed!!"));
+  EXPECT_TRUE(HasLine("3 : Error: Demo.pck: can't be generated!"));
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
+}
+
+TEST_F(PackedProgram, OptionsFileInTheTempFolder) {
+  Program();
+  Start();
+  const char* path = nullptr;
+  int n = build->ExportProjectSettings(reinterpret_cast<intptr_t>(&path));
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(n, static_cast<int>(std::strlen(path)) + 1);
+  std::string text = path;
+  EXPECT_EQ(text.substr(text.find_last_of('/') + 1), "prjsetting.bin");
+  EXPECT_TRUE(pfs::IsRegularFile(path));
+  DeleteFile(path);
+}

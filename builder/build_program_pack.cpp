@@ -1,0 +1,147 @@
+// Packing of a program's linked file, its request forms and the project's options file, through the
+// chip's packer module "pack.dll" in the builder's folder.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/chip_prop_loader.h"
+#include "base/file_helpers.h"
+#include "base/messages.h"
+#include "builder/build_k720.h"
+#include "builder/build_strings.h"
+#include "builder/tool_records.h"
+#include "outside/svide/project_settings.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+
+namespace {
+
+typedef int (*PFN_DoPack)(tagPackParam* args, int multiCode);
+typedef int (*PFN_WriteRequestForm)(const char* packed, const char* form, void* info, int multiCode);
+typedef int (*PFN_WriteOptionsToFile)(const char* chip, const char* output, void* info, int multiCode,
+                                      const int32_t* block, int projectType, const char* form);
+
+std::string WithoutExtension(const char* path) {
+  std::string s = path ? path : "";
+  size_t dot = s.find_last_of('.');
+  size_t slash = s.find_last_of("/\\");
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) s.erase(dot);
+  return s;
+}
+
+// The request forms of the chip's attached items listed under the key.
+std::vector<std::string> AttachedForms(const char* chip, const char* key, const std::string& base) {
+  std::vector<std::string> out;
+  I_ItemProperty* item = GetChipItemProperty(chip);
+  int n = 0;
+  I_ItemProperty** list = item ? item->GetItemList(key, &n) : nullptr;
+  for (int i = 0; list && i < n; ++i) {
+    const char* append = list[i] ? list[i]->GetString("AppendName") : nullptr;
+    if (append && *append) out.push_back(base + "_" + append + ".frm");
+  }
+  return out;
+}
+
+}  // namespace
+
+HMODULE C_BuildK720::LoadPacker() {
+  if (!IsProgramProject()) return nullptr;
+  return LoadLibrary((BuilderFolder() + "/pack.dll").c_str());
+}
+
+int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,
+                                          int warningsAllowed, int value) {
+  if (!IsProgramProject() || !linked || !packed) return 0;
+  if (!force && pfs::IsRegularFile(packed) && !IsFileNewer(linked, packed)) return 1;
+  HMODULE module = LoadPacker();
+  if (!module) return 0;
+  auto pack = reinterpret_cast<PFN_DoPack>(GetProcAddress(module, "DoPack"));
+  if (!pack) {
+    FreeLibrary(module);
+    return 0;
+  }
+  C_CUString major, minor, build, library;
+  int version = GetSynthLibVersion(&major, &minor, &build, &library);
+  if (version)
+    Info(IDS_BUILD_SYNTH_LIB_VERSION, library.GetString(), major.GetString(), minor.GetString(), build.GetString());
+  tagPackParam record;
+  FillPackParam(&record, linked, packed, version, errorsAllowed, warningsAllowed, value);
+  int result = pack(&record, m_buildOptions.m_bEnableMultiCode) & 0xFFFF;
+  if (!result) {
+    if (pfs::IsRegularFile(packed)) Error(IDS_BUILD_PACKING, packed);
+    PostText(kOutputError, "Packing Obj file failed!!");
+    FreeLibrary(module);
+    return 0;
+  }
+  bool present = pfs::IsRegularFile(packed);
+  if (present) Info(IDS_BUILD_PACKING, packed);
+  if (m_pSettings && m_pSettings->GetTargetType() != 0) {
+    Info(IDS_BUILD_USE_RELEASE);
+  } else {
+    auto write = reinterpret_cast<PFN_WriteRequestForm>(GetProcAddress(module, "WriteRequestForm"));
+    if (!write) {
+      FreeLibrary(module);
+      return 0;
+    }
+    std::string base = WithoutExtension(packed);
+    const char* chip = m_chipName.GetString();
+    if (m_pProject) {
+      m_pProject->RemoveFile((base + "_AQ20.frm").c_str(), -1, -1);
+      m_pProject->RemoveFile((base + "_AQ05.frm").c_str(), -1, -1);
+      for (const std::string& form : AttachedForms(chip, "OVXAttachedChipList", base))
+        m_pProject->RemoveFile(form.c_str(), -1, -1);
+    }
+    std::string mainForm = base + ".frm";
+    if (present && write(packed, mainForm.c_str(), m_pStatOwner, m_buildOptions.m_bEnableMultiCode)) {
+      std::vector<std::string> added{mainForm};
+      for (const char* suffix : {"_AP065.frm", "_AP017.frm"})
+        if (pfs::IsRegularFile(base + suffix)) added.push_back(base + suffix);
+      for (const std::string& form : AttachedForms(chip, "Attached_Chip", base))
+        if (pfs::IsRegularFile(form)) added.push_back(form);
+      for (const std::string& form : added) {
+        m_generatedFiles.Add(form.c_str());
+        if (m_pProject) m_pProject->AddFile(form.c_str(), -1, -1);
+      }
+    }
+  }
+  if (result) PostText(kOutputInfo, "Packing... OK.");
+  FreeLibrary(module);
+  return result;
+}
+
+int C_BuildK720::WriteOptionsFile(const char* output) {
+  HMODULE module = LoadPacker();
+  if (!module) return 0;
+  auto write = reinterpret_cast<PFN_WriteOptionsToFile>(GetProcAddress(module, "WriteOptionsToFile"));
+  if (!write) {
+    FreeLibrary(module);
+    return 0;
+  }
+  int version = GetSynthLibVersion(nullptr, nullptr, nullptr, nullptr);
+  // The options file gets the mask-option word as it is, the pack block the family's masked one.
+  tagPackParam record;
+  FillPackParam(&record, "", "", version, 0, 0, 0);
+  int32_t block[4] = {static_cast<int32_t>(MaskOptionWord()), record.familyBlock ? record.familyBlock[1] : 0, version, 0};
+  char target[MAX_PATH + 1] = {};
+  GetTargetFileName(target);
+  std::string form = WithoutExtension(target) + ".frm";
+  int result = write(m_chipName.GetString(), output, m_pStatOwner, m_buildOptions.m_bEnableMultiCode, block,
+                     m_pSettings ? m_pSettings->GetProjectType() : 0, form.c_str());
+  FreeLibrary(module);
+  return result;
+}
+
+int C_BuildK720::ExportProjectSettings(intptr_t value) {
+  char folder[MAX_PATH + 1] = {};
+  GetTempPath(sizeof folder, folder);
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += "/";
+  path += "prjsetting.bin";
+  WriteOptionsFile(path.c_str());
+  // The text stays the builder's until the next call.
+  m_exportedSettings = path;
+  if (value) *reinterpret_cast<const char**>(value) = m_exportedSettings.c_str();
+  return static_cast<int>(m_exportedSettings.size()) + 1;
+}
