@@ -39,6 +39,8 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_COMMAND(ID_CURVE_TRIANGLE, OnTriangleCurve)
   ON_COMMAND(ID_CURVE_SPLINE, OnSplineCurve)
   ON_COMMAND(ID_CURVE_ENVELOPE, OnEnvelope)
+  ON_COMMAND(ID_CURVE_COLOR_FLYER, OnColorFlyer)
+  ON_COMMAND(ID_CURVE_COLOR_ENVELOP, OnColorEnvelop)
   ON_COMMAND(ID_CURVE_ADJUST, OnAdjustCurve)
   ON_COMMAND(ID_CURVE_DUPLICATE, OnDuplicate)
   ON_COMMAND(ID_CURVE_POINTS_TO_CURVE, OnPointsToCurve)
@@ -94,6 +96,8 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_UPDATE_COMMAND_UI(ID_CURVE_TRIANGLE, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_SPLINE, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_ENVELOPE, OnUpdateCurveCommand)
+  ON_UPDATE_COMMAND_UI(ID_CURVE_COLOR_FLYER, OnUpdateCurveCommand)
+  ON_UPDATE_COMMAND_UI(ID_CURVE_COLOR_ENVELOP, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_ADJUST, OnUpdateCurveCommand)
   ON_UPDATE_COMMAND_UI(ID_CURVE_DUPLICATE, OnUpdateDuplicate)
   ON_UPDATE_COMMAND_UI(ID_CURVE_POINTS_TO_CURVE, OnUpdateContentCommand)
@@ -270,7 +274,7 @@ void CLumetraView::OnInitialUpdate() {
   m_pMainSettings = new C_ItemProperty(ProgramFile(kMainSettingsFile).c_str(), kMainSection);
 
   if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
-  C_M0EmuLoader* loader = CreateEmulatorLoader(ProgramFile(LMT_EMULATOR_MODULE).c_str(), this);
+  C_EmuLoader* loader = CreateEmulatorLoader(ProgramFile(LMT_EMULATOR_MODULE).c_str(), this);
   m_pEmulatorLoader = loader;
   const CLumetraApp* app = dynamic_cast<CLumetraApp*>(AfxGetApp());
   const std::string chip = app ? app->m_strChipItem.str() : std::string();

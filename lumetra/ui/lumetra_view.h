@@ -198,6 +198,12 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void OnTriangleCurve();
   void OnSplineCurve();
   void OnEnvelope();
+  // Colour Flyer (mode 0) and Color Envelop (mode 1): a colour group on exactly three edit pins.
+  void OnColorCurve(int mode);
+  void OnColorFlyer() { OnColorCurve(0); }
+  void OnColorEnvelop() { OnColorCurve(1); }
+  // Re-editing a colour curve edits its whole group.
+  void EditColorCurve(C_LMTUnitCtrlCurve* curve);
   void OnAdjustCurve();
   int GatherSelectedCurves(std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int* repeatMax,
                            int64_t* curveLength, int64_t* freeLength);

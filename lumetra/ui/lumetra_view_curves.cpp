@@ -17,6 +17,7 @@
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
+#include "lumetra/ui/color_flyer_dlg.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
 #include "lumetra/ui/curve_points_file.h"
@@ -398,8 +399,12 @@ void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* 
       dialog = std::move(d);
       break;
     }
+    case LMT_CURVE_COLOR_FLYER:
+    case LMT_CURVE_COLOR_ENVELOP:
+      EditColorCurve(curve);
+      return;
     default:
-      // Image and energy curves have no dialog; the colour dialog is not part of the editor yet.
+      // Image and energy curves have no dialog.
       return;
   }
   FillPositionBlock(*dialog, shownStart, shownEnd);
@@ -464,6 +469,122 @@ void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* 
     pinList->BringCurveToTop(curve);
   }
   pinList->Rerender();
+  FinishCurveCommand();
+}
+
+// ---- colour curves ---------------------------------------------------------------------------------------
+namespace {
+
+void GiveSamples(C_ColorFlyerCtrlCurveDlg& d, C_LMTContentMgr* content) {
+  C_WavData* data = content ? content->GetWavData() : nullptr;
+  if (data && data->GetData()) d.SetSamples(reinterpret_cast<const int16_t*>(data->GetData()), content->GetSampleCount());
+}
+
+}  // namespace
+
+void CLumetraView::OnColorCurve(int mode) {
+  int pins[3] = {0, 0, 0}, found = 0;
+  for (int pin = 0; pin < 32; ++pin) {
+    if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+    if (found == 3) {
+      ::MessageBox(m_hWnd, "You can only enable 3 I/O pin.", "Warning", MB_OK | MB_ICONWARNING);
+      return;
+    }
+    pins[found++] = pin;
+  }
+  if (found < 3) {
+    ::MessageBox(m_hWnd, "Please Selected 3 I/O pins for Color Flyer.", "Warning", MB_OK | MB_ICONWARNING);
+    return;
+  }
+  S_LMTCurveOpening o;
+  if (!CurveOpeningValues(&o)) return;
+  CLumetraDoc* doc = GetDocument();
+  C_ColorFlyerCtrlCurveDlg d(doc ? doc->GetSourcePath().c_str() : "", static_cast<int>(o.start), static_cast<int>(o.end),
+                             pins[0], pins[1], pins[2], 0, 0, nullptr);
+  d.m_nStartPos = o.shownStart;
+  d.m_nEndPos = o.shownEnd;
+  d.m_nUnit = m_nTimeUnit;
+  d.m_nLowestPos = 0;
+  d.m_nHighestPos = o.shownLast;
+  d.m_bInvert = 0;
+  d.m_nSampleRate = GetSampleRate();
+  GiveSamples(d, m_pContentMgr);
+  if (mode == 1) d.SetMode(1);
+  if (d.DoModal() != IDOK) return;
+  const bool changed = d.m_nStartPos != o.shownStart || d.m_nEndPos != o.shownEnd;
+  int count = 0;
+  std::vector<tagLMTColorEntry> keys;
+  {
+    std::lock_guard<std::recursive_mutex> lock(d.m_keys.GetLock());
+    const tagCtrlPoint* p = d.m_keys.GetPoints(&count);
+    if (p) keys.assign(p, p + count);
+  }
+  int red = 0, green = 0, blue = 0;
+  d.GetRGBPins(&red, &green, &blue);
+  C_LMTUnitCtrlCurve* curves[3] = {nullptr, nullptr, nullptr};
+  const auto s = static_cast<uint32_t>(o.start), e = static_cast<uint32_t>(o.end);
+  const uint8_t invert = Byte(static_cast<uint32_t>(d.m_bInvert));
+  if (mode == 1)
+    m_pCurveAgent->AddColorEnvelopGroup(&curves[0], &curves[1], &curves[2], red, green, blue, s, e, 0, keys.data(),
+                                        static_cast<int>(keys.size()), invert);
+  else
+    m_pCurveAgent->AddColorFlyerGroup(&curves[0], &curves[1], &curves[2], red, green, blue, s, e, 0, keys.data(),
+                                      static_cast<int>(keys.size()), invert);
+  if (changed && curves[0]) m_pCurveAgent->MoveColorCurve(curves[0], FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
+  const int rgb[3] = {red, green, blue};
+  for (int i = 0; i < 3; ++i)
+    if (curves[i]) m_pCurveAgent->RenderCurve(rgb[i], curves[i]);
+  FinishCurveCommand();
+}
+
+void CLumetraView::EditColorCurve(C_LMTUnitCtrlCurve* curve) {
+  int gi = 0;
+  C_LMTPwmPinCtrlCurve* lists[3] = {nullptr, nullptr, nullptr};
+  C_LMTUnitCtrlCurve* curves[3] = {nullptr, nullptr, nullptr};
+  if (m_pCurveAgent->FindColorGroup(curve, &gi, &lists[0], &lists[1], &lists[2], &curves[0], &curves[1], &curves[2]))
+    return;
+  auto* group = dynamic_cast<C_LMTGroupColorCtrlCurve*>(m_pCurveAgent->GetGroupList()->At(gi));
+  if (!group) return;
+  int byNumber[3] = {group->GetPin(0), group->GetPin(1), group->GetPin(2)};
+  std::sort(byNumber, byNumber + 3);
+  const int32_t shownStart = ToShown(curve->GetStart()), shownEnd = ToShown(curve->GetEnd());
+  CLumetraDoc* doc = GetDocument();
+  C_ColorFlyerCtrlCurveDlg d(doc ? doc->GetSourcePath().c_str() : "", static_cast<int>(curve->GetStart()),
+                             static_cast<int>(curve->GetEnd()), byNumber[0], byNumber[1], byNumber[2], 0, 0, nullptr);
+  // The radios open on the group's own channel order.
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 3; ++i)
+      if (byNumber[i] == group->GetPin(c)) d.m_channels[c] = static_cast<uint8_t>(i);
+  uint32_t count = 0;
+  const tagLMTColorEntry* entries = group->GetColors(&count);
+  d.SetColorKeys(entries, static_cast<int>(count));
+  if (curve->GetKind() == LMT_CURVE_COLOR_ENVELOP) d.SetMode(1);
+  d.m_nStartPos = shownStart;
+  d.m_nEndPos = shownEnd;
+  d.m_nUnit = m_nTimeUnit;
+  d.m_nLowestPos = 0;
+  d.m_nHighestPos = ToShown(m_pContentMgr->GetSampleCount() - 1);
+  d.m_bInvert = group->GetInvert();
+  d.m_nSampleRate = GetSampleRate();
+  GiveSamples(d, m_pContentMgr);
+  if (d.DoModal() != IDOK) return;
+  int rgb[3] = {0, 0, 0};
+  d.GetRGBPins(&rgb[0], &rgb[1], &rgb[2]);
+  const uint8_t pins[3] = {static_cast<uint8_t>(rgb[0]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[2])};
+  group->SetPins(3, pins);
+  {
+    std::lock_guard<std::recursive_mutex> lock(d.m_keys.GetLock());
+    int n = 0;
+    const tagCtrlPoint* p = d.m_keys.GetPoints(&n);
+    group->SetColors(n, p);
+  }
+  group->SetInvert(Byte(static_cast<uint32_t>(d.m_bInvert)));
+  for (C_LMTUnitCtrlCurve* c : curves) c->SetInvert(Byte(static_cast<uint32_t>(d.m_bInvert)));
+  if (d.m_nStartPos != shownStart || d.m_nEndPos != shownEnd) {
+    m_pCurveAgent->MoveColorCurve(curve, FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
+    for (int i = 0; i < 3; ++i) lists[i]->BringCurveToTop(curves[i]);
+  }
+  for (C_LMTPwmPinCtrlCurve* list : lists) list->Rerender();
   FinishCurveCommand();
 }
 
