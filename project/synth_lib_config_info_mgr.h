@@ -171,6 +171,12 @@ class I_SynthLibConfigInfoMgr {
   virtual WORD GetEVOSR() = 0;
   virtual void SetEVOSR(WORD v) = 0;
   virtual ~I_SynthLibConfigInfoMgr() = default;
+  // The MIDI dual-tone switch (nonzero: dual tone off) and the formats and sample rates the library was
+  // configured with, as texts for the request forms.
+  virtual void SetDualToneDisabled(int v) = 0;
+  virtual int GetDualToneDisabled() = 0;
+  virtual I_CUStringList* GetConfiguredFormatList() = 0;
+  virtual I_CUStringList* GetConfiguredSampleRateList() = 0;
 };
 
 #define SLC_PAIR(Name, Type, field)                  \
@@ -297,6 +303,9 @@ class C_SynthLibConfigInfoMgr : public I_SynthLibConfigInfoMgr {
   SLC_PAIR(SpeechDBAdjustmentValue, double, m_speechDBAdjustmentValue)
   SLC_PAIR(PauseResumeEnable, int, m_pauseResumeEnable)
   SLC_PAIR(EVOSR, WORD, m_evoSR)
+  SLC_PAIR(DualToneDisabled, int, m_dualToneDisabled)
+  I_CUStringList* GetConfiguredFormatList() override { return &m_configuredFormats; }
+  I_CUStringList* GetConfiguredSampleRateList() override { return &m_configuredSampleRates; }
 
  private:
   struct TouchKey {
@@ -342,6 +351,8 @@ class C_SynthLibConfigInfoMgr : public I_SynthLibConfigInfoMgr {
   int m_pauseResumeEnable = 0;
   int m_runtimeA = 0, m_runtimeB = 0, m_runtimeC = 0, m_runtimeD = 0, m_runtimeE = 0;
   C_CUStringList m_resIndexList, m_resFormatList, m_resNameList;
+  int m_dualToneDisabled = 0;
+  C_CUStringList m_configuredFormats, m_configuredSampleRates;
 };
 
 #undef SLC_PAIR

@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "backend/packer/binary_file_identifier.h"
 #include "backend/packer/options_file.h"
 #include "backend/packer/packer_base.h"
 #include "backend/packer/request_form_k720.h"
+#include "backend/packer/request_form_features.h"
 #include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_prop_loader.h"
@@ -115,33 +117,71 @@ TOOLSET_EXPORT int WhatFile(const char* path, char* buffer, int bufferSize) {
 TOOLSET_EXPORT int WriteOptionsToFile(const char* chip, const char* output, I_ModuleStatInfoMgr* info, int multiCode,
                                       const tagPackExtra* block, int projectType, const char* formPath) {
   try {
-    (void)formPath;
     if (!output || !*output || !block) return 0;
     const std::string name = chip ? chip : "";
+    const auto starts = [&name](const char* prefix) { return strncasecmp(name.c_str(), prefix, std::strlen(prefix)) == 0; };
     std::vector<OptionSection> sections;
     unsigned long oscillator = 0;
     sections.push_back({"Mask Option", MaskOptionPairs(name.c_str(), *block, oscillator)});
-    void* part = nullptr;
-    const auto has = [info, &part](int number) {
-      part = nullptr;
-      return info && info->QueryPart(number, &part) && part;
-    };
-    if (has(kPartSynthLibConfig)) {
+    const FeatureParts parts = GetFeatureParts(info);
+    const bool abq = starts("K720A") || starts("K720B") || starts("Q720L");
+    const bool q720 = starts("Q720H") || starts("Q720P");
+    if (parts.synth) {
       OptionPairs p;
-      if (has(kPartKestrulInfo)) {
+      if (parts.script) {
         char text[48];
-        if (strncasecmp(name.c_str(), "K720A", 5) == 0 || strncasecmp(name.c_str(), "K720B", 5) == 0 ||
-            strncasecmp(name.c_str(), "Q720L", 5) == 0) {
+        if (abq) {
           std::snprintf(text, sizeof text, "%luKHz", oscillator / 1000);
           p.push_back({"Oscillator Clock (OSC)", text});
         }
         p.push_back({"Project Type", projectType <= 1 ? "Assembly" : projectType <= 3 ? "Kestrul" : "Unknown"});
+        const int kind = parts.script->GetSpeakerTypeValue();
+        p.push_back({"Audio Output", kind == 1 ? "DAC" : kind == 0 ? "PWM" : "Unknown"});
+      }
+      std::string channel;
+      if (SpeechChannelFromForm(formPath, channel)) p.push_back({"Speech Channel", channel});
+      const bool dualTone = !starts("K720B") && parts.synth->GetDualToneDisabled() == 0;
+      if (abq || q720) p.push_back({"Midi Dual Tone", dualTone ? "On" : "Off"});
+      const int flags = parts.script ? parts.script->GetOptionalFunctionFlag() : 0;
+      p.push_back({"External Notes", flags & 0x10 ? "Enable" : "Disable"});
+      if (parts.notes)
+        p.push_back({"Notes Pitch Range", dualTone && !starts("K720C") ? PitchRange(parts.notes) : "NONE"});
+      p.push_back({"User Timer", flags & 1 ? "On" : "Off"});
+      if (abq || q720) p.push_back({"FW IR", flags & 0x1000 ? "On" : "Off"});
+      int freeWorking = 0, freeNormal = 0;
+      if (QueryAvailableRam("GenRamVar720.dll", info, name, projectType == 2 || projectType == 3, freeWorking,
+                            freeNormal)) {
+        const int normal = starts("K720C") ? 16 - freeNormal
+                           : q720          ? ChipRamSize(name) - freeNormal - 32
+                                           : 96 - freeNormal;
+        p.push_back({"Used WRAM", std::to_string(32 - freeWorking)});
+        p.push_back({"Used RAM", std::to_string(normal)});
       }
       p.push_back({"Multi-Code", multiCode ? "Enable" : "Disable"});
       sections.push_back({"User Features", p});
     }
-    if (projectType == 2) sections.push_back({"Kestrul Option", {}});
-    if (has(kPartLumetraPinMap)) sections.push_back({"Lumetra Option", {}});
+    if (projectType == 2) {
+      OptionPairs p;
+      if (parts.pins) {
+        const ScriptPins pins = GetScriptPins(parts.pins);
+        char text[64];
+        std::snprintf(text, sizeof text, "%d -> ", static_cast<int>(pins.triggers.size()));
+        p.push_back({"Direct Trigger", text + JoinNames(pins.triggers)});
+        std::snprintf(text, sizeof text, "%d*%d -> ", parts.pins->GetKeyMatrixInputPinNum(),
+                      parts.pins->GetKeyMatrixOutputPinNum());
+        p.push_back({"Key Matrix", text + KeyMatrixPins(pins)});
+        std::snprintf(text, sizeof text, "%d -> ", static_cast<int>(pins.outputs.size()));
+        p.push_back({"Output Pin", text + JoinNames(pins.outputs)});
+      }
+      sections.push_back({"Kestrul Option", p});
+    }
+    if (parts.light) {
+      OptionPairs p;
+      const std::vector<std::string> none = LumetraPins(parts.light, 0), firmware = LumetraPins(parts.light, 2);
+      if (!none.empty()) p.push_back({"No PWM", JoinNames(none)});
+      if (!firmware.empty()) p.push_back({"F/W PWM", JoinNames(firmware)});
+      sections.push_back({"Lumetra Option", p});
+    }
     return pfs::WriteFileAtomic(output, OptionsFileBytes(sections)) ? 1 : 0;
   } catch (...) {
     return 0;

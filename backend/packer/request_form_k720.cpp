@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "backend/packer/request_form_features.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
@@ -78,7 +79,6 @@ bool C_RequestFormFiles::Close() {
 }
 
 int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInfoMgr* info, int multiCode) {
-  (void)info;
   if (!formPath || !*formPath) return 0;
   const uint8_t* header = form.id.GetHeader();
   const std::string item = FindChipItemByID(form.id.GetHeaderChipID());
@@ -130,9 +130,8 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   all("            MASK OPTION LIST:                                               \n");
 
   const std::string rule = "               ;------------------------------------\n";
+  const unsigned long osc = bit(0, 6) ? 2ul * form.extra.word[1] : form.extra.word[1];
   if (!Starts(item, "K720C")) {
-    const unsigned long clock = form.extra.word[1];
-    const unsigned long osc = bit(0, 6) ? 2 * clock : clock;
     all(bit(0, 6) ? "               System Clock : OSC/2\n" : "               System Clock : OSC/1\n");
     all(FormFormat("                   (User's Oscillator Clock (OSC): %luKHz)\n", osc / 1000));
     all(bit(0, 0) ? "               Watch Dog Timer : Enable\n" : "               Watch Dog Timer : Disable\n");
@@ -220,7 +219,58 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   }
   (void)header;
   WriteChecksumSections(form, all);
+  const FeatureParts parts = GetFeatureParts(info);
+  const bool abq = Starts(item, "K720A") || Starts(item, "K720B") || Starts(item, "Q720L");
+  if (info) {
+    int number = 0;
+    bool script = false;
+    const int flags = parts.script ? parts.script->GetOptionalFunctionFlag() : 0;
+    if (parts.script) {
+      all("            User Feature Option\n");
+      if (abq) all(FormFormat("            %d. Oscillator Clock (OSC): %luKHz\n", ++number, osc / 1000));
+      WriteProjectTypeItem(form, ++number, script, all);
+      const int kind = parts.script->GetSpeakerTypeValue();
+      all(FormFormat("            %d. Audio Output: %s\n", ++number, kind == 1 ? "DAC" : kind == 0 ? "PWM" : "Unknown"));
+      if (parts.pins) WriteIoPortItem(parts.pins, ++number, all);
+    }
+    if (parts.light) WriteLumetraItem(parts.light, ++number, all);
+    const bool dualTone = parts.synth && !Starts(item, "K720B") && !Starts(item, "K720C") &&
+                          parts.synth->GetDualToneDisabled() == 0;
+    if (parts.synth) {
+      WriteSpeechChannelItem(parts.synth, ++number, all);
+      if (abq || Starts(item, "K720C"))
+        all(FormFormat("            %d. Midi Dual Tone: %s\n", ++number, dualTone ? "On" : "Off"));
+    }
+    all(FormFormat("            %d. External Notes: %s\n", ++number, flags & 0x10 ? "Enable" : "Disable"));
+    if (parts.notes)
+      all(FormFormat("            %d. Notes Pitch Range: %s\n", ++number,
+                     dualTone || (!parts.synth && !Starts(item, "K720B") && !Starts(item, "K720C"))
+                         ? PitchRange(parts.notes).c_str()
+                         : "NONE"));
+    all(FormFormat("            %d. Libaray Option:\n", ++number));
+    all(flags & 1 ? "               User Timer: On\n" : "               User Timer: Off\n");
+    if (abq) all(flags & 0x1000 ? "               FW IR: On\n" : "               FW IR: Off\n");
+    int freeWorking = 0, freeNormal = 0;
+    if (!QueryAvailableRam("GenRamVar720.dll", info, item, script, freeWorking, freeNormal)) {
+      files.Close();
+      return 0;
+    }
+    all(FormFormat("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
+                   (Starts(item, "K720C") ? 16 : 96) - freeNormal, Starts(item, "K720C") ? 16 : 96));
+  }
   WriteRomLine(form, item, all);
+  if (parts.script && parts.script->GetSpeakerTypeValue() == 0 &&
+      pfs::FileExists(FolderOf(form.path) + "SpeechSRCheck.txt")) {
+    const std::string stars =
+        "            ********************************************************************************\n";
+    all(stars);
+    all("                                      Correlation check between\n");
+    all("                       sampling rate of speech and system clock of target chip\n");
+    all(stars);
+    all("            In PWM output, it will make sound better to reference suggested SR.\n");
+    all("            PWM not alignment, please reference SpeechSRCheck.txt\n\n");
+  }
+  if (info) WriteResourceSizes(info, all);
   WriteSoftwareLine(form, all);
   WriteWorkingVoltage(item, all);
   WriteClosingBlock(all);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "backend/packer/chip_service_holder.h"
+#include "backend/packer/request_form_features.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
@@ -126,7 +127,6 @@ bool IsMakerDomainUser() {
 }
 
 int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInfoMgr* info) {
-  (void)info;
   if (!formPath || !*formPath) return 0;
   const uint8_t* header = form.id.GetHeader();
   const std::string customer = Trimmed(std::string(reinterpret_cast<const char*>(header) + 160, 8));
@@ -221,9 +221,42 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
     set.Printf("\t\t\t\t\tIR High/Low modulated  : %s\n", bit(0, 3) ? "High" : "Low");
   }
   WriteChecksumSections(form, all);
+  const FeatureParts parts = GetFeatureParts(info);
+  int number = 0;
+  if (info) {
+    bool script = false;
+    const int flags = parts.script ? parts.script->GetOptionalFunctionFlag() : 0;
+    if (parts.script) {
+      WriteProjectTypeItem(form, ++number, script, all);
+      set.Printf("            %d. Audio Output: PWM\n", ++number);
+      if (parts.pins) WriteIoPortItem(parts.pins, ++number, all);
+    }
+    if (parts.light) WriteLumetraItem(parts.light, ++number, all);
+    // The pitch range goes with the dual tone: only a chip with MIDI and the dual tone on has one.
+    const bool midi = item->GetBool("IsSupportMIDI");
+    const bool dualTone = midi && !(parts.synth && parts.synth->GetDualToneDisabled());
+    if (parts.synth) {
+      WriteSpeechChannelItem(parts.synth, ++number, all);
+      set.Printf("            %d. Midi Dual Tone: %s\n", ++number, dualTone ? "On" : "Off");
+    }
+    set.Printf("            %d. External Notes: %s\n", ++number, flags & 0x10 ? "Enable" : "Disable");
+    if (parts.notes)
+      set.Printf("            %d. Notes Pitch Range: %s\n", ++number, dualTone ? PitchRange(parts.notes).c_str() : "NONE");
+    set.Printf("            %d. Library Option:\n", ++number);
+    set.Put(flags & 1 ? "               User Timer: On\n" : "               User Timer: Off\n");
+    set.Put(flags & 0x1000 ? "               FW IR: On\n" : "               FW IR: Off\n");
+    int freeWorking = 0, freeNormal = 0;
+    if (!QueryAvailableRam("GenRamVarQ720H.dll", info, chip, script, freeWorking, freeNormal)) return 0;
+    const int ram = ChipRamSize(chip);
+    set.Printf("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
+               ram - freeNormal - 32, ram - 32);
+  }
   WriteRomLine(form, chip, all);
   // Without the script information the clock is not known; the line still ends.
-  set.Printf("            %d. System Clock: \n\n", 1);
+  const char* clock = "\n\n";
+  if (parts.script) clock = parts.script->GetSystemClockFrequency() == 4096000 ? "4MHz\n\n" : "8MHz\n\n";
+  set.Printf("            %d. System Clock: %s", ++number, clock);
+  if (info) WriteResourceSizes(info, all);
   WriteSoftwareLine(form, all);
   WriteWorkingVoltage(chip, all);
   WriteClosingBlock(all);

@@ -117,4 +117,24 @@ TEST(SynthLibConfigInfo, KeysRoundTripWithGatedValues) {
   EXPECT_EQ(pin, -1);
 }
 
+TEST(SynthLibConfigInfoMgr, DualToneSwitchAndConfiguredTextsAreKeptButNotSaved) {
+  C_SynthLibConfigInfoMgr c;
+  EXPECT_EQ(c.GetDualToneDisabled(), 0) << "dual tone on by default";
+  EXPECT_EQ(c.GetConfiguredFormatList()->GetCount(), 0);
+  c.SetDualToneDisabled(1);
+  c.GetConfiguredFormatList()->Add("PCM");
+  c.GetConfiguredSampleRateList()->Add("8000");
+  c.GetConfiguredSampleRateList()->Add("16000");
+  EXPECT_EQ(c.GetDualToneDisabled(), 1);
+  EXPECT_STREQ(c.GetConfiguredFormatList()->GetAt(0), "PCM");
+  EXPECT_EQ(c.GetConfiguredSampleRateList()->GetCount(), 2);
+  EXPECT_NE(static_cast<void*>(c.GetConfiguredFormatList()), static_cast<void*>(c.GetConfiguredSampleRateList()));
+  C_CUIniFile store;
+  ASSERT_EQ(c.Save(&store), 1);
+  C_SynthLibConfigInfoMgr back;
+  back.Load(&store);
+  EXPECT_EQ(back.GetDualToneDisabled(), 0) << "a setting of the run, not of the project file";
+  EXPECT_EQ(back.GetConfiguredFormatList()->GetCount(), 0);
+}
+
 }  // namespace
