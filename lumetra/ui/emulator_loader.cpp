@@ -1,22 +1,51 @@
 // Binding of the emulator module for the view.
 #include "lumetra/ui/emulator_loader.h"
 
+#include "base/cu_ini_file.h"
+#include "base/file_helpers.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
-C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module)
-    : m_hModule(module), m_pMgr(mgr), m_pView(view) {}
+namespace {
+
+constexpr const char* kDemoFolder = "/EmulateLMT/Demo";
+constexpr const char* kIdeConfig = "/Qide.cfg";
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string Trimmed(const char* text) {
+  std::string s = text ? text : "";
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+HWND FrameHandle(I_LumetraView* view) {
+  CFrameWnd* frame = view ? view->GetTopLevelFrame() : nullptr;
+  return frame ? frame->m_hWnd : nullptr;
+}
+
+}  // namespace
+
+C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
+    : m_hModule(module), m_pMgr(mgr), m_pView(view) {
+  if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
+}
 
 C_M0EmuLoader::~C_M0EmuLoader() {
   if (m_pMgr) m_pMgr->Release();
   if (m_hModule) FreeLibrary(m_hModule);
+  if (!m_strWorkFolder.empty()) pfs::RemoveTree(m_strWorkFolder);
 }
 
 int C_M0EmuLoader::Initialize(const char* chipItem) {
   m_strChipItem = chipItem ? chipItem : "";
   if (!m_pView || !m_pMgr) return 0;
-  CFrameWnd* frame = m_pView->GetTopLevelFrame();
-  if (!m_pMgr->Initialize(frame ? frame->m_hWnd : nullptr, chipItem)) return 0;
+  if (!m_pMgr->Initialize(FrameHandle(m_pView), chipItem)) return 0;
   return m_strChipItem.empty() ? 0 : 1;
 }
 
@@ -25,16 +54,83 @@ int C_M0EmuLoader::SetChipItemName(const char* name) {
   return 1;
 }
 
-C_M0EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view) {
+C_TFEmuLoader::C_TFEmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& programFolder)
+    : m_hModule(module), m_pMgr(mgr), m_pView(view), m_strProgramFolder(programFolder) {
+  // Made atomically under an unguessable name and owner-only, so nobody can slip a link in its place.
+  std::string folder;
+  if (pfs::MakePrivateTempFolder("lmtemu", folder)) m_strWorkFolder = folder;
+}
+
+C_TFEmuLoader::~C_TFEmuLoader() {
+  if (m_pMgr) m_pMgr->Release();
+  if (m_hModule) FreeLibrary(m_hModule);
+  // Links below the folder are removed, never followed.
+  if (!m_strWorkFolder.empty()) pfs::RemoveTree(m_strWorkFolder);
+}
+
+int C_TFEmuLoader::CopyDemoProject() {
+  if (m_strWorkFolder.empty()) return 0;
+  const std::string from = m_strProgramFolder + kDemoFolder;
+  const std::string to = m_strWorkFolder + kDemoFolder;
+  if (!EnsureDirectoryExists(from.c_str()) || !EnsureDirectoryExists(to.c_str())) return 0;
+  for (const pfs::FindEntry& e : pfs::ListFolder(from)) {
+    if (e.isDirectory) continue;
+    const std::string target = to + "/" + e.name;
+    pfs::SetReadOnly(target, false);
+    if (!CopyFile((from + "/" + e.name).c_str(), target.c_str(), FALSE)) return 0;
+    pfs::SetReadOnly(target, false);
+  }
+  return 1;
+}
+
+int C_TFEmuLoader::StampProject() {
+  C_CUIniFile ide((m_strProgramFolder + kIdeConfig).c_str());
+  C_CUIniFile project(m_strProjectFile.c_str());
+  if (!ide.Load() || !project.Load()) return 0;
+  const std::string version = Trimmed(ide.GetString("IDESystem", "OVXVersion", 0, 0));
+  if (!version.empty()) {
+    pfs::SetReadOnly(m_strProjectFile, false);
+    project.SetString("Project", "OVXVersion", version.c_str(), 1, 0);
+    if (!project.Save()) return 0;
+  }
+  const std::string body = Trimmed(project.GetString("Project", "BodyName", 0, 0));
+  if (!body.empty()) m_strChipName = body;
+  return 1;
+}
+
+int C_TFEmuLoader::Initialize(const char*) {
+  if (m_bInitialized) return 1;
+  if (!m_pView || !m_pMgr) return 0;
+  if (!m_pMgr->Initialize(FrameHandle(m_pView), nullptr)) return 0;
+  int result = CopyDemoProject();
+  if (result) {
+    m_strProjectFile = m_strWorkFolder + kDemoFolder + "/Demo.kbp";
+    result = StampProject();
+  }
+  if (result) result = m_pMgr->OpenProject(m_strProjectFile.c_str()) ? 1 : 0;
+  m_bInitialized = result;
+  return result;
+}
+
+C_EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view) {
   if (!modulePath || !*modulePath) return nullptr;
+  const std::string folder = FolderOf(modulePath);
+  const bool demo = pfs::IsDirectory(folder + kDemoFolder);
   HMODULE module = LoadLibraryEx(modulePath, nullptr, 0);
   if (!module) return nullptr;
   auto create = reinterpret_cast<T_CreateEmulatorService>(GetProcAddress(module, LMT_EMULATOR_SERVICE_EXPORT));
-  void* out = nullptr;
-  if (create) create(2, &out);
-  if (!out) {
+  if (!create) {
     FreeLibrary(module);
     return nullptr;
   }
-  return new C_M0EmuLoader(static_cast<I_EmulatorMgr*>(out), view, module);
+  void* out = nullptr;
+  if (demo) {
+    create(1, &out);
+    if (out) return new C_TFEmuLoader(static_cast<I_EmulatorMgr*>(out), view, module, folder);
+  }
+  out = nullptr;
+  create(2, &out);
+  if (out) return new C_M0EmuLoader(static_cast<I_EmulatorMgr*>(out), view, module, modulePath);
+  FreeLibrary(module);
+  return nullptr;
 }

@@ -1,5 +1,6 @@
-// The emulator loader of the direct way: binds the emulator module's manager (service kind 2) for
-// the view, keeps the chip item it was bound with, and releases module and manager at its end.
+// The emulator loaders: bind the emulator module's manager for the view. The demo-project loader
+// (service kind 1, when "EmulateLMT/Demo" lies beside the module) plays through a private copy of
+// the demo project; the direct loader (kind 2) converts the editor's own file.
 #pragma once
 
 #include <string>
@@ -8,32 +9,80 @@
 
 class I_LumetraView;
 
-class C_M0EmuLoader final : public I_EmulatorLoader, private I_EmulatorLoaderState {
+// What the view uses of either loader beyond the document model's interface.
+class C_EmuLoader : public I_EmulatorLoader, protected I_EmulatorLoaderState {
  public:
-  C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module);
-
   void Destroy() override { delete this; }
-  // Binds the manager to the view's frame with the chip item; nonzero when a chip item is bound.
-  int Initialize(const char* chipItem);
-  I_EmulatorMgr* GetEmulatorMgr() override { return m_pMgr; }
   I_EmulatorLoaderState* GetState() override { return this; }
   void SetDocumentPath(const char* path) override { m_strDocument = path ? path : ""; }
-  // The firmware-library configuration is not part of this loader: none.
   I_FWLibConfig* GetLibConfig() override { return nullptr; }
+  virtual int Initialize(const char* chipItem) = 0;
+  virtual int SetChipItemName(const char* name) = 0;
+  // Folder of the loaded module, or null.
+  virtual const char* GetModuleFolder() = 0;
+  // The loader's work folder (empty when none).
+  virtual const std::string& GetWorkFolder() const = 0;
+
+ protected:
+  ~C_EmuLoader() override = default;
+  void Reset() override {}
+  int GetPinCount() override { return LMT_DEFAULT_PIN_COUNT; }
+  std::string m_strDocument;
+};
+
+class C_M0EmuLoader final : public C_EmuLoader {
+ public:
+  C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath = "");
+
+  // Binds the manager to the view's frame with the chip item; nonzero when a chip item is bound.
+  int Initialize(const char* chipItem) override;
+  I_EmulatorMgr* GetEmulatorMgr() override { return m_pMgr; }
   const char* GetChipItemName() override { return m_strChipItem.empty() ? nullptr : m_strChipItem.c_str(); }
-  int SetChipItemName(const char* name);
+  int SetChipItemName(const char* name) override;
+  const char* GetModuleFolder() override { return m_strModuleFolder.empty() ? nullptr : m_strModuleFolder.c_str(); }
+  const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
 
  private:
   ~C_M0EmuLoader() override;
-  void Reset() override {}
-  int GetPinCount() override { return LMT_DEFAULT_PIN_COUNT; }
 
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
   I_LumetraView* m_pView;
+  std::string m_strWorkFolder;
   std::string m_strChipItem;
-  std::string m_strDocument;
+  std::string m_strModuleFolder;
 };
 
-// Loads the emulator module from the path and makes its loader; null without module, export or manager.
-C_M0EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view);
+class C_TFEmuLoader final : public C_EmuLoader {
+ public:
+  // programFolder holds "EmulateLMT/Demo" and "Qide.cfg"; the work folder is made private at once.
+  C_TFEmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& programFolder);
+
+  // Once: binds the manager, copies the demo project, stamps and reads it and opens it; retried after a failure.
+  int Initialize(const char* unused) override;
+  I_EmulatorMgr* GetEmulatorMgr() override { return m_pMgr; }
+  // The demo project's body name, null when there is none.
+  const char* GetChipItemName() override { return m_strChipName.empty() ? nullptr : m_strChipName.c_str(); }
+  int SetChipItemName(const char*) override { return 1; }
+  const char* GetModuleFolder() override { return nullptr; }
+  const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
+  const std::string& GetProjectFile() const { return m_strProjectFile; }
+
+ private:
+  ~C_TFEmuLoader() override;
+  int CopyDemoProject();
+  int StampProject();
+
+  HMODULE m_hModule;
+  I_EmulatorMgr* m_pMgr;
+  I_LumetraView* m_pView;
+  int m_bInitialized = 0;
+  std::string m_strProjectFile;
+  std::string m_strWorkFolder;
+  std::string m_strChipName;
+  std::string m_strProgramFolder;
+};
+
+// Loads the emulator module from the path and makes the loader its demo folder and service kinds call for;
+// null without module, export or manager.
+C_EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view);

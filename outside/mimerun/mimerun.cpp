@@ -1,6 +1,7 @@
 // Stand-in of the emulator module Mimerun.dll: CreateServiceInstance (kinds 1 and 2) gives an emulator
 // manager whose property-setting object hands out a pin-setting accessor with a fixed initial set-up.
-// Every call is appended to the file named by $MIMERUN_LOG when it is set.
+// Every call is appended to the file named by $MIMERUN_LOG when it is set; $MIMERUN_KINDS (a list of
+// digits, e.g. "2") limits the service kinds that give a manager.
 #include <array>
 #include <cstdarg>
 #include <cstdio>
@@ -284,6 +285,8 @@ TOOLSET_EXPORT int CreateServiceInstance(int kind, void** out) {
   if (!out) return 0;
   *out = nullptr;
   if (kind != 1 && kind != 2) return 0;
+  const char* kinds = std::getenv("MIMERUN_KINDS");
+  if (kinds && !std::strchr(kinds, '0' + kind)) return 0;
   try {
     *out = static_cast<I_EmulatorMgr*>(new Manager(kind));
   } catch (...) {
