@@ -253,6 +253,253 @@ void C_Md4sBlockSearch::RunLanes(S_Lane* lanes, int count, const float* x, int n
   }
 }
 
+C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x, S_Lane* other) const {
+  const int d = l.c1 * (l.y1 >> 8) + l.c2 * (l.y2 >> 8);
+  const int p = d >> m_prediction.shift;
+  if (p < -m_prediction.limit || p > m_prediction.limit) return kDropped;
+  const int P = p * m_prediction.scale;
+  const float xm = x[l.m];
+  int code = QuotientCode(xm + l.state[1] - static_cast<float>(P), l.fstep, l.inverse);
+  const bool shared = l.range < 0;
+  bool fork = false;
+  if (shared) {
+    fork = code < -7 || code > 7;
+  } else {
+    code = std::clamp(code, l.lo, l.hi);
+  }
+  if (!fork) {
+    int v = P + code * l.step;
+    if (v > kHigh)
+      code -= (v - (kHigh + 1)) / l.step + 1;
+    else if (v <= -(kHigh + 1))
+      code += 1 - (v + (kHigh + 1)) / l.step;
+    if (shared) {
+      fork = code < -7 || code > 7;
+    } else if (code < l.lo || code > l.hi) {
+      return kDropped;
+    }
+  }
+  if (fork) {
+    *other = l;
+    other->range = 1;
+    other->lo = -7;
+    other->hi = 8;
+    l.range = 0;
+    l.lo = -8;
+    l.hi = 7;
+    return kForked;
+  }
+  const int v = P + code * l.step;
+  const float in = xm - static_cast<float>(v);
+  float* st = l.state.data();
+  const float y = in + st[1];
+  FilterStep(st, m_filter.num.data(), m_filter.den.data(), in, y);
+  l.sum += static_cast<double>(y) * y;
+  l.y2 = l.y1;
+  l.y1 = v;
+  ++l.m;
+  return kAdvanced;
+}
+
+#if defined(__SSE2__)
+void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const {
+  auto consider = [&](const S_Lane& l) {
+    const int range = l.range < 0 ? 0 : l.range;  // a complete shared trial is range 0, as in RunLanes
+    const int key = Key(l.c1, l.c2, l.stepIndex, range);
+    if (l.sum < best.error || (l.sum == best.error && key < best.key)) {
+      best.c1 = l.c1;
+      best.c2 = l.c2;
+      best.stepIndex = l.stepIndex;
+      best.range = range;
+      best.error = l.sum;
+      best.key = key;
+      best.found = true;
+    }
+  };
+  int pending[4 * kBatchTrials];
+  int head = 0, tail = 0, total = count;
+  for (int i = 0; i < count; ++i) pending[tail++] = i;
+
+  constexpr int W = 4;
+  alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
+  alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
+  alignas(16) int y1[W], y2[W], lo[W], hi[W], shared[W];
+  alignas(16) double sum[W];
+  int slotLane[W], m[W];
+  int liveBits = 0;
+
+  auto load = [&](int s, int idx) {
+    const S_Lane& l = lanes[idx];
+    slotLane[s] = idx;
+    for (int k = 1; k <= 10; ++k) S[k][s] = l.state[static_cast<size_t>(k)];
+    y1[s] = l.y1;
+    y2[s] = l.y2;
+    m[s] = l.m;
+    sum[s] = l.sum;
+    fstep[s] = l.fstep;
+    inv[s] = l.inverse;
+    c1f[s] = static_cast<float>(l.c1);
+    c2f[s] = static_cast<float>(l.c2);
+    lo[s] = l.lo;
+    hi[s] = l.hi;
+    shared[s] = l.range < 0 ? -1 : 0;
+    liveBits |= 1 << s;
+  };
+  auto storeInto = [&](S_Lane& l, int s) {
+    for (int k = 1; k <= 10; ++k) l.state[static_cast<size_t>(k)] = S[k][s];
+    l.y1 = y1[s];
+    l.y2 = y2[s];
+    l.m = m[s];
+    l.sum = sum[s];
+  };
+  auto store = [&](int s) { storeInto(lanes[slotLane[s]], s); };
+  // The next trial with samples left goes into slot s (complete ones are judged at once); none: the slot idles
+  // on harmless values.
+  auto refill = [&](int s) {
+    while (head < tail) {
+      const int idx = pending[head++];
+      if (lanes[idx].m >= n) {
+        consider(lanes[idx]);
+        continue;
+      }
+      load(s, idx);
+      return;
+    }
+    liveBits &= ~(1 << s);
+    slotLane[s] = -1;
+    for (int k = 1; k <= 10; ++k) S[k][s] = 0.0f;
+    y1[s] = y2[s] = 0;
+    m[s] = 0;
+    sum[s] = 0.0;
+    fstep[s] = inv[s] = 1.0f;
+    c1f[s] = c2f[s] = 0.0f;
+    lo[s] = -7;
+    hi[s] = 7;
+    shared[s] = 0;
+  };
+  for (int s = 0; s < W; ++s) refill(s);
+
+  const __m128 nine = _mm_set1_ps(9.0f), minusNine = _mm_set1_ps(-9.0f), half = _mm_set1_ps(0.5f);
+  const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 signMask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
+  const __m128 nearLimit = _mm_set1_ps(1.0e-4f);
+  const __m128 scale = _mm_set1_ps(static_cast<float>(m_prediction.scale));
+  const __m128i shiftCount = _mm_cvtsi32_si128(m_prediction.shift);
+  const __m128i limit = _mm_set1_epi32(m_prediction.limit), minusLimit = _mm_set1_epi32(-m_prediction.limit);
+  const __m128i seven = _mm_set1_epi32(7), minusSeven = _mm_set1_epi32(-7);
+  const __m128i high = _mm_set1_epi32(kHigh), minusHigh = _mm_set1_epi32(-kHigh);
+  __m128 num[11], den[11];
+  for (int k = 1; k <= 10; ++k) {
+    num[k] = _mm_set1_ps(m_filter.num[static_cast<size_t>(k)]);
+    den[k] = _mm_set1_ps(m_filter.den[static_cast<size_t>(k)]);
+  }
+  auto select = [](__m128i mask, __m128i a, __m128i b) {  // mask ? a : b
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+  };
+
+  while (liveBits) {
+    const __m128 xm = _mm_setr_ps(x[m[0]], x[m[1]], x[m[2]], x[m[3]]);
+    const __m128 s1 = _mm_load_ps(S[1]);
+    const __m128i vy1 = _mm_load_si128(reinterpret_cast<const __m128i*>(y1));
+    const __m128i vy2 = _mm_load_si128(reinterpret_cast<const __m128i*>(y2));
+    // d = c1 (y1 >> 8) + c2 (y2 >> 8) and the prediction: small integers, exact in float.
+    const __m128 d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c1f), _mm_cvtepi32_ps(_mm_srai_epi32(vy1, 8))),
+                                _mm_mul_ps(_mm_load_ps(c2f), _mm_cvtepi32_ps(_mm_srai_epi32(vy2, 8))));
+    const __m128i p = _mm_sra_epi32(_mm_cvttps_epi32(d), shiftCount);
+    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(p, limit), _mm_cmplt_epi32(p, minusLimit));
+    const __m128 P = _mm_mul_ps(_mm_cvtepi32_ps(p), scale);
+    // QuotientCode
+    __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(xm, s1), P), _mm_load_ps(inv));
+    t = _mm_max_ps(_mm_min_ps(t, nine), minusNine);
+    const __m128 a = _mm_and_ps(t, absMask);
+    const __m128 nearHalf = _mm_cmplt_ps(
+        _mm_and_ps(_mm_sub_ps(_mm_sub_ps(a, _mm_cvtepi32_ps(_mm_cvttps_epi32(a))), half), absMask), nearLimit);
+    __m128i code = _mm_cvttps_epi32(_mm_add_ps(t, _mm_or_ps(half, _mm_and_ps(t, signMask))));
+    const __m128i fork = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(shared)),
+                                       _mm_or_si128(_mm_cmpgt_epi32(code, seven), _mm_cmplt_epi32(code, minusSeven)));
+    const int unusual = _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(outside), nearHalf));
+    // A plain fork parts here: range 1 goes on in a copy from the state before this sample, and the slot codes
+    // this sample as range 0 (what RunLanes does in its next round).
+    const int forks = _mm_movemask_ps(_mm_castsi128_ps(fork)) & ~unusual & liveBits;
+    if (forks) {
+      for (int s = 0; s < W; ++s) {
+        if (!(forks & (1 << s))) continue;
+        S_Lane& l = lanes[slotLane[s]];
+        S_Lane& other = lanes[total];
+        other = l;
+        storeInto(other, s);
+        other.range = 1;
+        other.lo = -7;
+        other.hi = 8;
+        pending[tail++] = total++;
+        l.range = 0;
+        l.lo = lo[s] = -8;
+        l.hi = hi[s] = 7;
+        shared[s] = 0;
+      }
+    }
+    // The clamp (a shared trial that does not fork is inside its -7..7 already).
+    const __m128i vlo = _mm_load_si128(reinterpret_cast<const __m128i*>(lo));
+    const __m128i vhi = _mm_load_si128(reinterpret_cast<const __m128i*>(hi));
+    code = select(_mm_cmplt_epi32(code, vlo), vlo, code);
+    code = select(_mm_cmpgt_epi32(code, vhi), vhi, code);
+    const __m128 v = _mm_add_ps(P, _mm_mul_ps(_mm_cvtepi32_ps(code), _mm_load_ps(fstep)));
+    const __m128i vi = _mm_cvttps_epi32(v);
+    const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(vi, high), _mm_cmplt_epi32(vi, minusHigh));
+    const int events = (unusual | _mm_movemask_ps(_mm_castsi128_ps(beyond))) & liveBits;
+    // Those slots take this sample through StepLane, from the state before it.
+    for (int s = 0; s < W; ++s)
+      if (events & (1 << s)) store(s);
+    const __m128 in = _mm_sub_ps(xm, v);
+    const __m128 y = _mm_add_ps(in, s1);
+    for (int k = 1; k <= 9; ++k)
+      _mm_store_ps(S[k], _mm_sub_ps(_mm_add_ps(_mm_mul_ps(num[k], in), _mm_load_ps(S[k + 1])),
+                                    _mm_mul_ps(den[k], y)));
+    _mm_store_ps(S[10], _mm_sub_ps(_mm_mul_ps(num[10], in), _mm_mul_ps(den[10], y)));
+    const __m128d ylo = _mm_cvtps_pd(y), yhi = _mm_cvtps_pd(_mm_movehl_ps(y, y));
+    const __m128d sumLo = _mm_add_pd(_mm_load_pd(sum), _mm_mul_pd(ylo, ylo));
+    const __m128d sumHi = _mm_add_pd(_mm_load_pd(sum + 2), _mm_mul_pd(yhi, yhi));
+    _mm_store_pd(sum, sumLo);
+    _mm_store_pd(sum + 2, sumHi);
+    const __m128d bound = _mm_set1_pd(best.error);
+    const int pruned =
+        _mm_movemask_pd(_mm_cmpgt_pd(sumLo, bound)) | (_mm_movemask_pd(_mm_cmpgt_pd(sumHi, bound)) << 2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(y2), vy1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(y1), vi);
+    const int live = liveBits;
+    for (int s = 0; s < W; ++s) {
+      if (!(live & (1 << s))) continue;
+      if (events & (1 << s)) {
+        const int idx = slotLane[s];
+        S_Lane& l = lanes[idx];
+        const E_Step r = StepLane(l, x, &lanes[total]);
+        if (r == kForked) {
+          pending[tail++] = total++;
+          load(s, idx);
+        } else if (r == kDropped || l.sum > best.error) {
+          refill(s);
+        } else if (l.m >= n) {
+          consider(l);
+          refill(s);
+        } else {
+          load(s, idx);
+        }
+      } else if (pruned & (1 << s)) {
+        refill(s);
+      } else if (++m[s] >= n) {
+        store(s);
+        consider(lanes[slotLane[s]]);
+        refill(s);
+      }
+    }
+  }
+}
+#else
+void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const {
+  RunLanes(lanes, count, x, n, best);
+}
+#endif
+
 S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, int y2, int fromStep, int toStep,
                                        int ranges, int guessC1, int guessC2, int guessStep) {
   S_Md4sChoice best;
@@ -286,10 +533,17 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     l.c2 = c2;
     return l;
   };
+  auto run = [&](int trials) {
+    // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
+    if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24))
+      RunLanes(lanes.data(), trials, x, n, best);
+    else
+      RunLanesWide(lanes.data(), trials, x, n, best);
+  };
   // The guess first, then the pairs around it, so that the other trials stop early. The order cannot change
   // the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
   lanes[0] = lane(guessC1, guessC2, guessStep);
-  RunLanes(lanes.data(), 1, x, n, best);
+  run(1);
   bool tried[kPairs][kPairs] = {};
   int count = 0, pairs = 0;
   auto addPair = [&](int c1, int c2, bool last) {
@@ -299,7 +553,7 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
       lanes[static_cast<size_t>(count++)] = lane(c1, c2, s);
     }
     if (++pairs == pairsPerBatch || last) {
-      RunLanes(lanes.data(), count, x, n, best);
+      run(count);
       count = pairs = 0;
     }
   };

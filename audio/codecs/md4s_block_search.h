@@ -75,6 +75,9 @@ class C_Md4sBlockSearch {
   bool Apply(const S_Md4sChoice& choice, const float* x, int from, int n, int y1, int y2, int ranges, int* codes,
              int* reconstruction);
 
+  // Tests: the batches run one trial after another in turn (the reference of the side-by-side run).
+  void UseReferenceLanes(bool on) { m_referenceLanes = on; }
+
   const int16_t* Thresholds() const { return m_thresholds; }
   const int16_t* Steps() const { return m_steps; }
 
@@ -109,6 +112,13 @@ class C_Md4sBlockSearch {
   void RunLanes(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
   // Trials a batch starts with (each may fork into two).
   static constexpr int kBatchTrials = 24;
+  // RunLanes with four trials side by side in SIMD registers, each in its own slot at its own sample; a slot
+  // whose trial ends takes the next one. Samples where a trial forks, leaves the range or lies next to a
+  // rounding half go through StepLane, the one-trial form of RunLanes' step. The same choice as RunLanes.
+  void RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
+  enum E_Step { kDropped, kForked, kAdvanced };
+  // One sample of one trial as in RunLanes, the sum prune aside; a fork puts range 1 into *other.
+  E_Step StepLane(S_Lane& l, const float* x, S_Lane* other) const;
 
   const int16_t* m_thresholds;
   const int16_t* m_steps;
@@ -118,4 +128,5 @@ class C_Md4sBlockSearch {
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
   std::vector<S_Lane> m_lanes;  // the batch of the running search
+  bool m_referenceLanes = false;
 };
