@@ -1,0 +1,93 @@
+// Tests of the MD4S / Q720 MD4 block search: the side-by-side trial run chooses exactly what the one-by-one
+// run chooses (pair, step, range and the error to the last bit), block after block through the filter.
+#include "audio/codecs/md4s_block_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "audio/codecs/md4s_tables.h"
+#include "audio/tests/codecs/speech_signal.h"
+
+namespace {
+
+struct Family {
+  const char* name;
+  const int16_t* thresholds;
+  const int16_t* steps;
+  S_Md4sPrediction prediction;
+  int ranges;
+};
+
+std::vector<int16_t> Signed16(const std::vector<WORD>& s12) {
+  std::vector<int16_t> out;
+  for (WORD s : s12) out.push_back(static_cast<int16_t>((static_cast<int>(s) - 2048) * 16));
+  return out;
+}
+
+TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
+  const Family families[] = {
+      {"md4s", md4s_tables::kMd4sThresholds.data(), md4s_tables::kMd4sSteps.data(), kMd4sPrediction, 2},
+      {"q720", md4s_tables::kQ720Thresholds.data(), md4s_tables::kQ720Steps.data(), kQ720Prediction, 1}};
+  const std::vector<std::vector<int16_t>> sounds = {Signed16(speech_test::Voiced(2400)),
+                                                    Signed16(speech_test::Voiced(2400, 12, 8000, 230, 0.99)),
+                                                    Signed16(speech_test::Noise(1600, 12, 1.0))};
+  for (const Family& f : families) {
+    for (size_t sound = 0; sound < sounds.size(); ++sound) {
+      const std::vector<int16_t>& s = sounds[sound];
+      C_Md4sBlockSearch wide(f.thresholds, f.steps, f.prediction), reference(f.thresholds, f.steps, f.prediction);
+      reference.UseReferenceLanes(true);
+      int y1 = 0, y2 = 0, blocks = 0;
+      for (size_t at = 0; at < s.size() || wide.Pipeline().HasPending();) {
+        const int n = at < s.size() ? static_cast<int>(std::min<size_t>(48, s.size() - at)) : 0;
+        bool taken = false;
+        if (n > 0) {
+          taken = wide.Pipeline().Take(s.data() + at, n, 0, 0);
+          EXPECT_EQ(reference.Pipeline().Take(s.data() + at, n, 0, 0), taken);
+        }
+        if (taken) at += static_cast<size_t>(n);
+        if (!wide.Pipeline().Ready(n > 0)) {
+          if (!taken) break;
+          continue;
+        }
+        const int L = wide.Pipeline().Front().length;
+        wide.Analyze();
+        reference.Analyze();
+        const float* x = wide.Pipeline().Block();
+        wide.FeedFilter(x[-1] - static_cast<float>(y1));
+        reference.FeedFilter(x[-1] - static_cast<float>(y1));
+        int xi[C_Md4sBlockSearch::kMaxBlock];
+        for (int m = 0; m < L; ++m) xi[m] = static_cast<int>(x[m]);
+        int g1 = 0, g2 = 0;
+        const int bound = C_Md4sBlockSearch::PairBound(xi, 0, L, y1, y2, &g1, &g2);
+        const int t = C_Md4sBlockSearch::ThresholdIndex(bound, f.thresholds, 30);
+        const int fromStep = std::max(t - 10, 0), toStep = std::min(t + 2, 30);
+        const S_Md4sChoice a = wide.Search(x, 0, L, y1, y2, fromStep, toStep, f.ranges, g1, g2, t);
+        const S_Md4sChoice b =
+            reference.Search(reference.Pipeline().Block(), 0, L, y1, y2, fromStep, toStep, f.ranges, g1, g2, t);
+        SCOPED_TRACE(::testing::Message() << f.name << " sound " << sound << " block " << blocks);
+        ASSERT_EQ(a.found, b.found);
+        EXPECT_EQ(a.c1, b.c1);
+        EXPECT_EQ(a.c2, b.c2);
+        EXPECT_EQ(a.stepIndex, b.stepIndex);
+        EXPECT_EQ(a.range, b.range);
+        EXPECT_EQ(a.error, b.error);
+        int codes[C_Md4sBlockSearch::kMaxBlock] = {}, recon[C_Md4sBlockSearch::kMaxBlock] = {};
+        int codesB[C_Md4sBlockSearch::kMaxBlock] = {}, reconB[C_Md4sBlockSearch::kMaxBlock] = {};
+        ASSERT_TRUE(wide.Apply(a, x, 0, L, y1, y2, f.ranges, codes, recon));
+        ASSERT_TRUE(reference.Apply(b, reference.Pipeline().Block(), 0, L, y1, y2, f.ranges, codesB, reconB));
+        ASSERT_TRUE(std::equal(codes, codes + L, codesB));
+        y2 = recon[L - 2];
+        y1 = recon[L - 1];
+        wide.Pipeline().Advance();
+        reference.Pipeline().Advance();
+        ++blocks;
+      }
+      EXPECT_GT(blocks, 10);
+    }
+  }
+}
+
+}  // namespace
