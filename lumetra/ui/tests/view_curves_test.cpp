@@ -19,6 +19,7 @@
 #include "lumetra/model/tests/doc_test_support.h"
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
+#include "lumetra/ui/color_flyer_dlg.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
 #include "lumetra/ui/curve_to_points_dlg.h"
@@ -588,6 +589,72 @@ TEST_F(ViewCurvesTest, PointsToCurveWaitsForThePlayToEnd) {
   const auto shown = uihost::records();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "Busying...");
+}
+
+TEST_F(ViewCurvesTest, ColourCommandsNeedExactlyThreeEditPins) {
+  struct Case {
+    int32_t pins;
+    const char* text;
+  };
+  const Case cases[] = {{0xF, "You can only enable 3 I/O pin."}, {0x3, "Please Selected 3 I/O pins for Color Flyer."}};
+  for (const Case& c : cases)
+    for (UINT id : {ID_CURVE_COLOR_FLYER, ID_CURVE_COLOR_ENVELOP}) {
+      EditPins(c.pins);
+      const int before = Pin(0)->GetCount();
+      uihost::answer_message_box(IDOK);
+      v->SendMessage(WM_COMMAND, id, 0);
+      const auto shown = uihost::records();
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.back().caption, "Warning");
+      EXPECT_EQ(shown.back().text, c.text);
+      EXPECT_EQ(Pin(0)->GetCount(), before);
+    }
+}
+
+TEST_F(ViewCurvesTest, ColourFlyerBuildsOneGroupOnTheChosenChannelsAndReEditsIt) {
+  EditPins((1 << 2) | (1 << 5) | (1 << 6));
+  Command(ID_CURVE_COLOR_FLYER, [](HWND h) {
+    EXPECT_EQ(Text(h, IDC_COLOR_PIN_LABEL1), "03");
+    EXPECT_EQ(Text(h, IDC_CURVE_START), "1000");
+    ui::test::press(h, IDC_COLOR_RED_PIN1 + 1);  // red on pin 5, green moves to pin 2
+    return IDOK;
+  });
+  ASSERT_EQ(Top(5)->GetKind(), LMT_CURVE_COLOR_FLYER);
+  ASSERT_EQ(Top(2)->GetKind(), LMT_CURVE_COLOR_FLYER);
+  int gi = 0, red = 0, green = 0, blue = 0;
+  ASSERT_EQ(v->m_pCurveAgent->GetColorGroupPins(Top(2), &gi, &red, &green, &blue), 0);
+  EXPECT_EQ(red, 5);
+  EXPECT_EQ(green, 2);
+  EXPECT_EQ(blue, 6);
+  // The first key is red: the red pin starts high, the others low.
+  EXPECT_EQ(Value(5, 1000), 255);
+  EXPECT_EQ(Value(2, 1000), 0);
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+  // Re-editing opens on the group's pins by number, with its channels and keys; OK writes them back.
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(Text(h, IDC_COLOR_PIN_LABEL1 + 1), "06");
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_COLOR_RED_PIN1 + 1), static_cast<UINT>(BST_CHECKED));
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_COLOR_GREEN_PIN1), static_cast<UINT>(BST_CHECKED));
+    ui::test::press(h, IDC_COLOR_RED_PIN1 + 2);  // red on pin 6
+    ui::test::retype(::GetDlgItem(h, IDC_CURVE_END), "2500");
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  v->EditCurve(Pin(6), Top(6));
+  ASSERT_EQ(v->m_pCurveAgent->GetColorGroupPins(Top(6), &gi, &red, &green, &blue), 0);
+  EXPECT_EQ(red, 6);
+  EXPECT_EQ(Top(2)->GetEnd(), 2500u);
+  EXPECT_EQ(Value(6, 1000), 255);
+  EXPECT_EQ(Value(5, 1000), 0);
+}
+
+TEST_F(ViewCurvesTest, ColorEnvelopOpensTheEnvelopeTemplate) {
+  EditPins(0x7);
+  Command(ID_CURVE_COLOR_ENVELOP, [](HWND) { return IDOK; });
+  const auto shown = uihost::records();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().style, IDD_COLOR_ENVELOP);
+  EXPECT_EQ(Top(0)->GetKind(), LMT_CURVE_COLOR_ENVELOP);
 }
 
 }  // namespace
