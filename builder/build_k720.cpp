@@ -263,6 +263,7 @@ void C_BuildK720::FillLinkParam(tagLinkParam* record, I_CUStringList* folders, I
 
 int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
   int result = C_BuildBase::LoadProjectOptions(store);
+  if (result && !LoadFamilyOptions(store)) result = 0;
   m_chipCfgMgr.Bind(this);
   LoadActiveFile(store);
   SetResourceManagerChip();

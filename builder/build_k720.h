@@ -141,6 +141,16 @@ class C_BuildK720 final : public C_BuildBase {
   HMODULE LoadPacker();
   std::string m_exportedSettings;
 
+  // Project options of the family.
+  int ApplyNewProjectDefaults(svide::I_OptionStore* store) override;
+  int SaveProjectOptions(svide::I_OptionStore* store) override;
+  int LoadFamilyOptions(svide::I_OptionStore* store);
+  // "K720A050", "K720A060", "K720B050", "K720B060": 4096000 and OSC/1 (bit 6 of the first mask byte clear).
+  void ApplyFixedClockRule();
+  void ApplyIrAndSilenceDefaults(bool speechDb);
+  void SetSystemClock(int clock);
+  bool IsK720CChip();
+
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);
   static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);

@@ -1,0 +1,158 @@
+// The family's part of the project options: new-project defaults, load and save, and the clock rule
+// of the chips whose system clock is fixed.
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/chip_prop_loader.h"
+#include "builder/build_k720.h"
+#include "outside/svide/build_project.h"
+#include "outside/svide/project_settings.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/msg/msg.h"
+#include "platform/profile/profile.h"
+#include "project/kestrul_info_mgr.h"
+#include "project/synth_lib_config_info_mgr.h"
+
+namespace {
+
+constexpr int kFixedClock = 4096000;
+constexpr const char* kFixedClockChips[] = {"K720A050", "K720A060", "K720B050", "K720B060"};
+
+bool HasFixedClock(const char* chip) {
+  for (const char* c : kFixedClockChips)
+    if (chip && strcasecmp(chip, c) == 0) return true;
+  return false;
+}
+
+// "a.b.c" into three numbers.
+bool ParseVersion(const char* text, int out[3]) {
+  return text && std::sscanf(text, "%d.%d.%d", &out[0], &out[1], &out[2]) == 3;
+}
+
+}  // namespace
+
+bool C_BuildK720::IsK720CChip() { return strncasecmp(m_chipName.GetString(), "K720C", 5) == 0; }
+
+void C_BuildK720::SetSystemClock(int clock) {
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetSystemClockFrequency(clock);
+  m_buildOptions.m_nSysClockFreq = clock;
+}
+
+void C_BuildK720::ApplyFixedClockRule() {
+  if (!HasFixedClock(m_chipName.GetString())) return;
+  unsigned char* mask = m_maskOption.GetBuffer();
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  bool oscDivided = mask && (mask[0] & 0x40);
+  bool otherClock = info && info->GetSystemClockFrequency() != kFixedClock;
+  if (!oscDivided && !otherClock) return;
+  SetSystemClock(kFixedClock);
+  if (mask) mask[0] &= static_cast<unsigned char>(~0x40);
+  std::string text = std::string(m_chipName.GetString()) + " system clock is fixed to 4MHz and OSC/1!";
+  MessageBox(m_hOutputWnd, text.c_str(), "Warning: System clock is changed:", MB_OK | MB_ICONWARNING);
+}
+
+void C_BuildK720::ApplyIrAndSilenceDefaults(bool speechDb) {
+  const unsigned char* mask = m_maskOption.GetBuffer();
+  int irOut = mask && !(mask[0] & 0x10) ? 1 : 0;
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetMaskFlag(irOut);
+  if (auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib)) {
+    synth->SetSilenceConditionFlag(1);
+    synth->SetSilencePCMRange(0);
+    synth->SetSilenceLimitLength(10);
+    if (speechDb) {
+      synth->SetEnableSpeechDBAdjustment(0);
+      synth->SetSpeechDBAdjustmentValue(0.0);
+    }
+  }
+}
+
+int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
+  if (!store || !store->SetInt("OtherOption", "DuplicateFlag", 1, 1)) return 0;
+  // The development system's version against the one the project was saved with.
+  int system[3] = {}, project[3] = {};
+  std::string cfg = BuilderFolder() + "/Qide.cfg";
+  char text[64] = {};
+  GetPrivateProfileString("IDESystem", "OVXVersion", "", text, sizeof text, cfg.c_str());
+  bool haveSystem = ParseVersion(text, system);
+  bool haveProject = ParseVersion(store->GetString("Project", "OVXVersion", 0, 0), project);
+  bool same = haveSystem && haveProject && system[0] == project[0] && system[1] == project[1] &&
+              system[2] == project[2];
+  bool q720 = IsQ720Family();
+  if (same) {
+    ApplyFixedClockRule();
+  } else if (!q720 && !IsK720CChip()) {
+    if (haveSystem && haveProject && project[0] < 2 && project[1] <= 17) {
+      if (auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib)) synth->SetMultiMidiNums(0);
+      SetSystemClock(kFixedClock);
+    }
+    if (IsProgramProject()) {
+      ApplyFixedClockRule();
+      ApplyIrAndSilenceDefaults(false);
+    }
+  }
+  const unsigned char* mask = m_maskOption.GetBuffer();
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetMaskFlag(mask && !(mask[0] & 0x10) ? 1 : 0);
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
+    if (m_pStatOwner) m_pStatOwner->SetSysClockFreq(info->GetSystemClockFrequency());
+  // The memory figures of the last build.
+  m_summary.usedMemory = static_cast<unsigned>(store->GetInt("ProgramInfo", "UsedROM", 0));
+  m_summary.programWords =
+      m_summary.usedMemory > m_summary.resourceWords ? m_summary.usedMemory - m_summary.resourceWords : 0;
+  return 1;
+}
+
+int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
+  if (!C_BuildBase::SaveProjectOptions(store)) return 0;
+  if (store->GetInt("OtherOption", "DuplicateFlag", 0) == 0) {
+    // The EVP files move into the project's resource folder.
+    std::string folder = ProjectFolder();
+    for (int i = 0; i < 16; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "EvpFile%02d", i);
+      const char* value = store->GetString("KestrulInfo", key, 2, 0);
+      if (!value || !*value) continue;
+      std::string source = value;
+      std::string entry = "Resource\\" + FileNameAndExtOf(source.c_str());
+      store->SetString("KestrulInfo", key, entry.c_str(), 1, 2);
+      std::string target = folder + "Resource/" + FileNameAndExtOf(source.c_str());
+      pfs::CreateFolderTree(folder + "Resource");
+      CopyFile(source.c_str(), target.c_str(), FALSE);
+    }
+  }
+  if (m_pNode1) {
+    I_CUStringList* files = m_pNode1->GetFileList();
+    const char* section = m_pNode1->GetName();
+    if (files && files->GetCount() > 0) {
+      if (m_activeFile.IsEmpty()) m_activeFile = files->GetAt(0);
+      store->SetString(section, "Active_File", FileNameAndExtOf(m_activeFile.GetString()).c_str(), 1, 1);
+    } else {
+      store->DeleteKey(section, "Active_File");
+    }
+  }
+  store->SetInt("ProgramInfo", "UsedROM", static_cast<int>(m_summary.usedMemory), 1);
+  return 1;
+}
+
+int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
+  if (!store || !store->SetInt("OtherOption", "DuplicateFlag", 1, 1)) return 0;
+  SetSystemClock(kFixedClock);
+  if (IsProgramProject()) {
+    if (!IsQ720Family() && !IsK720CChip())
+      MessageBox(m_hOutputWnd,
+                 "This version New Project default setting is:\n\tDisable MIDI, Oscillator Freq(Fosc)=4096KHz, "
+                 "OSC/1;\nIf use IR or enable MIDI, default setting is:\n\tOscillator Freq(Fosc)=4096KHz, OSC/1.\n\n"
+                 "Please select same Fosc and JP1 of ICE and JP3 of Demo board.",
+                 "Project Default Setting", MB_OK | MB_ICONWARNING);
+    // The option-tab module is not part of the tool set: without it the defaults below apply.
+    const unsigned char* mask = m_maskOption.GetBuffer();
+    if (!IsK720CChip() && mask && !(mask[0] & 0x10)) SetSystemClock(kFixedClock);
+    ApplyIrAndSilenceDefaults(true);
+    if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
+  }
+  std::string settings = ProjectFolder() + "UserSettings.cfg";
+  if (pfs::IsRegularFile(settings)) DeleteFile(settings.c_str());
+  return 1;
+}
