@@ -19,12 +19,14 @@ cp "$HERE/effect.wio" "$OUT/effect_normal.wio"
 rm -rf "$OUT/project"
 cp -r "$HERE/project" "$OUT/project"
 status=0
-"$BIN/SvIDE" build "$OUT/project/Sample.sprj" || status=$?
+# A full rebuild: the packer then also runs on a first build (its target is the linked file itself).
+"$BIN/SvIDE" build "$OUT/project/Sample.sprj" --rebuild || status=$?
 BUILT="$OUT/project/Code_Release"
 missing=()
 for f in Sample.bin Sample.map Sample.rpt Sample.frm RamVar.ini ICEIOMap.ini; do
   if [ -f "$BUILT/$f" ]; then cp "$BUILT/$f" "$OUT/"; else missing+=("$f"); fi
 done
+for f in "$BUILT"/*.frm; do [ -f "$f" ] && cp "$f" "$OUT/"; done
 ls -l "$OUT"
 if [ ${#missing[@]} -gt 0 ]; then echo "Not made by the build: ${missing[*]}" >&2; fi
 exit "$status"
