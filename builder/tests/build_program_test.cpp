@@ -5,7 +5,10 @@
 
 #include "base/messages.h"
 #include "builder/build_program_report.h"
+#include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
 
 namespace {
 
@@ -155,4 +158,32 @@ TEST_F(PackedProgram, OptionsFileInTheTempFolder) {
   EXPECT_EQ(text.substr(text.find_last_of('/') + 1), "prjsetting.bin");
   EXPECT_TRUE(pfs::IsRegularFile(path));
   DeleteFile(path);
+}
+
+// The whole life of a K720A050 program in the shell: new project, save, load, build.
+TEST_F(PackedProgram, NewSaveLoadAndBuildGiveEveryOutput) {
+  Program();
+  Start();
+  {
+    C_CUIniFile store(projectFile.path.c_str());
+    store.Load();
+    uihost::ScopedScript script;
+    uihost::answer_message_box(IDOK);
+    ASSERT_EQ(build->ApplyNewProjectDefaults(&store), 1);
+    ASSERT_EQ(build->SaveProjectOptions(&store), 1);
+    ASSERT_TRUE(store.Save());
+  }
+  C_CUIniFile store(projectFile.path.c_str());
+  ASSERT_TRUE(store.Load());
+  ASSERT_EQ(build->LoadProjectOptions(&store), 1);
+  ASSERT_EQ(build->Build(1, 0), 1);
+  for (const std::string& f : {folder + "RamVar.ini", folder + "LMT_SR.asm", Out("Demo.pck"), Out("Demo.frm"),
+                               Out("Demo_EXT.frm"), Out("Demo.rpt"), Out("ICEIOMap.ini"), Out("CheckList_K720AB.Doc")})
+    EXPECT_TRUE(pfs::IsRegularFile(f)) << f;
+  const unsigned char* table = LastTable(window);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Int(table), 26);
+  EXPECT_EQ(Int(table + 4), 8);
+  EXPECT_EQ(Text(CellAt(table, 24)), "Available Normal RAM:");
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
 }
