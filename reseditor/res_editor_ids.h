@@ -42,6 +42,9 @@ constexpr WPARAM kResNoticeActiveFile = 4;
 constexpr WPARAM kResNoticeConvert = 24;
 constexpr WPARAM kResNoticeImportDone = 25;
 constexpr WPARAM kResNoticeExportDone = 26;
+// To the manager's host window: an LCD image to show, a resource file to edit (lParam the path).
+constexpr WPARAM kResNoticeShowImage = 25;
+constexpr WPARAM kResNoticeEditFile = 26;
 
 // Commands.
 constexpr int kCmdAddEquations = 32782;
@@ -63,6 +66,9 @@ constexpr int kCmdNscOff = 32837;
 constexpr int kCmdSpcLevelFirst = 32838;  // level 0 (off); to 32844
 constexpr int kCmdSpcLevelLast = 32844;
 constexpr int kCmdResInfoReport = 32854;
+constexpr int kCmdPreview = 32825;
+constexpr int kCmdEditFile = 32850;
+constexpr int kCmdSaveWithSoundFiles = 32853;
 constexpr int kCmdBoostLevelFirst = 32860;  // to 32869
 constexpr int kCmdBoostLevelLast = 32869;
 constexpr int kCmdAddAsOneEquation = 32783;

@@ -302,6 +302,12 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       default: break;
     }
   }
+  if ((id == kCmdPreview || id == kCmdEditFile || id == kCmdSaveWithSoundFiles) && (code == 0 || code == 1)) {
+    if (id == kCmdPreview) PreviewSelection();
+    else if (id == kCmdEditFile) EditSelection();
+    else SaveWithSoundFiles();
+    return TRUE;
+  }
   if (id == kCmdResInfoReport && (code == 0 || code == 1)) {
     ExportResInfoReport();
     return TRUE;
@@ -439,11 +445,6 @@ int C_IDEResourceWndEx::IsEditorChild(HWND window) {
   return id >= IDC_RESOURCE_FILE_COMBO && id <= IDC_TAB_LCD;
 }
 
-int C_IDEResourceWndEx::PreviewFile(int mode, const char* path) {
-  if (!m_preview || !path) return 0;
-  auto preview = reinterpret_cast<PFN_Preview>(GetProcAddress(m_preview, "Preview"));
-  return preview ? preview(m_hWnd, path, mode) : 0;
-}
 
 void C_IDEResourceWndEx::PassNameList(I_CUStringList* receiver) {
   if (receiver) receiver->Append(&m_pending);

@@ -192,6 +192,18 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   std::vector<std::string> ChooseFiles(const std::string& filter);
   // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
   void ExportResInfoReport();
+  // Command 32825: plays the selected sound or equation, or shows the selected LCD image.
+  void PreviewSelection();
+  // Command 32850: hands the selected sound or image file to the shell's editor.
+  void EditSelection();
+  // The LED-event file of a speech resource in a private, uniquely named temp file; empty when
+  // there is none (the caller deletes a non-empty answer).
+  std::string MakeLedEventFile(I_Resource* r);
+  // Command 32853: a copy of the resource file with its sound files in a folder beside it.
+  void SaveWithSoundFiles();
+  // Copies every resource file into folder; a file whose name an earlier copy took goes to a
+  // numbered subfolder. Answers resource id -> the copy's path for the moved ones.
+  std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info);
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.
   bool ReadEquationClipboard(std::vector<struct S_EquClipEquation>* out);
   UINT ClipboardFormat() const { return m_clipboardFormat; }
@@ -303,6 +315,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   HMODULE m_ledModule = nullptr;
   void* m_ledConverter = nullptr;
   int m_ledParam = 0;
+  std::string m_lastImagePath, m_lastEditPath;
   int m_recheckAll = 0;
   int m_fileSelected = 0;
   void* m_colourScheme = nullptr;

@@ -1,9 +1,17 @@
-// Qualmor.dll stand-in: the preview module of the resource editor. It accepts the player calls and
-// keeps one line per call, which a test reads with QualmorCallLog (the same module the editor loaded).
+// Qualmor.dll stand-in: the preview module of the resource editor. It plays the PCM wave file of a
+// resource, an equation's entries one after another, or a file, through wave-out (a null device
+// where there is no sound card), and keeps one line per call, which a test reads with
+// QualmorCallLog (the same module the editor loaded).
+#include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
-#include "platform/core/wintypes.h"
+#include "outside/qualmor/preview_records.h"
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "platform/audio/mmsystem.h"
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -13,6 +21,125 @@ std::string g_log;
 void Note(const std::string& line) {
   std::lock_guard<std::mutex> hold(g_lock);
   g_log += line + "\n";
+}
+
+struct Pcm {
+  int rate = 0, channels = 0, bits = 0;
+  std::string samples;
+};
+
+uint32_t Le(const std::string& b, size_t at, int n) {
+  uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+
+// A RIFF WAVE file of 8- or 16-bit PCM; every chunk is checked against the file's size.
+bool ReadPcm(const std::string& path, Pcm& out) {
+  std::string b;
+  if (!pfs::ReadFileBytes(path, b) || b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
+    return false;
+  bool haveFormat = false, haveData = false;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    uint32_t size = Le(b, at + 4, 4);
+    size_t body = at + 8;
+    if (size > b.size() - body) size = static_cast<uint32_t>(b.size() - body);  // a cut data chunk plays what is there
+    if (b.compare(at, 4, "fmt ") == 0 && size >= 16) {
+      if (Le(b, body, 2) != WAVE_FORMAT_PCM) return false;
+      out.channels = static_cast<int>(Le(b, body + 2, 2));
+      out.rate = static_cast<int>(Le(b, body + 4, 4));
+      out.bits = static_cast<int>(Le(b, body + 14, 2));
+      haveFormat = true;
+    } else if (b.compare(at, 4, "data") == 0) {
+      out.samples = b.substr(body, size);
+      haveData = true;
+    }
+    at = body + size + (size & 1);
+  }
+  return haveFormat && haveData && (out.bits == 8 || out.bits == 16) && out.channels >= 1 && out.channels <= 2 &&
+         out.rate > 0;
+}
+
+// The one sound that plays; a new preview stops the last one.
+struct Player {
+  HWAVEOUT device = nullptr;
+  WAVEHDR header{};
+  std::string data;
+};
+Player g_player;
+
+void Stop() {
+  if (!g_player.device) return;
+  waveOutReset(g_player.device);
+  waveOutUnprepareHeader(g_player.device, &g_player.header, sizeof(WAVEHDR));
+  waveOutClose(g_player.device);
+  g_player.device = nullptr;
+  g_player.data.clear();
+}
+
+// A piece of sound to play: its samples at a rate. A play rate of 0 means not set: the file's own.
+struct Piece {
+  Pcm pcm;
+  int playRate = 0;
+  int repeat = 1;
+};
+
+bool LoadPiece(const std::string& path, int playRate, int repeat, Piece& out) {
+  if (!ReadPcm(path, out.pcm)) {
+    Note("Cannot play " + path);
+    return false;
+  }
+  out.playRate = playRate > 0 ? playRate : out.pcm.rate;
+  out.repeat = repeat < 1 ? 1 : (repeat > 16 ? 16 : repeat);
+  return true;
+}
+
+// Plays the pieces one after another; pieces whose format differs from the first are left out.
+int Play(const std::vector<Piece>& pieces) {
+  Stop();
+  if (pieces.empty()) return 0;
+  const Piece& first = pieces.front();
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = static_cast<WORD>(first.pcm.channels);
+  f.wBitsPerSample = static_cast<WORD>(first.pcm.bits);
+  f.nBlockAlign = static_cast<WORD>(first.pcm.channels * first.pcm.bits / 8);
+  f.nSamplesPerSec = static_cast<DWORD>(first.playRate);
+  f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
+  for (const Piece& p : pieces) {
+    if (p.pcm.channels != first.pcm.channels || p.pcm.bits != first.pcm.bits || p.playRate != first.playRate) continue;
+    for (int i = 0; i < p.repeat; ++i) g_player.data += p.pcm.samples;
+  }
+  g_player.data.resize(g_player.data.size() - g_player.data.size() % f.nBlockAlign);
+  if (g_player.data.empty()) return 0;
+  if (waveOutOpen(&g_player.device, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+    g_player.device = nullptr;
+    g_player.data.clear();
+    Note("No wave device");
+    return 0;
+  }
+  g_player.header = WAVEHDR{};
+  g_player.header.lpData = g_player.data.data();
+  g_player.header.dwBufferLength = static_cast<DWORD>(g_player.data.size());
+  waveOutPrepareHeader(g_player.device, &g_player.header, sizeof(WAVEHDR));
+  waveOutWrite(g_player.device, &g_player.header, sizeof(WAVEHDR));
+  uint64_t ms = static_cast<uint64_t>(g_player.data.size()) * 1000 / f.nAvgBytesPerSec;
+  Note("Play " + std::to_string(g_player.data.size()) + " bytes at " + std::to_string(f.nSamplesPerSec) + " Hz, " +
+       std::to_string(ms) + " ms");
+  return 1;
+}
+
+I_ResList* Resources(void* manager) {
+  return manager ? static_cast<I_ResList*>(static_cast<I_ResourceMgr*>(manager)->GetResources()) : nullptr;
+}
+
+// The sound of a resource; silences give no piece.
+bool ResourcePiece(void* manager, int id, int playRate, int repeat, Piece& out) {
+  I_ResList* list = Resources(manager);
+  I_Resource* r = list ? list->FindById(id) : nullptr;
+  if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody) || !r->GetFile()) return false;
+  const char* path = r->GetFile()->GetPath();
+  return path && LoadPiece(path, playRate, repeat, out);
 }
 
 }  // namespace
@@ -25,20 +152,54 @@ TOOLSET_EXPORT int InitialPlayers(HWND window) {
 TOOLSET_EXPORT int Preview(HWND window, const char* path, int mode) {
   (void)window;
   Note("Preview " + std::string(path ? path : "") + " " + std::to_string(mode));
-  return path && *path ? 1 : 0;
+  Piece p;
+  if (!path || !*path || !LoadPiece(path, 0, 1, p)) return 0;
+  return Play({p});
 }
 
-TOOLSET_EXPORT int PreviewMultiple(const void* records, int count) {
+TOOLSET_EXPORT int PreviewMultiple(tagPreviewMultipleRecord* records, int count) {
   Note("PreviewMultiple " + std::to_string(records ? count : 0));
-  return records && count > 0 ? 1 : 0;
+  if (!records || count <= 0) return 0;
+  std::vector<Piece> pieces;
+  for (int i = 0; i < count; ++i) {
+    const tagPreviewMultipleRecord& r = records[i];
+    Piece p;
+    if (r.kind == kPreviewFile) {
+      std::string path(r.path, strnlen(r.path, sizeof r.path));
+      Note("  file " + path);
+      if (LoadPiece(path, r.rate, r.repeat, p)) pieces.push_back(p);
+    } else if (r.kind == kPreviewResource && r.manager) {
+      Note("  resource " + std::to_string(r.id));
+      if (ResourcePiece(r.manager, r.id, r.rate, r.repeat, p)) pieces.push_back(p);
+    }
+  }
+  return Play(pieces);
 }
 
-TOOLSET_EXPORT int DoPreview(const void* record) {
-  Note(std::string("DoPreview ") + (record ? "record" : "none"));
-  return record ? 1 : 0;
+TOOLSET_EXPORT int DoPreview(const tagPreviewRecord* record) {
+  if (!record) {
+    Note("DoPreview none");
+    return 0;
+  }
+  Note("DoPreview " + std::to_string(record->kind) + " " + std::to_string(record->id));
+  std::vector<Piece> pieces;
+  Piece p;
+  if (record->kind == kPreviewResource) {
+    if (ResourcePiece(record->manager, record->id, 0, 1, p)) pieces.push_back(p);
+  } else if (record->kind == kPreviewEquation && record->manager) {
+    auto* equations = static_cast<I_EquList*>(static_cast<I_ResourceMgr*>(record->manager)->GetEquations());
+    I_Equation* e = equations ? equations->FindById(record->id) : nullptr;
+    tagEquEntry entry{};
+    for (int i = 0; e && e->GetEntry(i, &entry); ++i)
+      if (ResourcePiece(record->manager, entry.resourceId, entry.rate, entry.repeat, p)) pieces.push_back(p);
+  }
+  return Play(pieces);
 }
 
-TOOLSET_EXPORT void ReleaseResource() { Note("ReleaseResource"); }
+TOOLSET_EXPORT void ReleaseResource() {
+  Stop();
+  Note("ReleaseResource");
+}
 
 // Test access: the calls so far, one per line; the log is emptied when clear is nonzero.
 TOOLSET_EXPORT const char* QualmorCallLog(int clear) {

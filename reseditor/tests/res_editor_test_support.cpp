@@ -114,6 +114,8 @@ tagEquEntry Entry(int resourceId, int repeat, int volume, int channel) {
 }
 
 EditorFixture::EditorFixture(const std::string& settings) {
+  // Previews play on the silent device unless the run chose one.
+  setenv("TOOLSET_WAVE_DEVICE", "null", 0);
   std::string ini;
   if (!settings.empty()) {
     ini = dir.File("SVKResEditor.ini");
