@@ -370,6 +370,32 @@ TEST(ColorSpectrum, ClicksSetHueSaturationAndLuminosityAndMarkersTellTheParent) 
   ui::test::click_at(c.m_hWnd, POINT{(bar.left + bar.right) / 2, 11});
   c.GetHSL(&h, &s, &l);
   EXPECT_EQ(l, 240);
+  // The luminosity keys while the bar has the focus: 5 a step, 1 with Ctrl, 10 with Shift, the ends.
+  c.SetHSL(100, 200, 100);
+  struct Key {
+    UINT vk;
+    bool shift, ctrl;
+    int luminosity;
+  };
+  const Key keysPressed[] = {{VK_UP, false, false, 105}, {VK_DOWN, false, true, 104}, {VK_UP, true, false, 114},
+                             {VK_HOME, false, false, 240}, {VK_END, false, false, 0}, {VK_PRIOR, false, false, 240}};
+  for (const Key& k : keysPressed) {
+    c.SetFocus();
+    ui::test::key(k.vk, k.shift, k.ctrl);
+    msg::pump_messages();
+    c.GetHSL(&h, &s, &l);
+    EXPECT_EQ(l, k.luminosity) << k.vk;
+  }
+  // Beside the markers and outside the bar only the focus changes.
+  c.SetHSL(100, 200, 100);
+  ui::test::click_at(c.m_hWnd, POINT{sp.right + 2, 3});
+  c.GetHSL(&h, &s, &l);
+  EXPECT_EQ(h, 100);
+  EXPECT_EQ(s, 200);
+  EXPECT_EQ(l, 100);
+  // A marker makes its key current and tells the parent.
+  ui::test::click_at(c.m_hWnd, POINT{sp.left + 160 * (sp.right - sp.left - 1) / 239, sp.top});
+  EXPECT_EQ(keys.GetCurrentIndex(), 1);
   c.SetColor(RGB(0, 255, 0));
   msg::pump_messages();
   lmtui::ExpectGolden(lmtui::Capture(c.m_hWnd), "color_spectrum");
