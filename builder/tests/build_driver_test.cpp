@@ -552,3 +552,26 @@ TEST_F(BuildDriver, ShadowedSystemIncludeAnsweredNoCancelsTheBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the pack block masks a Q720 chip's option word; the options file takes it as it is.
+TEST_F(BuildDriver, PackBlockMasksTheQ720OptionWord) {
+  for (const char* chip : {"Q720H001", "K720A050"}) {
+    Start(chip);
+    unsigned char* mask = builder->m_maskOption.GetBuffer();
+    ASSERT_NE(mask, nullptr) << chip;
+    mask[0] = mask[1] = mask[2] = mask[3] = 0xFF;
+    tagPackParam record;
+    builder->FillPackParam(&record, "a.bin", "a.pck", 0x01020003, 5, 6, 0);
+    ASSERT_NE(record.familyBlock, nullptr);
+    bool q720 = chip[0] == 'Q';
+    EXPECT_EQ(static_cast<uint32_t>(record.familyBlock[0]), q720 ? 0x7C807FBBu : 0xFFFFFFFFu) << chip;
+    EXPECT_EQ(record.familyBlock[2], 0x01020003);
+    EXPECT_EQ(record.familyBlock[3], 0);
+    EXPECT_EQ(record.errorsAllowed, 5);
+    EXPECT_EQ(builder->MaskOptionWord(), 0xFFFFFFFFu) << chip;
+  }
+}
+
+}  // namespace
