@@ -71,6 +71,15 @@ class I_PinSettingAccessor {
   virtual void SetTrailerSetting(BYTE flag, BYTE a, BYTE b, DWORD c, const BYTE d[4]) = 0;
   // Back to the module's initial settings.
   virtual void ResetSettings() = 0;
+  // What the synthesis library is set up with: loop option, format id (33: none), audio output, clock in Hz.
+  virtual void SetLoopOption(int value) = 0;
+  virtual int GetLoopOption() = 0;
+  virtual void SetFormatId(int value) = 0;
+  virtual int GetFormatId() = 0;
+  virtual void SetAudioOutput(int value) = 0;
+  virtual int GetAudioOutput() = 0;
+  virtual void SetSystemClock(int hz) = 0;
+  virtual int GetSystemClock() = 0;
 
  protected:
   virtual ~I_PinSettingAccessor() = default;
@@ -111,6 +120,41 @@ class I_EmulatorMgr {
 
  protected:
   virtual ~I_EmulatorMgr() = default;
+};
+
+// Sub-objects of the emulator's chip object.
+#define LMT_CHIP_PIN_SETTINGS_ID 8
+#define LMT_CHIP_PIN_MAP_ID 6
+#define LMT_CHIP_CLOCK_ID 3
+
+class I_EmulatorClock {
+ public:
+  virtual void SetClock(int hz) = 0;
+
+ protected:
+  virtual ~I_EmulatorClock() = default;
+};
+
+// Which port bit drives each of the chip's IO pins.
+class I_EmulatorPinMap {
+ public:
+  virtual void SetEntryCount(int count) = 0;
+  // Lists of the entry count's length.
+  virtual void SetEntries(const int* ports, const int* bits) = 0;
+
+ protected:
+  virtual ~I_EmulatorPinMap() = default;
+};
+
+// The chip object of I_EmulatorMgr::GetChipObject; its sub-objects belong to it. Id 8 gives the
+// I_PinSettingAccessor, 6 the I_EmulatorPinMap, 3 the I_EmulatorClock.
+class I_EmulatorChip {
+ public:
+  virtual int QuerySubObject(int id, void** out) = 0;
+  virtual void SetClock(int hz) = 0;
+
+ protected:
+  virtual ~I_EmulatorChip() = default;
 };
 
 // CreateServiceInstance(kind, out): the module's only export.

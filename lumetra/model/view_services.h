@@ -17,10 +17,21 @@ class I_EmulatorLoaderState {
   virtual ~I_EmulatorLoaderState() = default;
 };
 
+class I_PCMData;
+
 // The firmware-library configuration of the chip.
 class I_FWLibConfig {
  public:
+  // Writes the chip family's defaults into the emulator's pin property setting again.
   virtual int Refresh() = 0;
+  virtual void ApplyDefaults() = 0;
+  virtual int GetTargetFormat() = 0;
+  // 1 PWM, 2 DAC 3 mA, 3 DAC 5 mA (0 for the direct way).
+  virtual int GetAudioOutput() = 0;
+  virtual int GetSystemClock() = 0;
+  virtual int GetDefaultPinCount() = 0;
+  virtual int ShowSettingDialog() = 0;
+  virtual int GetPCMData(I_PCMData** out) = 0;
 
  protected:
   virtual ~I_FWLibConfig() = default;

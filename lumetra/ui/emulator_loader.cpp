@@ -3,6 +3,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
@@ -34,9 +35,12 @@ HWND FrameHandle(I_LumetraView* view) {
 C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
     : m_hModule(module), m_pMgr(mgr), m_pView(view) {
   if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
+  std::string folder;
+  if (pfs::MakePrivateTempFolder("lmt", folder)) m_strWorkFolder = folder;
 }
 
 C_M0EmuLoader::~C_M0EmuLoader() {
+  delete m_pLibConfig;
   if (m_pMgr) m_pMgr->Release();
   if (m_hModule) FreeLibrary(m_hModule);
   if (!m_strWorkFolder.empty()) pfs::RemoveTree(m_strWorkFolder);
@@ -46,7 +50,15 @@ int C_M0EmuLoader::Initialize(const char* chipItem) {
   m_strChipItem = chipItem ? chipItem : "";
   if (!m_pView || !m_pMgr) return 0;
   if (!m_pMgr->Initialize(FrameHandle(m_pView), chipItem)) return 0;
-  return m_strChipItem.empty() ? 0 : 1;
+  I_FWLibConfig* config = GetLibConfig();
+  if (config) config->ApplyDefaults();
+  return config ? 1 : 0;
+}
+
+I_FWLibConfig* C_M0EmuLoader::GetLibConfig() {
+  if (m_strChipItem.empty()) return nullptr;
+  if (!m_pLibConfig) m_pLibConfig = new C_M0FWLibCfg(m_pMgr, m_pView, m_strWorkFolder, m_strChipItem, m_strModuleFolder);
+  return m_pLibConfig;
 }
 
 int C_M0EmuLoader::SetChipItemName(const char* name) {
@@ -62,6 +74,7 @@ C_TFEmuLoader::C_TFEmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE mo
 }
 
 C_TFEmuLoader::~C_TFEmuLoader() {
+  delete m_pLibConfig;
   if (m_pMgr) m_pMgr->Release();
   if (m_hModule) FreeLibrary(m_hModule);
   // Links below the folder are removed, never followed.
@@ -110,6 +123,12 @@ int C_TFEmuLoader::Initialize(const char*) {
   if (result) result = m_pMgr->OpenProject(m_strProjectFile.c_str()) ? 1 : 0;
   m_bInitialized = result;
   return result;
+}
+
+I_FWLibConfig* C_TFEmuLoader::GetLibConfig() {
+  if (!m_pMgr) return nullptr;
+  if (!m_pLibConfig) m_pLibConfig = new C_TFFWLibCfg(m_strProjectFile, m_pMgr, m_pView, m_strProgramFolder);
+  return m_pLibConfig;
 }
 
 C_EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view) {

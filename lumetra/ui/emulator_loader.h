@@ -8,6 +8,8 @@
 #include "lumetra/model/view_services.h"
 
 class I_LumetraView;
+class C_M0FWLibCfg;
+class C_TFFWLibCfg;
 
 // What the view uses of either loader beyond the document model's interface.
 class C_EmuLoader : public I_EmulatorLoader, protected I_EmulatorLoaderState {
@@ -15,7 +17,6 @@ class C_EmuLoader : public I_EmulatorLoader, protected I_EmulatorLoaderState {
   void Destroy() override { delete this; }
   I_EmulatorLoaderState* GetState() override { return this; }
   void SetDocumentPath(const char* path) override { m_strDocument = path ? path : ""; }
-  I_FWLibConfig* GetLibConfig() override { return nullptr; }
   virtual int Initialize(const char* chipItem) = 0;
   virtual int SetChipItemName(const char* name) = 0;
   // Folder of the loaded module, or null.
@@ -41,6 +42,8 @@ class C_M0EmuLoader final : public C_EmuLoader {
   int SetChipItemName(const char* name) override;
   const char* GetModuleFolder() override { return m_strModuleFolder.empty() ? nullptr : m_strModuleFolder.c_str(); }
   const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
+  // Only with a chip item name; made on first use.
+  I_FWLibConfig* GetLibConfig() override;
 
  private:
   ~C_M0EmuLoader() override;
@@ -48,6 +51,7 @@ class C_M0EmuLoader final : public C_EmuLoader {
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
   I_LumetraView* m_pView;
+  C_M0FWLibCfg* m_pLibConfig = nullptr;
   std::string m_strWorkFolder;
   std::string m_strChipItem;
   std::string m_strModuleFolder;
@@ -67,6 +71,7 @@ class C_TFEmuLoader final : public C_EmuLoader {
   const char* GetModuleFolder() override { return nullptr; }
   const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
   const std::string& GetProjectFile() const { return m_strProjectFile; }
+  I_FWLibConfig* GetLibConfig() override;
 
  private:
   ~C_TFEmuLoader() override;
@@ -76,6 +81,7 @@ class C_TFEmuLoader final : public C_EmuLoader {
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
   I_LumetraView* m_pView;
+  C_TFFWLibCfg* m_pLibConfig = nullptr;
   int m_bInitialized = 0;
   std::string m_strProjectFile;
   std::string m_strWorkFolder;

@@ -82,7 +82,32 @@ class Accessor final : public I_PinSettingAccessor {
     m_trailer32 = 0xCAFEBABEu;
     const BYTE d[4] = {4, 5, 6, 7};
     std::memcpy(m_trailerBytes, d, 4);
+    m_loop = 0;
+    m_format = 33;
+    m_output = 0;
+    m_clock = 0;
   }
+
+  void SetLoopOption(int value) override {
+    Log("SetLoopOption %d", value);
+    m_loop = value;
+  }
+  int GetLoopOption() override { return m_loop; }
+  void SetFormatId(int value) override {
+    Log("SetFormatId %d", value);
+    m_format = value;
+  }
+  int GetFormatId() override { return m_format; }
+  void SetAudioOutput(int value) override {
+    Log("SetAudioOutput %d", value);
+    m_output = value;
+  }
+  int GetAudioOutput() override { return m_output; }
+  void SetSystemClock(int hz) override {
+    Log("SetSystemClock %d", hz);
+    m_clock = hz;
+  }
+  int GetSystemClock() override { return m_clock; }
 
   const S_PinSettingRecord* GetPinSetting(int pin, WORD* value, BYTE* a, BYTE* outputMode, BYTE* defaultHigh, BYTE* b,
                                           DWORD* mapLow, DWORD* mapHigh) override {
@@ -206,6 +231,51 @@ class Accessor final : public I_PinSettingAccessor {
   BYTE m_trailerFlag = 0, m_trailerA = 0, m_trailerB = 0;
   DWORD m_trailer32 = 0;
   BYTE m_trailerBytes[4] = {0, 0, 0, 0};
+  int m_loop = 0, m_format = 33, m_output = 0, m_clock = 0;
+};
+
+class PinMap final : public I_EmulatorPinMap {
+ public:
+  void SetEntryCount(int count) override {
+    Log("PinMap SetEntryCount %d", count);
+    m_count = count < 0 ? 0 : count;
+  }
+  void SetEntries(const int* ports, const int* bits) override {
+    std::string line = "PinMap SetEntries";
+    for (int i = 0; ports && bits && i < m_count; ++i)
+      line += " " + std::to_string(ports[i]) + ":" + std::to_string(bits[i]);
+    Log("%s", line.c_str());
+  }
+
+ private:
+  int m_count = 0;
+};
+
+class Clock final : public I_EmulatorClock {
+ public:
+  void SetClock(int hz) override { Log("Clock SetClock %d", hz); }
+};
+
+class Chip final : public I_EmulatorChip {
+ public:
+  explicit Chip(I_PinSettingAccessor* settings) : m_settings(settings) {}
+  int QuerySubObject(int id, void** out) override {
+    Log("Chip QuerySubObject %d", id);
+    if (!out) return 0;
+    switch (id) {
+      case LMT_CHIP_PIN_SETTINGS_ID: *out = m_settings; break;
+      case LMT_CHIP_PIN_MAP_ID: *out = static_cast<I_EmulatorPinMap*>(&m_pinMap); break;
+      case LMT_CHIP_CLOCK_ID: *out = static_cast<I_EmulatorClock*>(&m_clock); break;
+      default: *out = nullptr;
+    }
+    return *out != nullptr;
+  }
+  void SetClock(int hz) override { Log("Chip SetClock %d", hz); }
+
+ private:
+  I_PinSettingAccessor* m_settings;
+  PinMap m_pinMap;
+  Clock m_clock;
 };
 
 class PropertySetting final : public I_PinPropertySetting {
@@ -259,7 +329,8 @@ class Manager final : public I_EmulatorMgr {
     return 0;
   }
   void GetChipObject(void** out) override {
-    if (out) *out = nullptr;
+    Log("GetChipObject");
+    if (out) *out = static_cast<I_EmulatorChip*>(&m_chipObject);
   }
   void ResumeTarget() override { Log("ResumeTarget"); }
   void PauseTarget() override { Log("PauseTarget"); }
@@ -276,6 +347,7 @@ class Manager final : public I_EmulatorMgr {
   int m_kind;
   std::string m_chip;
   PropertySetting m_setting;
+  Chip m_chipObject{&m_setting.m_accessor};
 };
 
 }  // namespace

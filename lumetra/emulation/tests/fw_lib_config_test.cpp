@@ -1,0 +1,180 @@
+// The library configurations with the emulator and chip-information stand-ins: defaults written into
+// the pin property setting, values read back through the family's rules, and the direct way's pin map.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "lumetra/ui/emulator_loader.h"
+#include "lumetra/ui/fw_lib_config.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "platform/fs/fs.h"
+
+namespace {
+
+class FakeView final : public I_LumetraView {
+ public:
+  CFrameWnd* GetTopLevelFrame() override { return nullptr; }
+  int SaveDocumentAs(const char*) override { return 0; }
+  int SetDocumentChanged() override { return 1; }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path);
+  out << text;
+}
+
+class LibConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("fwlib", m_dir));
+    for (const char* m : {"Mimerun.so", "Partlore.so"})
+      ASSERT_EQ(symlink((std::string(TOOLSET_BIN_DIR "/") + m).c_str(), (m_dir + "/" + m).c_str()), 0);
+    ASSERT_EQ(symlink(TOOLSET_SOURCE_DIR "/outside/partlore/Partlore.cfg", (m_dir + "/Partlore.cfg").c_str()), 0);
+    Write(m_dir + "/ChipProperty.cfg",
+          "[720]\nSpeakerTypes = 0\n\n[K720C]\nISA = [720]\n\n[K720D]\nISA = [720]\nSpeakerTypes = 2\n");
+    m_log = m_dir + "/calls.log";
+    setenv("MIMERUN_LOG", m_log.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("MIMERUN_LOG");
+    pfs::RemoveTree(m_dir);
+  }
+  // A demo-project configuration for the body name, with the stand-in's manager.
+  C_TFFWLibCfg* MakeTF(const std::string& body) {
+    Write(m_dir + "/Demo.kbp", "[Project]\nBodyName=" + body + "\n");
+    C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
+    if (!loader) return nullptr;
+    m_loader = loader;
+    return new C_TFFWLibCfg(m_dir + "/Demo.kbp", loader->GetEmulatorMgr(), &m_view, m_dir);
+  }
+  I_PinSettingAccessor* Settings() {
+    void* chip = nullptr;
+    m_loader->GetEmulatorMgr()->GetChipObject(&chip);
+    return ChipPinSettings(static_cast<I_EmulatorChip*>(chip));
+  }
+  std::string m_dir, m_log;
+  FakeView m_view;
+  C_EmuLoader* m_loader = nullptr;
+};
+
+TEST_F(LibConfig, DemoWayDefaultsOfAGeneralChip) {
+  C_TFFWLibCfg* cfg = MakeTF("K745C");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_FALSE(cfg->GetChip().k720);
+  EXPECT_EQ(cfg->GetDemoBinary(), m_dir + "/LMT_EMULATION_DEMO.rbf");
+  cfg->ApplyDefaults();
+  I_PinSettingAccessor* s = Settings();
+  ASSERT_NE(s, nullptr);
+  EXPECT_STREQ(s->GetTimerName(), "TMG0");
+  DWORD a = 0;
+  WORD b = 0, c = 0;
+  s->GetGlobalSetting(&a, &b, &c);
+  EXPECT_EQ(a, 50u);
+  EXPECT_EQ(b, 16);
+  EXPECT_EQ(c, 0);
+  EXPECT_EQ(cfg->GetDefaultPinCount(), 8);
+  for (int pin = 0; pin < 8; ++pin) {
+    BYTE mode = 0;
+    const S_PinSettingRecord* r = s->GetPinSettingItems(pin, nullptr, nullptr, &mode, nullptr, nullptr, nullptr);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->mode, 1);
+    EXPECT_EQ(r->eventCode, 253 - pin);
+    EXPECT_EQ(r->steps, 63);
+    ASSERT_EQ(r->itemCount, 2u);
+    EXPECT_EQ(r->items[1].value, 255u);
+    EXPECT_EQ(r->items[1].level, 255);
+    EXPECT_EQ(mode, pin >= 4 && pin <= 6 ? 1 : 2) << pin;
+  }
+  // Zero stored values read back as the family's defaults.
+  EXPECT_EQ(cfg->GetTargetFormat(), 4);
+  EXPECT_EQ(cfg->GetAudioOutput(), 3);
+  EXPECT_EQ(cfg->GetSystemClock(), 6144000);
+  s->SetSystemClock(12000000);
+  s->SetFormatId(2);
+  EXPECT_EQ(cfg->GetSystemClock(), 12000000);
+  EXPECT_EQ(cfg->GetTargetFormat(), 2);
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DemoWayKnowsTheK720FamilyFromTheChipItem) {
+  C_TFFWLibCfg* cfg = MakeTF("K720D");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_TRUE(cfg->GetChip().k720);
+  cfg->ApplyDefaults();
+  I_PinSettingAccessor* s = Settings();
+  s->SetFormatId(99);
+  s->SetAudioOutput(3);
+  EXPECT_EQ(cfg->GetTargetFormat(), 17);
+  EXPECT_EQ(cfg->GetAudioOutput(), 3);  // "SpeakerTypes" 2
+  EXPECT_EQ(cfg->GetSystemClock(), 8192000);
+  EXPECT_EQ(cfg->GetDefaultPinCount(), 4);
+  DWORD a = 0;
+  WORD b = 0, c = 0;
+  s->GetGlobalSetting(&a, &b, &c);
+  EXPECT_EQ(b, 2065);
+  delete cfg;
+  m_loader->Destroy();
+
+  cfg = MakeTF("K720C");
+  ASSERT_NE(cfg, nullptr);
+  Settings()->SetAudioOutput(3);
+  EXPECT_EQ(cfg->GetAudioOutput(), 1);  // the family's "SpeakerTypes" 0
+  EXPECT_EQ(cfg->GetSystemClock(), 4096000);
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DemoWayWithoutConverterFailsTheConversion) {
+  C_TFFWLibCfg* cfg = MakeTF("K745C");
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ(cfg->ConvertToBinary(), 0);  // no Orvane.dll in the program folder
+  I_PCMData* pcm = nullptr;
+  EXPECT_EQ(cfg->DecodeBinary(&pcm), 0);  // no Tamberel.dll either
+  EXPECT_EQ(pcm, nullptr);
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DirectWayDefaultsBuildThePinMapFromTheChipsIoPorts) {
+  C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
+  ASSERT_NE(dynamic_cast<C_M0EmuLoader*>(loader), nullptr);
+  EXPECT_EQ(loader->GetLibConfig(), nullptr);  // no chip item yet
+  ASSERT_EQ(loader->Initialize("K745A020"), 1);
+  I_FWLibConfig* cfg = loader->GetLibConfig();
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ(cfg->GetTargetFormat(), 33);
+  EXPECT_EQ(cfg->GetDefaultPinCount(), 0);
+  const std::string log = ReadAll(m_log);
+  EXPECT_NE(log.find("SetTimerName TMG1"), std::string::npos);
+  EXPECT_NE(log.find("SetGlobalSetting 50 0 0"), std::string::npos);
+  EXPECT_NE(log.find("PinMap SetEntryCount 8\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("PinMap SetEntries 0:0 0:1 0:2 0:3 1:0 1:1 1:2 1:3\n"), std::string::npos) << log;
+  const std::string work = loader->GetWorkFolder();
+  EXPECT_TRUE(pfs::IsDirectory(work));
+  Write(work + "/Prev.wio", "x");
+  loader->Destroy();
+  EXPECT_FALSE(pfs::IsDirectory(work));  // released with its contents
+}
+
+TEST_F(LibConfig, DirectWayWithAnUnknownChipSetsNoPinMap) {
+  C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_EQ(loader->Initialize("NOCHIP"), 1);
+  EXPECT_EQ(ReadAll(m_log).find("PinMap"), std::string::npos);
+  loader->Destroy();
+}
+
+}  // namespace

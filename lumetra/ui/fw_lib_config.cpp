@@ -1,0 +1,267 @@
+// The demo-project and direct synthesis-library configurations.
+#include "lumetra/ui/fw_lib_config.h"
+
+#include <thread>
+#include <vector>
+
+#include "base/chip_info_interfaces.h"
+#include "base/cu_ini_file.h"
+#include "base/item_property.h"
+#include "base/module_helpers.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/pcm_data.h"
+#include "platform/fs/fs.h"
+#include "platform/fw/win_app.h"
+#include "platform/module/module.h"
+
+namespace {
+
+constexpr const char* kConverterCaption = "Resource converter";
+constexpr const char* kConverterFailText = "Load Sound Convert Module (Orvane.dll) Fail.";
+constexpr const char* kDecoderFailText = "Load RBF Decode Module (Tamberel.dll) Fail.";
+constexpr const char* kConvertExport = "ConvertWIOToRBF";
+
+typedef int (*T_ConvertWIOToRBF)(const char* wio, const char* rbf, const char* chip, int zero, I_EmulatorChip* chipObject,
+                                 I_PinSettingAccessor* settings, int fileType);
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string Trimmed(const char* text) {
+  std::string s = text ? text : "";
+  const size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+I_EmulatorChip* ChipObjectOf(I_EmulatorMgr* mgr) {
+  void* out = nullptr;
+  if (mgr) mgr->GetChipObject(&out);
+  return static_cast<I_EmulatorChip*>(out);
+}
+
+template <class T>
+T* SubObject(I_EmulatorChip* chip, int id) {
+  void* out = nullptr;
+  if (!chip || !chip->QuerySubObject(id, &out)) return nullptr;
+  return static_cast<T*>(out);
+}
+
+// A default pin: configured, its event code, two entries {0, 0} and {255, 255}.
+void DefinePin(I_PinSettingAccessor* s, int pin, int mode, int steps) {
+  std::vector<S_PinSettingItem> items = {{0, 0}, {255, 255}};
+  S_PinSettingRecord r{};
+  r.mode = 1;
+  r.eventCode = static_cast<BYTE>(253 - pin);
+  r.value = 30;
+  r.steps = static_cast<BYTE>(steps);
+  r.level = 255;
+  r.itemCount = static_cast<DWORD>(items.size());
+  r.items = items.data();
+  s->SetPinSettingItems(pin, 0, static_cast<BYTE>(pin), static_cast<BYTE>(mode), 0, 0, 0, &r);
+}
+
+}  // namespace
+
+I_PinSettingAccessor* ChipPinSettings(I_EmulatorChip* chip) {
+  return SubObject<I_PinSettingAccessor>(chip, LMT_CHIP_PIN_SETTINGS_ID);
+}
+
+C_TFFWLibCfg::C_TFFWLibCfg(const std::string& projectFile, I_EmulatorMgr* mgr, I_LumetraView* view,
+                           const std::string& programFolder)
+    : m_strProjectFile(projectFile), m_pMgr(mgr), m_pView(view), m_strProgramFolder(programFolder) {
+  C_CUIniFile project(projectFile.c_str());
+  if (project.Load())
+    m_chip.name = Trimmed(project.GetString("Project", "BodyName", 0, 0));
+  else
+    AfxMessageBox(("Fail to read chip name from path:" + projectFile).c_str());
+  const std::string folder = FolderOf(projectFile);
+  m_strDemoWave = folder + "/LMT_EMULATION_DEMO.wio";
+  m_strDemoBinary = folder + "/LMT_EMULATION_DEMO.rbf";
+  const std::string cfg = programFolder + "/ChipProperty.cfg";
+  if (!m_chip.name.empty() && pfs::FileExists(cfg)) {
+    auto* item = new C_ItemProperty(cfg.c_str(), m_chip.name.c_str());
+    if (item->Exists()) {
+      m_chip.k720 = item->IsA("720");
+      int found = 0;
+      const int speakers = item->GetInt("SpeakerTypes", &found);
+      m_chip.speakerTypes = found ? speakers : 1;
+    }
+    item->Release();
+  }
+}
+
+C_TFFWLibCfg::~C_TFFWLibCfg() {
+  if (m_hDecoder) FreeLibrary(m_hDecoder);
+  if (m_hConverter) FreeLibrary(m_hConverter);
+}
+
+I_PinSettingAccessor* C_TFFWLibCfg::Settings() { return ChipPinSettings(ChipObjectOf(m_pMgr)); }
+
+void C_TFFWLibCfg::ApplyDefaults() {
+  I_PinSettingAccessor* s = Settings();
+  if (!s) return;
+  s->SetLoopOption(0);
+  s->SetFormatId(0);
+  s->SetAudioOutput(0);
+  s->SetSystemClock(0);
+  for (int pin = 0; pin < lmtlib::DefaultPinCount(m_chip); ++pin)
+    DefinePin(s, pin, lmtlib::DefaultPinMode(m_chip, pin), lmtlib::kDefaultPinSteps);
+  const lmtlib::S_GroupDefaults g = lmtlib::GroupDefaults(m_chip);
+  s->SetTimerName(g.group);
+  s->SetGlobalSetting(static_cast<DWORD>(g.a), static_cast<WORD>(g.b), static_cast<WORD>(g.c));
+}
+
+int C_TFFWLibCfg::GetTargetFormat() {
+  I_PinSettingAccessor* s = Settings();
+  return s ? lmtlib::EffectiveFormat(m_chip, s->GetFormatId()) : lmtlib::DefaultFormat(m_chip);
+}
+
+int C_TFFWLibCfg::GetAudioOutput() {
+  I_PinSettingAccessor* s = Settings();
+  return s ? lmtlib::EffectiveAudioOutput(m_chip, s->GetAudioOutput()) : lmtlib::DefaultAudioOutput(m_chip);
+}
+
+int C_TFFWLibCfg::GetSystemClock() {
+  I_PinSettingAccessor* s = Settings();
+  return s ? lmtlib::EffectiveClock(m_chip, s->GetSystemClock()) : lmtlib::DefaultClock(m_chip);
+}
+
+// The setting dialogs are not built yet: nothing is shown.
+int C_TFFWLibCfg::ShowSettingDialog() { return m_chip.k720 ? 1 : 0; }
+
+int C_TFFWLibCfg::ConvertToBinary() {
+  I_EmulatorChip* chip = ChipObjectOf(m_pMgr);
+  I_PinSettingAccessor* s = ChipPinSettings(chip);
+  if (!chip || !m_pView || !s) return 0;
+  const int format = GetTargetFormat();
+  const int clock = GetSystemClock();
+  if (!m_hConverter) {
+    m_hConverter = LoadLibraryWithMessage((m_strProgramFolder + "/Orvane.dll").c_str(), kConverterCaption, nullptr, 1);
+    if (!m_hConverter) {
+      AfxMessageBox(kConverterFailText);
+      return 0;
+    }
+  }
+  auto convert = reinterpret_cast<T_ConvertWIOToRBF>(
+      GetProcAddressWithMessage(m_hConverter, kConvertExport, kConverterCaption, nullptr, 0));
+  if (!convert) {
+    FreeLibrary(m_hConverter);
+    m_hConverter = nullptr;
+    return 0;
+  }
+  if (pfs::FileExists(m_strDemoWave)) pfs::SetReadOnly(m_strDemoWave, false);
+  m_pView->SaveDocumentAs(m_strDemoWave.c_str());
+  chip->SetClock(clock);
+  if (auto* c = SubObject<I_EmulatorClock>(chip, LMT_CHIP_CLOCK_ID)) c->SetClock(clock);
+  return convert(m_strDemoWave.c_str(), m_strDemoBinary.c_str(), m_chip.name.c_str(), 0, chip, s,
+                 lmtlib::FileTypeId(m_chip, format));
+}
+
+int C_TFFWLibCfg::DecodeBinary(I_PCMData** out) {
+  if (!m_hDecoder) {
+    m_hDecoder = LoadLibrary((m_strProgramFolder + "/Tamberel.dll").c_str());
+    if (!m_hDecoder) {
+      AfxMessageBox(kDecoderFailText);
+      return 0;
+    }
+  }
+  auto decode = reinterpret_cast<T_DecodeRbfToPCM>(GetProcAddress(m_hDecoder, LMT_DECODE_RBF_EXPORT));
+  if (!decode) {
+    FreeLibrary(m_hDecoder);
+    m_hDecoder = nullptr;
+    return 0;
+  }
+  const int clock = lmtlib::DecodeClock(m_chip, GetSystemClock());
+  if (clock <= 0) return 0;
+  return decode(m_strDemoBinary.c_str(), out, lmtlib::DecodeTiming(clock));
+}
+
+int C_TFFWLibCfg::GetPCMData(I_PCMData** out) {
+  // The conversion saves the document and may take a while: off the window thread.
+  int converted = 0;
+  std::thread worker([&] { converted = ConvertToBinary(); });
+  worker.join();
+  if (!converted) return 0;
+  return DecodeBinary(out);
+}
+
+C_M0FWLibCfg::C_M0FWLibCfg(I_EmulatorMgr* mgr, I_LumetraView* view, const std::string& workFolder,
+                           const std::string& chipItem, const std::string& moduleFolder)
+    : m_pChip(ChipObjectOf(mgr)),
+      m_pView(view),
+      m_strWorkFolder(workFolder),
+      m_strPreviewFile(workFolder + "/Prev.wio"),
+      m_strChipItem(chipItem),
+      m_strModuleFolder(moduleFolder) {}
+
+C_M0FWLibCfg::~C_M0FWLibCfg() {
+  if (m_pChipInfo) m_pChipInfo->Release();
+  if (m_hChipInfo) FreeLibrary(m_hChipInfo);
+}
+
+void C_M0FWLibCfg::ApplyDefaults() {
+  I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
+  if (!s) return;
+  s->SetLoopOption(0);
+  s->SetFormatId(33);
+  s->SetAudioOutput(0);
+  s->SetSystemClock(0);
+  s->SetTimerName("TMG1");
+  s->SetGlobalSetting(50, 0, 0);
+  ApplyPinMap();
+}
+
+bool C_M0FWLibCfg::BindChipInfo() {
+  if (m_pChipInfo) return true;
+  if (!m_hChipInfo) m_hChipInfo = LoadLibrary((m_strModuleFolder + "/Partlore.dll").c_str());
+  if (!m_hChipInfo) return false;
+  auto create = reinterpret_cast<int (*)(int, void**)>(GetProcAddress(m_hChipInfo, "CreateServiceInstance"));
+  void* out = nullptr;
+  if (!create || !create(1, &out) || !out) return false;
+  m_pChipInfo = static_cast<I_ChipInfoService*>(out);
+  if (!m_pChipInfo->Initialize((m_strModuleFolder + "/Partlore.cfg").c_str())) {
+    m_pChipInfo->Release();
+    m_pChipInfo = nullptr;
+    return false;
+  }
+  return true;
+}
+
+// Every bit of every IO port, in port order, becomes one entry of the chip's pin map.
+void C_M0FWLibCfg::ApplyPinMap() {
+  if (!BindChipInfo()) return;
+  I_ChipObject* item = m_pChipInfo->GetChip(m_strChipItem.c_str());
+  if (!item) return;
+  void* out = nullptr;
+  auto* map = SubObject<I_EmulatorPinMap>(m_pChip, LMT_CHIP_PIN_MAP_ID);
+  if (map && item->QueryInterface(kChipFeatureInfo, &out) && out) {
+    std::vector<int> ports, bits;
+    if (I_ChipPortList* list = static_cast<I_ChipFeatureInfo*>(out)->GetIoPortRanges()) {
+      for (int i = 0; i < list->GetCount(); ++i) {
+        I_ChipPortRange* port = list->GetAt(i);
+        if (!port) continue;
+        for (int b = port->GetFirstBit(); b <= port->GetLastBit(); ++b) {
+          ports.push_back(i);
+          bits.push_back(b);
+        }
+      }
+    }
+    map->SetEntryCount(static_cast<int>(ports.size()));
+    map->SetEntries(ports.data(), bits.data());
+  }
+  item->Release();
+}
+
+int C_M0FWLibCfg::GetTargetFormat() {
+  I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
+  return s ? s->GetFormatId() : 33;
+}
+
+// The preview of the direct way is not built yet.
+int C_M0FWLibCfg::GetPCMData(I_PCMData** out) {
+  if (out) *out = nullptr;
+  return 0;
+}
