@@ -446,13 +446,15 @@ TOOLSET_EXPORT int CollectResourceInfo(tagToolParam* record) {
   return record ? Assemble(record, "CollectResourceInfo", false) : 0;
 }
 
-// Wraps the linked file in a head and a tail line.
+// Wraps the linked file in a head and a tail line of three words each.
 TOOLSET_EXPORT int AddHeadTail(tagToolParam* record) {
   if (!record) return 0;
   std::string linked = Field(record->output, sizeof(record->output));
   std::string bytes;
   if (!pfs::ReadFileBytes(linked, bytes)) return 0;
-  if (!pfs::WriteFileAtomic(linked, "HEAD\n" + bytes + "TAIL\n")) return 0;
+  // Each line padded to whole ROM words, so the image's words stay on even offsets.
+  const std::string head = std::string("HEAD\n") + '\0', tail = std::string("TAIL\n") + '\0';
+  if (!pfs::WriteFileAtomic(linked, head + bytes + tail)) return 0;
   pfs::WriteTextFileAtomic(linked + ".hdtlog", Describe("AddHeadTail", record, false));
   return 1;
 }

@@ -187,9 +187,9 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000007 TableEnd\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("Total size of used memory ( 8) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  ASSERT_EQ(image.size(), 5u + 16u + 5u);  // the program's head and tail lines around 8 words
+  ASSERT_EQ(image.size(), 6u + 16u + 6u);  // the program's head and tail lines (3 words each) around 8 words
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
-  auto word = [&](int i) { return (((unsigned char)image[5 + 2 * i] << 8) | (unsigned char)image[6 + 2 * i]) >> 6; };
+  auto word = [&](int i) { return (((unsigned char)image[6 + 2 * i] << 8) | (unsigned char)image[7 + 2 * i]) >> 6; };
   std::vector<int> words;
   for (int i = 0; i < 8; ++i) words.push_back(word(i));
   EXPECT_EQ(words, (std::vector<int>{3, 0, 3, 0x200, 12, 3, 7, 0}));
