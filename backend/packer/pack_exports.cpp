@@ -150,10 +150,9 @@ TOOLSET_EXPORT int WriteOptionsToFile(const char* chip, const char* output, I_Mo
       if (abq || q720) p.push_back({"FW IR", flags & 0x1000 ? "On" : "Off"});
       int freeWorking = 0, freeNormal = 0;
       if (QueryAvailableRam("GenRamVar720.dll", info, name, projectType == 2 || projectType == 3, freeWorking,
-                            freeNormal)) {
-        const int normal = starts("K720C") ? 16 - freeNormal
-                           : q720          ? ChipRamSize(name) - freeNormal - 32
-                                           : 96 - freeNormal;
+                            freeNormal) > 0) {
+        const int normal = q720 ? ChipRamSize(name) - freeNormal - 32
+                                : NormalRamTotal(name, starts("K720C") ? 16 : 96) - freeNormal;
         p.push_back({"Used WRAM", std::to_string(32 - freeWorking)});
         p.push_back({"Used RAM", std::to_string(normal)});
       }

@@ -105,15 +105,19 @@ std::string ConfiguredSampleRates(I_SynthLibConfigInfoMgr* synth) {
   return s;
 }
 
-bool QueryAvailableRam(const char* module, I_ModuleStatInfoMgr* info, const std::string& chip, bool script,
-                       int& freeWorking, int& freeNormal) {
+int QueryAvailableRam(const char* module, I_ModuleStatInfoMgr* info, const std::string& chip, bool script,
+                      int& freeWorking, int& freeNormal) {
   // Loaded once and kept for the life of the process, like the builder's other plug-ins.
   HMODULE h = LoadLibrary((PackerFolder() + module).c_str());
-  if (!h) return false;
+  if (!h) return -1;
   using Fn = int (*)(void*, const char*, int*, int*, int, int);
-  if (auto get = reinterpret_cast<Fn>(GetProcAddress(h, "GetAvailableRam")))
-    get(info, chip.c_str(), &freeWorking, &freeNormal, 1, script ? 1 : 0);
-  return true;
+  auto get = reinterpret_cast<Fn>(GetProcAddress(h, "GetAvailableRam"));
+  return get && get(info, chip.c_str(), &freeWorking, &freeNormal, 1, script ? 1 : 0) ? 1 : 0;
+}
+
+int NormalRamTotal(const std::string& chip, int fallback) {
+  const int ram = ChipRamSize(chip);
+  return ram > 32 ? ram - 32 : fallback;
 }
 
 void ResourceSizes(I_ModuleStatInfoMgr* info, int& speech, int& midi, int& instrument) {

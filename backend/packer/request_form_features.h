@@ -37,14 +37,17 @@ std::string PitchRange(I_KestrulExtendInfoMgr* notes);
 std::string ConfiguredFormats(I_SynthLibConfigInfoMgr* synth);
 std::string ConfiguredSampleRates(I_SynthLibConfigInfoMgr* synth);
 
-// GetAvailableRam of the RAM-variable generator module beside the library, which stays loaded. False when the
-// module does not load; the figures stay as given when it lacks the export.
-bool QueryAvailableRam(const char* module, I_ModuleStatInfoMgr* info, const std::string& chip, bool script,
+// GetAvailableRam of the RAM-variable generator module beside the library, which stays loaded: -1 when the
+// module does not load, 0 when it gives no figures (no export, or the layout failed), 1 with the figures.
+int QueryAvailableRam(const char* module, I_ModuleStatInfoMgr* info, const std::string& chip, bool script,
                        int& freeWorking, int& freeNormal);
 // Speech, MIDI and instrument resource sizes in words.
 void ResourceSizes(I_ModuleStatInfoMgr* info, int& speech, int& midi, int& instrument);
 // The chip's RAM size through its chip object (0 when it has none).
 int ChipRamSize(const std::string& chip);
+// Normal RAM beside the 32 working bytes: the chip's own when it tells, else the fallback. The free figure
+// covers every bank, so the total must too.
+int NormalRamTotal(const std::string& chip, int fallback);
 // The speech-channel text of a request form already written: the count, then the next line.
 bool SpeechChannelFromForm(const char* formPath, std::string& value);
 

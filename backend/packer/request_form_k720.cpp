@@ -251,12 +251,15 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
     all(flags & 1 ? "               User Timer: On\n" : "               User Timer: Off\n");
     if (abq) all(flags & 0x1000 ? "               FW IR: On\n" : "               FW IR: Off\n");
     int freeWorking = 0, freeNormal = 0;
-    if (!QueryAvailableRam("GenRamVar720.dll", info, item, script, freeWorking, freeNormal)) {
+    const int ram = QueryAvailableRam("GenRamVar720.dll", info, item, script, freeWorking, freeNormal);
+    if (ram < 0) {
       files.Close();
       return 0;
     }
-    all(FormFormat("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
-                   (Starts(item, "K720C") ? 16 : 96) - freeNormal, Starts(item, "K720C") ? 16 : 96));
+    const int total = NormalRamTotal(item, Starts(item, "K720C") ? 16 : 96);
+    if (ram > 0)
+      all(FormFormat("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
+                     total - freeNormal, total));
   }
   WriteRomLine(form, item, all);
   if (parts.script && parts.script->GetSpeakerTypeValue() == 0 &&

@@ -246,10 +246,12 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
     set.Put(flags & 1 ? "               User Timer: On\n" : "               User Timer: Off\n");
     set.Put(flags & 0x1000 ? "               FW IR: On\n" : "               FW IR: Off\n");
     int freeWorking = 0, freeNormal = 0;
-    if (!QueryAvailableRam("GenRamVarQ720H.dll", info, chip, script, freeWorking, freeNormal)) return 0;
+    const int got = QueryAvailableRam("GenRamVarQ720H.dll", info, chip, script, freeWorking, freeNormal);
+    if (got < 0) return 0;
     const int ram = ChipRamSize(chip);
-    set.Printf("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
-               ram - freeNormal - 32, ram - 32);
+    if (got > 0)
+      set.Printf("               Used WRAM/Total WRAM: %d/32     Used RAM/Total RAM: %d/%d\n", 32 - freeWorking,
+                 ram - freeNormal - 32, ram - 32);
   }
   WriteRomLine(form, chip, all);
   // Without the script information the clock is not known; the line still ends.

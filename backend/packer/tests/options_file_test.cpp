@@ -12,6 +12,7 @@
 #include "backend/packer/options_file.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
+#include "backend/packer/tests/project_features.h"
 
 extern char** environ;
 
@@ -97,6 +98,53 @@ TEST(OptionsFile, WrittenFileMatchesGoldenAndAnIndependentReader) {
   EXPECT_EQ(bytes.substr(0, 8), std::string("\1\0\0\0\x08\0\0\0", 8));
   EXPECT_EQ(write("K720A100", (dir + "/missing/x.opt").c_str(), nullptr, 0, &block, 0, nullptr), 0);
   EXPECT_EQ(write("K720A100", out.c_str(), nullptr, 0, nullptr, 0, nullptr), 0);
+  FreeLibrary(module);
+  pfs::RemoveTree(dir);
+}
+
+// A script project with every part: user features with the speech channel read from the request form, the
+// script pins and the Lumetra pins, read back by the independent reader.
+TEST(OptionsFile, ProjectFeaturesThroughTheIndependentReader) {
+  std::string dir;
+  ASSERT_TRUE(pfs::MakePrivateTempFolder("options", dir));
+  HMODULE module = LoadLibrary("pack.dll");
+  ASSERT_NE(module, nullptr);
+  auto write = reinterpret_cast<int (*)(const char*, const char*, void*, int, const tagPackExtra*, int, const char*)>(
+      GetProcAddress(module, "WriteOptionsToFile"));
+  ASSERT_NE(write, nullptr);
+  const std::string form = dir + "/Demo.frm";
+  ASSERT_TRUE(pfs::WriteFileAtomic(form, "            6. Speech Channel: 2\r\n"
+                                         "               Format: PCM,ADPCM    Sample Rate: 8000,16000\r\n"
+                                         "            7. Midi Dual Tone: On\r\n"));
+  FeatureProject project;
+  const tagPackExtra block{{0x04E3, 4096000, 0, 0}};
+  const std::string out = dir + "/Demo.opt";
+  ASSERT_EQ(write("K720A100", out.c_str(), &project.mgr, 1, &block, 2, form.c_str()), 1);
+  std::string bytes, golden, expected;
+  pfs::ReadFileBytes(out, bytes);
+  pfs::ReadFileBytes(kData + "K720A100Features.options", golden);
+  pfs::ReadFileBytes(kData + "K720A100Features.options.txt", expected);
+  EXPECT_EQ(bytes, golden);
+  int status = 0;
+  const std::string text = Python({kData + "parse_options.py", out}, status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(text, expected);
+  EXPECT_NE(text.find("Speech Channel=2\\nFormat: PCM,ADPCM    \\nSample Rate: 8000,16000\n"), std::string::npos)
+      << text;
+
+  // Type 3: Kestrul, but no script-option section; dual tone off: no pitch range; K720B: dual tone off.
+  project.synth->SetDualToneDisabled(1);
+  ASSERT_EQ(write("K720A100", out.c_str(), &project.mgr, 0, &block, 3, nullptr), 1);
+  const std::string type3 = Python({kData + "parse_options.py", out}, status);
+  EXPECT_EQ(type3.find("[Kestrul Option]"), std::string::npos);
+  EXPECT_NE(type3.find("Project Type=Kestrul\n"), std::string::npos);
+  EXPECT_NE(type3.find("Notes Pitch Range=NONE\n"), std::string::npos);
+  EXPECT_EQ(type3.find("Speech Channel="), std::string::npos) << "no form given";
+  project.synth->SetDualToneDisabled(0);
+  ASSERT_EQ(write("K720B100", out.c_str(), &project.mgr, 0, &block, 0, nullptr), 1);
+  const std::string b = Python({kData + "parse_options.py", out}, status);
+  EXPECT_NE(b.find("Midi Dual Tone=Off\n"), std::string::npos);
+  EXPECT_NE(b.find("Notes Pitch Range=NONE\n"), std::string::npos);
   FreeLibrary(module);
   pfs::RemoveTree(dir);
 }

@@ -13,6 +13,8 @@
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/environment.h"
+#include "backend/packer/tests/project_features.h"
+#include "base/file_helpers.h"
 
 namespace {
 
@@ -149,6 +151,92 @@ TEST(MacroLines, MakerDomainIsASetting) {
   EXPECT_FALSE(IsMakerDomainUser());
   unsetenv("USERDNSDOMAIN");
   EXPECT_FALSE(IsMakerDomainUser());
+}
+
+// The project's features: every part of the project information given.
+TEST_F(RequestForm, K720FeaturesMatchTheGoldenForm) {
+  tagPackExtra extra{{0x000004E3u, 4096000, 0, 0}};
+  const std::string packed = Pack("K720A050", 8192 + 16, 0x1402, extra);
+  ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/SpeechSRCheck.txt", "8000\r\n"));
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  FeatureProject project;
+  const std::string frm = m_dir + "/Demo.frm";
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
+  const std::string text = Read(frm);
+  EXPECT_EQ(text, Read(kData + "DemoFeatures.frm"));
+  // The key matrix of 4 rows and 5 columns breaks before its columns; only six sample rates.
+  EXPECT_NE(text.find("Key Matrix: 4*5 BP2.0,BP2.1,BP2.2,BP2.3 * \r\n" + std::string(32, ' ') + "BP3.0,"),
+            std::string::npos);
+  EXPECT_NE(text.find("Sample Rate: 6000,8000,10000,12000,16000,20000\r\n"), std::string::npos);
+  EXPECT_NE(text.find("PWM not alignment"), std::string::npos) << "PWM output with SpeechSRCheck.txt";
+  // The OTP forms carry the same features.
+  EXPECT_NE(Read(m_dir + "/Demo_AP065.frm").find("Notes Pitch Range: C5 ~ B7"), std::string::npos);
+
+  // DAC output, no SpeechSRCheck note; dual tone off gives no pitch range; a K720C chip item no FW IR.
+  project.script->SetSpeakerTypeValue(1);
+  project.synth->SetDualToneDisabled(1);
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
+  const std::string dac = Read(frm);
+  EXPECT_NE(dac.find(". Audio Output: DAC\r\n"), std::string::npos);
+  EXPECT_EQ(dac.find("PWM not alignment"), std::string::npos);
+  EXPECT_NE(dac.find(". Midi Dual Tone: Off\r\n"), std::string::npos);
+  EXPECT_NE(dac.find(". Notes Pitch Range: NONE\r\n"), std::string::npos);
+}
+
+TEST_F(RequestForm, FeatureItemsFollowTheParts) {
+  tagPackExtra extra{{0, 4096000, 0, 0}};
+  const std::string packed = Pack("K720A050", 8208, 0x1400, extra);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  FeatureProject project;
+  // A light/IO map without mapped PWM pins is "Off"; no notes: no pitch range; unset notes: NONE.
+  for (int i = 0; i < 32; ++i) project.light->SetPinMap(i, 0xFFFF, 255, 0, 0, 0, 0, &project.curve);
+  project.extend.SetMinNote(-1);
+  project.extend.SetMaxNote(-1);
+  const std::string frm = m_dir + "/Demo.frm";
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
+  const std::string text = Read(frm);
+  EXPECT_NE(text.find(". Project Type: Assembly\r\n"), std::string::npos);
+  EXPECT_NE(text.find(". Lumetra Option: Off\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("No PWM"), std::string::npos);
+  EXPECT_NE(text.find(". Notes Pitch Range: NONE\r\n"), std::string::npos);
+  EXPECT_NE(text.find("Speech files used total ROM Size: 120(words)"), std::string::npos);
+  EXPECT_NE(text.find("Midi files used total ROM Size: 300(words)"), std::string::npos);
+  // Without the project information the form has no feature items.
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), nullptr, 0), 1);
+  EXPECT_EQ(Read(frm).find("Project Type"), std::string::npos);
+  // The RAM-variable generator module missing: the form stays as written and the result is 0.
+  const std::string module = std::string(GetModuleDirectory(1).GetString()) + "GenRamVar720.so";
+  const std::string aside = m_dir + "/GenRamVar720.so";
+  ASSERT_EQ(std::rename(module.c_str(), aside.c_str()), 0);
+  const int missing = WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0);
+  ASSERT_EQ(std::rename(aside.c_str(), module.c_str()), 0);
+  EXPECT_EQ(missing, 0);
+  EXPECT_NE(Read(frm).find("Libaray Option:"), std::string::npos);
+  EXPECT_EQ(Read(frm).find("Used WRAM"), std::string::npos);
+}
+
+TEST_F(RequestForm, Q720FeaturesMatchTheGoldenForm) {
+  std::string image(8208, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 3);
+  const std::string rom = m_dir + "/Demo.rom";
+  ASSERT_TRUE(pfs::WriteFileAtomic(rom, image));
+  ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/Demo.bin", image));
+  tagPackExtra extra{{0x00800080u | 0x100u | 0x04000000u, 8192000, 0, 0}};
+  C_CUStringList none;
+  C_PackerQ720 packer("Q720P006", 2, &none, &none, &extra);
+  const std::string packed = m_dir + "/Demo.pck";
+  ASSERT_EQ(packer.PackImage(rom.c_str(), packed.c_str(), 0x1502), 1);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  FeatureProject project;
+  const std::string frm = m_dir + "/Demo.frm";
+  ASSERT_EQ(WriteRequestFormQ720(form, frm.c_str(), &project.mgr), 1);
+  const std::string text = Read(frm);
+  EXPECT_EQ(text, Read(kData + "Q720Features.frm"));
+  EXPECT_NE(text.find(". System Clock: 4MHz\r\n"), std::string::npos);
+  EXPECT_NE(Read(m_dir + "/Demo_OTPA.frm").find(". Project Type: Kestrul\r\n"), std::string::npos);
 }
 
 }  // namespace
