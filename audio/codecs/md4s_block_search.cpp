@@ -302,7 +302,8 @@ C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x,
 }
 
 #if defined(__SSE2__)
-void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const {
+void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x,
+                                     int n, S_Md4sChoice& best) const {
   auto consider = [&](const S_Lane& l) {
     const int range = l.range < 0 ? 0 : l.range;  // a complete shared trial is range 0, as in RunLanes
     const int key = Key(l.c1, l.c2, l.stepIndex, range);
@@ -316,11 +317,16 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
       best.found = true;
     }
   };
-  int pending[4 * kBatchTrials];
-  int head = 0, tail = 0, total = count;
-  for (int i = 0; i < count; ++i) pending[tail++] = i;
-
   constexpr int W = 4;
+  // Homes of the trials in the slots and of the forks waiting for one. A fork waits only while no new trial
+  // enters, so at most one per slot waits at a time.
+  constexpr int kPool = 4 * W + 4;
+  S_Lane lanes[kPool];
+  int freeList[kPool], freeCount = 0;
+  for (int i = kPool - 1; i >= 0; --i) freeList[freeCount++] = i;
+  int forkQueue[kPool], forkHead = 0, forkTail = 0;
+  int next = 0;
+
   alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
   alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
   alignas(16) int y1[W], y2[W], lo[W], hi[W], shared[W];
@@ -356,10 +362,22 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
   // The next trial with samples left goes into slot s (complete ones are judged at once); none: the slot idles
   // on harmless values.
   auto refill = [&](int s) {
-    while (head < tail) {
-      const int idx = pending[head++];
-      if (lanes[idx].m >= n) {
-        consider(lanes[idx]);
+    if (slotLane[s] >= 0) freeList[freeCount++] = slotLane[s];
+    slotLane[s] = -1;
+    if (forkHead != forkTail) {
+      load(s, forkQueue[forkHead++ % kPool]);
+      return;
+    }
+    while (next < count) {
+      const S_Trial& t = trials[next++];
+      const int idx = freeList[--freeCount];
+      S_Lane& l = lanes[idx];
+      l = templates[t.stepIndex];
+      l.c1 = t.c1;
+      l.c2 = t.c2;
+      if (l.m >= n) {
+        consider(l);
+        freeList[freeCount++] = idx;
         continue;
       }
       load(s, idx);
@@ -377,6 +395,7 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
     hi[s] = 7;
     shared[s] = 0;
   };
+  for (int s = 0; s < W; ++s) slotLane[s] = -1;
   for (int s = 0; s < W; ++s) refill(s);
 
   const __m128 nine = _mm_set1_ps(9.0f), minusNine = _mm_set1_ps(-9.0f), half = _mm_set1_ps(0.5f);
@@ -425,13 +444,14 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
       for (int s = 0; s < W; ++s) {
         if (!(forks & (1 << s))) continue;
         S_Lane& l = lanes[slotLane[s]];
-        S_Lane& other = lanes[total];
+        const int o = freeList[--freeCount];
+        S_Lane& other = lanes[o];
         other = l;
         storeInto(other, s);
         other.range = 1;
         other.lo = -7;
         other.hi = 8;
-        pending[tail++] = total++;
+        forkQueue[forkTail++ % kPool] = o;
         l.range = 0;
         l.lo = lo[s] = -8;
         l.hi = hi[s] = 7;
@@ -472,11 +492,15 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
       if (events & (1 << s)) {
         const int idx = slotLane[s];
         S_Lane& l = lanes[idx];
-        const E_Step r = StepLane(l, x, &lanes[total]);
+        const int o = freeList[--freeCount];
+        const E_Step r = StepLane(l, x, &lanes[o]);
         if (r == kForked) {
-          pending[tail++] = total++;
+          forkQueue[forkTail++ % kPool] = o;
           load(s, idx);
-        } else if (r == kDropped || l.sum > best.error) {
+          continue;
+        }
+        freeList[freeCount++] = o;
+        if (r == kDropped || l.sum > best.error) {
           refill(s);
         } else if (l.m >= n) {
           consider(l);
@@ -495,8 +519,18 @@ void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, i
   }
 }
 #else
-void C_Md4sBlockSearch::RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const {
-  RunLanes(lanes, count, x, n, best);
+void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x,
+                                     int n, S_Md4sChoice& best) const {
+  S_Lane lanes[2 * kBatchTrials];
+  for (int from = 0; from < count; from += kBatchTrials) {
+    const int batch = std::min(kBatchTrials, count - from);
+    for (int i = 0; i < batch; ++i) {
+      lanes[i] = templates[trials[from + i].stepIndex];
+      lanes[i].c1 = trials[from + i].c1;
+      lanes[i].c2 = trials[from + i].c2;
+    }
+    RunLanes(lanes, batch, x, n, best);
+  }
 }
 #endif
 
@@ -527,52 +561,52 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     l.lo = -7;
     l.hi = 7;
   }
-  auto lane = [&](int c1, int c2, int stepIndex) {
-    S_Lane l = templates[stepIndex];
-    l.c1 = c1;
-    l.c2 = c2;
-    return l;
-  };
-  auto run = [&](int trials) {
-    // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
-    if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24))
-      RunLanes(lanes.data(), trials, x, n, best);
-    else
-      RunLanesWide(lanes.data(), trials, x, n, best);
-  };
-  // The guess first, then the pairs around it, so that the other trials stop early. The order cannot change
-  // the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
-  lanes[0] = lane(guessC1, guessC2, guessStep);
-  run(1);
+  // The guess first, then the pairs around it, then the rest, so that the other trials stop early. The order
+  // cannot change the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
+  std::vector<S_Trial>& order = m_trials;
+  order.clear();
   bool tried[kPairs][kPairs] = {};
-  int count = 0, pairs = 0;
-  auto addPair = [&](int c1, int c2, bool last) {
+  auto addPair = [&](int c1, int c2) {
     tried[c1 + 7][c2 + 7] = true;
-    for (int s = fromStep; s <= toStep; ++s) {
-      if (c1 == guessC1 && c2 == guessC2 && s == guessStep) continue;
-      lanes[static_cast<size_t>(count++)] = lane(c1, c2, s);
-    }
-    if (++pairs == pairsPerBatch || last) {
-      run(count);
-      count = pairs = 0;
-    }
+    for (int s = fromStep; s <= toStep; ++s)
+      if (c1 != guessC1 || c2 != guessC2 || s != guessStep)
+        order.push_back({static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(s)});
   };
   const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
-  int nearCount = 0;
-  for (const auto& d : near)
-    if (std::abs(guessC1 + d[0]) <= 7 && std::abs(guessC2 + d[1]) <= 7) ++nearCount;
   for (const auto& d : near) {
     const int c1 = guessC1 + d[0], c2 = guessC2 + d[1];
-    if (std::abs(c1) > 7 || std::abs(c2) > 7) continue;
-    addPair(c1, c2, --nearCount == 0);
+    if (std::abs(c1) <= 7 && std::abs(c2) <= 7) addPair(c1, c2);
   }
-  int rest = kPairs * kPairs;
   for (int c1 = -7; c1 <= 7; ++c1)
     for (int c2 = -7; c2 <= 7; ++c2)
-      if (tried[c1 + 7][c2 + 7]) --rest;
-  for (int c1 = -7; c1 <= 7; ++c1)
-    for (int c2 = -7; c2 <= 7; ++c2)
-      if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2, --rest == 0);
+      if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2);
+  const S_Trial guess{static_cast<int8_t>(guessC1), static_cast<int8_t>(guessC2), static_cast<int8_t>(guessStep)};
+  // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
+  if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24)) {
+    // Batches of whole pairs, one trial after another in turn.
+    std::vector<S_Lane>& lanes = m_lanes;
+    lanes.resize(static_cast<size_t>(2 * std::max(pairsPerBatch * steps, kBatchTrials)));
+    auto lane = [&](const S_Trial& t) {
+      S_Lane l = templates[t.stepIndex];
+      l.c1 = t.c1;
+      l.c2 = t.c2;
+      return l;
+    };
+    lanes[0] = lane(guess);
+    RunLanes(lanes.data(), 1, x, n, best);
+    int count = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      lanes[static_cast<size_t>(count++)] = lane(order[i]);
+      const bool pairEnds = i + 1 == order.size() || order[i + 1].c1 != order[i].c1 || order[i + 1].c2 != order[i].c2;
+      if (pairEnds && (count + steps > pairsPerBatch * steps || i + 1 == order.size())) {
+        RunLanes(lanes.data(), count, x, n, best);
+        count = 0;
+      }
+    }
+  } else {
+    RunLanesWide(templates, &guess, 1, x, n, best);
+    RunLanesWide(templates, order.data(), static_cast<int>(order.size()), x, n, best);
+  }
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.
     best.c1 = best.c2 = 0;

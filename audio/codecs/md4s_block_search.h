@@ -115,7 +115,12 @@ class C_Md4sBlockSearch {
   // RunLanes with four trials side by side in SIMD registers, each in its own slot at its own sample; a slot
   // whose trial ends takes the next one. Samples where a trial forks, leaves the range or lies next to a
   // rounding half go through StepLane, the one-trial form of RunLanes' step. The same choice as RunLanes.
-  void RunLanesWide(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
+  struct S_Trial {
+    int8_t c1, c2, stepIndex;
+  };
+  // The trials come as pairs and steps, each started from its step's filled lane.
+  void RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x, int n,
+                    S_Md4sChoice& best) const;
   enum E_Step { kDropped, kForked, kAdvanced };
   // One sample of one trial as in RunLanes, the sum prune aside; a fork puts range 1 into *other.
   E_Step StepLane(S_Lane& l, const float* x, S_Lane* other) const;
@@ -128,5 +133,6 @@ class C_Md4sBlockSearch {
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
   std::vector<S_Lane> m_lanes;  // the batch of the running search
+  std::vector<S_Trial> m_trials;  // the search order after the guess
   bool m_referenceLanes = false;
 };
