@@ -2,6 +2,8 @@
 // luminosity bar, the key markers, and the mouse and keys that move the colour.
 #include "lumetra/ui/color_spectrum_ctrl.h"
 
+#include "platform/ui/tooltip.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,11 +66,12 @@ COLORREF LMTHslToRgb(int hue, int saturation, int luminosity) {
 CXColorSpectrumCtrl::CXColorSpectrumCtrl() = default;
 
 CXColorSpectrumCtrl::~CXColorSpectrumCtrl() {
+  if (m_hTooltip && ::IsWindow(m_hTooltip)) ::DestroyWindow(m_hTooltip);
   if (m_pOldSpectrum) m_dcSpectrum.SelectObject(m_pOldSpectrum);
 }
 
 BOOL CXColorSpectrumCtrl::Create(HINSTANCE, DWORD style, const RECT& rect, CWnd* parent, UINT id, COLORREF initial,
-                                 int) {
+                                 int tooltipFormat) {
   static bool registered = false;
   if (!registered) {
     WNDCLASS wc{};
@@ -83,7 +86,74 @@ BOOL CXColorSpectrumCtrl::Create(HINSTANCE, DWORD style, const RECT& rect, CWnd*
   if (!CWnd::Create("XColorSpectrumCtrl", "", style | WS_CHILD, rect, parent, id)) return FALSE;
   Layout();
   SetColor(initial);
+  m_nTooltipFormat = tooltipFormat;
+  if (tooltipFormat != 0) {
+    m_hTooltip = ::CreateWindowEx(WS_EX_TOPMOST, TOOLTIPS_CLASS, "", WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd,
+                                  nullptr, AfxGetInstanceHandle(), nullptr);
+    if (m_hTooltip) {
+      ::SendMessage(m_hTooltip, TTM_SETMAXTIPWIDTH, 0, 40);
+      TTTOOLINFO ti{};
+      ti.cbSize = sizeof ti;
+      ti.uFlags = TTF_SUBCLASS;
+      ti.hwnd = m_hWnd;
+      ti.uId = id;
+      GetClientRect(&ti.rect);
+      ti.lpszText = LPSTR_TEXTCALLBACK;
+      ::SendMessage(m_hTooltip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
   return TRUE;
+}
+
+std::string CXColorSpectrumCtrl::TooltipText(POINT p) {
+  COLORREF c = 0;
+  if (::PtInRect(&m_rcSpectrum, p) && m_dcSpectrum.m_hDC) {
+    c = m_dcSpectrum.GetPixel(p.x, p.y - 1);
+  } else if (::PtInRect(&m_rcLuminosity, p)) {
+    // The bar shows the current hue and saturation from full luminosity at the top to black.
+    const int h = m_rcLuminosity.bottom - m_rcLuminosity.top;
+    const int y = p.y - m_rcLuminosity.top;
+    c = LMTHslToRgb(m_nHue, m_nSaturation, h > 1 ? 240 - y * 240 / (h - 1) : 120);
+  } else {
+    return "";
+  }
+  char text[80] = "";
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  switch (m_nTooltipFormat) {
+    case 1: std::snprintf(text, sizeof text, "RGB(%d,%d,%d)", r, g, b); break;
+    case 2: std::snprintf(text, sizeof text, "#%02X%02X%02X", r, g, b); break;
+    case 3: std::snprintf(text, sizeof text, "%02X%02X%02X", b, g, r); break;
+    case 4: {
+      BYTE hh = 0, ss = 0, ll = 0;
+      LMTRgbToHsl(c, &hh, &ss, &ll);
+      std::snprintf(text, sizeof text, "HSL(%d,%d,%d)", hh, ss, ll);
+      break;
+    }
+    default: break;
+  }
+  return text;
+}
+
+LRESULT CXColorSpectrumCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) m_ptMouse = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+  if (message == WM_NOTIFY && m_hTooltip) {
+    auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+    if (info && info->hdr.hwndFrom == m_hTooltip && info->hdr.code == TTN_GETDISPINFO) {
+      const std::string text = TooltipText(m_ptMouse);
+      std::snprintf(info->szText, sizeof info->szText, "%s", text.c_str());
+      info->lpszText = info->szText;
+      return 0;
+    }
+  }
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
+BOOL CXColorSpectrumCtrl::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+  if (MarkerAt(CPoint(m_ptMouse.x, m_ptMouse.y)) >= 0) {
+    ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+    return TRUE;
+  }
+  return CWnd::OnSetCursor(pWnd, nHitTest, message);
 }
 
 void CXColorSpectrumCtrl::Layout() {

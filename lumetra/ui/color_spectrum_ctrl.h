@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "lumetra/ui/ctrl_point_mgr.h"
 #include "platform/fw/fw.h"
@@ -35,6 +36,9 @@ class CXColorSpectrumCtrl : public CWnd {
   }
   void RedrawSpectrum();
   void RedrawLuminosity();
+  // The tooltip's text for a client point: the colour there in the chosen format, empty elsewhere.
+  std::string TooltipText(POINT p);
+  HWND GetTooltip() const { return m_hTooltip; }
   RECT GetSpectrumRect() const { return m_rcSpectrum; }
   RECT GetLuminosityRect() const { return m_rcLuminosity; }
 
@@ -45,6 +49,8 @@ class CXColorSpectrumCtrl : public CWnd {
   void OnMouseMove(UINT nFlags, CPoint point) override;
   void OnLButtonDblClk(UINT nFlags, CPoint point) override;
   void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+  BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   UINT OnGetDlgCode() override { return DLGC_WANTARROWS | DLGC_WANTTAB; }
 
  private:
@@ -71,4 +77,7 @@ class CXColorSpectrumCtrl : public CWnd {
   int m_bDraggingBar = 0;
   I_CtrlPointMgr* m_pKeys = nullptr;
   int m_bSending = 0;
+  int m_nTooltipFormat = 0;
+  HWND m_hTooltip = nullptr;
+  POINT m_ptMouse{0, 0};
 };

@@ -546,3 +546,43 @@ TEST_F(ColorDialogTest, EnvelopeModeShowsTheHistogramOfTheSpanAndAPercentRuler) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorSpectrum, TheTooltipNamesTheColourUnderTheMouseInItsFormat) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 160, nullptr, nullptr));
+  CXColorSpectrumCtrl none;
+  ASSERT_TRUE(none.Create(nullptr, WS_VISIBLE, CRect(0, 0, 240, 160), &host, 1, RGB(0, 255, 0), 0));
+  EXPECT_EQ(none.GetTooltip(), nullptr);
+  none.DestroyWindow();
+  struct Case {
+    int format;
+    const char* text;
+  };
+  // Full luminosity at the top of the bar: white whatever the hue.
+  const Case cases[] = {{1, "RGB(255,255,255)"}, {2, "#FFFFFF"}, {3, "FFFFFF"}, {4, "HSL(0,0,240)"}};
+  for (const Case& c : cases) {
+    CXColorSpectrumCtrl s;
+    ASSERT_TRUE(s.Create(nullptr, WS_VISIBLE, CRect(0, 0, 240, 160), &host, 1, RGB(0, 255, 0), c.format));
+    msg::pump_messages();
+    EXPECT_NE(s.GetTooltip(), nullptr);
+    const RECT bar = s.GetLuminosityRect();
+    EXPECT_EQ(s.TooltipText(POINT{bar.left + 2, bar.top}), c.text);
+    EXPECT_EQ(s.TooltipText(POINT{bar.left - 3, 2}), "");
+    s.DestroyWindow();
+  }
+  CXColorSpectrumCtrl rgb;
+  ASSERT_TRUE(rgb.Create(nullptr, WS_VISIBLE, CRect(0, 0, 240, 160), &host, 1, RGB(0, 255, 0), 1));
+  msg::pump_messages();
+  const RECT sp = rgb.GetSpectrumRect();
+  const gdi::Surface shot = lmtui::Capture(rgb.m_hWnd);
+  const uint32_t p = shot.At(sp.left + 40, sp.top + 20);
+  char expected[40];
+  std::snprintf(expected, sizeof expected, "RGB(%u,%u,%u)", p >> 16, (p >> 8) & 0xFF, p & 0xFF);
+  EXPECT_EQ(rgb.TooltipText(POINT{sp.left + 40, sp.top + 20}), expected);
+  rgb.DestroyWindow();
+  host.DestroyWindow();
+}
+
+}  // namespace
