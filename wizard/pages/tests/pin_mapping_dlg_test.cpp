@@ -1,0 +1,179 @@
+// The "IO Mapping Setting" dialog run by script on a real chip and the real RAM generator.
+#include "wizard/pages/pin_mapping_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "base/chip_info_loader.h"
+#include "base/cu_element_list.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+#include "project/kestrul_extend_info_mgr.h"
+#include "wizard/pages/tests/pages_test_support.h"
+
+namespace {
+
+void SetList(C_CUElementList<unsigned long>& l, std::initializer_list<unsigned long> v) {
+  for (unsigned long x : v) l.Add(x);
+}
+
+std::string Text(HWND dlg, int id) {
+  char buffer[512] = "";
+  ::GetDlgItemText(dlg, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+class PinMappingDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    I_ChipInfoService* service = m_loader.GetService();
+    ASSERT_NE(service, nullptr);
+    m_chip = service->GetChip("K720R224");
+    ASSERT_NE(m_chip, nullptr);
+    m_host.SetExtendInfoAgent(&m_hostExt);
+    m_wizard.SetExtendInfoAgent(&m_wizardExt);
+  }
+  void TearDown() override {
+    if (m_chip) m_chip->Release();
+  }
+  void Counts(int inputs, int outputs, int triggers, int outputPins) {
+    C_KestrulInfoMgr& k = m_wizard.KestrulInfo();
+    k.SetKeyMatrixInputPinNum(inputs);
+    k.SetKeyMatrixOutputPinNum(outputs);
+    k.SetDirectTriggerNum(triggers);
+    k.SetOutputPinNum(outputPins);
+  }
+  void Init(C_TFWPinMappingPropertyPage720& d) {
+    ASSERT_EQ(d.Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 1, 0), 1);
+  }
+  // Runs the dialog; act sees it before OK or Cancel is pressed.
+  INT_PTR Run(C_TFWPinMappingPropertyPage720& d, const std::function<void(HWND)>& act, int button = IDOK) {
+    uihost::answer_dialog([&, button](HWND h) {
+      act(h);
+      ui::test::press(h, button);
+      return 0;
+    });
+    return d.DoModal();
+  }
+
+  uihost::ScopedScript m_script;
+  C_ChipInfoLoader m_loader;
+  I_ChipObject* m_chip = nullptr;
+  std::map<std::string, int> m_registerMap{{"BP0", 0x00000010}, {"BP1", 0x00010011}, {"BP2", 0x00020012}, {"BP3", 0x00030013}};
+  C_ModuleStatInfoMgr m_host, m_wizard;
+  C_KestrulExtendInfoMgr m_hostExt, m_wizardExt;
+};
+
+TEST_F(PinMappingDialog, CandidatesComeFromTheChipPorts) {
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  Counts(2, 1, 1, 1);
+  std::vector<std::string> ports;
+  int last = 0;
+  d.BuildCandidateLists(&last, &ports);
+  EXPECT_FALSE(d.KeyInputCandidates().empty());
+  EXPECT_FALSE(d.KeyOutputCandidates().empty());
+  EXPECT_FALSE(d.TriggerCandidates().empty());
+  EXPECT_FALSE(d.OutputCandidates().empty());
+  EXPECT_TRUE(std::is_sorted(d.KeyInputCandidates().begin(), d.KeyInputCandidates().end()));
+  EXPECT_FALSE(ports.empty());
+  EXPECT_TRUE(std::is_sorted(ports.begin(), ports.end()));
+  EXPECT_EQ(d.GeneratorModule(), "GenRamVar720.dll");
+  auto join = [](const std::vector<std::string>& v) {
+    std::string all;
+    for (const auto& c : v) all += c + " ";
+    return all;
+  };
+  EXPECT_EQ(join(d.KeyInputCandidates()), "BP0.0 BP0.1 BP0.2 BP0.3 ");
+  EXPECT_EQ(join(d.KeyOutputCandidates()), "BP1.0 BP1.1 BP1.2 BP1.3 ");
+  EXPECT_EQ(join(d.TriggerCandidates()), "BP0.0 BP0.1 BP0.2 BP0.3 BP2.0 BP2.1 BP2.2 BP2.3 ");
+  EXPECT_EQ(join(d.OutputCandidates()), "BP1.0 BP1.1 BP1.2 BP1.3 ");
+}
+
+TEST_F(PinMappingDialog, EmptyCountsShowTheRamWithoutPrefix) {
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  Counts(0, 0, 0, 0);
+  EXPECT_EQ(Run(d, [&](HWND h) {
+              for (int j = 0; j < 8; ++j) EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0 + j)));
+              EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0), "X");
+              const std::string status = Text(h, IDC_PINMAP_STATUS);
+              EXPECT_EQ(status.rfind("Available Working RAM: ", 0), 0u) << status;
+              std::printf("%s\n", status.c_str());
+              pagetest::ExpectGolden(h, "pin_mapping_empty.png");
+            }),
+            IDOK);
+}
+
+TEST_F(PinMappingDialog, StoredMappingLoadsChecksAndStores) {
+  Counts(3, 2, 1, 1);
+  C_CUElementList<unsigned long> keys, ports, bits;
+  SetList(keys, {1, 2, 3, 4, 5, 6});
+  // Inputs BP0.0-BP0.2, outputs BP1.0 and BP1.1.
+  SetList(ports, {0x10000, 0x10000, 0x10000, 0x10000, 0x10000, 0x10000});
+  SetList(bits, {0x00000, 0x00001, 0x00002, 0x10000, 0x10001, 0x10002});
+  m_wizard.KestrulInfo().SetUserDefinedKeyMatrixInfo(&keys, &ports, &bits);
+  C_CUElementList<unsigned long> tp, tb, of, op, ob;
+  SetList(tp, {2});
+  SetList(tb, {0});
+  m_wizard.KestrulInfo().SetUserDefinedDirectTriggerInfo(&tp, &tb);
+  SetList(of, {1});
+  SetList(op, {1});
+  SetList(ob, {3});
+  m_wizard.KestrulInfo().SetUserDefinedOutputPinInfoWithKeyOrder(&of, &op, &ob);
+
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  EXPECT_EQ(Run(d, [&](HWND h) {
+              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0 + 2)));
+              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0 + 3)));
+              EXPECT_TRUE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_OUTPUT0 + 1)));
+              EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_OUTPUT0 + 2)));
+              EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0 + 8 + 2), "KEY6");
+              EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0 + 3), "X");
+              std::printf("status: %s\n", Text(h, IDC_PINMAP_STATUS).c_str());
+              pagetest::ExpectGolden(h, "pin_mapping_loaded.png");
+            }),
+            IDOK);
+  for (const uihost::Record& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox) ADD_FAILURE() << r.caption << ": " << r.text;
+  int flag = -1, port = -1, bit = -1;
+  ASSERT_TRUE(m_host.KestrulInfo().GetUserDefinedOutputPinInfoWithKeyOrder(0, &flag, &port, &bit));
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(port, 1);
+  EXPECT_EQ(bit, 3);
+  int key = 0;
+  ASSERT_TRUE(m_host.KestrulInfo().GetUserDefinedKeyMatrixInfo(5, &key, &port, &bit));
+  EXPECT_EQ(key, 6);
+  EXPECT_EQ(port, 0x10000);
+  EXPECT_EQ(bit, 0x10002);
+}
+
+TEST_F(PinMappingDialog, ADoubledPinIsRedAndBlocksOk) {
+  Counts(2, 0, 0, 0);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  EXPECT_EQ(Run(
+                d,
+                [&](HWND h) {
+                  HWND a = ::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0), b = ::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0 + 1);
+                  ::SendMessage(a, CB_SETCURSEL, 0, 0);
+                  ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_PINMAP_KEY_INPUT0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(a));
+                  ::SendMessage(b, CB_SETCURSEL, 0, 0);
+                  ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_PINMAP_KEY_INPUT0 + 1, CBN_SELCHANGE),
+                                reinterpret_cast<LPARAM>(b));
+                  const std::string status = Text(h, IDC_PINMAP_STATUS);
+                  EXPECT_NE(status.find("has been used. Please select another pin for KeyPad Input. "), std::string::npos)
+                      << status;
+                  pagetest::ExpectGolden(h, "pin_mapping_conflict.png");
+                  ui::test::press(h, IDOK);
+                  EXPECT_TRUE(::IsWindow(h));
+                },
+                IDCANCEL),
+            IDCANCEL);
+  bool boxed = false;
+  for (const uihost::Record& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox && r.caption == "Pin Mapping Conflicted") boxed = true;
+  EXPECT_TRUE(boxed);
+}
+
+}  // namespace
