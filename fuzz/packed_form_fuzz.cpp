@@ -1,7 +1,9 @@
-// Any file as the input of a pack run and as a packed file whose request forms are written.
+// Any file as the input of a pack run, as a packed file whose request forms are written, and as the request
+// form the options file takes its speech channel from.
 #include <string>
 
 #include "backend/packer/packer_base.h"
+#include "backend/packer/request_form_features.h"
 #include "backend/packer/request_form_k720.h"
 #include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
@@ -19,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WriteRequestFormK720(form, (folder + "/K.frm").c_str(), nullptr, 1);
     WriteRequestFormQ720(form, (folder + "/Q.frm").c_str(), nullptr);
   }
+  std::string channel;
+  SpeechChannelFromForm(packed.c_str(), channel);
   // The same bytes as a linked image and its .bin sibling.
   const std::string rom = folder + "/In.rom";
   pfs::WriteFileAtomic(rom, bytes);

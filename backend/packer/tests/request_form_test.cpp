@@ -14,6 +14,7 @@
 #include "platform/sys/clock.h"
 #include "platform/sys/environment.h"
 #include "backend/packer/tests/project_features.h"
+#include "backend/packer/tests/python_run.h"
 #include "base/file_helpers.h"
 
 namespace {
@@ -165,6 +166,9 @@ TEST_F(RequestForm, K720FeaturesMatchTheGoldenForm) {
   ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
   const std::string text = Read(frm);
   EXPECT_EQ(text, Read(kData + "DemoFeatures.frm"));
+  int status = 0;
+  EXPECT_EQ(Python({kData + "check_form_features.py", frm}, status), Read(kData + "DemoFeatures.frm.txt"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // The key matrix of 4 rows and 5 columns breaks before its columns; only six sample rates.
   EXPECT_NE(text.find("Key Matrix: 4*5 BP2.0,BP2.1,BP2.2,BP2.3 * \r\n" + std::string(32, ' ') + "BP3.0,"),
             std::string::npos);
@@ -235,6 +239,9 @@ TEST_F(RequestForm, Q720FeaturesMatchTheGoldenForm) {
   ASSERT_EQ(WriteRequestFormQ720(form, frm.c_str(), &project.mgr), 1);
   const std::string text = Read(frm);
   EXPECT_EQ(text, Read(kData + "Q720Features.frm"));
+  int status = 0;
+  EXPECT_EQ(Python({kData + "check_form_features.py", frm}, status), Read(kData + "Q720Features.frm.txt"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(text.find(". System Clock: 4MHz\r\n"), std::string::npos);
   EXPECT_NE(Read(m_dir + "/Demo_OTPA.frm").find(". Project Type: Kestrul\r\n"), std::string::npos);
 }
