@@ -115,11 +115,13 @@ int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
       const char* value = store->GetString("KestrulInfo", key, 2, 0);
       if (!value || !*value) continue;
       std::string source = value;
-      std::string entry = "Resource\\" + FileNameAndExtOf(source.c_str());
-      store->SetString("KestrulInfo", key, entry.c_str(), 1, 2);
-      std::string target = folder + "Resource/" + FileNameAndExtOf(source.c_str());
+      std::string name = FileNameAndExtOf(source.c_str());
+      std::string target = folder + "Resource/" + name;
+      // The entry names the copy only once the copy is there; a failed copy keeps the old entry.
+      if (pfs::SamePathNoCase(pfs::ResolvePath(source), pfs::ResolvePath(target))) continue;
       pfs::CreateFolderTree(folder + "Resource");
-      CopyFile(source.c_str(), target.c_str(), FALSE);
+      if (!CopyFile(source.c_str(), target.c_str(), FALSE)) continue;
+      store->SetString("KestrulInfo", key, ("Resource\\" + name).c_str(), 1, 2);
     }
   }
   if (m_pNode1) {

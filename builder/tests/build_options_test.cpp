@@ -106,4 +106,32 @@ TEST_F(ProjectOptions, OtherChipKeepsItsClock) {
   EXPECT_EQ(IOSettings()->GetSystemClockFrequency(), 8192000);
 }
 
+TEST_F(ProjectOptions, SaveMovesTheEvpFilesIntoTheResourceFolder) {
+  std::string evp = Write("elsewhere/tune.evp", "EVP\n");
+  Write("Demo.prj", "[OtherOption]\nDuplicateFlag=0\n[KestrulInfo]\nEvpFile00=" + evp + "\nEvpFile03=" + folder +
+                        "elsewhere/missing.evp\n");
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  store.Load();
+  ASSERT_EQ(build->SaveProjectOptions(&store), 1);
+  EXPECT_EQ(Read("Resource/tune.evp"), "EVP\n");
+  C_CUIniFile raw(projectFile.path.c_str());
+  ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(raw.Load());
+  EXPECT_EQ(std::string(raw.GetString("KestrulInfo", "EvpFile00", 0, 0)).rfind("Resource\\tune.evp", 0), 0u);
+  // A file that cannot be copied keeps its entry.
+  EXPECT_EQ(std::string(raw.GetString("KestrulInfo", "EvpFile03", 0, 0)), folder + "elsewhere/missing.evp");
+}
+
+TEST_F(ProjectOptions, DuplicatedProjectLeavesTheEvpEntries) {
+  std::string evp = Write("elsewhere/tune.evp", "EVP\n");
+  Write("Demo.prj", "[OtherOption]\nDuplicateFlag=1\n[KestrulInfo]\nEvpFile00=" + evp + "\n");
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  store.Load();
+  ASSERT_EQ(build->SaveProjectOptions(&store), 1);
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "Resource/tune.evp"));
+  EXPECT_EQ(std::string(store.GetString("KestrulInfo", "EvpFile00", 0, 0)), evp);
+}
+
 }  // namespace
