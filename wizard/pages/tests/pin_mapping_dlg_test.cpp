@@ -42,8 +42,14 @@ class PinMappingDialog : public ::testing::Test {
     k.SetDirectTriggerNum(triggers);
     k.SetOutputPinNum(outputPins);
   }
+  void UseChip(const char* name) {
+    if (m_chip) m_chip->Release();
+    m_chip = m_loader.GetService()->GetChip(name);
+    ASSERT_NE(m_chip, nullptr) << name;
+    m_chipName = name;
+  }
   void Init(C_TFWPinMappingPropertyPage720& d) {
-    ASSERT_EQ(d.Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 1, 0), 1);
+    ASSERT_EQ(d.Initialize(m_chipName.c_str(), &m_registerMap, &m_wizard, m_chip, &m_host, 1, 0), 1);
   }
   // Runs the dialog; act sees it before OK or Cancel is pressed.
   INT_PTR Run(C_TFWPinMappingPropertyPage720& d, const std::function<void(HWND)>& act, int button = IDOK) {
@@ -58,6 +64,7 @@ class PinMappingDialog : public ::testing::Test {
   uihost::ScopedScript m_script;
   C_ChipInfoLoader m_loader;
   I_ChipObject* m_chip = nullptr;
+  std::string m_chipName = "K720R224";
   std::map<std::string, int> m_registerMap{{"BP0", 0x00000010}, {"BP1", 0x00010011}, {"BP2", 0x00020012}, {"BP3", 0x00030013}};
   C_ModuleStatInfoMgr m_host, m_wizard;
   C_KestrulExtendInfoMgr m_hostExt, m_wizardExt;
@@ -97,8 +104,7 @@ TEST_F(PinMappingDialog, EmptyCountsShowTheRamWithoutPrefix) {
               for (int j = 0; j < 8; ++j) EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0 + j)));
               EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0), "X");
               const std::string status = Text(h, IDC_PINMAP_STATUS);
-              EXPECT_EQ(status.rfind("Available Working RAM: ", 0), 0u) << status;
-              std::printf("%s\n", status.c_str());
+              EXPECT_EQ(status, "Available Working RAM: WR0 ~ WR17. Available Normal RAM: R0 ~ R179. ");
               pagetest::ExpectGolden(h, "pin_mapping_empty.png");
             }),
             IDOK);
@@ -130,7 +136,8 @@ TEST_F(PinMappingDialog, StoredMappingLoadsChecksAndStores) {
               EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_PINMAP_KEY_OUTPUT0 + 2)));
               EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0 + 8 + 2), "KEY6");
               EXPECT_EQ(Text(h, IDC_PINMAP_KEY_CELL0 + 3), "X");
-              std::printf("status: %s\n", Text(h, IDC_PINMAP_STATUS).c_str());
+              EXPECT_EQ(Text(h, IDC_PINMAP_STATUS),
+                        "Allocate pin successfully. Available Working RAM: WR0 ~ WR11. Available Normal RAM: R0 ~ R170. ");
               pagetest::ExpectGolden(h, "pin_mapping_loaded.png");
             }),
             IDOK);
@@ -174,6 +181,52 @@ TEST_F(PinMappingDialog, ADoubledPinIsRedAndBlocksOk) {
   for (const uihost::Record& r : uihost::records())
     if (r.kind == uihost::Kind::MessageBox && r.caption == "Pin Mapping Conflicted") boxed = true;
   EXPECT_TRUE(boxed);
+}
+
+TEST_F(PinMappingDialog, AnOverflowingLayoutIsAnErrorAndBlocksOk) {
+  // A 90-byte optional function on a chip with one small normal bank: the generator places what
+  // fits and reports the rest, which must show as an overflow, not as free RAM.
+  UseChip("K720R128");
+  Counts(0, 0, 0, 0);
+  m_wizard.KestrulInfo().SetOptionalFunctionFlag(0x40);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  EXPECT_EQ(Run(
+                d,
+                [&](HWND h) {
+                  EXPECT_EQ(Text(h, IDC_PINMAP_STATUS), "Error: Library required Normal RAM size overflow. ");
+                  pagetest::ExpectGolden(h, "pin_mapping_overflow.png");
+                  ui::test::press(h, IDOK);
+                  EXPECT_TRUE(::IsWindow(h));
+                },
+                IDCANCEL),
+            IDCANCEL);
+  std::vector<std::string> boxes;
+  for (const uihost::Record& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox) boxes.push_back(r.caption + ": " + r.text);
+  EXPECT_EQ(boxes, std::vector<std::string>{"Error: Error: Library required Normal RAM size overflow. "});
+  // Nothing reached the project.
+  EXPECT_EQ(m_host.KestrulInfo().GetUserDefinedPinInfo(), 0);
+}
+
+TEST_F(PinMappingDialog, CancelStoresNothing) {
+  Counts(1, 1, 0, 0);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  EXPECT_EQ(Run(
+                d,
+                [&](HWND h) {
+                  HWND in = ::GetDlgItem(h, IDC_PINMAP_KEY_INPUT0), out = ::GetDlgItem(h, IDC_PINMAP_KEY_OUTPUT0);
+                  ::SendMessage(in, CB_SETCURSEL, 1, 0);
+                  ::SendMessage(out, CB_SETCURSEL, 0, 0);
+                  ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_PINMAP_KEY_OUTPUT0, CBN_SELCHANGE), reinterpret_cast<LPARAM>(out));
+                  EXPECT_EQ(Text(h, IDC_PINMAP_STATUS).rfind("Allocate pin successfully. ", 0), 0u);
+                },
+                IDCANCEL),
+            IDCANCEL);
+  int key = -1, port = -1, bit = -1;
+  EXPECT_FALSE(m_host.KestrulInfo().GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
+  EXPECT_FALSE(m_wizard.KestrulInfo().GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
 }
 
 }  // namespace
