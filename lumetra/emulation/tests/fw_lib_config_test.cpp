@@ -2,7 +2,10 @@
 // the pin property setting, values read back through the family's rules, and the direct way's pin map.
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,15 +15,42 @@
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/pcm_data.h"
 #include "platform/fs/fs.h"
 
 namespace {
 
+// Saves its "document": a 16-bit mono wave of the samples.
 class FakeView final : public I_LumetraView {
  public:
   CFrameWnd* GetTopLevelFrame() override { return nullptr; }
-  int SaveDocumentAs(const char*) override { return 0; }
+  int SaveDocumentAs(const char* path) override {
+    if (samples.empty()) return 0;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return 0;
+    const uint32_t data = static_cast<uint32_t>(samples.size() * 2), rate = 8000, bytesPerSec = 16000;
+    const uint32_t riff = 36 + data, fmtSize = 16;
+    const uint16_t pcm = 1, channels = 1, align = 2, bits = 16;
+    std::fwrite("RIFF", 1, 4, f);
+    std::fwrite(&riff, 4, 1, f);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    std::fwrite(&fmtSize, 4, 1, f);
+    std::fwrite(&pcm, 2, 1, f);
+    std::fwrite(&channels, 2, 1, f);
+    std::fwrite(&rate, 4, 1, f);
+    std::fwrite(&bytesPerSec, 4, 1, f);
+    std::fwrite(&align, 2, 1, f);
+    std::fwrite(&bits, 2, 1, f);
+    std::fwrite("data", 1, 4, f);
+    std::fwrite(&data, 4, 1, f);
+    std::fwrite(samples.data(), 2, samples.size(), f);
+    std::fclose(f);
+    ++saves;
+    return 1;
+  }
   int SetDocumentChanged() override { return 1; }
+  std::vector<int16_t> samples;
+  int saves = 0;
 };
 
 std::string ReadAll(const std::string& path) {
@@ -144,6 +174,40 @@ TEST_F(LibConfig, DemoWayWithoutConverterFailsTheConversion) {
   I_PCMData* pcm = nullptr;
   EXPECT_EQ(cfg->DecodeBinary(&pcm), 0);  // no Tamberel.dll either
   EXPECT_EQ(pcm, nullptr);
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DemoWayConvertsTheDocumentAndDecodesItsSoundBack) {
+  for (const char* m : {"Orvane.so", "Tamberel.so"})
+    ASSERT_EQ(symlink((std::string(TOOLSET_BIN_DIR "/") + m).c_str(), (m_dir + "/" + m).c_str()), 0);
+  const std::string orvaneLog = m_dir + "/orvane.log";
+  setenv("ORVANE_LOG", orvaneLog.c_str(), 1);
+  m_view.samples.clear();
+  for (int i = 0; i < 700; ++i) m_view.samples.push_back(static_cast<int16_t>((i * 977) % 65536 - 32768));
+  C_TFFWLibCfg* cfg = MakeTF("K745C");
+  ASSERT_NE(cfg, nullptr);
+  cfg->ApplyDefaults();
+  I_PCMData* pcm = nullptr;
+  ASSERT_EQ(cfg->GetPCMData(&pcm), 1);
+  ASSERT_NE(pcm, nullptr);
+  EXPECT_EQ(m_view.saves, 1);
+  EXPECT_TRUE(pfs::FileExists(cfg->GetDemoWave()));
+  WAVEFORMATEX f{};
+  pcm->GetFormat(&f);
+  EXPECT_EQ(f.nSamplesPerSec, 8000u);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  ASSERT_EQ(pcm->GetDataSize(), 1400);
+  const auto* got = static_cast<const int16_t*>(pcm->GetData());
+  for (size_t i = 0; i < m_view.samples.size(); ++i)
+    ASSERT_EQ(got[i], static_cast<int16_t>((m_view.samples[i] >> 8) * 256)) << i;
+  pcm->Release();
+  // The converter got the chip, the objects and the file type of the default format 4.
+  EXPECT_NE(ReadAll(orvaneLog).find("K745C 0 chip settings 47"), std::string::npos) << ReadAll(orvaneLog);
+  const std::string log = ReadAll(m_log);
+  EXPECT_NE(log.find("Chip SetClock 6144000"), std::string::npos);
+  EXPECT_NE(log.find("Clock SetClock 6144000"), std::string::npos);
+  unsetenv("ORVANE_LOG");
   delete cfg;
   m_loader->Destroy();
 }
