@@ -304,87 +304,108 @@ C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x,
 #if defined(__SSE2__)
 void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x,
                                      int n, S_Md4sChoice& best) const {
-  auto consider = [&](const S_Lane& l) {
-    const int range = l.range < 0 ? 0 : l.range;  // a complete shared trial is range 0, as in RunLanes
-    const int key = Key(l.c1, l.c2, l.stepIndex, range);
-    if (l.sum < best.error || (l.sum == best.error && key < best.key)) {
-      best.c1 = l.c1;
-      best.c2 = l.c2;
-      best.stepIndex = l.stepIndex;
+  auto consider = [&](int c1, int c2, int stepIndex, int range, double sum) {
+    range = range < 0 ? 0 : range;  // a complete shared trial is range 0, as in RunLanes
+    const int key = Key(c1, c2, stepIndex, range);
+    if (sum < best.error || (sum == best.error && key < best.key)) {
+      best.c1 = c1;
+      best.c2 = c2;
+      best.stepIndex = stepIndex;
       best.range = range;
-      best.error = l.sum;
+      best.error = sum;
       best.key = key;
       best.found = true;
     }
   };
   constexpr int W = 4;
-  // Homes of the trials in the slots and of the forks waiting for one. A fork waits only while no new trial
-  // enters, so at most one per slot waits at a time.
+  // A slot holds all of its trial; S_Lane homes are formed only for a fork that must wait for a slot and for
+  // a sample that goes through StepLane. A fork waits only while no new trial enters, so at most one per slot
+  // waits at a time; a fork at the first sample waits as its trial (it starts from the common state).
   constexpr int kPool = 4 * W + 4;
   S_Lane lanes[kPool];
   int freeList[kPool], freeCount = 0;
   for (int i = kPool - 1; i >= 0; --i) freeList[freeCount++] = i;
   int forkQueue[kPool], forkHead = 0, forkTail = 0;
+  S_Trial freshForks[kPool];
+  int freshHead = 0, freshTail = 0;
   int next = 0;
+  const S_Lane& common = templates[count > 0 ? trials[0].stepIndex : 0];  // the state every trial starts from
 
   alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
   alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
   alignas(16) int y1[W], y2[W], lo[W], hi[W], shared[W];
   alignas(16) double sum[W];
-  int slotLane[W], m[W];
+  int m[W], c1i[W], c2i[W], stepI[W], rangeI[W];
   int liveBits = 0;
 
-  auto load = [&](int s, int idx) {
-    const S_Lane& l = lanes[idx];
-    slotLane[s] = idx;
+  auto meta = [&](int s, int c1, int c2, int stepIndex, int range, int l, int h) {
+    const S_Lane& t = templates[stepIndex];
+    fstep[s] = t.fstep;
+    inv[s] = t.inverse;
+    c1f[s] = static_cast<float>(c1);
+    c2f[s] = static_cast<float>(c2);
+    c1i[s] = c1;
+    c2i[s] = c2;
+    stepI[s] = stepIndex;
+    rangeI[s] = range;
+    lo[s] = l;
+    hi[s] = h;
+    shared[s] = range < 0 ? -1 : 0;
+    liveBits |= 1 << s;
+  };
+  auto fresh = [&](int s, const S_Trial& t, int range, int l, int h) {
+    for (int k = 1; k <= 10; ++k) S[k][s] = common.state[static_cast<size_t>(k)];
+    y1[s] = common.y1;
+    y2[s] = common.y2;
+    m[s] = common.m;
+    sum[s] = 0.0;
+    meta(s, t.c1, t.c2, t.stepIndex, range, l, h);
+  };
+  auto load = [&](int s, const S_Lane& l) {
     for (int k = 1; k <= 10; ++k) S[k][s] = l.state[static_cast<size_t>(k)];
     y1[s] = l.y1;
     y2[s] = l.y2;
     m[s] = l.m;
     sum[s] = l.sum;
-    fstep[s] = l.fstep;
-    inv[s] = l.inverse;
-    c1f[s] = static_cast<float>(l.c1);
-    c2f[s] = static_cast<float>(l.c2);
-    lo[s] = l.lo;
-    hi[s] = l.hi;
-    shared[s] = l.range < 0 ? -1 : 0;
-    liveBits |= 1 << s;
+    meta(s, l.c1, l.c2, l.stepIndex, l.range, l.lo, l.hi);
   };
-  auto storeInto = [&](S_Lane& l, int s) {
+  auto materialize = [&](S_Lane& l, int s) {
+    l = templates[stepI[s]];
     for (int k = 1; k <= 10; ++k) l.state[static_cast<size_t>(k)] = S[k][s];
     l.y1 = y1[s];
     l.y2 = y2[s];
     l.m = m[s];
     l.sum = sum[s];
+    l.c1 = c1i[s];
+    l.c2 = c2i[s];
+    l.range = rangeI[s];
+    l.lo = lo[s];
+    l.hi = hi[s];
   };
-  auto store = [&](int s) { storeInto(lanes[slotLane[s]], s); };
   // The next trial with samples left goes into slot s (complete ones are judged at once); none: the slot idles
   // on harmless values.
   auto refill = [&](int s) {
-    if (slotLane[s] >= 0) freeList[freeCount++] = slotLane[s];
-    slotLane[s] = -1;
     if (forkHead != forkTail) {
-      load(s, forkQueue[forkHead++ % kPool]);
+      const int idx = forkQueue[forkHead++ % kPool];
+      load(s, lanes[idx]);
+      freeList[freeCount++] = idx;
+      return;
+    }
+    if (freshHead != freshTail) {
+      fresh(s, freshForks[freshHead++ % kPool], 1, -7, 8);
       return;
     }
     while (next < count) {
       const S_Trial& t = trials[next++];
-      const int idx = freeList[--freeCount];
-      S_Lane& l = lanes[idx];
-      l = templates[t.stepIndex];
-      l.c1 = t.c1;
-      l.c2 = t.c2;
-      if (l.m >= n) {
-        consider(l);
-        freeList[freeCount++] = idx;
+      const S_Lane& tpl = templates[t.stepIndex];
+      if (tpl.m >= n) {
+        consider(t.c1, t.c2, t.stepIndex, tpl.range, 0.0);
         continue;
       }
-      load(s, idx);
+      fresh(s, t, tpl.range, tpl.lo, tpl.hi);
       return;
     }
     liveBits &= ~(1 << s);
-    slotLane[s] = -1;
     for (int k = 1; k <= 10; ++k) S[k][s] = 0.0f;
     y1[s] = y2[s] = 0;
     m[s] = 0;
@@ -395,8 +416,8 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
     hi[s] = 7;
     shared[s] = 0;
   };
-  for (int s = 0; s < W; ++s) slotLane[s] = -1;
   for (int s = 0; s < W; ++s) refill(s);
+  S_Lane stepped[W];
 
   const __m128 nine = _mm_set1_ps(9.0f), minusNine = _mm_set1_ps(-9.0f), half = _mm_set1_ps(0.5f);
   const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
@@ -443,18 +464,21 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
     if (forks) {
       for (int s = 0; s < W; ++s) {
         if (!(forks & (1 << s))) continue;
-        S_Lane& l = lanes[slotLane[s]];
-        const int o = freeList[--freeCount];
-        S_Lane& other = lanes[o];
-        other = l;
-        storeInto(other, s);
-        other.range = 1;
-        other.lo = -7;
-        other.hi = 8;
-        forkQueue[forkTail++ % kPool] = o;
-        l.range = 0;
-        l.lo = lo[s] = -8;
-        l.hi = hi[s] = 7;
+        if (m[s] == common.m) {
+          freshForks[freshTail++ % kPool] = {static_cast<int8_t>(c1i[s]), static_cast<int8_t>(c2i[s]),
+                                             static_cast<int8_t>(stepI[s])};
+        } else {
+          const int o = freeList[--freeCount];
+          S_Lane& other = lanes[o];
+          materialize(other, s);
+          other.range = 1;
+          other.lo = -7;
+          other.hi = 8;
+          forkQueue[forkTail++ % kPool] = o;
+        }
+        rangeI[s] = 0;
+        lo[s] = -8;
+        hi[s] = 7;
         shared[s] = 0;
       }
     }
@@ -469,7 +493,7 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
     const int events = (unusual | _mm_movemask_ps(_mm_castsi128_ps(beyond))) & liveBits;
     // Those slots take this sample through StepLane, from the state before it.
     for (int s = 0; s < W; ++s)
-      if (events & (1 << s)) store(s);
+      if (events & (1 << s)) materialize(stepped[s], s);
     const __m128 in = _mm_sub_ps(xm, v);
     const __m128 y = _mm_add_ps(in, s1);
     for (int k = 1; k <= 9; ++k)
@@ -490,29 +514,27 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
     for (int s = 0; s < W; ++s) {
       if (!(live & (1 << s))) continue;
       if (events & (1 << s)) {
-        const int idx = slotLane[s];
-        S_Lane& l = lanes[idx];
+        S_Lane& l = stepped[s];
         const int o = freeList[--freeCount];
         const E_Step r = StepLane(l, x, &lanes[o]);
         if (r == kForked) {
           forkQueue[forkTail++ % kPool] = o;
-          load(s, idx);
+          load(s, l);
           continue;
         }
         freeList[freeCount++] = o;
         if (r == kDropped || l.sum > best.error) {
           refill(s);
         } else if (l.m >= n) {
-          consider(l);
+          consider(l.c1, l.c2, l.stepIndex, l.range, l.sum);
           refill(s);
         } else {
-          load(s, idx);
+          load(s, l);
         }
       } else if (pruned & (1 << s)) {
         refill(s);
       } else if (++m[s] >= n) {
-        store(s);
-        consider(lanes[slotLane[s]]);
+        consider(c1i[s], c2i[s], stepI[s], rangeI[s], sum[s]);
         refill(s);
       }
     }
