@@ -244,6 +244,12 @@ TEST_F(RequestForm, Q720FeaturesMatchTheGoldenForm) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_NE(text.find(". System Clock: 4MHz\r\n"), std::string::npos);
   EXPECT_NE(Read(m_dir + "/Demo_OTPA.frm").find(". Project Type: Kestrul\r\n"), std::string::npos);
+  // A MIDI chip with the dual tone switched off: both the dual tone and the pitch range go.
+  project.synth->SetDualToneDisabled(1);
+  ASSERT_EQ(WriteRequestFormQ720(form, frm.c_str(), &project.mgr), 1);
+  const std::string off = Read(frm);
+  EXPECT_NE(off.find(". Midi Dual Tone: Off\r\n"), std::string::npos);
+  EXPECT_NE(off.find(". Notes Pitch Range: NONE\r\n"), std::string::npos);
 }
 
 }  // namespace
