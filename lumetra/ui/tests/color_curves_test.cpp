@@ -586,3 +586,32 @@ TEST(ColorSpectrum, TheTooltipNamesTheColourUnderTheMouseInItsFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ColorDialogTest, AClickOnTheBandShowsTheNewKeyInTheEditsAndOnTheWave) {
+  C_ColorFlyerCtrlCurveDlg d("", 0, 7999, 0, 1, 2);
+  d.m_nEndPos = 7999;
+  d.m_nHighestPos = 7999;
+  d.SetSamples(m_samples.data(), static_cast<int64_t>(m_samples.size()));
+  Run(d, [&](HWND h) {
+    EXPECT_EQ(d.m_wndWave.GetMarkerPixel(), 0);
+    RECT c;
+    d.m_wndBar.GetClientRect(&c);
+    const int x = c.right / 2;
+    ui::test::click_at(d.m_wndBar.m_hWnd, POINT{x, c.bottom - 3});
+    msg::pump_messages();
+    EXPECT_EQ(d.m_wndBar.GetCurrentKey(), 1);
+    EXPECT_EQ(d.m_wndWave.GetMarkerPixel(), x);
+    // The average of red and RGB(0,128,255), morphing.
+    EXPECT_EQ(Text(h, CColorDialog::kRedEdit), "127");
+    EXPECT_EQ(Text(h, CColorDialog::kGreenEdit), "64");
+    EXPECT_EQ(Text(h, CColorDialog::kBlueEdit), "127");
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_COLOR_MORPHING), static_cast<UINT>(BST_CHECKED));
+    ui::test::press(h, IDC_COLOR_AVERAGING);
+    EXPECT_EQ(std::get<0>(KeysOf(d.m_keys)[1]), 3999u);
+    return IDCANCEL;
+  });
+}
+
+}  // namespace
