@@ -339,6 +339,13 @@ TEST(ColorSpectrum, HslAgreesWithColorsys) {
     EXPECT_EQ(s, row[4]) << row[0] << "," << row[1] << "," << row[2];
     EXPECT_EQ(l, row[5]) << row[0] << "," << row[1] << "," << row[2];
   }
+  // There and back: the 240 scale keeps each byte within a few steps.
+  for (const auto& row : kRgbToHsl) {
+    const COLORREF back = LMTHslToRgb(row[3], row[4], row[5]);
+    EXPECT_NEAR(GetRValue(back), row[0], 3) << row[0] << "," << row[1] << "," << row[2];
+    EXPECT_NEAR(GetGValue(back), row[1], 3) << row[0] << "," << row[1] << "," << row[2];
+    EXPECT_NEAR(GetBValue(back), row[2], 3) << row[0] << "," << row[1] << "," << row[2];
+  }
   for (const auto& row : kHslToRgb) {
     const COLORREF c = LMTHslToRgb(row[0], row[1], row[2]);
     EXPECT_EQ(GetRValue(c), row[3]) << row[0] << "," << row[1] << "," << row[2];
