@@ -758,6 +758,9 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   FlagSilenceResources();
   // 17.
   if (result && !CompileResources(rebuildAll)) result = 0;
+  // 18.
+  PassPowerFiguresToResourceManager();
+  CheckPowerSaving();
   // 19. Link.
   C_CUString linked;
   if (result && !m_resourceInfoMode) {

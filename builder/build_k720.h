@@ -127,6 +127,9 @@ class C_BuildK720 final : public C_BuildBase {
   void ReportMemoryUsage();
   std::string GetCheckListPath();
   void CopyCheckList(const char* linked);
+  // After the resources are converted: their power figures to the resource manager, then the check.
+  void PassPowerFiguresToResourceManager();
+  void CheckPowerSaving();
   std::vector<unsigned char> m_memoryTable;  // sent by reference, kept for the builder's life
   C_BuildLMTAgent m_lmtAgent;
 

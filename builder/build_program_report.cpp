@@ -11,6 +11,8 @@
 #include "base/chip_info_loader.h"
 #include "base/messages.h"
 #include "builder/build_k720.h"
+#include "outside/svresmgr/resource_model.h"
+#include "project/prj_stat_interfaces.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
@@ -197,4 +199,31 @@ void C_BuildK720::ReportMemoryUsage() {
   m_memoryTable.resize(kMemoryTableSize);
   FillMemoryTable(m_memoryTable.data(), f);
   SendMessage(m_hOutputWnd, kOutputRecordMessage, kMemoryTableNotice, reinterpret_cast<LPARAM>(m_memoryTable.data()));
+}
+
+void C_BuildK720::PassPowerFiguresToResourceManager() {
+  if (!m_pResourceMgr || m_activeFile.IsEmpty() || !m_pStatOwner) return;
+  auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+  I_PrjStatResInfoList* records = m_pStatOwner->GetResInfoList();
+  for (int i = 0; collection && records && i < records->GetCount(); ++i) {
+    I_PrjStatResInfo* record = records->GetAt(i);
+    tagPrjStatPowerInfo* power = record ? record->GetPowerInfo() : nullptr;
+    I_Resource* item = power && record->GetName() ? collection->Find(record->GetName()) : nullptr;
+    I_ResSettings* settings = item && item->GetKind() == kResSpeech ? item->GetSettings() : nullptr;
+    if (!settings) continue;
+    settings->SetLevel(3, power->powerRatio);
+    settings->SetLevel(4, power->spcEfficiency);
+    settings->SetLevel(5, power->spcThird);
+  }
+}
+
+void C_BuildK720::CheckPowerSaving() {
+  I_PrjStatResInfoList* records = m_pStatOwner ? m_pStatOwner->GetResInfoList() : nullptr;
+  for (int i = 0; records && i < records->GetCount(); ++i) {
+    I_PrjStatResInfo* record = records->GetAt(i);
+    tagPrjStatPowerInfo* power = record ? record->GetPowerInfo() : nullptr;
+    // The save-power level is on, yet the conversion saved nothing.
+    if (!power || power->velLevel == 0 || power->spcEfficiency < 100) continue;
+    Warn(FileNameAndExtOf(record->GetName()) + " converting no efficient of SPC at saving power.");
+  }
 }

@@ -575,3 +575,28 @@ TEST_F(BuildDriver, PackBlockMasksTheQ720OptionWord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only a sound whose save-power level is on and whose conversion saved nothing gets the warning.
+TEST_F(BuildDriver, PowerSavingThatGainsNothingWarns) {
+  struct {
+    const char* name;
+    uint8_t level;
+    uint16_t efficiency;
+  } records[] = {{"/p/a.wav", 2, 100}, {"/p/b.wav", 0, 120}, {"/p/c.wav", 3, 99}, {"/p/d.wav", 1, 150}};
+  for (const auto& r : records) {
+    I_PrjStatResInfo* record = host.statOwner.GetResInfoList()->Add(r.name, "", 0);
+    ASSERT_NE(record, nullptr);
+    record->GetPowerInfo()->velLevel = r.level;
+    record->GetPowerInfo()->spcEfficiency = r.efficiency;
+  }
+  Start("K720A050");
+  builder->CheckPowerSaving();
+  EXPECT_TRUE(HasLine("2 : Warning: a.wav converting no efficient of SPC at saving power."));
+  EXPECT_FALSE(HasLine("2 : Warning: b.wav converting no efficient of SPC at saving power."));
+  EXPECT_FALSE(HasLine("2 : Warning: c.wav converting no efficient of SPC at saving power."));
+  EXPECT_TRUE(HasLine("2 : Warning: d.wav converting no efficient of SPC at saving power."));
+}
+
+}  // namespace
