@@ -8,6 +8,7 @@
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
 #include "platform/fs/fs.h"
@@ -129,8 +130,46 @@ int C_TFFWLibCfg::GetSystemClock() {
   return s ? lmtlib::EffectiveClock(m_chip, s->GetSystemClock()) : lmtlib::DefaultClock(m_chip);
 }
 
-// The setting dialogs are not built yet: nothing is shown.
-int C_TFFWLibCfg::ShowSettingDialog() { return m_chip.k720 ? 1 : 0; }
+namespace {
+
+// Runs a demo-project setting dialog from the current values; after OK stores them and marks the document.
+void RunSettings(C_FWLibSettingDlgBase& dlg, I_FWLibConfig* cfg, I_PinSettingAccessor* s, I_LumetraView* view,
+                 int maxClock) {
+  dlg.m_nFormat = cfg->GetTargetFormat();
+  dlg.m_nAudioOutput = cfg->GetAudioOutput();
+  dlg.m_nClockKHz = cfg->GetSystemClock() / 1000;
+  dlg.m_nMinKHz = lmtlib::kMinClock / 1000;
+  dlg.m_nMaxKHz = maxClock / 1000;
+  if (dlg.DoModal() != IDOK) return;
+  s->SetFormatId(dlg.m_nFormat);
+  s->SetAudioOutput(dlg.m_nAudioOutput);
+  s->SetSystemClock(dlg.m_nClockKHz * 1000);
+  if (view) view->SetDocumentChanged();
+}
+
+}  // namespace
+
+int C_TFFWLibCfg::ShowSettingDialog() {
+  FWLibRegisterDialogs();
+  I_PinSettingAccessor* s = Settings();
+  CWnd* parent = m_pView ? m_pView->GetTopLevelFrame() : nullptr;
+  if (m_chip.k720) {
+    if (!s) return 1;
+    if (lmtlib::BeginsWith(m_chip.name, "K720C")) {
+      C_FWLibSettingDlgK720C dlg(parent);
+      RunSettings(dlg, this, s, m_pView, lmtlib::MaxClock(m_chip));
+    } else {
+      C_FWLibSettingDlgK720 dlg(parent);
+      RunSettings(dlg, this, s, m_pView, lmtlib::MaxClock(m_chip));
+    }
+    return 1;
+  }
+  if (!s) return 0;
+  C_FWLibSettingDlg dlg(parent);
+  dlg.m_strChipName = m_chip.name;
+  RunSettings(dlg, this, s, m_pView, lmtlib::MaxClock(m_chip));
+  return 1;
+}
 
 int C_TFFWLibCfg::ConvertToBinary() {
   I_EmulatorChip* chip = ChipObjectOf(m_pMgr);
@@ -258,6 +297,31 @@ void C_M0FWLibCfg::ApplyPinMap() {
 int C_M0FWLibCfg::GetTargetFormat() {
   I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
   return s ? s->GetFormatId() : 33;
+}
+
+int C_M0FWLibCfg::ShowSettingDialog() {
+  I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
+  if (!s) return 0;
+  FWLibRegisterDialogs();
+  const int current = GetTargetFormat();
+  C_FWLibSettingDlgM0 dlg(m_pView ? m_pView->GetTopLevelFrame() : nullptr);
+  dlg.m_nCodecId = current;
+  const std::string cfg = m_strModuleFolder + "/ChipProperty.cfg";
+  if (pfs::FileExists(cfg)) {
+    auto* item = new C_ItemProperty(cfg.c_str(), m_strChipItem.c_str());
+    int count = 0;
+    I_ItemProperty** codecs = item->Exists() ? item->GetItemArray("SupportCodec", &count) : nullptr;
+    for (int i = 0; codecs && i < count; ++i) {
+      const char* name = codecs[i]->GetString("CodecName");
+      dlg.m_codecs.emplace_back(name ? name : "", codecs[i]->GetInt("CodecID"));
+    }
+    item->Release();
+  }
+  if (dlg.DoModal() == IDOK && dlg.m_nCodecId != current) {
+    s->SetFormatId(dlg.m_nCodecId);
+    if (m_pView) m_pView->SetDocumentChanged();
+  }
+  return 1;
 }
 
 // The preview of the direct way is not built yet.

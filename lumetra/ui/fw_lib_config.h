@@ -73,7 +73,7 @@ class C_M0FWLibCfg final : public I_FWLibConfig {
   int GetAudioOutput() override { return 0; }
   int GetSystemClock() override { return 0; }
   int GetDefaultPinCount() override { return 0; }
-  int ShowSettingDialog() override { return 0; }
+  int ShowSettingDialog() override;
   int GetPCMData(I_PCMData** out) override;
   const std::string& GetPreviewFile() const { return m_strPreviewFile; }
 

@@ -17,6 +17,9 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
 #include "platform/fs/fs.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+#include "lumetra/ui/fw_lib_setting_dlgs.h"
 
 namespace {
 
@@ -48,7 +51,8 @@ class FakeView final : public I_LumetraView {
     ++saves;
     return 1;
   }
-  int SetDocumentChanged() override { return 1; }
+  int SetDocumentChanged() override { return ++changes; }
+  int changes = 0;
   std::vector<int16_t> samples;
   int saves = 0;
 };
@@ -165,6 +169,51 @@ TEST_F(LibConfig, DemoWayKnowsTheK720FamilyFromTheChipItem) {
   EXPECT_EQ(cfg->GetSystemClock(), 4096000);
   delete cfg;
   m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DemoWaySettingDialogStoresTheChosenValues) {
+  uihost::ScopedScript script;
+  C_TFFWLibCfg* cfg = MakeTF("K745C");
+  ASSERT_NE(cfg, nullptr);
+  uihost::answer_dialog([](HWND h) {
+    char text[16] = "";
+    ::GetDlgItemText(h, IDC_FWLIB_CLOCK, text, sizeof text);
+    EXPECT_STREQ(text, "6144");
+    ui::test::choose(::GetDlgItem(h, IDC_FWLIB_FORMAT), 1);
+    ui::test::retype(::GetDlgItem(h, IDC_FWLIB_CLOCK), "8000");
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  EXPECT_EQ(cfg->ShowSettingDialog(), 1);
+  I_PinSettingAccessor* s = Settings();
+  EXPECT_EQ(s->GetFormatId(), 1);
+  EXPECT_EQ(s->GetAudioOutput(), 3);
+  EXPECT_EQ(s->GetSystemClock(), 8000000);
+  EXPECT_EQ(m_view.changes, 1);
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DirectWaySettingDialogListsTheChipsCodecs) {
+  uihost::ScopedScript script;
+  Write(m_dir + "/ChipProperty.cfg",
+        "[C1]\nCodecName = ADPCM\nCodecID = 3\n\n[C2]\nCodecName = MDPCM\nCodecID = 4\n\n"
+        "[K745A020]\nSupportCodec = {[C1], [C2]}\n");
+  C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_EQ(loader->Initialize("K745A020"), 1);
+  uihost::answer_dialog([](HWND h) {
+    HWND box = ::GetDlgItem(h, IDC_FWLIB_CODEC);
+    EXPECT_EQ(::SendMessage(box, CB_GETCOUNT, 0, 0), 2);
+    EXPECT_EQ(::SendMessage(box, CB_GETCURSEL, 0, 0), 0);  // 33 is none of them
+    ui::test::choose(box, 1);
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  EXPECT_EQ(loader->GetLibConfig()->ShowSettingDialog(), 1);
+  EXPECT_EQ(loader->GetLibConfig()->GetTargetFormat(), 4);
+  EXPECT_EQ(m_view.changes, 1);
+  loader->Destroy();
 }
 
 TEST_F(LibConfig, DemoWayWithoutConverterFailsTheConversion) {
