@@ -302,11 +302,16 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       default: break;
     }
   }
-  if ((id == kCmdPreview || id == kCmdEditFile || id == kCmdSaveWithSoundFiles) && (code == 0 || code == 1)) {
-    if (id == kCmdPreview) PreviewSelection();
-    else if (id == kCmdEditFile) EditSelection();
-    else SaveWithSoundFiles();
-    return TRUE;
+  if (code == 0 || code == 1) {
+    switch (id) {
+      case kCmdPreview: PreviewSelection(); return TRUE;
+      case kCmdEditFile: EditSelection(); return TRUE;
+      case kCmdSaveWithSoundFiles:
+      case kCmdExportQresWithResources: SaveWithSoundFiles(id); return TRUE;
+      case kCmdExportQres: ExportQresOnly(); return TRUE;
+      case kCmdExportUid: ExportUidFile(); return TRUE;
+      default: break;
+    }
   }
   if (id == kCmdResInfoReport && (code == 0 || code == 1)) {
     ExportResInfoReport();

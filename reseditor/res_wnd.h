@@ -199,9 +199,16 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // The LED-event file of a speech resource in a private, uniquely named temp file; empty when
   // there is none (the caller deletes a non-empty answer).
   std::string MakeLedEventFile(I_Resource* r);
-  // Command 32853: a copy of the resource file with its sound files in a folder beside it.
-  void SaveWithSoundFiles();
-  // Copies every resource file into folder; a file whose name an earlier copy took goes to a
+  // Commands 32853 (with "ResInfo.txt") and 32856: a copy of the resource file with its sound
+  // files in a folder named like the copy; the editor stays on its own file.
+  void SaveWithSoundFiles(int command);
+  // Command 32855: a copy of the resource file alone; 32857: the manager's .uid export.
+  void ExportQresOnly();
+  void ExportUidFile();
+  // The save dialog of the exports; empty when cancelled or when the file in use was chosen.
+  std::string ChooseExportPath(const char* extension, const char* filter, bool proposeTitle);
+  void ReopenAfterExport(const std::string& current);
+  // Copies every resource file into folder (a line per file to info when given); a file whose name an earlier copy took goes to a
   // numbered subfolder. Answers resource id -> the copy's path for the moved ones.
   std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info);
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.

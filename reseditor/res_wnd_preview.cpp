@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 
+#include "base/messages.h"
 #include "outside/qualmor/preview_records.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "outside/svresmgr/resource_model.h"
@@ -208,7 +209,10 @@ std::vector<std::pair<int, std::string>> C_IDEResourceWndEx::CopyResourceFiles(c
         }
       }
     }
-    ::CopyFile(source.c_str(), target.c_str(), FALSE);
+    // A file that could not be copied is named in the output window; the copy goes on.
+    if (!::CopyFile(source.c_str(), target.c_str(), FALSE))
+      SendRecord(kOutputError, "Error: (" + source + ") Cannot copy the file to " + target + ".");
+    if (!info) continue;
     std::string line = source + "\t";
     for (const S_FormatChoice& c : m_formatChoices)
       if (c.format == file->GetFormat()) {
@@ -221,36 +225,83 @@ std::vector<std::pair<int, std::string>> C_IDEResourceWndEx::CopyResourceFiles(c
   return moved;
 }
 
-void C_IDEResourceWndEx::SaveWithSoundFiles() {
-  if (!m_manager) return;
+std::string C_IDEResourceWndEx::ChooseExportPath(const char* extension, const char* filter, bool proposeTitle) {
   std::string current = m_manager->GetFileName() ? m_manager->GetFileName() : "";
-  CFileDialog dialog(FALSE, "qres", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "SvRes (*.qres)|*.qres|All Files(*.*)|*.*||", this);
-  if (dialog.DoModal() != IDOK) return;
+  size_t dot = current.rfind('.');
+  size_t cut = current.find_last_of("\\/");
+  // The folder an export with resources makes beside the file.
+  std::string folder = dot == std::string::npos || (cut != std::string::npos && dot < cut) ? current : current.substr(0, dot);
+  std::string title = FileTitleOf(current);
+  CFileDialog dialog(FALSE, extension, proposeTitle ? title.c_str() : nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     filter, this);
+  dialog.m_ofn.lpstrInitialDir = folder.c_str();
+  if (dialog.DoModal() != IDOK) return std::string();
   std::string chosen = static_cast<const char*>(dialog.GetPathName());
   if (chosen == current) {
     ::MessageBox(m_hWnd, (current + " is currently in-used").c_str(), "Error", MB_OK | MB_ICONERROR);
-    return;
+    return std::string();
   }
+  return chosen;
+}
+
+void C_IDEResourceWndEx::ReopenAfterExport(const std::string& current) {
+  if (!current.empty()) m_manager->Open(current.c_str());
+  RefreshSoundList();
+  RefreshEquationList();
+  RefreshLcdList();
+  RefreshDirectoryList();
+}
+
+void C_IDEResourceWndEx::ExportUidFile() {
+  if (!m_manager) return;
+  std::string chosen = ChooseExportPath("uid", "(*.uid)|*.uid|All Files(*.*)|*.*||", true);
+  if (chosen.empty()) return;
+  m_manager->ExportUid(chosen.c_str());
+  CWinApp* app = AfxGetApp();
+  ::MessageBox(m_hWnd, chosen.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
+}
+
+void C_IDEResourceWndEx::ExportQresOnly() {
+  if (!m_manager) return;
+  std::string current = m_manager->GetFileName() ? m_manager->GetFileName() : "";
+  std::string chosen = ChooseExportPath("qres", "SvRes (*.qres)|*.qres|All Files(*.*)|*.*||", false);
+  if (chosen.empty()) return;
+  if (!current.empty()) m_manager->Save(current.c_str());
+  m_manager->SaveAs(chosen.c_str());
+  m_manager->Close();
+  ReopenAfterExport(current);
+  CWinApp* app = AfxGetApp();
+  ::MessageBox(m_hWnd, chosen.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
+}
+
+void C_IDEResourceWndEx::SaveWithSoundFiles(int command) {
+  if (!m_manager) return;
+  const bool withInfo = command == kCmdSaveWithSoundFiles;
+  std::string current = m_manager->GetFileName() ? m_manager->GetFileName() : "";
+  std::string chosen = ChooseExportPath("qres", "SvRes (*.qres)|*.qres|All Files(*.*)|*.*||", false);
+  if (chosen.empty()) return;
   m_manager->SaveAs(chosen.c_str());
   size_t qres = chosen.find(".qres");
   if (qres == std::string::npos) {
     // The copy is written; the editor goes back to its own file so that later saves land there.
     m_manager->Close();
-    if (!current.empty()) m_manager->Open(current.c_str());
+    ReopenAfterExport(current);
     ::MessageBox(m_hWnd, chosen.c_str(), "SVKResEditor", MB_OK);
     return;
   }
   std::string folder = chosen.substr(0, qres) + "/";
   pfs::CreateFolderTree(folder);
-  FILE* info = pfs::OpenFile(folder + "ResInfo.txt", "w");
-  if (!info) {
-    m_manager->Close();
-    if (!current.empty()) m_manager->Open(current.c_str());
-    return;
+  FILE* info = nullptr;
+  if (withInfo) {
+    info = pfs::OpenFile(folder + "ResInfo.txt", "w");
+    if (!info) {
+      m_manager->Close();
+      ReopenAfterExport(current);
+      return;
+    }
   }
   std::vector<std::pair<int, std::string>> moved = CopyResourceFiles(folder, info);
-  std::fclose(info);
+  if (info) std::fclose(info);
   if (!current.empty()) m_manager->Save(current.c_str());
   m_manager->Close();
   if (m_manager->Open(chosen.c_str())) {
@@ -267,10 +318,6 @@ void C_IDEResourceWndEx::SaveWithSoundFiles() {
     m_manager->Save(chosen.c_str());
     m_manager->Close();
   }
-  if (!current.empty()) m_manager->Open(current.c_str());
-  RefreshSoundList();
-  RefreshEquationList();
-  RefreshLcdList();
-  RefreshDirectoryList();
+  ReopenAfterExport(current);
   ::MessageBox(m_hWnd, chosen.c_str(), "SVKResEditor", MB_OK);
 }

@@ -243,3 +243,35 @@ TEST_F(SaveWithSounds, TheFileInUseIsRefused) {
   EXPECT_EQ(uihost::records().back().caption, "Error");
   EXPECT_FALSE(pfs::FileExists(f.dir.File("Voice")));
 }
+
+TEST_F(SaveWithSounds, ExportWithResourcesMakesOneFolderAndOneDirectoryAndNamesFilesItCouldNotCopy) {
+  pfs::RemoveTree(f.dir.File("c.wav"));
+  std::string out = f.dir.File("set.qres");
+  uihost::answer_file_dialog(out);
+  uihost::answer_message_box(IDOK);
+  f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdExportQresWithResources), 0);
+  std::string folder = f.dir.File("set") + "/";
+  EXPECT_TRUE(pfs::FileExists(folder + "x.wav"));
+  EXPECT_TRUE(pfs::FileExists(folder + "2/X.wav"));
+  EXPECT_FALSE(pfs::FileExists(folder + "ResInfo.txt"));
+  svresmgr::ModelData copy;
+  ASSERT_TRUE(svresmgr::ParseQres(ReadText(out), &copy));
+  EXPECT_EQ(copy.folders, (std::vector<std::string>{folder}));
+  bool named = false;
+  for (const std::string& line : f.RecordTexts()) named = named || Has(line, "(" + c + ") Cannot copy the file");
+  EXPECT_TRUE(named);
+  EXPECT_EQ(std::string(f.manager()->GetFileName()), file);
+}
+
+TEST_F(SaveWithSounds, ExportOfTheFileAloneLeavesTheEditorOnItsFile) {
+  std::string out = f.dir.File("alone.qres");
+  uihost::answer_file_dialog(out);
+  uihost::answer_message_box(IDOK);
+  f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdExportQres), 0);
+  svresmgr::ModelData copy;
+  ASSERT_TRUE(svresmgr::ParseQres(ReadText(out), &copy));
+  EXPECT_EQ(copy.resources.size(), 3u);
+  EXPECT_FALSE(pfs::FileExists(f.dir.File("alone")));
+  EXPECT_EQ(std::string(f.manager()->GetFileName()), file);
+  EXPECT_EQ(uihost::records().back().text, out);
+}
