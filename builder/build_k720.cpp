@@ -713,6 +713,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   // 6. The light/IO files and "RamVar.ini" of a program project.
   if (program && !m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1))
     return 0;
+  if (program && script) GenerateWordColorFile();
   // 7.
   char outputFolder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);

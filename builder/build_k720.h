@@ -154,6 +154,10 @@ class C_BuildK720 final : public C_BuildBase {
   void SetSystemClock(int clock);
   bool IsK720CChip();
 
+  // The keyword-colour file of a script project (nothing when "Qide.cfg" names no keyword files for the chip).
+  void GenerateWordColorFile();
+  bool FindKeywordFile(C_CUString& out, const char* section);
+
   // The used-memory figure of a map file (unchanged when the file or its line is missing).
   static bool ReadUsedMemory(const char* mapPath, unsigned* used);
   static bool ParseUsedMemoryLine(const std::string& line, unsigned* used);
@@ -210,6 +214,9 @@ std::vector<unsigned> SuggestedPlayRates(unsigned clock, const char* chip);
 // codes; "ENDS" closes a complete text.
 std::string PlayEquationText(const std::vector<std::string>& names, const std::vector<std::string>& waits,
                              bool complete);
+
+// The keyword file of the first "KeyWordIni<n>" value of the section that lists the chip.
+bool FindKeywordFileIn(const char* cfgPath, const char* section, const char* chip, std::string& out);
 
 // The builder the format wizard's change callback reaches (the last one made or initialised).
 C_BuildK720* GetCurrentBuilder();

@@ -97,6 +97,7 @@ int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetMaskFlag(mask && !(mask[0] & 0x10) ? 1 : 0);
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     if (m_pStatOwner) m_pStatOwner->SetSysClockFreq(info->GetSystemClockFrequency());
+  if (IsScriptProject()) GenerateWordColorFile();
   // The memory figures of the last build.
   m_summary.usedMemory = static_cast<unsigned>(store->GetInt("ProgramInfo", "UsedROM", 0));
   m_summary.programWords =
@@ -154,6 +155,7 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
     ApplyIrAndSilenceDefaults(true);
     if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
   }
+  if (IsScriptProject()) GenerateWordColorFile();
   std::string settings = ProjectFolder() + "UserSettings.cfg";
   if (pfs::IsRegularFile(settings)) DeleteFile(settings.c_str());
   return 1;

@@ -1,0 +1,93 @@
+// The keyword-colour file of a script project: the chip's assembler and script keyword files named
+// in "Qide.cfg", joined in the project folder, with the project's own names from the RAM-variable
+// generator.
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+
+#include "base/cu_ini_file.h"
+#include "base/messages.h"
+#include "builder/build_k720.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/msg/msg.h"
+
+namespace {
+
+typedef int (*PFN_GenerateWordColorFile)(void* statOwner, const char* chip, const char* path, int script);
+
+constexpr unsigned kKeywordColoursChanged = 15;
+
+std::string Trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return "";
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+}  // namespace
+
+bool FindKeywordFileIn(const char* cfgPath, const char* section, const char* chip, std::string& out) {
+  out.clear();
+  C_CUIniFile cfg(cfgPath);
+  if (!chip || !cfg.Load()) return false;
+  for (int n = 1;; ++n) {
+    char key[32];
+    std::snprintf(key, sizeof key, "KeyWordIni%d", n);
+    const char* value = cfg.GetString(section, key, 0, 0);
+    if (!value) return false;
+    std::string text = value;
+    std::string first;
+    size_t at = 0;
+    for (int token = 0; at <= text.size(); ++token) {
+      size_t end = text.find_first_of(",;", at);
+      std::string t = Trim(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (token == 0) {
+        first = t;
+      } else if (!t.empty() && strcasecmp(t.c_str(), chip) == 0) {
+        out = first;
+        return !out.empty();
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+  }
+}
+
+bool C_BuildK720::FindKeywordFile(C_CUString& out, const char* section) {
+  std::string name;
+  bool found = FindKeywordFileIn((BuilderFolder() + "/Qide.cfg").c_str(), section, m_chipName.GetString(), name);
+  out = name.c_str();
+  return found;
+}
+
+void C_BuildK720::GenerateWordColorFile() {
+  C_CUString script, assembler;
+  if (!FindKeywordFile(script, "K720_KSProgram") || !FindKeywordFile(assembler, "K720_AsmProgram")) return;
+  std::string folder = BuilderFolder() + "/";
+  std::string copy = m_projectFolder.str() + FileNameAndExtOf(script.GetString());
+  if (!CopyFile((folder + assembler.str()).c_str(), copy.c_str(), FALSE)) return;
+  pfs::SetReadOnly(copy, false);
+  {
+    C_CUIniFile store(copy.c_str());
+    store.Load();
+    store.Load((folder + script.str()).c_str());
+    store.Save();
+  }
+  std::string name = IsQ720Family() ? "GenRamVarQ720H.dll" : IsK720Family() ? "GenRamVar720.dll" : "";
+  HMODULE module = name.empty() ? nullptr : LoadLibrary((folder + name).c_str());
+  if (!module) {
+    MessageBox(m_hOutputWnd, ("load " + name + " fail").c_str(), name.c_str(), MB_OK);
+    return;
+  }
+  auto generate = reinterpret_cast<PFN_GenerateWordColorFile>(GetProcAddress(module, "GenerateWordColorFile"));
+  if (!generate) {
+    MessageBox(m_hOutputWnd, "get procedure fail", name.c_str(), MB_OK);
+    FreeLibrary(module);
+    return;
+  }
+  generate(m_pStatOwner, m_chipName.GetString(), copy.c_str(), IsScriptProject() ? 1 : 0);
+  FreeLibrary(module);
+  SendMessage(m_hOutputWnd, kOutputRecordMessage, kKeywordColoursChanged, 0);
+}
