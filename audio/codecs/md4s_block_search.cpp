@@ -330,6 +330,7 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
   int freshHead = 0, freshTail = 0;
   int next = 0;
   const S_Lane& common = templates[count > 0 ? trials[0].stepIndex : 0];  // the state every trial starts from
+  const float x0 = common.m < n ? x[common.m] : 0.0f, st1 = common.state[1];
 
   alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
   alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
@@ -402,6 +403,35 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
         consider(t.c1, t.c2, t.stepIndex, tpl.range, 0.0);
         continue;
       }
+      // Most trials end at their first sample. Its error is formed here as the step would form it (every
+      // trial starts from the common state); a trial whose first term alone passes the best sum would stop
+      // there, so it never takes a slot. Samples whose reconstruction leaves the range are left to the slot.
+      const int d = t.c1 * (common.y1 >> 8) + t.c2 * (common.y2 >> 8);
+      const int p = d >> m_prediction.shift;
+      if (p < -m_prediction.limit || p > m_prediction.limit) continue;  // dropped at the first sample
+      const int P = p * m_prediction.scale;
+      const int code = QuotientCode(x0 + st1 - static_cast<float>(P), tpl.fstep, tpl.inverse);
+      auto passes = [&](int c) {
+        const int v = P + c * tpl.step;
+        if (v > kHigh || v <= -(kHigh + 1)) return true;
+        const float y = (x0 - static_cast<float>(v)) + st1;
+        return !(static_cast<double>(y) * y > best.error);
+      };
+      if (tpl.range < 0 && (code < -7 || code > 7)) {
+        // The shared trial forks at once: each range is a trial of its own from the common state.
+        const bool low = passes(std::clamp(code, -8, 7)), high = passes(std::clamp(code, -7, 8));
+        if (low && high) freshForks[freshTail++ % kPool] = t;
+        if (low) {
+          fresh(s, t, 0, -8, 7);
+          return;
+        }
+        if (high) {
+          fresh(s, t, 1, -7, 8);
+          return;
+        }
+        continue;
+      }
+      if (!passes(std::clamp(code, tpl.lo, tpl.hi))) continue;
       fresh(s, t, tpl.range, tpl.lo, tpl.hi);
       return;
     }
