@@ -7,6 +7,7 @@
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_find_replace.h"
+#include "reseditor/dlg_import_param.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
@@ -196,4 +197,55 @@ TEST_F(FindReplaceDialog, ButtonsPostOneRequestEachAndCloseKeepsTheTexts) {
   ASSERT_TRUE(dlg.Create(nullptr));
   EXPECT_EQ(Text(dlg.m_hWnd, IDC_FR_FIND), "WAV");
   dlg.DestroyWindow();
+}
+
+namespace {
+
+class ImportOptionsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    profile = dir.File("Import.ini");
+    app.m_pszProfileName = profile.c_str();
+  }
+  uihost::ScopedScript script;
+  restest::TempDir dir;
+  std::string profile;
+  CWinApp app;
+};
+
+}  // namespace
+
+TEST_F(ImportOptionsDialog, FirstRunTakesBothAndReplacesAndOkStoresTheChoices) {
+  C_DlgImportParam dlg;
+  EXPECT_EQ(dlg.m_internal, 0);
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_INTERNAL), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_EXTERNAL), BST_CHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_REPLACE), BST_CHECKED);
+    restest::ExpectMatchesGolden(h, "import_options_dialog.png");
+    ui::test::click(GetDlgItem(h, IDC_IO_INTERNAL));
+    ui::test::click(GetDlgItem(h, IDC_IO_EXTERNAL));
+    ui::test::click(GetDlgItem(h, IDC_IO_APPEND));
+    return IDOK;
+  });
+  ASSERT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_internal, 0);
+  EXPECT_EQ(dlg.m_external, 0);
+  EXPECT_EQ(dlg.m_replace, 0);
+  // The next run shows what OK stored; Cancel stores nothing.
+  C_DlgImportParam again;
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_INTERNAL), BST_UNCHECKED);
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_APPEND), BST_CHECKED);
+    restest::ExpectMatchesGolden(h, "import_options_dialog_append.png");
+    ui::test::click(GetDlgItem(h, IDC_IO_INTERNAL));
+    return IDCANCEL;
+  });
+  ASSERT_EQ(again.DoModal(), IDCANCEL);
+  C_DlgImportParam third;
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(IsDlgButtonChecked(h, IDC_IO_INTERNAL), BST_UNCHECKED);
+    return IDCANCEL;
+  });
+  third.DoModal();
 }
