@@ -1,6 +1,8 @@
 // The demo-project and direct synthesis-library configurations.
 #include "lumetra/ui/fw_lib_config.h"
 
+#include <strings.h>
+
 #include <thread>
 #include <vector>
 
@@ -8,6 +10,10 @@
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "audio/formats/wav_file_format.h"
+#include "audio/wav_data.h"
+#include "audio/wav_info.h"
+#include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
@@ -324,8 +330,75 @@ int C_M0FWLibCfg::ShowSettingDialog() {
   return 1;
 }
 
-// The preview of the direct way is not built yet.
 int C_M0FWLibCfg::GetPCMData(I_PCMData** out) {
-  if (out) *out = nullptr;
-  return 0;
+  if (!out) return 0;
+  *out = nullptr;
+  if (!m_pView || !m_pView->SaveDocumentAs(m_strPreviewFile.c_str())) return 0;
+  auto* pcm = new C_PCMData();
+  if (!LoadPreview(m_strPreviewFile.c_str(), pcm)) {
+    pcm->Release();
+    return 0;
+  }
+  *out = pcm;
+  return 1;
+}
+
+namespace {
+
+bool EndsWithWio(const std::string& path) {
+  return path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".wio") == 0;
+}
+
+// Mono 16-bit signed samples of the sound as the PCM data.
+bool FillSamples(C_WavData* data, C_PCMData* pcm) {
+  if (!data || !data->GetWavInfo()) return false;
+  data->MixToMono();
+  if (!data->ConvertInPlace(16, 16, TRUE, nullptr) || !data->GetData()) return false;
+  const DWORD rate = data->GetWavInfo()->GetSampleRate();
+  if (rate == 0) return false;
+  WAVEFORMATEX f{};
+  f.wFormatTag = WAVE_FORMAT_PCM;
+  f.nChannels = 1;
+  f.nSamplesPerSec = rate;
+  f.wBitsPerSample = 16;
+  f.nBlockAlign = 2;
+  f.nAvgBytesPerSec = 2 * rate;
+  f.cbSize = 18;
+  pcm->SetFormat(&f);
+  pcm->SetSigned(1);
+  pcm->SetData(data->GetData(), static_cast<unsigned>(data->GetWavInfo()->GetSampleCount() * 2));
+  return true;
+}
+
+}  // namespace
+
+int C_M0FWLibCfg::LoadPreview(const char* path, C_PCMData* pcm) {
+  if (!path || !pcm || !pfs::FileExists(path)) return 0;
+  pcm->Events().Clear();
+  if (!EndsWithWio(path)) {
+    C_WavFileFormat factory;
+    I_WavFile* file = factory.Open(path, 1, 1);
+    if (!file) return 0;
+    const bool ok = FillSamples(file->GetData(), pcm);
+    file->Release();
+    return ok ? 1 : 0;
+  }
+  C_LMTContentMgr doc;
+  if (doc.Open(path, 0, 0, 0, nullptr) != 0) return 0;
+  C_LMTCtrlCurveAgent* agent = doc.GetAgent();
+  I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
+  std::vector<lmtlib::S_ActivePin> pins;
+  for (int pin = 0; s && pin < LMT_PIN_COUNT; ++pin) {
+    BYTE mode = 0;
+    const S_PinSettingRecord* r = s->GetPinSettingItems(pin, nullptr, nullptr, &mode, nullptr, nullptr, nullptr);
+    if (agent->IsPinEnabled(pin) && r && r->mode) pins.push_back({pin, r->steps, mode});
+  }
+  const auto events = lmtlib::PreviewEvents(doc.GetSampleRate(), doc.GetSampleCount(), pins, [&](int pin, int64_t p) {
+    uint16_t v = 0;
+    agent->GetPinValue(pin, static_cast<uint32_t>(p), &v);
+    return static_cast<int>(v);
+  });
+  for (const lmtlib::S_PinEvent& e : events)
+    pcm->Events().Append(static_cast<int32_t>(e.position), e.code, e.level);
+  return FillSamples(doc.GetWavData(), pcm) ? 1 : 0;
 }

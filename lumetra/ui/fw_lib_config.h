@@ -10,6 +10,7 @@
 
 class I_LumetraView;
 class I_ChipInfoService;
+class C_PCMData;
 
 // The pin property setting behind the manager's chip object, or null.
 I_PinSettingAccessor* ChipPinSettings(I_EmulatorChip* chip);
@@ -76,6 +77,8 @@ class C_M0FWLibCfg final : public I_FWLibConfig {
   int ShowSettingDialog() override;
   int GetPCMData(I_PCMData** out) override;
   const std::string& GetPreviewFile() const { return m_strPreviewFile; }
+  // The sound of the file as mono 16-bit PCM; a .wio adds an event per active pin and pass.
+  int LoadPreview(const char* path, C_PCMData* pcm);
 
  private:
   void ApplyPinMap();

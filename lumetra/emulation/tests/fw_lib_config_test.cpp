@@ -20,6 +20,8 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 
 namespace {
 
@@ -280,6 +282,59 @@ TEST_F(LibConfig, DirectWayDefaultsBuildThePinMapFromTheChipsIoPorts) {
   Write(work + "/Prev.wio", "x");
   loader->Destroy();
   EXPECT_FALSE(pfs::IsDirectory(work));  // released with its contents
+}
+
+TEST_F(LibConfig, DirectWayPreviewPlacesOnePinEventPerPassOnConsecutiveSamples) {
+  setenv("TOOLSET_CLIPBOARD_DIR", m_dir.c_str(), 1);
+  for (int i = 0; i < 1000; ++i) m_view.samples.push_back(static_cast<int16_t>(i * 30));
+  const std::string wav = m_dir + "/in.wav", plain = m_dir + "/plain.wio", wio = m_dir + "/pins.wio";
+  ASSERT_EQ(m_view.SaveDocumentAs(wav.c_str()), 1);
+  {
+    C_LMTContentMgr doc;
+    ASSERT_EQ(doc.Open(wav.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(doc.SaveWio(plain.c_str(), nullptr, 0), 0);
+    C_LMTCtrlCurveAgent* a = doc.GetAgent();
+    ASSERT_NE(a->AddLevelCurve(0, 0, 999, 255, 0), nullptr);
+    ASSERT_NE(a->AddLevelCurve(3, 0, 999, 255, 0), nullptr);
+    a->SetPinEnabled(0, 1);
+    a->SetPinEnabled(3, 1);
+    a->SetPinEnabled(20, 1);  // in use, but not configured in the emulator
+    ASSERT_EQ(doc.SaveWio(wio.c_str(), nullptr, 0), 0);
+  }
+  C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
+  ASSERT_NE(loader, nullptr);
+  ASSERT_EQ(loader->Initialize("K745A020"), 1);
+  auto* cfg = static_cast<C_M0FWLibCfg*>(loader->GetLibConfig());
+
+  C_PCMData pcm;
+  ASSERT_EQ(cfg->LoadPreview(wio.c_str(), &pcm), 1);
+  WAVEFORMATEX f{};
+  pcm.GetFormat(&f);
+  EXPECT_EQ(f.nSamplesPerSec, 8000u);
+  EXPECT_EQ(f.wBitsPerSample, 16);
+  ASSERT_EQ(pcm.GetDataSize(), 2000);
+  EXPECT_EQ(static_cast<const int16_t*>(pcm.GetData())[999], 999 * 30);
+  const int step = 8000 / 64;
+  C_PCMEventList& ev = pcm.Events();
+  ASSERT_EQ(ev.GetCount(), 16);  // passes at 0, 127, ..., 889
+  const int want[][2] = {{0, 253}, {1, 250}, {step + 2, 253}, {step + 3, 250}};
+  for (int i = 0; i < 4; ++i) {
+    const tagPCMEvent* e = ev.GetAt(i);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->position, want[i][0]) << i;
+    EXPECT_EQ(e->code, want[i][1]) << i;
+    EXPECT_GE(e->value, 0);
+  }
+
+  C_PCMData none;
+  ASSERT_EQ(cfg->LoadPreview(plain.c_str(), &none), 1);
+  EXPECT_EQ(none.Events().GetCount(), 0);  // no pin in use
+  ASSERT_EQ(cfg->LoadPreview(wav.c_str(), &none), 1);
+  EXPECT_EQ(none.Events().GetCount(), 0);
+  EXPECT_EQ(none.GetDataSize(), 2000);
+  EXPECT_EQ(cfg->LoadPreview((m_dir + "/missing.wio").c_str(), &none), 0);
+  unsetenv("TOOLSET_CLIPBOARD_DIR");
+  loader->Destroy();
 }
 
 TEST_F(LibConfig, DirectWayWithAnUnknownChipSetsNoPinMap) {
