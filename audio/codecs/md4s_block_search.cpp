@@ -331,6 +331,9 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
   int next = 0;
   const S_Lane& common = templates[count > 0 ? trials[0].stepIndex : 0];  // the state every trial starts from
   const float x0 = common.m < n ? x[common.m] : 0.0f, st1 = common.state[1];
+  int pairC1 = 99, pairC2 = 99, P = 0;
+  bool pairDropped = false;
+  float q = 0.0f;
 
   alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
   alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
@@ -406,11 +409,16 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* tri
       // Most trials end at their first sample. Its error is formed here as the step would form it (every
       // trial starts from the common state); a trial whose first term alone passes the best sum would stop
       // there, so it never takes a slot. Samples whose reconstruction leaves the range are left to the slot.
-      const int d = t.c1 * (common.y1 >> 8) + t.c2 * (common.y2 >> 8);
-      const int p = d >> m_prediction.shift;
-      if (p < -m_prediction.limit || p > m_prediction.limit) continue;  // dropped at the first sample
-      const int P = p * m_prediction.scale;
-      const int code = QuotientCode(x0 + st1 - static_cast<float>(P), tpl.fstep, tpl.inverse);
+      if (t.c1 != pairC1 || t.c2 != pairC2) {  // the prediction is the pair's, the same for all its steps
+        pairC1 = t.c1;
+        pairC2 = t.c2;
+        const int p = (t.c1 * (common.y1 >> 8) + t.c2 * (common.y2 >> 8)) >> m_prediction.shift;
+        pairDropped = p < -m_prediction.limit || p > m_prediction.limit;
+        P = p * m_prediction.scale;
+        q = x0 + st1 - static_cast<float>(P);
+      }
+      if (pairDropped) continue;  // dropped at the first sample
+      const int code = QuotientCode(q, tpl.fstep, tpl.inverse);
       auto passes = [&](int c) {
         const int v = P + c * tpl.step;
         if (v > kHigh || v <= -(kHigh + 1)) return true;
