@@ -9,7 +9,7 @@
 #include "audio/formats/wav_file_format.h"
 #include "audio/wav_data.h"
 #include "audio/wav_info.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "outside/orvane/mdm_raw_writer.h"
 #include "platform/core/wintypes.h"
 
 namespace {
@@ -25,28 +25,6 @@ void Log(const char* format, ...) {
   va_end(args);
   std::fputc('\n', f);
   std::fclose(f);
-}
-
-constexpr BYTE kRawBlock = 6;
-constexpr BYTE kEnd = 255;
-constexpr size_t kRawRun = 255;  // samples after a block's first one
-
-// 16-bit signed to the top 8 bits of the coding's 12-bit offset-binary words.
-BYTE Coded(int16_t s) { return static_cast<BYTE>((s >> 8) + 128); }
-
-bool Encode(const int16_t* samples, size_t count, DWORD rate, std::vector<BYTE>& out) {
-  if (rate == 0 || rate > 0xFFFF) return false;
-  out = {'K', 'M', 'd', 'M', static_cast<BYTE>(rate & 0xFF), static_cast<BYTE>(rate >> 8)};
-  for (size_t at = 0; at < count;) {
-    const size_t run = count - at - 1 < kRawRun ? count - at - 1 : kRawRun;
-    out.push_back(kRawBlock);
-    out.push_back(Coded(samples[at]));
-    out.push_back(static_cast<BYTE>(run));
-    for (size_t i = 1; i <= run; ++i) out.push_back(Coded(samples[at + i]));
-    at += run + 1;
-  }
-  out.push_back(kEnd);
-  return true;
 }
 
 }  // namespace
@@ -66,7 +44,8 @@ TOOLSET_EXPORT int ConvertWIOToRBF(const char* wio, const char* rbf, const char*
     if (data->ConvertInPlace(16, 16, TRUE, nullptr) && data->GetWavInfo() && data->GetData()) {
       const DWORD count = data->GetWavInfo()->GetSampleCount();
       ok = count > 0 &&
-           Encode(reinterpret_cast<const int16_t*>(data->GetData()), count, data->GetWavInfo()->GetSampleRate(), bytes);
+           orvane::EncodeMdmRaw(reinterpret_cast<const int16_t*>(data->GetData()), count,
+                                data->GetWavInfo()->GetSampleRate(), bytes);
     }
   }
   file->Release();
