@@ -20,7 +20,7 @@ class I_ChipPortInfo;
 class I_ChipFeatureInfo;
 class I_KestrulInfoMgr2;
 
-enum : UINT {
+enum : int {
   IDD_PIN_MAPPING = 3000,
   IDC_PINMAP_TRIGGERS = 3090,
   IDC_PINMAP_OUTPUTS = 3125,

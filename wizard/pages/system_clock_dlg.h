@@ -9,7 +9,7 @@
 #include "wizard/controls/grid_list_ctrl.h"
 #include "wizard/controls/sv_mfc_button.h"
 
-enum : UINT {
+enum : int {
   IDD_SYSTEM_CLOCK = 3012,
   IDC_CLOCK_CHOICE0 = 3116,  // 3116 to 3122
   IDC_CLOCK_OTHERS = 3133,
