@@ -3,6 +3,9 @@
 
 #include <strings.h>
 
+#include <atomic>
+#include <chrono>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -225,11 +228,27 @@ int C_TFFWLibCfg::DecodeBinary(I_PCMData** out) {
 }
 
 int C_TFFWLibCfg::GetPCMData(I_PCMData** out) {
-  // The conversion saves the document and may take a while: off the window thread.
-  int converted = 0;
-  std::thread worker([&] { converted = ConvertToBinary(); });
-  worker.join();
-  if (!converted) return 0;
+  // The conversion saves the document and may take a while: off the window thread, which keeps
+  // handling its messages and idle work in 2 ms slices meanwhile.
+  std::atomic<int> converted{0};
+  std::atomic<bool> done{false};
+  try {
+    std::thread worker([&] {
+      converted = ConvertToBinary();
+      done = true;
+    });
+    while (!done) {
+      MSG msg;
+      while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        if (!AfxPumpMessage()) break;
+      if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
+    if (!converted) return 0;
+  } catch (const std::system_error&) {
+    // No thread: the conversion is skipped.
+  }
   return DecodeBinary(out);
 }
 
