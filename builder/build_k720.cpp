@@ -267,6 +267,7 @@ int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
   m_chipCfgMgr.Bind(this);
   LoadActiveFile(store);
   SetResourceManagerChip();
+  if (result) LoadMemorySummary(store);
   return result;
 }
 

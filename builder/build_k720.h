@@ -125,6 +125,12 @@ class C_BuildK720 final : public C_BuildBase {
 
   // Program projects: the memory-use table to the output window and the chip check list.
   void ReportMemoryUsage();
+  // The memory table again; the wizard's RAM query comes with the format-wizard interplay.
+  void RefreshMemoryReport() override { ReportMemoryUsage(); }
+  void SetMemoryFiguresStale(int stale) override {
+    m_summary.stale = stale;
+    ReportMemoryUsage();
+  }
   std::string GetCheckListPath();
   void CopyCheckList(const char* linked);
   // After the resources are converted: their power figures to the resource manager, then the check.
@@ -148,6 +154,7 @@ class C_BuildK720 final : public C_BuildBase {
   int ApplyNewProjectDefaults(svide::I_OptionStore* store) override;
   int SaveProjectOptions(svide::I_OptionStore* store) override;
   int LoadFamilyOptions(svide::I_OptionStore* store);
+  void LoadMemorySummary(svide::I_OptionStore* store);
   // "K720A050", "K720A060", "K720B050", "K720B060": 4096000 and OSC/1 (bit 6 of the first mask byte clear).
   void ApplyFixedClockRule();
   void ApplyIrAndSilenceDefaults(bool speechDb);

@@ -7,6 +7,7 @@
 
 #include "base/chip_prop_loader.h"
 #include "builder/build_k720.h"
+#include "outside/svresmgr/resource_model.h"
 #include "outside/svide/build_project.h"
 #include "outside/svide/project_settings.h"
 #include "platform/fs/fs.h"
@@ -98,11 +99,25 @@ int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     if (m_pStatOwner) m_pStatOwner->SetSysClockFreq(info->GetSystemClockFrequency());
   if (IsScriptProject()) GenerateWordColorFile();
-  // The memory figures of the last build.
-  m_summary.usedMemory = static_cast<unsigned>(store->GetInt("ProgramInfo", "UsedROM", 0));
-  m_summary.programWords =
-      m_summary.usedMemory > m_summary.resourceWords ? m_summary.usedMemory - m_summary.resourceWords : 0;
   return 1;
+}
+
+void C_BuildK720::LoadMemorySummary(svide::I_OptionStore* store) {
+  // The memory figures of the last build: its used words, the resource words of the active file.
+  m_summary.usedMemory = store ? static_cast<unsigned>(store->GetInt("ProgramInfo", "UsedROM", 0)) : 0;
+  unsigned words = 0;
+  if (m_pResourceMgr) {
+    auto* list = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+    if (list) list->Reset();
+    while (I_Resource* r = list ? list->Next() : nullptr) {
+      if (r->GetKind() == kResSilence || !(r->GetFlag(1) || r->IsEnabled())) continue;
+      int n = r->GetEncodedSize();
+      if (n > 0) words += static_cast<unsigned>(n);
+    }
+  }
+  m_summary.resourceWords = words;
+  // A used figure below the resources' is not a program size.
+  m_summary.programWords = m_summary.usedMemory > words ? m_summary.usedMemory - words : 0;
 }
 
 int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {

@@ -1,6 +1,7 @@
 // Project options of a K720A050 program through the shell stand-in: new-project defaults, save and
 // load of the "MASK OPTION", "BuildOption" and "ProgramInfo" keys, and the fixed-clock rule.
 #include "base/cu_ini_file.h"
+#include "base/messages.h"
 #include "builder/tests/build_fixture.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
@@ -71,6 +72,14 @@ TEST_F(ProjectOptions, SaveAndLoadRoundTrip) {
   ASSERT_EQ(build->SaveProjectOptions(&again), 1);
   EXPECT_EQ(again.GetInt("MASK OPTION", "PIRO", -1), 0);
   EXPECT_EQ(again.GetInt("ProgramInfo", "UsedROM", -1), 321);
+  // The loaded used figure shows in the memory table, marked as an estimate on request.
+  build->SetMemoryFiguresStale(1);
+  const unsigned char* table = nullptr;
+  for (const auto& m : window.Messages())
+    if (m.message == kOutputRecordMessage && m.wParam == 22) table = reinterpret_cast<const unsigned char*>(m.lParam);
+  ASSERT_NE(table, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char*>(table + 72 + 220 * 7 + 4), "321");
+  EXPECT_EQ(reinterpret_cast<const char*>(table + 72 + 4)[0], '*');
   EXPECT_EQ(again.GetInt("OtherOption", "DuplicateFlag", 0), 1);
 }
 
