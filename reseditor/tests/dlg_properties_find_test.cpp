@@ -7,6 +7,7 @@
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_find_replace.h"
+#include "reseditor/dlg_export_xls.h"
 #include "reseditor/dlg_import_param.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/tests/res_editor_test_support.h"
@@ -248,4 +249,39 @@ TEST_F(ImportOptionsDialog, FirstRunTakesBothAndReplacesAndOkStoresTheChoices) {
     return IDCANCEL;
   });
   third.DoModal();
+}
+
+TEST(ExportXlsDialog, TheReferencedFileMustExistAndTheButtonsChooseThePaths) {
+  uihost::ScopedScript script;
+  restest::TempDir dir;
+  std::string reference = dir.File("layout.xls");
+  CDlgExportXls dlg(nullptr, "/nowhere/missing.xls");  // fixed paths keep the captures the same
+  uihost::answer_dialog([&](HWND h) {
+    restest::ExpectMatchesGolden(h, "export_xls_dialog.png");
+    ui::test::press(h, IDOK);  // the referenced file is missing: stays open, no message
+    EXPECT_TRUE(IsWindow(h));
+    EXPECT_TRUE(MessageTexts().empty());
+    uihost::answer_file_dialog("/nowhere/layout.xls");
+    ui::test::press(h, IDC_XLS_REFERENCE_BROWSE);
+    uihost::answer_file_dialog("/nowhere/out.xls");
+    ui::test::press(h, IDC_XLS_OUTPUT_BROWSE);
+    restest::ExpectMatchesGolden(h, "export_xls_dialog_chosen.png");
+    uihost::answer_file_dialog("");
+    ui::test::press(h, IDC_XLS_OUTPUT_BROWSE);  // cancelled: the path stays
+    restest::WriteText(reference, "layout");
+    uihost::answer_file_dialog(reference);
+    ui::test::press(h, IDC_XLS_REFERENCE_BROWSE);
+    ui::test::press(h, IDOK);
+    return IDCANCEL;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(std::string(dlg.m_output), "/nowhere/out.xls");
+  EXPECT_EQ(std::string(dlg.m_reference), reference);
+  CDlgExportXls again("", reference.c_str());
+  uihost::answer_dialog([](HWND h) {
+    ui::test::press(h, IDOK);  // an empty output path is not checked
+    return IDCANCEL;
+  });
+  EXPECT_EQ(again.DoModal(), IDOK);
+  EXPECT_EQ(std::string(again.m_output), "");
 }
