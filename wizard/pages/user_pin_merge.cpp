@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "project/kestrul_info_mgr.h"
+
 namespace userpins {
 
 namespace {
@@ -34,6 +36,21 @@ std::vector<Pin> MergeGroup(const std::vector<Pin>& before, int beforeCount, con
 }
 
 }  // namespace
+
+bool IsPortAllowed(const std::string& pinName, int usage, const std::vector<std::string>& keyMatrixPorts,
+                   const std::vector<std::string>& inputPorts, const std::vector<std::string>& outputPorts) {
+  const std::vector<std::string>* list = nullptr;
+  switch (usage) {
+    case 1: case 2: case 4: case 32: list = &keyMatrixPorts; break;
+    case 8: list = &inputPorts; break;
+    case 16: case 64: list = &outputPorts; break;
+    default: return false;
+  }
+  const std::string port = pinName.substr(0, pinName.find('.'));
+  for (const std::string& p : *list)
+    if (strcasecmp(p.c_str(), port.c_str()) == 0) return true;
+  return false;
+}
 
 bool IsK720Family(const char* chipName) {
   return chipName && (strncasecmp(chipName, "K720", 4) == 0 || strncasecmp(chipName, "Q720", 4) == 0);
@@ -74,3 +91,13 @@ Assignment MergeUserPins(const char* chipName, const Assignment& earlier, const 
 }
 
 }  // namespace userpins
+
+int IsSameIoConfiguration(I_KestrulInfoMgr2* a, I_KestrulInfoMgr2* b) {
+  if (!a || !b) return a == b ? 1 : 0;
+  return a->GetEnableSIM() == b->GetEnableSIM() && a->GetKeyMatrixInputPinNum() == b->GetKeyMatrixInputPinNum() &&
+                 a->GetKeyMatrixOutputPinNum() == b->GetKeyMatrixOutputPinNum() && a->GetADCPinNum() == b->GetADCPinNum() &&
+                 a->GetModePinNum() == b->GetModePinNum() && a->GetDirectTriggerNum() == b->GetDirectTriggerNum() &&
+                 a->GetOutputPinNum() == b->GetOutputPinNum() && a->GetVolumeMeterPinNum() == b->GetVolumeMeterPinNum()
+             ? 1
+             : 0;
+}

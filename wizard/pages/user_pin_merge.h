@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace userpins {
@@ -32,6 +33,12 @@ struct Assignment {
 // 4 mode, 8 trigger, 16 output, 32 ADC).
 using KeepRule = std::function<bool(unsigned long port, unsigned long bit, int usage)>;
 
+// Whether the port of a pin name (text before the first ".") is, in any case, among the chip's
+// ports for the usage: key-matrix ports for 1, 2, 4 and 32, input ports for 8, output ports for 16
+// and 64; other usages never.
+bool IsPortAllowed(const std::string& pinName, int usage, const std::vector<std::string>& keyMatrixPorts,
+                   const std::vector<std::string>& inputPorts, const std::vector<std::string>& outputPorts);
+
 // True for chip names whose first four characters are "K720" or "Q720" in any case.
 bool IsK720Family(const char* chipName);
 
@@ -39,3 +46,7 @@ bool IsK720Family(const char* chipName);
 Assignment MergeUserPins(const char* chipName, const Assignment& earlier, const Assignment& fresh, const KeepRule& keep);
 
 }  // namespace userpins
+
+class I_KestrulInfoMgr2;
+// 1 when the SIM flag and every pin count are equal in both.
+int IsSameIoConfiguration(I_KestrulInfoMgr2* a, I_KestrulInfoMgr2* b);

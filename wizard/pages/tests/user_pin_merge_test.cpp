@@ -4,6 +4,7 @@
 #include <set>
 
 #include "wizard/pages/user_pin_merge.h"
+#include "project/module_stat_info_mgr.h"
 
 using namespace userpins;
 
@@ -112,4 +113,26 @@ TEST(UserPinMerge, EmptyGroupsStayEmpty) {
   EXPECT_TRUE(m.keys.empty());
   EXPECT_TRUE(m.adcs.empty());
   EXPECT_TRUE(m.modes.empty());
+}
+
+TEST(UserPinMerge, PortAllowedPerUsage) {
+  const std::vector<std::string> keys{"BP0", "BP1"}, inputs{"BP2"}, outputs{"BP3", "BP12"};
+  struct Row {
+    const char* pin;
+    int usage;
+    bool allowed;
+  } rows[] = {{"BP0.1", 1, true}, {"bp1.0", 2, true}, {"BP1", 4, true}, {"BP0.0", 32, true}, {"BP2.0", 1, false},
+              {"BP2.3", 8, true}, {"BP0.3", 8, false}, {"BP12.0", 16, true}, {"BP3.1", 64, true}, {"BP1.0", 16, false},
+              {"BP0.0", 128, false}, {"", 1, false}};
+  for (const Row& r : rows) EXPECT_EQ(IsPortAllowed(r.pin, r.usage, keys, inputs, outputs), r.allowed) << r.pin << " " << r.usage;
+}
+
+TEST(UserPinMerge, SameIoConfiguration) {
+  C_ModuleStatInfoMgr a, b;
+  EXPECT_EQ(IsSameIoConfiguration(&a.KestrulInfo(), &b.KestrulInfo()), 1);
+  b.KestrulInfo().SetVolumeMeterPinNum(2);
+  EXPECT_EQ(IsSameIoConfiguration(&a.KestrulInfo(), &b.KestrulInfo()), 0);
+  a.KestrulInfo().SetVolumeMeterPinNum(2);
+  a.KestrulInfo().SetModePinNum(1);
+  EXPECT_EQ(IsSameIoConfiguration(&a.KestrulInfo(), &b.KestrulInfo()), 0);
 }
