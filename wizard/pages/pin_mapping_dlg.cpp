@@ -243,7 +243,7 @@ int C_TFWPinMappingPropertyPage720::RefreshRamSummary(std::string& message) {
   C_KestrulExtendInfoMgr extend;
   void* p = nullptr;
   if (m_pWizard && m_pWizard->QueryPart(kPartKestrulExtendInfo, &p) && p)
-    extend.SetMiddleCOctave(static_cast<C_KestrulExtendInfoMgr*>(p)->GetMiddleCOctave());
+    extend.SetMiddleCOctave(static_cast<I_KestrulExtendInfoMgr*>(p)->GetMiddleCOctave());
   m_scratch.SetExtendInfoAgent(&extend);
   pinmap::RamFigures f;
   if (query) {
