@@ -129,8 +129,11 @@ TEST_F(LibConfig, DemoWayDefaultsOfAGeneralChip) {
     EXPECT_EQ(r->eventCode, 253 - pin);
     EXPECT_EQ(r->steps, 63);
     ASSERT_EQ(r->itemCount, 2u);
-    EXPECT_EQ(r->items[1].value, 255u);
-    EXPECT_EQ(r->items[1].level, 255);
+    // The entries are packed: copy before comparing.
+    const DWORD value = r->items[1].value;
+    const BYTE level = r->items[1].level;
+    EXPECT_EQ(value, 255u);
+    EXPECT_EQ(level, 255);
     EXPECT_EQ(mode, pin >= 4 && pin <= 6 ? 1 : 2) << pin;
   }
   // Zero stored values read back as the family's defaults.
