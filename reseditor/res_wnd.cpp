@@ -195,6 +195,7 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
     if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_preview, "InitialPlayers"))) init(m_hWnd);
     SetCursor(old);
   }
+  m_findReplace.m_owner = m_hWnd;
   m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
   if (m_ledModule)
     if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(GetProcAddress(m_ledModule, "CreateSvLEDEventConvert")))
@@ -229,6 +230,10 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
       if (HWND host = m_manager->GetHostWindow())
         if (host != m_hWnd) ::SendMessage(host, WM_RES_OUTPUT, wParam, lParam);
     return 1;
+  }
+  if (message == WM_RES_FIND_REPLACE) {
+    OnFindReplace(static_cast<int>(wParam));
+    return 0;
   }
   if (message == WM_RES_COLOUR_SCHEME) {
     SetColourScheme(reinterpret_cast<void*>(wParam));

@@ -11,6 +11,7 @@
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "platform/fw/fw.h"
+#include "reseditor/dlg_find_replace.h"
 #include "reseditor/ide_resource_wnd.h"
 #include "reseditor/list_box_dir_ex.h"
 #include "reseditor/res_editor_ids.h"
@@ -208,6 +209,12 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // The save dialog of the exports; empty when cancelled or when the file in use was chosen.
   std::string ChooseExportPath(const char* extension, const char* filter, bool proposeTitle);
   void ReopenAfterExport(const std::string& current);
+  // Message 1026 of the Find & Replace dialog: 0 find next, 1 replace, 2 replace all.
+  void OnFindReplace(int mode);
+  // The cell matcher: the first occurrence of the find text in the columns from firstColumn to
+  // lastColumn of the row; result is the cell text with it replaced. 1 found (firstColumn is set).
+  int MatchAndReplaceCell(CListCtrl& list, int row, int& firstColumn, int lastColumn, std::string& result);
+  C_DlgFindReplace& FindReplaceDialog() { return m_findReplace; }
   // Copies every resource file into folder (a line per file to info when given); a file whose name an earlier copy took goes to a
   // numbered subfolder. Answers resource id -> the copy's path for the moved ones.
   std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info);
@@ -323,6 +330,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void* m_ledConverter = nullptr;
   int m_ledParam = 0;
   std::string m_lastImagePath, m_lastEditPath;
+  C_DlgFindReplace m_findReplace;
   int m_recheckAll = 0;
   int m_fileSelected = 0;
   void* m_colourScheme = nullptr;

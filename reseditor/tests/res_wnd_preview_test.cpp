@@ -275,3 +275,70 @@ TEST_F(SaveWithSounds, ExportOfTheFileAloneLeavesTheEditorOnItsFile) {
   EXPECT_EQ(std::string(f.manager()->GetFileName()), file);
   EXPECT_EQ(uihost::records().back().text, out);
 }
+
+namespace {
+
+class FindReplaceInLists : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* n : {"hello.wav", "bye.wav", "hello_2.wav", "othello.wav"}) WriteWave(f.dir.File(n), 8000, 4);
+    svresmgr::ModelData d;
+    d.resources = {Speech(1, f.dir.File("hello.wav")), Speech(2, f.dir.File("bye.wav")),
+                   Speech(3, f.dir.File("hello_2.wav")), Speech(4, f.dir.File("othello.wav"))};
+    f.AddResourceFile("Names.qres", d);
+    f.Attach();
+    ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
+  }
+  void Ask(const char* find, const char* replace, int wholeWord, int mode) {
+    C_DlgFindReplace& dlg = f.wnd()->FindReplaceDialog();
+    dlg.m_find = find;
+    dlg.m_replace = replace;
+    dlg.m_wholeWord = wholeWord;
+    dlg.m_matchCase = 0;
+    f.wnd()->SendMessage(WM_RES_FIND_REPLACE, static_cast<WPARAM>(mode), 0);
+  }
+  std::vector<int> Selected() {
+    std::vector<int> out;
+    CListCtrl& list = f.wnd()->SoundList();
+    for (int r = 0; r < list.GetItemCount(); ++r)
+      if (list.GetItemState(r, LVIS_SELECTED)) out.push_back(r);
+    return out;
+  }
+  std::string Path(int id) {
+    return static_cast<I_ResList*>(f.manager()->GetResources())->FindById(id)->GetFile()->GetPath();
+  }
+  EditorFixture f;
+};
+
+}  // namespace
+
+TEST_F(FindReplaceInLists, FindNextGoesOnFromTheSelectionAndWraps) {
+  f.wnd()->SoundList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  Ask("HELLO", "", 0, 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{3}));  // othello, case ignored
+  Ask("HELLO", "", 0, 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{0}));  // from the top again
+  Ask("hello", "", 1, 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{2}));  // whole word: "_" is no letter or digit
+  Ask("hello", "", 1, 0);
+  EXPECT_EQ(Selected(), (std::vector<int>{0}));  // "othello" is passed over
+  uihost::answer_message_box(IDOK);
+  Ask("zzz", "", 0, 0);
+  EXPECT_EQ(uihost::records().back().text, "Search string complete!");
+}
+
+TEST_F(FindReplaceInLists, ReplaceAndReplaceAll) {
+  f.wnd()->SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  Ask("bye", "ciao", 0, 1);
+  EXPECT_EQ(Path(2), f.dir.File("ciao.wav"));
+  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, f.wnd()->Column(1).index), "ciao.wav");
+  Ask("hello", "", 0, 2);  // an empty replacement removes the first occurrence
+  EXPECT_EQ(Path(1), f.dir.File(".wav"));
+  EXPECT_EQ(Path(3), f.dir.File("_2.wav"));
+  EXPECT_EQ(Path(4), f.dir.File("ot.wav"));
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(f.manager()->IsModified(), 0);  // renames do not mark the file
+  uihost::answer_message_box(IDOK);
+  Ask("hello", "x", 0, 2);
+  EXPECT_EQ(uihost::records().back().text, "No item replaced!");
+}
