@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <set>
 
+#include <strings.h>
+
 #include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
@@ -183,6 +185,7 @@ int C_TFWPinMappingPropertyPage720::BuildCandidateLists(int* pinCount, std::vect
     AddPins(m_pChipFeatures->GetTriggerPorts(), m_triggerCandidates, ports, &last);
     AddPins(m_pChipFeatures->GetOutputPorts(), m_outputCandidates, ports, &last);
   }
+  m_candidatesBuilt = true;
   if (pinCount) *pinCount = last;
   if (portNames) portNames->assign(ports.begin(), ports.end());
   return 1;
@@ -213,6 +216,104 @@ pinmap::RolePorts C_TFWPinMappingPropertyPage720::Ports() {
   r.triggers = pinmap::SpansOf(m_pChipFeatures->GetTriggerPorts());
   r.outputs = pinmap::SpansOf(m_pChipFeatures->GetOutputPorts());
   return r;
+}
+
+int GetIrPinDefault(const char* chipName, int thirdPinCount, int kind, std::string& name, std::string& port, int& bit) {
+  const std::string chip = chipName ? chipName : "";
+  if (kind == 1) {
+    name = "Tx";
+    port = "BP0";
+    bit = 3;
+  } else if (kind == 2) {
+    name = "Rx";
+    const size_t sop8 = chip.find("_SOP8");
+    if (thirdPinCount <= 4) {
+      port = "BP0";
+      bit = 0;
+    } else if (chip.find("Q720P") != std::string::npos && sop8 != std::string::npos && sop8 > 0) {
+      port = "BP0";
+      bit = 1;
+    } else {
+      port = "BP1";
+      bit = 3;
+    }
+  }
+  return 0;
+}
+
+int CheckIrPinConflict(int maskOption, int kind, const std::string& pin, std::string& message,
+                       const pinmap::PinSelection& pins, std::string& offending) {
+  std::string role;
+  const std::pair<const std::vector<std::string>*, const char*> roles[] = {
+      {&pins.keyInputs, "KI"}, {&pins.keyOutputs, "KO"}, {&pins.triggers, "TG"}, {&pins.outputs, "OUT"}};
+  for (const auto& [list, prefix] : roles) {
+    auto it = std::find(list->begin(), list->end(), pin);
+    if (it != list->end()) {
+      role = prefix + std::to_string(it - list->begin() + 1);
+      break;
+    }
+  }
+  message.clear();
+  if (!role.empty()) {
+    offending = pin;
+    const std::string ir = maskOption == 1 && strcasecmp(pin.c_str(), "BP0.3") == 0 ? "IR Output on BP03"
+                           : kind == 1                                               ? "IR_TX"
+                                                                                     : "IR_RX";
+    message += "Pin [" + pin + "] is assigned to [" + ir + "] and [" + role + "] at the same time.\n";
+    return 0;
+  }
+  if (kind == 1 && maskOption != 1) {
+    message += "Set MaskOption [IR Output on BP03] to \"Enable\" for [IR_TX].\n";
+    return 0;
+  }
+  return 1;
+}
+
+int C_TFWPinMappingPropertyPage720::CheckMappingArrays(PinArrayCheck& b) {
+  b.message.clear();
+  const int third = m_pChipPorts ? m_pChipPorts->GetPortPinCount2() : 0;
+  bool ran = false, failed = false;
+  auto irCheck = [&](int kind, int maskOption) {
+    std::string name, port, text;
+    int bit = 0;
+    GetIrPinDefault(m_chipName.GetString(), third, kind, name, port, bit);
+    std::string line;
+    ran = true;
+    if (!CheckIrPinConflict(maskOption, kind, port + "." + std::to_string(bit), line, b.pins, b.offending)) {
+      b.message += line;
+      failed = true;
+    }
+  };
+  if (b.irOutputOption == 1 || (b.irFlags & 1)) irCheck(1, b.irOutputOption);
+  if (b.irFlags & 2) irCheck(2, 0);
+  if (ran && failed) return 0;
+  return pinmap::CheckSelection(b.pins, pinmap::SharedPortText::IoPage, b.message, &b.offending);
+}
+
+int C_TFWPinMappingPropertyPage720::MarkPinUsageFromArrays(std::string& message, const pinmap::PinSelection& pins) {
+  // A windowless object has never built its lists; without them every count is 0 and the usage
+  // check would pass whatever the arrays hold.
+  if (!m_candidatesBuilt) BuildCandidateLists();
+  return pinmap::MarkPinUsage(pins, Ports(), m_pinUsage, message);
+}
+
+int C_TFWPinMappingPropertyPage720::ApplyMappingArrays(PinArrayApply& b) {
+  int result = CheckMappingArrays(b);
+  if (result) {
+    std::string usage;
+    if (MarkPinUsageFromArrays(usage, b.pins)) {
+      const bool all = !b.pins.keyInputs.empty() && !b.pins.keyOutputs.empty() && !b.pins.triggers.empty() &&
+                       !b.pins.outputs.empty();
+      b.message = all ? "Allocate pins successfully. " : "";
+    } else {
+      b.message = "Allocate pins unsuccessfully. ";
+      result = 0;
+    }
+  }
+  // The working copy always holds what the user entered; the page decides whether to commit it.
+  static const std::map<std::string, int> none;
+  pinmap::StoreMapping(m_pWizardInfo, m_pRegisterMap ? *m_pRegisterMap : none, b.rows);
+  return result;
 }
 
 int C_TFWPinMappingPropertyPage720::CheckSelection(std::string& message) {

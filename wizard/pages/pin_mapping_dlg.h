@@ -33,6 +33,26 @@ enum : int {
   IDC_PINMAP_OLD_LIST = 3091,
 };
 
+// The IR pins of a chip: kind 1 transmitter "Tx", kind 2 receiver "Rx"; always 0, other kinds
+// leave the outputs alone.
+int GetIrPinDefault(const char* chipName, int thirdPinCount, int kind, std::string& name, std::string& port, int& bit);
+// 0 with its message when the IR pin is also chosen for another role, or when the transmitter is
+// used without its mask option.
+int CheckIrPinConflict(int maskOption, int kind, const std::string& pin, std::string& message,
+                       const pinmap::PinSelection& pins, std::string& offending);
+
+// Pin arrays collected by the "IO Settings" page from its own lists.
+struct PinArrayCheck {
+  std::string message;
+  pinmap::PinSelection pins;
+  std::string offending;
+  int irFlags = 0;          // bit 0 transmitter used, bit 1 receiver used
+  int irOutputOption = 0;   // 1: mask option "IR Output on BP03" enabled
+};
+struct PinArrayApply : PinArrayCheck {
+  pinmap::MappingRows rows;  // per key, triggers, output pins and initial values to store
+};
+
 class C_TFWPinMappingPropertyPage720 : public CDialog {
  public:
   explicit C_TFWPinMappingPropertyPage720(CWnd* parent = nullptr);
@@ -51,6 +71,11 @@ class C_TFWPinMappingPropertyPage720 : public CDialog {
   int RefreshRamSummary(std::string& message);
   void CollectSelection(pinmap::MappingRows& rows);
   int SaveSelection(I_KestrulInfoMgr2* info);
+
+  // Services for the "IO Settings" page; they need no window.
+  int CheckMappingArrays(PinArrayCheck& block);
+  int MarkPinUsageFromArrays(std::string& message, const pinmap::PinSelection& pins);
+  int ApplyMappingArrays(PinArrayApply& block);
 
   const std::vector<std::string>& KeyInputCandidates() const { return m_keyInputCandidates; }
   const std::vector<std::string>& KeyOutputCandidates() const { return m_keyOutputCandidates; }
@@ -97,5 +122,6 @@ class C_TFWPinMappingPropertyPage720 : public CDialog {
   std::vector<std::string> m_keyInputCandidates, m_keyOutputCandidates, m_triggerCandidates, m_outputCandidates;
   std::vector<int> m_pinUsage;
   BYTE m_fullMode = 0;
+  bool m_candidatesBuilt = false;
   int m_useDefaults = 0, m_readOnly = 0;
 };

@@ -229,4 +229,75 @@ TEST_F(PinMappingDialog, CancelStoresNothing) {
   EXPECT_FALSE(m_wizard.KestrulInfo().GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
 }
 
+TEST(PinMappingServices, IrPinDefaults) {
+  struct Row {
+    const char* chip;
+    int count, kind;
+    const char* port;
+    int bit;
+  } rows[] = {{"K720R224", 8, 1, "BP0", 3}, {"Q720P_SOP8", 8, 2, "BP0", 1}, {"_SOP8Q720P", 8, 2, "BP1", 3},
+              {"Q720P", 8, 2, "BP1", 3},      {"Q720P_SOP8", 4, 2, "BP0", 0}, {"K720R224", 3, 2, "BP0", 0},
+              {"K720R224", 5, 2, "BP1", 3}};
+  for (const Row& r : rows) {
+    std::string name, port;
+    int bit = -1;
+    EXPECT_EQ(GetIrPinDefault(r.chip, r.count, r.kind, name, port, bit), 0);
+    EXPECT_EQ(name, r.kind == 1 ? "Tx" : "Rx");
+    EXPECT_EQ(port, r.port) << r.chip << " " << r.count;
+    EXPECT_EQ(bit, r.bit) << r.chip << " " << r.count;
+  }
+}
+
+TEST_F(PinMappingDialog, WindowlessArrayChecks) {
+  Counts(2, 1, 1, 1);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  struct Row {
+    pinmap::PinSelection pins;
+    int irFlags, option;
+    const char* message;
+  } rows[] = {
+      {{{"BP0.0", "BP0.1"}, {"BP1.0"}, {"BP2.0"}, {"BP1.1"}}, 1, 0,
+       "Set MaskOption [IR Output on BP03] to \"Enable\" for [IR_TX].\n"},
+      {{{"BP0.2", "BP0.3"}, {"BP1.0"}, {"BP2.0"}, {"BP1.1"}}, 0, 1,
+       "Pin [BP0.3] is assigned to [IR Output on BP03] and [KI2] at the same time.\n"},
+      {{{"BP0.0", "BP0.1"}, {"BP0.5"}, {}, {}}, 0, 0,
+       "Keypad input and output cannot use the same port. \r\nPort BP0 has been used by Keypad input. "},
+      {{{"BP0.0", "BP0.1"}, {"BP1.0"}, {"BP2.0"}, {"BP1.1"}}, 0, 1, ""},
+  };
+  for (const Row& r : rows) {
+    PinArrayCheck b;
+    b.pins = r.pins;
+    b.irFlags = r.irFlags;
+    b.irOutputOption = r.option;
+    EXPECT_EQ(d.CheckMappingArrays(b), *r.message ? 0 : 1) << r.message;
+    EXPECT_EQ(b.message, r.message);
+  }
+}
+
+TEST_F(PinMappingDialog, WindowlessApplyRunsThePinUsageCheck) {
+  Counts(2, 1, 1, 1);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  PinArrayApply ok;
+  ok.pins = {{"BP0.0", "BP0.1"}, {"BP1.0"}, {"BP2.0"}, {}};
+  ok.irOutputOption = 1;
+  EXPECT_EQ(d.ApplyMappingArrays(ok), 1);
+  EXPECT_EQ(ok.message, "");  // no output pins: no success text
+  ok.pins.outputs = {"BP1.1"};
+  EXPECT_EQ(d.ApplyMappingArrays(ok), 1);
+  EXPECT_EQ(ok.message, "Allocate pins successfully. ");
+  // BP3 is no output port of the chip: the usage check refuses it even though nothing else conflicts.
+  PinArrayApply bad = ok;
+  bad.pins.outputs = {"BP3.0"};
+  bad.rows.triggers = {"BP2.1"};
+  EXPECT_EQ(d.ApplyMappingArrays(bad), 0);
+  EXPECT_EQ(bad.message, "Allocate pins unsuccessfully. ");
+  // The working copy holds what was entered all the same.
+  int port = -1, bit = -1;
+  ASSERT_TRUE(m_wizard.KestrulInfo().GetUserDefinedDirectTriggerInfo(0, &port, &bit));
+  EXPECT_EQ(port, 2);
+  EXPECT_EQ(bit, 1);
+}
+
 }  // namespace
