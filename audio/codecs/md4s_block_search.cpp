@@ -103,6 +103,52 @@ int C_Md4sBlockSearch::PairBound(const int* x, int from, int n, int y1, int y2, 
   for (const auto& c : {std::array<int, 2>{4, 0}, {7, -3}, {6, -2}, {0, 0}})
     seed = std::min(seed, worstOf(c[0], c[1]));
   int best = seed == (1 << 30) ? seed : seed + 1, bestC1 = 0, bestC2 = 0;
+#if defined(__SSE2__)
+  // The fifteen c2 of one c1 side by side, in float: the sums stay far below 2^24 for 16-bit values, so every
+  // product, sum, quarter (truncated as the integer divide) and difference is exact. A row stops once every
+  // pair of it has reached the bound it started with; then its pairs are judged in order as the plain scan
+  // judges them (a pair stopped early is at or above that bound, so it could not have been taken).
+  bool small = std::abs(y1) <= 65536 && std::abs(y2) <= 65536;
+  for (int m = from; m < n && small; ++m) small = std::abs(x[m]) <= 65536;
+  if (small) {
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), quarter = _mm_set1_ps(0.25f);
+    const __m128 c2v[4] = {_mm_setr_ps(-7, -6, -5, -4), _mm_setr_ps(-3, -2, -1, 0), _mm_setr_ps(1, 2, 3, 4),
+                           _mm_setr_ps(5, 6, 7, 7)};
+    for (int c1 = -7; c1 <= 7; ++c1) {
+      const __m128 c1v = _mm_set1_ps(static_cast<float>(c1));
+      const __m128 bound = _mm_set1_ps(static_cast<float>(best));
+      __m128 worst[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+      float p1 = static_cast<float>(y1), p2 = static_cast<float>(y2);
+      for (int m = from; m < n; ++m) {
+        const float xm = static_cast<float>(x[m]);
+        const __m128 a = _mm_mul_ps(c1v, _mm_set1_ps(p1)), vp2 = _mm_set1_ps(p2), vx = _mm_set1_ps(xm);
+        int below = 0;
+        for (int g = 0; g < 4; ++g) {
+          const __m128 pred = _mm_cvtepi32_ps(
+              _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(c2v[g], vp2)), quarter)));
+          worst[g] = _mm_max_ps(worst[g], _mm_and_ps(_mm_sub_ps(vx, pred), absMask));
+          below |= _mm_movemask_ps(_mm_cmplt_ps(worst[g], bound));
+        }
+        p2 = p1;
+        p1 = xm;
+        if (!below) break;
+      }
+      alignas(16) float w[16];
+      for (int g = 0; g < 4; ++g) _mm_store_ps(w + 4 * g, worst[g]);
+      for (int c2 = -7; c2 <= 7; ++c2) {
+        const float v = w[c2 + 7];
+        if (v < static_cast<float>(best)) {
+          best = static_cast<int>(v);
+          bestC1 = c1;
+          bestC2 = c2;
+        }
+      }
+    }
+    if (outC1) *outC1 = bestC1;
+    if (outC2) *outC2 = bestC2;
+    return best;
+  }
+#endif
   for (int c1 = -7; c1 <= 7; ++c1)
     for (int c2 = -7; c2 <= 7; ++c2) {
       int worst = 0, p1 = y1, p2 = y2;

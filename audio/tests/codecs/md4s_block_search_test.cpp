@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "audio/codecs/md4s_tables.h"
@@ -88,6 +90,53 @@ TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
       EXPECT_GT(blocks, 10);
     }
   }
+}
+
+// The plain scan the bound is defined by: the first pair, in the order c1, c2, with the smallest worst error.
+int PlainPairBound(const std::vector<int>& x, int from, int y1, int y2, int& c1Out, int& c2Out) {
+  int best = 1 << 30;
+  for (int c1 = -7; c1 <= 7; ++c1)
+    for (int c2 = -7; c2 <= 7; ++c2) {
+      int worst = 0, p1 = y1, p2 = y2;
+      for (size_t m = static_cast<size_t>(from); m < x.size(); ++m) {
+        worst = std::max(worst, std::abs(x[m] - (c1 * p1 + c2 * p2) / 4));
+        p2 = p1;
+        p1 = x[m];
+      }
+      if (worst < best) {
+        best = worst;
+        c1Out = c1;
+        c2Out = c2;
+      }
+    }
+  return best;
+}
+
+TEST(Md4sBlockSearch, PairBoundIsThePlainScansFirstSmallestPair) {
+  std::mt19937 rng(11);
+  std::vector<std::vector<int>> blocks;
+  const std::vector<int16_t> speech = Signed16(speech_test::Voiced(2000, 12, 8000, 180, 0.99));
+  for (int k = 0; k < 12; ++k) blocks.emplace_back(speech.begin() + 120 * k, speech.begin() + 120 * k + 40 + 16 * k);
+  std::uniform_int_distribution<int> full(-32768, 32767), quiet(-3, 3);
+  for (int k = 0; k < 6; ++k) {
+    std::vector<int> b(64);
+    for (int& v : b) v = k % 2 ? full(rng) : quiet(rng);  // loud noise and near-silence (many ties)
+    blocks.push_back(b);
+  }
+  blocks.push_back(std::vector<int>(30, 0));
+  blocks.push_back(std::vector<int>(30, -32768));
+  blocks.push_back({5});
+  for (size_t b = 0; b < blocks.size(); ++b)
+    for (int from : {0, 1}) {
+      const int y1 = blocks[b][0], y2 = b % 3 ? -blocks[b][0] : 32767;
+      int c1 = 0, c2 = 0, e1 = 0, e2 = 0;
+      const int got = C_Md4sBlockSearch::PairBound(blocks[b].data(), from, static_cast<int>(blocks[b].size()), y1,
+                                                   y2, &c1, &c2);
+      const int want = PlainPairBound(blocks[b], from, y1, y2, e1, e2);
+      EXPECT_EQ(got, want) << b << " " << from;
+      EXPECT_EQ(c1, e1) << b << " " << from;
+      EXPECT_EQ(c2, e2) << b << " " << from;
+    }
 }
 
 }  // namespace
