@@ -231,6 +231,7 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (host != m_hWnd) ::SendMessage(host, WM_RES_OUTPUT, wParam, lParam);
     return 1;
   }
+  if (message == WM_RES_SPREADSHEET) return OnSpreadsheetRequest(wParam, lParam);
   if (message == WM_RES_FIND_REPLACE) {
     OnFindReplace(static_cast<int>(wParam));
     return 0;
@@ -315,6 +316,8 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdExportQresWithResources: SaveWithSoundFiles(id); return TRUE;
       case kCmdExportQres: ExportQresOnly(); return TRUE;
       case kCmdExportUid: ExportUidFile(); return TRUE;
+      case kCmdImport: ImportResources(); return TRUE;
+      case kCmdExportSpreadsheet: ExportSpreadsheetCommand(); return TRUE;
       default: break;
     }
   }

@@ -215,6 +215,14 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // lastColumn of the row; result is the cell text with it replaced. 1 found (firstColumn is set).
   int MatchAndReplaceCell(CListCtrl& list, int row, int& firstColumn, int lastColumn, std::string& result);
   C_DlgFindReplace& FindReplaceDialog() { return m_findReplace; }
+  // Command 32780: a resource file chosen, its options asked, read by the manager.
+  void ImportResources();
+  void FillImportParameters(struct tagImportParams* block);
+  int ImportSpreadsheetFor(const char* path);
+  int ExportSpreadsheetFor(const char* output, const char* reference);
+  // Command 32874 through the spreadsheet export dialog.
+  void ExportSpreadsheetCommand();
+  LRESULT OnSpreadsheetRequest(WPARAM wParam, LPARAM lParam);
   // Copies every resource file into folder (a line per file to info when given); a file whose name an earlier copy took goes to a
   // numbered subfolder. Answers resource id -> the copy's path for the moved ones.
   std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info);
@@ -331,6 +339,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   int m_ledParam = 0;
   std::string m_lastImagePath, m_lastEditPath;
   C_DlgFindReplace m_findReplace;
+  std::string m_lastXlsOutput, m_lastXlsReference;
   int m_recheckAll = 0;
   int m_fileSelected = 0;
   void* m_colourScheme = nullptr;

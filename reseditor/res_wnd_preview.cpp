@@ -256,7 +256,8 @@ void C_IDEResourceWndEx::ExportUidFile() {
   if (!m_manager) return;
   std::string chosen = ChooseExportPath("uid", "(*.uid)|*.uid|All Files(*.*)|*.*||", true);
   if (chosen.empty()) return;
-  m_manager->ExportUid(chosen.c_str());
+  int count = 0;
+  m_manager->ExportUid(chosen.c_str(), &count);
   CWinApp* app = AfxGetApp();
   ::MessageBox(m_hWnd, chosen.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
 }

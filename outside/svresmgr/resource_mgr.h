@@ -27,6 +27,33 @@ struct tagResMgrCapabilities {
   const char* boostLevels;  // the levels of the volume boost, "0,3,6"
 };
 
+// What an import or export tells the manager about the chip (the editor fills it; field order as
+// laid out for the manager, native pointers).
+struct tagImportParams {
+  int32_t defaultSpeechFormat;
+  int32_t melodyFormat;  // 9
+  int32_t defaultVolume;
+  int32_t volumeMin;
+  int32_t volumeMax;
+  int32_t channelCount;
+  int32_t externalAllowed;
+  int32_t importInternal;
+  int32_t importExternal;
+  int32_t replace;  // 1 replace, 0 append
+  int32_t nscAllowed;
+  uint8_t format45Allowed;
+  uint8_t repeatLimited;
+  uint16_t repeatMax;
+  const char* chip;
+  int32_t velAllowed;
+  int32_t resampling;
+  int32_t volumeBoost;
+  uint16_t zero;
+  const char* boostLevels;
+  void* options;  // the project's options object
+  uint8_t reserved[216];
+};
+
 class I_ResourceMgr {
  public:
   virtual void Release() = 0;                           // 0
@@ -53,8 +80,8 @@ class I_ResourceMgr {
   CU_RESERVED_SLOT(21)
   virtual void* GetResources() = 0;                     // 22: never null
   virtual void* GetEquations() = 0;                     // 23: never null
-  virtual int ExportUid(const char* path) = 0;          // 24
-  virtual int ImportFile(const char* path) = 0;         // 25
+  virtual int ExportUid(const char* path, int* count) = 0;                  // 24
+  virtual int ImportFile(const char* path, const tagImportParams* params) = 0;  // 25
   CU_RESERVED_SLOT(26)
   virtual int PollChange() = 0;                         // 27: nonzero once per change
   virtual void SetResourceShare(int percent) = 0;       // 28
@@ -77,9 +104,9 @@ class I_ResourceMgr {
   virtual int GetTotalSize() = 0;                       // 45
   virtual int GetUsedSize() = 0;                        // 46
   virtual int GetAddedSize() = 0;                       // 47
-  virtual int ImportText(const char* path) = 0;         // 48
-  virtual int ImportSpreadsheet(const char* path) = 0;  // 49
-  virtual int ExportSpreadsheet(const char* path) = 0;  // 50
+  virtual int ImportText(const char* path, const tagImportParams* params) = 0;         // 48
+  virtual int ImportSpreadsheet(const char* path, const tagImportParams* params) = 0;  // 49
+  virtual int ExportSpreadsheet(const char* path, const char* reference, const tagImportParams* params) = 0;  // 50
   virtual ~I_ResourceMgr() = default;
 };
 

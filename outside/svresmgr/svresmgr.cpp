@@ -59,8 +59,15 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   }
   void* GetResources() override { return m_model.Resources(); }
   void* GetEquations() override { return m_model.Equations(); }
-  int ExportUid(const char*) override { return 0; }
-  int ImportFile(const char*) override { return 0; }
+  int ExportUid(const char* path, int* count) override {
+    if (count) *count = 0;
+    return Note("ExportUid", path, nullptr, nullptr);
+  }
+  // Imports are noted (a test reads the call and its parameters with Query 0x5F00) and answer
+  // whether the file has anything in it.
+  int ImportFile(const char* path, const tagImportParams* params) override {
+    return Note("ImportFile", path, nullptr, params);
+  }
   int PollChange() override { return m_model.PollChange(); }
   void SetResourceShare(int percent) override { m_share = percent; }
   int GetUsedPercent() override { return m_model.Data().usedPercent; }
@@ -102,7 +109,12 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
     }
     return m_text.c_str();
   }
-  int Query(int code, void*, void*) override {
+  int Query(int code, void* in, void* out) override {
+    if (code == 0x5F00) {  // the last import or export: its name and path (text), its parameters
+      if (in) *static_cast<std::string*>(in) = m_lastCall;
+      if (out) *static_cast<tagImportParams*>(out) = m_lastParams;
+      return 1;
+    }
     m_queries.push_back(code);
     return 0;
   }
@@ -114,12 +126,27 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   int GetTotalSize() override { return m_model.Data().totalSize; }
   int GetUsedSize() override { return m_model.Data().usedSize; }
   int GetAddedSize() override { return m_model.Data().addedSize; }
-  int ImportText(const char*) override { return 0; }
-  int ImportSpreadsheet(const char*) override { return 0; }
-  int ExportSpreadsheet(const char*) override { return 0; }
+  int ImportText(const char* path, const tagImportParams* params) override {
+    return Note("ImportText", path, nullptr, params);
+  }
+  int ImportSpreadsheet(const char* path, const tagImportParams* params) override {
+    return Note("ImportSpreadsheet", path, nullptr, params);
+  }
+  int ExportSpreadsheet(const char* path, const char* reference, const tagImportParams* params) override {
+    Note("ExportSpreadsheet", path, reference, params);
+    return path && *path && reference && pfs::IsRegularFile(reference) ? 1 : 0;
+  }
 
  private:
   std::vector<std::string>& Folders() { return m_model.Data().folders; }
+  int Note(const char* what, const char* path, const char* reference, const tagImportParams* params) {
+    m_lastCall = std::string(what) + " " + (path ? path : "") + (reference ? std::string(" ") + reference : "");
+    m_lastParams = params ? *params : tagImportParams{};
+    std::string bytes;  // an empty file has nothing to import
+    return path && pfs::ReadFileBytes(path, bytes) && !bytes.empty() ? 1 : 0;
+  }
+  std::string m_lastCall;
+  tagImportParams m_lastParams{};
 
   std::string m_file;
   std::string m_text;

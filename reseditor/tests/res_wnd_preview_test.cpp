@@ -12,6 +12,8 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "reseditor/dlg_export_xls.h"
+#include "reseditor/dlg_import_param.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
 using namespace restest;
@@ -341,4 +343,72 @@ TEST_F(FindReplaceInLists, ReplaceAndReplaceAll) {
   uihost::answer_message_box(IDOK);
   Ask("hello", "x", 0, 2);
   EXPECT_EQ(uihost::records().back().text, "No item replaced!");
+}
+
+namespace {
+
+std::string LastCall(I_ResourceMgr* m, tagImportParams* params) {
+  std::string call;
+  m->Query(0x5F00, &call, params);
+  return call;
+}
+
+}  // namespace
+
+TEST_F(SaveWithSounds, ImportHandsTheChosenFileAndOptionsToTheManager) {
+  struct Case {
+    const char* name;
+    const char* operation;
+    bool exists;
+  } cases[] = {{"more.qres", "ImportFile", true}, {"list.PRN", "ImportText", true}, {"book.xls", "ImportSpreadsheet", true},
+               {"empty.uid", "ImportFile", false}};
+  for (const Case& c : cases) {
+    std::string path = f.dir.File(c.name);
+    WriteText(path, c.exists ? "x" : "");
+    uihost::answer_file_dialog(path);
+    uihost::answer_dialog([](HWND h) {
+      ui::test::click(GetDlgItem(h, IDC_IO_EXTERNAL));
+      ui::test::click(GetDlgItem(h, IDC_IO_APPEND));
+      return IDOK;
+    });
+    if (!c.exists) uihost::answer_message_box(IDOK);
+    f.manager()->SetModified(0);
+    f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdImport), 0);
+    tagImportParams p{};
+    EXPECT_EQ(LastCall(f.manager(), &p), std::string(c.operation) + " " + path);
+    EXPECT_EQ(p.importInternal, 1) << c.name;
+    EXPECT_EQ(p.importExternal, 0) << c.name;
+    EXPECT_EQ(p.replace, 0) << c.name;
+    EXPECT_EQ(p.melodyFormat, 9);
+    EXPECT_EQ(p.volumeMax, f.wnd()->VolumeMax());
+    EXPECT_EQ(f.manager()->IsModified(), 1);
+  }
+  EXPECT_EQ(uihost::records().back().text, "Fail to import completely. Please check error message from Output window");
+  bool announced = false;
+  for (const std::string& line : f.RecordTexts())
+    announced = announced || line == "****************** Import resource from \"" + f.dir.File("more.qres") + "\".******************";
+  EXPECT_TRUE(announced);
+}
+
+TEST_F(SaveWithSounds, TheShellsSpreadsheetRequestsAndTheExportCommand) {
+  std::string reference = f.dir.File("layout.xls");
+  WriteText(reference, "layout");
+  std::string fields = " " + f.dir.File("out.xls") + " ;\t" + reference + "\n| ignored";
+  f.wnd()->SendMessage(WM_RES_SPREADSHEET, 0, reinterpret_cast<LPARAM>(fields.c_str()));
+  tagImportParams p{};
+  EXPECT_EQ(LastCall(f.manager(), &p), "ExportSpreadsheet " + f.dir.File("out.xls") + " " + reference);
+  EXPECT_EQ(p.replace, 0);
+  f.wnd()->SendMessage(WM_RES_SPREADSHEET, 1, reinterpret_cast<LPARAM>(reference.c_str()));
+  EXPECT_EQ(LastCall(f.manager(), &p), "ImportSpreadsheet " + reference);
+  EXPECT_EQ(p.importInternal + p.importExternal + p.replace, 3);
+  // The export command opens with the last paths.
+  uihost::answer_dialog([&](HWND h) {
+    EXPECT_EQ(std::string(static_cast<CFilenameEdit*>(CWnd::FromHandle(GetDlgItem(h, IDC_XLS_REFERENCE)))->GetPath()).empty(),
+              false);
+    ui::test::press(h, IDOK);
+    return IDCANCEL;
+  });
+  f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdExportSpreadsheet), 0);
+  EXPECT_EQ(LastCall(f.manager(), &p), "ExportSpreadsheet " + f.dir.File("out.xls") + " " + reference);
+  EXPECT_EQ(p.volumeMax, 0);  // this export tells the manager only the format, externals, chip and options
 }
