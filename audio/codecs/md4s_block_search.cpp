@@ -670,13 +670,14 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   // The guess first, then the pairs around it, then the rest, so that the other trials stop early. The order
   // cannot change the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
   std::vector<S_Trial>& order = m_trials;
-  order.clear();
+  order.resize(static_cast<size_t>(kPairs * kPairs * steps));
+  size_t trialCount = 0;
   bool tried[kPairs][kPairs] = {};
   auto addPair = [&](int c1, int c2) {
     tried[c1 + 7][c2 + 7] = true;
     for (int s = fromStep; s <= toStep; ++s)
       if (c1 != guessC1 || c2 != guessC2 || s != guessStep)
-        order.push_back({static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(s)});
+        order[trialCount++] = {static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(s)};
   };
   const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
   for (const auto& d : near) {
@@ -686,6 +687,7 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   for (int c1 = -7; c1 <= 7; ++c1)
     for (int c2 = -7; c2 <= 7; ++c2)
       if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2);
+  order.resize(trialCount);
   const S_Trial guess{static_cast<int8_t>(guessC1), static_cast<int8_t>(guessC2), static_cast<int8_t>(guessStep)};
   // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
   if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24)) {
