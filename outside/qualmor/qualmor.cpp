@@ -77,14 +77,14 @@ void Stop() {
   g_player.data.clear();
 }
 
-// A piece of sound to play: its samples at a rate. A play rate of 0 means not set: the file's own.
-struct Piece {
+// A clip of sound to play: its samples at a rate. A play rate of 0 means not set: the file's own.
+struct Clip {
   Pcm pcm;
   int playRate = 0;
   int repeat = 1;
 };
 
-bool LoadPiece(const std::string& path, int playRate, int repeat, Piece& out) {
+bool LoadClip(const std::string& path, int playRate, int repeat, Clip& out) {
   if (!ReadPcm(path, out.pcm)) {
     Note("Cannot play " + path);
     return false;
@@ -94,11 +94,11 @@ bool LoadPiece(const std::string& path, int playRate, int repeat, Piece& out) {
   return true;
 }
 
-// Plays the pieces one after another; pieces whose format differs from the first are left out.
-int Play(const std::vector<Piece>& pieces) {
+// Plays the clips one after another; clips whose format differs from the first are left out.
+int Play(const std::vector<Clip>& clips) {
   Stop();
-  if (pieces.empty()) return 0;
-  const Piece& first = pieces.front();
+  if (clips.empty()) return 0;
+  const Clip& first = clips.front();
   WAVEFORMATEX f{};
   f.wFormatTag = WAVE_FORMAT_PCM;
   f.nChannels = static_cast<WORD>(first.pcm.channels);
@@ -106,7 +106,7 @@ int Play(const std::vector<Piece>& pieces) {
   f.nBlockAlign = static_cast<WORD>(first.pcm.channels * first.pcm.bits / 8);
   f.nSamplesPerSec = static_cast<DWORD>(first.playRate);
   f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
-  for (const Piece& p : pieces) {
+  for (const Clip& p : clips) {
     if (p.pcm.channels != first.pcm.channels || p.pcm.bits != first.pcm.bits || p.playRate != first.playRate) continue;
     for (int i = 0; i < p.repeat; ++i) g_player.data += p.pcm.samples;
   }
@@ -133,13 +133,13 @@ I_ResList* Resources(void* manager) {
   return manager ? static_cast<I_ResList*>(static_cast<I_ResourceMgr*>(manager)->GetResources()) : nullptr;
 }
 
-// The sound of a resource; silences give no piece.
-bool ResourcePiece(void* manager, int id, int playRate, int repeat, Piece& out) {
+// The sound of a resource; silences give no clip.
+bool ResourceClip(void* manager, int id, int playRate, int repeat, Clip& out) {
   I_ResList* list = Resources(manager);
   I_Resource* r = list ? list->FindById(id) : nullptr;
   if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody) || !r->GetFile()) return false;
   const char* path = r->GetFile()->GetPath();
-  return path && LoadPiece(path, playRate, repeat, out);
+  return path && LoadClip(path, playRate, repeat, out);
 }
 
 }  // namespace
@@ -152,28 +152,28 @@ TOOLSET_EXPORT int InitialPlayers(HWND window) {
 TOOLSET_EXPORT int Preview(HWND window, const char* path, int mode) {
   (void)window;
   Note("Preview " + std::string(path ? path : "") + " " + std::to_string(mode));
-  Piece p;
-  if (!path || !*path || !LoadPiece(path, 0, 1, p)) return 0;
+  Clip p;
+  if (!path || !*path || !LoadClip(path, 0, 1, p)) return 0;
   return Play({p});
 }
 
 TOOLSET_EXPORT int PreviewMultiple(tagPreviewMultipleRecord* records, int count) {
   Note("PreviewMultiple " + std::to_string(records ? count : 0));
   if (!records || count <= 0) return 0;
-  std::vector<Piece> pieces;
+  std::vector<Clip> clips;
   for (int i = 0; i < count; ++i) {
     const tagPreviewMultipleRecord& r = records[i];
-    Piece p;
+    Clip p;
     if (r.kind == kPreviewFile) {
       std::string path(r.path, strnlen(r.path, sizeof r.path));
       Note("  file " + path);
-      if (LoadPiece(path, r.rate, r.repeat, p)) pieces.push_back(p);
+      if (LoadClip(path, r.rate, r.repeat, p)) clips.push_back(p);
     } else if (r.kind == kPreviewResource && r.manager) {
       Note("  resource " + std::to_string(r.id));
-      if (ResourcePiece(r.manager, r.id, r.rate, r.repeat, p)) pieces.push_back(p);
+      if (ResourceClip(r.manager, r.id, r.rate, r.repeat, p)) clips.push_back(p);
     }
   }
-  return Play(pieces);
+  return Play(clips);
 }
 
 TOOLSET_EXPORT int DoPreview(const tagPreviewRecord* record) {
@@ -182,18 +182,18 @@ TOOLSET_EXPORT int DoPreview(const tagPreviewRecord* record) {
     return 0;
   }
   Note("DoPreview " + std::to_string(record->kind) + " " + std::to_string(record->id));
-  std::vector<Piece> pieces;
-  Piece p;
+  std::vector<Clip> clips;
+  Clip p;
   if (record->kind == kPreviewResource) {
-    if (ResourcePiece(record->manager, record->id, 0, 1, p)) pieces.push_back(p);
+    if (ResourceClip(record->manager, record->id, 0, 1, p)) clips.push_back(p);
   } else if (record->kind == kPreviewEquation && record->manager) {
     auto* equations = static_cast<I_EquList*>(static_cast<I_ResourceMgr*>(record->manager)->GetEquations());
     I_Equation* e = equations ? equations->FindById(record->id) : nullptr;
     tagEquEntry entry{};
     for (int i = 0; e && e->GetEntry(i, &entry); ++i)
-      if (ResourcePiece(record->manager, entry.resourceId, entry.rate, entry.repeat, p)) pieces.push_back(p);
+      if (ResourceClip(record->manager, entry.resourceId, entry.rate, entry.repeat, p)) clips.push_back(p);
   }
-  return Play(pieces);
+  return Play(clips);
 }
 
 TOOLSET_EXPORT void ReleaseResource() {
