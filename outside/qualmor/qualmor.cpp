@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/qualmor/pcm_wave.h"
 #include "outside/qualmor/preview_records.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "outside/svresmgr/resource_model.h"
@@ -23,41 +24,10 @@ void Note(const std::string& line) {
   g_log += line + "\n";
 }
 
-struct Pcm {
-  int rate = 0, channels = 0, bits = 0;
-  std::string samples;
-};
-
-uint32_t Le(const std::string& b, size_t at, int n) {
-  uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(b[at + i]);
-  return v;
-}
-
-// A RIFF WAVE file of 8- or 16-bit PCM; every chunk is checked against the file's size.
-bool ReadPcm(const std::string& path, Pcm& out) {
+// A RIFF WAVE file of 8- or 16-bit PCM.
+bool ReadPcm(const std::string& path, qualmor::Pcm& out) {
   std::string b;
-  if (!pfs::ReadFileBytes(path, b) || b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0)
-    return false;
-  bool haveFormat = false, haveData = false;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t size = Le(b, at + 4, 4);
-    size_t body = at + 8;
-    if (size > b.size() - body) size = static_cast<uint32_t>(b.size() - body);  // a cut data chunk plays what is there
-    if (b.compare(at, 4, "fmt ") == 0 && size >= 16) {
-      if (Le(b, body, 2) != WAVE_FORMAT_PCM) return false;
-      out.channels = static_cast<int>(Le(b, body + 2, 2));
-      out.rate = static_cast<int>(Le(b, body + 4, 4));
-      out.bits = static_cast<int>(Le(b, body + 14, 2));
-      haveFormat = true;
-    } else if (b.compare(at, 4, "data") == 0) {
-      out.samples = b.substr(body, size);
-      haveData = true;
-    }
-    at = body + size + (size & 1);
-  }
-  return haveFormat && haveData && (out.bits == 8 || out.bits == 16) && out.channels >= 1 && out.channels <= 2 &&
-         out.rate > 0;
+  return pfs::ReadFileBytes(path, b) && qualmor::ParsePcm(b, out);
 }
 
 // The one sound that plays; a new preview stops the last one.
@@ -79,7 +49,7 @@ void Stop() {
 
 // A clip of sound to play: its samples at a rate. A play rate of 0 means not set: the file's own.
 struct Clip {
-  Pcm pcm;
+  qualmor::Pcm pcm;
   int playRate = 0;
   int repeat = 1;
 };
