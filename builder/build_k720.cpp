@@ -17,6 +17,7 @@
 #include "project/kestrul_info_mgr.h"
 #include "project/prj_stat_info_report.h"
 #include "project/synth_lib_config_info_mgr.h"
+#include "wizard/service/tessform_wizard.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ typedef int (*PFN_GenerateIceIOFile)(I_ModuleStatInfoMgr*, const char*, const ch
 
 
 }  // namespace
-
-// The wizard service's first operation releases it. Outside the unnamed namespace: there the
-// compiler sees every class derived from it (none in this module) and turns the call into a
-// pure-virtual abort.
-class I_ServiceRelease {
- public:
-  virtual void Release() = 0;
-};
 
 namespace {
 
@@ -111,7 +104,7 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
 
 C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
-  if (m_pWizard) reinterpret_cast<I_ServiceRelease*>(m_pWizard)->Release();
+  if (m_pWizard) static_cast<I_TessformWizard*>(m_pWizard)->Release();  // its first operation
   if (m_pResourceMgr) m_pResourceMgr->Release();
   if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
   if (g_currentBuilder == this) g_currentBuilder = nullptr;

@@ -35,8 +35,9 @@ function(_toolset_module name)
   if(NOT SANITIZE AND NOT FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
-  # The fuzzer keeps the coverage counters of every module it saw: a module freed after use stays mapped.
-  if(FUZZ)
+  # A module freed after use stays mapped: the fuzzer keeps the coverage counters of every module it saw,
+  # and the leak checker would report what a freed module's lasting objects still hold.
+  if(FUZZ OR SANITIZE)
     target_link_options(${name} PRIVATE -Wl,-z,nodelete)
   endif()
 endfunction()

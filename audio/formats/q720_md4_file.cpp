@@ -204,7 +204,8 @@ bool C_Q720Md4File::WriteSilenceRange(DWORD first, DWORD count, const S_MpmEvent
   };
   // Each later event inside the silence ends a part, rounded up to whole groups, and is pending for the next.
   while (m_eventIndex < eventCount && events[m_eventIndex].position < end) {
-    const DWORD cut = std::max<DWORD>(events[m_eventIndex].position, w);
+    const DWORD position = events[m_eventIndex].position;  // a packed field: read before std::max binds to it
+    const DWORD cut = std::max<DWORD>(position, w);
     DWORD length = cut - w;
     if (length % Q720_GROUP_SAMPLES) length += Q720_GROUP_SAMPLES - length % Q720_GROUP_SAMPLES;
     length = std::min(length, end - w);

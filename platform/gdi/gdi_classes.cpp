@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/module/module.h"
 
@@ -19,6 +20,12 @@ std::mutex& WrapLock() {
 std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>& Wrapped() {
   static auto* m = new std::map<HGDIOBJ, std::unique_ptr<CGdiObject>>();
   return *m;
+}
+// Wrappers whose handle value came back for another kind of object: kept (someone may still hold one)
+// and owned here, so they stay reachable.
+std::vector<std::unique_ptr<CGdiObject>>& Retired() {
+  static auto* v = new std::vector<std::unique_ptr<CGdiObject>>();
+  return *v;
 }
 std::map<HDC, std::unique_ptr<CDC>>& WrappedDCs() {
   static auto* m = new std::map<HDC, std::unique_ptr<CDC>>();
@@ -81,7 +88,7 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
     // The handle value came back for another kind of object: the old wrapper is kept alive
     // (someone may still hold it) but no longer handed out.
     slot->m_hObject = nullptr;
-    slot.release();
+    Retired().push_back(std::move(slot));
   }
   if (!slot) {
     slot.reset(MakeWrapper(kind));
