@@ -18,19 +18,19 @@ constexpr const char kLibraries[] = "Lib Files (*.lib;*.lic)|*.lib;*.lic|";
 // Path list boxes sit on static controls that the list box takes over.
 constexpr DWORD kListBoxStyle = WS_TABSTOP;
 
-ui::DialogTemplate BuildEventPage(UINT id, UINT check, UINT list, int listHeight) {
+ui::DialogTemplate BuildEventPage(UINT id, UINT check, UINT list, short listHeight) {
   return ui::DialogTemplate{id, "", "MS Shell Dlg", 8, 0, 0, 316, 183, kPageStyle, WS_EX_CONTROLPARENT,
                             {{static_cast<int>(check), WC_BUTTON, "Enable In Build", 7, 7, 302, 10, WS_TABSTOP | BS_AUTOCHECKBOX},
                              {static_cast<int>(list), WC_STATIC, "", 7, 19, 302, listHeight, kListBoxStyle}}};
 }
 
-ui::DialogTemplate ToolPage(UINT id, int w, int h, bool border, UINT list, int lw, int lh) {
+ui::DialogTemplate ToolPage(UINT id, short w, short h, bool border, UINT list, short lw, short lh) {
   return ui::DialogTemplate{id, "", "MS Shell Dlg", 8, 0, 0, w, h,
                             WS_CHILD | DS_CONTROL | (border ? WS_BORDER : 0u), WS_EX_CONTROLPARENT,
                             {{static_cast<int>(list), WC_STATIC, "", 7, 6, lw, lh, kListBoxStyle}}};
 }
 
-ui::DialogTemplate GridPage(UINT id, const char* font, int size, int height, UINT grid, int gridHeight) {
+ui::DialogTemplate GridPage(UINT id, const char* font, WORD size, short height, UINT grid, short gridHeight) {
   return ui::DialogTemplate{id, "", font, size, 0, 0, 316, height, kPageStyle, WS_EX_CONTROLPARENT,
                             {{static_cast<int>(grid), WC_PROPERTYGRID, "", 7, 7, 302, gridHeight, WS_TABSTOP | WS_VISIBLE}}};
 }
