@@ -1,4 +1,4 @@
-// C_GenSentenceListK720: sentence entries (sounds, silences, MIDI pieces) and the EVP address table.
+// C_GenSentenceListK720: sentence entries (sounds, silences, MIDI melodies) and the EVP address table.
 #include "builder/gen_sentence_list.h"
 
 #include <strings.h>

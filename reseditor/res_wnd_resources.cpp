@@ -226,8 +226,8 @@ void C_IDEResourceWndEx::BuildVolumeBoostLevels() {
   size_t start = 0;
   while (start <= text.size()) {
     size_t comma = text.find(',', start);
-    std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    if (!piece.empty()) m_boostLevels.push_back(static_cast<float>(std::atof(piece.c_str())));
+    std::string field = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    if (!field.empty()) m_boostLevels.push_back(static_cast<float>(std::atof(field.c_str())));
     if (comma == std::string::npos) break;
     start = comma + 1;
   }

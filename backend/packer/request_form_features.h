@@ -33,7 +33,7 @@ std::string KeyMatrixPins(const ScriptPins& p);
 std::vector<std::string> LumetraPins(I_LumetraPinMapInfoMgr* light, int kind);
 // "%s%d ~ %s%d" of the lowest and highest note, "NONE" when both are unset.
 std::string PitchRange(I_KestrulExtendInfoMgr* notes);
-// Speech-channel pieces: the configured formats other than "Unknown", at most six sample rates.
+// Speech-channel parts of the form: the configured formats other than "Unknown", at most six sample rates.
 std::string ConfiguredFormats(I_SynthLibConfigInfoMgr* synth);
 std::string ConfiguredSampleRates(I_SynthLibConfigInfoMgr* synth);
 

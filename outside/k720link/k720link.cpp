@@ -60,7 +60,7 @@ std::string Resolve(const std::string& input, const std::vector<std::string>& fo
 
 constexpr uint32_t kWordMask = 0x3FF;
 
-struct Piece {
+struct Segment {
   std::string input;   // the file it came from
   std::string name;    // source, or resource section
   bool resource = false;
@@ -71,7 +71,7 @@ struct Piece {
 };
 
 // The objects of an assembler text (a library holds several); false when it is not one.
-bool ParseObjects(const std::string& path, const std::string& text, std::vector<Piece>* out) {
+bool ParseObjects(const std::string& path, const std::string& text, std::vector<Segment>* out) {
   if (text.rfind("K720OBJ ", 0) != 0) return false;
   size_t at = 0;
   while (at < text.size()) {
@@ -79,12 +79,12 @@ bool ParseObjects(const std::string& path, const std::string& text, std::vector<
     std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
     at = end == std::string::npos ? text.size() : end + 1;
     if (line.rfind("K720OBJ ", 0) == 0) {
-      out->push_back(Piece());
+      out->push_back(Segment());
       out->back().input = path;
       continue;
     }
     if (out->empty() || line.empty()) continue;
-    Piece& p = out->back();
+    Segment& p = out->back();
     char name[256] = {};
     unsigned long v = 0;
     if (line.rfind("SOURCE ", 0) == 0) p.name = line.substr(7);
@@ -95,7 +95,7 @@ bool ParseObjects(const std::string& path, const std::string& text, std::vector<
   return true;
 }
 
-bool ParseResource(const std::string& path, const std::string& bytes, std::vector<Piece>* out) {
+bool ParseResource(const std::string& path, const std::string& bytes, std::vector<Segment>* out) {
   S_ObjImage image;
   if (!ReadObjectImage(bytes, image)) return false;
   size_t first = out->size();
@@ -103,7 +103,7 @@ bool ParseResource(const std::string& path, const std::string& bytes, std::vecto
   for (size_t i = 1; i < image.sections.size(); ++i) {
     const S_ObjSection& s = image.sections[i];
     if (s.header.type != kElfTypeProgBits || s.contents.empty()) continue;
-    Piece p;
+    Segment p;
     p.input = path;
     p.name = s.name;
     p.resource = true;
@@ -135,7 +135,7 @@ std::string Key(const std::string& name) {
 uint16_t RomWord(uint32_t value) { return static_cast<uint16_t>((value & kWordMask) << 6); }
 
 struct Placed {
-  std::vector<Piece> pieces;
+  std::vector<Segment> segments;
   std::map<std::string, std::pair<std::string, uint32_t>> symbols;  // by Key: name as defined, address
   std::vector<uint16_t> words;
 };
@@ -147,32 +147,32 @@ void Report(tagLinkParam* r, const std::string& source, const std::string& text)
 // Places and resolves; the number of errors reported.
 int Place(tagLinkParam* r, Placed& p) {
   int errors = 0;
-  std::stable_partition(p.pieces.begin(), p.pieces.end(), [](const Piece& x) { return !x.resource; });
+  std::stable_partition(p.segments.begin(), p.segments.end(), [](const Segment& x) { return !x.resource; });
   uint32_t at = 0;
-  for (Piece& piece : p.pieces) {
-    piece.base = at;
-    at += piece.words;
-    for (const auto& l : piece.labels) {
-      uint32_t value = piece.base + l.second;
+  for (Segment& segment : p.segments) {
+    segment.base = at;
+    at += segment.words;
+    for (const auto& l : segment.labels) {
+      uint32_t value = segment.base + l.second;
       if (!p.symbols.emplace(Key(l.first), std::make_pair(l.first, value)).second) {
-        Report(r, piece.input, "symbol '" + l.first + "' defined more than once (" + piece.name + ")");
+        Report(r, segment.input, "symbol '" + l.first + "' defined more than once (" + segment.name + ")");
         ++errors;
       }
     }
   }
-  std::vector<std::map<std::string, uint32_t>> locals(p.pieces.size());
-  for (size_t i = 0; i < p.pieces.size(); ++i)
-    for (const auto& c : p.pieces[i].constants) locals[i][c.first] = c.second;
-  for (size_t i = 0; i < p.pieces.size(); ++i) {
-    const Piece& piece = p.pieces[i];
-    if (piece.resource) {
+  std::vector<std::map<std::string, uint32_t>> locals(p.segments.size());
+  for (size_t i = 0; i < p.segments.size(); ++i)
+    for (const auto& c : p.segments[i].constants) locals[i][c.first] = c.second;
+  for (size_t i = 0; i < p.segments.size(); ++i) {
+    const Segment& segment = p.segments[i];
+    if (segment.resource) {
       // Resource binaries are ROM words already: two bytes each, in the image's order.
-      for (size_t k = 0; k + 1 < piece.bytes.size(); k += 2)
-        p.words.push_back(static_cast<uint16_t>((static_cast<unsigned char>(piece.bytes[k]) << 8) |
-                                                static_cast<unsigned char>(piece.bytes[k + 1])));
+      for (size_t k = 0; k + 1 < segment.bytes.size(); k += 2)
+        p.words.push_back(static_cast<uint16_t>((static_cast<unsigned char>(segment.bytes[k]) << 8) |
+                                                static_cast<unsigned char>(segment.bytes[k + 1])));
       continue;
     }
-    for (const std::string& line : piece.lines) {
+    for (const std::string& line : segment.lines) {
       unsigned w = 0;
       char name[256] = {};
       int part = 0;
@@ -189,12 +189,12 @@ int Place(tagLinkParam* r, Placed& p) {
       } else if (global != p.symbols.end()) {
         value = global->second.second;
       } else {
-        Report(r, piece.name, std::string("undefined symbol '") + name + "'");
+        Report(r, segment.name, std::string("undefined symbol '") + name + "'");
         ++errors;
       }
       if (part == 1) value >>= 10;
       if (part == 0 && value > kWordMask) {
-        Report(r, piece.name, std::string("'") + name + "' does not fit a 10-bit word");
+        Report(r, segment.name, std::string("'") + name + "' does not fit a 10-bit word");
         ++errors;
       }
       p.words.push_back(RomWord(value));
@@ -206,9 +206,9 @@ int Place(tagLinkParam* r, Placed& p) {
 std::string MapText(const std::string& linked, const Placed& p) {
   std::string m = "Map of " + linked + "\n\nPlacement (word address, words, kind, name, file)\n";
   char line[1024];
-  for (const Piece& piece : p.pieces) {
-    std::snprintf(line, sizeof(line), "  %06X %6u %-8s %s %s\n", piece.base, piece.words,
-                  piece.resource ? "resource" : "code", piece.name.c_str(), piece.input.c_str());
+  for (const Segment& segment : p.segments) {
+    std::snprintf(line, sizeof(line), "  %06X %6u %-8s %s %s\n", segment.base, segment.words,
+                  segment.resource ? "resource" : "code", segment.name.c_str(), segment.input.c_str());
     m += line;
   }
   m += "\nSymbols (word address, name)\n";
@@ -262,7 +262,7 @@ int Link(tagLinkParam* r, const char* entry) {
       continue;
     }
     image += bytes;
-    if (placing && !ParseObjects(path, bytes, &placed.pieces) && !ParseResource(path, bytes, &placed.pieces))
+    if (placing && !ParseObjects(path, bytes, &placed.segments) && !ParseResource(path, bytes, &placed.segments))
       placing = false;  // an input of the older tests: the files are joined as they are
   }
   if (placing && !g_stop && !errors) {

@@ -1,4 +1,4 @@
-// Shared pieces of the resource editor's suites: made sound and resource files, the window under
+// Shared helpers of the resource editor's suites: made sound and resource files, the window under
 // test attached to the shell stand-in's project, and golden captures.
 #pragma once
 

@@ -156,8 +156,8 @@ bool C_TFTemplateGenerator720::IsListEnd(const char* name) {
   return C_TFTemplateGenerator::IsListEnd(name);
 }
 
-bool C_TFTemplateGenerator720::GetConditionalValue(const char* spec, C_CUString& value) {
-  C_CUString feature = GetField(spec, 1, ','), on = GetField(spec, 2, ','), off = GetField(spec, 3, ',');
+bool C_TFTemplateGenerator720::GetConditionalValue(const char* marker, C_CUString& value) {
+  C_CUString feature = GetField(marker, 1, ','), on = GetField(marker, 2, ','), off = GetField(marker, 3, ',');
   const int flag = Info() ? Info()->GetOptionalFunctionFlag() : 0;
   const char* f = feature.GetString();
   bool state;

@@ -16,7 +16,7 @@ class C_TFTemplateGenerator720 : public C_TFTemplateGenerator {
 
   C_TemplateGenerator* CreateSubGenerator(int listId, int listArgument) override;
   bool GetValue(const char* name, C_CUString& value) override;
-  bool GetConditionalValue(const char* spec, C_CUString& value) override;
+  bool GetConditionalValue(const char* marker, C_CUString& value) override;
   bool OnListMarker(const char* name, int* kind, int* count, int* listId) override;
   bool IsListEnd(const char* name) override;
 
