@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "lumetra/ui/color_flyer_bar_wnd.h"
-#include "lumetra/ui/color_spectrum_ctrl.h"
+#include "lumetra/ui/color_picker_ctrl.h"
 #include "lumetra/ui/ctrl_point_mgr.h"
 #include "lumetra/ui/histogram_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"

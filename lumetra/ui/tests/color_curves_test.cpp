@@ -11,7 +11,7 @@
 
 #include "lumetra/ui/color_flyer_bar_wnd.h"
 #include "lumetra/ui/color_flyer_dlg.h"
-#include "lumetra/ui/color_spectrum_ctrl.h"
+#include "lumetra/ui/color_picker_ctrl.h"
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
 #include "lumetra/ui/ctrl_point_mgr.h"
 #include "lumetra/ui/histogram_wnd.h"
@@ -331,7 +331,7 @@ TEST_F(ColorBarTest, CurrentKeyColourAndMorphAndSetToAll) {
 }
 
 // ---- HSL -------------------------------------------------------------------------------------------
-TEST(ColorSpectrum, HslAgreesWithColorsys) {
+TEST(ColorPicker, HslAgreesWithColorsys) {
   for (const auto& row : kRgbToHsl) {
     BYTE h = 0, s = 0, l = 0;
     LMTRgbToHsl(RGB(row[0], row[1], row[2]), &h, &s, &l);
@@ -354,7 +354,7 @@ TEST(ColorSpectrum, HslAgreesWithColorsys) {
   }
 }
 
-TEST(ColorSpectrum, ClicksSetHueSaturationAndLuminosityAndMarkersTellTheParent) {
+TEST(ColorPicker, ClicksSetHueSaturationAndLuminosityAndMarkersTellTheParent) {
   Host host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 160, nullptr, nullptr));
   C_CtrlPointMgr keys;
@@ -405,7 +405,7 @@ TEST(ColorSpectrum, ClicksSetHueSaturationAndLuminosityAndMarkersTellTheParent) 
   EXPECT_EQ(keys.GetCurrentIndex(), 1);
   c.SetColor(RGB(0, 255, 0));
   msg::pump_messages();
-  lmtui::ExpectGolden(lmtui::Capture(c.m_hWnd), "color_spectrum");
+  lmtui::ExpectGolden(lmtui::Capture(c.m_hWnd), "color_picker");
   c.DestroyWindow();
   host.DestroyWindow();
 }
@@ -556,7 +556,7 @@ TEST_F(ColorDialogTest, EnvelopeModeShowsTheHistogramOfTheSpanAndAPercentRuler) 
 
 namespace {
 
-TEST(ColorSpectrum, TheTooltipNamesTheColourUnderTheMouseInItsFormat) {
+TEST(ColorPicker, TheTooltipNamesTheColourUnderTheMouseInItsFormat) {
   CWnd host;
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 160, nullptr, nullptr));
   CXColorSpectrumCtrl none;

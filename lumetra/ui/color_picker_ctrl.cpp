@@ -1,6 +1,6 @@
 // The colour spectrum: the classic HLS formulas on the 240 scale, the spectrum image made once, the
 // luminosity bar, the key markers, and the mouse and keys that move the colour.
-#include "lumetra/ui/color_spectrum_ctrl.h"
+#include "lumetra/ui/color_picker_ctrl.h"
 
 #include "platform/ui/tooltip.h"
 
