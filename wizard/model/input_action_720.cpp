@@ -50,41 +50,12 @@ void C_InputAction720::GetRamVariableNames(I_CUStringList* names) {
   if (names) names->Append(&m_ramVariableNames);
 }
 
-void C_InputAction720::RebuildKeyTable() {
-  m_rows.clear();
-  char name[32];
-  for (int i = 0; i < m_keyCount; ++i) {
-    KeyContext row;
-    row.kind = kKindMatrixKey;
-    row.index = i;
-    std::snprintf(name, sizeof name, "%s%d", "KEY", i + 1);
-    row.name = name;
-    row.alias = AliasOf(i, kKindMatrixKey);
-    m_rows.push_back(row);
-  }
-  for (int j = 0; j < m_triggerCount; ++j) {
-    KeyContext row;
-    row.kind = kKindTrigger;
-    row.index = j;
-    std::snprintf(name, sizeof name, "%s%d", "TG", j + 1);
-    row.name = name;
-    row.alias = AliasOf(j, kKindTrigger);
-    m_rows.push_back(row);
-  }
-}
-
 void C_InputAction720::SetKeyCounts(int keys, int triggers) {
   keys = std::clamp(keys, 0, 64);
   triggers = std::clamp(triggers, 0, 64 - keys);
   m_keyCount = keys;
   m_triggerCount = triggers;
-  RebuildKeyTable();
-  for (auto& [key, e] : m_entries) {
-    (void)key;
-    e->set1 &= LowBits(keys);
-    e->set2 &= LowBits(triggers);
-    e->mask = e->set1 | ShiftUp(e->set2, keys);
-  }
+  SetRows(keys, kKindMatrixKey, "KEY", triggers, kKindTrigger, "TG");
 }
 
 int C_InputAction720::SetKeyAction(int state, int item, uint32_t maskLow, uint32_t maskHigh, const char* falling,

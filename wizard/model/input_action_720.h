@@ -51,7 +51,6 @@ class C_InputAction720 : public C_StateCodeGen {
 
  private:
   std::string DisplayName(const KeyContext& row) const { return row.alias.empty() ? row.name : row.alias; }
-  void RebuildKeyTable();
   std::string SectionStateVariable();
   std::string SectionEnableMasks();
   std::string SectionComboInputs();

@@ -44,41 +44,12 @@ void C_OutputState720::GetRamVariableNames(I_CUStringList* names) {
   if (names) names->Append(&m_ramVariableNames);
 }
 
-void C_OutputState720::RebuildOutputTable() {
-  m_rows.clear();
-  char name[32];
-  for (int i = 0; i < m_outputCount; ++i) {
-    KeyContext row;
-    row.kind = kKindOutput;
-    row.index = i;
-    std::snprintf(name, sizeof name, "%s%d", "OUT", i + 1);
-    row.name = name;
-    row.alias = AliasOf(i, kKindOutput);
-    m_rows.push_back(row);
-  }
-  for (int j = 0; j < m_vmCount; ++j) {
-    KeyContext row;
-    row.kind = kKindVm;
-    row.index = j;
-    std::snprintf(name, sizeof name, "%s%d", "VM", j + 1);
-    row.name = name;
-    row.alias = AliasOf(j, kKindVm);
-    m_rows.push_back(row);
-  }
-}
-
 void C_OutputState720::SetOutputCount(int outputs, int vm) {
   outputs = std::clamp(outputs, 0, 64);
   vm = std::clamp(vm, 0, 64 - outputs);
   m_outputCount = outputs;
   m_vmCount = vm;
-  RebuildOutputTable();
-  for (auto& [key, e] : m_entries) {
-    (void)key;
-    e->set1 &= LowBits(outputs);
-    e->set2 &= LowBits(vm);
-    e->mask = e->set1 | ShiftUp(e->set2, outputs);
-  }
+  SetRows(outputs, kKindOutput, "OUT", vm, kKindVm, "VM");
 }
 
 int C_OutputState720::SetStateOutput(int state, int item, uint32_t maskLow, uint32_t maskHigh, const char* value) {

@@ -32,8 +32,6 @@ class C_OutputState720 : public C_StateCodeGen {
   std::string FormatOutputNames(uint64_t set1, uint64_t set2) const;
 
  private:
-  void RebuildOutputTable();
-
   int m_outputCount = 0;
   int m_vmCount = 0;
 };

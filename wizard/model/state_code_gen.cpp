@@ -251,6 +251,31 @@ bool C_StateCodeGen::CodeGen_PreCheck(std::string& text, const std::function<std
   return true;
 }
 
+void C_StateCodeGen::SetRows(int firstCount, int firstKind, const char* firstPrefix, int secondCount, int secondKind,
+                             const char* secondPrefix) {
+  m_rows.clear();
+  char name[32];
+  auto add = [&](int count, int kind, const char* prefix) {
+    for (int i = 0; i < count; ++i) {
+      KeyContext row;
+      row.kind = kind;
+      row.index = i;
+      std::snprintf(name, sizeof name, "%s%d", prefix, i + 1);
+      row.name = name;
+      row.alias = AliasOf(i, kind);
+      m_rows.push_back(row);
+    }
+  };
+  add(firstCount, firstKind, firstPrefix);
+  add(secondCount, secondKind, secondPrefix);
+  for (auto& [key, e] : m_entries) {
+    (void)key;
+    e->set1 &= gen::LowBits(firstCount);
+    e->set2 &= gen::LowBits(secondCount);
+    e->mask = e->set1 | gen::ShiftUp(e->set2, firstCount);
+  }
+}
+
 std::string C_StateCodeGen::AliasOf(int index, int kind) const {
   const auto it = m_aliases.find((index << 16) | kind);
   return it == m_aliases.end() ? std::string() : gen::Trim(it->second);

@@ -64,6 +64,10 @@ class C_StateCodeGen : public C_CodeGenBase {
   // The common check; false with the message in text.
   bool CodeGen_PreCheck(std::string& text, const std::function<std::string(uint64_t)>& maskText);
   std::string AliasOf(int index, int kind) const;
+  // Rows of two kinds named "<prefix><n>" from 1 with their aliases; every entry keeps only the bits of
+  // rows that are left. The counts are taken as given (the callers clamp them).
+  void SetRows(int firstCount, int firstKind, const char* firstPrefix, int secondCount, int secondKind,
+               const char* secondPrefix);
   KeySettings* GetOrCreateEntry(int state, int item);
   // Deletes the entry (state, item) and moves later items of the state down by one until a gap.
   bool RemoveEntryAndClose(int state, int item);

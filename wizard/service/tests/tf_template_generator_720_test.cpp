@@ -53,7 +53,9 @@ TEST_P(K720Values, Answer) {
   wizardtest::PreparePins(project, "K720A050", r.counts);
   Output o = Expand(project, r.tpl);
   EXPECT_EQ(o.result, r.result);
-  if (r.result) EXPECT_EQ(o.text, r.text);
+  if (r.result) {
+    EXPECT_EQ(o.text, r.text);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
