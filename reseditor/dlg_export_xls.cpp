@@ -38,6 +38,12 @@ BOOL CDlgExportXls::OnInitDialog() {
   return TRUE;
 }
 
+void CDlgExportXls::DoDataExchange(CDataExchange* dx) {
+  if (!dx->m_bSaveAndValidate || !m_outputEdit.m_hWnd) return;
+  m_output = m_outputEdit.GetPath();
+  m_reference = m_referenceEdit.GetPath();
+}
+
 void CDlgExportXls::Browse(bool output) {
   CFilenameEdit& edit = output ? m_outputEdit : m_referenceEdit;
   CString start = edit.GetPath();

@@ -23,6 +23,8 @@ class CDlgExportXls : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Saving reads the full paths of the two name edits (a file dropped on one of them too).
+  void DoDataExchange(CDataExchange* dx) override;
 
  private:
   void Browse(bool output);

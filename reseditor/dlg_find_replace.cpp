@@ -37,6 +37,11 @@ BOOL C_DlgFindReplace::OnInitDialog() {
   m_replaceEdit.SubclassDlgItem(IDC_FR_REPLACE, this);
   m_findEdit.m_labelMode = 0;
   m_replaceEdit.m_labelMode = 0;
+  LoadProfile();
+  return TRUE;
+}
+
+void C_DlgFindReplace::LoadProfile() {
   if (CWinApp* app = AfxGetApp()) {
     m_matchCase = app->GetProfileInt(kSection, "Case", 0);
     m_wholeWord = app->GetProfileInt(kSection, "Word", 0);
@@ -47,7 +52,13 @@ BOOL C_DlgFindReplace::OnInitDialog() {
   ::SetDlgItemText(m_hWnd, IDC_FR_REPLACE, m_replace);
   ::CheckDlgButton(m_hWnd, IDC_FR_MATCH_CASE, m_matchCase ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(m_hWnd, IDC_FR_WHOLE_WORD, m_wholeWord ? BST_CHECKED : BST_UNCHECKED);
-  return TRUE;
+}
+
+void C_DlgFindReplace::Reopen(CWnd* parent) {
+  if (!m_hWnd && !Create(parent)) return;
+  if (!IsWindowVisible()) LoadProfile();
+  ShowWindow(SW_SHOW);
+  SetFocus();
 }
 
 void C_DlgFindReplace::ReadControls() {
@@ -78,8 +89,8 @@ void C_DlgFindReplace::OnOK() {
     app->WriteProfileString(kSection, "Find", m_find);
     app->WriteProfileString(kSection, "Replace", m_replace);
   }
-  DestroyWindow();
+  ShowWindow(SW_HIDE);
 }
 
 // Esc closes without keeping the texts for the next time.
-void C_DlgFindReplace::OnCancel() { DestroyWindow(); }
+void C_DlgFindReplace::OnCancel() { ShowWindow(SW_HIDE); }

@@ -25,8 +25,10 @@ class C_DlgFindReplace : public CDialog {
   CString m_replace;
   HWND m_owner = nullptr;
 
-  // Makes the dialog window for the owner; Close and Esc destroy it, the object stays.
+  // Makes the (hidden) dialog window for the owner; Close and Esc hide it again.
   BOOL Create(CWnd* parent);
+  // Shows the dialog (made first when missing) with the texts and options of the last Close.
+  void Reopen(CWnd* parent);
   BOOL OnInitDialog() override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
@@ -34,5 +36,6 @@ class C_DlgFindReplace : public CDialog {
 
  private:
   void ReadControls();
+  void LoadProfile();
   C_LabelEdit m_findEdit, m_replaceEdit;
 };

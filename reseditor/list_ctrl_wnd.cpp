@@ -107,6 +107,29 @@ void C_ListCtrlWnd::OnLButtonUp(UINT flags, CPoint point) {
   SetCursor(LoadCursor(nullptr, IDC_ARROW));
 }
 
+LRESULT C_ListCtrlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DROPFILES) {
+    OnDropFiles(reinterpret_cast<HDROP>(wParam));
+    return 0;
+  }
+  return CListCtrl::WindowProc(message, wParam, lParam);
+}
+
+void C_ListCtrlWnd::OnDropFiles(HDROP drop) {
+  if (CWnd* top = GetTopLevelParent()) top->SetActiveWindow();
+  std::vector<std::string> paths;
+  UINT count = DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    char path[MAX_PATH + 1] = {};
+    DragQueryFile(drop, i, path, sizeof path);
+    paths.push_back(path);
+  }
+  DragFinish(drop);
+  if (paths.empty() || !m_owner) return;
+  if (GetDlgCtrlID() == IDC_EQUATION_LIST) m_owner->AddEquationsFromFiles(paths);
+  else m_owner->AddResourceFiles(paths);
+}
+
 int C_ResourceListCtrlWnd::ToolHitTest(POINT client) const {
   LVHITTESTINFO hit{};
   hit.pt = client;

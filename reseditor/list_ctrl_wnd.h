@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/fw/fw.h"
+#include "platform/ui/drop_files.h"
 
 class C_IDEResourceWndEx;
 
@@ -33,6 +34,9 @@ class C_ListCtrlWnd : public CListCtrl {
   // The text the last drag published, with its NUL.
   const std::string& DragText() const { return m_dragText; }
   static constexpr UINT kDropMessage = 2028;
+  // Files dropped from the file manager: equations on 1005, resources on 1006 and 1007.
+  void OnDropFiles(HDROP drop);
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void BeginDrag();

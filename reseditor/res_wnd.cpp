@@ -149,6 +149,7 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
     l->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images.GetSafeHandle()));
     l->SetExtendedStyle(exStyle);
     l->SetOwnerWindow(this);
+    DragAcceptFiles(l->m_hWnd, TRUE);
   }
   m_equationList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
   m_equationList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
@@ -187,6 +188,8 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
   FillResourceFileCombo();
   OnResourceFileChanged();
   StartTimer();
+  m_findReplace.m_owner = m_hWnd;
+  m_findReplace.Create(this);
 
   m_preview = LoadLibrary("Qualmor.dll");
   if (m_preview && !m_playersInitialised) {
@@ -195,7 +198,6 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
     if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_preview, "InitialPlayers"))) init(m_hWnd);
     SetCursor(old);
   }
-  m_findReplace.m_owner = m_hWnd;
   m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
   if (m_ledModule)
     if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(GetProcAddress(m_ledModule, "CreateSvLEDEventConvert")))
@@ -281,6 +283,12 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdShowInternal: ToggleShowFilter(0); return TRUE;
       case kCmdNscOff: SetNscLevel(0); return TRUE;
       case kCmdAutoRename: AutoRename(); return TRUE;
+      case kCmdNameFindReplace:
+        if (m_manager && m_findReplace.m_hWnd) {
+          m_findReplace.m_owner = m_hWnd;
+          m_findReplace.Reopen(this);
+        }
+        return TRUE;
       case kCmdNotImplemented1:
       case kCmdNotImplemented2:
         ::MessageBox(m_hWnd, "Not implement yet!", "SVKResEditor", MB_OK);
@@ -358,6 +366,7 @@ void C_IDEResourceWndEx::Release() {
   if (m_ledModule) FreeLibrary(m_ledModule);
   m_ledModule = nullptr;
   if (m_manager) WaitForWatcher(false);
+  if (m_findReplace.m_hWnd) m_findReplace.DestroyWindow();
   if (m_hWnd) DestroyWindow();
   delete this;
 }

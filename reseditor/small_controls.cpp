@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/ui/drop_files.h"
 #include "reseditor/res_editor_ids.h"
 
 BEGIN_MESSAGE_MAP(CMyNumEdit, CEdit)
@@ -133,6 +134,7 @@ void C_LabelComboBox::Finish() {
 void CFilenameEdit::PreSubclassWindow() {
   CEdit::PreSubclassWindow();
   SetReadOnly(TRUE);
+  DragAcceptFiles(m_hWnd, TRUE);
 }
 
 std::string CompactPath(CDC* dc, const std::string& path, int width) {
@@ -182,6 +184,15 @@ void CFilenameEdit::SetPath(const char* path) {
 }
 
 LRESULT CFilenameEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DROPFILES) {
+    auto drop = reinterpret_cast<HDROP>(wParam);
+    char path[MAX_PATH + 1] = {};
+    if (DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0) > 0) DragQueryFile(drop, 0, path, sizeof path);
+    DragFinish(drop);
+    SetPath(path);
+    if (CWnd* parent = GetParent()) parent->UpdateData(TRUE);
+    return 0;
+  }
   if (m_tooltip.m_hWnd && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
     MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
     m_tooltip.RelayEvent(&msg);

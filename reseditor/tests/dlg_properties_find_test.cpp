@@ -4,6 +4,7 @@
 #include "platform/fw/data_exchange.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/drop_files.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_find_replace.h"
@@ -187,15 +188,20 @@ TEST_F(FindReplaceDialog, ButtonsPostOneRequestEachAndCloseKeepsTheTexts) {
   EXPECT_EQ(dlg.m_matchCase, 1);
   EXPECT_EQ(dlg.m_wholeWord, 0);
   ui::test::press(h, IDOK);  // Close
-  EXPECT_FALSE(IsWindow(h));
-  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_TRUE(IsWindow(h));  // only hidden: its owner keeps it for its whole life
+  EXPECT_FALSE(IsWindowVisible(h));
+  ui::test::retype(GetDlgItem(h, IDC_FR_FIND), "typed while hidden");
+  dlg.Reopen(nullptr);
+  EXPECT_EQ(dlg.m_hWnd, h);
+  EXPECT_TRUE(IsWindowVisible(h));
   EXPECT_EQ(Text(dlg.m_hWnd, IDC_FR_FIND), "WAV");
   EXPECT_EQ(Text(dlg.m_hWnd, IDC_FR_REPLACE), "VOX");
   EXPECT_EQ(IsDlgButtonChecked(dlg.m_hWnd, IDC_FR_MATCH_CASE), BST_CHECKED);
   // Esc closes without keeping what was typed.
   ui::test::retype(GetDlgItem(dlg.m_hWnd, IDC_FR_FIND), "MID");
   dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
-  ASSERT_TRUE(dlg.Create(nullptr));
+  EXPECT_FALSE(IsWindowVisible(h));
+  dlg.Reopen(nullptr);
   EXPECT_EQ(Text(dlg.m_hWnd, IDC_FR_FIND), "WAV");
   dlg.DestroyWindow();
 }
@@ -284,4 +290,21 @@ TEST(ExportXlsDialog, TheReferencedFileMustExistAndTheButtonsChooseThePaths) {
   });
   EXPECT_EQ(again.DoModal(), IDOK);
   EXPECT_EQ(std::string(again.m_output), "");
+}
+
+TEST(ExportXlsDialog, AFileDroppedOnANameTakesItsPlace) {
+  uihost::ScopedScript script;
+  CDlgExportXls dlg("/nowhere/out.xls", "/nowhere/layout.xls");
+  uihost::answer_dialog([&](HWND h) {
+    HWND output = GetDlgItem(h, IDC_XLS_OUTPUT), reference = GetDlgItem(h, IDC_XLS_REFERENCE);
+    EXPECT_TRUE(ui::test::drop_files(reference, {"/dropped/first.xls", "/dropped/second.xls"}));
+    EXPECT_EQ(std::string(dlg.m_reference), "/dropped/first.xls");  // the dialog's field follows at once
+    EXPECT_EQ(std::string(dlg.m_output), "/nowhere/out.xls");
+    restest::ExpectMatchesGolden(h, "export_xls_dialog_dropped.png");
+    EXPECT_TRUE(ui::test::drop_files(output, {}));  // an empty drop clears the name
+    EXPECT_EQ(std::string(dlg.m_output), "");
+    EXPECT_EQ(Text(h, IDC_XLS_OUTPUT), "");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }
