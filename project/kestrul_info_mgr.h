@@ -139,6 +139,10 @@ class I_KestrulInfoMgr2 : public I_KestrulInfoMgr {
   virtual void SetVoltageMask(DWORD mask) = 0;
   virtual DWORD AddVoltageMask(DWORD bits) = 0;
   virtual void ClearVoltageMask() = 0;
+  // A value that lives only while the project is open; the wizard pages keep the IR-pin
+  // reservation in it.
+  virtual int GetUnsavedValue() = 0;
+  virtual void SetUnsavedValue(int v) = 0;
 };
 
 #define KI_PAIR(Name, field)                      \
@@ -297,6 +301,7 @@ class C_KestrulInfoMgr final : public I_KestrulInfoMgr2 {
   I_SvIROptionsExInfoMgr* GetIROptionsExInfo() override { return &m_irOptionsEx; }
   KI_PAIR(KeyPadDetectDelay, m_keyPadDetectDelay)
   KI_PAIR(ScanDelayCount, m_scanDelayCount)
+  KI_PAIR(UnsavedValue, m_unsavedValue)
   const char* GetNextVoltageText(unsigned char* cursor) override;
   DWORD GetVoltageMask() override { return m_voltageMask; }
   void SetVoltageMask(DWORD mask) override { m_voltageMask = mask; }
@@ -320,6 +325,7 @@ class C_KestrulInfoMgr final : public I_KestrulInfoMgr2 {
       m_optionalFunctionFlag = 0;
   int m_volumeMeterLEDOn = 1;
   int m_userTimerType = 0;
+  int m_unsavedValue = 0;  // never saved
   C_RandomRangeList m_randomRanges;
   C_CUStringList m_keyMatrixNames, m_directTriggerNames, m_outputPinNames;
   C_ValueNameList m_keyDebounce, m_triggerDebounce;

@@ -8,3 +8,12 @@ class I_KestrulInfoMgr2;
 // follow the source's counts, so a source with 0 keys empties the destination's key lists.
 void CopyScriptProjectInfo(const char* chipName, I_KestrulInfoMgr2* source, I_KestrulInfoMgr2* sourcePart6,
                            I_KestrulInfoMgr2* destination, I_KestrulInfoMgr2* destinationPart6, int userPins);
+
+class I_LumetraPinMapInfoMgr;
+class I_SynthLibConfigInfoMgr;
+
+// Every pin record and the six scalar settings of the light/IO pin map; the last setter's result.
+int CopyLumetraPinMap(I_LumetraPinMapInfoMgr* source, I_LumetraPinMapInfoMgr* destination);
+// The synthesis-library settings the pin pages carry between projects (formats per channel, sound,
+// LCD, RAM and touch-key thresholds); SPI, SIM pins, stack and touch-key pins stay as they were.
+void CopySynthLibConfig(I_SynthLibConfigInfoMgr* source, I_SynthLibConfigInfoMgr* destination);
