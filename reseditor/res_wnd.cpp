@@ -283,6 +283,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdShowInternal: ToggleShowFilter(0); return TRUE;
       case kCmdNscOff: SetNscLevel(0); return TRUE;
       case kCmdAutoRename: AutoRename(); return TRUE;
+      case kCmdModify: ModifySelection(); return TRUE;
       case kCmdNameFindReplace:
         if (m_manager && m_findReplace.m_hWnd) {
           m_findReplace.m_owner = m_hWnd;

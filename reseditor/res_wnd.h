@@ -191,6 +191,15 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   I_Resource* FindOrAddFile(const std::string& path, const std::vector<int>& existing);
   void ReportRefusedFiles(const std::vector<std::string>& refused);
   std::vector<std::string> ChooseFiles(const std::string& filter);
+  // Modify (32822): on the sound tab the first selected sound's file is replaced (another kind
+  // makes a new resource under the same id), on the LCD tab the selected image's file.
+  void ModifySelection();
+  void ModifySound();
+  void ReplaceImageFile();
+  // A single existing file chosen in "ResDir"; empty when cancelled.
+  std::string ChooseOneFile(const std::string& filter, const char* current);
+  // The checks of a replacing file: a resource name, no other resource's file; then "ResDir".
+  bool CheckReplacement(const std::string& path, I_Resource* r);
   // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
   void ExportResInfoReport();
   // Command 32825: plays the selected sound or equation, or shows the selected LCD image.

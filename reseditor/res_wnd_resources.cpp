@@ -277,7 +277,8 @@ void C_IDEResourceWndEx::OnLcdDoubleClick(int row, int column) {
     if (want == r->GetLocation()) return;
     r->SetLocation(want);
   } else {
-    return;  // replacing the image's file is not offered yet
+    ReplaceImageFile();
+    return;
   }
   MarkModified(1);
   RefreshLcdList();

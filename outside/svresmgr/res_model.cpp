@@ -289,6 +289,22 @@ class EquObj final : public I_Equation {
     return 1;
   }
   int GetEntryCount() override { return static_cast<int>(m_d.entries.size()); }
+  void ClearEntries() override {
+    m_d.entries.clear();
+    *m_changed = 1;
+  }
+  int RemoveEntry(int i) override {
+    if (i < 0 || static_cast<size_t>(i) >= m_d.entries.size()) return 0;
+    m_d.entries.erase(m_d.entries.begin() + i);
+    *m_changed = 1;
+    return 1;
+  }
+  int SetEntry(int i, const tagEquEntry* e) override {
+    if (!e || i < 0 || static_cast<size_t>(i) >= m_d.entries.size()) return 0;
+    m_d.entries[static_cast<size_t>(i)] = *e;
+    *m_changed = 1;
+    return 1;
+  }
   int GetId() override { return m_d.id; }
   void SetName(const char* n) override { m_d.name = n ? n : "", *m_changed = 1; }
   const char* GetName() override { return m_d.name.c_str(); }
@@ -331,11 +347,14 @@ struct ResModel::Impl {
       return nullptr;
     }
     I_Resource* Add(const void* params, const char* path) override {
-      if (!path) return nullptr;
-      ResourceData d;
       int next = 1;
       for (auto& r : i->res) next = std::max(next, r->D().id + 1);
-      d.id = next;
+      return AddWithId(next, params, path);
+    }
+    I_Resource* AddWithId(int id, const void* params, const char* path) override {
+      if (!path || id <= 0 || FindById(id)) return nullptr;
+      ResourceData d;
+      d.id = id;
       d.path = path;
       const char* dot = std::strrchr(path, '.');
       d.format = dot ? FormatOfExtension(dot) : 0;

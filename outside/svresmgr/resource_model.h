@@ -100,7 +100,7 @@ class I_ResList {
   virtual I_Resource* FindById(int id) = 0;                 // 2
   virtual I_Resource* Add(const void* params, const char* path) = 0;  // 3: null when refused
   virtual int Swap(int firstId, int secondId) = 0;          // 4: the two resources change places
-  CU_RESERVED_SLOT(05)
+  virtual I_Resource* AddWithId(int id, const void* params, const char* path) = 0;  // 5: null when the id is taken
   virtual int Remove(int id) = 0;                           // 6
   virtual I_Resource* Next() = 0;                           // 7: null at the end
   virtual void Reset() = 0;                                 // 8
@@ -126,9 +126,9 @@ class I_Equation {
   virtual int GetEntry(int index, tagEquEntry* out) = 0;  // 1: 0 outside the entries
   virtual int AddEntry(const tagEquEntry* entry) = 0;     // 2
   virtual int GetEntryCount() = 0;                        // 3
-  CU_RESERVED_SLOT(04)
-  CU_RESERVED_SLOT(05)
-  CU_RESERVED_SLOT(06)
+  virtual void ClearEntries() = 0;                        // 4
+  virtual int RemoveEntry(int index) = 0;                 // 5: 0 outside the entries
+  virtual int SetEntry(int index, const tagEquEntry* entry) = 0;  // 6: 0 outside the entries
   virtual int GetId() = 0;                                // 7
   CU_RESERVED_SLOT(08)
   virtual void SetName(const char* name) = 0;             // 9

@@ -1,0 +1,137 @@
+// Modify (32822): a sound's file replaced by another of the same or the other kind, and an LCD
+// image's file replaced.
+#include <strings.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "reseditor/res_wnd.h"
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string ExtensionOf(const std::string& path) {
+  size_t dot = path.find_last_of('.');
+  size_t cut = path.find_last_of("\\/");
+  if (dot == std::string::npos || (cut != std::string::npos && dot < cut)) return std::string();
+  return path.substr(dot);
+}
+
+bool HasExtension(C_CUStringList& list, const std::string& ext) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (const char* e = list.GetAt(i))
+      if (strcasecmp(e, ext.c_str()) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string C_IDEResourceWndEx::ChooseOneFile(const std::string& filter, const char* current) {
+  CWinApp* app = AfxGetApp();
+  std::string start = app ? static_cast<const char*>(app->GetProfileString("Settings", "ResDir", "")) : std::string();
+  CFileDialog dialog(TRUE, nullptr, current, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), this);
+  dialog.m_ofn.lpstrInitialDir = start.c_str();
+  if (dialog.DoModal() != IDOK) return std::string();
+  return static_cast<const char*>(dialog.GetPathName());
+}
+
+bool C_IDEResourceWndEx::CheckReplacement(const std::string& path, I_Resource* r) {
+  if (!IsValidResourceName(path.c_str(), 1)) {
+    ReportRefusedFiles({path});
+    return false;
+  }
+  I_Resource* owner = ResourceList()->Find(path.c_str());
+  // Find also matches the file name alone; only the same full path belongs to another resource.
+  if (owner && owner != r && strcasecmp(owner->GetFile()->GetPath(), path.c_str()) == 0) {
+    std::string text = "This files " + path + " conflict with existed resource.\nCannot replaced with it.";
+    ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Settings", "ResDir", FolderOf(path).c_str());
+  return true;
+}
+
+void C_IDEResourceWndEx::ModifySelection() {
+  if (m_activeTab == kTabLcd) ReplaceImageFile();
+  else if (m_activeTab == kTabSounds) ModifySound();
+}
+
+void C_IDEResourceWndEx::ModifySound() {
+  I_ResList* resources = ResourceList();
+  if (!resources || !m_soundList.m_hWnd) return;
+  POSITION pos = m_soundList.GetFirstSelectedItemPosition();
+  if (!pos) return;
+  I_Resource* r = resources->FindById(static_cast<int>(m_soundList.GetItemData(m_soundList.GetNextSelectedItem(pos))));
+  if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody)) return;
+  std::string path = ChooseOneFile(BuildSoundFileFilter(), r->GetFile()->GetPath());
+  if (path.empty() || !CheckReplacement(path, r)) return;
+  std::string ext = ExtensionOf(path);
+  int kind = HasExtension(m_soundExts, ext) ? kResSpeech : HasExtension(m_melodyExts, ext) ? kResMelody : 0;
+  if (!kind) return;
+  if (kind == r->GetKind()) {
+    r->GetFile()->SetPath(path.c_str());
+    int format = resources->GetFormatOfExtension(ext.c_str());
+    if (format != 0 && format != 1 && format != 2 && format != 38) r->GetFile()->SetFormat(format);
+    r->SetFlag(1, 0);
+    r->SetFlag(2, 0);
+  } else {
+    // The resource keeps its id (equations name it) and its place in the list.
+    std::vector<int> existing = ExistingResourceIds();
+    int id = r->GetId(), enabled = r->IsEnabled();
+    size_t place = std::find(existing.begin(), existing.end(), id) - existing.begin();
+    resources->Remove(id);
+    existing.erase(existing.begin() + static_cast<long>(place));
+    tagResAddParams params{kind, 0};
+    I_Resource* added = resources->AddWithId(id, &params, path.c_str());
+    if (!added) return;
+    added->SetEnabled(enabled);
+    added->SetFlag(1, 0);
+    added->SetFlag(2, 0);
+    ApplyDefaultFormat(added, existing);
+    // Added at the end: walked back to where the old one stood.
+    for (size_t k = existing.size(); k > place; --k) resources->Swap(id, existing[k - 1]);
+    if (I_EquList* equations = EquationListModel()) {
+      equations->Reset();
+      while (I_Equation* e = equations->Next())
+        for (int i = 0; i < e->GetEntryCount(); ++i) {
+          tagEquEntry entry{};
+          if (!e->GetEntry(i, &entry) || entry.resourceId != id) continue;
+          entry.channel = 0;
+          entry.rate = 0;
+          e->SetEntry(i, &entry);
+        }
+    }
+  }
+  AddResourceDirectory(path.c_str());
+  MarkModified(1);
+  RefreshSoundList();
+  RefreshEquationList();
+  RefreshDirectoryList();
+}
+
+void C_IDEResourceWndEx::ReplaceImageFile() {
+  I_ResList* resources = ResourceList();
+  if (!resources || !m_lcdList.m_hWnd) return;
+  POSITION pos = m_lcdList.GetFirstSelectedItemPosition();
+  if (!pos) return;
+  I_Resource* r = resources->FindById(static_cast<int>(m_lcdList.GetItemData(m_lcdList.GetNextSelectedItem(pos))));
+  if (!r) return;
+  std::string path = ChooseOneFile(BuildTabFileFilter(kTabLcd), nullptr);
+  if (path.empty() || !CheckReplacement(path, r)) return;
+  if (!HasExtension(m_lcdExts, ExtensionOf(path))) return;
+  r->GetFile()->SetPath(path.c_str());
+  r->GetFile()->SetFormat(130);
+  r->SetFlag(1, 0);
+  r->SetFlag(2, 0);
+  AddResourceDirectory(path.c_str());
+  MarkModified(1);
+  RefreshDirectoryList();
+  RefreshLcdList();
+}
