@@ -105,6 +105,7 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
 C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
   if (m_pWizard) static_cast<I_TessformWizard*>(m_pWizard)->Release();  // its first operation
+  m_pUidInfo.reset();
   if (m_pResourceMgr) m_pResourceMgr->Release();
   if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
   if (g_currentBuilder == this) g_currentBuilder = nullptr;
@@ -258,6 +259,7 @@ int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
   int result = C_BuildBase::LoadProjectOptions(store);
   if (result && !LoadFamilyOptions(store)) result = 0;
   m_chipCfgMgr.Bind(this);
+  ReplaceUidInfoMgr();
   LoadActiveFile(store);
   SetResourceManagerChip();
   if (result) LoadMemorySummary(store);

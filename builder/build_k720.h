@@ -11,6 +11,7 @@
 #include "builder/build_base.h"
 #include "builder/build_program_lmt.h"
 #include "builder/build_util.h"
+#include "builder/uid_info_mgr.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "project/build_options_k720.h"
 #include "project/kestrul_extend_info_mgr.h"
@@ -89,6 +90,11 @@ class C_BuildK720 final : public C_BuildBase {
   bool IsOptionFlag23Set();
   // The UID file of the active resource file.
   void GetUidFilePath(C_CUString& out);
+  // A new UID information manager for the statistics owner, the project settings and the output window.
+  void ReplaceUidInfoMgr();
+  // The UID files of the resource information to the shell, each as a file of the code node.
+  void ReportUidFiles(const char* uidPath);
+  std::unique_ptr<C_UIDInfoMgrK720> m_pUidInfo;
 
   // Generated sources.
   void GetKernelSourcePath(C_CUString& out);

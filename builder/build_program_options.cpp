@@ -170,6 +170,7 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
     ApplyIrAndSilenceDefaults(true);
     if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
   }
+  ReplaceUidInfoMgr();
   if (IsScriptProject()) GenerateWordColorFile();
   std::string settings = ProjectFolder() + "UserSettings.cfg";
   if (pfs::IsRegularFile(settings)) DeleteFile(settings.c_str());

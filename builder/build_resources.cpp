@@ -151,12 +151,15 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
   C_CUString uid;
   GetUidFilePath(uid);
   PostToMessageWindow(m_hOutputWnd, kOutputInfo, "Generating resource information ....", "", 0);
+  // The resource manager's change poll belongs to the resource editor, so the build does not take it.
+  if (m_pStatOwner) m_pStatOwner->FindSrcFileInfo(uid.GetString());
+  if (m_pResourceMgr && !m_pResourceMgr->IsModified() && m_pView) m_pView->IsRebuildPending();
   // 4. The resource-information output of the resource-file node.
   char resolved[MAX_PATH + 1] = {};
   ResolveSourcePath(m_pNode1, uid.GetString(), m_pNode1->GetOutputExtension(), resolved);
   if (generated) *generated = 1;
   PostToMessageWindow(m_hOutputWnd, kOutputInfo, FileNameAndExtOf(m_activeFile.GetString()).c_str(), "", 0);
-  if (m_pHost) m_pHost->CollectFile(m_activeFile.GetString());
+  if (m_pHost) m_pHost->CollectFile(m_activeFile.GetString(), m_pNode1->GetOutputExtension(), 5, 0);
   // 6. Search folders; the resource manager's folders go first, last one foremost.
   C_CUStringList search;
   if (m_pResourceMgr) {
@@ -297,6 +300,10 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
       if (out) out->Release();
     }
   }
+  // 12. The resource information carries no messages of its own.
+  if (m_pProject) m_pProject->RecordCounts(uid.GetString(), 0, 0);
+  // 13.
+  ReportUidFiles(uid.GetString());
   // 14.
   m_builtFlags |= 1;
   PostToMessageWindow(m_hOutputWnd, kOutputInfo,
@@ -386,7 +393,8 @@ void C_BuildK720::SyncResourceManager() {
     item->SetEnabled(0);
     item->SetFlag(1, 1);
   }
-  // The statistics keep no list of resources without events; the item's flag carries it.
+  // The no-event records stay: removing them (the statistics' operation 26) before the conversion, which
+  // is what fills the events, would take every resource out of the build. The item's flag carries it.
   I_PrjStatAudioEquInfoList* second = m_pStatOwner->GetAudioEquInfoList();
   for (int i = 0; second && i < second->GetCount(); ++i)
     if (I_PrjStatResUIDInfo* c = InfoOf(second->GetAt(i))) c->SetValue5(1);
@@ -785,6 +793,24 @@ void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
     I_PrjStatResInfo* first = entries->GetAt(0);
     if (!first || !snapshot->RemoveResInfo(first->GetName())) break;
   }
+  ReportMemoryUsage();
+}
+
+void C_BuildK720::ReplaceUidInfoMgr() {
+  m_pUidInfo.reset();
+  m_pUidInfo = std::make_unique<C_UIDInfoMgrK720>(m_pStatOwner, m_pSettings, m_hOutputWnd);
+}
+
+void C_BuildK720::ReportUidFiles(const char* uidPath) {
+  if (!m_pUidInfo || !m_pHost) return;
+  m_pUidInfo->ReadUidFiles(uidPath);
+  C_CUStringList files;
+  m_pUidInfo->GetList(&files);
+  // The suffix goes as a one-entry multi-string.
+  std::string suffix = m_pNode0 && m_pNode0->GetOutputExtension() ? m_pNode0->GetOutputExtension() : "";
+  suffix.push_back('\0');
+  int option = GetNodeOption(m_pNode0);
+  for (int i = 0; i < files.GetCount(); ++i) m_pHost->FileListNotice(files.GetAt(i), suffix.c_str(), 5, option);
 }
 
 void C_BuildK720::TotalResourceWords(int result) {

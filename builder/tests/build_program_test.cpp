@@ -51,6 +51,46 @@ TEST_F(ProgramOutputs, BuildSendsTheMemoryTableAndCopiesTheCheckList) {
   EXPECT_EQ(Lines().back(), "1 : Demo.bin - 0 error(s), 0 warning(s)");
 }
 
+// The memory check of the built target: a limit of one word rejects the image and the target goes;
+// a limit it fits keeps it.
+TEST_F(ProgramOutputs, MemoryCheckDecidesWhetherTheTargetStays) {
+  struct Case {
+    int limit;
+    bool kept;
+  } cases[] = {{1, false}, {1 << 20, true}, {0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    settings.targetKind = 1;
+    settings.memoryCheck = 1;
+    settings.memoryCheckValue = c.limit;
+    if (code->files.GetCount() == 0) AddSource("main.asm", "NOP\n");
+    if (!build) Start();
+    window.Clear();
+    int result = build->Build(1, 0);
+    char target[MAX_PATH + 1] = {};
+    build->GetTargetFileName(target);
+    auto log = Log(std::string(target) + ".bestromlog");
+    EXPECT_EQ(log["entry"], "MemoryAccessCheck");
+    EXPECT_EQ(log["value"], std::to_string(c.limit));
+    EXPECT_EQ(log["result"], c.kept ? "1" : "0");
+    EXPECT_EQ(pfs::IsRegularFile(target), c.kept);
+    std::string name = std::string(target).substr(std::string(target).find_last_of('/') + 1);
+    EXPECT_EQ(HasLine("3 : Error: " + name + ": can't be generated!"), !c.kept);
+    if (c.kept) EXPECT_EQ(result, 1);
+  }
+}
+
+TEST_F(ProgramOutputs, NoMemoryCheckWhenTheProjectAsksNone) {
+  settings.targetKind = 1;
+  AddSource("main.asm", "NOP\n");
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  char target[MAX_PATH + 1] = {};
+  build->GetTargetFileName(target);
+  EXPECT_TRUE(pfs::IsRegularFile(target));
+  EXPECT_FALSE(pfs::FileExists(std::string(target) + ".bestromlog"));
+}
+
 TEST_F(ProgramOutputs, BuildWritesTheLightIOSourceAndRamVarIni) {
   settings.targetKind = 1;
   AddSource("main.asm", "NOP\n");

@@ -177,6 +177,52 @@ TEST_F(ResourceBuild, ResourcesConvertedForTheManagersFigures) {
   // Without warnings: the resource keeps its own settings.
   EXPECT_FALSE(HasLine("2 : Warning: Resource (world.wav) auto adjusted NSC from \"Level3\" to \"Off\"")) << Dump();
   EXPECT_EQ(r->GetSettings()->IsNscOn(), 1);
+  // The memory table follows the new figures.
+  int tables = 0;
+  for (const auto& m : window.Messages())
+    if (m.message == kOutputRecordMessage && m.wParam == 22) ++tables;
+  EXPECT_EQ(tables, 1);
+}
+
+TEST_F(ResourceBuild, ResourceInformationTellsTheShellItsFiles) {
+  // The active file's UID file includes a second one; a third named in it is missing.
+  std::string uid = Write("Demo.uid", "; resource information\nINCLUDE \"more.uid\"\nINCLUDE \"gone.uid\"\n");
+  std::string more = Write("more.uid", "INCLUDE \"Demo.uid\"\n");
+  resources->outputExtension = ".rio";
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  // The active file is collected with the resource node's object suffix.
+  ASSERT_EQ(host.collectedFiles.size(), 1u);
+  EXPECT_EQ(host.collectedFiles[0].path, qres);
+  EXPECT_EQ(host.collectedFiles[0].suffix, ".rio");
+  EXPECT_EQ(host.collectedFiles[0].kind, 5);
+  EXPECT_EQ(host.collectedFiles[0].option, 0);
+  // The resource information is recorded without messages.
+  bool recorded = false;
+  for (const auto& c : project.counts)
+    if (c.source == uid && c.errors == 0 && c.warnings == 0) recorded = true;
+  EXPECT_TRUE(recorded);
+  // An unchanged resource manager: the workspace view is asked once.
+  EXPECT_EQ(view.rebuildPendingAsked, 1);
+  // Each UID file, once, as a file of the code node with its object suffix.
+  std::vector<std::string> files;
+  for (const auto& n : host.notices)
+    if (n.slot == 8 && n.kind == 5) {
+      EXPECT_EQ(n.settings, std::string(".oc\0\0", 5));
+      EXPECT_EQ(n.option, 0);
+      files.push_back(n.file);
+    }
+  EXPECT_EQ(files, (std::vector<std::string>{uid, more}));
+  auto log = Log(uid + ".uidlog");
+  EXPECT_EQ(log["entry"], "ListUidFiles");
+  EXPECT_EQ(log["result"], "2");
+}
+
+TEST_F(ResourceBuild, ResourceInformationWithoutUidFile) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  for (const auto& n : host.notices) EXPECT_FALSE(n.slot == 8 && n.kind == 5) << n.file;
+  EXPECT_EQ(Log(folder + "Demo.uid.uidlog")["result"], "-1");
 }
 
 TEST_F(ResourceBuild, VelocityLevelsOffWithoutPermission) {

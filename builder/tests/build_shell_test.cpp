@@ -5,6 +5,7 @@
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
 #include "outside/svresmgr/resource_mgr.h"
+#include "project/build_options_k720.h"
 
 namespace {
 
@@ -38,8 +39,13 @@ TEST_F(BuilderEntry, LoadsByNameAnswersOneAndInitializes) {
   EXPECT_EQ(build->GetInterface(4, &out), 0);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(build->GetGeneratedFiles(nullptr), 0);
-  // Bestrom.dll is not installed: the project settings hear 0 for the memory check.
-  EXPECT_EQ(settings.properties[1], 0);
+  // The memory-check module is installed.
+  EXPECT_EQ(settings.properties[1], 1);
+  // The build options start from their defaults, with the project file's name as output name.
+  auto* options = static_cast<C_BuildOptionsK720*>(build->GetBuildOptions());
+  EXPECT_STREQ(options->m_lnkOutFileName.GetString(), "Demo");
+  EXPECT_EQ(options->m_nSysClockFreq, 4096000);
+  EXPECT_EQ(options->m_bAsmListFile, 1);
 }
 
 TEST_F(BuilderEntry, OneLineOperations) {

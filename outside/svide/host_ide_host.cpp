@@ -61,8 +61,9 @@ int C_HostIDEHost::FileListNotice(const char* file, const char* settings, int ki
   return 1;
 }
 
-int C_HostIDEHost::CollectFile(const char* path) {
+int C_HostIDEHost::CollectFile(const char* path, const char* suffix, int kind, int option) {
   if (!path) return 0;
   collected.push_back(path);
+  collectedFiles.push_back({path, suffix ? suffix : "", kind, option});
   return 1;
 }

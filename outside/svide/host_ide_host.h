@@ -30,7 +30,7 @@ class C_HostIDEHost final : public svide::I_IDEHost {
   int MakeOutputPath(const char* name, const char* extension, char* buffer, int option) override;
   int OutputFilesNotice(const char* outputs, const char* settings, int kind, int option) override;
   int FileListNotice(const char* file, const char* settings, int kind, int option) override;
-  int CollectFile(const char* path) override;
+  int CollectFile(const char* path, const char* suffix, int kind, int option) override;
   I_ModuleStatInfoMgr* GetModuleStatOwner() override { return &statOwner; }
   void SetConfigurationFolder(const char* folder) override { configuration = folder ? folder : ""; }
 
@@ -55,5 +55,12 @@ class C_HostIDEHost final : public svide::I_IDEHost {
   C_ModuleStatInfoMgr statOwner;
   std::vector<Notice> notices;
   std::vector<std::string> collected;
+  struct Collected {
+    std::string path;
+    std::string suffix;
+    int kind;
+    int option;
+  };
+  std::vector<Collected> collectedFiles;  // every CollectFile call with its arguments
   int refuseNotices = 0;  // answer -1 to the notices
 };

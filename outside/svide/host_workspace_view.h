@@ -13,7 +13,10 @@ class C_HostWorkspaceView final : public svide::I_WorkspaceView {
   void Notice1(int v) override { notices.emplace_back(1, v); }
   void Notice5(int v) override { notices.emplace_back(5, v); }
   int IsBuildPending() override { return buildPending; }
-  int IsRebuildPending() override { return rebuildPending; }
+  int IsRebuildPending() override {
+    ++rebuildPendingAsked;
+    return rebuildPending;
+  }
   void Notice21(int v) override { notices.emplace_back(21, v); }
   int JoinsGroup1() override { return group1; }
   int JoinsGroup2() override { return group2; }
@@ -21,6 +24,7 @@ class C_HostWorkspaceView final : public svide::I_WorkspaceView {
   std::vector<std::pair<int, int>> notices;  // (slot, value)
   int buildPending = 0;
   int rebuildPending = 0;
+  int rebuildPendingAsked = 0;  // how often operation 17 was called
   int group1 = 0;
   int group2 = 0;
 };

@@ -76,7 +76,8 @@ class I_IDEHost {
   CU_RESERVED_SLOT(09)
   CU_RESERVED_SLOT(10)
   CU_RESERVED_SLOT(11)
-  virtual int CollectFile(const char* path) = 0;                 // 12
+  // 12: a file the build brings in, with its node's object suffix, a kind (5) and an option.
+  virtual int CollectFile(const char* path, const char* suffix, int kind, int option) = 0;
   virtual I_ModuleStatInfoMgr* GetModuleStatOwner() = 0;          // 13
   virtual void SetConfigurationFolder(const char* folder) = 0;    // 14
   virtual ~I_IDEHost() = default;
