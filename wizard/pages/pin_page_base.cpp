@@ -98,7 +98,7 @@ BEGIN_MESSAGE_MAP(C_TFWPinSelPropertyPageBase, C_IDEBaseTabDlg)
   ON_CBN_SELCHANGE(IDC_PINPAGE_MODE, OnModePinCountChanged)
   ON_CBN_SELCHANGE(IDC_PINPAGE_TRIGGER, OnDirectTriggerCountChanged)
   ON_CBN_SELCHANGE(IDC_PINPAGE_OUTPUT, OnOutputPinCountChanged)
-  ON_CBN_SELCHANGE(IDC_PINPAGE_KEYPAD_SIZE, OnKeypadSizeChanged)
+  ON_CBN_SELCHANGE(IDC_PINPAGE_KEYPAD_SIZE, OnKeypadSizeChosen)
   ON_CBN_SELCHANGE(IDC_PINPAGE_KEY_INPUT, OnKeyInputCountChanged)
   ON_CBN_SELCHANGE(IDC_PINPAGE_KEY_OUTPUT, OnKeyOutputCountChanged)
   ON_CBN_SELCHANGE(IDC_PINPAGE_KEY_DEBOUNCE, OnKeyDebounceChanged)
@@ -401,6 +401,11 @@ void C_TFWPinSelPropertyPageBase::RefillOutputPinCombo() {
 
 void C_TFWPinSelPropertyPageBase::GetKeypadSize(int* inputs, int* outputs) {
   if (m_pChipPorts && m_pChipPorts->HasKeypadSizeList()) {
+    if (m_unlistedKeypad && Exists(m_keypadSizeCombo) && m_keypadSizeCombo.GetCurSel() <= 0) {
+      if (inputs) *inputs = m_unlistedInputs;
+      if (outputs) *outputs = m_unlistedOutputs;
+      return;
+    }
     ReadKeypadSize(&m_keypadSizeCombo, inputs, outputs);
     return;
   }
@@ -437,6 +442,11 @@ void C_TFWPinSelPropertyPageBase::OnDirectTriggerCountChanged() {
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeypadSizeChanged() {}
+
+void C_TFWPinSelPropertyPageBase::OnKeypadSizeChosen() {
+  m_unlistedKeypad = false;  // the user's choice replaces a project size the list lacks
+  OnKeypadSizeChanged();
+}
 
 void C_TFWPinSelPropertyPageBase::OnKeyInputCountChanged() {
   RefillKeyOutputCombo();
@@ -524,8 +534,14 @@ void C_TFWPinSelPropertyPageBase::LoadFrom(I_ModuleStatInfoMgr* source, bool def
   RefillOutputPinCombo();
   SelectComboInt(&m_outputCombo, count(info ? info->GetOutputPinNum() : 0));
   // The keypad-size combo shows the project's matrix, so that the next store keeps it.
-  if (!defaults && info && m_pChipPorts && m_pChipPorts->HasKeypadSizeList())
-    SelectKeypadSize(&m_keypadSizeCombo, info->GetKeyMatrixInputPinNum(), info->GetKeyMatrixOutputPinNum());
+  // A size the list lacks is kept as the project has it until the user picks one.
+  m_unlistedKeypad = false;
+  if (!defaults && info && m_pChipPorts && m_pChipPorts->HasKeypadSizeList() &&
+      !SelectKeypadSize(&m_keypadSizeCombo, info->GetKeyMatrixInputPinNum(), info->GetKeyMatrixOutputPinNum())) {
+    m_unlistedKeypad = true;
+    m_unlistedInputs = info->GetKeyMatrixInputPinNum();
+    m_unlistedOutputs = info->GetKeyMatrixOutputPinNum();
+  }
   if (Exists(m_modeDebounceCombo) && m_modeDebounceCombo.GetCount() > 0) {
     int value = 0;
     const char* wanted = defaults || !info ? kDefaultDebounce : info->GetModePinDebounceTime(&value);
@@ -898,8 +914,10 @@ int C_TFWPinSelPropertyPageBase::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, i
     int inBit = 0, outBit = 0;
     m_pins.GetKeyMatrixPins(k, inName, &inBit, outName, &outBit);
     const unsigned long in = port(inName), out = port(outName);
+    const bool known = map.count(inName.GetString() ? inName.GetString() : "") &&
+                       map.count(outName.GetString() ? outName.GetString() : "");
     numbers.Add(static_cast<unsigned long>(k + 1));
-    keyPorts.Add(in && out ? (out << 16) + in : 0);
+    keyPorts.Add(known ? (out << 16) + in : 0);
     keyBits.Add((static_cast<unsigned long>(outBit) << 16) + static_cast<unsigned long>(inBit));
   }
   info->SetUserDefinedKeyMatrixInfo(&numbers, &keyPorts, &keyBits);

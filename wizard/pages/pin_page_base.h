@@ -186,6 +186,12 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   std::map<std::string, int>* m_pRegisterMap = nullptr;
   C_CUStringList m_keyInputPorts, m_keyOutputPorts, m_inputPorts, m_outputPorts, m_keyMatrixPorts;
   int m_initialised = 0;
+  // The project's key matrix when the chip's keypad-size list has no entry for it.
+  bool m_unlistedKeypad = false;
+  int m_unlistedInputs = 0, m_unlistedOutputs = 0;
+
+ private:
+  void OnKeypadSizeChosen();
 
   DECLARE_MESSAGE_MAP()
 };
