@@ -279,6 +279,7 @@ int C_BuildK720::CompileFile(const char* nodeName, const char* source) {
   }
   ResetCounts();
   GenerateResourceInfo(0, nullptr);
+  if (IsProgramProject() && !PrepareProgramSources(true)) return 0;
   SyncResourceManager();
   return C_BuildBase::CompileFile(nodeName, source);
 }
@@ -706,10 +707,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     }
   }
   if (script) SetResourceManagerChip();
-  // 6. The light/IO files and "RamVar.ini" of a program project.
-  if (program && !m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1))
-    return 0;
-  if (program && script) GenerateWordColorFile();
+  // 6. Templates, the light/IO files, "RamVar.ini" and the wizard's files of a program project.
+  if (program && !PrepareProgramSources(false)) return 0;
   // 7.
   char outputFolder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);

@@ -167,6 +167,20 @@ class C_BuildK720 final : public C_BuildBase {
   void SetSystemClock(int clock);
   bool IsK720CChip();
 
+  // Template refresh and the format wizard's steps (the wizard is reached through its service).
+  int RefreshTemplateFiles(int withMainScript, int runDialog, int dialogArgument);
+  int PrepareScriptBuild(int withMainScript, int runDialog, int dialogArgument);
+  int RunWizardGeneration();
+  // Step 6 of the build and the front of CompileFile; the wizard's own step fails only a compile.
+  int PrepareProgramSources(bool wizardMustSucceed);
+  void SettleWizardPages();
+  void CopyTemplateFiles(const char* projectFilePath);
+  // The wizard's option bits (part 256) into the mask-option buffer.
+  void CopyOptionBits();
+  bool ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos, C_CUStringList* codeGens);
+  bool GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names);
+  C_CUString m_libraryFile;
+
   // The keyword-colour file of a script project (nothing when "Qide.cfg" names no keyword files for the chip).
   void GenerateWordColorFile();
   bool FindKeywordFile(C_CUString& out, const char* section);

@@ -168,7 +168,10 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
     const unsigned char* mask = m_maskOption.GetBuffer();
     if (!IsK720CChip() && mask && !(mask[0] & 0x10)) SetSystemClock(kFixedClock);
     ApplyIrAndSilenceDefaults(true);
+    RefreshScriptInfo(1);
     if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
+    SettleWizardPages();
+    if (m_pSettings && m_pSettings->GetProjectType() == 0) CopyTemplateFiles(m_projectFile.GetString());
   }
   ReplaceUidInfoMgr();
   if (IsScriptProject()) GenerateWordColorFile();

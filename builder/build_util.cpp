@@ -8,6 +8,7 @@
 #include "base/module_helpers.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
+#include "wizard/service/tessform_wizard.h"
 
 namespace {
 
@@ -57,6 +58,35 @@ int C_BuildUtil::CopyTemplateFile(const char* templatePath, const char* targetPa
   if (!CopyFile(templatePath, targetPath, FALSE)) return 0;
   pfs::SetReadOnly(targetPath, false);
   return 1;
+}
+
+namespace {
+
+std::string JoinFolder(const char* folder, const char* name) {
+  std::string path = folder ? folder : "";
+  if (!path.empty() && path.back() != '/' && path.back() != '\\') path += "/";
+  return path + (name ? name : "");
+}
+
+}  // namespace
+
+bool C_BuildUtil::GenerateFromTemplates(void* wizard, I_ModuleStatInfoMgr* info, const char* templateFolder,
+                                        const char* projectFolder, I_CUStringList* names, C_CUStringList* out,
+                                        const char* caption, int ask) {
+  auto* service = static_cast<I_TessformWizard*>(wizard);
+  for (int i = 0; names && i < names->GetCount(); ++i) {
+    std::string source = JoinFolder(templateFolder, names->GetAt(i));
+    std::string target = JoinFolder(projectFolder, names->GetAt(i));
+    if (ask && pfs::IsRegularFile(target)) {
+      std::string text = "File '" + target + "' exists. Replace it?";
+      if (MessageBox(m_hOwner, text.c_str(), caption, MB_YESNO) == IDNO) continue;
+    }
+    if (!pfs::IsRegularFile(source)) return false;
+    if (!service || !service->GenerateFiles(info, source.c_str(), target.c_str(), 0)) return false;
+    pfs::SetReadOnly(target, false);
+    if (out) out->Add(target.c_str());
+  }
+  return true;
 }
 
 int C_BuildUtil::CountKsfFiles(svide::I_ProjectNode* node) {

@@ -32,6 +32,11 @@ class C_BuildUtil {
   // Nonzero on success; 1 without copying when the user keeps an existing target.
   int CopyTemplateFile(const char* templatePath, const char* targetPath, const char* caption);
   static int CountKsfFiles(svide::I_ProjectNode* node);
+  // Each name of the list from the template folder into the project folder through the wizard's
+  // generator (wizard operation 3); true when every name was generated or kept by the user.
+  bool GenerateFromTemplates(void* wizard, I_ModuleStatInfoMgr* info, const char* templateFolder,
+                             const char* projectFolder, I_CUStringList* names, C_CUStringList* out,
+                             const char* caption, int ask);
 
  private:
   HWND m_hOwner;

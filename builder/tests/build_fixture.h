@@ -45,9 +45,9 @@ class BuildFixture : public ::testing::Test {
     pfs::RemoveTree(folder);
   }
 
-  // Loads the builder by name and creates it for the build project.
+  // Loads the builder by name (or from a given path) and creates it for the build project.
   void Create() {
-    module = LoadLibrary("Build720.dll");
+    module = LoadLibrary(builderPath.empty() ? "Build720.dll" : builderPath.c_str());
     ASSERT_NE(module, nullptr);
     auto create = reinterpret_cast<PFN_CreateBuildInstance>(GetProcAddress(module, "CreateBuildInstance"));
     ASSERT_NE(create, nullptr);
@@ -120,4 +120,5 @@ class BuildFixture : public ::testing::Test {
   C_HostProjectFile projectFile;
   HMODULE module = nullptr;
   I_Build3* build = nullptr;
+  std::string builderPath;  // empty: "Build720.dll" beside the suite
 };

@@ -87,6 +87,9 @@ class I_ProjectNode {
   CU_RESERVED_SLOT(52)
   CU_RESERVED_SLOT(53)
   virtual int GetGroupExtensions(int group, I_CUStringList* list) = 0;       // 54: group 0 is the node's own kinds
+  // The node's own add-file and remove-file operations ((path, -1)); nonzero when done.
+  virtual int AddFile(const char* path, int position) = 0;                   // 55
+  virtual int RemoveFile(const char* path, int position) = 0;                // 56
   virtual ~I_ProjectNode() = default;
 };
 

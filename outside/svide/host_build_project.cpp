@@ -57,6 +57,24 @@ int C_HostProjectNode::HoldsFile(const char* path) {
   return 0;
 }
 
+int C_HostProjectNode::AddFile(const char* path, int) {
+  if (!path) return 0;
+  nodeAdded.emplace_back(path);
+  if (!HoldsFile(path)) files.Add(path);
+  return 1;
+}
+
+int C_HostProjectNode::RemoveFile(const char* path, int) {
+  if (!path) return 0;
+  nodeRemoved.emplace_back(path);
+  for (int i = 0; i < files.GetCount(); ++i)
+    if (pfs::SamePathNoCase(files.GetAt(i), path)) {
+      files.RemoveAt(i);
+      return 1;
+    }
+  return 0;
+}
+
 int C_HostProjectNode::GetGroupExtensions(int group, I_CUStringList* list) {
   auto it = groupExtensions.find(group);
   if (it == groupExtensions.end()) return 0;

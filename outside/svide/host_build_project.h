@@ -50,6 +50,9 @@ class C_HostProjectNode final : public svide::I_ProjectNode {
   int GetGroupOption(int) override { return 0; }
   I_CUStringList* GetGroupFiles(int) override { return &files; }
   int GetGroupExtensions(int group, I_CUStringList* list) override;
+  // Adds a path the node does not hold yet (compared without regard to case); every call is kept.
+  int AddFile(const char* path, int position) override;
+  int RemoveFile(const char* path, int position) override;
 
   // A multi-string from texts ("a\0b\0\0"); empty for none.
   static std::string MultiString(const std::vector<std::string>& texts);
@@ -64,6 +67,7 @@ class C_HostProjectNode final : public svide::I_ProjectNode {
   std::vector<std::string> libraryFolders;
   C_CUStringList files;
   C_CUStringList furtherFiles;
+  std::vector<std::string> nodeAdded, nodeRemoved;  // the node's own add-file and remove-file calls
   std::string uidPath;
   bool hasAssembler = false;
   bool hasLinker = false;

@@ -1,0 +1,211 @@
+// The format wizard's part in a program project: template refresh before a build, the wizard's own
+// generation step, its pages for a new project, and the chip's plain template copies.
+#include <strings.h>
+
+#include <cstring>
+#include <string>
+
+#include "builder/build_k720.h"
+#include "builder/build_strings.h"
+#include "platform/fs/fs.h"
+#include "platform/msg/msg.h"
+#include "platform/ui/window.h"
+#include "project/kestrul_info_mgr.h"
+#include "wizard/service/tessform_wizard.h"
+
+namespace {
+
+constexpr const char kWizardModule[] = "TFWizard720.dll";
+constexpr const char kWizardCaption[] = "K720 Builder";
+constexpr const char kMainScript[] = "Main.ksf";
+
+// Releases a service made for one step (through its own first operation).
+struct ServiceHolder {
+  explicit ServiceHolder(void* s) : service(static_cast<I_TessformWizard*>(s)) {}
+  ~ServiceHolder() {
+    if (service) service->Release();
+  }
+  ServiceHolder(const ServiceHolder&) = delete;
+  ServiceHolder& operator=(const ServiceHolder&) = delete;
+  I_TessformWizard* service;
+};
+
+}  // namespace
+
+void C_BuildK720::CopyOptionBits() {
+  void* part = nullptr;
+  if (!m_pStatOwner || !m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) || !part) return;
+  const unsigned char* bits = static_cast<I_KestrulExtendInfoMgr*>(part)->GetOptionBytes();
+  unsigned char* mask = m_maskOption.GetBuffer();
+  if (!bits || !mask || m_maskOption.GetSize() < 4) return;
+  if (IsQ720Family()) {
+    std::memcpy(mask, bits, 4);
+    return;
+  }
+  mask[0] = bits[0];
+  mask[1] = bits[1];
+  mask[2] = static_cast<unsigned char>((mask[2] & ~0x43) | (bits[2] & 0x43));
+  mask[3] = static_cast<unsigned char>((mask[3] & ~0x03) | (bits[3] & 0x03));
+}
+
+bool C_BuildK720::ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos,
+                                    C_CUStringList* codeGens) {
+  if (IsScriptProject()) {
+    C_CUStringList kernels;
+    return m_config.GetScriptTemplateFiles(m_chipName.GetString(), folder, files, infos, &kernels, codeGens);
+  }
+  return m_config.GetTemplateFiles(m_chipName.GetString(), folder, files, infos, codeGens);
+}
+
+// The template's "Main.ksf" is the project's own script under the project's name: the question
+// about replacing concerns that file, so a user's script is never replaced without a yes.
+bool C_BuildK720::GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names) {
+  std::string script = ReplaceExtension(m_projectFile.GetString(), ".ksf");
+  for (int i = 0; names && i < names->GetCount(); ++i) {
+    const char* name = names->GetAt(i);
+    C_CUStringList one;
+    one.Add(name);
+    C_CUStringList made;
+    if (strcasecmp(name, kMainScript) != 0) {
+      if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &one,
+                                        &made, kWizardCaption, 1))
+        return false;
+      for (int k = 0; k < made.GetCount(); ++k)
+        if (m_pNode0) m_pNode0->AddFile(made.GetAt(k), -1);
+      continue;
+    }
+    if (pfs::IsRegularFile(script)) {
+      std::string text = "File '" + script + "' exists. Replace it?";
+      if (MessageBox(m_hOutputWnd, text.c_str(), kWizardCaption, MB_YESNO) == IDNO) {
+        if (m_pNode0) m_pNode0->AddFile(script.c_str(), -1);
+        continue;
+      }
+    }
+    if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &one,
+                                      &made, kWizardCaption, 0))
+      return false;
+    for (int k = 0; k < made.GetCount(); ++k) {
+      if (!pfs::SamePathNoCase(made.GetAt(k), script) &&
+          !MoveFileEx(made.GetAt(k), script.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return false;
+      if (m_pNode0) m_pNode0->AddFile(script.c_str(), -1);
+    }
+  }
+  return true;
+}
+
+int C_BuildK720::RefreshTemplateFiles(int withMainScript, int runDialog, int dialogArgument) {
+  const unsigned char* mask = m_maskOption.GetBuffer();
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetMaskFlag(mask && !(mask[0] & 0x10) ? 1 : 0);
+  return PrepareScriptBuild(withMainScript, runDialog, dialogArgument);
+}
+
+int C_BuildK720::PrepareScriptBuild(int withMainScript, int runDialog, int dialogArgument) {
+  ServiceHolder holder(m_util.CreateService(kWizardModule, kWizardCaption));
+  I_TessformWizard* wizard = holder.service;
+  if (!wizard) return 0;
+  int result = 0;
+  [&] {
+    // The wizard sees the chip, the mask options and the clock as the builder holds them.
+    void* part = nullptr;
+    if (m_pStatOwner && m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
+      auto* extend = static_cast<I_KestrulExtendInfoMgr*>(part);
+      extend->SetChipName(m_chipName.GetString());
+      extend->SetMaskOption(0, m_maskOption.GetBuffer());
+    }
+    auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+    if (info) info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
+    if (!wizard->Initialize(m_hOutputWnd, m_chipName.GetString())) return;
+    wizard->SetFullMode(IsScriptProject() ? 1 : 0);
+    if (runDialog) {
+      int answer = withMainScript ? wizard->ShowFormatDialog(m_pStatOwner, dialogArgument, 0)
+                                  : wizard->ShowFormatDialogEx(m_pStatOwner, 0, dialogArgument, 0);
+      if (answer != 1) return;
+    }
+    CopyOptionBits();
+    if (info) m_buildOptions.m_nSysClockFreq = info->GetSystemClockFrequency();
+    C_CUString folder;
+    C_CUStringList files, infos, codeGens;
+    // A chip without a template group has nothing to generate.
+    if (!ReadTemplateGroup(folder, &files, &infos, &codeGens)) {
+      result = 1;
+      return;
+    }
+    if (withMainScript && IsScriptProject() && !GenerateMainScriptFiles(wizard, folder, &files)) return;
+    C_CUStringList made;
+    if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &infos,
+                                      &made, kWizardCaption, 0))
+      return;
+    for (int i = 0; withMainScript && m_pProject && i < made.GetCount(); ++i) m_pProject->AddFile(made.GetAt(i), -1, -1);
+    C_CUStringList configuration;
+    configuration.Add("Configuration.ini");
+    if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
+                                      &codeGens, nullptr, kWizardCaption, 0) ||
+        !m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
+                                      &configuration, nullptr, kWizardCaption, 0))
+      return;
+    C_CUString library;
+    const char* name = info ? info->GetSynthesisLibrary() : nullptr;
+    if (name && *name && m_config.GetLibraryFilePath(m_chipName.GetString(), name, library)) m_libraryFile = library;
+    if (m_hOutputWnd) SendMessage(m_hOutputWnd, WM_ACTIVATE, 1, 0);
+    result = 1;
+  }();
+  if (IsScriptProject()) GenerateWordColorFile();
+  return result;
+}
+
+int C_BuildK720::PrepareProgramSources(bool wizardMustSucceed) {
+  if (!RefreshTemplateFiles(0, 0, 1)) return 0;
+  if (!m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1)) return 0;
+  if (IsScriptProject()) GenerateWordColorFile();
+  return RunWizardGeneration() || !wizardMustSucceed ? 1 : 0;
+}
+
+// The wizard's generated sources (the group's code-generator list) into the project folder; each
+// one joins the project.
+int C_BuildK720::RunWizardGeneration() {
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) wizard = static_cast<I_TessformWizard*>(m_pWizard = m_util.CreateService(kWizardModule, kWizardCaption));
+  if (!wizard) return 0;
+  if (!wizard->Initialize(m_hOutputWnd, m_chipName.GetString())) return 0;
+  wizard->SetFullMode(IsScriptProject() ? 1 : 0);
+  C_CUString folder;
+  C_CUStringList files, infos, codeGens;
+  ReadTemplateGroup(folder, &files, &infos, &codeGens);
+  C_CUStringList made;
+  if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
+                                    &made, kWizardCaption, 0))
+    return 0;
+  for (int i = 0; m_pProject && i < made.GetCount(); ++i) m_pProject->AddFile(made.GetAt(i), -1, -1);
+  if (m_hOutputWnd) SendMessage(m_hOutputWnd, WM_ACTIVATE, 1, 0);
+  return 1;
+}
+
+// The pages made once inside a hidden window, so that the wizard settles the new project's
+// information, then closed again.
+void C_BuildK720::SettleWizardPages() {
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) return;
+  if (!wizard->Initialize(m_hOutputWnd, m_chipName.GetString())) return;
+  wizard->SetFullMode(IsScriptProject() ? 1 : 0);
+  HWND hidden = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND pages[4] = {};
+  char titles[kWizardTitleBufferSize] = {};
+  wizard->CreatePages(hidden, pages, titles, &m_ownStats, 1);
+  wizard->DestroyPages(0);
+  if (hidden) DestroyWindow(hidden);
+}
+
+void C_BuildK720::CopyTemplateFiles(const char* projectFilePath) {
+  C_CUString folder;
+  C_CUStringList files, infos, codeGens;
+  if (!m_config.GetTemplateFiles(m_chipName.GetString(), folder, &files, &infos, &codeGens)) return;
+  std::string source = folder.str();
+  if (!source.empty() && source.back() != '/' && source.back() != '\\') source += "/";
+  std::string target = FolderOf(projectFilePath);
+  for (int i = 0; i < files.GetCount(); ++i) {
+    std::string to = target + files.GetAt(i);
+    if (m_util.CopyTemplateFile((source + files.GetAt(i)).c_str(), to.c_str(), "B720.dll") && m_pNode0)
+      m_pNode0->AddFile(to.c_str(), -1);
+  }
+}

@@ -1,0 +1,165 @@
+// The format wizard's templates in program projects, through the shell stand-in: a copy of Build720
+// in a folder of its own, beside a configuration with a K720A050 template group.
+#include <cstring>
+#include <filesystem>
+
+#include "base/cu_ini_file.h"
+#include "base/messages.h"
+#include "builder/build_program_report.h"
+#include "builder/tests/build_fixture.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Build720 copied (a module of its own, so its configuration is the staged one); every other file of
+// the suite's folder is linked in.
+const std::string& StagedBuilderFolder() {
+  static struct Stage {
+    Stage() {
+      pfs::MakePrivateTempFolder("build720_stage_", path);
+      for (const auto& e : fs::directory_iterator(TOOLSET_BIN_DIR)) {
+        std::string name = e.path().filename().string();
+        if (name == "Build720.so" || name == "Build720.ini") continue;
+        fs::create_symlink(e.path(), fs::path(path) / name);
+      }
+      fs::copy_file(TOOLSET_BIN_DIR "/Build720.so", path + "/Build720.so");
+      fs::copy(TOOLSET_SOURCE_DIR "/builder/tests/testdata/staged", path, fs::copy_options::recursive);
+    }
+    ~Stage() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+    std::string path;
+  } stage;
+  return stage.path;
+}
+
+std::string Read(const std::string& path) {
+  std::string text;
+  pfs::ReadTextFile(path, text);
+  return text;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+  for (const std::string& s : list)
+    if (s == item) return true;
+  return false;
+}
+
+int32_t Int(const unsigned char* at) {
+  int32_t v;
+  std::memcpy(&v, at, 4);
+  return v;
+}
+
+class ProgramTemplates : public BuildFixture {
+ protected:
+  void SetUp() override {
+    BuildFixture::SetUp();
+    builderPath = StagedBuilderFolder() + "/Build720.dll";
+    settings.targetKind = 1;
+  }
+  // A program of 64 words: enough for the packer.
+  void Program() {
+    project.targetExtensions[0] = ".pck";
+    std::string nops;
+    for (int i = 0; i < 64; ++i) nops += "\tNOP\n";
+    AddSource("main.asm", nops);
+  }
+};
+
+TEST_F(ProgramTemplates, BuildGeneratesTheTemplateOutputsAndAssemblesTheKeyScan) {
+  AddSource("main.asm", "NOP\n");
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  // Markers expanded by the wizard's generator, each file counting its RAM from 0.
+  EXPECT_EQ(Read(folder + "ProjectInfo.inc"),
+            "; Project information of the K720 program\nINFO_RAM_A EQU 0\nINFO_RAM_B EQU 1\n");
+  EXPECT_EQ(Read(folder + "KeyScan.asm"), "; Key scan of the K720 program\nKS_STATUS EQU 0\n\tNOP\n");
+  EXPECT_EQ(Read(folder + "Configuration.ini"), "[Configuration]\nRamStart=0\n");
+  // The plain template files are for new projects only.
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "Startup.asm"));
+  EXPECT_TRUE(pfs::IsRegularFile(Out("KeyScan.obj")));
+  EXPECT_TRUE(Holds(project.added, folder + "KeyScan.asm"));
+  EXPECT_EQ(Lines().back(), "1 : Demo.bin - 0 error(s), 0 warning(s)");
+}
+
+TEST_F(ProgramTemplates, CompilingOneFilePreparesTheTemplatesFirst) {
+  std::string source = AddSource("main.asm", "NOP\n");
+  Start();
+  ASSERT_EQ(build->CompileFile("code", source.c_str()), 1);
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "KeyScan.asm"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "ProjectInfo.inc"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "RamVar.ini"));
+}
+
+TEST_F(ProgramTemplates, ChipTheWizardDoesNotKnowEndsTheBuildWithoutSummary) {
+  settings.chip = "K720Z999";
+  AddSource("main.asm", "NOP\n");
+  Start();
+  EXPECT_EQ(build->Build(0, 0), 0);
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "KeyScan.asm"));
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("error(s)"), std::string::npos) << line;
+}
+
+// The whole life of a K720A050 program in the shell with the chip's templates: new project, save,
+// load, build.
+TEST_F(ProgramTemplates, NewSaveLoadAndBuildGiveEveryOutput) {
+  Program();
+  settings.projectType = 0;
+  Start();
+  {
+    C_CUIniFile store(projectFile.path.c_str());
+    store.Load();
+    uihost::ScopedScript script;
+    uihost::answer_message_box(IDOK);
+    ASSERT_EQ(build->ApplyNewProjectDefaults(&store), 1);
+    EXPECT_TRUE(uihost::errors().empty());
+    ASSERT_EQ(build->SaveProjectOptions(&store), 1);
+    ASSERT_TRUE(store.Save());
+  }
+  // A new project of type 0 gets the chip's plain template files.
+  EXPECT_EQ(Read(folder + "Startup.asm"), "; Start-up code of a new K720 program\n\tNOP\n");
+  EXPECT_TRUE(code->HoldsFile((folder + "Startup.asm").c_str()));
+  EXPECT_EQ(settings.maskOptionSet, 1);
+  C_CUIniFile store(projectFile.path.c_str());
+  ASSERT_TRUE(store.Load());
+  ASSERT_EQ(build->LoadProjectOptions(&store), 1);
+  ASSERT_EQ(build->Build(1, 0), 1);
+  for (const std::string& f :
+       {folder + "RamVar.ini", folder + "LMT_SR.asm", folder + "KeyScan.asm", folder + "ProjectInfo.inc",
+        folder + "Configuration.ini", Out("Demo.pck"), Out("Demo.frm"), Out("Demo_EXT.frm"), Out("Demo.rpt"),
+        Out("ICEIOMap.ini"), Out("CheckList_K720AB.Doc"), Out("Startup.obj"), Out("KeyScan.obj")})
+    EXPECT_TRUE(pfs::IsRegularFile(f)) << f;
+  const unsigned char* table = nullptr;
+  for (const auto& m : window.Messages())
+    if (m.message == kOutputRecordMessage && m.wParam == kMemoryTableNotice)
+      table = reinterpret_cast<const unsigned char*>(m.lParam);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(Int(table), 26);
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
+}
+
+TEST_F(ProgramTemplates, NewProjectKeepsAUsersStartupWhenToldNo) {
+  settings.projectType = 0;
+  Write("Startup.asm", "; mine\n");
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  store.Load();
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);
+  uihost::answer_message_box(IDNO);
+  ASSERT_EQ(build->ApplyNewProjectDefaults(&store), 1);
+  auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "File '" + folder + "Startup.asm' exists. Replace it with template file?");
+  EXPECT_EQ(shown[1].caption, "B720.dll");
+  EXPECT_EQ(Read(folder + "Startup.asm"), "; mine\n");
+  // Kept, it still belongs to the project.
+  EXPECT_TRUE(code->HoldsFile((folder + "Startup.asm").c_str()));
+}
+
+}  // namespace

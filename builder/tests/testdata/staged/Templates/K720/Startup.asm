@@ -1,0 +1,2 @@
+; Start-up code of a new K720 program
+	NOP
