@@ -124,6 +124,16 @@ void CopyScriptProjectInfo(const char* chipName, I_KestrulInfoMgr2* s, I_Kestrul
   d->SetKSUsedRamSize(s->GetKSUsedRamSize());
   d->SetKSUsedStackSize(s->GetKSUsedStackSize());
   if (!s6 || !d6) return;
+  if (I_CUList<I_KeyEntryMapAction>* actions = s6->GetKeyEntryMapActionList())
+    for (int i = 0; i < actions->GetCount(); ++i)
+      if (I_KeyEntryMapAction* a = actions->GetAt(i)) d6->AddKeyEntryMapAction(a);
+  I_SvIROptionsExInfoMgr* irFrom = s6->GetIROptionsExInfo();
+  I_SvIROptionsExInfoMgr* irTo = d6->GetIROptionsExInfo();
+  if (irFrom && irTo) {
+    IROptionsExRecord record{};
+    irFrom->CopyTo(&record);
+    irTo->CopyFrom(&record);
+  }
   d6->SetKeyPadDetectDelay(s6->GetKeyPadDetectDelay());
   d6->SetScanDelayCount(s6->GetScanDelayCount());
 }

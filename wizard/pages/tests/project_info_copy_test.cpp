@@ -6,6 +6,8 @@
 #include "base/cu_element_list.h"
 #include "base/cu_string_list.h"
 #include "project/module_stat_info_mgr.h"
+#include "project/lumetra_pin_map_info_mgr.h"
+#include "project/synth_lib_config_info_mgr.h"
 
 namespace {
 
@@ -99,4 +101,80 @@ TEST(ProjectInfoCopy, WithoutUserPinsTheDestinationKeepsItsOwn) {
   int key = 0, value = 0;
   EXPECT_FALSE(d.GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
   EXPECT_EQ(d.GetKeyMatrixDebounceTime(0, &value), nullptr);
+}
+
+TEST(ProjectInfoCopy, KeyActionsIrOptionsAndTheUnsavedValueTravel) {
+  C_ModuleStatInfoMgr from, to;
+  C_KestrulInfoMgr& s = from.KestrulInfo();
+  C_KestrulInfoMgr& d = to.KestrulInfo();
+  C_KeyEntryMapAction action;
+  action.SetKeyEntry("KEY1");
+  action.SetAction("PlaySong");
+  s.AddKeyEntryMapAction(&action);
+  IROptionsExRecord record{};
+  record.carrierFreq = 38000;
+  record.txPort = 1;
+  record.rxPin = 3;
+  s.GetIROptionsExInfo()->CopyFrom(&record);
+  s.SetUnsavedValue(1);
+  s.SetScanDelayCount(7);
+  CopyScriptProjectInfo("K720R224", &s, &s, &d, &d, 1);
+  ASSERT_EQ(d.GetKeyEntryMapActionList()->GetCount(), 1);
+  EXPECT_STREQ(d.GetKeyEntryMapActionList()->GetAt(0)->GetAction(), "PlaySong");
+  IROptionsExRecord copied{};
+  d.GetIROptionsExInfo()->CopyTo(&copied);
+  EXPECT_EQ(copied.carrierFreq, 38000);
+  EXPECT_EQ(copied.txPort, 1);
+  EXPECT_EQ(copied.rxPin, 3);
+  EXPECT_EQ(d.GetUnsavedValue(), 1);
+  EXPECT_EQ(d.GetScanDelayCount(), 7);
+}
+
+TEST(ProjectInfoCopy, LightIoPinMapAndSynthesisSettings) {
+  C_ModuleStatInfoMgr from, to;
+  void* p = nullptr;
+  from.QueryPart(kPartLumetraPinMap, &p);
+  auto* sm = static_cast<I_LumetraPinMapInfoMgr*>(p);
+  to.QueryPart(kPartLumetraPinMap, &p);
+  auto* dm = static_cast<I_LumetraPinMapInfoMgr*>(p);
+  WORD port = 0;
+  BYTE bit = 0, pwm = 0, stop = 0, keep = 0;
+  int64_t multi = 0;
+  tagLumetraPinCurveInfo curve = *sm->GetPinMap(31, &port, &bit, &pwm, &stop, &keep, &multi);
+  curve.xResolution = 12;
+  ASSERT_EQ(sm->SetPinMap(31, 2, 5, 2, 1, 1, 0x100000001LL, &curve), 1);
+  sm->SetPinConvert(31, 1);
+  sm->SetConvertMethod(2);
+  sm->SetUsedRAMSize(300);
+  CopyLumetraPinMap(sm, dm);
+  EXPECT_EQ(dm->GetPinMap(31, &port, &bit, &pwm, &stop, &keep, &multi)->xResolution, 12);
+  EXPECT_EQ(port, 2);
+  EXPECT_EQ(bit, 5);
+  EXPECT_EQ(pwm, 2);
+  EXPECT_EQ(multi, 0x100000001LL);
+  EXPECT_EQ(dm->GetPinConvert(31), 1);
+  EXPECT_EQ(dm->GetConvertMethod(), 2);
+  EXPECT_EQ(dm->GetUsedRAMSize(), 300);
+
+  from.QueryPart(kPartSynthLibConfig, &p);
+  auto* sl = static_cast<I_SynthLibConfigInfoMgr*>(p);
+  to.QueryPart(kPartSynthLibConfig, &p);
+  auto* dl = static_cast<I_SynthLibConfigInfoMgr*>(p);
+  sl->SetChannelNum(2);
+  sl->AddSpeechFormat(1, static_cast<E_ResType>(59));
+  dl->SetChannelNum(2);
+  dl->AddSpeechFormat(1, static_cast<E_ResType>(3));
+  sl->SetEVOSR(12800);
+  sl->SetSpeechDBAdjustmentValue(3.0);
+  sl->SetTouchKeyThreshold(23, 77, 0);
+  sl->SetEnableStdSPI(1);
+  CopySynthLibConfig(sl, dl);
+  ASSERT_EQ(dl->GetSpeechFormats(1)->GetCount(), 1);
+  E_ResType f{};
+  dl->GetSpeechFormats(1)->GetAt(0, &f);
+  EXPECT_EQ(static_cast<int>(f), 59);
+  EXPECT_EQ(dl->GetEVOSR(), 12800);
+  EXPECT_DOUBLE_EQ(dl->GetSpeechDBAdjustmentValue(), 3.0);
+  EXPECT_EQ(dl->GetTouchKeyThreshold(23, 0), 77);
+  EXPECT_EQ(dl->GetEnableStdSPI(), 0);  // not carried
 }
