@@ -80,6 +80,18 @@ class I_PinSettingAccessor {
   virtual int GetAudioOutput() = 0;
   virtual void SetSystemClock(int hz) = 0;
   virtual int GetSystemClock() = 0;
+  // What the simulation keeps with the document: each pin's LED colour mode (0 red .. 5 sky blue),
+  // the change-all-LEDs flag and the 0-based pins that drive red, green and blue of the colour flyer.
+  virtual int GetLedColor(int pin) = 0;
+  virtual void SetLedColor(int pin, int mode) = 0;
+  virtual int GetChangeAllLeds() = 0;
+  virtual void SetChangeAllLeds(int flag) = 0;
+  virtual int GetRedPin() = 0;
+  virtual void SetRedPin(int pin) = 0;
+  virtual int GetGreenPin() = 0;
+  virtual void SetGreenPin(int pin) = 0;
+  virtual int GetBluePin() = 0;
+  virtual void SetBluePin(int pin) = 0;
 
  protected:
   virtual ~I_PinSettingAccessor() = default;
@@ -94,6 +106,8 @@ class I_PinPropertySetting {
  protected:
   virtual ~I_PinPropertySetting() = default;
 };
+
+class I_EmulatorMgrEx;
 
 // The emulator manager (made by the module's CreateServiceInstance with kind 1 or 2).
 class I_EmulatorMgr {
@@ -117,10 +131,27 @@ class I_EmulatorMgr {
   virtual void Reset(int mode, void* argument) = 0;
   // The pin property-setting object, or null (then no "LMTW" or "MIOW" chunk is written or read).
   virtual I_PinPropertySetting* GetPropertySetting() = 0;
+  // The extended interface, or null: an explicit query, since a type check across modules is not reliable.
+  virtual I_EmulatorMgrEx* QueryEmulatorMgrEx() { return nullptr; }
 
  protected:
   virtual ~I_EmulatorMgr() = default;
 };
+
+// The manager's chip item binding.
+class I_EmulatorMgrEx : public I_EmulatorMgr {
+ public:
+  // The bound chip item name (empty when none; never null).
+  virtual const char* GetChipItemName() = 0;
+  virtual void SetChipItemName(const char* name) = 0;
+  // Asked before a chip item is bound while the name is empty; 0 stops the binding.
+  virtual int CanBindChipItem() = 0;
+
+ protected:
+  ~I_EmulatorMgrEx() override = default;
+};
+
+inline I_EmulatorMgrEx* EmulatorMgrEx(I_EmulatorMgr* mgr) { return mgr ? mgr->QueryEmulatorMgrEx() : nullptr; }
 
 // Sub-objects of the emulator's chip object.
 #define LMT_CHIP_PIN_SETTINGS_ID 8

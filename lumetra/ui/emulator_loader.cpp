@@ -3,8 +3,11 @@
 
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/m0_emulation_player.h"
+#include "lumetra/ui/tf_emulation_player.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
@@ -32,14 +35,40 @@ HWND FrameHandle(I_LumetraView* view) {
 
 }  // namespace
 
+C_EmuLoader::~C_EmuLoader() { ReleasePlayer(); }
+
+void C_EmuLoader::ReleasePlayer() {
+  if (m_pPlayer) m_pPlayer->Destroy();
+  m_pPlayer = nullptr;
+}
+
+int C_EmuLoader::RunEmulation() {
+  ReleasePlayer();
+  m_pPlayer = MakePlayer();
+  {
+    CFrameWnd* frame = m_pView ? m_pView->GetTopLevelFrame() : nullptr;
+    C_EmulationDlg dlg(m_pPlayer, frame);
+    dlg.DoModal();
+  }
+  ReleasePlayer();
+  return 1;
+}
+
+int C_EmuLoader::ShowLibSettings() {
+  I_FWLibConfig* config = GetLibConfig();
+  return config ? config->ShowSettingDialog() : 0;
+}
+
 C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
-    : m_hModule(module), m_pMgr(mgr), m_pView(view) {
+    : C_EmuLoader(view), m_hModule(module), m_pMgr(mgr) {
   if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
   std::string folder;
   if (pfs::MakePrivateTempFolder("lmt", folder)) m_strWorkFolder = folder;
 }
 
 C_M0EmuLoader::~C_M0EmuLoader() {
+  // The player ends its session through the manager: it goes first.
+  ReleasePlayer();
   delete m_pLibConfig;
   if (m_pMgr) m_pMgr->Release();
   if (m_hModule) FreeLibrary(m_hModule);
@@ -61,19 +90,39 @@ I_FWLibConfig* C_M0EmuLoader::GetLibConfig() {
   return m_pLibConfig;
 }
 
+const char* C_M0EmuLoader::GetChipItemName() {
+  if (I_EmulatorMgrEx* ex = EmulatorMgrEx(m_pMgr)) {
+    const char* name = ex->GetChipItemName();
+    return name && *name ? name : nullptr;
+  }
+  return m_strChipItem.empty() ? nullptr : m_strChipItem.c_str();
+}
+
 int C_M0EmuLoader::SetChipItemName(const char* name) {
   m_strChipItem = name ? name : "";
+  if (I_EmulatorMgrEx* ex = EmulatorMgrEx(m_pMgr)) ex->SetChipItemName(m_strChipItem.c_str());
   return 1;
 }
 
+std::string C_M0EmuLoader::GetProgramFolder() const {
+  return m_strModuleFolder.empty() ? sys::ProgramFolder() : m_strModuleFolder;
+}
+
+I_EmulationPlayer* C_M0EmuLoader::MakePlayer() { return new C_M0EmulationPlayer(this, m_strWorkFolder); }
+
+I_EmulationPlayer* C_TFEmuLoader::MakePlayer() {
+  return new C_TFEmulationPlayer(m_strProjectFile, m_strWorkFolder, this);
+}
+
 C_TFEmuLoader::C_TFEmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& programFolder)
-    : m_hModule(module), m_pMgr(mgr), m_pView(view), m_strProgramFolder(programFolder) {
+    : C_EmuLoader(view), m_hModule(module), m_pMgr(mgr), m_strProgramFolder(programFolder) {
   // Made atomically under an unguessable name and owner-only, so nobody can slip a link in its place.
   std::string folder;
   if (pfs::MakePrivateTempFolder("lmtemu", folder)) m_strWorkFolder = folder;
 }
 
 C_TFEmuLoader::~C_TFEmuLoader() {
+  ReleasePlayer();
   delete m_pLibConfig;
   if (m_pMgr) m_pMgr->Release();
   if (m_hModule) FreeLibrary(m_hModule);

@@ -8,6 +8,7 @@
 #include "lumetra/model/view_services.h"
 
 class I_LumetraView;
+class I_EmulationPlayer;
 class C_M0FWLibCfg;
 class C_TFFWLibCfg;
 
@@ -23,12 +24,26 @@ class C_EmuLoader : public I_EmulatorLoader, protected I_EmulatorLoaderState {
   virtual const char* GetModuleFolder() = 0;
   // The loader's work folder (empty when none).
   virtual const std::string& GetWorkFolder() const = 0;
+  // Where "ChipProperty.cfg" and the other configuration files beside the module are.
+  virtual std::string GetProgramFolder() const = 0;
+  // The player of the emulation dialog while it is open, else null.
+  I_EmulationPlayer* GetPlayer() { return m_pPlayer; }
+  I_LumetraView* GetView() { return m_pView; }
+  // Runs the emulation dialog modally with a new player of this loader's way; 1.
+  int RunEmulation();
+  // The library configuration's setting dialog; 0 without a configuration.
+  int ShowLibSettings();
 
  protected:
-  ~C_EmuLoader() override = default;
+  explicit C_EmuLoader(I_LumetraView* view) : m_pView(view) {}
+  ~C_EmuLoader() override;
+  virtual I_EmulationPlayer* MakePlayer() = 0;
   void Reset() override {}
   int GetPinCount() override { return LMT_DEFAULT_PIN_COUNT; }
+  void ReleasePlayer();
   std::string m_strDocument;
+  I_LumetraView* m_pView;
+  I_EmulationPlayer* m_pPlayer = nullptr;
 };
 
 class C_M0EmuLoader final : public C_EmuLoader {
@@ -38,19 +53,22 @@ class C_M0EmuLoader final : public C_EmuLoader {
   // Binds the manager to the view's frame with the chip item; nonzero when a chip item is bound.
   int Initialize(const char* chipItem) override;
   I_EmulatorMgr* GetEmulatorMgr() override { return m_pMgr; }
-  const char* GetChipItemName() override { return m_strChipItem.empty() ? nullptr : m_strChipItem.c_str(); }
+  // The manager's chip item name (extended interface); without it, the name this loader was given.
+  const char* GetChipItemName() override;
+  // Remembers the name and hands it to the manager (extended interface).
   int SetChipItemName(const char* name) override;
   const char* GetModuleFolder() override { return m_strModuleFolder.empty() ? nullptr : m_strModuleFolder.c_str(); }
   const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
+  std::string GetProgramFolder() const override;
   // Only with a chip item name; made on first use.
   I_FWLibConfig* GetLibConfig() override;
 
  private:
   ~C_M0EmuLoader() override;
+  I_EmulationPlayer* MakePlayer() override;
 
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
-  I_LumetraView* m_pView;
   C_M0FWLibCfg* m_pLibConfig = nullptr;
   std::string m_strWorkFolder;
   std::string m_strChipItem;
@@ -70,17 +88,18 @@ class C_TFEmuLoader final : public C_EmuLoader {
   int SetChipItemName(const char*) override { return 1; }
   const char* GetModuleFolder() override { return nullptr; }
   const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
+  std::string GetProgramFolder() const override { return m_strProgramFolder; }
   const std::string& GetProjectFile() const { return m_strProjectFile; }
   I_FWLibConfig* GetLibConfig() override;
 
  private:
   ~C_TFEmuLoader() override;
+  I_EmulationPlayer* MakePlayer() override;
   int CopyDemoProject();
   int StampProject();
 
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
-  I_LumetraView* m_pView;
   C_TFFWLibCfg* m_pLibConfig = nullptr;
   int m_bInitialized = 0;
   std::string m_strProjectFile;

@@ -3,10 +3,6 @@
 
 #include <strings.h>
 
-#include <atomic>
-#include <chrono>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "base/chip_info_interfaces.h"
@@ -20,6 +16,7 @@
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
+#include "lumetra/ui/worker_pump.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 #include "platform/module/module.h"
@@ -229,26 +226,10 @@ int C_TFFWLibCfg::DecodeBinary(I_PCMData** out) {
 
 int C_TFFWLibCfg::GetPCMData(I_PCMData** out) {
   // The conversion saves the document and may take a while: off the window thread, which keeps
-  // handling its messages and idle work in 2 ms slices meanwhile.
-  std::atomic<int> converted{0};
-  std::atomic<bool> done{false};
-  try {
-    std::thread worker([&] {
-      converted = ConvertToBinary();
-      done = true;
-    });
-    while (!done) {
-      MSG msg;
-      while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-        if (!AfxPumpMessage()) break;
-      if (CWinApp* app = AfxGetApp()) app->OnIdle(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    worker.join();
-    if (!converted) return 0;
-  } catch (const std::system_error&) {
-    // No thread: the conversion is skipped.
-  }
+  // handling its messages and idle work meanwhile. Without a worker nothing was converted, and the
+  // binary left from an earlier run must not be decoded as if it were this document.
+  auto convert = [](void* self) -> DWORD { return static_cast<C_TFFWLibCfg*>(self)->ConvertToBinary() ? 1 : 0; };
+  if (!RunWorkerPumping(convert, this)) return 0;
   return DecodeBinary(out);
 }
 

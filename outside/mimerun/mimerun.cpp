@@ -1,14 +1,20 @@
 // Stand-in of the emulator module Mimerun.dll: CreateServiceInstance (kinds 1 and 2) gives an emulator
 // manager whose property-setting object hands out a pin-setting accessor with a fixed initial set-up.
 // Every call is appended to the file named by $MIMERUN_LOG when it is set; $MIMERUN_KINDS (a list of
-// digits, e.g. "2") limits the service kinds that give a manager.
+// digits, e.g. "2") limits the service kinds that give a manager. Tests steer the rest:
+// $MIMERUN_FAIL lists operations that fail (e.g. "ConvertFile,Download"); $MIMERUN_MISMATCH makes the
+// property check report a mismatch and $MIMERUN_PROPERTY_CHANGE the property dialog a change;
+// $MIMERUN_BIND_CHIP is the chip item CanBindChipItem binds; $MIMERUN_DELAY_MS slows conversion,
+// build and download; $MIMERUN_NO_EX hides the extended interface.
 #include <array>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lumetra/model/emulator_interfaces.h"
@@ -29,6 +35,25 @@ void Log(const char* format, ...) {
   va_end(args);
   std::fputc('\n', f);
   std::fclose(f);
+}
+
+bool Fails(const char* operation) {
+  const char* list = std::getenv("MIMERUN_FAIL");
+  if (!list || !*list) return false;
+  const std::string all = std::string(",") + list + ",";
+  return all.find(std::string(",") + operation + ",") != std::string::npos;
+}
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v && std::strcmp(v, "0") != 0;
+}
+
+// The target's work takes a while when a test asks for it.
+void Work() {
+  const char* v = std::getenv("MIMERUN_DELAY_MS");
+  const int ms = v ? std::atoi(v) : 0;
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 struct Pin {
@@ -86,6 +111,38 @@ class Accessor final : public I_PinSettingAccessor {
     m_format = 33;
     m_output = 0;
     m_clock = 0;
+    m_leds.fill(0);
+    m_changeAll = 0;
+    m_red = 0;
+    m_green = 1;
+    m_blue = 2;
+  }
+
+  int GetLedColor(int pin) override { return Valid(pin) ? m_leds[static_cast<size_t>(pin)] : 0; }
+  void SetLedColor(int pin, int mode) override {
+    if (!Valid(pin)) return;
+    Log("SetLedColor %d %d", pin, mode);
+    m_leds[static_cast<size_t>(pin)] = mode;
+  }
+  int GetChangeAllLeds() override { return m_changeAll; }
+  void SetChangeAllLeds(int flag) override {
+    Log("SetChangeAllLeds %d", flag);
+    m_changeAll = flag;
+  }
+  int GetRedPin() override { return m_red; }
+  void SetRedPin(int pin) override {
+    Log("SetRedPin %d", pin);
+    m_red = pin;
+  }
+  int GetGreenPin() override { return m_green; }
+  void SetGreenPin(int pin) override {
+    Log("SetGreenPin %d", pin);
+    m_green = pin;
+  }
+  int GetBluePin() override { return m_blue; }
+  void SetBluePin(int pin) override {
+    Log("SetBluePin %d", pin);
+    m_blue = pin;
   }
 
   void SetLoopOption(int value) override {
@@ -232,6 +289,8 @@ class Accessor final : public I_PinSettingAccessor {
   DWORD m_trailer32 = 0;
   BYTE m_trailerBytes[4] = {0, 0, 0, 0};
   int m_loop = 0, m_format = 33, m_output = 0, m_clock = 0;
+  std::array<int, LMT_EMULATOR_PIN_COUNT> m_leds{};
+  int m_changeAll = 0, m_red = 0, m_green = 1, m_blue = 2;
 };
 
 class PinMap final : public I_EmulatorPinMap {
@@ -289,7 +348,7 @@ class PropertySetting final : public I_PinPropertySetting {
   Accessor m_accessor;
 };
 
-class Manager final : public I_EmulatorMgr {
+class Manager final : public I_EmulatorMgrEx {
  public:
   explicit Manager(int kind) : m_kind(kind) {}
   void Release() override {
@@ -298,35 +357,39 @@ class Manager final : public I_EmulatorMgr {
   }
   int Initialize(HWND, const char* chipItemName) override {
     Log("Initialize %s", chipItemName ? chipItemName : "(null)");
-    m_chip = chipItemName ? chipItemName : "";
+    if (Fails("Initialize")) return 0;
+    if (chipItemName) m_chip = chipItemName;
     return 1;
   }
   void FinishSession() override { Log("FinishSession"); }
   int ConvertFile(const char* wioPath, int a, int b) override {
     Log("ConvertFile %s %d %d", wioPath ? wioPath : "", a, b);
-    return wioPath != nullptr;
+    Work();
+    return wioPath != nullptr && !Fails("ConvertFile");
   }
   int ClearDownload() override {
     Log("ClearDownload");
-    return 1;
+    return Fails("ClearDownload") ? 0 : 1;
   }
   int OpenProject(const char* projectPath) override {
     Log("OpenProject %s", projectPath ? projectPath : "");
-    return projectPath != nullptr;
+    return projectPath != nullptr && !Fails("OpenProject");
   }
   void BeginProjectUpdate() override { Log("BeginProjectUpdate"); }
   int BuildProject() override {
     Log("BuildProject");
-    return 1;
+    Work();
+    return Fails("BuildProject") ? 0 : 1;
   }
   int Download(const char* connection) override {
     Log("Download %s", connection ? connection : "");
-    return 1;
+    Work();
+    return Fails("Download") ? 0 : 1;
   }
   int CheckPropertySetting(int mode, int* mismatch) override {
     Log("CheckPropertySetting %d", mode);
-    if (mismatch) *mismatch = 0;
-    return 0;
+    if (mismatch) *mismatch = mode == 0 && Set("MIMERUN_MISMATCH") ? 1 : 0;
+    return mode == 1 && Set("MIMERUN_PROPERTY_CHANGE") ? 1 : 0;
   }
   void GetChipObject(void** out) override {
     Log("GetChipObject");
@@ -336,11 +399,26 @@ class Manager final : public I_EmulatorMgr {
   void PauseTarget() override { Log("PauseTarget"); }
   int StopTarget() override {
     Log("StopTarget");
-    return 1;
+    return Fails("StopTarget") ? 0 : 1;
   }
   void PlayTarget() override { Log("PlayTarget"); }
   void Reset(int mode, void* argument) override { Log("Reset %d %s", mode, argument ? "arg" : "none"); }
   I_PinPropertySetting* GetPropertySetting() override { return &m_setting; }
+  I_EmulatorMgrEx* QueryEmulatorMgrEx() override { return Set("MIMERUN_NO_EX") ? nullptr : this; }
+
+  const char* GetChipItemName() override { return m_chip.c_str(); }
+  void SetChipItemName(const char* name) override {
+    Log("SetChipItemName %s", name ? name : "(null)");
+    m_chip = name ? name : "";
+  }
+  // Where the module would let the user pick a chip item: the test names it.
+  int CanBindChipItem() override {
+    Log("CanBindChipItem");
+    if (Fails("CanBindChipItem")) return 0;
+    const char* chip = std::getenv("MIMERUN_BIND_CHIP");
+    if (chip && *chip) m_chip = chip;
+    return 1;
+  }
 
  private:
   ~Manager() override = default;
