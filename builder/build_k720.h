@@ -179,7 +179,11 @@ class C_BuildK720 final : public C_BuildBase {
   void CopyOptionBits();
   bool ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos, C_CUStringList* codeGens);
   bool GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names);
+  // New-project files from the chip's templates, then RamVar, the wizard's files and keyword colours.
+  int GenerateNewProjectFiles();
+  int RefreshScriptInfo(intptr_t fullMode) override;
   C_CUString m_libraryFile;
+  int m_fullMode = 0;  // the argument of the last RefreshScriptInfo
 
   // The keyword-colour file of a script project (nothing when "Qide.cfg" names no keyword files for the chip).
   void GenerateWordColorFile();

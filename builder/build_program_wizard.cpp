@@ -57,16 +57,16 @@ bool C_BuildK720::ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C
   return m_config.GetTemplateFiles(m_chipName.GetString(), folder, files, infos, codeGens);
 }
 
-// The template's "Main.ksf" is the project's own script under the project's name: the question
-// about replacing concerns that file, so a user's script is never replaced without a yes.
+// The template's "Main.ksf" is the project's own script under the project's name. It is generated
+// straight to that file, and only after a yes when the file is there: a user's script is never
+// replaced without a question about it (nor is a file of the user's named "Main.ksf" touched).
 bool C_BuildK720::GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names) {
   std::string script = ReplaceExtension(m_projectFile.GetString(), ".ksf");
   for (int i = 0; names && i < names->GetCount(); ++i) {
     const char* name = names->GetAt(i);
-    C_CUStringList one;
-    one.Add(name);
-    C_CUStringList made;
     if (strcasecmp(name, kMainScript) != 0) {
+      C_CUStringList one, made;
+      one.Add(name);
       if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &one,
                                         &made, kWizardCaption, 1))
         return false;
@@ -74,24 +74,55 @@ bool C_BuildK720::GenerateMainScriptFiles(void* wizard, const C_CUString& folder
         if (m_pNode0) m_pNode0->AddFile(made.GetAt(k), -1);
       continue;
     }
+    bool keep = false;
     if (pfs::IsRegularFile(script)) {
       std::string text = "File '" + script + "' exists. Replace it?";
-      if (MessageBox(m_hOutputWnd, text.c_str(), kWizardCaption, MB_YESNO) == IDNO) {
-        if (m_pNode0) m_pNode0->AddFile(script.c_str(), -1);
-        continue;
-      }
+      keep = MessageBox(m_hOutputWnd, text.c_str(), kWizardCaption, MB_YESNO) == IDNO;
     }
-    if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &one,
-                                      &made, kWizardCaption, 0))
-      return false;
-    for (int k = 0; k < made.GetCount(); ++k) {
-      if (!pfs::SamePathNoCase(made.GetAt(k), script) &&
-          !MoveFileEx(made.GetAt(k), script.c_str(), MOVEFILE_REPLACE_EXISTING))
+    if (!keep) {
+      std::string source = folder.str();
+      if (!source.empty() && source.back() != '/' && source.back() != '\\') source += "/";
+      source += name;
+      auto* service = static_cast<I_TessformWizard*>(wizard);
+      if (!pfs::IsRegularFile(source) || !service ||
+          !service->GenerateFiles(m_pStatOwner, source.c_str(), script.c_str(), 0))
         return false;
-      if (m_pNode0) m_pNode0->AddFile(script.c_str(), -1);
+      pfs::SetReadOnly(script, false);
     }
+    if (m_pNode0) m_pNode0->AddFile(script.c_str(), -1);
   }
   return true;
+}
+
+int C_BuildK720::GenerateNewProjectFiles() {
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
+    m_buildOptions.m_nSysClockFreq = info->GetSystemClockFrequency();
+  void* wizard = m_pWizard;
+  C_CUString folder;
+  C_CUStringList files, infos, codeGens;
+  if (wizard && ReadTemplateGroup(folder, &files, &infos, &codeGens)) {
+    // A failed generation only skips the rest of it.
+    bool ok = !IsScriptProject() || GenerateMainScriptFiles(wizard, folder, &files);
+    C_CUStringList made;
+    ok = ok && m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
+                                            &infos, &made, kWizardCaption, 0);
+    for (int i = 0; ok && m_fullMode && m_pProject && i < made.GetCount(); ++i)
+      m_pProject->AddFile(made.GetAt(i), -1, -1);
+    if (ok)
+      m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
+                                   nullptr, kWizardCaption, 0);
+  }
+  m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1);
+  RunWizardGeneration();
+  if (m_pView) m_pView->Notice1(1);
+  GenerateWordColorFile();
+  SetResourceManagerChip();
+  return 1;
+}
+
+int C_BuildK720::RefreshScriptInfo(intptr_t fullMode) {
+  m_fullMode = static_cast<int>(fullMode);
+  return C_BuildBase::RefreshScriptInfo(fullMode);
 }
 
 int C_BuildK720::RefreshTemplateFiles(int withMainScript, int runDialog, int dialogArgument) {
