@@ -68,11 +68,16 @@ const ui::DialogTemplate& PinMappingTemplate() {
   return t;
 }
 
-// Every pin of every port of the list, "<port>.<bit>", with the port names noted.
-void AddPins(I_ChipPortList* list, std::vector<std::string>& out, std::set<std::string>& ports, int* lastCount) {
+// Every pin of every port of the list, "<port>.<bit>", with the port names noted; a pin among the
+// reserved ones is walked but not offered.
+void AddPins(I_ChipPortList* list, std::vector<std::string>& out, std::set<std::string>& ports, int* lastCount,
+             const std::set<std::string>& reserved) {
   for (const pinmap::PortSpan& s : pinmap::SpansOf(list)) {
     ports.insert(s.name);
-    for (int bit = s.firstBit; bit <= s.lastBit; ++bit) out.push_back(s.name + "." + std::to_string(bit));
+    for (int bit = s.firstBit; bit <= s.lastBit; ++bit) {
+      std::string pin = s.name + "." + std::to_string(bit);
+      if (!reserved.count(pin)) out.push_back(std::move(pin));
+    }
     if (lastCount) *lastCount = s.lastBit - s.firstBit + 1;
   }
   std::sort(out.begin(), out.end());
@@ -178,17 +183,55 @@ int C_TFWPinMappingPropertyPage720::BuildCandidateLists(int* pinCount, std::vect
   m_outputCandidates.clear();
   std::set<std::string> ports;
   int last = 0;
+  std::set<std::string> reserved;
+  if (m_pWizardInfo && m_pWizardInfo->GetUnsavedValue()) reserved = IrReservations();
   if (m_pChipFeatures) {
-    AddPins(m_pChipFeatures->GetKeyInputPorts(), m_keyInputCandidates, ports, &last);
-    AddPins(m_pChipFeatures->GetKeyOutputPorts(), m_keyOutputCandidates, ports, &last);
+    AddPins(m_pChipFeatures->GetKeyInputPorts(), m_keyInputCandidates, ports, &last, reserved);
+    AddPins(m_pChipFeatures->GetKeyOutputPorts(), m_keyOutputCandidates, ports, &last, reserved);
     // Triggers are offered the pin model's trigger ports and output pins its output ports.
-    AddPins(m_pChipFeatures->GetTriggerPorts(), m_triggerCandidates, ports, &last);
-    AddPins(m_pChipFeatures->GetOutputPorts(), m_outputCandidates, ports, &last);
+    AddPins(m_pChipFeatures->GetTriggerPorts(), m_triggerCandidates, ports, &last, reserved);
+    AddPins(m_pChipFeatures->GetOutputPorts(), m_outputCandidates, ports, &last, reserved);
   }
   m_candidatesBuilt = true;
   if (pinCount) *pinCount = last;
   if (portNames) portNames->assign(ports.begin(), ports.end());
   return 1;
+}
+
+std::set<std::string> C_TFWPinMappingPropertyPage720::IrReservations() {
+  std::set<std::string> reserved;
+  I_SvExtendInfoAgent* agent = nullptr;
+  void* part = nullptr;
+  if (m_pHost && m_pHost->QueryPart(kPartExtStorage, &part) && part) {
+    void* p = nullptr;
+    if (static_cast<I_ExtStorageInfoMgr*>(part)->QueryPart(kPartSvExtendInfoAgent, &p) && p)
+      agent = static_cast<I_SvExtendInfoAgent*>(p);
+  }
+  // Without the agent the transmitter counts as on and the receiver as off.
+  int transmitter = 1, receiver = 0, receiverPin = 0;
+  if (agent) {
+    agent->GetValue(kAgentIrTransmitter, &transmitter, 0, 0);
+    agent->GetValue(kAgentIrReceiver, &receiver, 0, 0);
+    if (receiver) agent->GetValue(kAgentIrReceiverPin, &receiverPin, 0, 0);
+  }
+  auto name = [](I_ChipPortRange* r) { return std::string(r && r->GetName() ? r->GetName() : ""); };
+  if (receiver) {
+    I_ChipPortList* triggers = m_pChipFeatures ? m_pChipFeatures->GetTriggerPorts() : nullptr;
+    I_ChipPortRange* port = triggers ? triggers->GetAt(static_cast<unsigned>(receiverPin) >> 16) : nullptr;
+    if (port) {
+      reserved.insert(name(port) + "." + std::to_string(receiverPin & 0xFFFF));
+    } else {
+      I_ChipPortRange* second = triggers ? triggers->GetAt(1) : nullptr;
+      if (agent) agent->SetValue(kAgentIrReceiverPin, 65539, 0);
+      reserved.insert(second ? name(second) + ".3" : std::string("BP1.3"));
+    }
+  }
+  if (transmitter && m_pChipFeatures)
+    if (I_ChipPortRange* tx = m_pChipFeatures->GetIrTxPort()) {
+      const int a = tx->GetFirstBit(), b = tx->GetLastBit();
+      for (int bit = std::min(a, b); bit <= std::max(a, b); ++bit) reserved.insert(name(tx) + "." + std::to_string(bit));
+    }
+  return reserved;
 }
 
 pinmap::PinSelection C_TFWPinMappingPropertyPage720::CurrentSelection() {
@@ -564,6 +607,17 @@ void C_TFWPinMappingPropertyPage720::OnOK() {
     return;
   }
   if (!SaveSelection(m_pWizardInfo)) return;
+  if (m_pWizard && m_pHost) {
+    void* hostExt = nullptr;
+    void* wizardExt = nullptr;
+    if (m_pHost->QueryPart(kPartKestrulExtendInfo, &hostExt) && hostExt &&
+        m_pWizard->QueryPart(kPartKestrulExtendInfo, &wizardExt) && wizardExt) {
+      auto* h = static_cast<I_KestrulExtendInfoMgr*>(hostExt);
+      auto* w = static_cast<I_KestrulExtendInfoMgr*>(wizardExt);
+      h->SetChipName(m_chipName.GetString());
+      h->SetMaskOption(w->GetMaskOptionStore(), w->GetOptionBytes());
+    }
+  }
   if (m_pWizard && m_pHost) {
     void* p = nullptr;
     if (m_pHost->QueryPart(kPartSynthLibConfig, &p) && p)

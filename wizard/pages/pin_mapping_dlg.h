@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ class C_TFWPinMappingPropertyPage720 : public CDialog {
  private:
   void InitControls();
   void LoadFromProjectInfo();
+  // Pins the IR transmitter and receiver take, from the host's IR options agent.
+  std::set<std::string> IrReservations();
   pinmap::PinSelection CurrentSelection();
   pinmap::RolePorts Ports();
   void Recheck(bool keepColour);

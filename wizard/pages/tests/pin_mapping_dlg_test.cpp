@@ -229,6 +229,55 @@ TEST_F(PinMappingDialog, CancelStoresNothing) {
   EXPECT_FALSE(m_wizard.KestrulInfo().GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
 }
 
+TEST_F(PinMappingDialog, IrReservedPinsAreNotOffered) {
+  Counts(0, 0, 1, 1);
+  auto join = [](const std::vector<std::string>& v) {
+    std::string all;
+    for (const auto& c : v) all += c + " ";
+    return all;
+  };
+  m_hostExt.SetValue(kAgentIrTransmitter, 0, 0);
+  m_hostExt.SetValue(kAgentIrReceiver, 1, 0);
+  m_hostExt.SetValue(kAgentIrReceiverPin, 0x10002, 0);  // second trigger port, bit 2
+  {
+    // Without the wizard's reservation flag every pin stays on offer.
+    C_TFWPinMappingPropertyPage720 d;
+    Init(d);
+    d.BuildCandidateLists();
+    EXPECT_NE(join(d.TriggerCandidates()).find("BP2.2 "), std::string::npos);
+  }
+  m_wizard.KestrulInfo().SetUnsavedValue(1);
+  {
+    C_TFWPinMappingPropertyPage720 d;
+    Init(d);
+    d.BuildCandidateLists();
+    EXPECT_EQ(join(d.TriggerCandidates()), "BP0.0 BP0.1 BP0.2 BP0.3 BP2.0 BP2.1 BP2.3 ");
+  }
+  // A receiver pin on a port the list lacks falls back to bit 3 of the second port and is written back.
+  m_hostExt.SetValue(kAgentIrReceiverPin, 0x50001, 0);
+  {
+    C_TFWPinMappingPropertyPage720 d;
+    Init(d);
+    d.BuildCandidateLists();
+    EXPECT_EQ(join(d.TriggerCandidates()), "BP0.0 BP0.1 BP0.2 BP0.3 BP2.0 BP2.1 BP2.2 ");
+    int pin = 0;
+    m_hostExt.GetValue(kAgentIrReceiverPin, &pin, 0, 0);
+    EXPECT_EQ(pin, 65539);
+  }
+}
+
+TEST_F(PinMappingDialog, OkGivesTheHostTheChipNameAndTheMaskOptions) {
+  Counts(0, 0, 0, 0);
+  const unsigned char bytes[9] = {0x40, 1, 2, 3, 4, 5, 6, 7, 8};
+  m_wizardExt.SetMaskOption(0x1234, bytes);
+  C_TFWPinMappingPropertyPage720 d;
+  Init(d);
+  EXPECT_EQ(Run(d, [](HWND) {}), IDOK);
+  EXPECT_EQ(m_hostExt.GetMaskOptionStore(), 0x1234u);
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[0], 0x40);
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[1], 1);
+}
+
 TEST(PinMappingServices, IrPinDefaults) {
   struct Row {
     const char* chip;
