@@ -89,6 +89,8 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
   m_pChipLoader->LoadFromModuleDirectory(nullptr);
   m_pWizard = m_util.CreateService("TFWizard720.dll", "K720 Builder");
   m_ownStats.SetExtendInfoAgent(&m_extendInfo2);
+  m_pBuildHost = std::make_unique<C_BuildHostAdapter>(this);
+  m_pOptionMgr = std::make_unique<C_SvOptionMgr>(m_pBuildHost.get());
   // A missing resource manager only switches its steps off, without a message.
   std::string resMgr = BuilderFolder() + "/SvResMgrDll.dll";
   m_hResourceMgr = LoadLibrary(resMgr.c_str());
@@ -106,6 +108,7 @@ C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
   if (m_pWizard) static_cast<I_TessformWizard*>(m_pWizard)->Release();  // its first operation
   m_pUidInfo.reset();
+  m_pOptionMgr.reset();
   if (m_pResourceMgr) m_pResourceMgr->Release();
   if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
   if (g_currentBuilder == this) g_currentBuilder = nullptr;
@@ -307,9 +310,8 @@ int C_BuildK720::UpdateDuplicatedProject(svide::I_OptionStore* store) {
 
 int C_BuildK720::GetInterface(int id, void** out) {
   if (id == 3 && out) {
-    // The project option manager comes with the option pages.
-    *out = nullptr;
-    return 0;
+    *out = m_pOptionMgr.get();
+    return *out ? 1 : 0;
   }
   return C_BuildBase::GetInterface(id, out);
 }

@@ -9,6 +9,7 @@
 
 #include "base/chip_info_loader.h"
 #include "builder/build_base.h"
+#include "builder/build_host_adapter.h"
 #include "builder/build_program_lmt.h"
 #include "builder/build_util.h"
 #include "builder/uid_info_mgr.h"
@@ -16,6 +17,7 @@
 #include "project/build_options_k720.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
+#include "project/sv_option_mgr.h"
 
 class C_BuildK720 final : public C_BuildBase {
  public:
@@ -95,6 +97,10 @@ class C_BuildK720 final : public C_BuildBase {
   // The UID files of the resource information to the shell, each as a file of the code node.
   void ReportUidFiles(const char* uidPath);
   std::unique_ptr<C_UIDInfoMgrK720> m_pUidInfo;
+  // The project option manager (interface id 3) and the builder as it sees it.
+  std::unique_ptr<C_BuildHostAdapter> m_pBuildHost;
+  std::unique_ptr<C_SvOptionMgr> m_pOptionMgr;
+  int m_optionDialogConfirmed = 0;  // what the last option-setting dialog answered
 
   // Generated sources.
   void GetKernelSourcePath(C_CUString& out);

@@ -6,6 +6,7 @@
 #include "builder/tests/build_fixture.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "project/build_options_k720.h"
+#include "project/sv_option_mgr.h"
 
 namespace {
 
@@ -46,6 +47,41 @@ TEST_F(BuilderEntry, LoadsByNameAnswersOneAndInitializes) {
   EXPECT_STREQ(options->m_lnkOutFileName.GetString(), "Demo");
   EXPECT_EQ(options->m_nSysClockFreq, 4096000);
   EXPECT_EQ(options->m_bAsmListFile, 1);
+}
+
+// Interface id 3: the project option manager, which reads and changes the shell's project through the builder.
+TEST_F(BuilderEntry, OptionManagerReachesTheShellsProject) {
+  settings.includeFolders = {folder + "inc"};
+  Start();
+  void* out = nullptr;
+  ASSERT_EQ(build->GetInterface(3, &out), 1);
+  ASSERT_NE(out, nullptr);
+  auto* manager = static_cast<I_SvOptionMgr*>(static_cast<C_SvOptionMgr*>(out));
+  char value[1024] = {}, error[256] = {}, note[256] = {};
+  auto info = [&](int page, int item) {
+    tagOptionItemInfo rec{};
+    rec.page = page;
+    rec.item = item;
+    rec.value = value;
+    rec.error = error;
+    rec.note = note;
+    manager->GetItemInfo(page, item, &rec);
+    return std::string(rec.label) + "=" + value;
+  };
+  EXPECT_EQ(info(2, 251), "Max Error=100");
+  EXPECT_EQ(info(2, 201), "Path Folders=" + folder + "inc");
+  tagOptionItemInfo key{};
+  key.page = 2;
+  key.item = 251;
+  EXPECT_EQ(manager->SetItemValue(&key, "42"), 1);
+  EXPECT_EQ(settings.maxErrors, 42);
+  key.item = 252;
+  EXPECT_EQ(manager->SetItemValue(&key, "7"), 1);
+  EXPECT_EQ(settings.maxWarnings, 7);
+  // Out of range: the limit stays.
+  EXPECT_EQ(manager->SetItemValue(&key, "5000"), 0);
+  EXPECT_EQ(settings.maxWarnings, 7);
+  EXPECT_EQ(info(2, 252), "Max Warning=7");
 }
 
 TEST_F(BuilderEntry, OneLineOperations) {

@@ -27,6 +27,14 @@ class C_HostProjectSettings final : public svide::I_ProjectSettings {
   int IsMemoryCheckOn(int) override { return memoryCheck; }
   void SetProperty(int id, int value) override { properties[id] = value; }
   const char* GetBodyName() override { return bodyName.empty() ? chip.c_str() : bodyName.c_str(); }
+  void SetChipName(const char* c) override { chip = c ? c : ""; }
+  void SetMaxErrors(int count) override { maxErrors = count; }
+  void SetMaxWarnings(int count) override { maxWarnings = count; }
+  int SetIncludeFolders(I_CUStringList* list) override {
+    includeFolders.clear();
+    for (int i = 0; list && i < list->GetCount(); ++i) includeFolders.emplace_back(list->GetAt(i) ? list->GetAt(i) : "");
+    return 1;
+  }
 
   std::string chip = "K720A050";
   std::string targetName;

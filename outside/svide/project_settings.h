@@ -52,6 +52,11 @@ class I_ProjectSettings {
   virtual void SetProperty(int id, int value) = 0;  // 40
   CU_RESERVED_SLOT(41)
   virtual const char* GetBodyName() = 0;            // 42
+  // 43..46: what the project option pages change in the shell's project.
+  virtual void SetChipName(const char* chip) = 0;   // 43
+  virtual void SetMaxErrors(int count) = 0;         // 44
+  virtual void SetMaxWarnings(int count) = 0;       // 45
+  virtual int SetIncludeFolders(I_CUStringList* list) = 0;  // 46: replaces the first include list
   virtual ~I_ProjectSettings() = default;
 };
 
