@@ -33,7 +33,13 @@ int CompareNoCase(const char* a, const char* b) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(a ? a : "");
   const unsigned char* q = reinterpret_cast<const unsigned char*>(b ? b : "");
   while (*p && *q) {
-    if ((*p | *q) < 0x80) {  // the common case: two ASCII bytes
+    // Equal ASCII bytes need no folding; names of one project share long prefixes.
+    if (*p == *q && *p < 0x80) {
+      ++p;
+      ++q;
+      continue;
+    }
+    if ((*p | *q) < 0x80) {  // two different ASCII bytes
       unsigned char x = UpperAscii(*p), y = UpperAscii(*q);
       if (x != y) return x < y ? -1 : 1;
       ++p;

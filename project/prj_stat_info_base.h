@@ -11,7 +11,7 @@ class C_PrjStatInfoBase : public C_CUItem, public IInfo, public IKind {
   C_PrjStatInfoBase(const C_PrjStatInfoBase& o)
       : C_CUItem(), IInfo(), IKind(), m_nValue1(o.m_nValue1), m_nValue2(o.m_nValue2), m_nValue3(o.m_nValue3),
         m_nValue4(o.m_nValue4), m_nValue5(o.m_nValue5), m_nValue6(o.m_nValue6), m_nValue7(o.m_nValue7),
-        m_srcLines(o.m_srcLines), m_pOwner(o.m_pOwner) {
+        m_srcLines(o.m_srcLines), m_pOwner(o.m_pOwner), m_bLinesIndexed(false) {
     auto& ranges = const_cast<C_PrjStatAddrRangeList&>(o.m_ranges).Elements();
     for (C_PrjStatAddrRange* r : ranges) m_ranges.Add(new C_PrjStatAddrRange(*r));
   }
@@ -62,7 +62,12 @@ class C_PrjStatInfoBase : public C_CUItem, public IInfo, public IKind {
   C_PrjStatSrcFileInfoList* GetOwner() { return m_pOwner; }
 
   int AddSrcLine(const char* file, int line) {
-    int r = m_srcLines.AddLine(file, line, 1);
+    bool fileKnown = false;
+    int r = m_srcLines.AddLine(file, line, 1, &fileKnown);
+    // A record is in a file's index exactly while it lists a line of that file, so a further line
+    // of a known file needs no registration. Not so for copies (their lines came unregistered) and
+    // RAM records (removing a file leaves their lines).
+    if (fileKnown && m_bLinesIndexed && KindCode != kStatRamAllocate) return 1;
     if (m_pOwner && file) return m_pOwner->Register(file, Kind());
     return r;
   }
@@ -88,4 +93,5 @@ class C_PrjStatInfoBase : public C_CUItem, public IInfo, public IKind {
   C_SrcFileLineList m_srcLines;
   C_PrjStatAddrRangeList m_ranges;
   C_PrjStatSrcFileInfoList* m_pOwner;
+  bool m_bLinesIndexed = true;
 };

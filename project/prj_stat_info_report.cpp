@@ -32,6 +32,14 @@ std::string Fmt(const char* format, ...) {
 
 void Put(FILE* f, const std::string& s) { fputs(s.c_str(), f); }
 
+void PutF(FILE* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void PutF(FILE* f, const char* format, ...) {
+  va_list a;
+  va_start(a, format);
+  vfprintf(f, format, a);
+  va_end(a);
+}
+
 void SectionTitle(FILE* f, const char* title) { Put(f, kDashes + "\n  " + title + "\n" + kDashes + "\n"); }
 
 bool PrefixNoCase(const char* text, const char* prefix) {
@@ -41,9 +49,15 @@ bool PrefixNoCase(const char* text, const char* prefix) {
   return prj_stat::NamesEqual(head.substr(0, n).c_str(), prefix);
 }
 
+// The extension as C_CUPath gives it, without filling a whole path object per name.
 bool ExtIs(const std::string& name, const char* ext) {
-  C_CUPath p(name.c_str());
-  return prj_stat::NamesEqual(p.GetExt().GetString(), ext);
+  std::string drive, found;
+  cu_path::SplitPath(name, &drive, nullptr, nullptr, &found);
+  if (drive.empty()) {
+    size_t colon = name.find(':');
+    if (colon != std::string::npos) cu_path::SplitPath(name.substr(colon + 1), nullptr, nullptr, nullptr, &found);
+  }
+  return prj_stat::NamesEqual(found.c_str(), ext);
 }
 
 std::string FileNameAndExt(const char* path) {
@@ -56,7 +70,8 @@ class LineBuffer {
  public:
   LineBuffer(FILE* f, const char* prefix, int restart, int perLine)
       : m_f(f), m_buf(prefix), m_restart(static_cast<size_t>(restart), ' '), m_perLine(perLine) {}
-  void Add(const std::string& item) {
+  void Add(const std::string& item) { Add(item.c_str()); }
+  void Add(const char* item) {
     m_buf += item;
     if (++m_count == m_perLine) {
       Put(m_f, m_buf + "\n");
@@ -129,9 +144,9 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   const char* cmdFile = m_pUserCmd ? m_pUserCmd->GetSrcFile() : nullptr;
   if (cmdFile && *cmdFile) {
     SectionTitle(f, "Command indexes definition information");
-    Put(f, Fmt("Command indexes are defined in %s\n", cmdFile));
-    Put(f, Fmt("--> Line number is : %d\n--> Max. index number is : %03d\n\n", m_pUserCmd->GetSrcLineNo(),
-               m_pUserCmd->GetMaxIndexNo()));
+    PutF(f, "Command indexes are defined in %s\n", cmdFile);
+    PutF(f, "--> Line number is : %d\n--> Max. index number is : %03d\n\n", m_pUserCmd->GetSrcLineNo(),
+               m_pUserCmd->GetMaxIndexNo());
   }
   SectionTitle(f, "Instruments/Events defined in audio files, by file");
   Indexes idx;
@@ -157,9 +172,9 @@ void C_PrjStatInfoReport::WriteHeader(FILE* f, const char* chip, const char* pro
   if (!m_bTimeSet) GetLocalTime(&t);
   C_CUTime time;
   time.SetTime(t);
-  Put(f, Fmt("%sQIDE %s Project -- Build Report\n\n", std::string(20, ' ').c_str(), chip ? chip : ""));
-  Put(f, Fmt("Project Path : %s\n", projectPath ? projectPath : ""));
-  Put(f, Fmt("Built time : %s\n", time.GetText()));
+  PutF(f, "%sQIDE %s Project -- Build Report\n\n", std::string(20, ' ').c_str(), chip ? chip : "");
+  PutF(f, "Project Path : %s\n", projectPath ? projectPath : "");
+  PutF(f, "Built time : %s\n", time.GetText());
   Put(f, std::string(79, '=') + "\n\n");
 }
 
@@ -172,10 +187,10 @@ void C_PrjStatInfoReport::WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Index
   std::string name = r->GetName();
   const char* replace = r->GetReplaceName();
   if (replace && *replace) {
-    Put(f, Fmt("In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str()));
+    PutF(f, "In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str());
     name = replace;
   } else {
-    Put(f, Fmt("In %s :\n", r->GetName()));
+    PutF(f, "In %s :\n", r->GetName());
   }
   if (m_bListEvents) WriteFileEvents(f, r, name, idx);
   WriteFileInstruments(f, r, name, idx);
@@ -197,12 +212,15 @@ void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const st
     idx.events.GetOrInsert((static_cast<uint32_t>(index) << 16) | static_cast<uint32_t>(sub & 0xFFFF))
         ->AddUnique(name.c_str());
     DWORD ms = e->GetTime();
+    char item[64];
     if (midi)
-      line.Add(Fmt("%03d-%03d ", index, sub));
+      snprintf(item, sizeof item, "%03d-%03d ", index, sub);
     else if (ms < 10000)
-      line.Add(Fmt("%03d-%03d@%04dms ", index, sub, static_cast<int>(ms)));
+      snprintf(item, sizeof item, "%03d-%03d@%04dms ", index, sub, static_cast<int>(ms));
     else
-      line.Add(Fmt("%03d-%03d@%02d.%02ds ", index, sub, static_cast<int>(ms / 1000), static_cast<int>((ms % 1000) / 10)));
+      snprintf(item, sizeof item, "%03d-%03d@%02d.%02ds ", index, sub, static_cast<int>(ms / 1000),
+               static_cast<int>((ms % 1000) / 10));
+    line.Add(item);
     if (m_pUserCmd && static_cast<unsigned>(index) > static_cast<unsigned>(m_pUserCmd->GetMaxIndexNo()) &&
         index != 207) {
       std::string text = Fmt("Event Index %d in '%s' not defined !!", index, name.c_str());
@@ -266,9 +284,9 @@ void C_PrjStatInfoReport::WritePowerSavingRatio(FILE* f, const char* chip, I_Mod
     I_PrjStatResInfo* r = res->GetAt(i);
     tagPrjStatPowerInfo* p = r->GetPowerInfo();
     if (!p || p->velLevel == 0) continue;
-    Put(f, Fmt("In %s :\n", r->GetName()));
+    PutF(f, "In %s :\n", r->GetName());
     if (p->spcEfficiency < 100) {
-      Put(f, Fmt("--> Power Ratio : %d%s \n\n", p->powerRatio, "%"));
+      PutF(f, "--> Power Ratio : %d%s \n\n", p->powerRatio, "%");
     } else {
       Put(f, "--> Power Ratio : no change. \n");
       Put(f, "    Warning: The character of the sound source no efficient for 'SPC' at saving power.\n");
@@ -282,11 +300,11 @@ void C_PrjStatInfoReport::WriteIndexSection(FILE* f, C_IndexResFileList& list, c
   for (int i = 0; i < list.GetCount(); ++i) {
     C_IndexResFile* e = list.At(i);
     if (events)
-      Put(f, Fmt("%s %03d-%03d defined in : \n", kind, static_cast<int>(e->GetKey() >> 16),
-                 static_cast<int>(e->GetKey() & 0xFFFF)));
+      PutF(f, "%s %03d-%03d defined in : \n", kind, static_cast<int>(e->GetKey() >> 16),
+                 static_cast<int>(e->GetKey() & 0xFFFF));
     else
-      Put(f, Fmt("%s %03d defined in : \n", kind, static_cast<int>(e->GetKey())));
-    for (int k = 0; k < e->GetCount(); ++k) Put(f, Fmt("--> %s\n", e->GetAt(k)));
+      PutF(f, "%s %03d defined in : \n", kind, static_cast<int>(e->GetKey()));
+    for (int k = 0; k < e->GetCount(); ++k) PutF(f, "--> %s\n", e->GetAt(k));
     Put(f, "\n");
   }
 }
@@ -300,7 +318,7 @@ void C_PrjStatInfoReport::WriteSourceFileSection(I_ModuleStatInfoMgr* mgr, FILE*
     if (ExtIs(e->GetName(), ".UID")) continue;
     // A file that only label calls, sections or RAM records name has nothing to show here.
     if (e->GetResInfoList()->GetCount() == 0 && e->GetAudioEquInfoList()->GetCount() == 0) continue;
-    Put(f, Fmt("In %s :\n", e->GetName()));
+    PutF(f, "In %s :\n", e->GetName());
     WriteAudioFiles(e->GetResInfoList(), f);
     WriteAudioEquations(e->GetName(), e->GetAudioEquInfoList(), f);
   }
@@ -337,9 +355,9 @@ void C_PrjStatInfoReport::WriteAudioEquations(const char* sourceName, I_CUElemen
       if (!prj_stat::NamesEqual(l->GetFileName(), sourceName)) continue;
       const char* replace = e->GetReplaceName();
       if (replace && *replace)
-        Put(f, Fmt("    Line %04d : %s\n                (Replace from %s)\n", l->GetLineNo(), replace, e->GetName()));
+        PutF(f, "    Line %04d : %s\n                (Replace from %s)\n", l->GetLineNo(), replace, e->GetName());
       else
-        Put(f, Fmt("    Line %04d : %s\n", l->GetLineNo(), e->GetName()));
+        PutF(f, "    Line %04d : %s\n", l->GetLineNo(), e->GetName());
     }
   }
   Put(f, "\n");
@@ -380,13 +398,13 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
     ms = ms.size() >= 2 ? ms.substr(1, ms.size() - 2) : std::string();
     ms = GroupThousands(ms);
     if (replaced)
-      Put(f, Fmt("    # Silence - %s ms : (Replace from %s)\n", ms.c_str(), name ? name : ""));
+      PutF(f, "    # Silence - %s ms : (Replace from %s)\n", ms.c_str(), name ? name : "");
     else
-      Put(f, Fmt("    # Silence - %s ms :\n", ms.c_str()));
+      PutF(f, "    # Silence - %s ms :\n", ms.c_str());
   } else if (replaced) {
-    Put(f, Fmt("    %s : (Replace from %s)\n", shown.c_str(), name ? name : ""));
+    PutF(f, "    %s : (Replace from %s)\n", shown.c_str(), name ? name : "");
   } else {
-    Put(f, Fmt("    %s :\n", shown.c_str()));
+    PutF(f, "    %s :\n", shown.c_str());
   }
   std::vector<std::string> lines;
   I_CUList<I_PrjStatAddrRange>* ranges = info->GetAddrRangeList();
@@ -432,9 +450,9 @@ void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {
     else if (cat & RES_CAT_INSTRUMENT)
       ins += sum;
   }
-  Put(f, Fmt("--> Ins files used total rom size:    %d(bytes)\n", ins));
-  Put(f, Fmt("--> Midi files used total rom size:   %d(bytes)\n", midi));
-  Put(f, Fmt("--> Speech files used total rom size: %d(bytes)\n", speech));
+  PutF(f, "--> Ins files used total rom size:    %d(bytes)\n", ins);
+  PutF(f, "--> Midi files used total rom size:   %d(bytes)\n", midi);
+  PutF(f, "--> Speech files used total rom size: %d(bytes)\n", speech);
   Put(f, "\n");
 }
 

@@ -15,7 +15,8 @@ C_SrcFileLineList::C_SrcFileLineList(const C_SrcFileLineList& other) : C_CUList<
   for (C_SrcFileLine* e : src) Add(new C_SrcFileLine(*e));
 }
 
-int C_SrcFileLineList::AddLine(const char* file, int line, int sorted) {
+int C_SrcFileLineList::AddLine(const char* file, int line, int sorted, bool* fileKnown) {
+  if (fileKnown) *fileKnown = false;
   if (!file) return 0;
   int n = GetCount();
   auto cmp = [&](int i) {
@@ -34,9 +35,14 @@ int C_SrcFileLineList::AddLine(const char* file, int line, int sorted) {
       else
         hi = mid;
     }
+    if (fileKnown) {
+      auto sameFile = [&](int i) { return prj_stat::NamesEqual(m_elements[static_cast<size_t>(i)]->GetFileName(), file); };
+      *fileKnown = (lo < n && sameFile(lo)) || (lo > 0 && sameFile(lo - 1));
+    }
     if (lo < n && cmp(lo) == 0) return 1;
     place = lo;
   } else {
+    if (fileKnown) *fileKnown = HasFile(file);
     for (int i = 0; i < n; ++i)
       if (cmp(i) == 0) return 1;
   }

@@ -34,7 +34,8 @@ class C_SrcFileLineList : public C_CUList<C_SrcFileLine, I_SrcFileLine, 1> {
   C_SrcFileLineList(const C_SrcFileLineList& other);
   C_SrcFileLineList& operator=(const C_SrcFileLineList&) = delete;
 
-  int AddLine(const char* file, int line, int sorted);
+  // fileKnown (may be null) tells whether a line of the same file was listed before the call.
+  int AddLine(const char* file, int line, int sorted, bool* fileKnown = nullptr);
   int RemoveLine(const char* file, int line);
   // True when some reference names the file (without regard to case).
   bool HasFile(const char* file);

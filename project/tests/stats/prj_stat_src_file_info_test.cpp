@@ -79,3 +79,49 @@ TEST_F(IndexTest, EquationAndResourceRegistrationsShareTheEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+bool Lists(C_PrjStatSrcFileInfo* e, I_PrjStatResInfo* r) {
+  if (!e) return false;
+  for (int i = 0; i < e->GetResInfoList()->GetCount(); ++i) {
+    I_PrjStatResInfo* x = nullptr;
+    if (e->GetResInfoList()->GetAt(i, &x) && x == r) return true;
+  }
+  return false;
+}
+
+TEST_F(IndexTest, FurtherLinesOfAKnownFileKeepOneIndexPlace) {
+  res.Add("v.wav", "a.asm", 1);
+  res.Add("v.wav", "A.ASM", 7);
+  res.Add("v.wav", "b.asm", 2);
+  res.Add("v.wav", "a.asm", 3);
+  EXPECT_EQ(index.FindFile("a.asm")->GetResInfoList()->GetCount(), 1);
+  EXPECT_EQ(res.Find("v.wav")->GetSrcLineList()->GetCount(), 4);
+  EXPECT_EQ(res.RemoveSrcLine("v.wav", "a.asm", 1), 1);
+  EXPECT_EQ(res.RemoveSrcLine("v.wav", "a.asm", 3), 1);
+  ASSERT_NE(index.FindFile("a.asm"), nullptr) << "line 7 still names the file";
+  EXPECT_EQ(res.RemoveSrcLine("v.wav", "A.ASM", 7), 1);
+  EXPECT_EQ(index.FindFile("a.asm"), nullptr);
+}
+
+TEST_F(IndexTest, ACopyIsIndexedWhenItGetsALineOfAFileItCopied) {
+  res.Add("v.wav", "a.asm", 1);
+  I_PrjStatResInfoList* copy = res.Clone();
+  I_PrjStatResInfo* twin = copy->GetAt(0);
+  twin->AddSrcLine("a.asm", 9);
+  EXPECT_TRUE(Lists(index.FindFile("a.asm"), twin));
+  EXPECT_TRUE(Lists(index.FindFile("a.asm"), res.Find("v.wav")));
+  index.UnlinkResInfo("a.asm", twin);
+  copy->Release();
+}
+
+TEST_F(IndexTest, ARamRecordReturnsToAFileEntryMadeAgain) {
+  ram.AddSized("buf", 2, "a.asm", 5);
+  EXPECT_EQ(index.RemoveFile("a.asm"), 1);
+  ram.AddSized("buf", 2, "a.asm", 6);
+  ASSERT_NE(index.FindFile("a.asm"), nullptr);
+  EXPECT_EQ(index.FindFile("a.asm")->GetRamAllocateInfoList()->GetCount(), 1);
+}
+
+}  // namespace
