@@ -324,7 +324,11 @@ void C_ResConverter::ListResourceEvents(I_PrjStatResInfo* record) {
 
 bool C_ResConverterK722::NeedsConversion(const char* src, const char* dst, int kind) {
   if (kind == kKindSilence) return !FileExists(dst);
-  if (static_cast<int>(GetResourceTypeByMagic(dst)) != kind) return true;
+  const int found = static_cast<int>(GetResourceTypeByMagic(dst));
+  // A melody's word binary begins with no magic: only its time tells whether it is stale, or every
+  // build would convert it again.
+  const bool melodyWords = found == 0 && IsMelodyType(static_cast<DWORD>(kind)) && FileExists(dst);
+  if (found != kind && !melodyWords) return true;
   return IsFileNewer(src, dst);
 }
 

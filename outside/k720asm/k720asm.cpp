@@ -446,15 +446,34 @@ TOOLSET_EXPORT int CollectResourceInfo(tagToolParam* record) {
   return record ? Assemble(record, "CollectResourceInfo", false) : 0;
 }
 
-// Wraps the linked file in a head and a tail line of three words each.
+// The head of the linked image (words 0 to 0x1E, see README.md): the program start as its high and
+// low 10 bits, then the first three mask-option bytes when the builder hands the buffer over. The
+// linker left the head, the checksum word and the trailer's 8 words free; the image keeps its length,
+// so a second call writes the same head.
+constexpr uint32_t kProgramStart = 0x800;
+constexpr size_t kTrailerWords = 8;
+
+void PutRomWord(std::string& image, size_t word, uint32_t value) {
+  value &= kWordMask;
+  image[2 * word] = static_cast<char>(value >> 2);
+  image[2 * word + 1] = static_cast<char>((value & 3) << 6);
+}
+
 TOOLSET_EXPORT int AddHeadTail(tagToolParam* record) {
   if (!record) return 0;
   std::string linked = Field(record->output, sizeof(record->output));
   std::string bytes;
   if (!pfs::ReadFileBytes(linked, bytes)) return 0;
-  // Each line padded to whole ROM words, so the image's words stay on even offsets.
-  const std::string head = std::string("HEAD\n") + '\0', tail = std::string("TAIL\n") + '\0';
-  if (!pfs::WriteFileAtomic(linked, head + bytes + tail)) return 0;
+  // An image without room for the head, the program region and the trailer is none the linker placed.
+  if (bytes.size() % 2 || bytes.size() < 2 * (kProgramStart + kTrailerWords)) {
+    Send(record, kOutputError, "the linked file is no placed ROM image", 0);
+    return 0;
+  }
+  PutRomWord(bytes, 0, kProgramStart >> 10);
+  PutRomWord(bytes, 1, kProgramStart & kWordMask);
+  const auto* mask = static_cast<const unsigned char*>(record->extension);
+  for (size_t i = 0; i < 3; ++i) PutRomWord(bytes, 2 + i, mask ? mask[i] : 0);
+  if (!pfs::WriteFileAtomic(linked, bytes)) return 0;
   pfs::WriteTextFileAtomic(linked + ".hdtlog", Describe("AddHeadTail", record, false));
   return 1;
 }

@@ -17,6 +17,8 @@
 #include "platform/fs/fs.h"
 #include "project/build_options_k720.h"
 #include "resources/elf_object_file.h"
+#include "project/module_stat_info_interfaces.h"
+#include "project/prj_stat_interfaces.h"
 
 namespace {
 
@@ -52,18 +54,24 @@ std::string Resolve(const std::string& input, const std::vector<std::string>& fo
 
 // ---- placing and resolving ------------------------------------------------------------------
 // Objects of the assembler stand-in ("K720OBJ" text) and resource objects (the ELF-derived ".oc" of
-// the resource pipeline) are placed one after the other into 10-bit ROM words from word 0: code in
-// input order, then resources. A resource section's bytes are ROM words already, two bytes each.
-// Labels, constants and the resource objects' global symbols form one table (names without regard
-// to case); a reference to a name outside it is an error. The image holds each word in two bytes,
-// high byte first, the 10-bit value in the upper 10 bits.
+// the resource pipeline) are placed into the chip's ROM words (see README.md): words 0 to 0x1E are the
+// head the assembler's AddHeadTail fills, word 0x1F the packer's checksum, code goes from word 0x800
+// on in input order, each resource section at the address the resource locator gave it (the ranges
+// of the build's statistics, handed over with the link settings), a section without one after the
+// code; the last 8 words stay free for the packer's trailer. Labels, constants and the resource
+// objects' global symbols form one table (names without regard to case); a reference to a name
+// outside it is an error. The image holds each word in two bytes, high byte first: a code word's
+// 10-bit value in the upper 10 bits, a resource word as its two data bytes.
 
 constexpr uint32_t kWordMask = 0x3FF;
+constexpr uint32_t kProgramStart = 0x800;
+constexpr uint32_t kTrailerWords = 8;
 
 struct Segment {
   std::string input;   // the file it came from
   std::string name;    // source, or resource section
   bool resource = false;
+  bool fixed = false;  // placed at the locator's address
   uint32_t base = 0, words = 0;
   std::vector<std::string> lines;  // object entries (code)
   std::string bytes;               // section contents (resource)
@@ -137,21 +145,87 @@ uint16_t RomWord(uint32_t value) { return static_cast<uint16_t>((value & kWordMa
 struct Placed {
   std::vector<Segment> segments;
   std::map<std::string, std::pair<std::string, uint32_t>> symbols;  // by Key: name as defined, address
-  std::vector<uint16_t> words;
+  std::vector<uint16_t> words;  // the whole image
+  // Words the code and the resources take.
+  size_t Used() const {
+    size_t n = 0;
+    for (const Segment& s : segments) n += s.words;
+    return n;
+  }
 };
 
 void Report(tagLinkParam* r, const std::string& source, const std::string& text) {
   if (r->hOutputWnd) PostToMessageWindow(r->hOutputWnd, kOutputError, text.c_str(), source.c_str(), 0);
 }
 
+// The resource locator's address of every section name: the ranges of the resources and equations.
+std::map<std::string, uint32_t> LocatedSections(I_ModuleStatInfoMgr* mgr) {
+  std::map<std::string, uint32_t> out;
+  if (!mgr) return out;
+  auto take = [&out](I_PrjStatResUIDInfo* info) {
+    I_CUList<I_PrjStatAddrRange>* ranges = info ? info->GetAddrRangeList() : nullptr;
+    for (int i = 0; ranges && i < ranges->GetCount(); ++i) {
+      I_PrjStatAddrRange* r = ranges->GetAt(i);
+      if (!r || !r->GetName()) continue;
+      int bank = 0, address = 0;
+      r->GetStart(&bank, &address);
+      if (bank >= 0 && address >= 0) out[Key(r->GetName())] = static_cast<uint32_t>(bank) * 0x10000u + static_cast<uint32_t>(address);
+    }
+  };
+  void* p = nullptr;
+  if (I_PrjStatResInfoList* list = mgr->GetResInfoList())
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (I_PrjStatResInfo* r = list->GetAt(i); r && r->QueryInfo(kStatInfo, &p)) take(static_cast<I_PrjStatResUIDInfo*>(p));
+  if (I_PrjStatAudioEquInfoList* list = mgr->GetAudioEquInfoList())
+    for (int i = 0; i < list->GetCount(); ++i)
+      if (I_PrjStatAudioEquInfo* e = list->GetAt(i); e && e->QueryInfo(kStatInfo, &p)) take(static_cast<I_PrjStatResUIDInfo*>(p));
+  return out;
+}
+
+std::string Hex(uint32_t v) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "%06X", v);
+  return text;
+}
+
 // Places and resolves; the number of errors reported.
 int Place(tagLinkParam* r, Placed& p) {
   int errors = 0;
   std::stable_partition(p.segments.begin(), p.segments.end(), [](const Segment& x) { return !x.resource; });
-  uint32_t at = 0;
+  I_ModuleStatInfoMgr* mgr = r->family.linkSettings ? r->family.linkSettings->statInfo : nullptr;
+  std::map<std::string, uint32_t> located = LocatedSections(mgr);
+  uint32_t at = kProgramStart;
   for (Segment& segment : p.segments) {
-    segment.base = at;
-    at += segment.words;
+    auto known = segment.resource ? located.find(Key(segment.name)) : located.end();
+    if (known != located.end()) {
+      segment.base = known->second;
+      segment.fixed = true;
+    } else {
+      segment.base = at;
+      at += segment.words;
+    }
+  }
+  // The image reaches past the last placed word by the trailer; the head, the checksum word and a
+  // non-empty program region are always there.
+  uint32_t end = kProgramStart;
+  for (const Segment& segment : p.segments) end = std::max(end, segment.base + segment.words);
+  p.words.assign(end + kTrailerWords, 0);
+  std::vector<int> owner(p.words.size(), -1);
+  for (size_t i = 0; i < p.segments.size(); ++i) {
+    Segment& segment = p.segments[i];
+    if (segment.base < kProgramStart) {
+      Report(r, segment.input, "'" + segment.name + "' lies below the program start at word " + Hex(segment.base));
+      ++errors;
+      continue;
+    }
+    for (uint32_t w = segment.base; w < segment.base + segment.words; ++w) {
+      if (owner[w] >= 0) {
+        Report(r, segment.input, "'" + segment.name + "' overlaps '" + p.segments[owner[w]].name + "' at word " + Hex(w));
+        ++errors;
+        break;
+      }
+      owner[w] = static_cast<int>(i);
+    }
     for (const auto& l : segment.labels) {
       uint32_t value = segment.base + l.second;
       if (!p.symbols.emplace(Key(l.first), std::make_pair(l.first, value)).second) {
@@ -165,19 +239,20 @@ int Place(tagLinkParam* r, Placed& p) {
     for (const auto& c : p.segments[i].constants) locals[i][c.first] = c.second;
   for (size_t i = 0; i < p.segments.size(); ++i) {
     const Segment& segment = p.segments[i];
+    uint32_t w = segment.base;
     if (segment.resource) {
-      // Resource binaries are ROM words already: two bytes each, in the image's order.
-      for (size_t k = 0; k + 1 < segment.bytes.size(); k += 2)
-        p.words.push_back(static_cast<uint16_t>((static_cast<unsigned char>(segment.bytes[k]) << 8) |
-                                                static_cast<unsigned char>(segment.bytes[k + 1])));
+      // Resource binaries count two bytes a ROM word (the locator's sizes): each word keeps both.
+      for (size_t k = 0; k + 1 < segment.bytes.size() && w < p.words.size(); k += 2, ++w)
+        p.words[w] = static_cast<uint16_t>((static_cast<unsigned char>(segment.bytes[k]) << 8) |
+                                           static_cast<unsigned char>(segment.bytes[k + 1]));
       continue;
     }
     for (const std::string& line : segment.lines) {
-      unsigned w = 0;
+      unsigned value10 = 0;
       char name[256] = {};
       int part = 0;
-      if (std::sscanf(line.c_str(), "W %x", &w) == 1) {
-        p.words.push_back(RomWord(w));
+      if (std::sscanf(line.c_str(), "W %x", &value10) == 1) {
+        if (w < p.words.size()) p.words[w++] = RomWord(value10);
         continue;
       }
       if (std::sscanf(line.c_str(), "R %255s %d", name, &part) != 2) continue;
@@ -197,7 +272,7 @@ int Place(tagLinkParam* r, Placed& p) {
         Report(r, segment.name, std::string("'") + name + "' does not fit a 10-bit word");
         ++errors;
       }
-      p.words.push_back(RomWord(value));
+      if (w < p.words.size()) p.words[w++] = RomWord(value);
     }
   }
   return errors;
@@ -216,7 +291,7 @@ std::string MapText(const std::string& linked, const Placed& p) {
     std::snprintf(line, sizeof(line), "  %06X %s\n", s.second.second, s.second.first.c_str());
     m += line;
   }
-  std::snprintf(line, sizeof(line), "\nMemory summary      Total size of used memory ( %zu) words\n", p.words.size());
+  std::snprintf(line, sizeof(line), "\nMemory summary      Total size of used memory ( %zu) words\n", p.Used());
   return m + line;
 }
 
@@ -267,7 +342,7 @@ int Link(tagLinkParam* r, const char* entry) {
   }
   if (placing && !g_stop && !errors) {
     errors += Place(r, placed);
-    log += "placed=1\nwords=" + std::to_string(placed.words.size()) + "\n";
+    log += "placed=1\nwords=" + std::to_string(placed.Used()) + "\nimage_words=" + std::to_string(placed.words.size()) + "\n";
     if (!errors) {
       image.clear();
       for (uint16_t w : placed.words) image += static_cast<char>(w >> 8), image += static_cast<char>(w & 0xFF);

@@ -143,9 +143,9 @@ constexpr const char kMainScript[] =
     "    PLAY Greeting       ; the play equations of the resource file\n"
     "    PLAY HelloTwice\n"
     "    PLAY _TUNE.MID      ; the melody by its resource label\n"
-    "    DW   LOOP_COUNT, Main\n"
+    "    DW   LOOP_COUNT, .HIGH.Main, .LOW.Main   ; code lies above word 0x800: addresses take two words\n"
     "Idle: NOP\n"
-    "    DW   Idle\n";
+    "    DW   .HIGH.Idle, .LOW.Idle\n";
 
 constexpr const char kAssembly[] =
     "; Sound settings the script's player reads: volume, rate divider and the table's end.\n"
@@ -153,7 +153,8 @@ constexpr const char kAssembly[] =
     "\n"
     "SoundTable:\n"
     "    DW VOLUME, RATE_DIV\n"
-    "    DW SoundTable, TableEnd\n"
+    "    DW .HIGH.SoundTable, .LOW.SoundTable\n"
+    "    DW .HIGH.TableEnd, .LOW.TableEnd\n"
     "TableEnd: NOP\n";
 
 constexpr const char kInclude[] =

@@ -196,6 +196,9 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
   for (int i = 0; i < include.GetCount(); ++i) s.settings.includeFolders.push_back(InProject(folder, include.GetAt(i)));
   for (int i = 0; i < library.GetCount(); ++i) s.settings.libraryFolders.push_back(InProject(folder, library.GetAt(i)));
 
+  // The packed ROM file is the target; the linked image beside it keeps the program extension (".bin"),
+  // the packer's ".bin" sibling.
+  s.project.targetExtensions = {{0, ".obj"}, {1, ".obj"}};
   C_HostProjectNode& code = s.project.AddNode("Code");
   code.hasAssembler = code.hasLinker = true;
   code.assembler.modulePath = "K720Asm.dll";
@@ -209,7 +212,12 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
       if (!f) continue;
       bool resource = f == manager->GetResourceFolder();
       if (!resource && !f->CanCompile()) continue;
-      if (resource && !resources) resources = &s.project.AddNode("Resource");
+      if (resource && !resources) {
+        resources = &s.project.AddNode("Resource");
+        // The resource information's output, named after the resource file, keeps clear of the
+        // packed target's name.
+        resources->outputExtension = ".uo";
+      }
       C_HostProjectNode& node = resource ? *resources : code;
       // The compiled folder's extensions are the kinds its sources are assembled from.
       I_ProjectFileList* extensions = f->GetExtensions();

@@ -1,6 +1,7 @@
 // The assembler and linker stand-ins loaded by name and called with the builder's records: the
 // language subset (includes, constants, data words, PLAY), its errors with file and line, and the
-// placement of code and resource objects into 10-bit words with resolved names.
+// placement of code and resource objects into the chip's ROM words with resolved names, and the head
+// of the placed image.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,9 @@
 
 #include "builder/tool_records.h"
 #include "outside/svide/host_main_window.h"
+#include "project/build_options_k720.h"
+#include "project/module_stat_info_mgr.h"
+#include "project/prj_stat_interfaces.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "resources/elf_object_file.h"
@@ -63,7 +67,7 @@ class K720Tools : public ::testing::Test {
     return runAsm(&r);
   }
 
-  int Link(const std::vector<std::string>& inputs, const std::string& linked) {
+  int Link(const std::vector<std::string>& inputs, const std::string& linked, tagLinkSettings* settings = nullptr) {
     std::string multi;
     for (const std::string& i : inputs) multi += dir + i + std::string(1, '\0');
     multi += '\0';
@@ -75,6 +79,7 @@ class K720Tools : public ::testing::Test {
     r.inputCount = static_cast<int32_t>(inputs.size());
     r.linkedName = name.data();
     r.errorsAllowed = r.warningsAllowed = 100;
+    r.family.linkSettings = settings;
     return runLink(&r);
   }
 
@@ -166,28 +171,103 @@ TEST_F(K720Tools, ErrorInAnIncludedFileNamesThatFile) {
   EXPECT_EQ(Records()[0], "3 " + inc + ": line 3: unknown statement 'WHAT'");
 }
 
+// The 10-bit value of image word i (two bytes, high first, the value in the upper 10 bits).
+unsigned Word10(const std::string& image, size_t i) {
+  return ((static_cast<unsigned char>(image[2 * i]) << 8) | static_cast<unsigned char>(image[2 * i + 1])) >> 6;
+}
+
 TEST_F(K720Tools, PlayResolvesTheResourceAddressBeyondTenBits) {
-  Write("main.asm", "Main: PLAY hello\n PLAY big\n DW Main\n");
+  Write("main.asm", "Main: PLAY hello\n PLAY big\n DW .HIGH.Main, .LOW.Main\n");
   ASSERT_EQ(Assemble("main.asm"), 1);
-  // Resource binaries are ROM words already, two bytes each; an odd byte is padded.
+  // Resource binaries count two bytes a ROM word; an odd byte is padded.
   std::string big(2200, '\x5A');
   ResourceObject("big", big);
   ResourceObject("HELLO", "HELLO");
   ASSERT_EQ(Link({"main.obj", "big.oc", "HELLO.oc"}, "Demo.bin"), 1) << ::testing::PrintToString(Records());
   std::string image = Read(dir + "Demo.bin");
-  ASSERT_EQ(image.size(), 2u * (7u + 1100u + 3u));
-  // Code first (7 words, the value in the upper 10 bits of each pair), then big at 7, then HELLO at
-  // 7 + 1100 = 1107 = 1 * 1024 + 83, found although PLAY names it in small letters.
-  std::vector<int> values;
-  for (size_t i = 0; i < 7; ++i)
-    values.push_back(((static_cast<unsigned char>(image[2 * i]) << 8) | static_cast<unsigned char>(image[2 * i + 1])) >> 6);
-  EXPECT_EQ(values, (std::vector<int>{0x3C0, 1, 83, 0x3C0, 0, 7, 0}));
-  EXPECT_EQ(image.substr(14, 2), "\x5A\x5A");
-  EXPECT_EQ(image.substr(2 * 1107), std::string("HELLO") + '\0');
+  // Code from the program start 0x800 (8 words), then the resources without a located address: big at
+  // 0x808, HELLO at 0x808 + 1100 = 0xC54 = 3 * 1024 + 84, found although PLAY names it in small
+  // letters; then the trailer's 8 free words.
+  ASSERT_EQ(image.size(), 2u * (0xC54u + 3u + 8u));
+  std::vector<unsigned> values;
+  for (size_t i = 0x800; i < 0x808; ++i) values.push_back(Word10(image, i));
+  EXPECT_EQ(values, (std::vector<unsigned>{0x3C0, 3, 84, 0x3C0, 2, 8, 2, 0}));
+  EXPECT_EQ(image.substr(2 * 0x808, 2), "\x5A\x5A");
+  EXPECT_EQ(image.substr(2 * 0xC54, 6), std::string("HELLO") + '\0');
+  // The head, the checksum word and the trailer are left free.
+  EXPECT_EQ(image.substr(0, 2 * 0x800), std::string(2 * 0x800, '\0'));
+  EXPECT_EQ(image.substr(image.size() - 16), std::string(16, '\0'));
   std::string map = Read(dir + "Demo.map");
-  EXPECT_NE(map.find("  000453 HELLO\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("  000453      3 resource HELLO " + dir + "HELLO.oc"), std::string::npos) << map;
-  EXPECT_NE(map.find("Total size of used memory ( 1110) words"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000C54 HELLO\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000800      8 code     " + dir + "main.asm " + dir + "main.obj"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000C54      3 resource HELLO " + dir + "HELLO.oc"), std::string::npos) << map;
+  EXPECT_NE(map.find("Total size of used memory ( 1111) words"), std::string::npos) << map;
+}
+
+// The link settings hand over the build's statistics: each resource section goes to the address its
+// range there gives, the image ends 8 words past the highest one, and a section that would overlap
+// another one fails the link.
+TEST_F(K720Tools, ResourcesGoWhereTheLocatorPutThem) {
+  Write("main.asm", "Main: PLAY tone\n");
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  ResourceObject("tone", "ABCDEF");
+  ResourceObject("other", "GH");
+  C_ModuleStatInfoMgr stats;
+  auto place = [&stats](const char* name, int start, int end) {
+    I_PrjStatResInfo* r = stats.AddResInfo(name, " ", 0);
+    void* p = nullptr;
+    ASSERT_TRUE(r && r->QueryInfo(kStatInfo, &p) && p);
+    auto* info = static_cast<I_PrjStatResUIDInfo*>(p);
+    info->RemoveAllAddrRanges();
+    info->AddAddrRange(name, start >> 16, start & 0xFFFF, end >> 16, end & 0xFFFF);
+  };
+  place("tone", 0x1FFF0, 0x1FFF2);
+  place("other", 0x10000, 0x10000);
+  tagLinkSettings settings{};
+  settings.statInfo = &stats;
+  ASSERT_EQ(Link({"main.obj", "tone.oc", "other.oc"}, "Demo.bin", &settings), 1) << ::testing::PrintToString(Records());
+  std::string image = Read(dir + "Demo.bin");
+  ASSERT_EQ(image.size(), 2u * (0x1FFF3u + 8u));
+  EXPECT_EQ(image.substr(2 * 0x1FFF0, 6), "ABCDEF");
+  EXPECT_EQ(image.substr(2 * 0x10000, 2), "GH");
+  EXPECT_EQ(Word10(image, 0x801), 0x1FFF0u >> 10);
+  EXPECT_EQ(Word10(image, 0x802), 0x1FFF0u & 0x3FF);
+  std::string map = Read(dir + "Demo.map");
+  EXPECT_NE(map.find("  01FFF0      3 resource tone " + dir + "tone.oc"), std::string::npos) << map;
+  EXPECT_NE(map.find("  010000      1 resource other " + dir + "other.oc"), std::string::npos) << map;
+
+  place("other", 0x1FFF2, 0x1FFF2);
+  EXPECT_EQ(Link({"main.obj", "tone.oc", "other.oc"}, "Late.bin", &settings), 0);
+  EXPECT_EQ(Records().back(), "3 " + dir + "other.oc: 'other' overlaps 'tone' at word 01FFF2");
+  EXPECT_FALSE(pfs::FileExists(dir + "Late.bin"));
+}
+
+// AddHeadTail writes the program start and the mask-option bytes into the head of a placed image and
+// keeps its length; a file the linker did not place is refused.
+TEST_F(K720Tools, HeadOfThePlacedImage) {
+  Write("main.asm", "Main: NOP\n");
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  ASSERT_EQ(Link({"main.obj"}, "Demo.bin"), 1);
+  auto addHeadTail = reinterpret_cast<PFN_RunAsm>(GetProcAddress(asmModule, "AddHeadTail"));
+  ASSERT_NE(addHeadTail, nullptr);
+  tagToolParam r{};
+  r.hOutputWnd = window.GetSafeHwnd();
+  std::string linked = dir + "Demo.bin";
+  std::strncpy(r.output, linked.c_str(), sizeof(r.output) - 1);
+  unsigned char mask[4] = {0x85, 0x01, 0x02, 0};
+  r.extension = mask;
+  ASSERT_EQ(addHeadTail(&r), 1);
+  ASSERT_EQ(addHeadTail(&r), 1);
+  std::string image = Read(linked);
+  ASSERT_EQ(image.size(), 2u * (0x801u + 8u));
+  std::vector<unsigned> head;
+  for (size_t i = 0; i < 6; ++i) head.push_back(Word10(image, i));
+  EXPECT_EQ(head, (std::vector<unsigned>{2, 0, 0x85, 1, 2, 0}));
+  Write("plain.bin", "not placed");
+  std::string plain = dir + "plain.bin";
+  std::strncpy(r.output, plain.c_str(), sizeof(r.output) - 1);
+  EXPECT_EQ(addHeadTail(&r), 0);
+  EXPECT_EQ(Read(plain), "not placed");
 }
 
 TEST_F(K720Tools, UndefinedAndDoubleNamesFailTheLinkWithoutImage) {

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -100,8 +102,8 @@ class SvIDEProgram : public ::testing::Test {
 constexpr const char kScript[] =
     "; no resources: the tools' subset without PLAY\n"
     "INCLUDE \"sample.inc\"\n"
-    "Main: DW LOOP_COUNT, Main\n"
-    "    DW SoundTable\n";
+    "Main: DW LOOP_COUNT, .HIGH.Main, .LOW.Main\n"
+    "    DW .HIGH.SoundTable, .LOW.SoundTable\n";
 
 TEST_F(SvIDEProgram, UsageAndBadCommands) {
   Outcome help = SvIDE({"--help"});
@@ -151,7 +153,7 @@ TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
   EXPECT_TRUE(r.out.empty());
 }
 
-TEST_F(SvIDEProgram, SampleProjectBuildsToItsImageAndMap) {
+TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   std::string folder = Sample();
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -160,18 +162,107 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsImageAndMap) {
   EXPECT_TRUE(r.Has("1 : sound.asm - 0 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has("1 : Process hello.wav .....")) << r.out;
   EXPECT_TRUE(r.Has("1 : Linking Code ...")) << r.out;
+  // A first build packs without being asked to rebuild: the packed target is not the linked file.
+  EXPECT_TRUE(r.Has("1 : Packing " + folder + "Code_Release/Sample.obj ...")) << r.out;
   ASSERT_FALSE(r.Lines().empty());
-  EXPECT_EQ(r.Lines().back(), "1 : Sample.bin - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(r.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   for (const std::string& l : r.Lines()) EXPECT_NE(l.rfind("3 ", 0), 0u) << l;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
   EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
   EXPECT_NE(object.find("W 3c0\nR Greeting 1\nR Greeting 2\n"), std::string::npos) << object;
-  // Every resource and equation object is placed after the code, and the script's PLAY words name them.
   std::string map = ReadAll(folder + "Code_Release/Sample.map");
+  EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   for (const char* name : {" _HELLO.WAV\r\n", " _WORLD.WAV\r\n", " _TUNE.MID\r\n", " _{200}.SIL\r\n", " GREETING\r\n",
                            " HELLOTWICE\r\n"})
     EXPECT_NE(map.find(name), std::string::npos) << name << map;
-  EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Sample.rpt"));
+  // The main job's outputs: RAM variables beside the project, the rest in the configuration folder.
+  for (const char* f : {"RamVar.ini", "Code_Release/Sample.rpt", "Code_Release/Sample.frm", "Code_Release/ICEIOMap.ini",
+                        "Code_Release/Sample.bin"})
+    EXPECT_TRUE(pfs::IsRegularFile(folder + f)) << f;
+}
+
+// The packed image checked by a reader of its own (python3): header, 10-bit words, checksum, trailer,
+// and each resource's data where the report and the map put it. A changed byte is found.
+TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
+  std::string folder = Sample();
+  Outcome r = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  std::string built = folder + "Code_Release/";
+  std::string checker = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/check_packed_image.py";
+  Outcome checked = Start("/usr/bin/python3", {checker, built + "Sample.obj", built + "Sample.map", built + "Sample.rpt"});
+  EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+  for (const char* line : {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 01C4F6",
+                           "tune.mid: 14 words at 00FFDC", "# Silence - 200 ms: 4473 words at 01B37D",
+                           "2*hello<SP0,8000>: 6 words at 00FFEA", "OK"})
+    EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
+  std::string packed = ReadAll(built + "Sample.obj");
+  ASSERT_GT(packed.size(), 256u + 2u * 0x1E853u + 2u);
+  packed[256 + 2 * 0x1E853 + 1] ^= 0x40;
+  ASSERT_TRUE(pfs::WriteFileAtomic(dir + "bad.obj", packed));
+  Outcome bad = Start("/usr/bin/python3", {checker, dir + "bad.obj", built + "Sample.map", built + "Sample.rpt"});
+  EXPECT_EQ(bad.status, 1) << bad.out;
+  EXPECT_NE(bad.out.find("FAIL: hello.wav: the image at 01E853 differs"), std::string::npos) << bad.out;
+}
+
+struct Times {
+  std::map<std::string, std::pair<long, long>> files;  // name: seconds, nanoseconds
+};
+
+Times TimesOf(const std::string& folder) {
+  Times t;
+  for (const pfs::FindEntry& e : pfs::ListFolder(folder)) {
+    struct stat s {};
+    if (stat((folder + e.name).c_str(), &s) == 0) t.files[e.name] = {s.st_mtim.tv_sec, s.st_mtim.tv_nsec};
+  }
+  return t;
+}
+
+// Of the outputs, only those a build writes every time (the report, the symbol summary and the ICE
+// map) change without a changed source; a touched WAVE sound makes its binary and object again, the
+// equation tables that play it, the link, the pack and the forms.
+TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
+  std::string folder = Sample();
+  ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
+  std::string built = folder + "Code_Release/";
+  Times first = TimesOf(built);
+  Outcome again = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  for (const char* step : {"1 : Assembling Code ...", "1 : Process tune.mid .....", "1 : Process hello.wav .....",
+                           "1 : Linking Code ...", "1 : Packing... OK."})
+    EXPECT_FALSE(again.Has(step)) << step << "\n" << again.out;
+  EXPECT_EQ(again.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  const std::set<std::string> everyTime = {"Sample.rpt", "Sample.dbi", "ICEIOMap.ini", "CheckList_K720AB.Doc"};
+  Times second = TimesOf(built);
+  EXPECT_EQ(first.files.size(), second.files.size());
+  for (const auto& [name, time] : first.files)
+    if (!everyTime.count(name)) EXPECT_EQ(second.files[name], time) << name << " was written again";
+
+  // The sound's time moves just past the binaries made from it (and stays behind the clock).
+  struct stat made {};
+  ASSERT_EQ(stat((built + "Sample.obj").c_str(), &made), 0);
+  struct timespec after = made.st_mtim;
+  after.tv_nsec += 1000;
+  if (after.tv_nsec >= 1000000000) after.tv_sec += 1, after.tv_nsec -= 1000000000;
+  struct timespec later[2] = {after, after};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "hello.wav").c_str(), later, 0), 0);
+  Outcome touched = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(touched.status, 0) << touched.out << touched.err;
+  EXPECT_TRUE(touched.Has("1 : Process hello.wav .....")) << touched.out;
+  EXPECT_FALSE(touched.Has("1 : Process world.wav .....")) << touched.out;
+  EXPECT_FALSE(touched.Has("1 : Assembling Code ...")) << touched.out;
+  EXPECT_TRUE(touched.Has("1 : Linking Code ...")) << touched.out;
+  EXPECT_TRUE(touched.Has("1 : Packing... OK.")) << touched.out;
+  const std::set<std::string> remade = {"hello.wav.rbf", "hello.wav.oc", "SentenceList.oc", "EvpAddrTable.oc",
+                                        "Sample.bin", "Sample.bin.lnklog", "Sample.bin.hdtlog", "Sample.map",
+                                        "Sample.obj", "Sample.frm", "Sample_AP065.frm", "Sample_EXT.frm"};
+  Times third = TimesOf(built);
+  for (const auto& [name, time] : second.files) {
+    if (everyTime.count(name)) continue;
+    if (remade.count(name))
+      EXPECT_NE(third.files[name], time) << name << " was not made again";
+    else
+      EXPECT_EQ(third.files[name], time) << name << " was written again";
+  }
 }
 
 TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
@@ -179,20 +270,24 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   Outcome r = SvIDE({"build", folder + "Code.sprj"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   ASSERT_FALSE(r.Lines().empty());
-  EXPECT_EQ(r.Lines().back(), "1 : Sample.bin - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(r.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   std::string map = ReadAll(folder + "Code_Release/Sample.map");
-  // main.ksf's 3 words first, then sound.asm's table.
-  EXPECT_NE(map.find("  000000 Main\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("  000003 SoundTable\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("  000007 TableEnd\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("Total size of used memory ( 8) words"), std::string::npos) << map;
+  // main.ksf's 5 words from the program start, then sound.asm's table.
+  EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("Total size of used memory ( 12) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  ASSERT_EQ(image.size(), 6u + 16u + 6u);  // the program's head and tail lines (3 words each) around 8 words
+  // The head and the gap up to the program start, 12 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 12u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
-  auto word = [&](int i) { return (((unsigned char)image[6 + 2 * i] << 8) | (unsigned char)image[7 + 2 * i]) >> 6; };
+  auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
-  for (int i = 0; i < 8; ++i) words.push_back(word(i));
-  EXPECT_EQ(words, (std::vector<int>{3, 0, 3, 0x200, 12, 3, 7, 0}));
+  for (size_t i = 0x800; i < 0x80C; ++i) words.push_back(word(i));
+  EXPECT_EQ(words, (std::vector<int>{3, 2, 0, 2, 5, 0x200, 12, 2, 5, 2, 0xB, 0}));
+  // The head names the program start.
+  EXPECT_EQ(word(0), 2);
+  EXPECT_EQ(word(1), 0);
 
   struct stat before {};
   ASSERT_EQ(stat((folder + "Code_Release/main.oc").c_str(), &before), 0);
@@ -209,16 +304,23 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_FALSE(pfs::FileExists(folder + "Code_Release"));
 }
 
+// A broken line of the sample's script: the records name the file and the line, the build fails, and
+// neither an image nor a packed file nor a map is left, nor a file half written.
 TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
-  std::string folder = CodeOnly(std::string(kScript) + "    BOGUS 1\n    DW 2000\n");
-  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  std::string folder = Sample();
+  std::string script = ReadAll(folder + "main.ksf");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
+  Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 5: unknown statement 'BOGUS'")) << r.out;
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 6: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 11: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
-  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
-  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/main.oc"));
-  EXPECT_NE(r.err.find("the build of " + folder + "Code.sprj failed"), std::string::npos);
+  EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
+  for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
+    EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/" + f)) << f;
+  for (const pfs::FindEntry& e : pfs::ListFolder(folder + "Code_Release/"))
+    EXPECT_NE(e.name[0], '.') << "a half-written file is left: " << e.name;
+  EXPECT_NE(r.err.find("the build of " + folder + "Sample.sprj failed"), std::string::npos);
 }
 
 TEST_F(SvIDEProgram, UndefinedNameFailsTheLink) {
