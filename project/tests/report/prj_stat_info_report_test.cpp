@@ -169,11 +169,11 @@ TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
   I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
   for (int i = 1; i <= 4; ++i) a->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i * 100), "", 0);
   a->GetEventMgr()->AddEvent(230, 900, "", 0);
-  // Two records shown under one name both define drum 1: the file is listed once.
+  // Two records shown under one name (letter case aside) both define drum 1: the file is listed once.
   I_PrjStatResInfo* b = hub.AddResInfo("b.mid", "m.asm", 2);
   b->AddInstrument(129);
   I_PrjStatResInfo* c = hub.AddResInfo("c.mid", "m.asm", 3);
-  c->SetReplaceName("b.mid");
+  c->SetReplaceName("B.MID");
   c->AddInstrument(129);
   C_PrjStatInfoReport report(1);
   report.SetBuiltTime(FixedTime());
