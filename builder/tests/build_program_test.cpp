@@ -181,6 +181,12 @@ TEST_F(PackedProgram, ImageTooSmallFailsThePacking) {
   project.targetExtensions[0] = ".pck";
   AddSource("main.asm", "NOP\n");
   Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  // The linker always leaves room for the head and the trailer: a linked file cut short afterwards
+  // is packed again when the target is gone.
+  ASSERT_TRUE(pfs::WriteFileAtomic(Out("Demo.bin"), "tiny"));
+  ASSERT_TRUE(pfs::RemoveTree(Out("Demo.pck")));
+  window.Clear();
   EXPECT_EQ(build->Build(0, 0), 0);
   EXPECT_TRUE(HasLine("3 : Error: Packing Obj file failed!!"));
   EXPECT_TRUE(HasLine("3 : Error: Demo.pck: can't be generated!"));

@@ -333,7 +333,9 @@ TEST_F(ProgramBuild, LinksThroughRunLinkAndAddsHeadAndTail) {
   EXPECT_EQ(headTail["output"], Out("Demo.bin"));
   std::string image;
   ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.bin"), image));
-  EXPECT_EQ(image.rfind("HEAD\n", 0), 0u);
+  // The head's first two 10-bit words give the program start, word 0x800.
+  ASSERT_GE(image.size(), 4u);
+  EXPECT_EQ(image.substr(0, 4), std::string("\x00\x80\x00\x00", 4));
   // The build report joins the project and the generated files.
   EXPECT_TRUE(pfs::IsRegularFile(Out("Demo.rpt")));
   std::vector<char> files(static_cast<size_t>(build->GetGeneratedFiles(nullptr)));

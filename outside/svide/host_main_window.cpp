@@ -38,6 +38,7 @@ LRESULT C_HostMainWindow::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         self->messageCounter(&kind);
       }
     }
+    if (m == kOutputRecordMessage && w != 0 && self->onNotice) self->onNotice(w, l);
     return m == kOutputRecordMessage ? 1 : 0;
   }
   return DefWindowProc(h, m, w, l);

@@ -32,6 +32,9 @@ class C_HostMainWindow {
 
   // Called for each output record as it arrives (during the send).
   std::function<void(const tagOutputRecord&)> onRecord;
+  // Called for each other 1124 notice (its wParam and lParam, during the send): the memory-use
+  // table of wParam 22 lives only as long as the send.
+  std::function<void(WPARAM, LPARAM)> onNotice;
   // The builder's message counter (its CountMessage): the shell hands it every warning and error
   // record that names a source, as the tool modules send them; the builder's own lines name none.
   std::function<int(int*)> messageCounter;

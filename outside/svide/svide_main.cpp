@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/cu_ini_file.h"
 #include "base/messages.h"
 #include "builder/build_interface.h"
+#include "builder/build_program_report.h"
 #include "outside/harvel/harvel_interfaces.h"
 #include "outside/svide/host_build_project.h"
 #include "outside/svide/host_ice_manager.h"
@@ -252,6 +254,32 @@ std::string RecordLine(const tagOutputRecord& r) {
   return std::to_string(r.kind) + " " + source + ": " + text;
 }
 
+// The rows of the memory-use table a program build sends (message 1124, wParam 22): the texts of its
+// text and bar cells, row by row, left to right.
+std::vector<std::string> MemoryRows(const unsigned char* table) {
+  auto get = [](const unsigned char* at) {
+    int32_t v = 0;
+    std::memcpy(&v, at, sizeof(v));
+    return v;
+  };
+  int count = get(table);
+  if (count < 0 || count > kMemoryCellCount) count = kMemoryCellCount;
+  std::map<int, std::map<int, std::string>> rows;
+  for (int k = 0; k < count; ++k) {
+    const unsigned char* cell = table + kMemoryCellsOffset + kMemoryCellSize * k;
+    int kind = get(cell);
+    std::string text(reinterpret_cast<const char*>(cell + 4), strnlen(reinterpret_cast<const char*>(cell + 4), 64));
+    if ((kind == 2 || kind == 3) && !text.empty()) rows[get(cell + 72)][get(cell + 68) * 100 + k] = text;
+  }
+  std::vector<std::string> out;
+  for (const auto& row : rows) {
+    std::string line;
+    for (const auto& cell : row.second) line += (line.empty() ? "" : " ") + cell.second;
+    out.push_back(line);
+  }
+  return out;
+}
+
 int CommandNew(const std::vector<std::string>& args) {
   std::string folder, chip;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -335,6 +363,11 @@ int CommandBuild(const std::vector<std::string>& args) {
     std::printf("%s\n", RecordLine(r).c_str());
     std::fflush(stdout);
   };
+  // The last memory-use table: the ROM and RAM use printed after the build.
+  std::vector<std::string> memory;
+  window.onNotice = [&memory](WPARAM w, LPARAM l) {
+    if (w == kMemoryTableNotice && l) memory = MemoryRows(reinterpret_cast<const unsigned char*>(l));
+  };
   build->Initialize(&setup.host, &setup.projectFile);
   window.messageCounter = [build](int* kind) { return build->CountMessage(kind); };
   C_CUIniFile store(path.c_str());
@@ -344,7 +377,10 @@ int CommandBuild(const std::vector<std::string>& args) {
   msg::pump_messages();
   build->Release();
   window.onRecord = nullptr;
+  window.onNotice = nullptr;
   window.messageCounter = nullptr;
+  for (const std::string& row : memory) std::printf("Memory: %s\n", row.c_str());
+  std::fflush(stdout);
   if (built != 1 || errors) {
     Message("the build of " + path + " failed");
     return 1;

@@ -33,6 +33,13 @@ struct Outcome {
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     return lines;
   }
+  // The last output record: the build's summary line (the memory use follows it).
+  std::string LastRecord() const {
+    std::string last;
+    for (const std::string& l : Lines())
+      if (l.rfind("Memory: ", 0) != 0) last = l;
+    return last;
+  }
   bool Has(const std::string& line) const {
     for (const std::string& l : Lines())
       if (l == line) return true;
@@ -164,9 +171,13 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_TRUE(r.Has("1 : Linking Code ...")) << r.out;
   // A first build packs without being asked to rebuild: the packed target is not the linked file.
   EXPECT_TRUE(r.Has("1 : Packing " + folder + "Code_Release/Sample.obj ...")) << r.out;
-  ASSERT_FALSE(r.Lines().empty());
-  EXPECT_EQ(r.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(r.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   for (const std::string& l : r.Lines()) EXPECT_NE(l.rfind("3 ", 0), 0u) << l;
+  // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
+  // start, the code and resource words the map counts, the RAM the generator leaves.
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19637 Words",
+                           "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
+    EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
   EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
   EXPECT_NE(object.find("W 3c0\nR Greeting 1\nR Greeting 2\n"), std::string::npos) << object;
@@ -230,7 +241,7 @@ TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
   for (const char* step : {"1 : Assembling Code ...", "1 : Process tune.mid .....", "1 : Process hello.wav .....",
                            "1 : Linking Code ...", "1 : Packing... OK."})
     EXPECT_FALSE(again.Has(step)) << step << "\n" << again.out;
-  EXPECT_EQ(again.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(again.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   const std::set<std::string> everyTime = {"Sample.rpt", "Sample.dbi", "ICEIOMap.ini", "CheckList_K720AB.Doc"};
   Times second = TimesOf(built);
   EXPECT_EQ(first.files.size(), second.files.size());
@@ -269,8 +280,7 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   std::string folder = CodeOnly(kScript);
   Outcome r = SvIDE({"build", folder + "Code.sprj"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  ASSERT_FALSE(r.Lines().empty());
-  EXPECT_EQ(r.Lines().back(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(r.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   std::string map = ReadAll(folder + "Code_Release/Sample.map");
   // main.ksf's 5 words from the program start, then sound.asm's table.
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
