@@ -144,6 +144,7 @@ void RegisterResEditorResources() {
   done = true;
   HMODULE m = AfxGetResourceHandle();
   ui::register_dialog(m, &ResourceWindowTemplate());
+  RegisterResEditorMenus(m);
   Blobs().reserve(16);
   Register(m, IDB_TAB_NORMAL, Gradient(Px(250, 250, 250), Px(212, 212, 212)));
   Register(m, IDB_TAB_SELECTED, Gradient(Px(255, 248, 220), Px(250, 214, 140)));

@@ -238,6 +238,14 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     OnFindReplace(static_cast<int>(wParam));
     return 0;
   }
+  if (message == WM_RES_LABEL_EDIT_DONE) {
+    OnLabelEditDone();
+    return 0;
+  }
+  if (message == WM_RES_LABEL_COMBO_DONE) {
+    OnLevelComboDone();
+    return 0;
+  }
   if (message == WM_RES_COLOUR_SCHEME) {
     SetColourScheme(reinterpret_cast<void*>(wParam));
     return 0;
@@ -284,6 +292,8 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdNscOff: SetNscLevel(0); return TRUE;
       case kCmdAutoRename: AutoRename(); return TRUE;
       case kCmdModify: ModifySelection(); return TRUE;
+      case kCmdRename: RenameEquation(); return TRUE;
+      case kCmdModifyReservedSize: EditReservedSize(); return TRUE;
       case kCmdNameFindReplace:
         if (m_manager && m_findReplace.m_hWnd) {
           m_findReplace.m_owner = m_hWnd;
@@ -368,6 +378,10 @@ void C_IDEResourceWndEx::Release() {
   m_ledModule = nullptr;
   if (m_manager) WaitForWatcher(false);
   if (m_findReplace.m_hWnd) m_findReplace.DestroyWindow();
+  delete m_labelEdit;
+  m_labelEdit = nullptr;
+  delete m_levelCombo;
+  m_levelCombo = nullptr;
   if (m_hWnd) DestroyWindow();
   delete this;
 }

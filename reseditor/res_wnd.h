@@ -18,6 +18,7 @@
 #include "reseditor/list_ctrl_wnd.h"
 #include "reseditor/mem_usage_wnd.h"
 #include "reseditor/res_path_rules.h"
+#include "reseditor/small_controls.h"
 #include "reseditor/tab_button.h"
 
 class I_ResourceMgr;
@@ -200,6 +201,31 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   std::string ChooseOneFile(const std::string& filter, const char* current);
   // The checks of a replacing file: a resource name, no other resource's file; then "ResDir".
   bool CheckReplacement(const std::string& path, I_Resource* r);
+  // ---- menus (context menus 134, 135, 153 and the column popups) ----
+  void OnContextMenu(CWnd* wnd, CPoint pos) override;
+  void PrepareEquationMenu(HMENU menu);
+  void PrepareSoundMenu(HMENU menu);
+  void PrepareLcdMenu(HMENU menu);
+  // The "Change Format" entries of the selected sounds (also the Format column's popup).
+  void BuildFormatMenu(HMENU menu);
+  // The format a sound file is already in (its extension's chip format), 0 for wave and source files.
+  int NativeFormat(I_Resource* r);
+  // Header clicks of 1005 and 1007 (answers 0) and of the sound list; double clicks on cells.
+  int ShowColumnMenu(CListCtrl& list, int column);
+  void OnSoundHeaderClick(int column);
+  void OnListDoubleClick(int listId, int row, int column);
+  // The visible sound-list column record shown in the list column, -1 when none.
+  int SoundColumnRecord(int subItem) const;
+  // ---- in-place cell editing ----
+  void RenameEquation();         // 32788
+  void EditReservedSize();       // 57643
+  void EditResampleRate();
+  void EditVolumeBoost();
+  void OnLabelEditDone();        // message 1027
+  void OnLevelComboDone();       // message 1028
+  bool IsCellEditorVisible() const;
+  C_LabelEdit* LabelEdit() { return m_labelEdit; }
+  C_LabelComboBox* LevelCombo() { return m_levelCombo; }
   // Command 32854: the "_ResInfo" report of the open resource file, to a file the user picks.
   void ExportResInfoReport();
   // Command 32825: plays the selected sound or equation, or shows the selected LCD image.
@@ -299,6 +325,20 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void InsertSoundColumns();
 
   CComboBox* Combo() { return m_combo.m_hWnd ? &m_combo : nullptr; }
+  void TrackMenu(HMENU menu, POINT screen);
+  POINT HeaderMenuPoint(CListCtrl& list, int column);
+  POINT CellMenuPoint(CListCtrl& list, int row, int column);
+  void ShowLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify, POINT at);
+  void ShowEnableMenu(CListCtrl& list, bool equations, POINT at);
+  void ShowEditMenu(CListCtrl& list, POINT at);
+  void ShowLevelMenu(bool nscMenu, POINT at);
+  void ShowReservedSizeMenu(POINT at);
+  void ShowFormatMenu(POINT at);
+  void ShowEquationNameMenu(POINT at);
+  void ShowEquationEditMenu(POINT at);
+  void OpenLabelEdit(CListCtrl& list, int row, int column);
+  int FirstSelectedRow(CListCtrl& list);
+  I_Resource* SoundOfRow(int row);
 
   std::string m_spreadsheetOut, m_spreadsheetRef;
   CComboBox m_combo;
@@ -348,6 +388,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   int m_ledParam = 0;
   std::string m_lastImagePath, m_lastEditPath;
   C_DlgFindReplace m_findReplace;
+  C_LabelEdit* m_labelEdit = nullptr;
+  C_LabelComboBox* m_levelCombo = nullptr;
+  int m_comboRow = -1, m_comboColumn = -1, m_comboList = 0;
   std::string m_lastXlsOutput, m_lastXlsReference;
   int m_recheckAll = 0;
   int m_fileSelected = 0;
@@ -364,3 +407,4 @@ int CreateResourceWindow(HWND outputWindow, HWND parentWindow, I_IDEResourceWndE
                          const std::string& settingsPath = std::string());
 // Registers dialog 136 and the bitmaps of the module (once).
 void RegisterResEditorResources();
+void RegisterResEditorMenus(HMODULE module);

@@ -157,6 +157,7 @@ int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
 }
 
 void C_IDEResourceWndEx::SelectAllOfActiveList() {
+  if ((m_findReplace.m_hWnd && m_findReplace.IsWindowVisible()) || IsCellEditorVisible()) return;
   CListCtrl* list = m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : ActiveResourceList();
   if (!list || !list->m_hWnd) return;
   for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
@@ -164,9 +165,18 @@ void C_IDEResourceWndEx::SelectAllOfActiveList() {
 
 BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-  if (hdr && hdr->code == NM_DBLCLK && static_cast<int>(hdr->idFrom) == IDC_LCD_LIST) {
+  int from = hdr ? static_cast<int>(hdr->idFrom) : 0;
+  bool ourList = from == IDC_EQUATION_LIST || from == IDC_SOUND_LIST || from == IDC_LCD_LIST;
+  if (hdr && hdr->code == NM_DBLCLK && ourList) {
     auto* item = reinterpret_cast<NMITEMACTIVATE*>(lParam);
-    OnLcdDoubleClick(item->iItem, item->iSubItem);
+    OnListDoubleClick(from, item->iItem, item->iSubItem);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (hdr && hdr->code == LVN_COLUMNCLICK && ourList) {
+    int column = reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem;
+    if (from == IDC_SOUND_LIST) OnSoundHeaderClick(column);
+    else ShowColumnMenu(from == IDC_EQUATION_LIST ? static_cast<CListCtrl&>(m_equationList) : m_lcdList, column);
     if (pResult) *pResult = 0;
     return TRUE;
   }

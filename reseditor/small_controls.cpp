@@ -104,11 +104,13 @@ END_MESSAGE_MAP()
 
 BOOL C_LabelComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_SELCHANGE) {
-    if (CWnd* parent = GetParent()) parent->SetFocus();
+    CWnd* parent = GetParent();
+    if (parent) parent->SetFocus();
+    Finish(parent ? parent->m_hWnd : nullptr);  // the focus may have been in the drop list, whose leaving ends nothing
     return FALSE;
   }
   if (message == WM_COMMAND && HIWORD(wParam) == CBN_KILLFOCUS) {
-    Finish();
+    Finish(::GetFocus());
     return FALSE;
   }
   return CComboBox::OnChildNotify(message, wParam, lParam, pResult);
@@ -116,11 +118,17 @@ BOOL C_LabelComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, 
 
 void C_LabelComboBox::OnKillFocus(CWnd* newWnd) {
   CComboBox::OnKillFocus(newWnd);
-  Finish();
+  Finish(newWnd ? newWnd->m_hWnd : nullptr);
 }
 
-void C_LabelComboBox::Finish() {
+void C_LabelComboBox::Finish(HWND newFocus) {
   if (!IsWindowVisible() && m_labelMode) return;  // already finished for this edit
+  // The focus going to the combo's own drop list or edit is no end of the choice.
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  if (newFocus && newFocus != m_hWnd && ::GetComboBoxInfo(m_hWnd, &info) &&
+      (newFocus == info.hwndList || ::IsChild(m_hWnd, newFocus)))
+    return;
   m_selected = GetCurSel();
   m_selectedText = "";
   if (m_selected >= 0) GetLBText(m_selected, m_selectedText);

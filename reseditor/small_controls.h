@@ -49,7 +49,7 @@ class C_LabelComboBox : public CComboBox {
 
  protected:
   DECLARE_MESSAGE_MAP()
-  void Finish();
+  void Finish(HWND newFocus);
 };
 
 class CFilenameEdit : public CEdit {

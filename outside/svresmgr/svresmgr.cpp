@@ -1,6 +1,7 @@
 // SvResMgrDll: the resource-manager stand-in. It keeps the open resource file (.qres text, see
 // res_model.h) with its resources, equations and folders, the chip, the host and owner windows,
 // the modified mark and the capability record, which tests read through the manager's own operations.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,7 +116,16 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
       if (out) *static_cast<tagImportParams*>(out) = m_lastParams;
       return 1;
     }
+    if (code == 0x5F01) {  // the last query: its code and, for a sort request (5), its six ints
+      if (out) {
+        auto* o = static_cast<int32_t*>(out);
+        o[0] = m_queries.empty() ? 0 : m_queries.back();
+        for (int k = 0; k < 6; ++k) o[1 + k] = m_lastSort[k];
+      }
+      return 1;
+    }
     m_queries.push_back(code);
+    if (code == 5 && in) std::memcpy(m_lastSort, in, sizeof m_lastSort);
     return 0;
   }
   int SaveAs(const char* path) override {
@@ -152,6 +162,7 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   std::string m_text;
   svresmgr::ResModel m_model;
   std::vector<int> m_queries;
+  int32_t m_lastSort[6] = {};
   int m_share = 0;
   int m_modified = 0;
   int m_editingEnds = 0, m_editingBegins = 0;

@@ -1,0 +1,619 @@
+// The context menus of the three lists (134 sound, 135 equation, 153 LCD) prepared when they open,
+// the popup menus of the columns (header clicks and double clicks) and the format popup.
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "outside/svresmgr/resource_mgr.h"
+#include "outside/svresmgr/resource_model.h"
+#include "platform/shm/clipboard.h"
+#include "platform/ui/menu.h"
+#include "reseditor/res_wnd.h"
+
+namespace {
+
+constexpr UINT kMenuSounds = 134;
+constexpr UINT kMenuEquations = 135;
+constexpr UINT kMenuLcd = 153;
+
+// Positions in the sound menu's "Action" popup.
+constexpr int kPosChangeFormat = 9;
+constexpr int kPosNsc = 14;
+constexpr int kPosVolumeBoost = 16;
+constexpr int kPosSpc = 18;
+
+std::vector<ui::MenuItemDef> Levels(UINT first, int count) {
+  std::vector<ui::MenuItemDef> out;
+  static const char* const names[] = {"Level 1", "Level 2", "Level 3", "Level 4",  "Level 5", "Level 6",
+                                      "Level 7", "Level 8", "Level 9", "Level 10", "Level 11"};
+  for (int i = 0; i < count; ++i) out.push_back({first + static_cast<UINT>(i), names[i]});
+  return out;
+}
+
+const ui::MenuTemplate& SoundMenu() {
+  static const ui::MenuTemplate t{
+      kMenuSounds,
+      {{0, "Action", 0,
+        {{32771, "Add Resource ...\t(Insert)"},
+         {32772, "Remove\t(Del)"},
+         {0, ""},
+         {32773, "Move Up\t(Ctrl+Up)"},
+         {32774, "Move Down\t(Ctrl+Down)"},
+         {0, ""},
+         {32825, "Preview"},
+         {32850, "Edit ..."},
+         {0, ""},
+         {0, "Change Format", 0, {{32797, "(none)"}}},
+         {0, "Change Location", 0, {{32795, "Internal"}, {32796, "External"}}},
+         {0, "Change State", 0, {{32823, "Enable"}, {32824, "Disable"}}},
+         {32822, "Modify\t(Double Click)"},
+         {0, ""},
+         {0, "Noise Shaping Compensation ", 0,
+          [] {
+            std::vector<ui::MenuItemDef> v{{32837, "Off"}};
+            for (auto& l : Levels(32826, 11)) v.push_back(l);
+            return v;
+          }()},
+         {0, ""},
+         {0, "Volume Boost(db)", 0, {{32860, "0 db"}}},
+         {0, ""},
+         {0, "Save Power Consumption", 0,
+          [] {
+            std::vector<ui::MenuItemDef> v{{32838, "Off"}};
+            for (auto& l : Levels(32839, 6)) v.push_back(l);
+            return v;
+          }()},
+         {0, ""},
+         {32780, "Import ..."},
+         {0, "Export", 0,
+          {{32855, "Export as *.qres only"},
+           {32856, "Export as *.qres (with resources)"},
+           {32857, "Export as *.uid"},
+           {32874, "Export as *.xls"}}},
+         {32854, "Resource Information ..."},
+         {0, ""},
+         {32821, "Name Find && Replace..."},
+         {57642, "Select All\t(Ctrl+A)"}}}}};
+  return t;
+}
+
+const ui::MenuTemplate& EquationMenu() {
+  static const ui::MenuTemplate t{
+      kMenuEquations,
+      {{0, "Action", 0,
+        {{32782, "Add Equations ...\t(Insert)"},
+         {32783, "Add as One Equation ...\t(O+Insert)"},
+         {0, ""},
+         {32790, "Modify\t(Enter)"},
+         {32788, "Rename"},
+         {32789, "Auto Rename"},
+         {0, ""},
+         {57635, "Cut\t(Ctrl+X)"},
+         {57634, "Copy\t(Ctrl+C)"},
+         {57637, "Paste\t(Ctrl+V)"},
+         {32784, "Remove\t(Del)"},
+         {0, ""},
+         {32786, "Move Up\t(Ctrl+Up)"},
+         {32787, "Move Down\t(Ctrl+Down)"},
+         {0, ""},
+         {32795, "Internal"},
+         {32796, "External"},
+         {0, ""},
+         {32823, "Enable"},
+         {32824, "Disable"},
+         {0, ""},
+         {32825, "Preview"},
+         {57642, "Select All\t(Ctrl+A)"},
+         {0, ""},
+         {32854, "Resource Information ..."}}}}};
+  return t;
+}
+
+const ui::MenuTemplate& LcdMenu() {
+  static const ui::MenuTemplate t{kMenuLcd,
+                                  {{0, "Action", 0,
+                                    {{32771, "Add Image/Frame ...\t(Insert)"},
+                                     {32772, "Remove\t(Del)"},
+                                     {32822, "Modify\t(Double Click)"},
+                                     {0, ""},
+                                     {32773, "Move Up\t(Ctrl+Up)"},
+                                     {32774, "Move Down\t(Ctrl+Down)"},
+                                     {0, ""},
+                                     {32795, "Internal"},
+                                     {32796, "External"},
+                                     {0, ""},
+                                     {32823, "Enable"},
+                                     {32824, "Disable"},
+                                     {0, ""},
+                                     {32825, "Preview ..."},
+                                     {32850, "Edit ..."},
+                                     {0, ""},
+                                     {32821, "Name Find && Replace..."},
+                                     {57642, "Select All\t(Ctrl+A)"}}}}};
+  return t;
+}
+
+void Enable(HMENU m, UINT id, bool on) { EnableMenuItem(m, id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
+void Check(HMENU m, UINT id, bool on) { CheckMenuItem(m, id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); }
+void Empty(HMENU m) {
+  while (GetMenuItemCount(m) > 0) DeleteMenu(m, 0, MF_BYPOSITION);
+}
+void Add(HMENU m, UINT id, const char* text, bool enabled = true, bool checked = false) {
+  AppendMenu(m, MF_STRING | (enabled ? 0 : MF_GRAYED) | (checked ? MF_CHECKED : 0), id, text);
+}
+void Separator(HMENU m) { AppendMenu(m, MF_SEPARATOR, 0, nullptr); }
+
+// Checks of a location pair and an enable pair over the selection (every one, also none).
+void CheckPair(HMENU m, UINT first, UINT second, int count, int firstCount) {
+  if (firstCount == count) Check(m, first, true);
+  else if (firstCount == 0) Check(m, second, true);
+}
+
+}  // namespace
+
+void RegisterResEditorMenus(HMODULE module) {
+  ui::register_menu(module, &SoundMenu());
+  ui::register_menu(module, &EquationMenu());
+  ui::register_menu(module, &LcdMenu());
+}
+
+int C_IDEResourceWndEx::NativeFormat(I_Resource* r) {
+  I_ResList* resources = ResourceList();
+  if (!resources || !r) return 0;
+  const char* path = r->GetFile()->GetPath();
+  const char* dot = path ? std::strrchr(path, '.') : nullptr;
+  int format = dot ? resources->GetFormatOfExtension(dot) : 0;
+  // Wave and source files are converted; any other known format is already the chip's own.
+  return format == 1 || format == 2 || format == 38 ? 0 : format;
+}
+
+void C_IDEResourceWndEx::BuildFormatMenu(HMENU menu) {
+  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  std::vector<I_Resource*> speech, melody;
+  for (I_Resource* r : selected) {
+    if (r->GetKind() == kResSpeech) speech.push_back(r);
+    else if (r->GetKind() == kResMelody) melody.push_back(r);
+  }
+  auto commonNative = [&](const std::vector<I_Resource*>& rs) {
+    if (rs.empty()) return 0;
+    int first = NativeFormat(rs.front());
+    for (I_Resource* r : rs)
+      if (NativeFormat(r) != first) return 0;
+    return first;
+  };
+  auto all = [](const std::vector<I_Resource*>& rs, int format) {
+    if (rs.empty()) return false;
+    for (I_Resource* r : rs)
+      if (r->GetFile()->GetFormat() != format) return false;
+    return true;
+  };
+  int nativeSpeech = commonNative(speech), nativeMelody = commonNative(melody);
+  bool wio = false;
+  for (I_Resource* r : speech) {
+    std::string p = r->GetFile()->GetPath();
+    wio = wio || (p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, ".wio") == 0);
+  }
+  tagResMgrCapabilities* caps = m_manager ? m_manager->GetCapabilities() : nullptr;
+  int lastKind = 0;
+  for (size_t n = 0; n < m_formatChoices.size() && n < 16; ++n) {
+    const S_FormatChoice& c = m_formatChoices[n];
+    if (c.kind != kResSpeech && c.kind != kResMelody) continue;
+    if (lastKind && lastKind != c.kind) Separator(menu);
+    lastKind = c.kind;
+    std::string text = c.name + (c.kind == kResSpeech ? " \tSpeech" : " \tMelody");
+    bool enabled, checked;
+    if (c.kind == kResSpeech) {
+      enabled = !speech.empty() && (!nativeSpeech || nativeSpeech == c.format);
+      if (c.format == 45) enabled = enabled && wio && caps && caps->format45Allowed;
+      checked = all(speech, c.format);
+    } else {
+      enabled = !melody.empty() && (!nativeMelody || nativeMelody == c.format);
+      checked = all(melody, c.format) || (!melody.empty() && melody.front()->GetFile()->GetFormat() == c.format);
+    }
+    Add(menu, static_cast<UINT>(kCmdChangeFormatFirst + static_cast<int>(n)), text.c_str(), enabled, enabled && checked);
+  }
+}
+
+void C_IDEResourceWndEx::TrackMenu(HMENU menu, POINT screen) {
+  ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
+}
+
+void C_IDEResourceWndEx::OnContextMenu(CWnd* wnd, CPoint pos) {
+  if (!m_manager) {
+    CDialog::OnContextMenu(wnd, pos);
+    return;
+  }
+  HWND h = wnd ? wnd->m_hWnd : nullptr;
+  UINT id = h && h == m_equationList.m_hWnd ? kMenuEquations
+            : h && h == m_soundList.m_hWnd  ? kMenuSounds
+            : h && h == m_lcdList.m_hWnd    ? kMenuLcd
+                                            : 0;
+  if (!id) return;
+  HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
+  HMENU action = bar ? GetSubMenu(bar, 0) : nullptr;
+  if (!action) return;
+  if (id == kMenuEquations) PrepareEquationMenu(action);
+  else if (id == kMenuSounds) PrepareSoundMenu(action);
+  else PrepareLcdMenu(action);
+  TrackMenu(action, POINT{pos.x, pos.y});
+  DestroyMenu(bar);
+}
+
+void C_IDEResourceWndEx::PrepareEquationMenu(HMENU m) {
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  I_EquList* equations = EquationListModel();
+  int count = 0, internal = 0, enabled = 0;
+  for (int id : SelectedEquationIds())
+    if (I_Equation* e = equations ? equations->FindById(id) : nullptr) {
+      ++count;
+      internal += e->IsExternal() ? 0 : 1;
+      enabled += e->IsEnabled() ? 1 : 0;
+    }
+  if (!caps || !caps->externalAllowed) Enable(m, kCmdExternal, false);
+  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  Enable(m, kCmdPaste, IsClipboardFormatAvailable(m_clipboardFormat) != 0);
+  Enable(m, kCmdCopy, m_equationList.GetSelectedCount() > 0);
+  Enable(m, kCmdCut, m_equationList.GetSelectedCount() > 0);
+  Enable(m, kCmdPreview, m_preview != nullptr);
+}
+
+void C_IDEResourceWndEx::PrepareSoundMenu(HMENU m) {
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  bool nsc = caps && caps->nscAllowed, spc = caps && caps->velAllowed;
+  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  int internal = 0, enabled = 0;
+  for (I_Resource* r : selected) {
+    internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
+    enabled += r->IsEnabled() ? 1 : 0;
+  }
+  int count = static_cast<int>(selected.size());
+  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  if (HMENU formats = GetSubMenu(m, kPosChangeFormat)) {
+    Empty(formats);
+    BuildFormatMenu(formats);
+  }
+  if (!caps || !caps->externalAllowed) Enable(m, kCmdExternal, false);
+  Enable(m, kCmdPreview, m_soundList.GetSelectedCount() == 1);
+  // Speech values: the last selected speech sound read wins.
+  bool anySpeech = false, allEncoded = true, anyNscOn = false;
+  int nscLevel = 0, spcLevel = 0;
+  float boost = 0.0f;
+  for (I_Resource* r : selected) {
+    if (r->GetKind() != kResSpeech) continue;
+    anySpeech = true;
+    allEncoded = allEncoded && NativeFormat(r) != 0;
+    I_ResSettings* s = r->GetSettings();
+    if (s->IsNscOn()) {
+      anyNscOn = true;
+      nscLevel = s->GetLevel(kResLevelNsc);
+    }
+    spcLevel = s->GetLevel(kResLevelSpc);
+    boost = s->GetVolumeBoost();
+  }
+  if (HMENU levels = GetSubMenu(m, kPosNsc)) {
+    for (UINT id = 32829; id <= 32836; ++id) DeleteMenu(levels, id, MF_BYCOMMAND);
+    bool on = anySpeech && nsc && !allEncoded;
+    for (UINT id : {32837u, 32826u, 32827u, 32828u}) Enable(levels, id, on);
+    if (!anyNscOn) Check(levels, kCmdNscOff, true);
+    else if (nscLevel >= 1 && nscLevel <= 3) Check(levels, static_cast<UINT>(kCmdNscLevelFirst + nscLevel - 1), true);
+  }
+  if (HMENU levels = GetSubMenu(m, kPosVolumeBoost)) {
+    Empty(levels);
+    for (size_t i = 0; i < m_boostLevels.size() && i < 10; ++i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.f db", static_cast<double>(m_boostLevels[i]));
+      Add(levels, static_cast<UINT>(kCmdBoostLevelFirst + static_cast<int>(i)), text, true, m_boostLevels[i] == boost);
+    }
+  }
+  if (HMENU levels = GetSubMenu(m, kPosSpc)) {
+    for (UINT id = 32842; id <= 32844; ++id) DeleteMenu(levels, id, MF_BYCOMMAND);
+    bool on = spc && !allEncoded;
+    for (UINT id : {32838u, 32839u, 32840u, 32841u}) Enable(levels, id, on);
+    if (spcLevel >= 0 && spcLevel <= 3) Check(levels, static_cast<UINT>(kCmdSpcLevelFirst + spcLevel), true);
+  }
+  // The higher positions go first so that the lower ones keep their places.
+  if (!spc) {
+    DeleteMenu(m, kPosSpc, MF_BYPOSITION);
+    DeleteMenu(m, kPosSpc - 1, MF_BYPOSITION);
+  }
+  if (!nsc) {
+    DeleteMenu(m, kPosNsc, MF_BYPOSITION);
+    DeleteMenu(m, kPosNsc - 1, MF_BYPOSITION);
+  }
+  if (!m_preview) Enable(m, kCmdPreview, false);
+  if (selected.empty())
+    for (UINT id : {32772u, 32822u, 32825u, 32773u, 32774u, 32795u, 32796u, 32823u, 32824u, 32850u}) Enable(m, id, false);
+}
+
+void C_IDEResourceWndEx::PrepareLcdMenu(HMENU m) {
+  std::vector<I_Resource*> selected = SelectedResources(&m_lcdList);
+  int internal = 0, enabled = 0;
+  bool bitmap = false;
+  for (I_Resource* r : selected) {
+    internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
+    enabled += r->IsEnabled() ? 1 : 0;
+    bitmap = bitmap || r->GetFile()->GetFormat() == 130;
+  }
+  int count = static_cast<int>(selected.size());
+  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  if (selected.empty())
+    for (UINT id : {32772u, 32822u, 32773u, 32774u, 32795u, 32796u, 32823u, 32824u, 32850u}) Enable(m, id, false);
+  if (!bitmap) {
+    Enable(m, kCmdPreview, false);
+    Enable(m, kCmdEditFile, false);
+  }
+}
+
+// ---- column menus ----------------------------------------------------------------------------------
+
+POINT C_IDEResourceWndEx::HeaderMenuPoint(CListCtrl& list, int column) {
+  CRect r;
+  int top = list.GetTopIndex();
+  POINT p{0, 0};
+  if (list.GetItemCount() > 0 && list.GetSubItemRect(top < 0 ? 0 : top, column == 0 ? 1 : column, LVIR_BOUNDS, r)) {
+    p = POINT{column == 0 ? 0 : r.left, r.top};
+  } else {
+    int x = 0;
+    for (int c = 0; c < column; ++c) x += list.GetColumnWidth(c);
+    p = POINT{x, 0};
+  }
+  list.ClientToScreen(&p);
+  return p;
+}
+
+POINT C_IDEResourceWndEx::CellMenuPoint(CListCtrl& list, int row, int column) {
+  CRect r;
+  POINT p{0, 0};
+  if (list.GetSubItemRect(row, column, LVIR_BOUNDS, r)) p = POINT{column == 0 ? 0 : r.left, r.bottom};
+  list.ClientToScreen(&p);
+  return p;
+}
+
+void C_IDEResourceWndEx::ShowLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify,
+                                          POINT at) {
+  HMENU m = CreatePopupMenu();
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  int count = 0, internal = 0;
+  if (equations) {
+    I_EquList* model = EquationListModel();
+    for (int id : SelectedEquationIds())
+      if (I_Equation* e = model ? model->FindById(id) : nullptr) {
+        ++count;
+        internal += e->IsExternal() ? 0 : 1;
+      }
+  } else {
+    for (I_Resource* r : SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
+      ++count;
+      internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
+    }
+  }
+  bool any = list.GetSelectedCount() > 0;
+  bool lcd = &list == &m_lcdList;
+  Add(m, kCmdInternal, lcd ? "Internal\t(Double Click)" : "Internal", any, any && count > 0 && internal == count);
+  Add(m, kCmdExternal, lcd ? "External\t(Double Click)" : "External", any && caps && caps->externalAllowed,
+      any && !(count > 0 && internal == count) && internal == 0);
+  Separator(m);
+  Add(m, kCmdShowInternal, "Show Internal", true, m_viewFlags[viewBase] != 0);
+  Add(m, kCmdShowExternal, "Show External", true, m_viewFlags[viewBase + 1] != 0);
+  if (withModify) {
+    Separator(m);
+    Add(m, kCmdModifyEquation, "Modify Equation", m_equationList.GetSelectedCount() == 1);
+  }
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowEnableMenu(CListCtrl& list, bool equations, POINT at) {
+  HMENU m = CreatePopupMenu();
+  int count = 0, enabled = 0;
+  if (equations) {
+    I_EquList* model = EquationListModel();
+    for (int id : SelectedEquationIds())
+      if (I_Equation* e = model ? model->FindById(id) : nullptr) {
+        ++count;
+        enabled += e->IsEnabled() ? 1 : 0;
+      }
+  } else {
+    for (I_Resource* r : SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
+      ++count;
+      enabled += r->IsEnabled() ? 1 : 0;
+    }
+  }
+  bool any = list.GetSelectedCount() > 0;
+  bool lcd = !equations;
+  Add(m, kCmdEnable, lcd ? "Enable\t(Double Click)" : "Enable", any, any && enabled == count);
+  Add(m, kCmdDisable, lcd ? "Disable\t(Double Click)" : "Disable", any, any && enabled != count && enabled == 0);
+  if (equations) {
+    Separator(m);
+    Add(m, kCmdModifyEquation, "Modify Equation", m_equationList.GetSelectedCount() == 1);
+  }
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowEditMenu(CListCtrl& list, POINT at) {
+  HMENU m = CreatePopupMenu();
+  bool one = list.GetSelectedCount() == 1;
+  bool lcd = &list == &m_lcdList;
+  Add(m, kCmdAddFiles, lcd ? "Add Image/Frame ...\t(Insert)" : "Add Resource ...\t(Insert)");
+  Add(m, kCmdModify, "Modify\t(Double Click)", one);
+  Add(m, kCmdRemoveResources, "Remove\t(Del)", one);
+  Separator(m);
+  Add(m, kCmdNameFindReplace, "Name Find && Replace...");
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowLevelMenu(bool nscMenu, POINT at) {
+  HMENU m = CreatePopupMenu();
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  bool supported = caps && (nscMenu ? caps->nscAllowed : caps->velAllowed);
+  bool any = m_soundList.GetSelectedCount() > 0;
+  bool anyOn = false, unlocked = false;
+  int common = -1;  // over the selected speech rows, an off one counting as level 0; -2 different
+  for (I_Resource* r : SelectedResources(&m_soundList)) {
+    if (r->GetKind() != kResSpeech) continue;
+    I_ResSettings* s = r->GetSettings();
+    int level = s->GetLevel(nscMenu ? kResLevelNsc : kResLevelSpc);
+    bool on = nscMenu ? s->IsNscOn() != 0 : level != 0;
+    if (!on) level = 0;
+    int locked = 0;
+    if (r->GetFile()->QueryLevelsLocked(&locked) == 0) unlocked = true;
+    anyOn = anyOn || on;
+    common = common == -1 ? level : common == level ? common : -2;
+  }
+  bool enabled = any && supported && unlocked;
+  UINT offId = nscMenu ? kCmdNscOff : kCmdSpcLevelFirst;
+  UINT firstId = nscMenu ? kCmdNscLevelFirst : kCmdSpcLevelFirst + 1;
+  bool offChecked = any && !anyOn;
+  Add(m, offId, nscMenu ? "Noise Shaping Compensation Off" : "Save Power Consumption Off", enabled, offChecked);
+  for (int level = 1; level <= 3; ++level) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Level %d", level);
+    Add(m, firstId + static_cast<UINT>(level - 1), text, enabled, any && !offChecked && common == level);
+  }
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowReservedSizeMenu(POINT at) {
+  HMENU m = CreatePopupMenu();
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  Add(m, kCmdModifyReservedSize, "Modify Reserved Size",
+      m_soundList.GetSelectedCount() == 1 && caps && caps->externalAllowed);
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowFormatMenu(POINT at) {
+  HMENU m = CreatePopupMenu();
+  BuildFormatMenu(m);
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowEquationNameMenu(POINT at) {
+  HMENU m = CreatePopupMenu();
+  bool one = m_equationList.GetSelectedCount() == 1;
+  Add(m, kCmdRename, "Rename", one);
+  Add(m, kCmdAutoRename, "Auto Rename");
+  Separator(m);
+  Add(m, kCmdModifyEquation, "Modify Equation", one);
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+void C_IDEResourceWndEx::ShowEquationEditMenu(POINT at) {
+  HMENU m = CreatePopupMenu();
+  bool any = m_equationList.GetSelectedCount() > 0, one = m_equationList.GetSelectedCount() == 1;
+  Add(m, kCmdAddEquations, "Add Equations ...\t(Insert)");
+  Add(m, kCmdAddAsOneEquation, "Add as One Equation ...\t(O+Insert)");
+  Separator(m);
+  Add(m, kCmdModifyEquation, "Modify\t(Double Click)", one);
+  Separator(m);
+  Add(m, kCmdCut, "Cut\t(Ctrl+X)", any);
+  Add(m, kCmdCopy, "Copy\t(Ctrl+C)", any);
+  Add(m, kCmdPaste, "Paste\t(Ctrl+V)", IsClipboardFormatAvailable(m_clipboardFormat) != 0);
+  Separator(m);
+  Add(m, kCmdRemoveEquations, "Remove\t(Del)", one);
+  TrackMenu(m, at);
+  DestroyMenu(m);
+}
+
+int C_IDEResourceWndEx::ShowColumnMenu(CListCtrl& list, int column) {
+  if (!m_manager) return 0;
+  POINT at = HeaderMenuPoint(list, column);
+  if (&list == &m_equationList) {
+    switch (column) {
+      case 0: ShowEnableMenu(list, true, at); break;
+      case 1: ShowEquationNameMenu(at); break;
+      case 2: ShowLocationMenu(list, 2, true, true, at); break;
+      case 3: ShowEquationEditMenu(at); break;
+      default: break;
+    }
+  } else if (&list == &m_lcdList) {
+    switch (column) {
+      case 0: ShowEnableMenu(list, false, at); break;
+      case 1: ShowEditMenu(list, at); break;
+      case 2: ShowLocationMenu(list, 4, false, false, at); break;
+      case 3: {
+        CWinApp* app = AfxGetApp();
+        int previous = app ? app->GetProfileInt("LCDList", "ColType", 0) : 0;
+        if (app) app->WriteProfileInt("LCDList", "ColType", previous ? 0 : 1);
+        int32_t record[6] = {1, 1, 0, 5, 0, previous};
+        m_manager->Query(5, record, nullptr);
+        RefreshLcdList();
+        break;
+      }
+      default: break;
+    }
+  }
+  return 0;
+}
+
+int C_IDEResourceWndEx::SoundColumnRecord(int subItem) const {
+  for (int i = 0; i < kColumnCount; ++i)
+    if (!m_columns[i].hidden && m_columns[i].index == subItem) return i;
+  return -1;
+}
+
+void C_IDEResourceWndEx::OnSoundHeaderClick(int column) {
+  if (!m_manager) return;
+  POINT at = HeaderMenuPoint(m_soundList, column);
+  switch (SoundColumnRecord(column)) {
+    case 0:
+    case 1: ShowEditMenu(m_soundList, at); break;
+    case 2: ShowFormatMenu(at); break;
+    case 3: ShowLocationMenu(m_soundList, 0, false, false, at); break;
+    case 4: ShowReservedSizeMenu(at); break;
+    case 5: ShowLevelMenu(true, at); break;
+    case 6: ShowLevelMenu(false, at); break;
+    case 7: {
+      CWinApp* app = AfxGetApp();
+      int previous = app ? app->GetProfileInt("ResList", "ColType", 0) : 0;
+      if (app) app->WriteProfileInt("ResList", "ColType", previous ? 0 : 1);
+      int32_t record[6] = {1, 0, 0, 0, 0, previous};
+      m_manager->Query(5, record, nullptr);
+      RefreshSoundList();
+      break;
+    }
+    default: break;
+  }
+}
+
+void C_IDEResourceWndEx::OnListDoubleClick(int listId, int row, int column) {
+  if (listId == IDC_LCD_LIST) {
+    OnLcdDoubleClick(row, column);
+    return;
+  }
+  if (!m_manager || row < 0) return;
+  if (listId == IDC_EQUATION_LIST) {
+    POINT at = CellMenuPoint(m_equationList, row, column);
+    switch (column) {
+      case 0: ShowEnableMenu(m_equationList, true, at); break;
+      case 1: SendMessage(WM_COMMAND, kCmdRename, 0); break;
+      case 2: ShowLocationMenu(m_equationList, 2, true, true, at); break;
+      default: SendMessage(WM_COMMAND, kCmdModifyEquation, 0); break;
+    }
+    return;
+  }
+  if (listId != IDC_SOUND_LIST) return;
+  POINT at = CellMenuPoint(m_soundList, row, column);
+  switch (SoundColumnRecord(column)) {
+    case 2: ShowFormatMenu(at); break;
+    case 3: ShowLocationMenu(m_soundList, 0, false, false, at); break;
+    case 4: SendMessage(WM_COMMAND, kCmdModifyReservedSize, 0); break;
+    case 5: ShowLevelMenu(true, at); break;
+    case 6: ShowLevelMenu(false, at); break;
+    case 9: EditVolumeBoost(); break;
+    case 10: EditResampleRate(); break;
+    default: SendMessage(WM_COMMAND, kCmdModify, 0); break;
+  }
+}

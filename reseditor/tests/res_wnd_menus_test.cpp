@@ -1,0 +1,312 @@
+// The lists' context menus as they open, the column popups of header clicks and double clicks,
+// and in-place cell editing (names, reserved size, resample rate, volume boost).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/uitest.h"
+#include "platform/ui/window.h"
+#include "reseditor/tests/res_editor_test_support.h"
+
+using namespace restest;
+
+namespace {
+
+// A menu with its popups, one item a line, popups indented under their entry.
+std::string Describe(HMENU m, const std::string& indent = "") {
+  std::string out;
+  std::vector<std::string> lines = ui::describe_menu(m);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    out += indent + lines[i] + "\n";
+    if (HMENU sub = GetSubMenu(m, static_cast<int>(i))) out += Describe(sub, indent + "  ");
+  }
+  return out;
+}
+
+// Menu states are kept as text beside the captures; TOOLSET_UPDATE_GOLDEN rewrites them.
+void ExpectMenuMatchesGolden(const std::string& text, const char* name) {
+  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/reseditor/tests/testdata/" + name;
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
+  std::ifstream in(golden, std::ios::binary);
+  std::stringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(text, expected.str()) << "menu differs from " << golden;
+}
+
+// The last popup shown (its top level, as the UI host recorded it).
+std::string LastPopup() {
+  std::string text;
+  for (const uihost::Record& r : uihost::records())
+    if (r.kind == uihost::Kind::PopupMenu) text = r.text + "\n";
+  return text;
+}
+
+int PopupCount() {
+  int n = 0;
+  for (const uihost::Record& r : uihost::records()) n += r.kind == uihost::Kind::PopupMenu ? 1 : 0;
+  return n;
+}
+
+class ListMenus : public ::testing::Test {
+ protected:
+  ListMenus() : f("[SVKResEditorConfig]\nHideVolumeBoost=0\nHideReSampling=0\n") {}
+  void SetUp() override {
+    for (const char* n : {"a.wav", "b.wav", "c.wav"}) WriteWave(f.dir.File(n), 8000, 4);
+    WriteText(f.dir.File("tune.mid"), "MThd");
+    WriteText(f.dir.File("pic.bmp"), "BM");
+    tagResMgrCapabilities* c = f.caps();
+    c->nscAllowed = 1;
+    c->externalAllowed = 1;
+    c->velAllowed = 1;
+    c->volumeBoost = 1;
+    c->boostLevels = "0,3,6";
+    svresmgr::ModelData d;
+    d.resources = {Speech(1, f.dir.File("a.wav")), Speech(2, f.dir.File("b.wav")), Speech(3, f.dir.File("c.wav")),
+                   Melody(4, f.dir.File("tune.mid")), Image(5, f.dir.File("pic.bmp"))};
+    d.resources[1].nscOn = 1;
+    d.resources[1].nscLevel = 2;
+    d.resources[1].spcLevel = 1;
+    d.resources[1].volumeBoost = 3.0f;
+    d.resources[2].location = kResLocationExternal;
+    d.equations = {Equation(1, "FIRST", {Entry(1)}), Equation(2, "SECOND", {Entry(2), Entry(3)})};
+    f.AddResourceFile("Menus.qres", d);
+    // Wide enough for every sound column, so the cell editors show in the captures.
+    ::SetWindowPos(f.parent, nullptr, 0, 0, 960, 300, SWP_NOZORDER);
+    ::SetWindowPos(f.wnd()->m_hWnd, nullptr, 0, 0, 960, 300, SWP_NOZORDER);
+    f.Attach();
+    f.manager()->SetModified(0);
+  }
+  void Tab(int id) { ui::test::click(GetDlgItem(f.wnd()->m_hWnd, id)); }
+  static void SelectRows(CListCtrl& list, std::initializer_list<int> rows) {
+    for (int r = 0; r < list.GetItemCount(); ++r) list.SetItemState(r, 0, LVIS_SELECTED);
+    for (int r : rows) list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  std::string Prepared(UINT menuId) {
+    HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(menuId));
+    HMENU action = GetSubMenu(bar, 0);
+    if (menuId == 134) f.wnd()->PrepareSoundMenu(action);
+    else if (menuId == 135) f.wnd()->PrepareEquationMenu(action);
+    else f.wnd()->PrepareLcdMenu(action);
+    std::string text = Describe(action);
+    DestroyMenu(bar);
+    return text;
+  }
+  I_Resource* Res(int id) { return static_cast<I_ResList*>(f.manager()->GetResources())->FindById(id); }
+  POINT CellCentre(CListCtrl& list, int row, int column) {
+    CRect r;
+    list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
+    return POINT{(r.left + std::min(r.right, r.left + list.GetColumnWidth(column))) / 2, (r.top + r.bottom) / 2};
+  }
+  void ClickHeader(CListCtrl& list, int column) {
+    CHeaderCtrl* header = list.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    CRect r;
+    header->GetItemRect(column, &r);
+    ui::test::click_at(header->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    msg::pump_messages();
+  }
+  EditorFixture f;
+};
+
+}  // namespace
+
+TEST_F(ListMenus, SoundMenuStates) {
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_nothing_selected.txt");
+  SelectRows(sounds, {0, 1});  // NSC off and NSC level 2, boost 3 on the last
+  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_two_speech.txt");
+  SelectRows(sounds, {3});  // the melody: melody formats only
+  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_melody.txt");
+  f.caps()->nscAllowed = 0;  // no NSC: "Volume Boost(db)" follows "Modify" after one separator
+  f.caps()->velAllowed = 0;
+  f.caps()->externalAllowed = 0;
+  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_no_nsc_spc.txt");
+}
+
+TEST_F(ListMenus, EquationAndLcdMenuStates) {
+  CListCtrl& equations = f.wnd()->EquationList();
+  ExpectMenuMatchesGolden(Prepared(135), "equation_menu_nothing_selected.txt");
+  SelectRows(equations, {0, 1});
+  f.wnd()->SendMessage(WM_COMMAND, kCmdCopy, 0);  // the block makes Paste available
+  ExpectMenuMatchesGolden(Prepared(135), "equation_menu_copied.txt");
+  Tab(IDC_TAB_LCD);
+  ExpectMenuMatchesGolden(Prepared(153), "lcd_menu_nothing_selected.txt");
+  SelectRows(f.wnd()->LcdList(), {0});
+  ExpectMenuMatchesGolden(Prepared(153), "lcd_menu_bitmap.txt");
+}
+
+TEST_F(ListMenus, ARightClickShowsTheListsMenuAndRunsTheChoice) {
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  uihost::answer_popup_menu(kCmdSelectAll);
+  ui::test::right_click_at(sounds.m_hWnd, CellCentre(sounds, 0, 1));
+  msg::pump_messages();
+  EXPECT_EQ(sounds.GetSelectedCount(), 5u - 1u);  // the image is on its own list
+  EXPECT_NE(LastPopup().find("Noise Shaping Compensation \t>"), std::string::npos);
+  // Outside the three lists nothing is shown; without a manager neither.
+  int shown = PopupCount();
+  f.wnd()->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(f.wnd()->m_hWnd), 0);
+  f.Detach();
+  ui::test::right_click_at(sounds.m_hWnd, POINT{5, 30});
+  EXPECT_EQ(PopupCount(), shown);
+  EXPECT_TRUE(uihost::errors().empty());
+}
+
+TEST_F(ListMenus, HeaderClicksOpenTheColumnMenus) {
+  CListCtrl& equations = f.wnd()->EquationList();
+  SelectRows(equations, {1});
+  struct Case {
+    int column;
+    const char* golden;
+  } cases[] = {{0, "equation_enable_menu.txt"}, {1, "equation_name_menu.txt"},
+               {2, "equation_location_menu.txt"}, {3, "equation_edit_menu.txt"}};
+  for (const Case& c : cases) {
+    uihost::answer_popup_menu(0);
+    ClickHeader(equations, c.column);
+    ExpectMenuMatchesGolden(LastPopup(), c.golden);
+  }
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  SelectRows(sounds, {1, 2});  // NSC level 2 and NSC off: no level checked
+  uihost::answer_popup_menu(0);
+  ClickHeader(sounds, f.wnd()->Column(5).index);
+  ExpectMenuMatchesGolden(LastPopup(), "sound_nsc_menu_mixed.txt");
+  Res(3)->GetSettings()->SetNscOn(1);
+  Res(3)->GetSettings()->SetLevel(kResLevelNsc, 2);
+  uihost::answer_popup_menu(kCmdNscLevelFirst + 2);  // both at level 2: "Level 2" checked; choose 3
+  ClickHeader(sounds, f.wnd()->Column(5).index);
+  EXPECT_NE(LastPopup().find("Level 2\t32827\tchecked"), std::string::npos);
+  EXPECT_EQ(Res(2)->GetSettings()->GetLevel(kResLevelNsc), 3);
+  EXPECT_EQ(Res(3)->GetSettings()->GetLevel(kResLevelNsc), 3);
+  for (int record : {2, 3, 4, 6}) {
+    uihost::answer_popup_menu(0);
+    ClickHeader(sounds, f.wnd()->Column(record).index);
+  }
+  ExpectMenuMatchesGolden(LastPopup(), "sound_spc_menu.txt");
+  EXPECT_EQ(PopupCount(), 10);
+  EXPECT_TRUE(uihost::errors().empty());
+}
+
+TEST_F(ListMenus, TypeHeadersToggleTheirProfileFlagAndAskTheManagerToSort) {
+  CWinApp app;
+  std::string profile = f.dir.File("profile.ini");
+  app.m_pszProfileName = profile.c_str();
+  Tab(IDC_TAB_LCD);
+  int32_t last[7] = {};
+  for (int previous : {0, 1}) {
+    ClickHeader(f.wnd()->LcdList(), 3);
+    f.manager()->Query(0x5F01, nullptr, last);
+    EXPECT_EQ(last[0], 5);
+    EXPECT_EQ(last[1], 1);
+    EXPECT_EQ(last[2], 1);
+    EXPECT_EQ(last[4], 5);
+    EXPECT_EQ(last[6], previous);
+  }
+  Tab(IDC_TAB_SOUND);
+  ClickHeader(f.wnd()->SoundList(), f.wnd()->Column(7).index);
+  f.manager()->Query(0x5F01, nullptr, last);
+  EXPECT_EQ(last[2], 0);
+  EXPECT_EQ(last[6], 0);
+  EXPECT_EQ(app.GetProfileInt("ResList", "ColType", 0), 1);
+  EXPECT_EQ(app.GetProfileInt("LCDList", "ColType", 0), 0);
+  app.m_pszProfileName = nullptr;
+}
+
+TEST_F(ListMenus, DoubleClicksOnCellsRunTheirColumnsAction) {
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  SelectRows(sounds, {0});
+  uihost::answer_popup_menu(0);
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(2).index));  // Format
+  msg::pump_messages();
+  ExpectMenuMatchesGolden(LastPopup(), "sound_format_popup.txt");
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(4).index));  // R-Size
+  msg::pump_messages();
+  ASSERT_NE(f.wnd()->LabelEdit(), nullptr);
+  EXPECT_TRUE(f.wnd()->LabelEdit()->IsWindowVisible());
+  EXPECT_EQ(::GetParent(f.wnd()->LabelEdit()->m_hWnd), sounds.m_hWnd);
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_reserved_size_edit.png");
+  // Select All waits while the editor is open.
+  f.wnd()->SelectAllOfActiveList();
+  EXPECT_EQ(sounds.GetSelectedCount(), 1u);
+  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "12kb");
+  sounds.SetFocus();
+  msg::pump_messages();
+  EXPECT_EQ(Res(1)->GetReservedSize(), 12);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, f.wnd()->Column(4).index), "12");
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  // Name column: Modify with its file dialog (cancelled here).
+  uihost::answer_file_dialog("");
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(1).index));
+  msg::pump_messages();
+  EXPECT_TRUE(uihost::errors().empty());
+}
+
+TEST_F(ListMenus, RenamingAnEquationInItsCell) {
+  CListCtrl& equations = f.wnd()->EquationList();
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"SECOND", "FIRST"}, {"1ST", "FIRST"}, {"A-B", "FIRST"}, {"FIRST", "FIRST"}, {"OPENING", "OPENING"}};
+  for (const Case& c : cases) {
+    f.manager()->SetModified(0);
+    SelectRows(equations, {0});
+    ui::test::double_click_at(equations.m_hWnd, CellCentre(equations, 0, 1));
+    msg::pump_messages();
+    ASSERT_NE(f.wnd()->LabelEdit(), nullptr);
+    ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, c.typed);
+    equations.SetFocus();
+    msg::pump_messages();
+    auto* e = static_cast<I_EquList*>(f.manager()->GetEquations())->FindById(1);
+    EXPECT_EQ(std::string(e->GetName()), c.stored) << c.typed;
+    EXPECT_EQ(EditorFixture::Cell(equations, 0, 1), c.stored) << c.typed;
+    EXPECT_EQ(f.manager()->IsModified(), std::string(c.stored) == "OPENING" ? 1 : 0) << c.typed;
+  }
+  // Opening the reserved-size editor after a rename moves the edit over the sound list.
+  Tab(IDC_TAB_SOUND);
+  SelectRows(f.wnd()->SoundList(), {0});
+  f.wnd()->SendMessage(WM_COMMAND, kCmdModifyReservedSize, 0);
+  EXPECT_EQ(::GetParent(f.wnd()->LabelEdit()->m_hWnd), f.wnd()->SoundList().m_hWnd);
+}
+
+TEST_F(ListMenus, ResampleRateAndVolumeBoostCells) {
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  Res(1)->GetSettings()->SetResampleRate(8000);
+  Res(1)->SetFlag(2, 1);
+  f.wnd()->RefreshSoundList();
+  SelectRows(sounds, {0});
+  int before = f.NoticeCount(kResNoticeConvert);
+  f.wnd()->EditResampleRate();
+  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "8000");  // the same rate
+  sounds.SetFocus();
+  msg::pump_messages();
+  EXPECT_EQ(Res(1)->GetFlag(2), 0);
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before);  // nothing handed over
+  f.wnd()->EditResampleRate();
+  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "11025");
+  sounds.SetFocus();
+  msg::pump_messages();
+  EXPECT_EQ(Res(1)->GetSettings()->GetResampleRate(), 11025);
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before + 1);
+  // The boost drop-down opens on "0" for a cell showing "-", and offers the chip's levels.
+  EXPECT_EQ(f.wnd()->BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.0f}));
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(9).index));
+  msg::pump_messages();
+  C_LabelComboBox* combo = f.wnd()->LevelCombo();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetCount(), 3);
+  EXPECT_EQ(combo->GetCurSel(), 0);
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_boost_dropdown.png");
+  ui::test::choose(combo->m_hWnd, 2);
+  msg::pump_messages();
+  EXPECT_EQ(Res(1)->GetSettings()->GetVolumeBoost(), 6.0f);
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, f.wnd()->Column(9).index), "6");
+  EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before + 2);
+  EXPECT_FALSE(combo->IsWindowVisible());
+}
