@@ -15,18 +15,32 @@ cp "$HERE/effect.wio" "$OUT/effect_normal.wio"
 # SCALE: everything is stretched to the new sound's length (twice as long here).
 "$BIN/Lumetra" -t "$HERE/effect.wio" -i "$HERE/voice.wav" -m SCALE -o "$OUT/effect_scaled.wio"
 
-# The shell builds a copy of the sample project in out/project; its outputs are copied to out/.
+# The shell builds a copy of the sample project in out/project; its outputs are copied to out/. A
+# build rebuilds only what is out of date: on the fresh copy that is everything, the packing included
+# (the packed target Sample.obj is not the linked image Sample.bin).
 rm -rf "$OUT/project"
 cp -r "$HERE/project" "$OUT/project"
 status=0
-# A full rebuild: the packer then also runs on a first build (its target is the linked file itself).
-"$BIN/SvIDE" build "$OUT/project/Sample.sprj" --rebuild || status=$?
+"$BIN/SvIDE" build "$OUT/project/Sample.sprj" || status=$?
 BUILT="$OUT/project/Code_Release"
 missing=()
-for f in Sample.bin Sample.map Sample.rpt Sample.frm RamVar.ini ICEIOMap.ini; do
+# The packed ROM image, the linked image and its map, the build report, the request form and the ICE
+# IO map lie in the configuration folder; "RamVar.ini" and the other generated includes beside the
+# project.
+for f in Sample.obj Sample.bin Sample.map Sample.rpt Sample.frm ICEIOMap.ini; do
   if [ -f "$BUILT/$f" ]; then cp "$BUILT/$f" "$OUT/"; else missing+=("$f"); fi
 done
 for f in "$BUILT"/*.frm; do [ -f "$f" ] && cp "$f" "$OUT/"; done
+for f in RamVar.ini; do
+  if [ -f "$OUT/project/$f" ]; then cp "$OUT/project/$f" "$OUT/"; else missing+=("$f"); fi
+done
+for f in RamVar_Public.ini AppWizardRAMVar.ini KSFLibConfig.inc LMT_SR.ksx InputActionDefine.inc \
+  OutputStateDefine.inc UserDefine.ini UserSettings.cfg; do
+  [ -f "$OUT/project/$f" ] && cp "$OUT/project/$f" "$OUT/"
+done
 ls -l "$OUT"
-if [ ${#missing[@]} -gt 0 ]; then echo "Not made by the build: ${missing[*]}" >&2; fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Not made by the build: ${missing[*]}" >&2
+  [ "$status" -ne 0 ] || status=1
+fi
 exit "$status"
