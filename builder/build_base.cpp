@@ -238,8 +238,27 @@ int C_BuildBase::CheckTargetItem(I_TargetItem* item) {
   return owner && owner->Select() ? 1 : 0;
 }
 
-int C_BuildBase::NeedSetMask(const char*) { return m_maskOption.GetBuffer() ? 1 : 0; }
-int C_BuildBase::IsMaskOptionDone() { return m_pSettings ? m_pSettings->IsMaskOptionSet() : 0; }
+int C_BuildBase::NeedSetMask(const char* chip) {
+  int kind = m_pSettings ? m_pSettings->GetTargetKind() : 0;
+  if (kind == 2 || kind == 3 || kind == 4) return 0;
+  return m_maskOption.NeedSetMask(m_hOutputWnd, chip, m_projectFile.GetString());
+}
+
+int C_BuildBase::IsMaskOptionDone() {
+  if (!NeedSetMask(ChipName())) return 1;
+  return m_pSettings ? m_pSettings->IsMaskOptionSet() : 0;
+}
+
+int C_BuildBase::EditMaskOption(const char* chip) {
+  int show = m_pSettings ? m_pSettings->GetMaskEditorFlag(1) : 0;
+  return m_maskOption.EditOption(m_hOutputWnd, chip, show, 1);
+}
+
+void C_BuildBase::CommitMaskOption(int keep) {
+  int result = m_maskOption.CommitOption(keep, ChipName(), 1, m_hOutputWnd);
+  if (keep && m_pSettings) m_pSettings->SetMaskOptionSet(result > 0 ? 1 : 0);
+  if (result == 1 && m_pView) m_pView->Notice1(1);
+}
 
 void C_BuildBase::OnFileAdded(const char* file, int nodeIndex, intptr_t, intptr_t) {
   if (nodeIndex < 0 || !m_pProject || !m_pHost || !file) return;

@@ -44,8 +44,8 @@ class C_BuildBase : public I_Build3 {
   int CheckTargetItem(I_TargetItem* item) override;
   int NeedSetMask(const char* chip) override;
   int IsMaskOptionDone() override;
-  int EditMaskOption(const char*) override { return 0; }
-  void CommitMaskOption(int) override {}
+  int EditMaskOption(const char* chip) override;
+  void CommitMaskOption(int keep) override;
   int Reserved27() override { return 1; }
   void OnFileAdded(const char* file, int node, intptr_t a, intptr_t b) override;
   void OnFileRemoved(const char* file, int node, intptr_t a, intptr_t b) override;

@@ -8,6 +8,7 @@
 #include "base/chip_prop_loader.h"
 #include "builder/build_k720.h"
 #include "outside/svresmgr/resource_model.h"
+#include "project/build_option_pages.h"
 #include "outside/svide/build_project.h"
 #include "outside/svide/project_settings.h"
 #include "platform/fs/fs.h"
@@ -88,10 +89,18 @@ int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
     if (haveSystem && haveProject && project[0] < 2 && project[1] <= 17) {
       if (auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib)) synth->SetMultiMidiNums(0);
       SetSystemClock(kFixedClock);
+      // The check list names what was just changed; the load goes on only when it ends with OK.
+      C_ProjectCheckItemsK720Dlg checkList;
+      if (checkList.DoModal() != IDOK) return 0;
+    }
+    if (!IsMaskOptionDone()) {
+      int confirmed = EditMaskOption(m_chipName.GetString());
+      CommitMaskOption(confirmed ? 1 : 0);
     }
     if (IsProgramProject()) {
       ApplyFixedClockRule();
       ApplyIrAndSilenceDefaults(false);
+      RunWizardGeneration();
     }
   }
   const unsigned char* mask = m_maskOption.GetBuffer();

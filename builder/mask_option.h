@@ -20,6 +20,16 @@ class C_MaskOption {
   bool Load(svide::I_OptionStore* store, const char* chip, HWND owner);
   bool Save(svide::I_OptionStore* store, const char* chip, HWND owner);
 
+  // The module's buffer size for the chip; 0 without locator, module, export or on failure.
+  int GetOptionBufferSize(const char* chip, HWND owner);
+  // Does the chip need mask options (module loaded without a message); 0 without module or export.
+  int NeedSetMask(HWND owner, const char* chip, const char* projectFile);
+  // The editor ("ShowOption" with show, else "SetOption") on the pending buffer; nonzero when confirmed.
+  int EditOption(HWND owner, const char* chip, int show, int init);
+  // 1 the edit became current, 2 nothing to take over but a current buffer (or no locator), 0 otherwise.
+  int CommitOption(int keep, const char* chip, int reset, HWND owner);
+  bool HasPendingEdit() const { return !m_editChip.empty(); }
+
   // Null when the chip has no mask options.
   unsigned char* GetBuffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
   size_t GetSize() const { return m_buffer.size(); }
@@ -31,4 +41,7 @@ class C_MaskOption {
   svide::I_ToolLocator* m_pLocator = nullptr;
   std::string m_chip;
   std::vector<unsigned char> m_buffer;
+  std::string m_editChip;  // empty: no edit pending
+  std::vector<unsigned char> m_editBuffer;
+  bool m_hasEditBuffer = false;
 };

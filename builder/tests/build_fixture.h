@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,35 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
+// Build720 copied into a folder of its own (a module of its own, so that its configuration, its
+// templates and "Qide.cfg" are the staged ones of testdata/staged); every other file of the suite's
+// folder is linked in.
+inline const std::string& StagedBuilderFolder() {
+  namespace fs = std::filesystem;
+  static struct Stage {
+    Stage() {
+      pfs::MakePrivateTempFolder("build720_stage_", path);
+      for (const auto& e : fs::directory_iterator(TOOLSET_BIN_DIR)) {
+        std::string name = e.path().filename().string();
+        if (name == "Build720.so" || name == "Build720.ini" || name == "Qide.cfg") continue;
+        fs::create_symlink(e.path(), fs::path(path) / name);
+      }
+      fs::copy_file(TOOLSET_BIN_DIR "/Build720.so", path + "/Build720.so");
+      fs::copy(TOOLSET_SOURCE_DIR "/builder/tests/testdata/staged", path, fs::copy_options::recursive);
+      // Held to the end: both copies register their string table under the suite's one module
+      // entry, and a copy unloaded while the other stays would take the texts with it.
+      pinned = LoadLibrary((path + "/Build720.dll").c_str());
+    }
+    ~Stage() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+    std::string path;
+    HMODULE pinned = nullptr;
+  } stage;
+  return stage.path;
+}
+
 class BuildFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -25,6 +55,8 @@ class BuildFixture : public ::testing::Test {
     folder += "/";
     settings.folderText = folder;
     settings.targetName = "Demo";
+    // The shell's projects come with their mask options set; tests of the editor clear the mark.
+    settings.maskOptionSet = 1;
     host.outputRoot = folder;
     host.outputWindow = window.GetSafeHwnd();
     host.projectSettings = &settings;

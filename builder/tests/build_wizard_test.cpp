@@ -1,7 +1,6 @@
 // The format wizard's templates in program projects, through the shell stand-in: a copy of Build720
 // in a folder of its own, beside a configuration with a K720A050 template group.
 #include <cstring>
-#include <filesystem>
 
 #include "base/cu_ini_file.h"
 #include "base/messages.h"
@@ -11,31 +10,6 @@
 #include "platform/msg/uihost.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// Build720 copied (a module of its own, so its configuration is the staged one); every other file of
-// the suite's folder is linked in.
-const std::string& StagedBuilderFolder() {
-  static struct Stage {
-    Stage() {
-      pfs::MakePrivateTempFolder("build720_stage_", path);
-      for (const auto& e : fs::directory_iterator(TOOLSET_BIN_DIR)) {
-        std::string name = e.path().filename().string();
-        if (name == "Build720.so" || name == "Build720.ini") continue;
-        fs::create_symlink(e.path(), fs::path(path) / name);
-      }
-      fs::copy_file(TOOLSET_BIN_DIR "/Build720.so", path + "/Build720.so");
-      fs::copy(TOOLSET_SOURCE_DIR "/builder/tests/testdata/staged", path, fs::copy_options::recursive);
-    }
-    ~Stage() {
-      std::error_code ignored;
-      fs::remove_all(path, ignored);
-    }
-    std::string path;
-  } stage;
-  return stage.path;
-}
 
 std::string Read(const std::string& path) {
   std::string text;
@@ -110,6 +84,7 @@ TEST_F(ProgramTemplates, ChipTheWizardDoesNotKnowEndsTheBuildWithoutSummary) {
 TEST_F(ProgramTemplates, NewSaveLoadAndBuildGiveEveryOutput) {
   Program();
   settings.projectType = 0;
+  settings.maskOptionSet = 0;
   Start();
   {
     C_CUIniFile store(projectFile.path.c_str());
