@@ -1,5 +1,6 @@
-// C_HostToolSettings: the shell's tool settings: system include and library folders and the value
-// passed on to the tool modules.
+// C_HostToolSettings: the shell's tool settings: system include and library folders, the value
+// passed on to the tool modules, and the tool modules (assembler, linker) the shell names per chip
+// family, read from the shell's tool configuration "SvIDETools.ini".
 #pragma once
 
 #include <string>
@@ -20,9 +21,23 @@ class C_HostToolSettings final : public svide::I_ToolSettings {
   }
   int GetToolValue() override { return toolValue; }
 
+  // The tool modules of the chips whose name begins with the family (without regard to case).
+  struct ToolModules {
+    std::string family, assembler, linker;
+  };
+  // The first family the chip belongs to; null when none.
+  const ToolModules* ModulesFor(const std::string& chip) const;
+  // One section a family ("[K720]") with the keys "Assembler" and "Linker" (module names or paths);
+  // a section without both is left out. False when the file cannot be read.
+  bool LoadToolModules(const std::string& path);
+
   std::vector<std::string> includeFolders;  // the system include folders
   std::vector<std::string> libraryFolders;
   int toolValue = 0;
+  std::vector<ToolModules> toolModules;
+
+  // The shell's tool configuration, beside the program.
+  static constexpr const char kToolFile[] = "SvIDETools.ini";
 
  private:
   std::string m_include;

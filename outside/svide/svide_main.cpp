@@ -201,10 +201,21 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
   // The packed ROM file is the target; the linked image beside it keeps the program extension (".bin"),
   // the packer's ".bin" sibling.
   s.project.targetExtensions = {{0, ".obj"}, {1, ".obj"}};
+  // The code node's assembler and linker are the tool settings' modules for the chip.
+  std::string tools = sys::ProgramFolder() + "/" + C_HostToolSettings::kToolFile;
+  if (!s.tools.LoadToolModules(tools)) {
+    Message("cannot read the tool configuration " + tools);
+    return false;
+  }
+  const C_HostToolSettings::ToolModules* modules = s.tools.ModulesFor(s.settings.chip);
+  if (!modules) {
+    Message("the tool configuration " + tools + " names no assembler and linker for " + s.settings.chip);
+    return false;
+  }
   C_HostProjectNode& code = s.project.AddNode("Code");
   code.hasAssembler = code.hasLinker = true;
-  code.assembler.modulePath = "K720Asm.dll";
-  code.linker.modulePath = "K720Link.dll";
+  code.assembler.modulePath = modules->assembler;
+  code.linker.modulePath = modules->linker;
   // The shell's object suffix, which the resource pipeline's objects share.
   code.outputExtension = ".oc";
   C_HostProjectNode* resources = nullptr;

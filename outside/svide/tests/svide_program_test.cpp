@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -339,6 +340,40 @@ TEST_F(SvIDEProgram, UndefinedNameFailsTheLink) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: undefined symbol 'Nowhere'")) << r.out;
   EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
+}
+
+// The assembler and linker come from the shell's tool configuration beside the program: a program
+// folder whose configuration names no modules for the chip's family, or a linker that is not there,
+// builds nothing.
+TEST_F(SvIDEProgram, ToolModulesComeFromTheToolConfiguration) {
+  std::string folder = Sample();
+  std::string alt = dir + "alt/";
+  ASSERT_TRUE(pfs::CreateFolderTree(alt));
+  for (const pfs::FindEntry& e : pfs::ListFolder(kBin)) {
+    if (e.name == "SvIDE" || e.name == "SvIDETools.ini") continue;
+    ASSERT_EQ(symlink((kBin + "/" + e.name).c_str(), (alt + e.name).c_str()), 0) << e.name;
+  }
+  ASSERT_TRUE(pfs::WriteFileAtomic(alt + "SvIDE", ReadAll(kBin + "/SvIDE")));
+  chmod((alt + "SvIDE").c_str(), 0700);
+
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(alt + "SvIDETools.ini", "[Q720]\nAssembler = K720Asm.dll\nLinker = K720Link.dll\n"));
+  Outcome none = Start(alt + "SvIDE", {"build", folder + "Sample.sprj"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("the tool configuration " + alt + "SvIDETools.ini names no assembler and linker for K720A050"),
+            std::string::npos) << none.err;
+
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(alt + "SvIDETools.ini", "[K720]\nAssembler = K720Asm.dll\nLinker = Lnk.dll\n"));
+  Outcome missing = Start(alt + "SvIDE", {"build", folder + "Sample.sprj"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.Has("1 : main.ksf - 0 error(s), 0 warning(s)")) << missing.out;
+  EXPECT_FALSE(missing.Has("1 : Linking Code ...")) << missing.out;
+  EXPECT_NE(missing.err.find("Lnk.dll"), std::string::npos) << missing.err;
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/Sample.bin"));
+
+  ASSERT_EQ(symlink((kBin + "/K720Link.so").c_str(), (alt + "Lnk.so").c_str()), 0);
+  Outcome named = Start(alt + "SvIDE", {"build", folder + "Sample.sprj"});
+  EXPECT_EQ(named.status, 0) << named.out << named.err;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Sample.obj"));
 }
 
 void ExpectGolden(const std::string& made, const char* name) {
