@@ -130,6 +130,7 @@ void C_EmulationDlg::DoShowProgress(const char* text, COLORREF barColor, COLORRE
   ::SendMessage(m_hProgress, PBM_SETPOS, 1, 0);
   ::SendMessage(m_hProgress, PBM_SETSTEP, 1, 0);
   m_bProgressShown = true;
+  m_strProgress = text ? text : "";
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_EMU_FORMAT_GROUP), FALSE);
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_EMU_FORMAT_LIST), FALSE);
 }
@@ -142,6 +143,7 @@ void C_EmulationDlg::DoHideProgress() {
   m_nTimer = 0;
   ::ShowWindow(m_hProgress, SW_HIDE);
   m_bProgressShown = false;
+  m_strProgress.clear();
   // Without formats the choice stays off.
   const BOOL format = HasCodecs();
   ::EnableWindow(::GetDlgItem(m_hWnd, IDC_EMU_FORMAT_GROUP), format);

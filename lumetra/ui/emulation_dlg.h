@@ -2,6 +2,8 @@
 // sound formats, and the player's progress texts in a bar.
 #pragma once
 
+#include <string>
+
 #include "lumetra/ui/emulation_player.h"
 #include "platform/fw/fw.h"
 
@@ -35,6 +37,7 @@ class C_EmulationDlg : public CDialog, public I_EmulationPlayerView {
   void OnPause();
   void OnStop();
   bool IsProgressShown() const { return m_bProgressShown; }
+  const std::string& GetProgressText() const { return m_strProgress; }
 
   HWND m_hProgress = nullptr;
   CBitmapButton m_btnPlay, m_btnPause, m_btnStop;
@@ -51,6 +54,7 @@ class C_EmulationDlg : public CDialog, public I_EmulationPlayerView {
   bool RefuseWhileBusy();
   UINT_PTR m_nTimer = 0;
   bool m_bProgressShown = false;
+  std::string m_strProgress;
 };
 
 // Registers template 306 (once).

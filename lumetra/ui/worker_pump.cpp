@@ -13,10 +13,19 @@ std::atomic<T_WorkerThreadStarter> g_starter{nullptr};
 
 // Everything waiting for this thread, then idle work with a rising count until it wants no more.
 void PumpOnce() {
+  CWinApp* app = AfxGetApp();
   MSG msg;
-  while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
-    if (!AfxPumpMessage()) break;
-  if (CWinApp* app = AfxGetApp()) {
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (app) {
+      if (!AfxPumpMessage()) break;
+      continue;
+    }
+    // No application object (a tool or a test): the plain loop.
+    if (!::GetMessage(&msg, nullptr, 0, 0)) break;
+    ::TranslateMessage(&msg);
+    ::DispatchMessage(&msg);
+  }
+  if (app) {
     LONG count = 0;
     while (app->OnIdle(count++)) {
     }

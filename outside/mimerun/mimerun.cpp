@@ -5,7 +5,8 @@
 // $MIMERUN_FAIL lists operations that fail (e.g. "ConvertFile,Download"); $MIMERUN_MISMATCH makes the
 // property check report a mismatch and $MIMERUN_PROPERTY_CHANGE the property dialog a change;
 // $MIMERUN_BIND_CHIP is the chip item CanBindChipItem binds; $MIMERUN_DELAY_MS slows conversion,
-// build and download; $MIMERUN_NO_EX hides the extended interface.
+// build and download; $MIMERUN_NO_EX hides the extended interface; $MIMERUN_NO_RECORD lists pins
+// (e.g. "3,5") whose settings query gives no record.
 #include <array>
 #include <chrono>
 #include <cstdarg>
@@ -168,7 +169,7 @@ class Accessor final : public I_PinSettingAccessor {
 
   const S_PinSettingRecord* GetPinSetting(int pin, WORD* value, BYTE* a, BYTE* outputMode, BYTE* defaultHigh, BYTE* b,
                                           DWORD* mapLow, DWORD* mapHigh) override {
-    if (!Valid(pin)) return nullptr;
+    if (!Valid(pin) || NoRecord(pin)) return nullptr;
     const Pin& p = m_pins[static_cast<size_t>(pin)];
     if (value) *value = p.value;
     if (a) *a = p.a;
@@ -264,6 +265,12 @@ class Accessor final : public I_PinSettingAccessor {
 
  private:
   static bool Valid(int pin) { return pin >= 0 && pin < LMT_EMULATOR_PIN_COUNT; }
+  static bool NoRecord(int pin) {
+    const char* list = std::getenv("MIMERUN_NO_RECORD");
+    if (!list || !*list) return false;
+    const std::string all = std::string(",") + list + ",";
+    return all.find("," + std::to_string(pin) + ",") != std::string::npos;
+  }
   void Bind(int pin) {
     S_PinSettingRecord& r = m_records[static_cast<size_t>(pin)];
     std::vector<S_PinSettingItem>& items = m_pins[static_cast<size_t>(pin)].items;
