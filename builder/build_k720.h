@@ -101,6 +101,11 @@ class C_BuildK720 final : public C_BuildBase {
   std::unique_ptr<C_BuildHostAdapter> m_pBuildHost;
   std::unique_ptr<C_SvOptionMgr> m_pOptionMgr;
   int m_optionDialogConfirmed = 0;  // what the last option-setting dialog answered
+  // New program projects through the option-tab module: -1 not run (no module, or wizard mode not 0),
+  // 0 refused, 1 set up.
+  int RunOptionTabSetting();
+  // The common end of the new-project defaults.
+  int FinishNewProjectDefaults();
 
   // Generated sources.
   void GetKernelSourcePath(C_CUString& out);

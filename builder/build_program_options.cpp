@@ -173,7 +173,10 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
                  "OSC/1;\nIf use IR or enable MIDI, default setting is:\n\tOscillator Freq(Fosc)=4096KHz, OSC/1.\n\n"
                  "Please select same Fosc and JP1 of ICE and JP3 of Demo board.",
                  "Project Default Setting", MB_OK | MB_ICONWARNING);
-    // The option-tab module is not part of the tool set: without it the defaults below apply.
+    // With the option-tab module the new project is set up through it; without it the defaults below apply.
+    int tab = RunOptionTabSetting();
+    if (tab == 0) return 0;
+    if (tab > 0) return FinishNewProjectDefaults();
     const unsigned char* mask = m_maskOption.GetBuffer();
     if (!IsK720CChip() && mask && !(mask[0] & 0x10)) SetSystemClock(kFixedClock);
     ApplyIrAndSilenceDefaults(true);
@@ -182,6 +185,10 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
     SettleWizardPages();
     if (m_pSettings && m_pSettings->GetProjectType() == 0) CopyTemplateFiles(m_projectFile.GetString());
   }
+  return FinishNewProjectDefaults();
+}
+
+int C_BuildK720::FinishNewProjectDefaults() {
   ReplaceUidInfoMgr();
   if (IsScriptProject()) GenerateWordColorFile();
   std::string settings = ProjectFolder() + "UserSettings.cfg";

@@ -2,15 +2,14 @@
 // against the project's check value, the number of ROM words the image may take (0 or less: no
 // limit), and answers 0 when the target is to be deleted: it is missing, empty, not a whole number
 // of words, or larger than allowed. It leaves "<target>.bestromlog" (entry, target, value, words,
-// result) and sends an error record to the window when it rejects the target.
+// result, and the reason of a rejection).
 #include <cstdint>
 #include <string>
 
-#include "base/messages.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/fs.h"
 
-TOOLSET_EXPORT int MemoryAccessCheck(const char* target, int, HWND window, int, int value) {
+TOOLSET_EXPORT int MemoryAccessCheck(const char* target, int, HWND, int, int value) {
   if (!target || !*target) return 0;
   std::string path = target;
   bool exists = pfs::IsRegularFile(path);
@@ -30,10 +29,7 @@ TOOLSET_EXPORT int MemoryAccessCheck(const char* target, int, HWND window, int, 
   }
   std::string log = "entry=MemoryAccessCheck\ntarget=" + path + "\nvalue=" + std::to_string(value) +
                     "\nwords=" + std::to_string(words) + "\nresult=" + std::to_string(result) + "\n";
+  if (!reason.empty()) log += "reason=" + reason + "\n";
   pfs::WriteTextFileAtomic(path + ".bestromlog", log);
-  if (!result && window) {
-    std::string text = "Memory access check: " + reason;
-    PostToMessageWindow(window, kOutputError, text.c_str(), target, 0);
-  }
   return result;
 }
