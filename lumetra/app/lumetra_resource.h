@@ -92,3 +92,19 @@ constexpr unsigned ID_SILENCE_MARK = 32847;
 constexpr unsigned ID_SILENCE_DELETE_SELECTED = 32863;
 constexpr unsigned ID_SILENCE_SELECT_ALL = 32849;
 constexpr unsigned ID_SILENCE_DELETE_ALL = 32850;
+
+// Select, snap, zoom, option and Run commands (handled by the editor view; Select All is the framework's id).
+constexpr unsigned ID_SELECT_FULL_SCREEN = 32866;
+constexpr unsigned ID_SNAP_BY_WAVE = 32833;
+constexpr unsigned ID_SNAP_BY_CURVE = 32860;
+constexpr unsigned ID_ZOOM_IN = 32788;
+constexpr unsigned ID_ZOOM_OUT = 32789;
+constexpr unsigned ID_ZOOM_FULL = 32790;
+constexpr unsigned ID_ZOOM_TO_SELECTION = 32791;
+// Options > "IO &Setting..." (the optional-pin dialog).
+constexpr unsigned ID_OPTIONAL_PINS = 32787;
+constexpr unsigned ID_RUN_SIMULATION = 32864;
+constexpr unsigned ID_RUN_EMULATION = 32829;
+constexpr unsigned ID_RUN_BATCH_MERGE = 32889;
+constexpr unsigned ID_RUN_LIBRARY_SETTING = 32865;
+constexpr unsigned ID_RUN_PROPERTY_SETTING = 32835;

@@ -265,6 +265,22 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void OnTimeUnit(UINT id);
   int GetWaveWidth();
 
+  // ---- Run commands and the emulator check
+  // 1 when a run command may go on; *shown tells whether the property dialog was opened on the way.
+  int CheckEmulator(int* shown);
+  void OnSimulation();
+  void OnEmulation();
+  void OnPropertySetting();
+  void OnLibrarySetting();
+  void OnBatchMergeWizard();
+  void OnOptionalPins();
+  void OnUpdateSelectionCommand(CCmdUI* pCmdUI);
+  void OnUpdateSnapByCurve(CCmdUI* pCmdUI);
+  void OnUpdateEmulatorCommand(CCmdUI* pCmdUI);
+  void OnUpdateEventListEditor(CCmdUI* pCmdUI);
+  void OnUpdateOptionalPins(CCmdUI* pCmdUI);
+  void OnUpdateAlways(CCmdUI* pCmdUI);
+
   // ---- pin buttons and masks
   void SetPinButtonColors();
   void OnEditPinButton(UINT id);

@@ -116,6 +116,14 @@ void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) {
     case ID_EVENT_REPEAT:
       on = content;
       break;
+    case ID_SEGMENT_ADD:
+    case ID_SEGMENT_REPEAT:
+      on = content && m_bSegmentEvents;
+      break;
+    case ID_SEGMENT_SELECT_ALL:
+    case ID_SEGMENT_DELETE_ALL:
+      on = m_bSegmentEvents && HasEvents() != 0;
+      break;
     case ID_EVENT_DELETE_SELECTED:
       on = HasSelectedEvents() != 0;
       break;

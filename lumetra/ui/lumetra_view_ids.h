@@ -61,9 +61,6 @@ constexpr unsigned IDB_LETTER_W = 266;
 constexpr unsigned IDB_LETTER_E = 267;
 constexpr unsigned IDB_LETTER_V = 268;
 
-// Options > "IO &Setting..." (the optional-pin dialog).
-constexpr unsigned ID_OPTIONAL_PINS = 32787;
-
 // The view's scroll request notification and the drag auto-scroll timer.
 constexpr unsigned LMT_NOTIFY_SCROLL = 4384;
 constexpr unsigned LMT_AUTOSCROLL_TIMER = 4354;

@@ -68,6 +68,7 @@ class C_WavPlayer {
   void SetSource(I_PCMData* source) { m_pSource = source; }
   I_PCMData* GetSource() const { return m_pSource; }
   void SetPinWindow(CWnd* wnd) { m_pPinWnd = wnd; }
+  CWnd* GetPinWindow() const { return m_pPinWnd; }
   void SetNotifyWindow(CWnd* wnd) { m_pNotifyWnd = wnd; }
   void SetSampleCount(int32_t count) { m_nSampleCount = count; }
   void SetRange(int32_t start, int32_t end) {

@@ -69,6 +69,8 @@ class ViewEventsTest : public ::testing::Test {
     v->EnableOptionalPins(0xFF);
     v->m_nEditPins = 0x1;
     v->ApplyPinSelection();
+    // The segment-event commands are there only for a chip that has segment events.
+    v->m_bSegmentEvents = 1;
     // The document marks silence when it loads a sound; the tests start without regions.
     Mgr()->ClearRegions();
     msg::pump_messages();

@@ -1,0 +1,177 @@
+// The editor view's Run commands (simulation, emulation, the property and library settings, the batch
+// merge wizard), the emulator check before them, the optional-pin dialog and the enable rules of the
+// zoom, select, snap, file and run commands.
+#include <cstdio>
+
+#include "lumetra/app/lmt_outside_program.h"
+#include "lumetra/app/lumetra_doc.h"
+#include "lumetra/model/batch_merge_wizard.h"
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/lmt_util.h"
+#include "lumetra/model/sv_logger.h"
+#include "lumetra/ui/emulator_loader.h"
+#include "lumetra/ui/event_setting_dlgs.h"
+#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/simulation_dlg.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+
+namespace {
+
+constexpr const char* kNoManagerLine = "Something wrong! We cannot get I_EmulatorMgr.";
+constexpr const char* kLoadFailText = "Load emulator fail.";
+constexpr const char* kMismatchText = "LMT Property Setting didn't match with chipitem [%s]. Check it out now?";
+constexpr const char* kMismatchCaption = "LMT Property Setting Error";
+constexpr const char* kEventListEditor = "LMTEventListEditor.exe";
+
+HWND MainWindow() {
+  CWnd* main = AfxGetMainWnd();
+  return main ? main->m_hWnd : nullptr;
+}
+
+}  // namespace
+
+// ---- the emulator check ---------------------------------------------------------------------------------
+int CLumetraView::CheckEmulator(int* shown) {
+  if (shown) *shown = 0;
+  I_EmulatorMgr* mgr = GetEmulatorMgr();
+  if (!mgr) {
+    GetAppLogger()->LogAt("%s", SVLOG_DEBUG, __FILE__, __LINE__, kNoManagerLine);
+    return 0;
+  }
+  I_EmulatorMgrEx* ex = EmulatorMgrEx(mgr);
+  if (ex && (!ex->GetChipItemName() || !*ex->GetChipItemName())) {
+    if (!ex->CanBindChipItem()) return 0;
+    auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+    const std::string name = ex->GetChipItemName() ? ex->GetChipItemName() : "";
+    if (loader && loader->Initialize(name.c_str())) {
+      LoadChipProperty(name.c_str());
+    } else {
+      ::MessageBox(MainWindow(), kLoadFailText, "Error", MB_OK | MB_ICONERROR);
+      return 0;
+    }
+  }
+  int mismatch = 0;
+  mgr->CheckPropertySetting(0, &mismatch);
+  if (!mismatch) return 1;
+  // Without the extended interface the view's own chip item names the setting.
+  const char* chip = ex ? ex->GetChipItemName() : GetChipItemName();
+  char text[512];
+  std::snprintf(text, sizeof text, kMismatchText, chip ? chip : "");
+  if (::MessageBox(m_hWnd, text, kMismatchCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 1;
+  if (shown) *shown = 1;
+  const int changed = mgr->CheckPropertySetting(1, nullptr);
+  // A change made in that dialog belongs to the document as much as one made by the command.
+  if (changed) SetDocumentChanged();
+  return changed;
+}
+
+// ---- Run commands ---------------------------------------------------------------------------------------
+void CLumetraView::OnEmulation() {
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+  if (CheckEmulator(nullptr) == 1 && loader) loader->RunEmulation();
+}
+
+void CLumetraView::OnPropertySetting() {
+  int shown = 0;
+  if (CheckEmulator(&shown) != 1 || shown) return;
+  if (I_EmulatorMgr* mgr = GetEmulatorMgr())
+    if (mgr->CheckPropertySetting(1, nullptr)) SetDocumentChanged();
+}
+
+void CLumetraView::OnLibrarySetting() {
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+  if (CheckEmulator(nullptr) == 1 && loader) loader->ShowLibSettings();
+}
+
+void CLumetraView::OnSimulation() {
+  if (IsPlaying(true) || !m_pEmulatorLoader) return;
+  StopPlaying();
+  I_PinSettingAccessor* setting = GetPinPropertySetting();
+  if (!setting || CheckEmulator(nullptr) != 1) return;
+  const int64_t samples = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
+  int64_t start = 0, end = samples - 1;
+  if (m_nSelAnchorColumn != m_nSelEndColumn) GetSelection(&start, &end);
+  C_SimulationDlg dlg(m_pEmulatorLoader->GetLibConfig(), GetTopLevelFrame());
+  for (int pin = 0; pin < kPinButtonCount; ++pin) {
+    C_LMTPwmPinCtrlCurve* curve = m_pCurveAgent ? m_pCurveAgent->GetPinCurve(pin) : nullptr;
+    dlg.SetPinEnabled(pin, curve && curve->enabled ? 1 : 0);
+    dlg.SetLedColor(pin, setting->GetLedColor(pin));
+  }
+  dlg.m_bLoop = setting->GetLoopOption() ? 1 : 0;
+  dlg.m_bChangeAll = setting->GetChangeAllLeds() ? 1 : 0;
+  dlg.m_nRedPin = setting->GetRedPin();
+  dlg.m_nGreenPin = setting->GetGreenPin();
+  dlg.m_nBluePin = setting->GetBluePin();
+  dlg.m_player.SetRange(static_cast<int32_t>(start < 0 ? 0 : start), static_cast<int32_t>(end));
+  dlg.m_player.SetSampleCount(static_cast<int32_t>(samples));
+  dlg.m_player.SetNotifyWindow(this);
+  dlg.m_pView = this;
+  if (dlg.DoModal() != IDOK) return;
+  setting->SetLoopOption(dlg.m_bLoop);
+  for (int pin = 0; pin < kPinButtonCount; ++pin) setting->SetLedColor(pin, dlg.GetLedColor(pin));
+  setting->SetChangeAllLeds(dlg.m_bChangeAll);
+  setting->SetRedPin(dlg.m_nRedPin);
+  setting->SetGreenPin(dlg.m_nGreenPin);
+  setting->SetBluePin(dlg.m_nBluePin);
+  SetDocumentChanged();
+}
+
+void CLumetraView::OnBatchMergeWizard() {
+  HMODULE module = ::LoadLibrary(pfs::JoinPath(sys::ProgramFolder(), LMT_BATCH_MERGE_MODULE).c_str());
+  if (!module) return;
+  auto create = reinterpret_cast<T_CreateLMTBatchMergeWizard>(::GetProcAddress(module, LMT_BATCH_MERGE_EXPORT));
+  if (create) {
+    void* wizard = nullptr;
+    if (create(&wizard) && wizard) static_cast<I_LMTBatchMergeWizard*>(wizard)->Run();
+  }
+  ::FreeLibrary(module);
+}
+
+// ---- the optional pins ------------------------------------------------------------------------------
+void CLumetraView::OnOptionalPins() {
+  C_OptionalDlg dlg(GetTopLevelFrame());
+  dlg.m_nPinMask = static_cast<uint32_t>(m_nEnabledPins);
+  if (dlg.DoModal() != IDOK || static_cast<int32_t>(dlg.m_nPinMask) == m_nEnabledPins) return;
+  m_nEnabledPins = static_cast<int32_t>(dlg.m_nPinMask);
+  for (int pin = 0; m_pCurveAgent && pin < kPinButtonCount; ++pin)
+    m_pCurveAgent->SetPinEnabled(pin, (static_cast<uint32_t>(m_nEnabledPins) >> pin) & 1u);
+  EnableOptionalPins(m_nEnabledPins);
+  if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate();
+  if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate();
+  SetDocumentChanged();
+}
+
+// ---- enable rules -------------------------------------------------------------------------------------
+void CLumetraView::OnUpdateSelectionCommand(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_bContentLoaded && GetSelection(nullptr, nullptr) == 1 ? TRUE : FALSE);
+}
+
+void CLumetraView::OnUpdateSnapByCurve(CCmdUI* pCmdUI) {
+  const uint32_t pins = static_cast<uint32_t>(m_nEditPins);
+  const bool onePin = pins != 0 && (pins & (pins - 1)) == 0;
+  pCmdUI->Enable(m_bContentLoaded && (m_nActiveArea == 0 || m_nActiveArea == 1) && onePin &&
+                         GetSelection(nullptr, nullptr) == 1
+                     ? TRUE
+                     : FALSE);
+}
+
+void CLumetraView::OnUpdateEmulatorCommand(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(GetEmulatorMgr() && m_bContentLoaded ? TRUE : FALSE);
+}
+
+void CLumetraView::OnUpdateEventListEditor(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_bContentLoaded && pfs::IsRegularFile(LMTProgramPath(kEventListEditor)) ? TRUE : FALSE);
+}
+
+void CLumetraView::OnUpdateOptionalPins(CCmdUI* pCmdUI) {
+  const BOOL on = m_bContentLoaded ? TRUE : FALSE;
+  pCmdUI->Enable(on);
+  // The two buttons of the form follow the menu item.
+  for (int id : {IDC_EDIT_ENABLE_SETTING, IDC_VIEW_ENABLE_SETTING})
+    if (CWnd* button = m_hWnd ? GetDlgItem(id) : nullptr) button->EnableWindow(on);
+}
+
+void CLumetraView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
