@@ -1,0 +1,337 @@
+// The "IO Settings" page over a real chip, the real RAM generator and a stand-in of the synthesizer
+// page's copy, checker and pin model: the timer's rebuild, the grid's conflicts, aliases, hints and
+// what its check and apply write where.
+#include "wizard/pages/io_setting_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/chip_info_loader.h"
+#include "base/cu_element_list.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+#include "project/kestrul_extend_info_mgr.h"
+#include "project/kestrul_info_mgr.h"
+#include "wizard/model/app_wizard_720.h"
+#include "wizard/pages/tests/pages_test_support.h"
+
+namespace {
+
+void SetList(C_CUElementList<unsigned long>& l, std::initializer_list<unsigned long> v) {
+  for (unsigned long x : v) l.Add(x);
+}
+
+std::string Cell(CListCtrl& list, int row, int column) { return list.GetItemText(row, column).GetString(); }
+
+std::string WindowText(HWND page, int id) {
+  char buffer[512] = "";
+  ::GetDlgItemText(page, id, buffer, sizeof buffer);
+  return buffer;
+}
+
+// The script-project values the write matrix names: counts and the user pins.
+struct Written {
+  int inputs, outputs, triggers, outputPins;
+  std::vector<int> keyPorts, keyBits, triggerPorts, triggerBits, outputPorts, outputBits;
+  bool operator==(const Written&) const = default;
+};
+Written Snapshot(C_KestrulInfoMgr& k) {
+  Written w{k.GetKeyMatrixInputPinNum(), k.GetKeyMatrixOutputPinNum(), k.GetDirectTriggerNum(), k.GetOutputPinNum(), {}, {}, {}, {}, {}, {}};
+  for (int i = 0; i < w.inputs * w.outputs; ++i) {
+    int key = 0, port = 0, bit = 0;
+    if (!k.GetUserDefinedKeyMatrixInfo(i, &key, &port, &bit)) break;
+    w.keyPorts.push_back(port);
+    w.keyBits.push_back(bit);
+  }
+  for (int i = 0; i < w.triggers; ++i) {
+    int port = 0, bit = 0;
+    if (!k.GetUserDefinedDirectTriggerInfo(i, &port, &bit)) break;
+    w.triggerPorts.push_back(port);
+    w.triggerBits.push_back(bit);
+  }
+  for (int i = 0; i < w.outputPins; ++i) {
+    int flag = 0, port = 0, bit = 0;
+    if (!k.GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit)) break;
+    w.outputPorts.push_back(port);
+    w.outputBits.push_back(bit);
+  }
+  return w;
+}
+
+class IoSettingPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_chip = m_loader.GetService()->GetChip("K720R224");
+    ASSERT_NE(m_chip, nullptr);
+    m_host.SetExtendInfoAgent(&m_hostExt);
+    m_wizard.SetExtendInfoAgent(&m_wizardExt);
+    m_shared.SetExtendInfoAgent(&m_sharedExt);
+    // The IR output is off: no pin is reserved for it.
+    m_sharedExt.GetOptionBytes()[0] = 0x10;
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Wizard", WS_POPUP | WS_VISIBLE, 0, 0, 600, 420, nullptr, nullptr));
+    m_folder = std::filesystem::temp_directory_path() / ("iopage_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_folder);
+    m_appWizard.SetProjectFolder(m_folder.string().c_str());
+    // A 2 x 2 key matrix on BP0.0, BP0.1 x BP1.0, BP1.1, one trigger on BP2.0, one output on BP1.2.
+    C_KestrulInfoMgr& k = m_host.KestrulInfo();
+    k.SetKeyMatrixInputPinNum(2);
+    k.SetKeyMatrixOutputPinNum(2);
+    k.SetDirectTriggerNum(1);
+    k.SetOutputPinNum(1);
+    k.SetEventNum(4);
+    C_CUElementList<unsigned long> keys, ports, bits, tp, tb, of, op, ob;
+    SetList(keys, {1, 2, 3, 4});
+    SetList(ports, {0x10000, 0x10000, 0x10000, 0x10000});
+    SetList(bits, {0x00000, 0x00001, 0x10000, 0x10001});
+    k.SetUserDefinedKeyMatrixInfo(&keys, &ports, &bits);
+    SetList(tp, {2});
+    SetList(tb, {0});
+    k.SetUserDefinedDirectTriggerInfo(&tp, &tb);
+    SetList(of, {1});
+    SetList(op, {1});
+    SetList(ob, {2});
+    k.SetUserDefinedOutputPinInfoWithKeyOrder(&of, &op, &ob);
+    k.SetUserDefinedPinInfo(1);
+  }
+  void TearDown() override {
+    if (m_page) {
+      if (m_page->m_hWnd) m_page->DestroyWindow();
+      delete m_page;
+    }
+    m_parent.DestroyWindow();
+    if (m_chip) m_chip->Release();
+    std::filesystem::remove_all(m_folder);
+  }
+  void Open(BYTE full = 1) {
+    m_checker.Initialize("K720R224", &m_host, m_chip);
+    m_page = new C_TFWIOSetting720(&m_parent);
+    m_page->AttachModels(&m_shared, &m_checker, &m_pins);
+    ASSERT_EQ(m_page->Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 1);
+    m_page->SetAppWizard(&m_appWizard);
+    m_page->SetFullMode(full);
+    ASSERT_TRUE(m_page->CreatePage(&m_parent));
+    m_page->ShowWindow(SW_SHOW);
+    Tick();
+  }
+  // One period of the page's timer.
+  void Tick() { msg::advance_and_pump(700); }
+  void Edit(CListCtrl& list, int row, int column, const char* text) {
+    list.SetItemText(row, column, text);
+    m_page->SendMessage(WM_LIST_CELL_CHANGED, static_cast<WPARAM>(list.GetDlgCtrlID()), MAKELPARAM(row, column));
+  }
+  void Choose(int id, int value) {
+    CComboBox* combo = static_cast<CComboBox*>(m_page->GetDlgItem(id));
+    combo->SetCurSel(combo->FindStringExact(-1, std::to_string(value).c_str()));
+    m_page->SendMessage(WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo->m_hWnd));
+  }
+  std::vector<std::string> BoxesShown() {
+    std::vector<std::string> out;
+    for (const uihost::Record& r : uihost::records())
+      if (r.kind == uihost::Kind::MessageBox) out.push_back(r.caption + ": " + r.text);
+    return out;
+  }
+
+  uihost::ScopedScript m_script;
+  pagetest::ScopedRegistry m_registry;
+  C_ChipInfoLoader m_loader;
+  I_ChipObject* m_chip = nullptr;
+  std::map<std::string, int> m_registerMap{{"BP0", 0x00000010}, {"BP1", 0x00010011}, {"BP2", 0x00020012}, {"BP3", 0x00030013}};
+  C_ModuleStatInfoMgr m_host, m_wizard, m_shared;
+  C_KestrulExtendInfoMgr m_hostExt, m_wizardExt, m_sharedExt;
+  C_TFPinSelectionChecker m_checker;
+  C_TFPinMapping m_pins;
+  C_AppWizard720 m_appWizard;
+  std::filesystem::path m_folder;
+  CWnd m_parent;
+  C_TFWIOSetting720* m_page = nullptr;
+};
+
+TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
+  Open();
+  EXPECT_FALSE(m_page->IsDirty());
+  CSvListCtrl& keys = m_page->KeyNameList();
+  ASSERT_EQ(keys.GetItemCount(), 3);
+  EXPECT_EQ(Cell(keys, 0, 0), "Out\\In");
+  EXPECT_EQ(Cell(keys, 0, 1), "BP0.0");
+  EXPECT_EQ(Cell(keys, 0, 2), "BP0.1");
+  EXPECT_EQ(Cell(keys, 2, 0), "BP1.1");
+  EXPECT_EQ(Cell(keys, 2, 2), "KEY4");
+  EXPECT_EQ(Cell(m_page->TriggerList(), 0, 1), "BP2.0");
+  EXPECT_EQ(Cell(m_page->OutputList(), 0, 1), "BP1.2");
+  EXPECT_EQ(Cell(m_page->OutputList(), 0, 2), "0");
+  CPinMappingListCtrl& grid = m_page->MappingGrid();
+  ASSERT_EQ(grid.GetColumnTitle(0), "Pin\\Port");
+  ASSERT_EQ(grid.GetColumnTitle(3), "BP2");
+  EXPECT_EQ(Cell(grid, 0, 1), "KI");
+  EXPECT_EQ(Cell(grid, 1, 2), "KO");
+  EXPECT_EQ(Cell(grid, 0, 3), "TG");
+  EXPECT_EQ(Cell(grid, 2, 2), "OUT");
+  EXPECT_EQ(std::string(grid.GetCellTipText(0, 3)), "Direct Trigger");
+  EXPECT_EQ(grid.TipTitle(), "BP2.0\r\n");
+  EXPECT_EQ(m_page->GetConflictFlag(), 0);
+  EXPECT_TRUE(BoxesShown().empty());
+  pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_loaded.png");
+}
+
+TEST_F(IoSettingPage, CountChangesRebuildTheListsOnTheNextTick) {
+  Open();
+  Choose(IDC_PINPAGE_KEY_INPUT, 3);
+  EXPECT_TRUE(m_page->IsDirty());
+  // Nothing is rebuilt before the timer runs.
+  EXPECT_EQ(m_page->KeyNameList().GetColumnCount(), 3);
+  Tick();
+  EXPECT_FALSE(m_page->IsDirty());
+  EXPECT_EQ(m_page->KeyNameList().GetColumnCount(), 4);
+  EXPECT_EQ(m_wizard.KestrulInfo().GetKeyMatrixInputPinNum(), 3);
+  Choose(IDC_PINPAGE_TRIGGER, 2);
+  Choose(IDC_PINPAGE_OUTPUT, 2);
+  Tick();
+  EXPECT_EQ(m_page->TriggerList().GetItemCount(), 2);
+  EXPECT_EQ(m_page->OutputList().GetItemCount(), 2);
+  EXPECT_EQ(Cell(m_page->TriggerList(), 1, 0), "TG2");
+  // The host hears of none of it.
+  EXPECT_EQ(m_host.KestrulInfo().GetKeyMatrixInputPinNum(), 2);
+  EXPECT_EQ(m_host.KestrulInfo().GetDirectTriggerNum(), 1);
+}
+
+TEST_F(IoSettingPage, ADoubledPinTurnsTheCellsRedAndNothingReachesTheHost) {
+  Open();
+  Choose(IDC_PINPAGE_TRIGGER, 2);
+  Tick();
+  const Written before = Snapshot(m_host.KestrulInfo());
+  CSvListCtrl& triggers = m_page->TriggerList();
+  ASSERT_EQ(triggers.GetItemCount(), 2);
+  Edit(triggers, 0, 1, "BP0.3");
+  Edit(triggers, 1, 1, "BP0.3");
+  EXPECT_TRUE(m_page->NeedsRefresh());
+  Tick();
+  EXPECT_EQ(m_page->GetConflictFlag(), 1);
+  const std::string text = "BP0.3 is used by Direct Trigger. Please select another pin for Direct Trigger. ";
+  EXPECT_EQ(m_page->GetCheckMessage(), text);
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "BP0.3 is used by Direct Trigger. Please select another pin for Direct Trigger.");
+  COLORREF back = 0, fore = 0;
+  ASSERT_TRUE(m_page->MappingGrid().FindCellColor(3, 1, &back, &fore));
+  EXPECT_EQ(back, RGB(192, 0, 0));
+  EXPECT_EQ(fore, RGB(255, 255, 255));
+  EXPECT_TRUE(triggers.FindCellColor(0, 1, &back, &fore));
+  EXPECT_TRUE(triggers.FindCellColor(1, 1, &back, &fore));
+  EXPECT_EQ(Cell(m_page->MappingGrid(), 3, 1), "TG");
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_conflict.png");
+
+  // The synthesizer page's store is refused with the message; the check stops at the pin dialog.
+  std::string message;
+  EXPECT_EQ(m_page->StorePageSettings(nullptr, message), 0);
+  EXPECT_EQ(message, "BP0.3 has been used. Please select another pin for Direct Trigger. ");
+  uihost::answer_message_box(IDOK);
+  uihost::answer_dialog(IDCANCEL);
+  EXPECT_EQ(m_page->CheckPage(), 0);
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  const std::vector<std::string> boxes = BoxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].rfind("Pin Mapping Conflicted.: ", 0), 0u) << boxes[0];
+}
+
+TEST_F(IoSettingPage, CheckPageWritesTheListsIntoWizardSharedAndHost) {
+  Open();
+  Edit(m_page->TriggerList(), 0, 1, "BP2.3");
+  Tick();
+  EXPECT_EQ(m_page->GetConflictFlag(), 0) << m_page->GetCheckMessage();
+  // A refresh writes the wizard's and the shared user pins, never the host's.
+  EXPECT_EQ(Snapshot(m_wizard.KestrulInfo()).triggerBits, std::vector<int>{3});
+  EXPECT_EQ(Snapshot(m_shared.KestrulInfo()).triggerBits, std::vector<int>{3});
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()).triggerBits, std::vector<int>{0});
+  m_sharedExt.GetOptionBytes()[1] = 0x5A;
+  ASSERT_EQ(m_page->CheckPage(), 1);
+  const Written host = Snapshot(m_host.KestrulInfo());
+  EXPECT_EQ(host, Snapshot(m_wizard.KestrulInfo()));
+  EXPECT_EQ(host.triggerPorts, std::vector<int>{2});
+  EXPECT_EQ(host.triggerBits, std::vector<int>{3});
+  EXPECT_EQ(host.keyPorts, (std::vector<int>{0x10000, 0x10000, 0x10000, 0x10000}));
+  EXPECT_EQ(host.keyBits, (std::vector<int>{0x00000, 0x00001, 0x10000, 0x10001}));
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[1], 0x5A);
+  EXPECT_TRUE(BoxesShown().empty());
+}
+
+TEST_F(IoSettingPage, AKeypadWithOneZeroSideIsRefusedWithoutTouchingTheHost) {
+  Open();
+  const Written before = Snapshot(m_host.KestrulInfo());
+  m_sharedExt.GetOptionBytes()[1] = 0x33;
+  Choose(IDC_PINPAGE_KEY_INPUT, 0);
+  Tick();
+  EXPECT_EQ(m_page->GetCheckMessage(), "Error: Keypad (In*Out) 0 * 2 is wrong. ");
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "Error: Keypad (In*Out) 0 * 2 is wrong.");
+  EXPECT_EQ(m_page->CheckPage(), 0);
+  uihost::answer_message_box(IDOK);
+  EXPECT_EQ(m_page->ApplyPage(), 0);
+  const std::vector<std::string> boxes = BoxesShown();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], "Keypad Error: Keypad (In*Out) 0 * 2 is wrong. ");
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  EXPECT_NE(m_hostExt.GetOptionBytes()[1], 0x33);
+  EXPECT_EQ(m_page->ShowPinMappingDialog(), 2);
+  pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_keypad_error.png");
+}
+
+TEST_F(IoSettingPage, KeyAliasesRoundTripThroughTheProjectFolder) {
+  Open();
+  CSvListCtrl& keys = m_page->KeyNameList();
+  Edit(keys, 1, 2, "Play");
+  Edit(m_page->OutputList(), 0, 0, "Led");
+  ASSERT_TRUE(std::filesystem::exists(m_folder / "UserSettings.cfg"));
+  m_page->DestroyWindow();
+  delete m_page;
+  m_page = nullptr;
+
+  Open();
+  EXPECT_EQ(m_page->Aliases().Find(iopage::AliasKey(1, iopage::kAliasKey)), "Play");
+  EXPECT_EQ(Cell(m_page->KeyNameList(), 1, 2), "Play");
+  EXPECT_EQ(Cell(m_page->KeyNameList(), 1, 1), "KEY1");
+  EXPECT_EQ(Cell(m_page->OutputList(), 0, 0), "Led");
+}
+
+TEST_F(IoSettingPage, AliasesAreKeptOnlyInFullMode) {
+  Open(0);
+  Edit(m_page->KeyNameList(), 1, 2, "Play");
+  EXPECT_TRUE(m_page->Aliases().Empty());
+  EXPECT_FALSE(std::filesystem::exists(m_folder / "UserSettings.cfg"));
+}
+
+TEST_F(IoSettingPage, HintsAreShownAsTextAndCountHintsGetOnlyTheirNumbers) {
+  Open();
+  m_page->SetControlHint("IDC_LIST_DIRECT_TRIGGER", "Pins %s %n %d");
+  m_page->SetControlHint("IDC_EDIT_DIRECT_TRIGGER", "Triggers %d to %d, not %s");
+  auto hover = [this](int id) {
+    CWnd* control = m_page->GetDlgItem(id);
+    NMHDR n{control->m_hWnd, static_cast<UINT_PTR>(id), NM_CONTROL_HOVER};
+    m_page->SendMessage(WM_NOTIFY, reinterpret_cast<WPARAM>(control->m_hWnd), reinterpret_cast<LPARAM>(&n));
+    return WindowText(m_page->m_hWnd, IDC_IOSET_HINT);
+  };
+  EXPECT_EQ(hover(IDC_IOSET_TRIGGERS), "Pins %s %n %d");
+  const std::string count = hover(IDC_IOSET_SPIN_TRIGGER);
+  EXPECT_EQ(count.rfind("Triggers 0 to ", 0), 0u) << count;
+  EXPECT_NE(count.find(", not %s"), std::string::npos);
+  EXPECT_EQ(hover(IDC_IOSET_MAPPING_GRID), "Hint of [3199].");
+  // Hovering twice writes once.
+  ::SetDlgItemText(m_page->m_hWnd, IDC_IOSET_HINT, "");
+  EXPECT_EQ(hover(IDC_IOSET_MAPPING_GRID), "");
+}
+
+TEST_F(IoSettingPage, TheRamChangeCallsTheHostOnce) {
+  static int calls = 0;
+  calls = 0;
+  Open();
+  m_page->SetModifiedCallback([](int) { ++calls; });
+  m_page->ShowAvailableRam(20 + 3 * 1024);
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_RAM), "Available Working RAM: WR0 ~ WR2. Available Normal RAM: R0 ~ R19. ");
+  m_page->ShowAvailableRam(20 + 3 * 1024);
+  EXPECT_EQ(calls, 1);
+  m_page->ShowAvailableRam(1023 * 1024 + 4);
+  EXPECT_EQ(m_page->LastRamValue(), -1);
+  EXPECT_EQ(m_page->GetCheckMessage(), "Error: Library required Working RAM size overflow. ");
+  EXPECT_EQ(calls, 2);
+}
+
+}  // namespace
