@@ -228,7 +228,8 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
     } else {
       p.text = indicator_text(p.id);
     }
-    p.cxWidth = p.text.IsEmpty() ? 0 : p.text.GetLength() * 7 + 6;
+    // Wide enough for the text and the pane's border and inset.
+    p.cxWidth = p.text.IsEmpty() ? 0 : fw::BarTextWidth(static_cast<LPCSTR>(p.text)) + 8;
     m_panes.push_back(p);
   }
   return TRUE;

@@ -1,6 +1,7 @@
 // The frame window with our own bars: CFrameWnd (view, layout, command routing, update-UI, close), CControlBar, CToolBar, CStatusBar, CMenuBar.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/fw/view.h"
@@ -45,6 +46,8 @@ struct ToolBarTemplate {
 // Registers under a module's resources (RT_TOOLBAR) for LoadToolBar.
 void register_toolbar(HMODULE module, const ToolBarTemplate* tmpl);
 const ToolBarTemplate* find_toolbar(HMODULE module, UINT id);
+// Width of a text in the bars' font (tool bar labels, status bar panes).
+int BarTextWidth(const std::string& text);
 }  // namespace fw
 
 class CControlBar : public CWnd {
@@ -92,11 +95,17 @@ class CToolBar : public CControlBar {
   BOOL IsButtonChecked(UINT id) const;
   // A click on the button as a user gives it: the command goes to the frame when enabled.
   BOOL PressButton(UINT id);
+  // The button's rectangle in the bar's client co-ordinates (laid out from the left).
+  void GetItemRect(int nIndex, LPRECT lpRect) const;
   int CalcHeight() const override { return 26; }
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+  void OnPaint() override;
+  void OnLButtonDown(UINT nFlags, CPoint point) override;
+  void OnLButtonUp(UINT nFlags, CPoint point) override;
 
  private:
   std::vector<Button> m_buttons;
+  int m_nPressed = -1;  // the button held down by the mouse
 };
 
 class CStatusBar : public CControlBar {
@@ -129,6 +138,7 @@ class CStatusBar : public CControlBar {
   int CalcHeight() const override { return 20; }
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
   void OnSize(UINT nType, int cx, int cy) override;
+  void OnPaint() override;
 
  private:
   std::vector<Pane> m_panes;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/gdi/capture.h"
+#include "platform/gdi/frame_paint.h"
 #include "platform/gdi/gdi_classes.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/system_tables.h"
@@ -115,6 +116,7 @@ void PaintTree(HWND w) {
   if (!IsWindowVisible(w)) return;
   InvalidateRect(w, nullptr, TRUE);
   UpdateWindow(w);
+  PaintNonClient(w);
   for (HWND c : ui::children_bottom_up(w)) PaintTree(c);
 }
 

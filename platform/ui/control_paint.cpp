@@ -52,6 +52,13 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// The brush the parent gives for WM_CTLCOLOR* (null: the control's own colours).
+HBRUSH parent_brush(HWND h, HDC dc, UINT message) {
+  HWND parent = GetParent(h);
+  if (!parent) return nullptr;
+  return reinterpret_cast<HBRUSH>(SendMessage(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(h)));
+}
+
 void raised_frame(HDC dc, RECT r, bool pressed) {
   if (pressed) {
     paint::frame(dc, r, colour(kShadow));
@@ -167,10 +174,17 @@ void paint_edit(HWND h, const std::string& text) {
   DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
   bool enabled = IsWindowEnabled(h) != FALSE;
   bool plain = enabled && !(st & ES_READONLY);
-  paint::fill(p.dc, p.client, colour(plain ? kWindow : kFace));
+  COLORREF ink = colour(enabled ? kWindowText : kGrayText);
+  // The parent may choose the background and the text colour: WM_CTLCOLOREDIT for an edit that
+  // takes typing, WM_CTLCOLORSTATIC for a read-only or disabled one.
+  if (HBRUSH brush = parent_brush(h, p.dc, plain ? WM_CTLCOLOREDIT : WM_CTLCOLORSTATIC)) {
+    paint::fill_with(p.dc, p.client, brush);
+    ink = paint::text_colour(p.dc, ink);
+  } else {
+    paint::fill(p.dc, p.client, colour(plain ? kWindow : kFace));
+  }
   std::string shown = text;
   if (st & ES_PASSWORD) shown.assign(text.size(), '*');
-  COLORREF ink = colour(enabled ? kWindowText : kGrayText);
   UINT align = (st & ES_CENTER) ? kCenter : (st & ES_RIGHT) ? kRight : 0;
   if (st & ES_MULTILINE) {
     int y = p.client.top + 1;
@@ -190,14 +204,20 @@ void paint_list(HWND h, int count, int top, int height, const std::function<std:
   Painting p(h);
   if (!p.dc) return;
   bool enabled = IsWindowEnabled(h) != FALSE;
-  paint::fill(p.dc, p.client, colour(enabled ? kWindow : kFace));
+  COLORREF ink = colour(enabled ? kWindowText : kGrayText);
+  if (HBRUSH brush = parent_brush(h, p.dc, WM_CTLCOLORLISTBOX)) {
+    paint::fill_with(p.dc, p.client, brush);
+    ink = paint::text_colour(p.dc, ink);
+  } else {
+    paint::fill(p.dc, p.client, colour(enabled ? kWindow : kFace));
+  }
   int y = p.client.top;
   for (int i = std::max(0, top); i < count && y < p.client.bottom; ++i, y += height) {
     RECT r{p.client.left, y, p.client.right, y + height};
     bool sel = selected(i);
     if (sel) paint::fill(p.dc, r, colour(kHighlight));
     paint::text(p.dc, RECT{r.left + 2, r.top, r.right - 2, r.bottom}, text(i),
-                colour(!enabled ? kGrayText : sel ? kHighlightText : kWindowText), kSingleLine | kVCenter | kNoPrefix);
+                sel && enabled ? colour(kHighlightText) : ink, kSingleLine | kVCenter | kNoPrefix);
   }
 }
 
@@ -218,6 +238,74 @@ void paint_combo(HWND h, const std::string& text, int field_height, bool has_edi
   if (!has_edit)
     paint::text(p.dc, RECT{field.left + 3, field.top, button.left - 1, field.bottom}, text, colour(enabled ? kWindowText : kGrayText),
                 kSingleLine | kVCenter | kNoPrefix);
+}
+
+namespace {
+// A small solid arrow pointing up, down, left or right, centred on (cx, cy).
+void arrow(HDC dc, int cx, int cy, char dir, COLORREF ink) {
+  for (int i = 0; i < 4; ++i) {
+    RECT r{};
+    switch (dir) {
+      case 'u': r = RECT{cx - i, cy - 2 + i, cx + i + 1, cy - 1 + i}; break;
+      case 'd': r = RECT{cx - 3 + i, cy - 1 + i, cx + 4 - i, cy + i}; break;
+      case 'l': r = RECT{cx - 2 + i, cy - i, cx - 1 + i, cy + i + 1}; break;
+      default: r = RECT{cx - 1 + i, cy - 3 + i, cx + i, cy + 4 - i}; break;
+    }
+    paint::fill(dc, r, ink);
+  }
+}
+}  // namespace
+
+void paint_header(HWND h, const std::vector<HeaderColumn>& columns, int scroll_x, HFONT font) {
+  PAINTSTRUCT ps;
+  HDC dc = paint::begin(h, &ps);
+  if (!dc) return;
+  HGDIOBJ old = font ? paint::select(dc, font) : nullptr;
+  RECT c{};
+  GetClientRect(h, &c);
+  paint::fill(dc, c, colour(kFace));
+  int x = -scroll_x;
+  COLORREF ink = colour(IsWindowEnabled(h) ? kButtonText : kGrayText);
+  for (const HeaderColumn& col : columns) {
+    RECT r{x, c.top, x + col.width, c.bottom};
+    x += col.width;
+    if (col.width <= 0) continue;
+    paint::fill(dc, RECT{r.left, r.top, r.right - 1, r.top + 1}, colour(kButtonHighlight));
+    paint::fill(dc, RECT{r.left, r.top, r.left + 1, r.bottom - 1}, colour(kButtonHighlight));
+    paint::fill(dc, RECT{r.left, r.bottom - 1, r.right, r.bottom}, colour(kShadow));
+    paint::fill(dc, RECT{r.right - 1, r.top, r.right, r.bottom}, colour(kShadow));
+    UINT align = col.fmt == 1 ? kRight : col.fmt == 2 ? kCenter : 0;
+    paint::text(dc, RECT{r.left + 5, r.top, r.right - 5, r.bottom - 1}, col.text, ink,
+                align | kVCenter | kSingleLine | kNoPrefix | 0x8000 /* DT_END_ELLIPSIS */);
+  }
+  // Past the last column the header is one empty raised strip.
+  if (x < c.right) paint::fill(dc, RECT{x, c.bottom - 1, c.right, c.bottom}, colour(kShadow));
+  if (old) paint::select(dc, old);
+  paint::end(h, &ps);
+}
+
+void paint_updown(HWND h, bool horizontal) {
+  Painting p(h);
+  if (!p.dc) return;
+  RECT c = p.client;
+  COLORREF ink = colour(IsWindowEnabled(h) ? kButtonText : kGrayText);
+  RECT a = c, b = c;
+  if (horizontal) {
+    a.right = b.left = (c.left + c.right) / 2;
+  } else {
+    a.bottom = b.top = (c.top + c.bottom) / 2;
+  }
+  for (const RECT& r : {a, b}) {
+    paint::fill(p.dc, r, colour(kFace));
+    raised_frame(p.dc, r, false);
+  }
+  if (horizontal) {
+    arrow(p.dc, (a.left + a.right) / 2 - 1, (a.top + a.bottom) / 2, 'l', ink);
+    arrow(p.dc, (b.left + b.right) / 2 - 1, (b.top + b.bottom) / 2, 'r', ink);
+  } else {
+    arrow(p.dc, (a.left + a.right) / 2 - 1, (a.top + a.bottom) / 2, 'u', ink);
+    arrow(p.dc, (b.left + b.right) / 2 - 1, (b.top + b.bottom) / 2, 'd', ink);
+  }
 }
 
 }  // namespace ui::control_paint

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/controls.h"
 
@@ -17,5 +18,16 @@ void paint_list(HWND h, int count, int top, int height, const std::function<std:
                 const std::function<bool(int)>& selected);
 // The field of a drop-down combo without an edit child (the edit paints itself) and its button.
 void paint_combo(HWND h, const std::string& text, int field_height, bool has_edit);
+
+// A header's columns as raised buttons with their texts (fmt 0 left, 1 right, 2 centre), shifted by
+// the list's horizontal scroll; the font is the list's.
+struct HeaderColumn {
+  std::string text;
+  int width = 0;
+  int fmt = 0;
+};
+void paint_header(HWND h, const std::vector<HeaderColumn>& columns, int scroll_x, HFONT font);
+// The two arrow buttons of an up-down control, side by side when horizontal.
+void paint_updown(HWND h, bool horizontal);
 
 }  // namespace ui::control_paint

@@ -1244,6 +1244,11 @@ LRESULT updown_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       updown_step(h, up ? 1 : -1);
       return 0;
     }
+    case WM_PAINT:
+      control_paint::paint_updown(h, (style_of(h) & UDS_HORZ) != 0);
+      ValidateRect(h, nullptr);
+      return 0;
+    case WM_ERASEBKGND: return 1;
     case WM_KEYDOWN:
       if (w == VK_UP || w == VK_RIGHT) updown_step(h, 1);
       if (w == VK_DOWN || w == VK_LEFT) updown_step(h, -1);

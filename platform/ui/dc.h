@@ -46,6 +46,16 @@ bool window_origin_in_top_level(HWND hWnd, POINT* origin);
 bool take_update(HWND hWnd, RECT* rc, bool* erase);
 // Visible children in painting order (bottom of the z-order first).
 std::vector<HWND> children_bottom_up(HWND hWnd);
+// The non-client parts the styles give, in window coordinates: the frame thickness on each side
+// (the caption included in the top), and the menu bar band (empty without a menu bar).
+struct NonClient {
+  RECT frame{};
+  int border = 0;       // the outer frame alone (border, dialog or sizing frame)
+  int edge = 0;         // client edge and static edge inside it
+  bool caption = false;
+  RECT menu_bar{};
+};
+bool non_client_of(HWND hWnd, NonClient* out);
 
 }  // namespace ui
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/module/resources.h"
+#include "platform/ui/paint_util.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window_impl.h"
 
@@ -322,7 +323,20 @@ LRESULT DefDlgProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (to && IsChild(h, to)) s->last_focus = to;
       return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      // Painting erases the background: a control hidden or moved leaves nothing behind.
+      PAINTSTRUCT ps;
+      paint::begin(h, &ps);
+      paint::end(h, &ps);
+      ValidateRect(h, nullptr);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      RECT c{};
+      GetClientRect(h, &c);
+      paint::fill(reinterpret_cast<HDC>(w), c, paint::sys_colour(15, RGB(240, 240, 240)));
+      return 1;
+    }
     case WM_GETDLGCODE: return 0;
     case WM_COMMAND: return 0;
     default: return DefWindowProc(h, m, w, l);

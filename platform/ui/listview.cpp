@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/control_paint.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/label_edit.h"
 #include "platform/ui/paint_util.h"
@@ -428,6 +429,10 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return 0;
     }
+    case WM_SIZE:
+      // The header spans the list's width.
+      if (s->header && IsWindow(s->header)) MoveWindow(s->header, 0, 0, LOWORD(l), LV_HEADER_HEIGHT, FALSE);
+      return 0;
     case LVM_GETITEMCOUNT: return n;
     case LVM_SETITEMCOUNT: return TRUE;
     case LVM_INSERTITEM: {
@@ -801,6 +806,16 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 LRESULT header_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   HWND list = GetParent(h);
   switch (m) {
+    case WM_PAINT: {
+      auto* s = lv(list);
+      std::vector<control_paint::HeaderColumn> cols;
+      for (const Column& c : s->columns)
+        cols.push_back({c.text, c.width, c.fmt == LVCFMT_RIGHT ? 1 : c.fmt == LVCFMT_CENTER ? 2 : 0});
+      control_paint::paint_header(h, cols, s->scroll_x, reinterpret_cast<HFONT>(SendMessage(list, WM_GETFONT, 0, 0)));
+      ValidateRect(h, nullptr);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
     case HDM_GETITEMCOUNT: return static_cast<LRESULT>(lv(list)->columns.size());
     case HDM_GETITEMRECT: {
       auto* r = reinterpret_cast<RECT*>(l);

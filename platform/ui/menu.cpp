@@ -251,8 +251,11 @@ HMENU GetMenu(HWND hWnd) {
 
 BOOL SetMenu(HWND hWnd, HMENU hMenu) {
   if (!IsWindow(hWnd)) return FALSE;
-  std::lock_guard<std::recursive_mutex> lock(menus().m);
-  menus().bars[hWnd] = hMenu;
+  {
+    std::lock_guard<std::recursive_mutex> lock(menus().m);
+    menus().bars[hWnd] = hMenu;
+  }
+  ui::set_menu_bar(hWnd, hMenu != nullptr);
   return TRUE;
 }
 

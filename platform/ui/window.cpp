@@ -323,6 +323,7 @@ RECT client_in_window(const Wnd& w) {
   RECT f = frame_of(w.style, w.ex_style);
   LONG cx = w.rect.right - w.rect.left, cy = w.rect.bottom - w.rect.top;
   RECT r{f.left, f.top, cx - f.right, cy - f.bottom};
+  if (w.menu_bar && !(w.style & WS_CHILD)) r.top += kMenuBarHeight;
   if (w.style & WS_VSCROLL) r.right -= 17;
   if (w.style & WS_HSCROLL) r.bottom -= 17;
   if (r.right < r.left) r.right = r.left;
@@ -434,6 +435,33 @@ bool take_update(HWND h, RECT* rc, bool* erase) {
   w->erase_pending = false;
   w->update = RECT{};
   return true;
+}
+
+bool non_client_of(HWND h, NonClient* out) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(h);
+  if (!w || !out) return false;
+  *out = NonClient{};
+  out->frame = frame_of(w->style, w->ex_style);
+  out->edge = ((w->ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) + ((w->ex_style & WS_EX_STATICEDGE) ? 1 : 0);
+  out->border = out->frame.left - out->edge;
+  out->caption = (w->style & WS_CAPTION) == WS_CAPTION;
+  if (w->menu_bar && !(w->style & WS_CHILD)) {
+    LONG cx = w->rect.right - w->rect.left;
+    int top = out->border + (out->caption ? 22 : 0);
+    out->menu_bar = RECT{out->border, top, cx - out->border, top + kMenuBarHeight};
+  }
+  return true;
+}
+
+void set_menu_bar(HWND h, bool on) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(h);
+    if (!w || w->menu_bar == on || (w->style & WS_CHILD)) return;
+    w->menu_bar = on;
+  }
+  send_size(h);
 }
 
 std::vector<HWND> children_bottom_up(HWND h) {

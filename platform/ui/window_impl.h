@@ -59,6 +59,7 @@ struct Wnd {
   bool update_pending = false;
   bool erase_pending = false;
   bool destroying = false;
+  bool menu_bar = false;  // a top-level window with a menu: the bar sits between caption and client
   std::unique_ptr<ControlState> state;
   BarData bars[2];  // SB_HORZ, SB_VERT
 };
@@ -71,6 +72,10 @@ Wnd* wnd(HWND h);
 RECT frame_of(DWORD style, DWORD ex_style);
 // Client rectangle of the window in its own window coordinates.
 RECT client_in_window(const Wnd& w);
+// Height of the menu bar band of a top-level window with a menu.
+constexpr int kMenuBarHeight = 20;
+// Gives a top-level window its menu bar band or takes it away; WM_SIZE when the client changed.
+void set_menu_bar(HWND h, bool on);
 
 // Controls keep their state object here; created on WM_NCCREATE.
 template <typename T>

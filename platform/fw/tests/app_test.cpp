@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/fw/fw.h"
+#include "platform/gdi/capture.h"
+#include "platform/ui/uitest.h"
 #include "platform/module/resources.h"
 #include "platform/registry/registry.h"
 
@@ -28,6 +30,8 @@ std::vector<std::string>& calls() {
 
 const sys::StringEntry kStrings[] = {
     {IDR_MAIN, "Tester\n\nTester\nTester File (*.tst)\n.tst\nTester.Document\nTester Document"},
+    {ID_VIEW_ONLY, "Does the view's part\nView"},
+    {ID_GREYED, "Never on\nGrey"},
 };
 
 const ui::MenuTemplate kMenu{IDR_MAIN,
@@ -467,3 +471,35 @@ TEST_F(AppTest, ProfileValuesRoundTripWithDefaults) {
 }
 
 }  // namespace
+
+TEST_F(AppTest, FramePaintsItsMenuToolAndStatusBarsAndTheToolBarTakesClicks) {
+  CTestApp app;
+  Start(app, {doc_path_});
+  app.OnIdle(0);
+  frame_->m_wndStatusBar.SetPaneText(4, "Sample Rate: 8000");
+  CToolBar& tools = frame_->m_wndToolBar;
+  RECT view{}, grey{};
+  tools.GetItemRect(0, &view);
+  tools.GetItemRect(2, &grey);
+  EXPECT_EQ(view.left, 4);
+  EXPECT_GT(grey.left, view.right) << "a separator between them";
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(frame_->m_hWnd, &shot, &err)) << err;
+  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/platform/fw/tests/testdata/frame_bars.png";
+  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
+    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
+  }
+  gdi::Surface expected;
+  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
+  if (!(expected == shot)) {
+    gdi::WritePng(shot, golden + ".actual.png");
+    ADD_FAILURE() << "capture differs from " << golden;
+  }
+  // A click on an enabled button sends its command; one on the grey button does nothing.
+  calls().clear();
+  ui::test::click_at(tools.m_hWnd, POINT{(view.left + view.right) / 2, 10});
+  ui::test::click_at(tools.m_hWnd, POINT{(grey.left + grey.right) / 2, 10});
+  EXPECT_EQ(calls(), (std::vector<std::string>{"view only"}));
+  Finish(app);
+}
