@@ -190,6 +190,14 @@ class C_BuildK720 final : public C_BuildBase {
   void CopyOptionBits();
   bool ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos, C_CUStringList* codeGens);
   bool GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names);
+  // File rules of the project and the regeneration after a change of the light/IO script.
+  void OnFileAdded(const char* file, int event, intptr_t a, intptr_t b) override;
+  void OnFileRemoved(const char* file, int node, intptr_t a, intptr_t b) override;
+  int SetActiveFile(intptr_t unused, intptr_t name, intptr_t pointer) override;
+  int RegenerateFiles(intptr_t code, intptr_t, intptr_t) override;
+  int OnFileSaved(intptr_t file, intptr_t, intptr_t mode, intptr_t) override;
+  int RegenerateLightIOFiles();
+
   // New-project files from the chip's templates, then RamVar, the wizard's files and keyword colours.
   int GenerateNewProjectFiles();
   int RefreshScriptInfo(intptr_t fullMode) override;

@@ -1,0 +1,114 @@
+// The project's file rules through the shell stand-in: one ".ksf" in a script project, the active
+// resource file following node 1, and the regeneration after the light/IO script changed.
+#include "builder/tests/build_fixture.h"
+#include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
+
+namespace {
+
+class FileRules : public BuildFixture {
+ protected:
+  void SetUp() override {
+    BuildFixture::SetUp();
+    builderPath = StagedBuilderFolder() + "/Build720.dll";
+  }
+  C_HostProjectNode& Resources(const std::vector<std::string>& names) {
+    C_HostProjectNode& node = project.AddNode("Resource");
+    for (const std::string& n : names) node.files.Add(Write(n, "").c_str());
+    return node;
+  }
+  std::string Active() { return build->GetActiveFile() ? build->GetActiveFile() : ""; }
+};
+
+TEST_F(FileRules, ASecondScriptIsRefusedWithTheBox) {
+  settings.projectType = 2;
+  AddSource("a.ksf", "");
+  Start();
+  struct Case {
+    const char* file;
+    bool refused;
+  } cases[] = {{"b.ksf", true}, {"c.KSF", true}, {"b.asm", false}};
+  for (const Case& c : cases) {
+    std::string path = AddSource(c.file, "");
+    uihost::ScopedScript script;
+    if (c.refused) uihost::answer_message_box(IDOK);
+    build->OnFileAdded(path.c_str(), 0, 0, 0);
+    auto shown = uihost::records();
+    ASSERT_EQ(shown.size(), c.refused ? 1u : 0u) << c.file;
+    if (c.refused) {
+      EXPECT_EQ(shown[0].text, "In Kestrul project, only one *.ksf file allowed.");
+      EXPECT_EQ(shown[0].caption, "Builder");
+      EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONERROR));
+    }
+    EXPECT_EQ(code->HoldsFile(path.c_str()), c.refused ? 0 : 1) << c.file;
+  }
+  EXPECT_TRUE(code->HoldsFile((folder + "a.ksf").c_str()));
+}
+
+TEST_F(FileRules, ProgramProjectTakesAnyNumberOfScripts) {
+  AddSource("a.ksf", "");
+  std::string second = AddSource("b.ksf", "");
+  Start();
+  uihost::ScopedScript script;
+  build->OnFileAdded(second.c_str(), 0, 0, 0);
+  EXPECT_TRUE(uihost::records().empty());
+  EXPECT_TRUE(code->HoldsFile(second.c_str()));
+}
+
+TEST_F(FileRules, ActiveFileFollowsTheResourceNode) {
+  C_HostProjectNode& node = Resources({"One.qres", "Two.qres", "Three.qres"});
+  Start();
+  ASSERT_EQ(build->SetActiveFile(0, reinterpret_cast<intptr_t>((folder + "Two.qres").c_str()), 0), 1);
+  EXPECT_EQ(Active(), folder + "Two.qres");
+  // The same file in other letters changes nothing; a pointer given leaves it too.
+  EXPECT_EQ(build->SetActiveFile(0, reinterpret_cast<intptr_t>((folder + "TWO.QRES").c_str()), 0), 1);
+  EXPECT_EQ(Active(), folder + "Two.qres");
+  int dummy = 0;
+  EXPECT_EQ(build->SetActiveFile(0, reinterpret_cast<intptr_t>((folder + "One.qres").c_str()),
+                                 reinterpret_cast<intptr_t>(&dummy)),
+            1);
+  EXPECT_EQ(Active(), folder + "Two.qres");
+  // Removing another file keeps it; removing the active one makes the first remaining active.
+  node.files.RemoveAt(2);
+  build->OnFileRemoved((folder + "Three.qres").c_str(), 1, 0, 0);
+  EXPECT_EQ(Active(), folder + "Two.qres");
+  node.files.RemoveAt(1);
+  build->OnFileRemoved((folder + "Two.qres").c_str(), 1, 0, 0);
+  EXPECT_EQ(Active(), folder + "One.qres");
+  node.files.RemoveAll();
+  build->OnFileRemoved((folder + "One.qres").c_str(), 1, 0, 0);
+  EXPECT_EQ(Active(), "");
+  // Event 1 of an added file makes it the active one.
+  node.files.Add(Write("Four.qres", "").c_str());
+  build->OnFileAdded((folder + "Four.qres").c_str(), 1, 0, 0);
+  EXPECT_EQ(Active(), folder + "Four.qres");
+}
+
+TEST_F(FileRules, RegenerationByCode) {
+  AddSource("main.asm", "NOP\n");
+  Start();
+  EXPECT_EQ(build->RegenerateFiles(3, 0, 0), 0);
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "RamVar.ini"));
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "KeyScan.asm"));
+  EXPECT_EQ(build->RegenerateFiles(4, 0, 0), 1);
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "RamVar.ini"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "LMT_SR.asm"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "KeyScan.asm"));
+}
+
+TEST_F(FileRules, SavingTheLightIOScriptRegenerates) {
+  AddSource("main.asm", "NOP\n");
+  Start();
+  struct Case {
+    const char* file;
+    int mode;
+    bool generated;
+  } cases[] = {{"main.asm", 1, false}, {"LMT_SR.asm", 5, false}, {"lmt_sr.ASM", 1, true}};
+  for (const Case& c : cases) {
+    DeleteFile((folder + "RamVar.ini").c_str());
+    EXPECT_EQ(build->OnFileSaved(reinterpret_cast<intptr_t>((folder + c.file).c_str()), 0, c.mode, 0), 1) << c.file;
+    EXPECT_EQ(pfs::IsRegularFile(folder + "RamVar.ini"), c.generated) << c.file << " " << c.mode;
+  }
+}
+
+}  // namespace
