@@ -293,6 +293,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdAutoRename: AutoRename(); return TRUE;
       case kCmdModify: ModifySelection(); return TRUE;
       case kCmdRename: RenameEquation(); return TRUE;
+      case kCmdModifyEquation: ModifyEquation(); return TRUE;
       case kCmdModifyReservedSize: EditReservedSize(); return TRUE;
       case kCmdNameFindReplace:
         if (m_manager && m_findReplace.m_hWnd) {

@@ -197,6 +197,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void ModifySelection();
   void ModifySound();
   void ReplaceImageFile();
+  // Modify Equation (32790): the one selected equation edited in dialog 139 and written back.
+  void ModifyEquation();
   // A single existing file chosen in "ResDir"; empty when cancelled.
   std::string ChooseOneFile(const std::string& filter, const char* current);
   // The checks of a replacing file: a resource name, no other resource's file; then "ResDir".

@@ -1,13 +1,15 @@
 // Modify (32822): a sound's file replaced by another of the same or the other kind, and an LCD
-// image's file replaced.
+// image's file replaced; Modify Equation (32790) through the equation editor dialog.
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "outside/svresmgr/resource_mgr.h"
 #include "outside/svresmgr/resource_model.h"
+#include "reseditor/dlg_equ_modify.h"
 #include "reseditor/res_wnd.h"
 
 namespace {
@@ -134,4 +136,69 @@ void C_IDEResourceWndEx::ReplaceImageFile() {
   MarkModified(1);
   RefreshDirectoryList();
   RefreshLcdList();
+}
+
+void C_IDEResourceWndEx::ModifyEquation() {
+  I_EquList* equations = EquationListModel();
+  I_ResList* resources = ResourceList();
+  if (!equations || !resources || m_equationList.GetSelectedCount() != 1) return;
+  std::vector<int> ids = SelectedEquationIds();
+  I_Equation* e = ids.empty() ? nullptr : equations->FindById(ids.front());
+  if (!e) return;
+  C_DlgEquModify dialog(this);
+  dialog.m_colourScheme = m_colourScheme;
+  dialog.m_filter = BuildTabFileFilter(kTabEquations);
+  for (int i = 0; i < e->GetEntryCount(); ++i) {
+    tagEquEntry entry{};
+    if (!e->GetEntry(i, &entry)) continue;
+    I_Resource* r = resources->FindById(entry.resourceId);
+    if (!r) continue;
+    S_EquModifyEntry row;
+    row.type = r->GetKind();
+    row.repeat = entry.repeat;
+    row.rate = entry.rate;
+    row.volume = entry.volume;
+    row.channel = entry.channel;
+    if (row.type == kResSilence) {
+      char text[32];
+      std::snprintf(text, sizeof text, "[%d MSEC]", r->GetSilence() ? r->GetSilence()->GetLength() : 0);
+      row.name = text;
+    } else {
+      row.name = r->GetFile()->GetPath();
+    }
+    dialog.m_entries.push_back(row);
+  }
+  GetDefaultSpeechFormat();  // brings the channel count up to date
+  dialog.m_channelCount = m_channelCount;
+  dialog.m_addVolume = m_defaultVolume;
+  dialog.m_volumeMin = m_volumeMin;
+  dialog.m_volumeMax = m_volumeMax;
+  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  dialog.m_repeatLimit = caps && caps->repeatLimited ? caps->repeatMax : 2147483647;
+  if (dialog.DoModal() != IDOK) return;
+  std::vector<int> existing = ExistingResourceIds();
+  e->ClearEntries();
+  m_changeList = C_CUStringList();
+  for (const S_EquModifyEntry& row : dialog.m_entries) {
+    tagEquEntry entry{0, row.repeat, row.volume, row.channel, row.rate};
+    if (row.type == kResSilence) {
+      tagResAddParams params{kResSilence, 0};
+      I_Resource* silence = resources->Add(&params, row.name.c_str());
+      if (!silence) continue;
+      if (silence->GetSilence()) silence->GetSilence()->SetLength(SilenceLength(row.name));
+      entry = tagEquEntry{silence->GetId(), row.repeat, 0, 0, 0};
+    } else {
+      I_Resource* r = FindOrAddFile(row.name, existing);
+      if (!r) continue;  // what could not be found or added stays out
+      entry.resourceId = r->GetId();
+    }
+    e->AddEntry(&entry);
+  }
+  MarkModified(1);
+  EnableSoundsOfEnabledEquations();
+  RefreshEquationList();
+  SelectEquations(ids);
+  RefreshSoundList();
+  RefreshDirectoryList();
+  SendChangeList();
 }
