@@ -1,6 +1,7 @@
 // The assembler stand-in's source reader and the linker stand-in's object readers (the text objects
 // and the resource objects): the input is assembled as a source, then linked once as the object it
-// made and once as an object file itself, with a resource object of its bytes beside it.
+// made and once as an object file itself, with a resource object of its bytes beside it; then the
+// input gets the head of a linked image.
 #include <cstring>
 #include <string>
 
@@ -16,13 +17,17 @@ using PFN_RunLink = int (*)(tagLinkParam*);
 
 struct Tools {
   PFN_RunAsm runAsm = nullptr;
+  PFN_RunAsm addHeadTail = nullptr;
   PFN_RunLink runLink = nullptr;
 };
 
 const Tools& Modules() {
   static const Tools tools = [] {
     Tools t;
-    if (HMODULE a = LoadLibrary("K720Asm.dll")) t.runAsm = reinterpret_cast<PFN_RunAsm>(GetProcAddress(a, "RunAsm"));
+    if (HMODULE a = LoadLibrary("K720Asm.dll")) {
+      t.runAsm = reinterpret_cast<PFN_RunAsm>(GetProcAddress(a, "RunAsm"));
+      t.addHeadTail = reinterpret_cast<PFN_RunAsm>(GetProcAddress(a, "AddHeadTail"));
+    }
     if (HMODULE l = LoadLibrary("K720Link.dll")) t.runLink = reinterpret_cast<PFN_RunLink>(GetProcAddress(l, "RunLink"));
     return t;
   }();
@@ -63,5 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string raw = folder + "raw.obj";
   pfs::WriteFileAtomic(raw, std::string(reinterpret_cast<const char*>(data), size));
   Link(t, raw + std::string(1, '\0') + raw, 2, folder + "raw.bin");
+  // The input as a linked file whose head is written.
+  if (t.addHeadTail) {
+    tagToolParam h{};
+    std::strncpy(h.output, raw.c_str(), sizeof(h.output) - 1);
+    t.addHeadTail(&h);
+  }
   return 0;
 }
