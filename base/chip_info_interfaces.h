@@ -280,11 +280,24 @@ class I_ChipObject {
   virtual ~I_ChipObject() = default;
 };
 
-// An information object (service operation 8).
+// An information object (service operation 8); for a synthesis library its description.
 class I_ChipInfoObject {
  public:
-  virtual int GetCount() = 0;  // 0
+  virtual int GetCount() = 0;  // 0: for a library, its channel number
   virtual void Release() = 0;  // 1
+  // 2: the library's speech format names (null when none); the object keeps the list.
+  virtual I_CUStringList* GetFormatNames() { return nullptr; }
+  CU_RESERVED_SLOT(03)
+  CU_RESERVED_SLOT(04)
+  CU_RESERVED_SLOT(05)
+  CU_RESERVED_SLOT(06)
+  virtual int GetRamBeforeUser() { return 0; }  // 7: library RAM before the user RAM
+  virtual int GetRamAfterUser() { return 0; }   // 8: and after it
+  CU_RESERVED_SLOT(09)
+  virtual int GetStackRam() { return 0; }       // 10
+  virtual int GetCapability() { return 0; }     // 11
+  // 12: the polyphony number (slot 1 is the release of this interface).
+  virtual int GetPolyphony() { return 0; }
  protected:
   virtual ~I_ChipInfoObject() = default;
 };

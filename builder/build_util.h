@@ -11,6 +11,7 @@
 #include "platform/core/wintypes.h"
 
 class I_ModuleStatInfoMgr;
+class I_SynthLibConfigInfoMgr;
 
 // The builder library's own module and folder (also when a host binds the platform calls to its own copy).
 HMODULE BuilderModule();
@@ -32,6 +33,9 @@ class C_BuildUtil {
   // Nonzero on success; 1 without copying when the user keeps an existing target.
   int CopyTemplateFile(const char* templatePath, const char* targetPath, const char* caption);
   static int CountKsfFiles(svide::I_ProjectNode* node);
+  // The synthesis configuration from the chip information's description of the library (its file
+  // name); 1 when the chip information knows the library, else 0 and the configuration untouched.
+  int FillSynthConfigFromChip(I_SynthLibConfigInfoMgr* config, const char* library);
   // Each name of the list from the template folder into the project folder through the wizard's
   // generator (wizard operation 3); true when every name was generated or kept by the user.
   bool GenerateFromTemplates(void* wizard, I_ModuleStatInfoMgr* info, const char* templateFolder,

@@ -505,15 +505,42 @@ class Chip final : public I_ChipObject {
   std::unique_ptr<EventInfo> m_event;
 };
 
+// "[Info:<name>]": Count, and for a synthesis library Polyphony, Formats (format names separated by
+// commas), RamBefore, RamAfter, Stack and Capability.
 class InfoObject final : public I_ChipInfoObject {
  public:
-  explicit InfoObject(int count) : m_count(count) {}
+  InfoObject(C_CUIniFile* store, const char* section)
+      : m_count(store->GetInt(section, "Count", 0)),
+        m_polyphony(store->GetInt(section, "Polyphony", 0)),
+        m_ramBefore(store->GetInt(section, "RamBefore", 0)),
+        m_ramAfter(store->GetInt(section, "RamAfter", 0)),
+        m_stack(store->GetInt(section, "Stack", 0)),
+        m_capability(store->GetInt(section, "Capability", 0)) {
+    const char* formats = store->GetString(section, "Formats", 0, 0);
+    std::string all = formats ? formats : "";
+    size_t at = 0;
+    while (at <= all.size() && !all.empty()) {
+      size_t comma = all.find(',', at);
+      std::string name = all.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+      size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
+      if (a != std::string::npos) m_formats.Add(name.substr(a, b - a + 1).c_str());
+      if (comma == std::string::npos) break;
+      at = comma + 1;
+    }
+  }
   int GetCount() override { return m_count; }
   void Release() override { delete this; }
+  I_CUStringList* GetFormatNames() override { return m_formats.GetCount() ? &m_formats : nullptr; }
+  int GetRamBeforeUser() override { return m_ramBefore; }
+  int GetRamAfterUser() override { return m_ramAfter; }
+  int GetStackRam() override { return m_stack; }
+  int GetCapability() override { return m_capability; }
+  int GetPolyphony() override { return m_polyphony; }
 
  private:
   ~InfoObject() override = default;
-  int m_count;
+  int m_count, m_polyphony, m_ramBefore, m_ramAfter, m_stack, m_capability;
+  C_CUStringList m_formats;
 };
 
 class Service final : public I_ChipInfoService {
@@ -538,7 +565,7 @@ class Service final : public I_ChipInfoService {
     if (!m_store || !name) return nullptr;
     std::string section = std::string("Info:") + name;
     if (m_store->GetKeyCount(section.c_str()) <= 0) return nullptr;
-    return new InfoObject(m_store->GetInt(section.c_str(), "Count", 0));
+    return new InfoObject(m_store.get(), section.c_str());
   }
   ~Service() override = default;
 
