@@ -24,7 +24,7 @@ constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
 
 const ui::DialogTemplate& Template() {
   static const ui::DialogTemplate t = [] {
-    ui::DialogTemplate d{IDD_SIMULATION, "Simulation Dialog", "Tahoma", 9, 0, 0, 330, 192,
+    ui::DialogTemplate d{IDD_SIMULATION, "Simulation Dialog", "Tahoma", 9, 0, 0, 336, 192,
                          WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, {}};
     static std::vector<std::string> texts;
     texts.reserve(64);
@@ -39,13 +39,13 @@ const ui::DialogTemplate& Template() {
       d.items.push_back({IDC_SIM_LED_FIRST + pin, "C_SimulationWnd", texts[static_cast<size_t>(2 * pin + 1)].c_str(), x,
                          static_cast<short>(y + 9), 22, 13, WS_BORDER});
     }
-    d.items.push_back({-1, WC_BUTTON, "Color Flyer", 244, 4, 79, 118, BS_GROUPBOX});
-    d.items.push_back({IDC_SIM_FLYER, "C_SimulationWnd", "Color Flyer", 252, 15, 63, 40, WS_BORDER});
+    d.items.push_back({-1, WC_BUTTON, "Color Flyer", 244, 4, 85, 118, BS_GROUPBOX});
+    d.items.push_back({IDC_SIM_FLYER, "C_SimulationWnd", "Color Flyer", 252, 15, 69, 40, WS_BORDER});
     const char* const labels[3] = {"R:", "G:", "B:"};
     for (int c = 0; c < 3; ++c) {
       const short y = static_cast<short>(62 + 18 * c);
       d.items.push_back({-1, WC_STATIC, labels[c], 252, static_cast<short>(y + 2), 10, 8});
-      d.items.push_back({IDC_SIM_RED + c, WC_COMBOBOX, "", 264, y, 51, 80, kList});
+      d.items.push_back({IDC_SIM_RED + c, WC_COMBOBOX, "", 264, y, 57, 80, kList});
     }
     d.items.push_back({-1, WC_STATIC, "Please double click or right click active LED window for changing LED color", 7,
                        126, 316, 8});
@@ -56,10 +56,10 @@ const ui::DialogTemplate& Template() {
     d.items.push_back({IDC_SIM_PAUSE, WC_BUTTON, "", 30, 164, 15, 12, BS_OWNERDRAW | WS_TABSTOP});
     d.items.push_back({IDC_SIM_STOP, WC_BUTTON, "", 46, 164, 15, 12, BS_OWNERDRAW | WS_TABSTOP});
     d.items.push_back({IDC_SIM_LOOP, WC_BUTTON, "Loop", 70, 165, 40, 10, BS_AUTOCHECKBOX | WS_TABSTOP});
-    d.items.push_back({IDC_SIM_PROGRESS, PROGRESS_CLASS, "", 132, 164, 104, 12, WS_BORDER});
-    d.items.push_back({IDC_SIM_PROPERTY, WC_BUTTON, "Lumetra Property Setting...", 240, 150, 83, 14, WS_TABSTOP});
-    d.items.push_back({IDOK, WC_BUTTON, "Save && Exit", 240, 170, 40, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
-    d.items.push_back({IDCANCEL, WC_BUTTON, "Exit", 283, 170, 40, 14, WS_TABSTOP});
+    d.items.push_back({IDC_SIM_PROGRESS, PROGRESS_CLASS, "", 132, 164, 88, 12, WS_BORDER});
+    d.items.push_back({IDC_SIM_PROPERTY, WC_BUTTON, "Lumetra Property Setting...", 224, 150, 105, 14, WS_TABSTOP});
+    d.items.push_back({IDOK, WC_BUTTON, "Save && Exit", 236, 170, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
+    d.items.push_back({IDCANCEL, WC_BUTTON, "Exit", 289, 170, 40, 14, WS_TABSTOP});
     return d;
   }();
   return t;
