@@ -16,6 +16,7 @@
 #include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
+#include "lumetra/ui/worker_pump.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
@@ -262,6 +263,29 @@ TEST_F(LibConfig, DemoWayConvertsTheDocumentAndDecodesItsSoundBack) {
   EXPECT_NE(log.find("Chip SetClock 6144000"), std::string::npos);
   EXPECT_NE(log.find("Clock SetClock 6144000"), std::string::npos);
   unsetenv("ORVANE_LOG");
+  delete cfg;
+  m_loader->Destroy();
+}
+
+TEST_F(LibConfig, DemoWayWithoutAWorkerDecodesNoStaleBinary) {
+  for (const char* m : {"Orvane.so", "Tamberel.so"})
+    ASSERT_EQ(symlink((std::string(TOOLSET_BIN_DIR "/") + m).c_str(), (m_dir + "/" + m).c_str()), 0);
+  m_view.samples.assign(300, 1000);
+  C_TFFWLibCfg* cfg = MakeTF("K745C");
+  ASSERT_NE(cfg, nullptr);
+  cfg->ApplyDefaults();
+  I_PCMData* pcm = nullptr;
+  // A first run leaves its binary behind.
+  ASSERT_EQ(cfg->GetPCMData(&pcm), 1);
+  pcm->Release();
+  pcm = nullptr;
+  ASSERT_TRUE(pfs::FileExists(cfg->GetDemoBinary()));
+  const int saves = m_view.saves;
+  SetWorkerThreadStarter([](LPTHREAD_START_ROUTINE, void*) -> HANDLE { return nullptr; });
+  EXPECT_EQ(cfg->GetPCMData(&pcm), 0);
+  SetWorkerThreadStarter(nullptr);
+  EXPECT_EQ(pcm, nullptr);
+  EXPECT_EQ(m_view.saves, saves);
   delete cfg;
   m_loader->Destroy();
 }
