@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/fs/fs.h"
+#include "project/lumetra_pin_map_info_mgr.h"
+#include "project/module_stat_info_interfaces.h"
 
 namespace {
 
@@ -19,7 +21,17 @@ class C_LumetraUtilService final : public I_LumetraUtilService {
     m_chip = chip;
     return strncasecmp(chip, "K720", 4) == 0 || strncasecmp(chip, "Q720", 4) == 0 ? 1 : 0;
   }
-  int RefreshLightIO(int, void*, int, int, int, int, int) override { return 1; }
+  // The light/IO RAM of the project's pin map follows its converted pins: two bytes each.
+  int RefreshLightIO(int, void* statOwner, int, int, int, int, int) override {
+    if (!statOwner) return 1;
+    void* part = nullptr;
+    if (!static_cast<I_ModuleStatInfoMgr*>(statOwner)->QueryPart(kPartLumetraPinMap, &part) || !part) return 1;
+    auto* map = static_cast<I_LumetraPinMapInfoMgr*>(part);
+    int converted = 0;
+    for (int pin = 0; pin < 32; ++pin) converted += map->GetPinConvert(pin) ? 1 : 0;
+    map->SetUsedRAMSize(static_cast<WORD>(2 * converted));
+    return 1;
+  }
   int WriteLightIOSource(int projectType, void*, unsigned clock, const char* path) override {
     if (!path || !*path) return 0;
     char head[256];
