@@ -12,6 +12,7 @@
 #include "base/cu_element_list.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "outside/lumetrautil/lumetra_util.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/sys/console.h"
@@ -1678,18 +1679,14 @@ void C_TFWIOSetting720::RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStat
   if (!module) return;
   typedef int (*PFN_Create)(int, void**);
   auto create = reinterpret_cast<PFN_Create>(GetProcAddressWithMessage(module, "CreateServiceInstance", "K720x KSF Builder", m_hWnd, 1));
-  struct I_LumetraService {
-    virtual void Release() = 0;
-    virtual int Initialize(int, const char*) = 0;
-    virtual int Run(int, I_ModuleStatInfoMgr*, int, int, int, int, int) = 0;
-  };
+
   void* object = nullptr;
   if (!create || !create(1, &object) || !object) {
     ::FreeLibrary(module);
     return;
   }
-  auto* service = static_cast<I_LumetraService*>(object);
-  if (service->Initialize(0, GetChipName())) service->Run(m_fullMode ? 2 : 0, source, 1, 1, show, 0, 0);
+  auto* service = static_cast<I_LumetraUtilService*>(object);
+  if (service->AcceptChip(nullptr, GetChipName())) service->RefreshLightIO(m_fullMode ? 2 : 0, source, 1, 1, show, 0, 0);
   auto* from = PartOf<I_LumetraPinMapInfoMgr>(source, kPartLumetraPinMap);
   auto* to = PartOf<I_LumetraPinMapInfoMgr>(target, kPartLumetraPinMap);
   if (from && to) CopyLumetraPinMap(from, to);

@@ -102,6 +102,8 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   void SetAppWizard(I_AppWizard* appWizard) { m_pAppWizard = appWizard; }
   void SetControlHint(const char* control, const char* hint);
   int SetModifiedCallback(PFN_IoPageModified callback);
+  PFN_IoPageModified GetModifiedCallback() const { return m_pModified; }
+  const std::map<std::string, std::string>& Hints() const { return m_hints; }
   void ResetPinLists();
   BOOL CreatePage(CWnd* parent);
 

@@ -126,15 +126,15 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
 
   if (mode == 0) {
     m_pIOPage = new C_TFWIOSetting720(parentWnd);
-    m_pIOPage->AttachProjectInfo(m_pSynthPage->GetProjectInfo(), m_pSynthPage->GetPinSelectionChecker(),
-                                 m_pSynthPage->GetPinMapping());
-    m_pIOPage->Setup(m_chipName.GetString(), &m_registerMap, &m_info, m_pChip, host, 0, 0);
+    m_pIOPage->AttachModels(m_pSynthPage->GetProjectInfo(), m_pSynthPage->GetPinSelectionChecker(),
+                            m_pSynthPage->GetPinMapping());
+    m_pIOPage->Initialize(m_chipName.GetString(), &m_registerMap, &m_info, m_pChip, host, 0, 0);
     m_pIOPage->SetAppWizard(m_pAppWizard);
     m_pIOPage->SetFullMode(m_fullMode);
     m_pSynthPage->SetIOPage(m_pIOPage);
     m_pIOPage->CreatePage(parentWnd);
     if (m_pIOPage->m_hWnd) {
-      m_pIOPage->m_pNotify = &C_TessformWizard720::NotifyHostWindow;
+      m_pIOPage->m_pNotify = &NotifyFromStatePage;
       pages[used] = m_pIOPage->m_hWnd;
       slots[static_cast<size_t>(used++)] = "IO Settings";
     }
@@ -223,7 +223,7 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
   const bool passed = last != 0;
   if (passed) {
     m_pSynthPage->StoreToProjectInfo();
-    if (stage == 4 && m_pIOPage) m_pIOPage->ApplyIOSettings();
+    if (stage == 4 && m_pIOPage) m_pIOPage->ResetPinLists();
   } else {
     const int kind = m_pSynthPage->GetErrorKind();
     stage = kind == 1 ? 4 : kind == 2 ? 8 : 0;

@@ -93,6 +93,16 @@ void C_TFWPinSelPropertyPage720::Setup(const char* chipName, std::map<std::strin
 int C_TFWPinSelPropertyPage720::Validate() {
   m_errorKind = 0;
   m_errorText.clear();
+  // The "IO Settings" page's settings are stored with this page's; its refusal is kind 2.
+  if (m_pIOPage) {
+    m_pIOPage->ClearConflictFlag();
+    std::string text;
+    if (!m_pIOPage->StorePageSettings(m_pInfo, text)) {
+      m_errorKind = 2;
+      m_errorText = text;
+      return 0;
+    }
+  }
   if (!m_outcome.set) return 1;
   if (!m_outcome.result) {
     m_errorKind = m_outcome.kind;
@@ -104,17 +114,4 @@ int C_TFWPinSelPropertyPage720::Validate() {
 int C_TFWPinSelPropertyPage720::RunMaskOption(int, HWND) {
   ++m_maskOptionRuns;
   return -1;
-}
-
-C_TFWIOSetting720::C_TFWIOSetting720(CWnd* parent) : C_TFWPageContainer(&TemplateOf(IDD_TFW_IO_PAGE), parent) {}
-
-void C_TFWIOSetting720::AttachProjectInfo(C_ModuleStatInfoMgr* info, C_TFPinSelectionChecker*, C_TFPinMapping*) {
-  m_pInfo = info;
-}
-
-void C_TFWIOSetting720::Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr*,
-                              I_ChipObject*, I_ModuleStatInfoMgr*, int, int) {
-  std::string text = std::string("Chip: ") + (chipName ? chipName : "");
-  if (registerMap && !registerMap->empty()) text += ", ports " + std::to_string(registerMap->size());
-  SetInfoText(text);
 }

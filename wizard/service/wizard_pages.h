@@ -1,7 +1,7 @@
-// The wizard's pin pages as the wizard object drives them: "Audio Synthesizer" (template 3008) and
-// "IO Settings" (3010). These are the page containers the wizard builds until the full pages of
-// wizard/pages/ replace them: real child windows that show their title, chip and the hints they
-// were given. The "Input Action" and "Output State" pages are wizard/pages/' own.
+// The wizard's "Audio Synthesizer" page (template 3008) as the wizard object drives it: a page
+// container the wizard builds until the full page of wizard/pages/ replaces it, a real child window
+// that shows its title, chip and the hints it was given. The "IO Settings", "Input Action" and
+// "Output State" pages are wizard/pages/' own.
 #pragma once
 
 #include <map>
@@ -14,9 +14,9 @@
 #include "project/module_stat_info_mgr.h"
 #include "wizard/model/pin_mapping.h"
 #include "wizard/model/pin_selection_checker.h"
+#include "wizard/pages/io_setting_dlg.h"
 
 class I_AppWizard;
-class C_TFWIOSetting720;
 
 enum : UINT { IDD_TFW_SYNTH_PAGE = 3008, IDD_TFW_IO_PAGE = 3010 };
 enum : int { IDC_TFW_PAGE_TITLE = 3001, IDC_TFW_PAGE_CHIP = 3002, IDC_TFW_HINT_EDIT = 3166 };
@@ -92,20 +92,3 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPageContainer {
   int m_stores = 0, m_commits = 0, m_maskOptionRuns = 0;
 };
 
-class C_TFWIOSetting720 : public C_TFWPageContainer {
- public:
-  explicit C_TFWIOSetting720(CWnd* parent);
-  void AttachProjectInfo(C_ModuleStatInfoMgr* info, C_TFPinSelectionChecker* checker, C_TFPinMapping* pins);
-  void Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr* info,
-             I_ChipObject* chip, I_ModuleStatInfoMgr* host, int, int);
-  void SetAppWizard(I_AppWizard* container) { m_pAppWizard = container; }
-  void SetFullMode(BYTE full) { m_fullMode = full; }
-  void ApplyIOSettings() { ++m_applies; }
-  int Applies() const { return m_applies; }
-
- private:
-  C_ModuleStatInfoMgr* m_pInfo = nullptr;
-  I_AppWizard* m_pAppWizard = nullptr;
-  BYTE m_fullMode = 1;
-  int m_applies = 0;
-};

@@ -9,6 +9,7 @@
 #include "outside/svide/host_symbol_provider.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
+#include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
@@ -51,6 +52,9 @@ class WizardPages : public testing::Test {
     }
     std::memset(titles, 'x', sizeof titles);
     const int n = wizard->CreatePages(parent.m_hWnd, windows, titles, &host.mgr, mode);
+    // The "IO Settings" page settles its pin lists on its first timer tick, as it does while the
+    // shell waits for the user.
+    if (n > 1) msg::advance_and_pump(700);
     // States the user has on the pages (the pages read their generators' settings when attached).
     if (auto* own = static_cast<C_AppWizard720*>(wizard->GetAppWizard())) {
       if (inputState) own->GetInputAction()->SetState(0, inputState, true);
@@ -185,16 +189,43 @@ TEST_F(WizardPages, ApplyStepsOfTheSynthesizerPage) {
   EXPECT_EQ(step, 64);
   EXPECT_EQ(wizard->SynthPage()->Commits(), 1);
 
+  // Step 4 has the "IO Settings" page check its pin lists on its next tick.
+  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
   step = 4;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 1);
-  EXPECT_EQ(wizard->IOPage()->Applies(), 1);
+  EXPECT_TRUE(wizard->IOPage()->NeedsRefresh());
+  msg::advance_and_pump(700);
+  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
 
   wizard->SynthPage()->SetCheckOutcome(0, 2, "The IO page refuses.");
   step = 4;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
   EXPECT_EQ(step, 8);
   EXPECT_STREQ(buffer, "The IO page refuses.");
-  EXPECT_EQ(wizard->IOPage()->Applies(), 1);
+  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
+}
+
+TEST_F(WizardPages, ADoubledPinOnTheIoPageFailsTheCheckWithKindTwo) {
+  ASSERT_EQ(Build(1), 4);
+  char buffer[kWizardMessageBufferSize] = {};
+  char* message = buffer;
+  int code = 0;
+  EXPECT_EQ(wizard->CheckPages(&code, &message), 1);
+  C_TFWIOSetting720* io = wizard->IOPage();
+  CSvListCtrl& outputs = io->OutputList();
+  ASSERT_GE(outputs.GetItemCount(), 1);
+  const std::string trigger = io->TriggerList().GetItemText(0, 1).GetString();
+  ASSERT_FALSE(trigger.empty());
+  outputs.SetItemText(0, 1, trigger.c_str());
+  io->SendMessage(WM_LIST_CELL_CHANGED, IDC_IOSET_OUTPUTS, MAKELPARAM(0, 1));
+  msg::advance_and_pump(700);
+  EXPECT_EQ(io->GetConflictFlag(), 1);
+  EXPECT_EQ(wizard->CheckPages(&code, &message), 0);
+  EXPECT_EQ(code, 8);
+  EXPECT_EQ(std::string(buffer), trigger + " has been used. Please select another pin for Output pin. ");
+  int step = 64;
+  EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
+  EXPECT_EQ(step, 8);
 }
 
 TEST_F(WizardPages, ChangeNoticesToTheMainWindow) {
@@ -219,7 +250,7 @@ TEST_F(WizardPages, ChangeNoticesToTheMainWindow) {
   EXPECT_EQ(wizard->SynthPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
   auto modified = [](int) {};
   EXPECT_EQ(wizard->SetModifiedCallback(modified), 1);
-  EXPECT_EQ(wizard->IOPage()->GetModifiedCallback(), static_cast<PFN_PageModified>(modified));
+  EXPECT_EQ(wizard->IOPage()->GetModifiedCallback(), static_cast<PFN_IoPageModified>(modified));
   wizard->DestroyPages(0);
   EXPECT_EQ(wizard->SetModifiedCallback(modified), 0);
 }
