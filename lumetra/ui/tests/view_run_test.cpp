@@ -21,6 +21,7 @@
 #include "lumetra/model/lmt_util.h"
 #include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/emulator_loader.h"
+#include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/simulation_dlg.h"
@@ -438,6 +439,32 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
   v->SamplesToColumnSelection();
   m_frame->SendMessage(WM_COMMAND, ID_SNAP_BY_WAVE, 0);
   EXPECT_EQ(v->GetSelection(&a, &b), 1);
+}
+
+TEST_F(ViewRunTest, IoSettingChangesTheEnabledPinsFromTheMenuAndTheButtons) {
+  for (int pin = 0; pin < 4; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+  v->m_nEnabledPins = 0xF;
+  v->EnableOptionalPins(0xF);
+  // Pin 3 off, pin 6 on.
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_PIN_ENABLE_FIRST + 2), static_cast<UINT>(BST_CHECKED));
+    ::CheckDlgButton(h, IDC_PIN_ENABLE_FIRST + 2, BST_UNCHECKED);
+    ::CheckDlgButton(h, IDC_PIN_ENABLE_FIRST + 5, BST_CHECKED);
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  m_frame->SendMessage(WM_COMMAND, ID_OPTIONAL_PINS, 0);
+  EXPECT_EQ(v->m_nEnabledPins, 0x2B);
+  EXPECT_EQ(v->m_pCurveAgent->IsPinEnabled(2), 0);
+  EXPECT_EQ(v->m_pCurveAgent->IsPinEnabled(5), 1);
+  EXPECT_FALSE(v->m_btnEditPin[2].IsWindowEnabled());
+  EXPECT_TRUE(v->m_btnEditPin[5].IsWindowEnabled());
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+  // The view row's button opens the same dialog; Cancel changes nothing.
+  uihost::answer_dialog(IDCANCEL);
+  ui::test::click(v->GetDlgItem(IDC_VIEW_ENABLE_SETTING)->m_hWnd);
+  EXPECT_EQ(Shown(uihost::Kind::Dialog).size(), 2u);
+  EXPECT_EQ(v->m_nEnabledPins, 0x2B);
 }
 
 }  // namespace
