@@ -221,6 +221,13 @@ void paint_list(HWND h, int count, int top, int height, const std::function<std:
   }
 }
 
+void paint_list_background(HWND h) {
+  Painting p(h);
+  if (!p.dc) return;
+  if (HBRUSH brush = parent_brush(h, p.dc, WM_CTLCOLORLISTBOX)) paint::fill_with(p.dc, p.client, brush);
+  else paint::fill(p.dc, p.client, colour(IsWindowEnabled(h) ? kWindow : kFace));
+}
+
 void paint_combo(HWND h, const std::string& text, int field_height, bool has_edit) {
   Painting p(h);
   if (!p.dc) return;

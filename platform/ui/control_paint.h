@@ -16,6 +16,9 @@ void paint_edit(HWND h, const std::string& text);
 // Rows of a list: text of row i, whether it is selected; rows from `top`, `height` pixels each.
 void paint_list(HWND h, int count, int top, int height, const std::function<std::string(int)>& text,
                 const std::function<bool(int)>& selected);
+// The background of an owner-drawn list before its items are drawn: the parent's brush for
+// WM_CTLCOLORLISTBOX, else the window colour (the face colour when disabled).
+void paint_list_background(HWND h);
 // The field of a drop-down combo without an edit child (the edit paints itself) and its button.
 void paint_combo(HWND h, const std::string& text, int field_height, bool has_edit);
 

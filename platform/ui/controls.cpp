@@ -769,6 +769,8 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_KILLFOCUS: if (st & LBS_NOTIFY) notify_parent_command(h, LBN_KILLFOCUS); return 0;
     case WM_PAINT: {
       if (st & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        control_paint::paint_list_background(h);
+        if (!IsWindow(h)) return 0;
         RECT c{};
         GetClientRect(h, &c);
         for (int i = lm.top; i < n; ++i) {

@@ -42,6 +42,7 @@ BEGIN_MESSAGE_MAP(CPropertyListCtrl, CListBox)
   ON_BN_CLICKED(kFileButtonId, OnFileButton)
   ON_CBN_SELCHANGE(kComboId, OnComboSelChange)
   ON_CBN_EDITCHANGE(kComboId, OnComboEditChange)
+  ON_WM_CTLCOLOR_REFLECT()
 END_MESSAGE_MAP()
 
 CPropertyListCtrl::~CPropertyListCtrl() {
@@ -69,8 +70,8 @@ void CPropertyListCtrl::CreateResources() {
   lf.lfWeight = FW_BOLD;
   m_hBoldFont = ::CreateFontIndirect(&lf);
   m_hGridPen = ::CreatePen(PS_SOLID, 1, m_crGrid);
-  m_hHighlightBrush = ::CreateSolidBrush(::GetSysColor(COLOR_HIGHLIGHT));
-  m_hBackBrush = ::CreateSolidBrush(::GetSysColor(COLOR_WINDOW));
+  m_hHighlightBrush = ::CreateSolidBrush(m_crHighlight);
+  m_hBackBrush = ::CreateSolidBrush(m_crBack);
   if (m_hWnd) SetItemHeight(0, 16);
 }
 
@@ -268,7 +269,7 @@ void CPropertyListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
   ::SelectObject(dc, oldPen);
   int mode = ::SetBkMode(dc, TRANSPARENT);
   HGDIOBJ oldFont = ::SelectObject(dc, m_hFont);
-  COLORREF oldInk = ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
+  COLORREF oldInk = ::SetTextColor(dc, m_crText);
   RECT valueText = value;
   valueText.left += 5;
   valueText.right += 5;
@@ -485,4 +486,21 @@ void CPropertyListCtrl::OnDestroy() {
     delete *w;
     *w = nullptr;
   }
+}
+
+HBRUSH CPropertyListCtrl::CtlColor(CDC*, UINT) {
+  // A disabled list in the plain window colour turns to the face colour, as a disabled list box does.
+  COLORREF colour = m_crBack;
+  if (m_hWnd && !IsWindowEnabled() && m_crBack == ::GetSysColor(COLOR_WINDOW)) colour = ::GetSysColor(COLOR_BTNFACE);
+  if (m_hBackBrush) ::DeleteObject(m_hBackBrush);
+  m_hBackBrush = ::CreateSolidBrush(colour);
+  return m_hBackBrush;
+}
+
+HBRUSH CPropertyListCtrl::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  HBRUSH framework = CListBox::OnCtlColor(pDC, pWnd, nCtlColor);
+  if (nCtlColor != CTLCOLOR_EDIT || !pDC) return framework;
+  pDC->SetBkColor(m_crEditBack);
+  pDC->SetTextColor(m_crEditText);
+  return m_pEditBrush ? m_pEditBrush : framework;
 }

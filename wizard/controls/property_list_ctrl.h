@@ -34,6 +34,14 @@ class CPropertyListCtrl : public CListBox {
   // Set by the owner before AddItem of a colour row (the row takes the brush over) or a font row.
   HBRUSH m_pNextBrush = nullptr;
   const LOGFONT* m_pNextFont = nullptr;
+  // Brush of the in-place edit's background; null: the framework's.
+  HBRUSH m_pEditBrush = nullptr;
+  COLORREF m_crBack = ::GetSysColor(COLOR_WINDOW);
+  COLORREF m_crText = ::GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF m_crEditBack = ::GetSysColor(COLOR_WINDOW);
+  COLORREF m_crEditText = ::GetSysColor(COLOR_WINDOWTEXT);
+  COLORREF m_crHighlight = ::GetSysColor(COLOR_HIGHLIGHT);
+  COLORREF m_crHighlightText = ::GetSysColor(COLOR_HIGHLIGHTTEXT);
   int m_bBoldSelection = 0;
   int NameColumnWidth() const { return m_nNameWidth; }
   CEdit* InPlaceEdit() { return m_pEdit; }
@@ -49,6 +57,9 @@ class CPropertyListCtrl : public CListBox {
   void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) override;
   void OnKillFocus(CWnd* pNewWnd) override;
   void OnDestroy() override;
+  // The list's own background (reflected WM_CTLCOLOR) and that of its in-place edit.
+  HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
+  HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) override;
 
  protected:
   afx_msg void OnSelChange();

@@ -182,3 +182,51 @@ TEST_F(PropertyList, ColourRowTakesTheColourDialogsChoice) {
 }
 
 }  // namespace
+
+TEST_F(PropertyList, ColoursOfTheListAndOfItsEditComeFromItsMembers) {
+  list.m_crBack = RGB(255, 250, 230);
+  list.m_crText = RGB(0, 0, 160);
+  list.m_crEditBack = RGB(230, 255, 230);
+  list.m_crEditText = RGB(160, 0, 0);
+  HBRUSH editBrush = ::CreateSolidBrush(RGB(230, 255, 230));
+  list.m_pEditBrush = editBrush;
+  ASSERT_TRUE(list.AddItem("Name", CPropertyListCtrl::kText, "Demo"));
+  ASSERT_TRUE(list.AddItem("Chip", CPropertyListCtrl::kReadOnly, "K720A050"));
+  Select(0);
+  ASSERT_NE(list.InPlaceEdit(), nullptr);
+  // The list answers its own WM_CTLCOLOR with a brush of its background colour, made anew each time.
+  HDC dc = ::GetDC(list.m_hWnd);
+  auto brush = reinterpret_cast<HBRUSH>(parent.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(list.m_hWnd)));
+  ASSERT_NE(brush, nullptr);
+  LOGBRUSH lb{};
+  ::GetObject(brush, sizeof lb, &lb);
+  EXPECT_EQ(lb.lbColor, RGB(255, 250, 230));
+  // Its edit gets the edit colours and the owner's brush.
+  HWND edit = list.InPlaceEdit()->m_hWnd;
+  EXPECT_EQ(reinterpret_cast<HBRUSH>(list.SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(edit))),
+            editBrush);
+  EXPECT_EQ(::GetTextColor(dc), RGB(160, 0, 0));
+  EXPECT_EQ(::GetBkColor(dc), RGB(230, 255, 230));
+  ::ReleaseDC(list.m_hWnd, dc);
+  wiztest::ExpectGolden(parent.m_hWnd, "property_list_colours.png");
+
+  // Disabled in the plain window colour, the list turns to the face colour; another colour stays.
+  list.m_crBack = ::GetSysColor(COLOR_WINDOW);
+  list.EnableWindow(FALSE);
+  dc = ::GetDC(list.m_hWnd);
+  brush = reinterpret_cast<HBRUSH>(parent.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(list.m_hWnd)));
+  ::GetObject(brush, sizeof lb, &lb);
+  EXPECT_EQ(lb.lbColor, ::GetSysColor(COLOR_BTNFACE));
+  list.m_crBack = RGB(255, 250, 230);
+  brush = reinterpret_cast<HBRUSH>(parent.SendMessage(WM_CTLCOLORLISTBOX, reinterpret_cast<WPARAM>(dc),
+                                                      reinterpret_cast<LPARAM>(list.m_hWnd)));
+  ::GetObject(brush, sizeof lb, &lb);
+  EXPECT_EQ(lb.lbColor, RGB(255, 250, 230));
+  ::ReleaseDC(list.m_hWnd, dc);
+  list.EnableWindow(TRUE);
+  list.m_pEditBrush = nullptr;
+  ::DeleteObject(editBrush);
+}
