@@ -1,11 +1,14 @@
 // SvResMgrDll: the resource-manager stand-in. It keeps the open resource file (.qres text, see
 // res_model.h) with its resources, equations and folders, the chip, the host and owner windows,
 // the modified mark and the capability record, which tests read through the manager's own operations.
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "outside/svresmgr/res_model.h"
+#include "outside/svresmgr/res_table.h"
 #include "outside/svresmgr/resource_mgr.h"
 #include "platform/fs/fs.h"
 
@@ -67,7 +70,14 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   // Imports are noted (a test reads the call and its parameters with Query 0x5F00) and answer
   // whether the file has anything in it.
   int ImportFile(const char* path, const tagImportParams* params) override {
-    return Note("ImportFile", path, nullptr, params);
+    int any = Note("ImportFile", path, nullptr, params);
+    std::string p = path ? path : "";
+    if (p.size() < 5 || strcasecmp(p.c_str() + p.size() - 5, ".qres") != 0) return any;
+    std::string text, error;
+    svresmgr::ModelData incoming;
+    if (!any || !pfs::ReadFileBytes(p, text) || !svresmgr::ParseQres(text, &incoming, &error))
+      return Failed(p, error.empty() ? "not a resource file" : error);
+    return Merge(incoming, params);
   }
   int PollChange() override { return m_model.PollChange(); }
   void SetResourceShare(int percent) override { m_share = percent; }
@@ -116,6 +126,10 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
       if (out) *static_cast<tagImportParams*>(out) = m_lastParams;
       return 1;
     }
+    if (code == 0x5F02) {  // why the last import failed or what it left out (empty: nothing)
+      if (out) *static_cast<std::string*>(out) = m_lastError;
+      return 1;
+    }
     if (code == 0x5F01) {  // the last query: its code and, for a sort request (5), its six ints
       if (out) {
         auto* o = static_cast<int32_t*>(out);
@@ -136,15 +150,23 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   int GetTotalSize() override { return m_model.Data().totalSize; }
   int GetUsedSize() override { return m_model.Data().usedSize; }
   int GetAddedSize() override { return m_model.Data().addedSize; }
+  // A .prn file is the table with tabs, a .xls file the table with commas (res_table.h).
   int ImportText(const char* path, const tagImportParams* params) override {
-    return Note("ImportText", path, nullptr, params);
+    Note("ImportText", path, nullptr, params);
+    return ImportTable(path, '\t', params);
   }
   int ImportSpreadsheet(const char* path, const tagImportParams* params) override {
-    return Note("ImportSpreadsheet", path, nullptr, params);
+    Note("ImportSpreadsheet", path, nullptr, params);
+    return ImportTable(path, ',', params);
   }
+  // The columns follow the referenced spreadsheet's header row.
   int ExportSpreadsheet(const char* path, const char* reference, const tagImportParams* params) override {
     Note("ExportSpreadsheet", path, reference, params);
-    return path && *path && reference && pfs::IsRegularFile(reference) ? 1 : 0;
+    std::string layout;
+    if (!path || !*path || !reference || !pfs::IsRegularFile(reference) || !pfs::ReadFileBytes(reference, layout))
+      return 0;
+    std::string table = svresmgr::WriteTable(m_model.Snapshot(), svresmgr::TableLayout(layout, ','), ',');
+    return pfs::WriteFileAtomic(path, table) ? 1 : 0;
   }
 
  private:
@@ -155,6 +177,35 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
     std::string bytes;  // an empty file has nothing to import
     return path && pfs::ReadFileBytes(path, bytes) && !bytes.empty() ? 1 : 0;
   }
+  int ImportTable(const char* path, char delimiter, const tagImportParams* params) {
+    std::string text, error;
+    svresmgr::ModelData incoming;
+    if (!path || !pfs::ReadFileBytes(path, text)) return Failed(path ? path : "", "cannot be read");
+    if (!svresmgr::ReadTable(text, delimiter, &incoming, &error)) return Failed(path, error);
+    return Merge(incoming, params);
+  }
+  int Merge(const svresmgr::ModelData& incoming, const tagImportParams* params) {
+    svresmgr::ImportChoices choices;
+    if (params) {
+      choices.internal = params->importInternal != 0;
+      choices.external = params->importExternal != 0;
+      choices.replace = params->replace != 0;
+      choices.speechFormat = params->defaultSpeechFormat;
+      choices.melodyFormat = params->melodyFormat ? params->melodyFormat : 9;
+    }
+    svresmgr::ModelData data = m_model.Snapshot();
+    int skipped = 0;
+    svresmgr::MergeModel(incoming, choices, &data, &skipped);
+    m_model.Load(std::move(data));
+    m_model.MarkChanged();
+    m_lastError = skipped ? std::to_string(skipped) + " equation(s) not imported: their names are taken" : "";
+    return 1;
+  }
+  int Failed(const std::string& path, const std::string& why) {
+    m_lastError = path + ": cannot import: " + why;
+    return 0;
+  }
+  std::string m_lastError;
   std::string m_lastCall;
   tagImportParams m_lastParams{};
 

@@ -364,7 +364,11 @@ TEST_F(SaveWithSounds, ImportHandsTheChosenFileAndOptionsToTheManager) {
                {"empty.uid", "ImportFile", false}};
   for (const Case& c : cases) {
     std::string path = f.dir.File(c.name);
-    WriteText(path, c.exists ? "x" : "");
+    // Readable files of each kind, each without resources.
+    std::string content = std::string(c.operation) == "ImportFile" ? "SVQRES\t1\n"
+                          : std::string(c.operation) == "ImportText" ? "Kind\tName\tPath\n"
+                                                                     : "Kind,Name,Path\n";
+    WriteText(path, c.exists ? content : "");
     uihost::answer_file_dialog(path);
     uihost::answer_dialog([](HWND h) {
       ui::test::click(GetDlgItem(h, IDC_IO_EXTERNAL));
@@ -384,6 +388,7 @@ TEST_F(SaveWithSounds, ImportHandsTheChosenFileAndOptionsToTheManager) {
     EXPECT_EQ(f.manager()->IsModified(), 1);
   }
   EXPECT_EQ(uihost::records().back().text, "Fail to import completely. Please check error message from Output window");
+  EXPECT_TRUE(uihost::errors().empty());
   bool announced = false;
   for (const std::string& line : f.RecordTexts())
     announced = announced || line == "****************** Import resource from \"" + f.dir.File("more.qres") + "\".******************";
