@@ -45,10 +45,8 @@ bool Fails(const char* operation) {
   return all.find(std::string(",") + operation + ",") != std::string::npos;
 }
 
-bool Set(const char* name) {
-  const char* v = std::getenv(name);
-  return v && *v && std::strcmp(v, "0") != 0;
-}
+// A setting's value that is there and not "0".
+bool Set(const char* v) { return v && *v && std::strcmp(v, "0") != 0; }
 
 // The target's work takes a while when a test asks for it.
 void Work() {
@@ -395,8 +393,8 @@ class Manager final : public I_EmulatorMgrEx {
   }
   int CheckPropertySetting(int mode, int* mismatch) override {
     Log("CheckPropertySetting %d", mode);
-    if (mismatch) *mismatch = mode == 0 && Set("MIMERUN_MISMATCH") ? 1 : 0;
-    return mode == 1 && Set("MIMERUN_PROPERTY_CHANGE") ? 1 : 0;
+    if (mismatch) *mismatch = mode == 0 && Set(std::getenv("MIMERUN_MISMATCH")) ? 1 : 0;
+    return mode == 1 && Set(std::getenv("MIMERUN_PROPERTY_CHANGE")) ? 1 : 0;
   }
   void GetChipObject(void** out) override {
     Log("GetChipObject");
@@ -411,7 +409,7 @@ class Manager final : public I_EmulatorMgrEx {
   void PlayTarget() override { Log("PlayTarget"); }
   void Reset(int mode, void* argument) override { Log("Reset %d %s", mode, argument ? "arg" : "none"); }
   I_PinPropertySetting* GetPropertySetting() override { return &m_setting; }
-  I_EmulatorMgrEx* QueryEmulatorMgrEx() override { return Set("MIMERUN_NO_EX") ? nullptr : this; }
+  I_EmulatorMgrEx* QueryEmulatorMgrEx() override { return Set(std::getenv("MIMERUN_NO_EX")) ? nullptr : this; }
 
   const char* GetChipItemName() override { return m_chip.c_str(); }
   void SetChipItemName(const char* name) override {
