@@ -106,6 +106,13 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
 
 C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
+  // The wizard's result object dies with the wizard: the shell's statistics must not keep it.
+  void* hub = nullptr;
+  if (m_pHandedPart10 && m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
+    auto* owner = static_cast<I_ModuleStatInfoMgr2*>(hub);
+    void* held = owner->TakeAttachedPart10();
+    if (held != m_pHandedPart10) owner->SetAttachedPart10(held);
+  }
   if (m_pWizard) static_cast<I_TessformWizard*>(m_pWizard)->Release();  // its first operation
   m_pUidInfo.reset();
   m_pOptionMgr.reset();

@@ -143,7 +143,9 @@ class C_BuildK720 final : public C_BuildBase {
   // Program projects: the memory-use table to the output window and the chip check list.
   void ReportMemoryUsage();
   // The memory table again; the wizard's RAM query comes with the format-wizard interplay.
-  void RefreshMemoryReport() override { ReportMemoryUsage(); }
+  // The synthesizer page checked through the wizard, then the memory table again.
+  void RefreshMemoryReport() override { RefreshMemoryUsage(); }
+  int RefreshMemoryUsage();
   void SetMemoryFiguresStale(int stale) override {
     m_summary.stale = stale;
     ReportMemoryUsage();
@@ -190,6 +192,20 @@ class C_BuildK720 final : public C_BuildBase {
   void CopyOptionBits();
   bool ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos, C_CUStringList* codeGens);
   bool GenerateMainScriptFiles(void* wizard, const C_CUString& folder, I_CUStringList* names);
+  // The shell's operations on the format wizard's pages (the builder's own wizard service).
+  int RunFormatWizard() override;
+  int RunFormatWizardForChip(intptr_t parent, intptr_t pages, intptr_t titles) override;
+  int ApplyWizardPages(intptr_t mode, intptr_t pageName, intptr_t text) override;
+  void CloseFormatWizard() override;
+  void ApplyWizardPage(const char* page) override;
+  int SetWizardMode(int request) override {
+    m_regenerateRequest = request;
+    return request;
+  }
+  int m_regenerateRequest = 0;
+  // The wizard's result object handed to the shell's statistics owner (taken back at the end).
+  void* m_pHandedPart10 = nullptr;
+
   // File rules of the project and the regeneration after a change of the light/IO script.
   void OnFileAdded(const char* file, int event, intptr_t a, intptr_t b) override;
   void OnFileRemoved(const char* file, int node, intptr_t a, intptr_t b) override;

@@ -11,6 +11,7 @@
 #include "platform/msg/msg.h"
 #include "platform/ui/window.h"
 #include "project/kestrul_info_mgr.h"
+#include "wizard/model/app_wizard_720.h"
 #include "wizard/service/tessform_wizard.h"
 
 namespace {
@@ -239,4 +240,112 @@ void C_BuildK720::CopyTemplateFiles(const char* projectFilePath) {
     if (m_util.CopyTemplateFile((source + files.GetAt(i)).c_str(), to.c_str(), "B720.dll") && m_pNode0)
       m_pNode0->AddFile(to.c_str(), -1);
   }
+}
+
+namespace {
+
+struct PageCode {
+  int code;
+  const char* name;
+};
+
+constexpr PageCode kPages[] = {
+    {4, "Audio Synthesizer"}, {8, "IO Settings"}, {16, "Input Action"}, {32, "Output State"}};
+constexpr int kAllPages = 64;
+
+// Called by the wizard when its pages change.
+void RefreshMemoryUsageCallback(int) {
+  if (C_BuildK720* builder = GetCurrentBuilder()) builder->RefreshMemoryUsage();
+}
+
+}  // namespace
+
+// The wizard's result object (part 10 of the builder's own statistics) learns the project folder.
+static I_AppWizard* ResultObject(C_ModuleStatInfoMgr& stats) {
+  void* part = nullptr;
+  if (!stats.QueryPart(kPartAttached10, &part)) return nullptr;
+  return static_cast<I_AppWizard*>(part);
+}
+
+int C_BuildK720::RunFormatWizard() {
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) return 0;
+  wizard->SetFullMode(IsScriptProject() ? 1 : 0);
+  int result = wizard->CreatePages(nullptr, nullptr, nullptr, &m_ownStats, m_wizardMode);
+  I_AppWizard* part = ResultObject(m_ownStats);
+  if (!result || !part) return 0;
+  part->SetProjectFolder(m_projectFolder.GetString());
+  return result;
+}
+
+int C_BuildK720::RunFormatWizardForChip(intptr_t parent, intptr_t pages, intptr_t titles) {
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) return 0;
+  int result = 0;
+  if (wizard->Initialize(m_hOutputWnd, m_chipName.GetString())) {
+    wizard->SetFullMode(IsScriptProject() ? 1 : 0);
+    wizard->CreatePages(reinterpret_cast<HWND>(parent), reinterpret_cast<HWND*>(pages),
+                        reinterpret_cast<char*>(titles), &m_ownStats, m_wizardMode);
+    I_AppWizard* part = ResultObject(m_ownStats);
+    if (!part) return 0;
+    part->SetProjectFolder(m_projectFolder.GetString());
+    void* hub = nullptr;
+    if (m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
+      static_cast<I_ModuleStatInfoMgr2*>(hub)->SetAttachedPart10(part);
+      m_pHandedPart10 = part;
+    }
+    if (m_regenerateRequest == 1) {
+      wizard->CreatePages(m_hOutputWnd, nullptr, nullptr, &m_ownStats, 2);
+      m_regenerateRequest = 0;
+    }
+    result = 1;
+  }
+  wizard->SetModifiedCallback(&RefreshMemoryUsageCallback);
+  return result;
+}
+
+int C_BuildK720::ApplyWizardPages(intptr_t mode, intptr_t pageName, intptr_t text) {
+  m_wizardMode = static_cast<int>(mode);
+  int result = static_cast<int>(pageName != 0);
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if ((mode == 0 || mode == 1) && wizard) {
+    int code = kAllPages;
+    result = wizard->ApplyPages(&code, reinterpret_cast<char**>(text));
+    if (!result && pageName) {
+      for (const PageCode& p : kPages)
+        if (p.code == code) std::strncpy(reinterpret_cast<char*>(pageName), p.name, 20);
+    }
+  } else if (mode == 0 || mode == 1) {
+    result = 0;
+  }
+  PrepareScriptProject();
+  ReportMemoryUsage();
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
+    if (m_pStatOwner) m_pStatOwner->SetSysClockFreq(info->GetSystemClockFrequency());
+  return result;
+}
+
+void C_BuildK720::CloseFormatWizard() {
+  if (auto* wizard = static_cast<I_TessformWizard*>(m_pWizard)) wizard->DestroyPages(0);
+}
+
+void C_BuildK720::ApplyWizardPage(const char* page) {
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) return;
+  int code = kPages[0].code;
+  for (const PageCode& p : kPages)
+    if (page && std::strcmp(page, p.name) == 0) code = p.code;
+  char text[1024] = {};
+  char* message = text;
+  wizard->ApplyPages(&code, &message);
+}
+
+int C_BuildK720::RefreshMemoryUsage() {
+  if (auto* wizard = static_cast<I_TessformWizard*>(m_pWizard)) {
+    int code = kPages[0].code;
+    char* message = nullptr;
+    wizard->CheckPages(&code, &message);
+  }
+  ReportMemoryUsage();
+  return 1;
 }

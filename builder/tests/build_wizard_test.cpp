@@ -8,6 +8,7 @@
 #include "builder/tests/build_fixture.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -135,6 +136,77 @@ TEST_F(ProgramTemplates, NewProjectKeepsAUsersStartupWhenToldNo) {
   EXPECT_EQ(Read(folder + "Startup.asm"), "; mine\n");
   // Kept, it still belongs to the project.
   EXPECT_TRUE(code->HoldsFile((folder + "Startup.asm").c_str()));
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's operations on the format wizard's pages, through the builder's own wizard service.
+class WizardPages : public BuildFixture {
+ protected:
+  int TablesSent() const {
+    int n = 0;
+    for (const auto& m : window.Messages())
+      if (m.message == kOutputRecordMessage && m.wParam == kMemoryTableNotice) ++n;
+    return n;
+  }
+  // Creates the pages inside the shell's window as the chip-configuration page manager does: the
+  // page count first, then the pages.
+  int CreatePages() {
+    if (build->RunFormatWizard() <= 0) return 0;
+    return build->RunFormatWizardForChip(reinterpret_cast<intptr_t>(window.GetSafeHwnd()),
+                                         reinterpret_cast<intptr_t>(pages), reinterpret_cast<intptr_t>(titles));
+  }
+  HWND pages[4] = {};
+  char titles[80] = {};
+};
+
+TEST_F(WizardPages, ProgramProjectGetsTheShortSetAndTheShellGetsTheResultObject) {
+  Start();
+  EXPECT_EQ(build->RunFormatWizard(), 2);
+  ASSERT_EQ(CreatePages(), 1);
+  EXPECT_STREQ(titles, "Audio Synthesizer,IO Settings");
+  ASSERT_TRUE(IsWindow(pages[0]));
+  EXPECT_EQ(GetParent(pages[0]), window.GetSafeHwnd());
+  void* part = nullptr;
+  ASSERT_EQ(host.statOwner.QueryPart(kPartAttached10, &part), 1);
+  EXPECT_NE(part, nullptr);
+  build->CloseFormatWizard();
+  EXPECT_FALSE(IsWindow(pages[0]));
+  // The shell's statistics do not keep the wizard's object past the builder.
+  build->Release();
+  build = nullptr;
+  part = reinterpret_cast<void*>(1);
+  host.statOwner.QueryPart(kPartAttached10, &part);
+  EXPECT_EQ(part, nullptr);
+}
+
+TEST_F(WizardPages, ApplyingThePagesResendsTheMemoryTable) {
+  Start();
+  ASSERT_EQ(CreatePages(), 1);
+  int before = TablesSent();
+  char failed[20] = "";
+  char* text = nullptr;
+  EXPECT_NE(build->ApplyWizardPages(0, reinterpret_cast<intptr_t>(failed), reinterpret_cast<intptr_t>(&text)), 0);
+  EXPECT_STREQ(failed, "");
+  EXPECT_EQ(TablesSent(), before + 1);
+  // Another mode applies nothing and still answers nonzero.
+  EXPECT_NE(build->ApplyWizardPages(5, reinterpret_cast<intptr_t>(failed), 0), 0);
+  EXPECT_EQ(TablesSent(), before + 2);
+  // A single page by its name; a name the table lacks is the synthesizer page.
+  build->ApplyWizardPage("IO Settings");
+  build->ApplyWizardPage("No Such Page");
+  build->RefreshMemoryReport();
+  EXPECT_EQ(TablesSent(), before + 3);
+  build->CloseFormatWizard();
+}
+
+TEST_F(WizardPages, WithoutPagesApplyingFails) {
+  Start();
+  char failed[20] = "";
+  char* text = nullptr;
+  EXPECT_EQ(build->ApplyWizardPages(1, reinterpret_cast<intptr_t>(failed), reinterpret_cast<intptr_t>(&text)), 0);
 }
 
 }  // namespace
