@@ -82,6 +82,10 @@ TEST_F(BuilderEntry, OptionManagerReachesTheShellsProject) {
   EXPECT_EQ(manager->SetItemValue(&key, "5000"), 0);
   EXPECT_EQ(settings.maxWarnings, 7);
   EXPECT_EQ(info(2, 252), "Max Warning=7");
+  // The include folders edited on the page replace the project's list.
+  key.item = 201;
+  EXPECT_EQ(manager->SetItemValue(&key, (folder + "a," + folder + "b").c_str()), 1);
+  EXPECT_EQ(settings.includeFolders, (std::vector<std::string>{folder + "a", folder + "b"}));
 }
 
 TEST_F(BuilderEntry, OneLineOperations) {
