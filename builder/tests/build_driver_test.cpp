@@ -16,7 +16,9 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
 #include "platform/sys/clock.h"
+#include "project/kestrul_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 
 namespace {
@@ -213,6 +215,36 @@ TEST_F(BuildDriver, GeneratedSourcePaths) {
 TEST_F(BuildDriver, K720CChipsRunAtTheFixedClock) {
   Start("k720c010");
   EXPECT_EQ(builder->m_buildOptions.m_nSysClockFreq, 4096000);
+}
+
+// Bit 6 of the first mask-option byte (the oscillator divided by two) on a chip whose clock is fixed.
+TEST_F(BuildDriver, DividedOscillatorOfAFixedClockChipIsClearedWithTheBox) {
+  struct Case {
+    const char* chip;
+    bool fixed;
+  } cases[] = {{"K720A050", true}, {"k720b060", true}, {"K720A100", false}};
+  for (const Case& c : cases) {
+    Start(c.chip);
+    auto* info = static_cast<I_KestrulInfoMgr2*>(builder->m_pIOSettings);
+    ASSERT_NE(info, nullptr);
+    info->SetSystemClockFrequency(4096000);
+    unsigned char* mask = builder->m_maskOption.GetBuffer();
+    ASSERT_NE(mask, nullptr);
+    mask[0] |= 0x40;
+    builder->m_buildOptions.m_nSysClockFreq = 8192000;
+    uihost::ScopedScript script;
+    if (c.fixed) uihost::answer_message_box(IDOK);
+    builder->ApplyFixedClockRule();
+    auto shown = uihost::records();
+    ASSERT_EQ(shown.size(), c.fixed ? 1u : 0u) << c.chip;
+    EXPECT_EQ(mask[0] & 0x40, c.fixed ? 0 : 0x40) << c.chip;
+    EXPECT_EQ(builder->m_buildOptions.m_nSysClockFreq, c.fixed ? 4096000 : 8192000) << c.chip;
+    if (c.fixed) {
+      EXPECT_EQ(shown[0].caption, "Warning: System clock is changed:");
+      EXPECT_EQ(shown[0].text, std::string(c.chip) + " system clock is fixed to 4MHz and OSC/1!");
+      EXPECT_EQ(shown[0].icon, static_cast<UINT>(MB_ICONWARNING));
+    }
+  }
 }
 
 }  // namespace
