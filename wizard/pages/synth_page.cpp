@@ -125,7 +125,8 @@ const ui::DialogTemplate& SynthTemplate() {
       d.items.push_back({id, kind, text, static_cast<short>(x), static_cast<short>(y), static_cast<short>(cx),
                          static_cast<short>(cy), WS_CHILD | style, 0, hidden});
     };
-    const DWORD combo = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
+    // Short fixed lists: the closed combos carry no scroll bar.
+    const DWORD combo = CBS_DROPDOWNLIST | WS_TABSTOP;
     add(IDC_SYNTH_HELP, WC_BUTTON, "", 3, 3, 20, 14, BS_PUSHBUTTON | BS_OWNERDRAW | WS_TABSTOP);
     add(IDC_SYNTH_CPU_CLOCK_LABEL, WC_STATIC, "CPU Clock                            KHz", 31, 12, 110, 8, 0);
     add(IDC_SYNTH_CPU_CLOCK, WC_COMBOBOX, "", 67, 10, 50, 100, combo);
@@ -154,7 +155,7 @@ const ui::DialogTemplate& SynthTemplate() {
     add(IDC_SYNTH_BOOST_LEVEL, WC_COMBOBOX, "", 351, 37, 50, 100, combo);
     add(IDC_SYNTH_EVO, WC_BUTTON, "EVO", 263, 52, 30, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
     add(IDC_SYNTH_EVO_RATE_LABEL, WC_STATIC, "SR:", 297, 53, 14, 8, 0);
-    add(IDC_SYNTH_EVO_RATE, WC_COMBOBOX, "", 313, 51, 50, 100, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP);
+    add(IDC_SYNTH_EVO_RATE, WC_COMBOBOX, "", 313, 51, 50, 100, CBS_DROPDOWN | WS_TABSTOP);
     add(IDC_SYNTH_BANK_SWITCH, WC_BUTTON, "Bank Switch", 263, 66, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
     add(-1, WC_BUTTON, "", 113, 81, 335, 200, BS_GROUPBOX);
     add(IDC_SYNTH_MIDI, WC_BUTTON, "MIDI Support", 120, 81, 60, 10, BS_AUTOCHECKBOX | WS_TABSTOP);
@@ -179,6 +180,7 @@ const ui::DialogTemplate& SynthTemplate() {
         item.x = 57;
         item.y = 93;
         item.cx = 50;
+        item.style &= ~static_cast<DWORD>(WS_VSCROLL);
         item.hidden = false;
       }
     return d;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "base/chip_info_loader.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
@@ -244,6 +246,66 @@ TEST(SynthClock, TextsAndRules) {
   synthclock::MidiRule(true, c);
   EXPECT_EQ(c.hz, 4096000);
   EXPECT_TRUE(c.divided);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SynthPage, EvoRatesAndTheBoostLevelFollowTheLibrary) {
+  struct Row {
+    int stored;
+    const char* shown;
+    int count;
+  } rows[] = {{0, "8000", 10}, {800, "8000", 10}, {11025, "11025", 11}};
+  for (const Row& r : rows) {
+    m_page.reset();
+    if (m_chip) m_chip->Release();
+    m_chip = nullptr;
+    HostLib().SetChannelNum(1);
+    HostLib().ClearSpeechFormats(0);
+    HostLib().AddSpeechFormat(0, static_cast<E_ResType>(59));
+    HostLib().SetEVONums(1);
+    HostLib().SetEVOSR(static_cast<WORD>(r.stored));
+    HostLib().SetSpeechDBAdjustmentValue(4.9);  // cut to 4: no such level
+    C_TFWPinSelPropertyPage720& p = Open("K720R224");
+    EXPECT_TRUE(::IsDlgButtonChecked(p.m_hWnd, IDC_SYNTH_EVO));
+    EXPECT_EQ(DlgText(p.m_hWnd, IDC_SYNTH_EVO_RATE), r.shown) << r.stored;
+    EXPECT_EQ(::SendDlgItemMessage(p.m_hWnd, IDC_SYNTH_EVO_RATE, CB_GETCOUNT, 0, 0), r.count);
+    EXPECT_EQ(DlgText(p.m_hWnd, IDC_SYNTH_BOOST_LEVEL), "+0 dB");
+  }
+  // Turning EVO off moves the light/IO method to "ROM First" and reaches the wizard.
+  ::CheckDlgButton(m_page->m_hWnd, IDC_SYNTH_EVO, BST_UNCHECKED);
+  m_page->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_EVO, BN_CLICKED), 0);
+  EXPECT_EQ(m_wizard.SynthLibConfig().GetEVONums(), 0);
+  EXPECT_EQ(DlgText(m_page->m_hWnd, IDC_SYNTH_PWM), "ROM First");
+  EXPECT_EQ(m_wizard.PinMap().GetConvertMethod(), 1);
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_page->m_hWnd, IDC_SYNTH_EVO_RATE)));
+}
+
+TEST_F(SynthPage, WithoutAnEvoChannelTheEvoControlsAreOff) {
+  HostLib().SetEVONums(1);
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  EXPECT_FALSE(::IsDlgButtonChecked(p.m_hWnd, IDC_SYNTH_EVO));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p.m_hWnd, IDC_SYNTH_EVO)));
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p.m_hWnd, IDC_SYNTH_EVO_RATE_LABEL)));
+}
+
+TEST_F(SynthPage, TheMaskOptionEditorSetsTheIrReservation) {
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  p.MaskBytes()[0] |= 0x10;  // "IR Output on BP0.3" off
+  p.GetModuleStatInfo()->KestrulInfo().SetUnsavedValue(1);
+  uihost::reset();
+  uihost::answer_dialog(IDCANCEL);
+  p.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_MASK_OPTION, BN_CLICKED), 0);
+  EXPECT_EQ(p.GetModuleStatInfo()->KestrulInfo().GetUnsavedValue(), 0);
+  p.MaskBytes()[0] &= static_cast<unsigned char>(~0x10);
+  uihost::answer_dialog(IDCANCEL);
+  EXPECT_EQ(p.EditMaskOptions(2, nullptr), -1);
+  EXPECT_EQ(p.GetModuleStatInfo()->KestrulInfo().GetUnsavedValue(), 1);
+  uint32_t word = 1;
+  std::memcpy(&word, p.MaskBytes() + 4, 4);
+  EXPECT_EQ(word, 0u);  // the editor starts from the chip's defaults
 }
 
 }  // namespace
