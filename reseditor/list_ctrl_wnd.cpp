@@ -138,6 +138,42 @@ int C_ResourceListCtrlWnd::ToolHitTest(POINT client) const {
   return hit.iItem * 256 + hit.iSubItem;
 }
 
+void C_ResourceListCtrlWnd::PreSubclassWindow() {
+  C_ListCtrlWnd::PreSubclassWindow();
+  if (!m_cellTip.m_hWnd && m_cellTip.Create(this)) m_cellTip.Activate(TRUE);
+}
+
+void C_ResourceListCtrlWnd::TrackCell(POINT client) {
+  int id = ToolHitTest(client);
+  if (id == m_toolId) return;
+  if (m_toolId >= 0) m_cellTip.DelTool(this, static_cast<UINT_PTR>(m_toolId) + 1);
+  m_toolId = id;
+  if (id < 0) return;
+  RECT all{};
+  GetClientRect(&all);
+  // Tool ids count from 1 here: id 0 would stand for the whole window.
+  m_cellTip.AddTool(this, LPSTR_TEXTCALLBACK, &all, static_cast<UINT_PTR>(id) + 1);
+}
+
+LRESULT C_ResourceListCtrlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_cellTip.m_hWnd && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+    if (message == WM_MOUSEMOVE) TrackCell(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    MSG msg{m_hWnd, message, wParam, lParam, 0, {}};
+    m_cellTip.RelayEvent(&msg);
+  }
+  if (message == WM_NOTIFY && m_cellTip.m_hWnd) {
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    if (hdr && hdr->hwndFrom == m_cellTip.m_hWnd && hdr->code == TTN_GETDISPINFO) {
+      auto* info = reinterpret_cast<NMTTDISPINFO*>(lParam);
+      int id = static_cast<int>(hdr->idFrom) - 1;
+      m_tipText = id >= 0 ? static_cast<const char*>(GetItemText(id / 256, id % 256)) : "";
+      info->lpszText = const_cast<char*>(m_tipText.c_str());
+      return 0;
+    }
+  }
+  return C_ListCtrlWnd::WindowProc(message, wParam, lParam);
+}
+
 std::string C_ResourceListCtrlWnd::InfoTipText(int row) const {
   return m_owner ? m_owner->BuildInfoTip(row) : std::string();
 }

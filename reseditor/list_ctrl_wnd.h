@@ -60,7 +60,19 @@ class C_ResourceListCtrlWnd : public C_ListCtrlWnd {
  public:
   // The tool under a client point: item x 256 + sub-item, -1 when no cell is there.
   int ToolHitTest(POINT client) const;
+  // The tip of every cell shows the cell's text: one tool over the client area whose id follows
+  // the cell under the mouse, its text asked back from the list.
+  void PreSubclassWindow() override;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  CToolTipCtrl* GetCellTip() { return m_cellTip.m_hWnd ? &m_cellTip : nullptr; }
+  int GetCurrentTool() const { return m_toolId; }
   // The info-tip text of a row (path, modification time, and for speech rate and length).
   std::string InfoTipText(int row) const;
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+ private:
+  void TrackCell(POINT client);
+  CToolTipCtrl m_cellTip;
+  int m_toolId = -1;
+  std::string m_tipText;
 };

@@ -8,6 +8,7 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
@@ -309,4 +310,24 @@ TEST_F(ListMenus, ResampleRateAndVolumeBoostCells) {
   EXPECT_EQ(EditorFixture::Cell(sounds, 0, f.wnd()->Column(9).index), "6");
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before + 2);
   EXPECT_FALSE(combo->IsWindowVisible());
+}
+
+TEST_F(ListMenus, EveryCellOfTheSoundListHasItsTextAsTip) {
+  Tab(IDC_TAB_SOUND);
+  C_ResourceListCtrlWnd& sounds = f.wnd()->SoundList();
+  CToolTipCtrl* tip = sounds.GetCellTip();
+  ASSERT_NE(tip, nullptr);
+  ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 1, 1));
+  EXPECT_EQ(sounds.GetCurrentTool(), 1 * 256 + 1);
+  msg::advance_and_pump(600);
+  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "b.wav");
+  ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 3, f.wnd()->Column(7).index));
+  EXPECT_EQ(sounds.GetCurrentTool(), 3 * 256 + f.wnd()->Column(7).index);
+  msg::advance_and_pump(600);
+  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "Melody");
+  CRect client;
+  sounds.GetClientRect(&client);
+  ui::test::hover(sounds.m_hWnd, POINT{5, client.bottom - 3});  // below the rows: no cell, no tool
+  EXPECT_EQ(sounds.GetCurrentTool(), -1);
+  EXPECT_EQ(tip->GetToolCount(), 0);
 }
