@@ -210,3 +210,63 @@ TEST_F(WizardPages, WithoutPagesApplyingFails) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new script project set up through the option-tab module: the template's main script meets the
+// user's own script of the project's name.
+class NewScriptProject : public BuildFixture {
+ protected:
+  void SetUp() override {
+    BuildFixture::SetUp();
+    builderPath = StagedBuilderFolder() + "/Build720.dll";
+    settings.targetKind = 1;
+    settings.projectType = 2;
+  }
+  int Apply(int answer) {
+    C_CUIniFile store(projectFile.path.c_str());
+    store.Load();
+    uihost::ScopedScript script;
+    uihost::answer_message_box(IDOK);  // the new project's default settings
+    if (answer) uihost::answer_message_box(answer);
+    int result = build->ApplyNewProjectDefaults(&store);
+    shown = uihost::records();
+    errors = uihost::errors();
+    return result;
+  }
+  std::vector<uihost::Record> shown;
+  std::vector<std::string> errors;
+};
+
+TEST_F(NewScriptProject, UsersScriptStaysWhenTheAnswerIsNo) {
+  ASSERT_TRUE(pfs::IsRegularFile(StagedBuilderFolder() + "/SvOptionTabMgr.so"));
+  Write("Demo.ksf", "; mine\n");
+  Start();
+  ASSERT_EQ(Apply(IDNO), 1);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].text, "File '" + folder + "Demo.ksf' exists. Replace it?");
+  EXPECT_EQ(Read(folder + "Demo.ksf"), "; mine\n");
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "Main.ksf"));
+  EXPECT_TRUE(code->HoldsFile((folder + "Demo.ksf").c_str()));
+  EXPECT_EQ(Read(folder + "Tables.ksf"), "; Tables of the template\n");
+}
+
+TEST_F(NewScriptProject, UsersScriptIsReplacedOnYes) {
+  Write("Demo.ksf", "; mine\n");
+  Start();
+  ASSERT_EQ(Apply(IDYES), 1);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(Read(folder + "Demo.ksf"), "; Main script of the template\n");
+  EXPECT_TRUE(code->HoldsFile((folder + "Demo.ksf").c_str()));
+}
+
+TEST_F(NewScriptProject, WithoutAScriptNothingIsAsked) {
+  Start();
+  ASSERT_EQ(Apply(0), 1);
+  EXPECT_TRUE(errors.empty()) << errors[0];
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(Read(folder + "Demo.ksf"), "; Main script of the template\n");
+}
+
+}  // namespace
