@@ -143,7 +143,8 @@ int C_BuildK720::PrepareScriptBuild(int withMainScript, int runDialog, int dialo
     if (m_pStatOwner && m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
       auto* extend = static_cast<I_KestrulExtendInfoMgr*>(part);
       extend->SetChipName(m_chipName.GetString());
-      extend->SetMaskOption(0, m_maskOption.GetBuffer());
+      // The extended information reads a whole option block.
+      if (m_maskOption.GetSize() >= kOptionByteCount) extend->SetMaskOption(0, m_maskOption.GetBuffer());
     }
     auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
     if (info) info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
