@@ -9,6 +9,8 @@
 BOOL C_ListBoxDirEx::Initialize(CWnd* owner, UINT listBoxId, DWORD options, UINT toolId) {
   m_owner = owner;
   m_options = options;
+  m_list.m_editor = this;
+  m_edit.m_editor = this;
   CWnd* box = owner ? owner->GetDlgItem(static_cast<int>(listBoxId)) : nullptr;
   if (!box || !m_list.SubclassWindow(box->m_hWnd)) return FALSE;
   CRect r;
@@ -85,4 +87,115 @@ int C_ListBoxDirEx::Browse() {
     SetCurrentDirectory(m_editText.c_str());
   }
   return chosen;
+}
+
+// ---- in-place editing ------------------------------------------------------------------------------
+
+int C_ListBoxDirEx::BeginEdit(int row) {
+  if (!m_list.m_hWnd || row < 0 || row >= m_list.GetCount()) return 0;
+  if (m_editRow >= 0) EndEdit(1);
+  CRect r;
+  if (m_list.GetItemRect(row, &r) == LB_ERR) return 0;
+  if (!m_edit.m_hWnd) {
+    m_edit.Create(WS_CHILD | WS_BORDER | ES_AUTOHSCROLL, r, &m_list, kEditId);
+    m_edit.SetFont(m_list.GetFont());
+    m_browse.Create("...", WS_CHILD | BS_PUSHBUTTON, r, &m_list, kBrowseId);
+    m_browse.SetFont(m_list.GetFont());
+  }
+  CString text;
+  m_list.GetText(row, text);
+  m_editRow = row;
+  m_editText = static_cast<const char*>(text);
+  m_edit.SetWindowText(text);
+  m_edit.MoveWindow(r.left, r.top, r.Width() - kBrowseWidth, r.Height() + 4);
+  m_browse.MoveWindow(r.right - kBrowseWidth, r.top, kBrowseWidth, r.Height() + 4);
+  m_edit.ShowWindow(SW_SHOW);
+  m_browse.ShowWindow(SW_SHOW);
+  m_edit.SetFocus();
+  m_edit.SetSel(0, -1);
+  return 1;
+}
+
+void C_ListBoxDirEx::EndEdit(int keep) {
+  if (m_editRow < 0 || m_ending) return;
+  m_ending = true;
+  int row = m_editRow;
+  m_editRow = -1;
+  CString typed;
+  m_edit.GetWindowText(typed);
+  m_edit.ShowWindow(SW_HIDE);
+  m_browse.ShowWindow(SW_HIDE);
+  m_list.SetFocus();
+  if (keep) {
+    C_CUString text(static_cast<const char*>(typed));
+    text.TrimLeft(" ");
+    text.TrimRight(" ");
+    CString before;
+    m_list.GetText(row, before);
+    bool last = row == m_list.GetCount() - 1;
+    if (last) {
+      if (!text.IsEmpty()) AddEntry(text.GetString());
+    } else if (text.IsEmpty()) {
+      DeleteEntry(row);  // an entry emptied is no folder any more
+    } else if (std::string(text.GetString()) != static_cast<const char*>(before)) {
+      EditEntry(row, text.GetString());
+    }
+  }
+  m_ending = false;
+}
+
+void C_ListBoxDirEx::OnBrowseButton() {
+  if (m_editRow < 0) return;
+  CString typed;
+  m_edit.GetWindowText(typed);
+  m_editText = static_cast<const char*>(typed);
+  if (Browse()) {
+    m_edit.SetWindowText(m_editText.c_str());
+    m_edit.SetSel(0, -1);
+    m_edit.SendMessage(EM_SCROLLCARET);
+  }
+  m_edit.SetFocus();
+}
+
+LRESULT C_DirListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_editor) {
+    if (message == WM_LBUTTONDBLCLK) {
+      LRESULT hit = SendMessage(LB_ITEMFROMPOINT, 0, lParam);
+      int row = HIWORD(hit) ? GetCount() - 1 : LOWORD(hit);  // outside the rows: the empty row
+      LRESULT r = CListBox::WindowProc(message, wParam, lParam);
+      m_editor->BeginEdit(row);
+      return r;
+    }
+    if (message == WM_KEYDOWN) {
+      int row = GetCurSel();
+      if (wParam == VK_INSERT) return m_editor->BeginEdit(GetCount() - 1), 0;
+      if ((wParam == VK_RETURN || wParam == VK_F2) && row >= 0) return m_editor->BeginEdit(row), 0;
+      if (wParam == VK_DELETE && row >= 0) return m_editor->DeleteEntry(row), 0;
+    }
+    if (message == WM_GETDLGCODE) return CListBox::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+    if (message == WM_COMMAND && LOWORD(wParam) == C_ListBoxDirEx::kBrowseId && HIWORD(wParam) == BN_CLICKED) {
+      m_editor->OnBrowseButton();
+      return 0;
+    }
+  }
+  return CListBox::WindowProc(message, wParam, lParam);
+}
+
+LRESULT C_DirEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (m_editor) {
+    if (message == WM_GETDLGCODE) return CEdit::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+      m_editor->EndEdit(wParam == VK_RETURN ? 1 : 0);
+      return 0;
+    }
+    if (message == WM_CHAR && (wParam == '\r' || wParam == 27)) return 0;
+    if (message == WM_KILLFOCUS) {
+      LRESULT r = CEdit::WindowProc(message, wParam, lParam);
+      CButton* browse = m_editor->GetBrowseButton();
+      HWND to = reinterpret_cast<HWND>(wParam);
+      if (!(browse && to == browse->m_hWnd)) m_editor->EndEdit(1);
+      return r;
+    }
+  }
+  return CEdit::WindowProc(message, wParam, lParam);
 }

@@ -7,8 +7,29 @@
 
 #include "platform/fw/fw.h"
 
+class C_ListBoxDirEx;
+
+// The list box of the editor: a double click or Enter edits an entry in place, Insert the empty
+// last row, Delete removes the entry.
+class C_DirListBox : public CListBox {
+ public:
+  C_ListBoxDirEx* m_editor = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// The in-place editor over an entry: Enter keeps the text, Esc drops it, leaving it (but for its
+// browse button) keeps it too.
+class C_DirEdit : public CEdit {
+ public:
+  C_ListBoxDirEx* m_editor = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
 class C_ListBoxDirEx {
  public:
+  static constexpr int kEditId = 1;
+  static constexpr int kBrowseId = 2;
+  static constexpr int kBrowseWidth = 20;
   static constexpr int kToolHeight = 22;
 
   // Takes over the list box and makes the tool window (id toolId) as a child of the owner.
@@ -31,11 +52,24 @@ class C_ListBoxDirEx {
   const std::string& GetEditText() const { return m_editText; }
   int Browse();
 
+  // In-place editing of a row (the last, empty row adds an entry): the edit window with its
+  // browse button over the row. EndEdit keeps (1) or drops (0) the typed text.
+  int BeginEdit(int row);
+  void EndEdit(int keep);
+  void OnBrowseButton();
+  int GetEditRow() const { return m_editRow; }
+  CEdit* GetEditWindow() { return m_edit.m_hWnd && m_edit.IsWindowVisible() ? &m_edit : nullptr; }
+  CButton* GetBrowseButton() { return m_browse.m_hWnd ? &m_browse : nullptr; }
+
  private:
   void Changed();
   CWnd* m_owner = nullptr;
   CWnd m_tool;
-  CListBox m_list;
+  C_DirListBox m_list;
+  C_DirEdit m_edit;
+  CButton m_browse;
+  int m_editRow = -1;
+  bool m_ending = false;
   DWORD m_options = 0;
   std::string m_editText;
   COLORREF m_background = 0, m_text = 0;

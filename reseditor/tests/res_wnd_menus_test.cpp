@@ -331,3 +331,48 @@ TEST_F(ListMenus, EveryCellOfTheSoundListHasItsTextAsTip) {
   EXPECT_EQ(sounds.GetCurrentTool(), -1);
   EXPECT_EQ(tip->GetToolCount(), 0);
 }
+
+TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
+  ::SetWindowPos(f.parent, nullptr, 0, 0, 360, 420, SWP_NOZORDER);
+  ::SetWindowPos(f.wnd()->m_hWnd, nullptr, 0, 0, 360, 420, SWP_NOZORDER);
+  Tab(IDC_TAB_DIRECTORY);
+  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  CListBox* box = ed.GetListBox();
+  ASSERT_EQ(box->GetCount(), 1);  // only the empty row for new entries
+  auto rowCentre = [&](int row) {
+    CRect r;
+    box->GetItemRect(row, &r);
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  };
+  ui::test::double_click_at(box->m_hWnd, rowCentre(0));
+  ASSERT_NE(ed.GetEditWindow(), nullptr);
+  ui::test::type(ed.GetEditWindow()->m_hWnd, "C:\\Sounds");
+  ui::test::key(VK_RETURN);
+  msg::pump_messages();
+  ASSERT_EQ(f.manager()->GetDirectoryCount(), 1);
+  EXPECT_STREQ(f.manager()->GetDirectory(0), "C:\\Sounds\\");
+  EXPECT_EQ(ed.GetEditWindow(), nullptr);
+  // The browse button fills the edit with the chosen folder; Enter keeps it.
+  ui::test::double_click_at(box->m_hWnd, rowCentre(0));
+  ASSERT_NE(ed.GetEditWindow(), nullptr);
+  ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_directory_edit.png");
+  uihost::answer_folder_dialog(f.dir.path());
+  ui::test::click(ed.GetBrowseButton()->m_hWnd);
+  ASSERT_NE(ed.GetEditWindow(), nullptr);  // still editing
+  EXPECT_EQ(::GetFocus(), ed.GetEditWindow()->m_hWnd);
+  ui::test::key(VK_RETURN);
+  msg::pump_messages();
+  EXPECT_EQ(std::string(f.manager()->GetDirectory(0)), f.dir.path() + "\\");
+  // Esc drops what was typed; Delete removes the entry.
+  ui::test::double_click_at(box->m_hWnd, rowCentre(0));
+  ui::test::retype(ed.GetEditWindow()->m_hWnd, "D:\\elsewhere");
+  ui::test::key(VK_ESCAPE);
+  msg::pump_messages();
+  EXPECT_EQ(std::string(f.manager()->GetDirectory(0)), f.dir.path() + "\\");
+  box->SetCurSel(0);
+  box->SetFocus();
+  ui::test::key(VK_DELETE);
+  msg::pump_messages();
+  EXPECT_EQ(f.manager()->GetDirectoryCount(), 0);
+  EXPECT_TRUE(uihost::errors().empty());
+}
