@@ -1,14 +1,19 @@
 // SvIDE: the shell stand-in as a program a user or a script drives. It loads the plug-ins by name
 // from its own folder (SvIDEWrap, Build720, SvIDEOptionDlg, SVKResEditor), hands them the host
 // objects of svide_host and writes what they report: results on stdout, messages on stderr.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cu_ini_file.h"
+#include "project/kestrul_extend_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
+#include "wizard/service/tessform_wizard.h"
 #include "base/messages.h"
 #include "builder/build_interface.h"
 #include "builder/build_program_report.h"
@@ -51,6 +56,10 @@ constexpr const char kUsage[] =
     "  pages <project> [--page NAME] [--png FILE]\n"
     "                                 show the project's option page tree with one page (default\n"
     "                                 \"ToolChain\"; headless: captured to FILE)\n"
+    "  wizard <project> [--page NAME] [--png FILE]\n"
+    "                                 make the format wizard's pages (TFWizard720) on the project,\n"
+    "                                 capture the page NAME (default \"IO Settings\") to FILE, then\n"
+    "                                 check and apply them; prints the pages and the results\n"
     "  --help                         this text\n"
     "\n"
     "Exit status: 0 on success, 1 when the command failed (a build with errors), 2 on bad usage.\n";
@@ -601,6 +610,100 @@ int CommandPages(std::vector<std::string> args) {
   return 0;
 }
 
+// Lets the pages' timers run for a while of real time, as they do while the shell waits for the user.
+void Settle(int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    msg::pump_messages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  msg::pump_messages();
+}
+
+int CommandWizard(std::vector<std::string> args) {
+  std::string page = "IO Settings";
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--page") {
+      page = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      break;
+    }
+  std::string path, png;
+  if (!ShowArgs(args, "wizard", "_wizard.png", &path, &png)) return 2;
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return 1;
+  BuildSetup setup;
+  if (!Describe(project.get(), path, window.GetSafeHwnd(), setup)) return 1;
+  // The project's information as the shell hands it to the wizard: its script settings and
+  // extended information from the project's option store.
+  C_ModuleStatInfoMgr host;
+  C_KestrulExtendInfoMgr extend;
+  host.SetExtendInfoAgent(&extend);
+  C_CUIniFile store(path.c_str());
+  store.Load();
+  host.KestrulInfo().Load(&store);
+  extend.Load(&store);
+  extend.SetChipName(setup.settings.chip.c_str());
+  Module library("TFWizard720.dll");
+  auto create = library.Find<PFN_CreateWizardServiceInstance>("CreateServiceInstance");
+  I_TessformWizard* wizard = nullptr;
+  if (!create || !create(1, &wizard) || !wizard) {
+    host.TakeExtendInfoAgent();
+    return 1;
+  }
+  wizard->SetFullMode(setup.settings.projectType == 2 ? 1 : 0);
+  wizard->Initialize(window.GetSafeHwnd(), setup.settings.chip.c_str());
+  constexpr int kWidth = 560, kHeight = 400;
+  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  HWND pages[4] = {};
+  char titles[kWizardTitleBufferSize] = {};
+  const int count = wizard->CreatePages(frame, pages, titles, &host, 0);
+  std::printf("Pages: %s\n", titles);
+  Settle(1500);
+  // The shell's tabs show one page at a time.
+  std::vector<std::string> names;
+  for (const char* t = titles; *t;) {
+    const char* comma = std::strchr(t, ',');
+    names.emplace_back(t, comma ? static_cast<size_t>(comma - t) : std::strlen(t));
+    t = comma ? comma + 1 : t + std::strlen(t);
+  }
+  int shown = -1;
+  for (int i = 0; i < count && i < 4; ++i) {
+    const bool show = i < static_cast<int>(names.size()) && names[static_cast<size_t>(i)] == page;
+    if (show) shown = i;
+    if (pages[i]) ::ShowWindow(pages[i], show ? SW_SHOW : SW_HIDE);
+  }
+  msg::pump_messages();
+  std::string error;
+  const bool captured = shown >= 0 && gdi::CaptureWindowToPng(frame, png, &error);
+  char buffer[kWizardMessageBufferSize] = {};
+  char* message = buffer;
+  int code = 0;
+  const int checked = wizard->CheckPages(&code, &message);
+  std::printf("Check: %d, code %d%s%s\n", checked, code, *buffer ? ": " : "", buffer);
+  int step = 64;
+  buffer[0] = '\0';
+  const int applied = checked ? wizard->ApplyPages(&step, &message) : 0;
+  if (checked) std::printf("Apply: %d, step %d%s%s\n", applied, step, *buffer ? ": " : "", buffer);
+  wizard->DestroyPages(0);
+  wizard->Release();
+  DestroyWindow(frame);
+  msg::pump_messages();
+  host.TakeExtendInfoAgent();
+  if (shown < 0) {
+    Message("no page " + page);
+    return 1;
+  }
+  if (!captured) {
+    Message("cannot capture the wizard's pages: " + error);
+    return 1;
+  }
+  std::printf("%s\n", png.c_str());
+  return checked && applied ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -621,6 +724,7 @@ int main(int argc, char** argv) {
   if (command == "options") return CommandOptions(args);
   if (command == "resources") return CommandResources(args);
   if (command == "pages") return CommandPages(args);
+  if (command == "wizard") return CommandWizard(args);
   Message("unknown command " + command);
   std::fputs(kUsage, stderr);
   return 2;

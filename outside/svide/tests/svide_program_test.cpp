@@ -421,6 +421,17 @@ TEST_F(SvIDEProgram, OptionPageTreeIsShownWithOnePage) {
   EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
 }
 
+TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
+  std::string folder = Sample();
+  Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "wizard.png"});
+  ASSERT_EQ(wizard.status, 0) << wizard.err;
+  EXPECT_EQ(wizard.out, "Pages: Audio Synthesizer,IO Settings\nCheck: 1, code 0\nApply: 1, step 64\n" + dir + "wizard.png\n");
+  ExpectGolden(dir + "wizard.png", "wizard_io_settings_sample.png");
+  Outcome none = SvIDE({"wizard", folder + "Sample.sprj", "--page", "Nothing", "--png", dir + "none.png"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
+}
+
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";

@@ -9,6 +9,7 @@
 
 #include "base/chip_info_loader.h"
 #include "base/cu_element_list.h"
+#include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
@@ -133,6 +134,8 @@ class IoSettingPage : public ::testing::Test {
     return out;
   }
 
+  // The page's timer runs on the test's clock.
+  msg::clock::ScopedVirtualClock m_clock;
   uihost::ScopedScript m_script;
   pagetest::ScopedRegistry m_registry;
   C_ChipInfoLoader m_loader;
