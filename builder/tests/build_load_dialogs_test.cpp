@@ -142,6 +142,21 @@ TEST_F(LoadDialogs, SameVersionOrMaskOptionsSetShowNothing) {
   EXPECT_TRUE(uihost::errors().empty()) << uihost::errors()[0];
 }
 
+TEST_F(LoadDialogs, Q720AndK720CChipsAreNeitherCheckedNorAsked) {
+  settings.maskOptionSet = 0;
+  for (const char* chip : {"Q720H001", "K720C010"}) {
+    settings.chip = chip;
+    Start();
+    uihost::ScopedScript script;
+    EXPECT_EQ(Load("[Project]\nOVXVersion=1.2.3\n"), 1) << chip;
+    EXPECT_TRUE(Dialogs().empty()) << chip;
+    build->Release();
+    build = nullptr;
+    FreeLibrary(module);
+    module = nullptr;
+  }
+}
+
 TEST_F(LoadDialogs, LibraryProjectNeedsNoMaskOptions) {
   settings.maskOptionSet = 0;
   settings.targetKind = 3;
