@@ -835,8 +835,17 @@ void C_TFWIOSetting720::LoadFromProject() {
   I_KestrulInfoMgr2* host = m_pHostInfo;
   SetExtendFromItem(m_pHost);
   if (m_pHostInfo && m_pSharedInfo) m_pSharedInfo->SetUnsavedValue(m_pHostInfo->GetUnsavedValue());
+  // MIDI counts only on a chip that supports it; elsewhere both configurations say "no MIDI" (1).
   I_ItemProperty* item = GetChipItemProperty(GetChipName());
-  m_midi = item && item->GetBool("IsSupportMIDI") ? 1 : 0;
+  const bool midiChip = item && item->GetBool("IsSupportMIDI");
+  auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig);
+  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
+  if (hostLib && sharedLib) sharedLib->SetMultiMidiNums(hostLib->GetMultiMidiNums());
+  m_midi = midiChip && sharedLib && sharedLib->GetMultiMidiNums() != 1 ? 1 : 0;
+  if (!midiChip) {
+    if (hostLib) hostLib->SetMultiMidiNums(1);
+    if (sharedLib) sharedLib->SetMultiMidiNums(1);
+  }
   static const std::map<std::string, int> none;
   const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
   auto pin = [&map](int port, int bit) {
@@ -908,6 +917,19 @@ void C_TFWIOSetting720::LoadFromProject() {
   }
   m_dirty = 1;
   CopyKeypadHeaders();
+  if (Exists(m_modeDebounceCombo) && m_modeDebounceCombo.GetCount() > 0) {
+    int value = 0;
+    const char* wanted = host->GetModePinDebounceTime(&value);
+    m_modeDebounceCombo.SetCurSel(-1);
+    for (int i = 0; wanted && i < m_modeDebounceCombo.GetCount(); ++i) {
+      CString text;
+      m_modeDebounceCombo.GetLBText(i, text);
+      if (strcasecmp(text.GetString(), wanted) == 0) {
+        m_modeDebounceCombo.SetCurSel(i);
+        break;
+      }
+    }
+  }
   FillKeyDebounce(m_pHost, nullptr);
   FillTriggerDebounce(m_pHost, nullptr);
   if (Exists(m_debounceList)) m_debounceList.SizeAllColumnsToFit(FALSE, 0);

@@ -337,4 +337,82 @@ TEST_F(IoSettingPage, TheRamChangeCallsTheHostOnce) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(IoSettingPage, StorePageSettingsWritesTheCountsAndDefaultDebounceTimes) {
+  Open();
+  C_ModuleStatInfoMgr target;
+  std::string message = "untouched";
+  ASSERT_EQ(m_page->StorePageSettings(&target, message), 1) << message;
+  C_KestrulInfoMgr& k = target.KestrulInfo();
+  EXPECT_EQ(k.GetKeyMatrixInputPinNum(), 2);
+  EXPECT_EQ(k.GetKeyMatrixOutputPinNum(), 2);
+  EXPECT_EQ(k.GetDirectTriggerNum(), 1);
+  EXPECT_EQ(k.GetOutputPinNum(), 1);
+  EXPECT_EQ(k.GetADCPinNum(), 0);
+  int value = -1;
+  ASSERT_NE(k.GetKeyMatrixDebounceTime(0, &value), nullptr);
+  EXPECT_STREQ(k.GetKeyMatrixDebounceTime(0, &value), "40ms");
+  EXPECT_EQ(k.GetKeyMatrixDebounceTime(1, &value), nullptr);
+  ASSERT_NE(k.GetDirectTriggerDebounceTime(0, &value), nullptr);
+  EXPECT_STREQ(k.GetDirectTriggerDebounceTime(0, &value), "40ms");
+  // The host hears nothing of it.
+  EXPECT_EQ(m_host.KestrulInfo().GetKeyMatrixDebounceTime(0, &value), nullptr);
+}
+
+TEST_F(IoSettingPage, ASpinStepChoosesTheCountAndMarksTheListsForRebuild) {
+  Open();
+  CWnd* spin = m_page->GetDlgItem(IDC_IOSET_SPIN_TRIGGER);
+  ASSERT_NE(spin, nullptr);
+  NMUPDOWN change{};
+  change.hdr = {spin->m_hWnd, static_cast<UINT_PTR>(IDC_IOSET_SPIN_TRIGGER), static_cast<UINT>(UDN_DELTAPOS)};
+  change.iPos = 1;
+  change.iDelta = 1;
+  m_page->SendMessage(WM_NOTIFY, IDC_IOSET_SPIN_TRIGGER, reinterpret_cast<LPARAM>(&change));
+  EXPECT_TRUE(m_page->IsDirty());
+  CComboBox* triggers = static_cast<CComboBox*>(m_page->GetDlgItem(IDC_PINPAGE_TRIGGER));
+  CString chosen;
+  triggers->GetLBText(triggers->GetCurSel(), chosen);
+  EXPECT_EQ(std::string(chosen.GetString()), "2");
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_EDIT_TRIGGER), "2");
+  Tick();
+  EXPECT_EQ(m_page->TriggerList().GetItemCount(), 2);
+}
+
+TEST_F(IoSettingPage, TurningTheIrOutputOnReservesItsPinsAndHoldsTheClock) {
+  Open();
+  m_shared.KestrulInfo().SetUnsavedValue(0);
+  m_shared.KestrulInfo().SetSystemClockFrequency(6144000);
+  m_sharedExt.GetOptionBytes()[0] = 0x00;
+  m_page->OnMaskOption();
+  EXPECT_EQ(m_shared.KestrulInfo().GetUnsavedValue(), 1);
+  EXPECT_EQ(m_shared.KestrulInfo().GetSystemClockFrequency(), 4096000);
+  EXPECT_TRUE(m_page->NeedsRefresh());
+  // Nothing changes a second time.
+  m_shared.KestrulInfo().SetSystemClockFrequency(6144000);
+  m_page->OnMaskOption();
+  EXPECT_EQ(m_shared.KestrulInfo().GetSystemClockFrequency(), 6144000);
+}
+
+TEST_F(IoSettingPage, TheIrCheckBoxAnswersWhetherItWasEnabled) {
+  Open();
+  EXPECT_EQ(m_page->EnableIrCheck(0, 1), 1);
+  EXPECT_EQ(::IsDlgButtonChecked(m_page->m_hWnd, IDC_IOSET_CHECK_IR), BST_CHECKED);
+  EXPECT_EQ(m_page->EnableIrCheck(1, 0), 0);
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(m_page->m_hWnd, IDC_IOSET_CHECK_IR)));
+  // The mode-key and volume-meter controls stay hidden.
+  for (int id : {IDC_IOSET_MODE_KEYS, IDC_IOSET_METERS, IDC_IOSET_MODE_LABEL, IDC_IOSET_METER_LABEL, IDC_IOSET_KEYPAD_ACTION})
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(m_page->m_hWnd, id))) << id;
+  EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(m_page->m_hWnd, IDC_IOSET_KEYPAD_ACTION)));
+}
+
+TEST_F(IoSettingPage, ThePinDialogsOkGivesTheSharedCopyTheWizardsPins) {
+  Open();
+  C_CUElementList<unsigned long> tp, tb;
+  SetList(tp, {2});
+  SetList(tb, {2});
+  m_wizard.KestrulInfo().SetUserDefinedDirectTriggerInfo(&tp, &tb);
+  uihost::answer_dialog(IDOK);
+  EXPECT_EQ(m_page->ShowPinMappingDialog(), IDOK);
+  EXPECT_EQ(Snapshot(m_shared.KestrulInfo()).triggerBits, Snapshot(m_wizard.KestrulInfo()).triggerBits);
+}
+
 }  // namespace
