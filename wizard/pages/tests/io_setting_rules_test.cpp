@@ -259,6 +259,15 @@ TEST_F(AliasLists, AMissingFileLeavesTheMapEmpty) {
   EXPECT_EQ(std::string(keys.GetItemText(2, 1)), "KEY4");
 }
 
+TEST_F(AliasLists, AGarbledFileGivesTheEntriesUpToTheFirstGap) {
+  std::ofstream(folder / "UserSettings.cfg") << "[PinAlias]\nItem0D=5\nItem0S=Go\nItem1D=x7\nItem1S=\nItem3D=6\n"
+                                                "[Other]\nItem2D=1\n";
+  iopage::C_PinAliases aliases;
+  EXPECT_TRUE(aliases.Load(folder.string()));
+  EXPECT_EQ(aliases.Find(5), "Go");
+  EXPECT_EQ(aliases.Map().count(6), 0u);
+}
+
 void SetList(C_CUElementList<unsigned long>& l, std::initializer_list<unsigned long> v) {
   for (unsigned long x : v) l.Add(x);
 }
