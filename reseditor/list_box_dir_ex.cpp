@@ -16,8 +16,12 @@ BOOL C_ListBoxDirEx::Initialize(CWnd* owner, UINT listBoxId, DWORD options, UINT
   CRect r;
   m_list.GetWindowRect(&r);
   owner->ScreenToClient(&r);
-  return m_tool.Create(WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(r.left, r.top, r.right, r.top + kToolHeight),
-                       owner, toolId);
+  m_tool.m_editor = this;
+  if (!m_tool.Create(WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_LEFT, CRect(r.left, r.top, r.right, r.top + kToolHeight),
+                     owner, toolId))
+    return FALSE;
+  m_tool.CreateButtons();
+  return TRUE;
 }
 
 void C_ListBoxDirEx::SetCaption(const char* text) {
@@ -198,4 +202,49 @@ LRESULT C_DirEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
   }
   return CEdit::WindowProc(message, wParam, lParam);
+}
+
+void C_ListBoxDirEx::OnToolButton(int id) {
+  if (!m_list.m_hWnd) return;
+  int row = m_list.GetCurSel();
+  switch (id) {
+    case kNewButton: BeginEdit(m_list.GetCount() - 1); break;
+    case kDeleteButton:
+      if (row >= 0) DeleteEntry(row);
+      break;
+    case kUpButton:
+    case kDownButton:
+      if (row >= 0 && MoveEntry(row, id == kUpButton ? 1 : 0)) m_list.SetCurSel(id == kUpButton ? row - 1 : row + 1);
+      break;
+    default: break;
+  }
+}
+
+void C_DirToolWnd::CreateButtons() {
+  static const char* const texts[] = {"New", "Delete", "Up", "Down"};
+  for (int i = 0; i < 4; ++i) {
+    m_buttons[i].Create(texts[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(0, 0, 10, 10), this,
+                        static_cast<UINT>(C_ListBoxDirEx::kNewButton + i));
+    if (CWnd* parent = GetParent()) m_buttons[i].SetFont(parent->GetFont());
+  }
+  CRect r;
+  GetClientRect(&r);
+  OnSize(0, r.Width(), r.Height());
+}
+
+void C_DirToolWnd::OnSize(UINT type, int cx, int cy) {
+  CWnd::OnSize(type, cx, cy);
+  constexpr int kWidth = 52, kGap = 2;
+  int x = cx - 4 * (kWidth + kGap);
+  for (int i = 0; i < 4; ++i)
+    if (m_buttons[i].m_hWnd) m_buttons[i].MoveWindow(x + i * (kWidth + kGap), 1, kWidth, cy - 2);
+}
+
+BOOL C_DirToolWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  int id = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED && id >= C_ListBoxDirEx::kNewButton && id <= C_ListBoxDirEx::kDownButton && m_editor) {
+    m_editor->OnToolButton(id);
+    return TRUE;
+  }
+  return CWnd::OnCommand(wParam, lParam);
 }

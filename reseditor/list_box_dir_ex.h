@@ -25,11 +25,23 @@ class C_DirEdit : public CEdit {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
+// The tool window over the list: the caption and the New, Delete, Up and Down buttons.
+class C_DirToolWnd : public CWnd {
+ public:
+  C_ListBoxDirEx* m_editor = nullptr;
+  CButton m_buttons[4];
+  void CreateButtons();
+  void OnSize(UINT type, int cx, int cy) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
 class C_ListBoxDirEx {
  public:
   static constexpr int kEditId = 1;
   static constexpr int kBrowseId = 2;
   static constexpr int kBrowseWidth = 20;
+  // Ids of the tool window's buttons.
+  enum : int { kNewButton = 1, kDeleteButton, kUpButton, kDownButton };
   static constexpr int kToolHeight = 22;
 
   // Takes over the list box and makes the tool window (id toolId) as a child of the owner.
@@ -57,6 +69,8 @@ class C_ListBoxDirEx {
   int BeginEdit(int row);
   void EndEdit(int keep);
   void OnBrowseButton();
+  // The tool window's buttons: New edits the empty row, the others act on the selected entry.
+  void OnToolButton(int id);
   int GetEditRow() const { return m_editRow; }
   CEdit* GetEditWindow() { return m_edit.m_hWnd && m_edit.IsWindowVisible() ? &m_edit : nullptr; }
   CButton* GetBrowseButton() { return m_browse.m_hWnd ? &m_browse : nullptr; }
@@ -64,7 +78,7 @@ class C_ListBoxDirEx {
  private:
   void Changed();
   CWnd* m_owner = nullptr;
-  CWnd m_tool;
+  C_DirToolWnd m_tool;
   C_DirListBox m_list;
   C_DirEdit m_edit;
   CButton m_browse;

@@ -374,5 +374,25 @@ TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
   ui::test::key(VK_DELETE);
   msg::pump_messages();
   EXPECT_EQ(f.manager()->GetDirectoryCount(), 0);
+  // The tool window's buttons: New edits the empty row, Up, Down and Delete the selected entry.
+  HWND tool = ed.GetToolWindow()->m_hWnd;
+  for (const char* folder : {"A:\\one", "B:\\two"}) {
+    ui::test::press(tool, C_ListBoxDirEx::kNewButton);
+    ASSERT_NE(ed.GetEditWindow(), nullptr);
+    ui::test::type(ed.GetEditWindow()->m_hWnd, folder);
+    ui::test::key(VK_RETURN);
+  }
+  msg::pump_messages();
+  ASSERT_EQ(f.manager()->GetDirectoryCount(), 2);
+  box->SetCurSel(1);
+  ui::test::press(tool, C_ListBoxDirEx::kUpButton);
+  msg::pump_messages();
+  EXPECT_STREQ(f.manager()->GetDirectory(0), "B:\\two\\");
+  EXPECT_EQ(box->GetCurSel(), 0);
+  ui::test::press(tool, C_ListBoxDirEx::kDownButton);
+  ui::test::press(tool, C_ListBoxDirEx::kDeleteButton);
+  msg::pump_messages();
+  ASSERT_EQ(f.manager()->GetDirectoryCount(), 1);
+  EXPECT_STREQ(f.manager()->GetDirectory(0), "A:\\one\\");
   EXPECT_TRUE(uihost::errors().empty());
 }
