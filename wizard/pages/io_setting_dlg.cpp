@@ -1720,6 +1720,13 @@ void C_TFWIOSetting720::RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStat
 void C_TFWIOSetting720::OnMaskOption() {
   auto* item = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
   if (!item || !m_pSharedInfo) return;
+  // The chip's mask-option editor edits the shared project item's option bytes.
+  if (HMODULE module = LoadLibraryWithMessage(ModuleFolderFile("MaskOptionK720.dll").c_str(), "Mask Option", m_hWnd, 1)) {
+    typedef int (*PFN_SetOption)(HWND, const char*, unsigned char*);
+    if (auto set = reinterpret_cast<PFN_SetOption>(GetProcAddressWithMessage(module, "SetOption", "Mask Option", m_hWnd, 0)))
+      set(m_hWnd, GetChipName(), item->GetOptionBytes());
+    ::FreeLibrary(module);
+  }
   const int ir = (item->GetOptionBytes()[0] & 0x10) ? 0 : 1;
   const bool changed = ir != m_pSharedInfo->GetUnsavedValue();
   m_pSharedInfo->SetUnsavedValue(ir);
