@@ -1035,12 +1035,29 @@ void WriteAssignment(I_KestrulInfoMgr2* info, const userpins::Assignment& a, boo
 
 }  // namespace
 
+namespace {
+
+bool IsWhole(const userpins::Assignment& a) {
+  return a.keys.size() == static_cast<size_t>(a.inputs * a.outputs) && a.adcs.size() == static_cast<size_t>(a.adcCount) &&
+         a.modes.size() == static_cast<size_t>(a.modeCount) && a.triggers.size() == static_cast<size_t>(a.triggerCount) &&
+         a.outputPins.size() >= static_cast<size_t>(a.outputCount);
+}
+
+}  // namespace
+
+bool C_TFWPinSelPropertyPageBase::HasWholeAssignment() {
+  return m_pOwnInfo6 && IsWhole(ReadAssignment(m_pOwnInfo6, userpins::IsK720Family(m_chipName.GetString())));
+}
+
 int C_TFWPinSelPropertyPageBase::CheckUserDefinedPins() {
   if (!m_pOwnInfo6) return 1;
-  m_pOwnInfo6->SetUserDefinedPinInfo(1);
   const bool k720 = userpins::IsK720Family(m_chipName.GetString());
-  const userpins::Assignment earlier = ReadAssignment(m_pHostInfo6, k720);
   const userpins::Assignment fresh = ReadAssignment(m_pOwnInfo6, k720);
+  // Without a whole assignment there is nothing to keep earlier pins in; writing would leave the
+  // lists short of their counts and mark them as the user's.
+  if (!IsWhole(fresh)) return 1;
+  m_pOwnInfo6->SetUserDefinedPinInfo(1);
+  const userpins::Assignment earlier = ReadAssignment(m_pHostInfo6, k720);
   auto keep = [this](unsigned long port, unsigned long bit, int usage) {
     C_CUString name;
     if (!GetPortPinName(static_cast<int>(port), static_cast<int>(bit), name)) return false;

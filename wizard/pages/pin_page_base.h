@@ -79,6 +79,9 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   void StoreTriggerDebounce(I_ModuleStatInfoMgr* mgr);
   // Keeps the host's earlier user pins over the fresh allocation where still possible; 1.
   int CheckUserDefinedPins();
+  // Whether the working copy holds a pin for every counted key, ADC pin, mode pin, trigger and
+  // output pin.
+  bool HasWholeAssignment();
 
   C_ModuleStatInfoMgr* GetModuleStatInfo() { return &m_info; }
   C_TFPinSelectionChecker* GetPinSelectionChecker() { return &m_checker; }

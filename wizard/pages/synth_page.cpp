@@ -21,6 +21,7 @@
 #include "project/lumetra_pin_map_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 #include "wizard/pages/cap_sensor_dlg.h"
+#include "wizard/pages/io_setting_dlg.h"
 #include "wizard/pages/pin_mapping_dlg.h"
 #include "wizard/pages/pin_page_helpers.h"
 #include "wizard/pages/project_info_copy.h"
@@ -296,6 +297,16 @@ int C_TFWPinSelPropertyPage720::Initialize(const char* chipName, std::map<std::s
   // The own copy answers 256 and 257 through the page from the first load on.
   m_info.SetExtendInfoAgent(&m_extension);
   return result;
+}
+
+void C_TFWPinSelPropertyPage720::SetIOSettingPage(C_TFWIOSetting720* page) {
+  m_io = IoSettingPageCalls{};
+  if (!page) return;
+  m_io.clearConflictFlag = [page] { page->ClearConflictFlag(); };
+  m_io.storePageSettings = [page](I_ModuleStatInfoMgr* mgr, std::string& message) {
+    return page->StorePageSettings(mgr, message);
+  };
+  m_io.enableIrCheck = [page](int enable, int check) { return page->EnableIrCheck(enable, check); };
 }
 
 void C_TFWPinSelPropertyPage720::SetControlHint(const char* control, const char* hint) {
@@ -1603,7 +1614,7 @@ void C_TFWPinSelPropertyPage720::OnSpeechVolumeBoost() {
 }
 
 void C_TFWPinSelPropertyPage720::OnHelpButton() {
-  if (m_pNotify) m_pNotify(m_hWnd, 4);
+  if (m_pNotify) m_pNotify(0, 4);
 }
 
 void C_TFWPinSelPropertyPage720::OnEnvelopeListDblClk() {

@@ -62,6 +62,8 @@ enum : int {
 };
 
 // What the page asks of the "IO Settings" page; set by whoever creates both pages.
+class C_TFWIOSetting720;
+
 struct IoSettingPageCalls {
   std::function<void()> clearConflictFlag;
   std::function<int(I_ModuleStatInfoMgr*, std::string&)> storePageSettings;  // 0 with the page's message
@@ -96,13 +98,16 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   virtual void SetFullMode(BYTE flag) { m_fullMode = flag; }
   virtual BYTE IsFullMode() { return m_fullMode; }
   void SetIOSettingCalls(IoSettingPageCalls calls) { m_io = std::move(calls); }
+  // The "IO Settings" page whose settings are stored with this page's.
+  void SetIOSettingPage(C_TFWIOSetting720* page);
   void SetControlHint(const char* control, const char* hint);
+  const std::map<std::string, std::string>& Hints() const { return m_hints; }
   int SetModifiedCallback(void (*callback)(int)) {
     m_pModified = callback;
     return 1;
   }
-  // The wizard's notify function, reached by the help button with kind 4.
-  int (*m_pNotify)(HWND, int) = nullptr;
+  // The wizard's notify function (ignored, kind), reached by the help button with kind 4.
+  int (*m_pNotify)(int, unsigned) = nullptr;
   int GetMidiSupport() const { return m_midi; }
   void SetMidiSupport(int flag) {
     m_previousMidi = m_midi;
