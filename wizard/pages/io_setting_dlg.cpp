@@ -198,6 +198,14 @@ bool DebounceValue(const std::map<int, std::string>& names, const std::string& t
   return false;
 }
 
+// The shared copy may be the wizard's own information: a copy onto itself would empty the lists
+// it refills from itself.
+void CopyScript(const char* chip, I_KestrulInfoMgr2* from, I_KestrulInfoMgr2* from6, I_KestrulInfoMgr2* to,
+                I_KestrulInfoMgr2* to6, int userPins) {
+  if (!from || !to || from == to) return;
+  CopyScriptProjectInfo(chip, from, from6, to, to6, userPins);
+}
+
 }  // namespace
 
 // ---- the grid ------------------------------------------------------------------------------------------
@@ -1407,9 +1415,9 @@ int C_TFWIOSetting720::CheckKeypad() {
     if (!BuildPinAssignments(m_pShared, 1)) BuildPinAssignments(m_pShared, 0);
     m_pSharedInfo->SetUserDefinedPinInfo(1);
     CheckUserDefinedPins();
-    CopyScriptProjectInfo(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
+    CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
   } else {
-    CopyScriptProjectInfo(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 0);
+    CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 0);
   }
   return 1;
 }
@@ -1466,11 +1474,11 @@ int C_TFWIOSetting720::ApplyPage() {
   } else {
     CheckUserDefinedPins();
     if (m_pSharedInfo && m_pWizardInfo)
-      CopyScriptProjectInfo(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
+      CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
   }
   // Every check has passed: only now does the host hear of the page.
   writeItem();
-  if (source && m_pHostInfo) CopyScriptProjectInfo(GetChipName(), source, source, m_pHostInfo, m_pHostInfo6, 1);
+  if (source && m_pHostInfo) CopyScript(GetChipName(), source, source, m_pHostInfo, m_pHostInfo6, 1);
   if (wizardMap && hostMap) CopyLumetraPinMap(wizardMap, hostMap);
   return 1;
 }
@@ -1484,7 +1492,7 @@ int C_TFWIOSetting720::CheckPage() {
     if (ShowPinMappingDialog() != IDOK) return 0;
     if (!ApplyPage()) return 0;
     if (m_pWizardInfo && m_pHostInfo)
-      CopyScriptProjectInfo(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pHostInfo, m_pHostInfo6, 1);
+      CopyScript(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pHostInfo, m_pHostInfo6, 1);
     RunLumetraUtil(m_pWizard, m_pHost, 0);
     return 1;
   }
@@ -1679,7 +1687,7 @@ INT_PTR C_TFWIOSetting720::ShowPinMappingDialog() {
   const INT_PTR result = dialog.DoModal();
   if (result == IDOK) {
     if (m_pWizardInfo && m_pSharedInfo)
-      CopyScriptProjectInfo(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pSharedInfo, m_pSharedInfo, 1);
+      CopyScript(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pSharedInfo, m_pSharedInfo, 1);
     RunLumetraUtil(m_pWizard, m_pShared, 0);
     m_initialised = 1;
     LoadFromWizardInfo();
