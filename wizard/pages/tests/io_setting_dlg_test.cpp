@@ -3,6 +3,8 @@
 // what its check and apply write where.
 #include "wizard/pages/io_setting_dlg.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
+#include "wizard/pages/synth_page.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {
@@ -413,6 +416,36 @@ TEST_F(IoSettingPage, ThePinDialogsOkGivesTheSharedCopyTheWizardsPins) {
   uihost::answer_dialog(IDOK);
   EXPECT_EQ(m_page->ShowPinMappingDialog(), IDOK);
   EXPECT_EQ(Snapshot(m_shared.KestrulInfo()).triggerBits, Snapshot(m_wizard.KestrulInfo()).triggerBits);
+}
+
+TEST_F(IoSettingPage, TheSynthesizerPagesCheckFailsWithKindTwoWhenThisPageRefuses) {
+  auto synth = std::make_unique<C_TFWPinSelPropertyPage720>(m_parent.m_hWnd);
+  synth->Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0);
+  synth->SetFullMode(0);
+  m_page = new C_TFWIOSetting720(&m_parent);
+  m_page->AttachModels(synth->GetModuleStatInfo(), synth->GetPinSelectionChecker(), synth->GetPinMapping());
+  ASSERT_EQ(m_page->Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 1);
+  m_page->SetFullMode(0);
+  synth->SetIOSettingPage(m_page);
+  ASSERT_TRUE(synth->CreatePage());
+  ASSERT_TRUE(m_page->CreatePage(&m_parent));
+  Tick();
+  synth->CheckPage();
+  EXPECT_NE(synth->GetErrorKind(), 2) << synth->GetErrorText();
+  Choose(IDC_PINPAGE_TRIGGER, 2);
+  Tick();
+  Edit(m_page->TriggerList(), 0, 1, "BP0.3");
+  Edit(m_page->TriggerList(), 1, 1, "BP0.3");
+  Tick();
+  const Written before = Snapshot(m_host.KestrulInfo());
+  EXPECT_EQ(synth->CheckPage(), 0);
+  EXPECT_EQ(synth->GetErrorKind(), 2);
+  EXPECT_EQ(synth->GetErrorText(), "BP0.3 has been used. Please select another pin for Direct Trigger. ");
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  m_page->DestroyWindow();
+  delete m_page;
+  m_page = nullptr;
+  synth->SetIOSettingPage(nullptr);
 }
 
 }  // namespace
