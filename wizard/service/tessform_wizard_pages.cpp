@@ -95,7 +95,7 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   const int pageCount = m_fullMode ? 4 : 2;
   if (!pages) {
-    if (m_pSynthPage && (mode == 2 || mode == 3)) return m_pSynthPage->RunMaskOption(mode, parent);
+    if (m_pSynthPage && (mode == 2 || mode == 3)) return m_pSynthPage->EditMaskOptions(mode, parent);
     if (!m_pAppWizard) {
       m_pOwnAppWizard = new C_AppWizard720();
       m_pAppWizard = m_pOwnAppWizard;
@@ -114,11 +114,10 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
   std::vector<std::string> slots(static_cast<size_t>(pageCount));
   int used = 0;
 
-  m_pSynthPage = new C_TFWPinSelPropertyPage720(parentWnd);
-  m_pSynthPage->Setup(m_chipName.GetString(), &m_registerMap, &m_info, m_pChip, host, mode, 0);
+  m_pSynthPage = new C_TFWPinSelPropertyPage720(parent);
+  m_pSynthPage->Initialize(m_chipName.GetString(), &m_registerMap, &m_info, m_pChip, host, mode, 0);
   m_pSynthPage->SetFullMode(m_fullMode);
-  Part<void>(m_pSynthPage->GetProjectInfo(), kPartKestrulInfo);
-  m_pSynthPage->CreatePage(parentWnd);
+  m_pSynthPage->CreatePage();
   m_pSynthPage->m_pNotify = &C_TessformWizard720::NotifyHostWindow;
   pages[0] = m_pSynthPage->m_hWnd;
   slots[0] = "Audio Synthesizer";
@@ -126,12 +125,12 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
 
   if (mode == 0) {
     m_pIOPage = new C_TFWIOSetting720(parentWnd);
-    m_pIOPage->AttachModels(m_pSynthPage->GetProjectInfo(), m_pSynthPage->GetPinSelectionChecker(),
+    m_pIOPage->AttachModels(m_pSynthPage->GetModuleStatInfo(), m_pSynthPage->GetPinSelectionChecker(),
                             m_pSynthPage->GetPinMapping());
     m_pIOPage->Initialize(m_chipName.GetString(), &m_registerMap, &m_info, m_pChip, host, 0, 0);
     m_pIOPage->SetAppWizard(m_pAppWizard);
     m_pIOPage->SetFullMode(m_fullMode);
-    m_pSynthPage->SetIOPage(m_pIOPage);
+    m_pSynthPage->SetIOSettingPage(m_pIOPage);
     m_pIOPage->CreatePage(parentWnd);
     if (m_pIOPage->m_hWnd) {
       m_pIOPage->m_pNotify = &NotifyFromStatePage;
@@ -144,7 +143,7 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
       if (auto* generator = static_cast<C_InputAction720*>(container->FindGenerator(1))) {
         m_pInputPage->SetNotifyCallback(&NotifyFromStatePage);
         m_pInputPage->AttachInputAction(generator);
-        m_pInputPage->SetModuleStatInfo(m_pSynthPage->GetProjectInfo());
+        m_pInputPage->SetModuleStatInfo(m_pSynthPage->GetModuleStatInfo());
         m_pInputPage->SetReservedWordProvider(static_cast<I_SymbolProvider*>(m_pReservedWordSource));
       }
       m_pInputPage->CreateModeless(parentWnd);
@@ -158,7 +157,7 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
       if (auto* generator = static_cast<C_OutputState720*>(container->FindGenerator(2))) {
         m_pOutputPage->SetNotifyCallback(&NotifyFromStatePage);
         m_pOutputPage->AttachOutputState(generator);
-        m_pOutputPage->SetModuleStatInfo(m_pSynthPage->GetProjectInfo());
+        m_pOutputPage->SetModuleStatInfo(m_pSynthPage->GetModuleStatInfo());
         m_pOutputPage->SetReservedWordProvider(static_cast<I_SymbolProvider*>(m_pReservedWordSource));
       }
       m_pOutputPage->CreateModeless(parentWnd);
@@ -182,7 +181,7 @@ int C_TessformWizard720::CreatePages(HWND parent, HWND* pages, char* titles, I_M
   }
 
   if (mode != 0) {
-    m_pSynthPage->Validate();
+    m_pSynthPage->CheckPage();
     delete m_pSynthPage;
     m_pSynthPage = nullptr;
     // The handle written above belongs to a window that is gone.
@@ -219,10 +218,10 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
   }
   std::string text;
   bool produced = false;
-  int last = m_pSynthPage->Validate();
+  int last = m_pSynthPage->CheckPage();
   const bool passed = last != 0;
   if (passed) {
-    m_pSynthPage->StoreToProjectInfo();
+    m_pSynthPage->LoadFromWizardInfo();
     if (stage == 4 && m_pIOPage) m_pIOPage->ResetPinLists();
   } else {
     const int kind = m_pSynthPage->GetErrorKind();
@@ -266,15 +265,16 @@ int C_TessformWizard720::ApplyPages(int* step, char** message) {
     // A failed check without a text still fails.
     answer = 0;
   }
-  if (answer == 1 && stage == 64) m_pSynthPage->CommitSettings();
+  // After the final apply the user hears of board changes the clock settings ask for.
+  if (answer == 1 && stage == 64) m_pSynthPage->ReportHardwareChanges();
   return answer;
 }
 
 int C_TessformWizard720::CheckPages(int* code, char** message) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   if (!m_pSynthPage) return 0;
-  if (m_pSynthPage->Validate()) {
-    m_pSynthPage->StoreToProjectInfo();
+  if (m_pSynthPage->CheckPage()) {
+    m_pSynthPage->LoadFromWizardInfo();
     // A failing "Input Action" check fails the pages as well, with code 16 and no text.
     if (m_pInputPage && m_pInputPage->CheckSettings() != 1) {
       if (code) *code = 16;

@@ -15,6 +15,7 @@
 #include "wizard/model/pin_mapping.h"
 #include "wizard/model/pin_selection_checker.h"
 #include "wizard/pages/io_setting_dlg.h"
+#include "wizard/pages/synth_page.h"
 
 class I_AppWizard;
 
@@ -57,38 +58,4 @@ class C_TFWPageContainer : public CDialog {
   std::string m_info;
 };
 
-class C_TFWPinSelPropertyPage720 : public C_TFWPageContainer {
- public:
-  explicit C_TFWPinSelPropertyPage720(CWnd* parent);
-  ~C_TFWPinSelPropertyPage720() override;
-  void Setup(const char* chipName, std::map<std::string, int>* registerMap, C_ModuleStatInfoMgr* info,
-             I_ChipObject* chip, I_ModuleStatInfoMgr* host, int mode, int unused);
-  void SetFullMode(BYTE full) { m_fullMode = full; }
-  C_ModuleStatInfoMgr* GetProjectInfo() { return m_pInfo; }
-  C_TFPinSelectionChecker* GetPinSelectionChecker() { return &m_checker; }
-  C_TFPinMapping* GetPinMapping() { return &m_pins; }
-  void SetIOPage(C_TFWIOSetting720* page) { m_pIOPage = page; }
-  // 1 when valid; else 0 with the error kind (1 this page, 2 the further pin-use check) and text.
-  int Validate();
-  int GetErrorKind() const { return m_errorKind; }
-  const std::string& GetErrorText() const { return m_errorText; }
-  void StoreToProjectInfo() { ++m_stores; }
-  void CommitSettings() { ++m_commits; }
-  int RunMaskOption(int mode, HWND parent);
-  int Stores() const { return m_stores; }
-  int Commits() const { return m_commits; }
-  int MaskOptionRuns() const { return m_maskOptionRuns; }
-
- private:
-  std::string m_chipName;
-  C_ModuleStatInfoMgr* m_pInfo = nullptr;
-  I_ModuleStatInfoMgr* m_pHost = nullptr;
-  C_TFPinSelectionChecker m_checker;
-  C_TFPinMapping m_pins;
-  C_TFWIOSetting720* m_pIOPage = nullptr;
-  BYTE m_fullMode = 1;
-  int m_errorKind = 0;
-  std::string m_errorText;
-  int m_stores = 0, m_commits = 0, m_maskOptionRuns = 0;
-};
 
