@@ -449,13 +449,14 @@ void C_TFWIOSetting720::SetUpControls() {
       const char* text = nullptr;
       const int value = m_pChipPorts->GetKeyDebounce(i, &text);
       keyChoices.push_back(text ? text : "");
-      m_keypadDebounceNames[value] = text ? text : "";
+      // A value two choices share names the first of them.
+      m_keypadDebounceNames.emplace(value, text ? text : "");
     }
     for (int i = 0; i < m_pChipPorts->GetDebounceCount(); ++i) {
       const char* text = nullptr;
       const int value = m_pChipPorts->GetDebounce(i, &text);
       triggerChoices.push_back(text ? text : "");
-      m_triggerDebounceNames[value] = text ? text : "";
+      m_triggerDebounceNames.emplace(value, text ? text : "");
     }
   }
   m_keyDebounceChoices = keyChoices;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 
+#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_element_list.h"
 #include "platform/msg/clock.h"
@@ -446,6 +447,45 @@ TEST_F(IoSettingPage, TheSynthesizerPagesCheckFailsWithKindTwoWhenThisPageRefuse
   delete m_page;
   m_page = nullptr;
   synth->SetIOSettingPage(nullptr);
+}
+
+TEST_F(IoSettingPage, ResetInTheDefaultDebounceListRestoresTheProjectsTime) {
+  // The chip's own value of its second key debounce choice, and the first choice of that value.
+  I_ChipPortInfo* ports = C_ChipInfoLoader::GetChipInterface3(m_chip);
+  ASSERT_NE(ports, nullptr);
+  const char* name = nullptr;
+  const int value = ports->GetKeyDebounce(1, &name);
+  ASSERT_STREQ(name, "16ms");
+  std::string named;
+  for (int i = 0; i < ports->GetKeyDebounceCount() && named.empty(); ++i)
+    if (ports->GetKeyDebounce(i, &name) == value) named = name;
+  C_CUStringList texts;
+  C_CUElementList<unsigned long> values;
+  texts.Add("16ms");
+  values.Add(static_cast<unsigned long>(value));
+  m_host.KestrulInfo().SetKeyMatrixDebounceTimes(&texts, &values);
+  Open();
+  CSvListCtrl& list = m_page->DebounceList();
+  EXPECT_EQ(Cell(list, 0, 1), "16ms");
+  EXPECT_EQ(Cell(list, 1, 1), "40ms");
+  Edit(list, 0, 1, "Reset");
+  EXPECT_EQ(Cell(list, 0, 1), named);
+  Edit(list, 1, 1, "Reset");
+  EXPECT_EQ(Cell(list, 1, 1), "40ms");
+}
+
+TEST_F(IoSettingPage, TheHelpButtonCallsTheWizardWithKindEight) {
+  static std::vector<int> kinds;
+  kinds.clear();
+  Open();
+  ::SendMessage(m_page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_IOSET_HELP, BN_CLICKED), 0);
+  EXPECT_TRUE(kinds.empty());
+  m_page->m_pNotify = [](HWND, int kind) {
+    kinds.push_back(kind);
+    return 0;
+  };
+  ::SendMessage(m_page->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_IOSET_HELP, BN_CLICKED), 0);
+  EXPECT_EQ(kinds, std::vector<int>{8});
 }
 
 }  // namespace
