@@ -179,6 +179,10 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   EXPECT_EQ(grid.TipTitle(), "BP2.0\r\n");
   EXPECT_EQ(m_page->GetConflictFlag(), 0);
   EXPECT_TRUE(BoxesShown().empty());
+  // The RAM the generator leaves, in the page's hidden RAM label.
+  const std::string ram = WindowText(m_page->m_hWnd, IDC_IOSET_RAM);
+  EXPECT_EQ(ram.rfind("Available Working RAM: ", 0), 0u) << ram;
+  EXPECT_NE(ram.find("Available Normal RAM: R0 ~ R"), std::string::npos) << ram;
   pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_loaded.png");
 }
 
