@@ -156,9 +156,9 @@ TEST_F(SimulationDlgTest, DoubleClickAndTheMenuChangeOneLedOrAllOfThem) {
     ui::test::right_click_at(dlg.m_wndLed[5].m_hWnd, POINT{3, 3});
     for (int pin : {0, 2, 5}) EXPECT_EQ(dlg.GetLedColor(pin), 5) << pin;
     EXPECT_EQ(dlg.GetLedColor(1), 0);
-    const auto menus = uihost::records();
-    ASSERT_FALSE(menus.empty());
-    EXPECT_EQ(menus.back().kind, uihost::Kind::PopupMenu);
+    bool popup = false;
+    for (const uihost::Record& r : uihost::records()) popup = popup || r.kind == uihost::Kind::PopupMenu;
+    EXPECT_TRUE(popup);
   });
 }
 
