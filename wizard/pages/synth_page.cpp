@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -532,8 +533,9 @@ BOOL C_TFWPinSelPropertyPage720::OnInitDialog() {
     m_cpuClock.GetWindowRect(&box);
     ScreenToClient(&box);
     m_labels[6].SetWindowPos(nullptr, button.left, button.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    m_cpuClock.SetWindowPos(nullptr, button.left + (box.left - label.left), button.top + (box.top - label.top), 0, 0,
-                            SWP_NOSIZE | SWP_NOZORDER);
+    // Above the label, whose text runs around it.
+    ::SetWindowPos(m_cpuClock.m_hWnd, HWND_TOP, button.left + (box.left - label.left), button.top + (box.top - label.top), 0,
+                            0, SWP_NOSIZE);
     m_cpuClock.AddString("4096");
     m_cpuClock.AddString("8192");
     m_cpuClock.SetCurSel(m_pOwnInfo && m_pOwnInfo->GetSystemClockFrequency() == 8192000 ? 1 : 0);
@@ -1712,12 +1714,77 @@ BOOL C_TFWPinSelPropertyPage720::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT*
   return C_TFWPinSelPropertyPageBase::OnNotify(wParam, lParam, pResult);
 }
 
+namespace {
+
+// The positions last applied to the page's two bars, shared by the process as the pages share them.
+int g_lastScroll[2] = {1, 1};
+
+}  // namespace
+
+void C_TFWPinSelPropertyPage720::ScrollPage(int bar, UINT code) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  if (!::GetScrollInfo(m_hWnd, bar, &si)) return;
+  const int page = static_cast<int>(si.nPage);
+  const int bottom = si.nMax - page + 1;
+  int pos = si.nPos;
+  switch (code) {
+    case SB_LINEUP: pos = std::max(si.nMin, pos - 1); break;
+    case SB_PAGEUP: pos = std::max(si.nMin, pos - page); break;
+    case SB_LINEDOWN: pos = std::min(bottom, pos + 1); break;
+    case SB_PAGEDOWN: pos = std::min(bottom, pos + page); break;
+    case SB_THUMBTRACK: pos = si.nTrackPos; break;
+    case SB_TOP: pos = si.nMin; break;
+    case SB_BOTTOM: pos = bottom; break;
+    default: return;  // thumb position and end scroll change nothing
+  }
+  si.fMask = SIF_POS;
+  si.nPos = pos;
+  ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+  const int index = bar == SB_HORZ ? 0 : 1;
+  const int delta = g_lastScroll[index] - pos;
+  g_lastScroll[index] = pos;
+  if (delta) ::ScrollWindow(m_hWnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr);
+}
+
+void C_TFWPinSelPropertyPage720::ResizePage(int width, int height) {
+  const int sizes[2] = {width, height};
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    if (!::GetScrollInfo(m_hWnd, bar, &si)) continue;
+    const int before = si.nPos;
+    si.fMask = SIF_PAGE;
+    si.nPage = static_cast<UINT>(std::max(0, sizes[bar == SB_HORZ ? 0 : 1]));
+    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+    si.fMask = SIF_POS;
+    ::GetScrollInfo(m_hWnd, bar, &si);
+    const int delta = before - si.nPos;
+    if (delta) ::ScrollWindow(m_hWnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr);
+  }
+  if (m_functions.m_hWnd) m_functions.StretchColumn(0);
+}
+
 LRESULT C_TFWPinSelPropertyPage720::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_HSCROLL || message == WM_VSCROLL) {
+    if (!lParam) {
+      ScrollPage(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+      return 0;
+    }
+  }
+  if (message == WM_SIZE && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+    const LRESULT r = C_TFWPinSelPropertyPageBase::WindowProc(message, wParam, lParam);
+    ResizePage(LOWORD(lParam), HIWORD(lParam));
+    return r;
+  }
+  if (message == WM_MOUSEMOVE && !m_tracking) {
+    TRACKMOUSEEVENT t{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    if (::TrackMouseEvent(&t)) m_tracking = 1;
+  }
   if (message == 0x350A) {
     CWnd* main = AfxGetMainWnd();
     return main && main->m_hWnd ? ::SendMessage(main->m_hWnd, message, wParam, lParam) : 0;
   }
   if (message == WM_MOUSELEAVE) {
+    m_tracking = 0;
     if (m_evoCapable) {
       POINT p;
       ::GetCursorPos(&p);

@@ -189,6 +189,8 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   };
 
   void LoadRamService();
+  void ScrollPage(int bar, UINT code);
+  void ResizePage(int width, int height);
   void LoadCommon(I_ModuleStatInfoMgr* source, bool defaults, bool fromWizard);
   void SelectCounts(I_KestrulInfoMgr2* info, bool defaults);
   void ApplyEvo(int flag, const std::string& rate);
@@ -246,4 +248,5 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   int m_lastPacked = 0;
   int m_ramWorking = 0, m_ramNormal = 0;
   bool m_ramOverflow = false;
+  int m_tracking = 0;  // a leave notification is asked for
 };

@@ -309,3 +309,40 @@ TEST_F(SynthPage, TheMaskOptionEditorSetsTheIrReservation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, AShrunkPageScrollsItsControls) {
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  p.MoveWindow(0, 0, 500, 400, TRUE);
+  msg::pump_messages();
+  auto top = [&](int id) {
+    RECT r;
+    ::GetWindowRect(::GetDlgItem(p.m_hWnd, id), &r);
+    return r.top;
+  };
+  const int before = top(IDC_SYNTH_HINT);
+  p.SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(top(IDC_SYNTH_HINT), before - 1);
+  p.SendMessage(WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(top(IDC_SYNTH_HINT), before);
+  p.SendMessage(WM_VSCROLL, SB_ENDSCROLL, 0);
+  EXPECT_EQ(top(IDC_SYNTH_HINT), before);
+}
+
+TEST_F(SynthPage, Q720ChipsChooseTheirCpuClock) {
+  Host().SetSystemClockFrequency(8192000);
+  C_TFWPinSelPropertyPage720& p = Open("Q720H001");
+  const HWND h = p.m_hWnd;
+  EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(h, IDC_SYNTH_CPU_CLOCK)));
+  EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(h, IDC_SYNTH_SYSTEM_CLOCK)));
+  EXPECT_EQ(DlgText(h, IDC_SYNTH_CPU_CLOCK), "8192");
+  EXPECT_EQ(DlgText(h, IDC_SYNTH_OSCILLATOR).rfind("Suggested speech sampling rate : 64K/n", 0), 0u);
+  ::SendDlgItemMessage(h, IDC_SYNTH_CPU_CLOCK, CB_SETCURSEL, 0, 0);
+  p.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_CPU_CLOCK, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_SYNTH_CPU_CLOCK)));
+  EXPECT_EQ(p.GetModuleStatInfo()->KestrulInfo().GetSystemClockFrequency(), 4096000);
+  pagetest::ExpectGolden(h, "synth_page_q720.png");
+}
+
+}  // namespace
