@@ -439,6 +439,12 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
   v->SamplesToColumnSelection();
   m_frame->SendMessage(WM_COMMAND, ID_SNAP_BY_WAVE, 0);
   EXPECT_EQ(v->GetSelection(&a, &b), 1);
+  // Ctrl+S saves the changed document into its file.
+  v->GetDocument()->SetChanged(1);
+  pfs::SetReadOnly(m_wio, false);
+  ui::test::key('S', false, true);
+  EXPECT_FALSE(v->GetDocument()->IsChanged());
+  EXPECT_FALSE(ReadAll(m_wio).empty());
 }
 
 TEST_F(ViewRunTest, IoSettingChangesTheEnabledPinsFromTheMenuAndTheButtons) {
