@@ -447,6 +447,17 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
   EXPECT_FALSE(ReadAll(m_wio).empty());
 }
 
+TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
+  const std::string log = m_dir + "/merge.log";
+  setenv("LMTBATCHMERGE_LOG", log.c_str(), 1);
+  v->m_bContentLoaded = 0;
+  m_frame->SendMessage(WM_COMMAND, ID_RUN_BATCH_MERGE, 0);
+  v->m_bContentLoaded = 1;
+  unsetenv("LMTBATCHMERGE_LOG");
+  EXPECT_EQ(ReadAll(log), "CreateLMTBatchMergeWizard\nRun\n");
+  EXPECT_TRUE(uihost::records().empty());
+}
+
 TEST_F(ViewRunTest, IoSettingChangesTheEnabledPinsFromTheMenuAndTheButtons) {
   for (int pin = 0; pin < 4; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
   v->m_nEnabledPins = 0xF;
