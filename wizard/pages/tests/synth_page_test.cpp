@@ -346,3 +346,30 @@ TEST_F(SynthPage, Q720ChipsChooseTheirCpuClock) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, OptionalFunctionsFollowFullModeAndMidi) {
+  Host().SetOptionalFunctionFlag(0x01 | 0x04 | 0x20);  // Delay (full mode only), Global Tempo, SynchronizerSync
+  struct Row {
+    BYTE full;
+    int flag;
+  } rows[] = {{0, 0x20}, {1, 0x01 | 0x20}};
+  for (const Row& r : rows) {
+    m_page.reset();
+    if (m_chip) m_chip->Release();
+    m_chip = nullptr;
+    C_TFWPinSelPropertyPage720& p = Open("K720R224", r.full);
+    // Without MIDI "Global Tempo" is off whatever the project held.
+    C_ModuleStatInfoMgr target;
+    ASSERT_EQ(p.SaveContents(&target), 1);
+    EXPECT_EQ(target.KestrulInfo().GetOptionalFunctionFlag(), r.flag) << int(r.full);
+    CListCtrl* list = static_cast<CListCtrl*>(p.GetDlgItem(IDC_SYNTH_FUNCTIONS));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetItemCount(), 8);
+    EXPECT_EQ(list->GetCheck(0) != 0, r.full != 0);
+    EXPECT_TRUE(list->GetCheck(5));
+  }
+}
+
+}  // namespace
