@@ -373,3 +373,17 @@ TEST_F(SynthPage, OptionalFunctionsFollowFullModeAndMidi) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, TheLightIoUtilityRunsOnTheCheckAndItsMapReachesTheHost) {
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  for (int pin : {1, 4, 9}) m_wizard.PinMap().SetPinConvert(pin, 1);
+  ASSERT_EQ(p.CheckPage(), 1) << p.GetErrorText();
+  // The stand-in gives two bytes to every converted pin of the wizard's map, which the host gets.
+  EXPECT_EQ(m_wizard.PinMap().GetUsedRAMSize(), 6);
+  EXPECT_EQ(m_host.PinMap().GetUsedRAMSize(), 6);
+  EXPECT_EQ(m_host.PinMap().GetPinConvert(4), 1);
+}
+
+}  // namespace
