@@ -9,6 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window.h"
 
 namespace gdi {
@@ -109,6 +110,56 @@ void CaptionButton(HDC dc, RECT b, char glyph) {
     DeleteObject(br);
     FillColour(dc, RECT{box.left, box.top + 1, box.right, box.top + 2}, ink);
   }
+}
+
+// A window's own scroll bar beside its client area: arrow buttons, track and thumb, as the
+// scroll-bar control draws them.
+void PaintScrollBar(HWND h, HDC dc, RECT r, bool vertical) {
+  COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
+  COLORREF ink = GetSysColor(IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  FillColour(dc, r, RGB(224, 224, 224));
+  int len = vertical ? r.bottom - r.top : r.right - r.left, thick = vertical ? r.right - r.left : r.bottom - r.top;
+  auto box = [&](int from, int to) {
+    return vertical ? RECT{r.left, r.top + from, r.right, r.top + to} : RECT{r.left + from, r.top, r.left + to, r.bottom};
+  };
+  auto button = [&](const RECT& b) {
+    FillColour(dc, b, face);
+    HBRUSH br = CreateSolidBrush(shadow);
+    FrameRect(dc, &b, br);
+    DeleteObject(br);
+    FillColour(dc, RECT{b.left + 1, b.top + 1, b.right - 1, b.top + 2}, light);
+    FillColour(dc, RECT{b.left + 1, b.top + 1, b.left + 2, b.bottom - 1}, light);
+  };
+  int arrow = std::min(SCROLLBAR_ARROW, len / 2);
+  RECT first = box(0, arrow), second = box(len - arrow, len);
+  button(first);
+  button(second);
+  for (int i = 0; i < 4; ++i) {
+    int cf = vertical ? (first.top + first.bottom) / 2 - 2 + i : (first.left + first.right) / 2 - 2 + i;
+    int cs = vertical ? (second.top + second.bottom) / 2 + 1 - i : (second.left + second.right) / 2 + 1 - i;
+    int mid = (vertical ? r.left : r.top) + thick / 2;
+    if (vertical) {
+      FillColour(dc, RECT{mid - i, cf, mid + i + 1, cf + 1}, ink);
+      FillColour(dc, RECT{mid - i, cs, mid + i + 1, cs + 1}, ink);
+    } else {
+      FillColour(dc, RECT{cf, mid - i, cf + 1, mid + i + 1}, ink);
+      FillColour(dc, RECT{cs, mid - i, cs + 1, mid + i + 1}, ink);
+    }
+  }
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  if (!GetScrollInfo(h, vertical ? SB_VERT : SB_HORZ, &si) || !IsWindowEnabled(h)) return;
+  int range = si.nMax - si.nMin + 1, room = std::max(1, static_cast<int>(si.nPage));
+  int moves = si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) - si.nMin;
+  if (range <= 0 || moves <= 0) return;
+  int track = len - 2 * arrow;
+  if (track < 8) return;
+  int thumb = si.nPage ? static_cast<int>(track * static_cast<long long>(room) / range) : 16;
+  thumb = std::clamp(thumb, std::min(8, track), track);
+  int pos = std::clamp(si.nPos - si.nMin, 0, moves);
+  int a = arrow + static_cast<int>((track - thumb) * static_cast<long long>(pos) / moves);
+  button(box(a, a + thumb));
 }
 
 void PaintMenuBar(HWND h, HDC dc, const RECT& band) {
@@ -214,11 +265,14 @@ void PaintNonClient(HWND h) {
   ui::NonClient nc;
   RECT wr;
   if (!IsWindowVisible(h) || !ui::non_client_of(h, &nc) || !GetWindowRect(h, &wr)) return;
-  if (nc.frame.left == 0 && nc.frame.top == 0 && nc.menu_bar.bottom == 0) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  // A combo box's scroll style is its drop list's.
+  bool combo = ui::class_of(h) == "ComboBox";
+  bool vbar = !combo && (style & WS_VSCROLL) != 0, hbar = !combo && (style & WS_HSCROLL) != 0;
+  if (nc.frame.left == 0 && nc.frame.top == 0 && nc.menu_bar.bottom == 0 && !vbar && !hbar) return;
   HDC dc = GetWindowDC(h);
   if (!dc) return;
   RECT r{0, 0, wr.right - wr.left, wr.bottom - wr.top};
-  DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
   if (nc.border == 1) {
     HBRUSH b = GetSysColorBrush(COLOR_WINDOWFRAME);
     FrameRect(dc, &r, b);
@@ -264,6 +318,10 @@ void PaintNonClient(HWND h) {
     SelectObject(dc, old);
   }
   if (nc.menu_bar.bottom > nc.menu_bar.top) PaintMenuBar(h, dc, nc.menu_bar);
+  const RECT& c = nc.client;
+  if (vbar) PaintScrollBar(h, dc, RECT{c.right, c.top, c.right + SCROLLBAR_ARROW, c.bottom}, true);
+  if (hbar) PaintScrollBar(h, dc, RECT{c.left, c.bottom, c.right, c.bottom + SCROLLBAR_ARROW}, false);
+  if (vbar && hbar) FillColour(dc, RECT{c.right, c.bottom, c.right + SCROLLBAR_ARROW, c.bottom + SCROLLBAR_ARROW}, GetSysColor(COLOR_BTNFACE));
   if (nc.edge) {
     int top = nc.frame.top - nc.edge;
     if (nc.menu_bar.bottom > nc.menu_bar.top) top = nc.menu_bar.bottom;

@@ -431,6 +431,35 @@ UINT RegisterWindowMessage(LPCSTR lpString) {
   return id;
 }
 
+namespace {
+struct WaitHook {
+  std::mutex m;
+  DWORD thread = 0;
+  std::function<void(int)> pump;
+  std::function<int(const MSG&)> translate;
+};
+WaitHook& wait_hook() {
+  static auto* w = new WaitHook;
+  return *w;
+}
+thread_local bool t_pumping = false;
+
+// Runs the display's pump on its own thread; false when there is none for this thread.
+bool run_pump(int timeout_ms) {
+  if (t_pumping) return false;
+  std::function<void(int)> pump;
+  {
+    std::lock_guard<std::mutex> g(wait_hook().m);
+    if (!wait_hook().pump || wait_hook().thread != GetCurrentThreadId()) return false;
+    pump = wait_hook().pump;
+  }
+  t_pumping = true;
+  pump(timeout_ms);
+  t_pumping = false;
+  return true;
+}
+}  // namespace
+
 BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) {
   if (!lpMsg) return -1;
   if (hWnd && hWnd != reinterpret_cast<HWND>(static_cast<intptr_t>(-1)) && !IsWindow(hWnd)) return -1;
@@ -445,7 +474,14 @@ BOOL GetMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax) 
     bool any = std::any_of(q->posted.begin(), q->posted.end(), [&](const QEntry& e) {
       return filter_matches(e.m, hWnd, wMsgFilterMin, wMsgFilterMax);
     });
-    if (!any) q->cv.wait(lock);
+    if (any) continue;
+    lock.unlock();
+    if (run_pump(10)) continue;
+    lock.lock();
+    if (q->sent.empty() && !q->quit &&
+        !std::any_of(q->posted.begin(), q->posted.end(),
+                     [&](const QEntry& e) { return filter_matches(e.m, hWnd, wMsgFilterMin, wMsgFilterMax); }))
+      q->cv.wait(lock);
   }
 }
 
@@ -454,6 +490,9 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
   auto q = my_queue();
   process_sent(q);
   bool quit = false;
+  if (take_message(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0, &quit)) return TRUE;
+  if (!run_pump(0)) return FALSE;
+  process_sent(q);
   return take_message(q, lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0, &quit) ? TRUE
                                                                                                             : FALSE;
 }
@@ -462,6 +501,16 @@ BOOL TranslateMessage(const MSG* lpMsg) {
   if (!lpMsg || lpMsg->message != WM_KEYDOWN) return FALSE;
   WPARAM vk = lpMsg->wParam;
   WPARAM ch = 0;
+  std::function<int(const MSG&)> translate;
+  {
+    std::lock_guard<std::mutex> g(wait_hook().m);
+    translate = wait_hook().translate;
+  }
+  if (translate) {
+    int c = translate(*lpMsg);
+    if (c < 0) return FALSE;
+    if (c > 0) return PostMessage(lpMsg->hwnd, WM_CHAR, static_cast<WPARAM>(c), lpMsg->lParam);
+  }
   if (vk == VK_BACK || vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE || vk == VK_SPACE)
     ch = vk;
   else if (vk >= '0' && vk <= '9')
@@ -732,6 +781,17 @@ void set_forget_hook(std::function<void(HWND, void*)> hook) {
 void set_default_proc_hook(Proc hook) {
   std::lock_guard<std::mutex> lock(::core().m);
   ::core().default_hook = std::move(hook);
+}
+
+void set_wait_hook(DWORD thread_id, std::function<void(int)> pump) {
+  std::lock_guard<std::mutex> g(wait_hook().m);
+  wait_hook().thread = thread_id;
+  wait_hook().pump = std::move(pump);
+}
+
+void set_translate_hook(std::function<int(const MSG&)> hook) {
+  std::lock_guard<std::mutex> g(wait_hook().m);
+  wait_hook().translate = std::move(hook);
 }
 
 void set_paint_hooks(PaintFinder find, std::function<void(HWND)> painted) {

@@ -279,5 +279,13 @@ void set_default_proc_hook(Proc hook);
 using PaintFinder = std::function<bool(HWND filter, UINT lo, UINT hi, MSG* out)>;
 void set_paint_hooks(PaintFinder find, std::function<void(HWND)> painted);
 
+// A real display's event pump on the thread that owns its windows: when that thread's queue has
+// nothing for GetMessage, the loop calls pump(timeout_ms) instead of sleeping (it returns after
+// at most that long); PeekMessage that finds nothing calls pump(0) once. Never re-entered.
+void set_wait_hook(DWORD thread_id, std::function<void(int timeout_ms)> pump);
+// Characters of WM_KEYDOWN for TranslateMessage: a non-zero answer is posted as WM_CHAR, -1
+// means none, 0 leaves it to the plain rules.
+void set_translate_hook(std::function<int(const MSG&)> hook);
+
 }  // namespace core
 }  // namespace msg

@@ -145,7 +145,36 @@ int beeps() {
   return host().beeps;
 }
 
+namespace {
+std::mutex& person_mutex() {
+  static auto* m = new std::mutex;
+  return *m;
+}
+Person& person_slot() {
+  static auto* p = new Person;
+  return *p;
+}
+}  // namespace
+
+void set_person(Person person) {
+  std::lock_guard<std::mutex> g(person_mutex());
+  person_slot() = std::move(person);
+}
+
+bool has_person() {
+  std::lock_guard<std::mutex> g(person_mutex());
+  return static_cast<bool>(person_slot());
+}
+
 std::optional<Step> take(Kind kind, const Record& about) {
+  if (!installed()) {
+    Person person;
+    {
+      std::lock_guard<std::mutex> g(person_mutex());
+      person = person_slot();
+    }
+    return person ? person(kind, about) : std::nullopt;
+  }
   std::lock_guard<std::mutex> lock(host().mutex);
   Host& h = host();
   if (!h.installed) return std::nullopt;

@@ -28,6 +28,7 @@ struct Record {
   int answer = 0;                    // what the call returned
   std::string answer_text;           // file or folder chosen, ...
   bool scripted = false;             // answered by the script (false: default taken)
+  HANDLE object = nullptr;           // the menu of a popup menu (for a person to see it)
 };
 
 // One scripted answer. For a dialog, act runs while it is up (set values, press a button) and
@@ -67,6 +68,12 @@ std::optional<Step> take(Kind kind, const Record& about);
 void record(const Record& shown);
 void note_error(const std::string& error);
 void note_beep();
+
+// A person at a real display: without a script, take() asks this handler, which shows the thing
+// for real and waits for the answer (nullopt: nobody to ask, the default is taken).
+using Person = std::function<std::optional<Step>(Kind kind, const Record& about)>;
+void set_person(Person person);
+bool has_person();
 
 // Installs an empty script for a test's scope and removes it afterwards.
 class ScopedScript {

@@ -54,6 +54,7 @@ struct NonClient {
   int edge = 0;         // client edge and static edge inside it
   bool caption = false;
   RECT menu_bar{};
+  RECT client{};  // the client area in window coordinates (the scroll bars lie beside it)
 };
 bool non_client_of(HWND hWnd, NonClient* out);
 

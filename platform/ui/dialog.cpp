@@ -180,6 +180,8 @@ HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPA
 
 const std::vector<HWND>& modal_dialogs() { return modal_stack(); }
 
+bool dialog_ended(HWND dlg) { return !IsWindow(dlg) || class_of(dlg) != WC_DIALOG || state_of<DialogState>(dlg)->ended; }
+
 INT_PTR run_modal(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARAM param) {
   HWND root_owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool owner_was_enabled = root_owner && IsWindowEnabled(root_owner);

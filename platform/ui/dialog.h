@@ -75,6 +75,8 @@ INT_PTR run_modal(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARA
 
 // The modal dialogs running, innermost last.
 const std::vector<HWND>& modal_dialogs();
+// True once EndDialog ran for the dialog (its modal loop ends).
+bool dialog_ended(HWND dlg);
 
 // Registers a template under a module's resources (RT_DIALOG) so DialogBox(hInstance, id) finds it.
 void register_dialog(HMODULE module, const DialogTemplate* tmpl);

@@ -330,6 +330,7 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND owner, const RE
   auto lines = ui::describe_menu(h);
   for (size_t i = 0; i < lines.size(); ++i) rec.text += (i ? "\n" : "") + lines[i];
   rec.answer_text = std::to_string(x) + "," + std::to_string(y);
+  rec.object = h;
   UINT chosen = 0;
   if (auto step = uihost::take(uihost::Kind::PopupMenu, rec)) {
     rec.scripted = true;

@@ -105,6 +105,7 @@ void destroy_tree(HWND h) {
   }
   for (HWND o : owned) destroy_tree(o);
   if (GetCapture() == h) ReleaseCapture();
+  notify_top(h, TopEvent::Destroying);
   SendMessage(h, WM_DESTROY, 0, 0);
   for (HWND c : children_copy(h)) destroy_tree(c);
   if (input().focus == h || (input().focus && !IsWindow(input().focus))) input().focus = nullptr;
@@ -290,6 +291,21 @@ void send_size(HWND h) {
 
 }  // namespace
 
+namespace {
+std::function<void(HWND, TopEvent)>& top_observer() {
+  static auto* o = new std::function<void(HWND, TopEvent)>;
+  return *o;
+}
+}  // namespace
+
+void set_top_observer(std::function<void(HWND, TopEvent)> observer) { top_observer() = std::move(observer); }
+
+void notify_top(HWND h, TopEvent e) {
+  if (!top_observer()) return;
+  if (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD) return;
+  top_observer()(h, e);
+}
+
 std::vector<HWND>& top_levels() {
   static std::vector<HWND>* v = new std::vector<HWND>;
   return *v;
@@ -446,6 +462,7 @@ bool non_client_of(HWND h, NonClient* out) {
   out->edge = ((w->ex_style & WS_EX_CLIENTEDGE) ? 2 : 0) + ((w->ex_style & WS_EX_STATICEDGE) ? 1 : 0);
   out->border = out->frame.left - out->edge;
   out->caption = (w->style & WS_CAPTION) == WS_CAPTION;
+  out->client = client_in_window(*w);
   if (w->menu_bar && !(w->style & WS_CHILD)) {
     LONG cx = w->rect.right - w->rect.left;
     int top = out->border + (out->caption ? 22 : 0);
@@ -726,7 +743,9 @@ BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC fn, LPARAM lParam) {
 
 BOOL SetWindowText(HWND hWnd, LPCSTR lpString) {
   if (!IsWindow(hWnd)) return FALSE;
-  return static_cast<BOOL>(SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")));
+  BOOL r = static_cast<BOOL>(SendMessage(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString ? lpString : "")));
+  if (IsWindow(hWnd)) notify_top(hWnd, TopEvent::Renamed);
+  return r;
 }
 
 int GetWindowText(HWND hWnd, LPSTR lpString, int nMaxCount) {
@@ -868,6 +887,9 @@ BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flag
   if (old_vis >= 0 && old_vis != ((flags & SWP_SHOWWINDOW) ? 1 : 0))
     SendMessage(hWnd, WM_SHOWWINDOW, (flags & SWP_SHOWWINDOW) ? TRUE : FALSE, 0);
   if (!(flags & SWP_NOREDRAW) && (moved || sized)) InvalidateRect(hWnd, nullptr, TRUE);
+  if (moved || sized) notify_top(hWnd, TopEvent::Moved);
+  if (old_vis >= 0 && old_vis != ((flags & SWP_SHOWWINDOW) ? 1 : 0))
+    notify_top(hWnd, (flags & SWP_SHOWWINDOW) ? TopEvent::Shown : TopEvent::Hidden);
   return TRUE;
 }
 
@@ -1070,6 +1092,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
       HWND p = GetParent(hWnd);
       SetFocus(p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) ? p : nullptr);
     }
+    notify_top(hWnd, now ? TopEvent::Shown : TopEvent::Hidden);
   }
   return was ? TRUE : FALSE;
 }

@@ -371,6 +371,11 @@ LRESULT notify_parent(HWND control, UINT code, NMHDR* header);
 std::string class_of(HWND hWnd);
 std::string text_of(HWND hWnd);
 
+// What a real display follows of the top-level windows: shown, hidden, moved or sized, renamed,
+// going away (called on the window's thread, after the change).
+enum class TopEvent { Shown, Hidden, Moved, Renamed, Destroying };
+void set_top_observer(std::function<void(HWND, TopEvent)> observer);
+
 // Modal state the window layer keeps: the window a modal loop runs for disables its owner.
 int modal_depth();
 

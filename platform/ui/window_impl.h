@@ -76,6 +76,8 @@ RECT client_in_window(const Wnd& w);
 constexpr int kMenuBarHeight = 20;
 // Gives a top-level window its menu bar band or takes it away; WM_SIZE when the client changed.
 void set_menu_bar(HWND h, bool on);
+// Tells the real display's observer about a top-level window.
+void notify_top(HWND h, TopEvent e);
 
 // Controls keep their state object here; created on WM_NCCREATE.
 template <typename T>

@@ -11,6 +11,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/scrollbar.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ TEST(FramePaint, CaptionFrameAndMenuBarOfATopLevelWindow) {
 }
 
 TEST(FramePaint, InactiveCaptionAndEdgesOfChildren) {
-  HWND f = Frame(WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 100);
+  HWND f = Frame(WS_POPUP | WS_CAPTION | WS_SYSMENU, 200, 170);
   HWND other = Frame(WS_POPUP, 20, 20);
   ShowWindow(f, SW_SHOW);
   ShowWindow(other, SW_SHOW);
@@ -97,6 +98,17 @@ TEST(FramePaint, InactiveCaptionAndEdgesOfChildren) {
   ui::create_window(WC_EDIT, "client edge", WS_CHILD | WS_VISIBLE, RECT{6, 6, 100, 28}, f, 1, WS_EX_CLIENTEDGE);
   ui::create_window(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{110, 6, 190, 60}, f, 2);
   ui::create_window(WC_STATIC, "static edge", WS_CHILD | WS_VISIBLE, RECT{6, 36, 100, 56}, f, 3, WS_EX_STATICEDGE);
+  // A window's own scroll bars beside its client area, the thumb where the position is.
+  HWND scrolled = ui::create_window(WC_STATIC, "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_BORDER,
+                                    RECT{110, 62, 190, 134}, f, 4);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 25;
+  si.nPos = 75;
+  SetScrollInfo(scrolled, SB_VERT, &si, FALSE);
   ExpectGolden(f, "inactive_caption_edges.png");
   EXPECT_EQ(At(f, 5, 8), GetSysColor(COLOR_INACTIVECAPTION));
   DestroyWindow(other);
