@@ -1229,6 +1229,8 @@ int C_TFWPinSelPropertyPage720::ValidateAndStore() {
     ::OutputDebugString("SaveContents() failed.");
     return 0;
   }
+  // The wizard is written below only when the later store will pass as well.
+  if (m_hWnd && !CheckStoredValues()) return 0;
   I_SynthLibConfigInfoMgr* hostLib = Library(m_pHost);
   const bool rebuild = (hostLib && hostLib->GetRuntimeFlagA() != 0) || !IsSameIoConfiguration(m_pOwnInfo, m_pWizardInfo) ||
                        (m_pOwnInfo && m_pWizardInfo && m_pOwnInfo->GetUnsavedValue() != m_pWizardInfo->GetUnsavedValue());
@@ -1243,43 +1245,47 @@ int C_TFWPinSelPropertyPage720::ValidateAndStore() {
   return hostLib ? 1 : 0;
 }
 
+// The silence values, the keypad and the RAM, with their boxes; 1 when all hold.
+int C_TFWPinSelPropertyPage720::CheckStoredValues() {
+  if (m_silence) {
+    if (m_silencePcm < 0 || m_silencePcm > 32767) {
+      MessageBox("Silence PCM Range must be 0 ~ 32767", "Silence PCM Range Error", MB_ICONERROR);
+      m_pcmEdit.SetFocus();
+      return 0;
+    }
+    if (m_silenceLimit < 1 || m_silenceLimit > 100) {
+      MessageBox("Silence Limit Length must be 1 ~ 100", "Silence Limit Length Error", MB_ICONERROR);
+      m_limitEdit.SetFocus();
+      return 0;
+    }
+  }
+  const int inputs = ComboNumber(m_keyInputCombo, 0), outputs = ComboNumber(m_keyOutputCombo, 0);
+  if ((inputs == 0) != (outputs == 0)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Keypad (In*Out) %d * %d is wrong. ", inputs, outputs);
+    MessageBox(text, "Keypad Error", MB_ICONWARNING);
+    return 0;
+  }
+  if (!SaveContents(&m_info)) return 0;
+  LoadRamService();
+  m_pins.AllocatePins(1, 1, 0, 1);
+  int working = 0, normal = 0, shortfall = 0;
+  const int laidOut = (m_ramEntry || m_ramEntryEx) ? QueryRam(&working, &normal, &shortfall) : 1;
+  const bool workingOver = working < 0, normalOver = normal < 0 || shortfall > 0 || !laidOut;
+  if (workingOver || normalOver) {
+    MessageBox(workingOver ? "Error: Library required Working RAM size overflow !!"
+                           : "Error: Library required Normal RAM size overflow !!",
+               "Error", MB_ICONERROR);
+    return 0;
+  }
+  return 1;
+}
+
 int C_TFWPinSelPropertyPage720::StoreToProjects() {
   UpdateData(TRUE);
   const char* chip = m_chipName.GetString();
   // Every check first: the wizard and the host change only when all of them pass.
-  if (m_hWnd) {
-    if (m_silence) {
-      if (m_silencePcm < 0 || m_silencePcm > 32767) {
-        MessageBox("Silence PCM Range must be 0 ~ 32767", "Silence PCM Range Error", MB_ICONERROR);
-        m_pcmEdit.SetFocus();
-        return 0;
-      }
-      if (m_silenceLimit < 1 || m_silenceLimit > 100) {
-        MessageBox("Silence Limit Length must be 1 ~ 100", "Silence Limit Length Error", MB_ICONERROR);
-        m_limitEdit.SetFocus();
-        return 0;
-      }
-    }
-    const int inputs = ComboNumber(m_keyInputCombo, 0), outputs = ComboNumber(m_keyOutputCombo, 0);
-    if ((inputs == 0) != (outputs == 0)) {
-      char text[96];
-      std::snprintf(text, sizeof text, "Keypad (In*Out) %d * %d is wrong. ", inputs, outputs);
-      MessageBox(text, "Keypad Error", MB_ICONWARNING);
-      return 0;
-    }
-    if (!SaveContents(&m_info)) return 0;
-    LoadRamService();
-    m_pins.AllocatePins(1, 1, 0, 1);
-    int working = 0, normal = 0, shortfall = 0;
-    const int laidOut = (m_ramEntry || m_ramEntryEx) ? QueryRam(&working, &normal, &shortfall) : 1;
-    const bool workingOver = working < 0, normalOver = normal < 0 || shortfall > 0 || !laidOut;
-    if (workingOver || normalOver) {
-      MessageBox(workingOver ? "Error: Library required Working RAM size overflow !!"
-                             : "Error: Library required Normal RAM size overflow !!",
-                 "Error", MB_ICONERROR);
-      return 0;
-    }
-  }
+  if (m_hWnd && !CheckStoredValues()) return 0;
   // Then the writes.
   I_KestrulExtendInfoMgr* wizardExt = ExtendOf(m_pWizard);
   I_KestrulExtendInfoMgr* hostExt = ExtendOf(m_pHost);

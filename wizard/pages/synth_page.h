@@ -125,6 +125,7 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   int ValidateAndStore();
   int SaveContents(I_ModuleStatInfoMgr* mgr, int flag = 0);
   int StoreToProjects();
+  int CheckStoredValues();
   virtual void OnMaskOption();
   virtual void OnSystemClock();
   virtual void OnMidiSupport();

@@ -387,3 +387,21 @@ TEST_F(SynthPage, TheLightIoUtilityRunsOnTheCheckAndItsMapReachesTheHost) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, ARefusedCheckLeavesTheWizardAsWell) {
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  const HWND h = p.m_hWnd;
+  ::CheckDlgButton(h, IDC_SYNTH_SILENCE, BST_CHECKED);
+  ::SetDlgItemText(h, IDC_SYNTH_LIMIT, "0");
+  m_wizard.KestrulInfo().SetEventNum(77);
+  EXPECT_EQ(p.CheckPage(), 0);
+  EXPECT_EQ(p.GetErrorKind(), 1);
+  EXPECT_EQ(p.GetErrorText(), "");
+  EXPECT_EQ(m_wizard.KestrulInfo().GetEventNum(), 77);
+  EXPECT_EQ(m_wizard.KestrulInfo().GetUserDefinedPinInfo(), 0);
+  EXPECT_EQ(m_host.KestrulInfo().GetUserDefinedPinInfo(), 0);
+}
+
+}  // namespace
