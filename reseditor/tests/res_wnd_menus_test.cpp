@@ -103,11 +103,11 @@ class ListMenus : public ::testing::Test {
     return POINT{(r.left + std::min(r.right, r.left + list.GetColumnWidth(column))) / 2, (r.top + r.bottom) / 2};
   }
   void ClickHeader(CListCtrl& list, int column) {
-    CHeaderCtrl* header = list.GetHeaderCtrl();
+    HWND header = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
     ASSERT_NE(header, nullptr);
-    CRect r;
-    header->GetItemRect(column, &r);
-    ui::test::click_at(header->m_hWnd, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    RECT r{};
+    ::SendMessage(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&r));
+    ui::test::click_at(header, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     msg::pump_messages();
   }
   EditorFixture f;
