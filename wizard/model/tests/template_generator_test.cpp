@@ -1,6 +1,7 @@
 // Template engine: markers, list blocks and their nesting, failures, and enciphered templates.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -139,6 +140,17 @@ TEST(TemplateEngine, EncipheredTemplateGivesEncipheredOutputAndNoPlainCopy) {
   C_EncryptNewPC1 cipher;
   ASSERT_EQ(cipher.EncryptFile(plain.c_str(), tpl.c_str(), TemplatePassPhrase().c_str(), nullptr), kEncOk);
   std::remove(plain.c_str());
+  // A temporary folder of the test's own: other programs running at the same time use the shared one.
+  std::string tmp = dir.Path("tmp");
+  ASSERT_TRUE(pfs::CreateFolderTree(tmp));
+  const char* oldTmp = std::getenv("TMPDIR");
+  std::string savedTmp = oldTmp ? oldTmp : "";
+  setenv("TMPDIR", tmp.c_str(), 1);
+  struct RestoreTmp {
+    std::string value;
+    bool had;
+    ~RestoreTmp() { had ? setenv("TMPDIR", value.c_str(), 1) : unsetenv("TMPDIR"); }
+  } restore{savedTmp, oldTmp != nullptr};
   auto tempFiles = [] { return pfs::ListFolder(pfs::TempFolder()).size(); };
   size_t before = tempFiles();
   C_MapGenerator g;
