@@ -62,6 +62,36 @@ TEST_F(ProgramTemplates, BuildGeneratesTheTemplateOutputsAndAssemblesTheKeyScan)
   EXPECT_EQ(Lines().back(), "1 : Demo.bin - 0 error(s), 0 warning(s)");
 }
 
+// The staged configuration is this process's own copy, read anew at every use.
+class ProgramTemplatesMissingOne : public ProgramTemplates {
+ protected:
+  void SetUp() override {
+    ProgramTemplates::SetUp();
+    config = StagedBuilderFolder() + "/Build720.ini";
+    ASSERT_TRUE(pfs::ReadTextFile(config, original));
+    std::string text = original;
+    size_t at = text.find("InfoFile1=ProjectInfo.inc\n");
+    text.insert(at + std::strlen("InfoFile1=ProjectInfo.inc\n"), "InfoFile2=Missing.inc\n");
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(config, text));
+  }
+  void TearDown() override {
+    pfs::WriteTextFileAtomic(config, original);
+    ProgramTemplates::TearDown();
+  }
+  std::string config, original;
+};
+
+TEST_F(ProgramTemplatesMissingOne, MissingTemplateEndsTheBuildWithoutSummary) {
+  AddSource("main.asm", "NOP\n");
+  Start();
+  EXPECT_EQ(build->Build(0, 0), 0);
+  // What was generated before the missing template stays.
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "ProjectInfo.inc"));
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "KeyScan.asm"));
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "RamVar.ini"));
+  for (const std::string& line : Lines()) EXPECT_EQ(line.find("error(s)"), std::string::npos) << line;
+}
+
 TEST_F(ProgramTemplates, CompilingOneFilePreparesTheTemplatesFirst) {
   std::string source = AddSource("main.asm", "NOP\n");
   Start();
