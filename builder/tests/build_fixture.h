@@ -29,7 +29,9 @@ inline const std::string& StagedBuilderFolder() {
       pfs::MakePrivateTempFolder("build720_stage_", path);
       for (const auto& e : fs::directory_iterator(TOOLSET_BIN_DIR)) {
         std::string name = e.path().filename().string();
-        if (name == "Build720.so" || name == "Build720.ini" || name == "Qide.cfg") continue;
+        // The staged files take the place of the suite's own (never written through a link).
+        if (name == "Build720.so" || fs::exists(fs::path(TOOLSET_SOURCE_DIR "/builder/tests/testdata/staged") / name))
+          continue;
         fs::create_symlink(e.path(), fs::path(path) / name);
       }
       fs::copy_file(TOOLSET_BIN_DIR "/Build720.so", path + "/Build720.so");
