@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/gdi/frame_paint.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/menu.h"
@@ -86,13 +87,27 @@ class ListMenus : public ::testing::Test {
     for (int r = 0; r < list.GetItemCount(); ++r) list.SetItemState(r, 0, LVIS_SELECTED);
     for (int r : rows) list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
   }
-  std::string Prepared(UINT menuId) {
+  // The menu as it opens; with a picture name, also its window (and that of the submenu at a
+  // position) compared with a golden capture.
+  std::string Prepared(UINT menuId, const char* picture = nullptr, int subPosition = -1) {
     HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(menuId));
     HMENU action = GetSubMenu(bar, 0);
     if (menuId == 134) f.wnd()->PrepareSoundMenu(action);
     else if (menuId == 135) f.wnd()->PrepareEquationMenu(action);
     else f.wnd()->PrepareLcdMenu(action);
     std::string text = Describe(action);
+    if (picture) {
+      HWND shown = gdi::CreatePopupMenuWindow(action, 0, 0, nullptr);
+      ShowWindow(shown, SW_SHOWNOACTIVATE);
+      ExpectMatchesGolden(shown, (std::string(picture) + ".png").c_str());
+      DestroyWindow(shown);
+      if (HMENU sub = subPosition >= 0 ? GetSubMenu(action, subPosition) : nullptr) {
+        shown = gdi::CreatePopupMenuWindow(sub, 0, 0, nullptr);
+        ShowWindow(shown, SW_SHOWNOACTIVATE);
+        ExpectMatchesGolden(shown, (std::string(picture) + "_submenu.png").c_str());
+        DestroyWindow(shown);
+      }
+    }
     DestroyMenu(bar);
     return text;
   }
@@ -120,13 +135,13 @@ TEST_F(ListMenus, SoundMenuStates) {
   CListCtrl& sounds = f.wnd()->SoundList();
   ExpectMenuMatchesGolden(Prepared(134), "sound_menu_nothing_selected.txt");
   SelectRows(sounds, {0, 1});  // NSC off and NSC level 2, boost 3 on the last
-  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_two_speech.txt");
+  ExpectMenuMatchesGolden(Prepared(134, "sound_menu_two_speech", 9), "sound_menu_two_speech.txt");
   SelectRows(sounds, {3});  // the melody: melody formats only
   ExpectMenuMatchesGolden(Prepared(134), "sound_menu_melody.txt");
   f.caps()->nscAllowed = 0;  // no NSC: "Volume Boost(db)" follows "Modify" after one separator
   f.caps()->velAllowed = 0;
   f.caps()->externalAllowed = 0;
-  ExpectMenuMatchesGolden(Prepared(134), "sound_menu_no_nsc_spc.txt");
+  ExpectMenuMatchesGolden(Prepared(134, "sound_menu_no_nsc_spc"), "sound_menu_no_nsc_spc.txt");
 }
 
 TEST_F(ListMenus, EquationAndLcdMenuStates) {
@@ -134,9 +149,9 @@ TEST_F(ListMenus, EquationAndLcdMenuStates) {
   ExpectMenuMatchesGolden(Prepared(135), "equation_menu_nothing_selected.txt");
   SelectRows(equations, {0, 1});
   f.wnd()->SendMessage(WM_COMMAND, kCmdCopy, 0);  // the block makes Paste available
-  ExpectMenuMatchesGolden(Prepared(135), "equation_menu_copied.txt");
+  ExpectMenuMatchesGolden(Prepared(135, "equation_menu_copied"), "equation_menu_copied.txt");
   Tab(IDC_TAB_LCD);
-  ExpectMenuMatchesGolden(Prepared(153), "lcd_menu_nothing_selected.txt");
+  ExpectMenuMatchesGolden(Prepared(153, "lcd_menu_nothing_selected"), "lcd_menu_nothing_selected.txt");
   SelectRows(f.wnd()->LcdList(), {0});
   ExpectMenuMatchesGolden(Prepared(153), "lcd_menu_bitmap.txt");
 }
