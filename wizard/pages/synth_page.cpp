@@ -994,6 +994,23 @@ void C_TFWPinSelPropertyPage720::OnOptionalFunctionChanged() {
     else
       DisableEntry(ir);
   }
+  const int normal = FindEntry("Normal IR"), noise = FindEntry("Against Noise IR");
+  if (normal >= 0 && noise >= 0) {
+    if (!m_fullMode) {
+      DisableEntry(normal);
+      DisableEntry(noise);
+    } else {
+      m_optionalFunctions.Enable(normal, TRUE);
+      m_optionalFunctions.Enable(noise, TRUE);
+      const int under = ItemUnderCursor();
+      if (under == normal)
+        m_optionalFunctions.SetCheck(noise, 0);
+      else if (under == noise)
+        m_optionalFunctions.SetCheck(normal, 0);
+    }
+  }
+  ExcludeIrKinds(FindEntry("Normal IR_TX", false), FindEntry("Normal IR_RX", false),
+                 FindEntry("Against Noise IR_TX", false), FindEntry("Against Noise IR_RX", false));
   unsigned flags = 0;
   for (int i = 0; Exists(m_optionalFunctions) && i < m_optionalFunctions.GetCount(); ++i)
     if (m_optionalFunctions.GetCheck(i) == 1) flags |= static_cast<unsigned>(m_optionalFunctions.GetItemData(i));
@@ -1017,6 +1034,36 @@ void C_TFWPinSelPropertyPage720::OnOptionalFunctionChanged() {
   C_TFWPinSelPropertyPageBase::OnOptionalFunctionChanged();
   ShowOscillatorText();
   SyncOptionalFunctionList();
+}
+
+// The visible list's item under the mouse cursor, -1 when none.
+int C_TFWPinSelPropertyPage720::ItemUnderCursor() {
+  if (!m_functions.m_hWnd) return -1;
+  POINT p;
+  ::GetCursorPos(&p);
+  m_functions.ScreenToClient(&p);
+  for (int i = 0; i < m_functions.GetItemCount(); ++i) {
+    CRect r;
+    if (m_functions.GetItemRect(i, &r, LVIR_BOUNDS) && r.PtInRect(p)) return i;
+  }
+  return -1;
+}
+
+// A click that checks an IR kind unchecks the two kinds of the other family; only the item under
+// the mouse counts, whatever changed the check.
+void C_TFWPinSelPropertyPage720::ExcludeIrKinds(int normalTx, int normalRx, int noiseTx, int noiseRx) {
+  if (normalTx < 0 || normalRx < 0 || noiseTx < 0 || noiseRx < 0) return;
+  const int under = ItemUnderCursor();
+  auto checked = [this](int i) { return m_optionalFunctions.GetCheck(i) == 1; };
+  auto uncheck = [this](int a, int b) {
+    m_optionalFunctions.SetCheck(a, 0);
+    m_optionalFunctions.SetCheck(b, 0);
+  };
+  if ((under == normalTx && checked(normalTx)) || (under == normalRx && checked(normalRx))) {
+    uncheck(noiseTx, noiseRx);
+    return;
+  }
+  if ((under == noiseTx && checked(noiseTx)) || (under == noiseRx && checked(noiseRx))) uncheck(normalTx, normalRx);
 }
 
 void C_TFWPinSelPropertyPage720::OnMidiSupport() {

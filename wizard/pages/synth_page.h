@@ -159,6 +159,7 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   void RefillOutputPinCombo() override;
   void SaveOptionalFunctionFlag(I_ModuleStatInfoMgr* mgr);
   void SyncOptionalFunctionList();
+  void ExcludeIrKinds(int normalTx, int normalRx, int noiseTx, int noiseRx);
 
   // The page's extended information (envelope files, Middle-C, mask options).
   I_KestrulExtendInfoMgr* Extend() { return &m_extend; }
@@ -211,6 +212,7 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   bool IsQ720() const;
   bool IrReserved();
   int FindEntry(const char* name, bool ignoreCase = true);
+  int ItemUnderCursor();
   void DisableEntry(int index);
   int QueryRam(int* working, int* normal, int* shortfall);
   std::string DefaultEnvelopeFolder() const;

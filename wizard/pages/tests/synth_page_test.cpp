@@ -405,3 +405,38 @@ TEST_F(SynthPage, ARefusedCheckLeavesTheWizardAsWell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, CheckingAnIrKindUnchecksTheOtherFamily) {
+  {
+    C_TFWPinSelPropertyPage720& p = Open("K720I224", 0);
+    CListCtrl* list = static_cast<CListCtrl*>(p.GetDlgItem(IDC_SYNTH_FUNCTIONS));
+    ASSERT_EQ(list->GetItemCount(), 1);  // outside full mode no IR kind is listed
+    EXPECT_STREQ(list->GetItemText(0, 0).GetString(), "SynchronizerSync");
+  }
+  m_page.reset();
+  m_chip->Release();
+  m_chip = nullptr;
+  Host().SetOptionalFunctionFlag(0x800);  // "Against Noise IR_RX"
+  C_TFWPinSelPropertyPage720& p = Open("K720I224", 1);
+  CListCtrl* list = static_cast<CListCtrl*>(p.GetDlgItem(IDC_SYNTH_FUNCTIONS));
+  ASSERT_EQ(list->GetItemCount(), 5);
+  EXPECT_STREQ(list->GetItemText(0, 0).GetString(), "Normal IR_TX");
+  EXPECT_TRUE(list->GetCheck(3));
+  // The user clicks "Normal IR_TX": the mouse is on its item when the check changes.
+  CRect r;
+  list->GetItemRect(0, &r, LVIR_BOUNDS);
+  list->ClientToScreen(&r);
+  ::SetCursorPos(r.left + 4, r.top + 2);
+  list->SetCheck(0, TRUE);
+  msg::pump_messages();
+  EXPECT_TRUE(list->GetCheck(0));
+  EXPECT_FALSE(list->GetCheck(3));
+  EXPECT_FALSE(list->GetCheck(2));
+  C_ModuleStatInfoMgr target;
+  ASSERT_EQ(p.SaveContents(&target), 1);
+  EXPECT_EQ(target.KestrulInfo().GetOptionalFunctionFlag(), 0x100);
+}
+
+}  // namespace
