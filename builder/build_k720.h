@@ -213,6 +213,7 @@ class C_BuildK720 final : public C_BuildBase {
   int RegenerateFiles(intptr_t code, intptr_t, intptr_t) override;
   int OnFileSaved(intptr_t file, intptr_t, intptr_t mode, intptr_t) override;
   int RegenerateLightIOFiles();
+  void AddNewProjectResourceFile();
 
   // New-project files from the chip's templates, then RamVar, the wizard's files and keyword colours.
   int GenerateNewProjectFiles();

@@ -191,6 +191,7 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
 int C_BuildK720::FinishNewProjectDefaults() {
   ReplaceUidInfoMgr();
   if (IsScriptProject()) GenerateWordColorFile();
+  AddNewProjectResourceFile();
   std::string settings = ProjectFolder() + "UserSettings.cfg";
   if (pfs::IsRegularFile(settings)) DeleteFile(settings.c_str());
   return 1;

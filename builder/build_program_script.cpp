@@ -90,3 +90,15 @@ int C_BuildK720::OnFileSaved(intptr_t file, intptr_t, intptr_t mode, intptr_t) {
   }
   return RegenerateLightIOFiles();
 }
+
+// A new project's resource file: the project's name with ".qres" beside the project file.
+void C_BuildK720::AddNewProjectResourceFile() {
+  if (!m_pResourceMgr || !m_pNode1) return;
+  std::string file = ReplaceExtension(m_projectFile.GetString(), ".qres");
+  m_pNode1->AddFile(file.c_str(), -1);
+  ChangeActiveFile(file.c_str());
+  SetResourceManagerChip();
+  m_pResourceMgr->Open(file.c_str());
+  m_pResourceMgr->SetResourceShare(0);
+  if (m_pView) m_pView->Notice1(1);
+}

@@ -1,5 +1,6 @@
 // The project's file rules through the shell stand-in: one ".ksf" in a script project, the active
 // resource file following node 1, and the regeneration after the light/IO script changed.
+#include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
@@ -109,6 +110,25 @@ TEST_F(FileRules, SavingTheLightIOScriptRegenerates) {
     EXPECT_EQ(build->OnFileSaved(reinterpret_cast<intptr_t>((folder + c.file).c_str()), 0, c.mode, 0), 1) << c.file;
     EXPECT_EQ(pfs::IsRegularFile(folder + "RamVar.ini"), c.generated) << c.file << " " << c.mode;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FileRules, NewProjectGetsItsResourceFileAsTheActiveOne) {
+  C_HostProjectNode& node = Resources({});
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  store.Load();
+  uihost::ScopedScript script;
+  uihost::answer_message_box(IDOK);  // the new project's default settings
+  ASSERT_EQ(build->ApplyNewProjectDefaults(&store), 1);
+  EXPECT_EQ(node.nodeAdded, std::vector<std::string>{folder + "Demo.qres"});
+  EXPECT_EQ(Active(), folder + "Demo.qres");
+  bool told = false;
+  for (const auto& n : view.notices) told = told || n == std::make_pair(1, 1);
+  EXPECT_TRUE(told);
 }
 
 }  // namespace
