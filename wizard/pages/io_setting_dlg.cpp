@@ -184,8 +184,8 @@ std::string Trim(const CString& text) {
 std::string Text(CListCtrl& list, int row, int column) { return list.GetItemText(row, column).GetString(); }
 
 int ColumnCount(CListCtrl& list) {
-  CHeaderCtrl* header = list.m_hWnd ? list.GetHeaderCtrl() : nullptr;
-  return header ? header->GetItemCount() : 0;
+  HWND header = list.m_hWnd ? reinterpret_cast<HWND>(::SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr;
+  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
 // The debounce value of a text among the names (compared with regard to case); false when none is it.

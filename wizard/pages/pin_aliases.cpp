@@ -18,6 +18,11 @@ std::string Trimmed(const CString& text) {
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
+int ColumnCount(CListCtrl& list) {
+  HWND header = list.m_hWnd ? reinterpret_cast<HWND>(::SendMessage(list.m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr;
+  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+}
+
 }  // namespace
 
 std::string UserSettingsPath(const std::string& folder) {
@@ -55,7 +60,7 @@ void C_PinAliases::Save(const std::string& folder) const {
 
 void C_PinAliases::StoreKeys(CListCtrl& keyList) {
   const int rows = keyList.GetItemCount();
-  const int columns = keyList.GetHeaderCtrl() ? keyList.GetHeaderCtrl()->GetItemCount() : 0;
+  const int columns = ColumnCount(keyList);
   int i = 0;
   for (int r = 1; r < rows; ++r)
     for (int c = 1; c < columns; ++c, ++i) {
@@ -77,7 +82,7 @@ void C_PinAliases::StoreList(CListCtrl& list, int code, const char* prefix) {
 
 void C_PinAliases::ApplyKeys(CListCtrl& keyList) const {
   const int rows = keyList.GetItemCount();
-  const int columns = keyList.GetHeaderCtrl() ? keyList.GetHeaderCtrl()->GetItemCount() : 0;
+  const int columns = ColumnCount(keyList);
   int i = 0;
   for (int r = 1; r < rows; ++r)
     for (int c = 1; c < columns; ++c, ++i) {
