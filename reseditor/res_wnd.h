@@ -218,6 +218,15 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void OnListDoubleClick(int listId, int row, int column);
   // The visible sound-list column record shown in the list column, -1 when none.
   int SoundColumnRecord(int subItem) const;
+  // The column popups, built as they open (the caller tracks and destroys them).
+  HMENU BuildLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify);
+  HMENU BuildEnableMenu(CListCtrl& list, bool equations);
+  HMENU BuildEditMenu(CListCtrl& list);
+  HMENU BuildLevelMenu(bool nscMenu);
+  HMENU BuildReservedSizeMenu();
+  HMENU BuildFormatPopup();
+  HMENU BuildEquationNameMenu();
+  HMENU BuildEquationEditMenu();
   // ---- in-place cell editing ----
   void RenameEquation();         // 32788
   void EditReservedSize();       // 57643
@@ -330,14 +339,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void TrackMenu(HMENU menu, POINT screen);
   POINT HeaderMenuPoint(CListCtrl& list, int column);
   POINT CellMenuPoint(CListCtrl& list, int row, int column);
-  void ShowLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify, POINT at);
-  void ShowEnableMenu(CListCtrl& list, bool equations, POINT at);
-  void ShowEditMenu(CListCtrl& list, POINT at);
-  void ShowLevelMenu(bool nscMenu, POINT at);
-  void ShowReservedSizeMenu(POINT at);
-  void ShowFormatMenu(POINT at);
-  void ShowEquationNameMenu(POINT at);
-  void ShowEquationEditMenu(POINT at);
+  void ShowPopup(HMENU menu, POINT screen);  // tracks and destroys it
   void OpenLabelEdit(CListCtrl& list, int row, int column);
   int FirstSelectedRow(CListCtrl& list);
   I_Resource* SoundOfRow(int row);

@@ -222,6 +222,12 @@ void C_IDEResourceWndEx::TrackMenu(HMENU menu, POINT screen) {
   ::TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_LEFTBUTTON, screen.x, screen.y, 0, m_hWnd, nullptr);
 }
 
+void C_IDEResourceWndEx::ShowPopup(HMENU menu, POINT screen) {
+  if (!menu) return;
+  TrackMenu(menu, screen);
+  DestroyMenu(menu);
+}
+
 void C_IDEResourceWndEx::OnContextMenu(CWnd* wnd, CPoint pos) {
   if (!m_manager) {
     CDialog::OnContextMenu(wnd, pos);
@@ -376,8 +382,7 @@ POINT C_IDEResourceWndEx::CellMenuPoint(CListCtrl& list, int row, int column) {
   return p;
 }
 
-void C_IDEResourceWndEx::ShowLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify,
-                                          POINT at) {
+HMENU C_IDEResourceWndEx::BuildLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify) {
   HMENU m = CreatePopupMenu();
   tagResMgrCapabilities* caps = m_manager->GetCapabilities();
   int count = 0, internal = 0;
@@ -406,11 +411,10 @@ void C_IDEResourceWndEx::ShowLocationMenu(CListCtrl& list, int viewBase, bool eq
     Separator(m);
     Add(m, kCmdModifyEquation, "Modify Equation", m_equationList.GetSelectedCount() == 1);
   }
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowEnableMenu(CListCtrl& list, bool equations, POINT at) {
+HMENU C_IDEResourceWndEx::BuildEnableMenu(CListCtrl& list, bool equations) {
   HMENU m = CreatePopupMenu();
   int count = 0, enabled = 0;
   if (equations) {
@@ -434,11 +438,10 @@ void C_IDEResourceWndEx::ShowEnableMenu(CListCtrl& list, bool equations, POINT a
     Separator(m);
     Add(m, kCmdModifyEquation, "Modify Equation", m_equationList.GetSelectedCount() == 1);
   }
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowEditMenu(CListCtrl& list, POINT at) {
+HMENU C_IDEResourceWndEx::BuildEditMenu(CListCtrl& list) {
   HMENU m = CreatePopupMenu();
   bool one = list.GetSelectedCount() == 1;
   bool lcd = &list == &m_lcdList;
@@ -447,11 +450,10 @@ void C_IDEResourceWndEx::ShowEditMenu(CListCtrl& list, POINT at) {
   Add(m, kCmdRemoveResources, "Remove\t(Del)", one);
   Separator(m);
   Add(m, kCmdNameFindReplace, "Name Find && Replace...");
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowLevelMenu(bool nscMenu, POINT at) {
+HMENU C_IDEResourceWndEx::BuildLevelMenu(bool nscMenu) {
   HMENU m = CreatePopupMenu();
   tagResMgrCapabilities* caps = m_manager->GetCapabilities();
   bool supported = caps && (nscMenu ? caps->nscAllowed : caps->velAllowed);
@@ -479,38 +481,34 @@ void C_IDEResourceWndEx::ShowLevelMenu(bool nscMenu, POINT at) {
     std::snprintf(text, sizeof text, "Level %d", level);
     Add(m, firstId + static_cast<UINT>(level - 1), text, enabled, any && !offChecked && common == level);
   }
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowReservedSizeMenu(POINT at) {
+HMENU C_IDEResourceWndEx::BuildReservedSizeMenu() {
   HMENU m = CreatePopupMenu();
   tagResMgrCapabilities* caps = m_manager->GetCapabilities();
   Add(m, kCmdModifyReservedSize, "Modify Reserved Size",
       m_soundList.GetSelectedCount() == 1 && caps && caps->externalAllowed);
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowFormatMenu(POINT at) {
+HMENU C_IDEResourceWndEx::BuildFormatPopup() {
   HMENU m = CreatePopupMenu();
   BuildFormatMenu(m);
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowEquationNameMenu(POINT at) {
+HMENU C_IDEResourceWndEx::BuildEquationNameMenu() {
   HMENU m = CreatePopupMenu();
   bool one = m_equationList.GetSelectedCount() == 1;
   Add(m, kCmdRename, "Rename", one);
   Add(m, kCmdAutoRename, "Auto Rename");
   Separator(m);
   Add(m, kCmdModifyEquation, "Modify Equation", one);
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
-void C_IDEResourceWndEx::ShowEquationEditMenu(POINT at) {
+HMENU C_IDEResourceWndEx::BuildEquationEditMenu() {
   HMENU m = CreatePopupMenu();
   bool any = m_equationList.GetSelectedCount() > 0, one = m_equationList.GetSelectedCount() == 1;
   Add(m, kCmdAddEquations, "Add Equations ...\t(Insert)");
@@ -523,8 +521,7 @@ void C_IDEResourceWndEx::ShowEquationEditMenu(POINT at) {
   Add(m, kCmdPaste, "Paste\t(Ctrl+V)", IsClipboardFormatAvailable(m_clipboardFormat) != 0);
   Separator(m);
   Add(m, kCmdRemoveEquations, "Remove\t(Del)", one);
-  TrackMenu(m, at);
-  DestroyMenu(m);
+  return m;
 }
 
 int C_IDEResourceWndEx::ShowColumnMenu(CListCtrl& list, int column) {
@@ -532,17 +529,17 @@ int C_IDEResourceWndEx::ShowColumnMenu(CListCtrl& list, int column) {
   POINT at = HeaderMenuPoint(list, column);
   if (&list == &m_equationList) {
     switch (column) {
-      case 0: ShowEnableMenu(list, true, at); break;
-      case 1: ShowEquationNameMenu(at); break;
-      case 2: ShowLocationMenu(list, 2, true, true, at); break;
-      case 3: ShowEquationEditMenu(at); break;
+      case 0: ShowPopup(BuildEnableMenu(list, true), at); break;
+      case 1: ShowPopup(BuildEquationNameMenu(), at); break;
+      case 2: ShowPopup(BuildLocationMenu(list, 2, true, true), at); break;
+      case 3: ShowPopup(BuildEquationEditMenu(), at); break;
       default: break;
     }
   } else if (&list == &m_lcdList) {
     switch (column) {
-      case 0: ShowEnableMenu(list, false, at); break;
-      case 1: ShowEditMenu(list, at); break;
-      case 2: ShowLocationMenu(list, 4, false, false, at); break;
+      case 0: ShowPopup(BuildEnableMenu(list, false), at); break;
+      case 1: ShowPopup(BuildEditMenu(list), at); break;
+      case 2: ShowPopup(BuildLocationMenu(list, 4, false, false), at); break;
       case 3: {
         CWinApp* app = AfxGetApp();
         int previous = app ? app->GetProfileInt("LCDList", "ColType", 0) : 0;
@@ -569,12 +566,12 @@ void C_IDEResourceWndEx::OnSoundHeaderClick(int column) {
   POINT at = HeaderMenuPoint(m_soundList, column);
   switch (SoundColumnRecord(column)) {
     case 0:
-    case 1: ShowEditMenu(m_soundList, at); break;
-    case 2: ShowFormatMenu(at); break;
-    case 3: ShowLocationMenu(m_soundList, 0, false, false, at); break;
-    case 4: ShowReservedSizeMenu(at); break;
-    case 5: ShowLevelMenu(true, at); break;
-    case 6: ShowLevelMenu(false, at); break;
+    case 1: ShowPopup(BuildEditMenu(m_soundList), at); break;
+    case 2: ShowPopup(BuildFormatPopup(), at); break;
+    case 3: ShowPopup(BuildLocationMenu(m_soundList, 0, false, false), at); break;
+    case 4: ShowPopup(BuildReservedSizeMenu(), at); break;
+    case 5: ShowPopup(BuildLevelMenu(true), at); break;
+    case 6: ShowPopup(BuildLevelMenu(false), at); break;
     case 7: {
       CWinApp* app = AfxGetApp();
       int previous = app ? app->GetProfileInt("ResList", "ColType", 0) : 0;
@@ -597,9 +594,9 @@ void C_IDEResourceWndEx::OnListDoubleClick(int listId, int row, int column) {
   if (listId == IDC_EQUATION_LIST) {
     POINT at = CellMenuPoint(m_equationList, row, column);
     switch (column) {
-      case 0: ShowEnableMenu(m_equationList, true, at); break;
+      case 0: ShowPopup(BuildEnableMenu(m_equationList, true), at); break;
       case 1: SendMessage(WM_COMMAND, kCmdRename, 0); break;
-      case 2: ShowLocationMenu(m_equationList, 2, true, true, at); break;
+      case 2: ShowPopup(BuildLocationMenu(m_equationList, 2, true, true), at); break;
       default: SendMessage(WM_COMMAND, kCmdModifyEquation, 0); break;
     }
     return;
@@ -607,11 +604,11 @@ void C_IDEResourceWndEx::OnListDoubleClick(int listId, int row, int column) {
   if (listId != IDC_SOUND_LIST) return;
   POINT at = CellMenuPoint(m_soundList, row, column);
   switch (SoundColumnRecord(column)) {
-    case 2: ShowFormatMenu(at); break;
-    case 3: ShowLocationMenu(m_soundList, 0, false, false, at); break;
+    case 2: ShowPopup(BuildFormatPopup(), at); break;
+    case 3: ShowPopup(BuildLocationMenu(m_soundList, 0, false, false), at); break;
     case 4: SendMessage(WM_COMMAND, kCmdModifyReservedSize, 0); break;
-    case 5: ShowLevelMenu(true, at); break;
-    case 6: ShowLevelMenu(false, at); break;
+    case 5: ShowPopup(BuildLevelMenu(true), at); break;
+    case 6: ShowPopup(BuildLevelMenu(false), at); break;
     case 9: EditVolumeBoost(); break;
     case 10: EditResampleRate(); break;
     default: SendMessage(WM_COMMAND, kCmdModify, 0); break;

@@ -8,6 +8,7 @@
 #include "platform/gdi/frame_paint.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/shm/clipboard.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/uitest.h"
@@ -57,6 +58,11 @@ class ListMenus : public ::testing::Test {
  protected:
   ListMenus() : f("[SVKResEditorConfig]\nHideVolumeBoost=0\nHideReSampling=0\n") {}
   void SetUp() override {
+    // Paste follows the clipboard, which outlives other tests: it starts empty here.
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
     for (const char* n : {"a.wav", "b.wav", "c.wav"}) WriteWave(f.dir.File(n), 8000, 4);
     WriteText(f.dir.File("tune.mid"), "MThd");
     WriteText(f.dir.File("pic.bmp"), "BM");
@@ -110,6 +116,15 @@ class ListMenus : public ::testing::Test {
     }
     DestroyMenu(bar);
     return text;
+  }
+  // A column popup's window compared with its golden capture; the menu is destroyed.
+  static void CapturePopup(HMENU menu, const char* name) {
+    ASSERT_NE(menu, nullptr);
+    HWND shown = gdi::CreatePopupMenuWindow(menu, 0, 0, nullptr);
+    ShowWindow(shown, SW_SHOWNOACTIVATE);
+    ExpectMatchesGolden(shown, name);
+    DestroyWindow(shown);
+    DestroyMenu(menu);
   }
   I_Resource* Res(int id) { return static_cast<I_ResList*>(f.manager()->GetResources())->FindById(id); }
   POINT CellCentre(CListCtrl& list, int row, int column) {
@@ -410,4 +425,19 @@ TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
   ASSERT_EQ(f.manager()->GetDirectoryCount(), 1);
   EXPECT_STREQ(f.manager()->GetDirectory(0), "A:\\one\\");
   EXPECT_TRUE(uihost::errors().empty());
+}
+
+TEST_F(ListMenus, ColumnPopupCaptures) {
+  CListCtrl& equations = f.wnd()->EquationList();
+  SelectRows(equations, {1});
+  CapturePopup(f.wnd()->BuildEquationEditMenu(), "equation_edit_popup.png");
+  CapturePopup(f.wnd()->BuildLocationMenu(equations, 2, true, true), "equation_location_popup.png");
+  Tab(IDC_TAB_SOUND);
+  CListCtrl& sounds = f.wnd()->SoundList();
+  SelectRows(sounds, {1});
+  CapturePopup(f.wnd()->BuildLevelMenu(true), "sound_nsc_popup.png");
+  CapturePopup(f.wnd()->BuildFormatPopup(), "sound_format_popup.png");
+  CapturePopup(f.wnd()->BuildEditMenu(sounds), "sound_edit_popup.png");
+  Tab(IDC_TAB_LCD);
+  CapturePopup(f.wnd()->BuildEnableMenu(f.wnd()->LcdList(), false), "lcd_enable_popup_nothing_selected.png");
 }
