@@ -492,4 +492,19 @@ TEST_F(IoSettingPage, TheHelpButtonCallsTheWizardWithKindEight) {
   EXPECT_EQ(kinds, std::vector<int>{8});
 }
 
+TEST_F(IoSettingPage, WithoutItsWindowApplyGivesTheHostOnlyTheItemAndTheLightMap) {
+  m_checker.Initialize("K720R224", &m_host, m_chip);
+  m_page = new C_TFWIOSetting720(&m_parent);
+  m_page->AttachModels(&m_shared, &m_checker, &m_pins);
+  ASSERT_EQ(m_page->Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 1);
+  const Written before = Snapshot(m_host.KestrulInfo());
+  m_sharedExt.GetOptionBytes()[2] = 0x44;
+  EXPECT_EQ(m_page->ApplyPage(), 1);
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[2], 0x44);
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  // Without a shared copy the page cannot be set up.
+  C_TFWIOSetting720 alone(&m_parent);
+  EXPECT_EQ(alone.Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 0);
+}
+
 }  // namespace
