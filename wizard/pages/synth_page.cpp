@@ -341,6 +341,8 @@ void C_TFWPinSelPropertyPage720::DoDataExchange(CDataExchange* pDX) {
   bind(IDC_SYNTH_FUNCTIONS, m_functions);
   bind(IDC_SYNTH_PCM, m_pcmEdit);
   bind(IDC_SYNTH_LIMIT, m_limitEdit);
+  bind(IDC_SYNTH_BOOST_LEVEL, m_boostLevel);
+  bind(IDC_SYNTH_EVO_RATE, m_evoRate);
   if (pDX->m_bSaveAndValidate) {
     m_speakerSwitch = Checked(m_hWnd, IDC_SYNTH_SPEAKER_SWITCH) ? 1 : 0;
     m_silence = Checked(m_hWnd, IDC_SYNTH_SILENCE) ? 1 : 0;
@@ -416,8 +418,8 @@ BOOL C_TFWPinSelPropertyPage720::OnInitDialog() {
   m_limitSpin.SetRange32(1, 100);
   m_limitEdit.SetRange(1.0, 100.0);
   I_SynthLibConfigInfoMgr* lib = Library(&m_info);
-  if (HWND boost = ::GetDlgItem(m_hWnd, IDC_SYNTH_BOOST_LEVEL)) {
-    CComboBox* c = static_cast<CComboBox*>(CWnd::FromHandle(boost));
+  if (m_boostLevel.m_hWnd) {
+    CComboBox* c = &m_boostLevel;
     const int data[3] = {0, 3, 6};
     const char* names[3] = {"+0 dB", "+3 dB", "+6 dB"};
     const int wanted = lib ? static_cast<int>(lib->GetSpeechDBAdjustmentValue()) : 0;
@@ -443,7 +445,7 @@ BOOL C_TFWPinSelPropertyPage720::OnInitDialog() {
         for (int i = 0; formats->GetAt(i, &f); ++i)
           if (static_cast<int>(f) == 59) m_evoCapable = 1;
       }
-  CComboBox* rate = static_cast<CComboBox*>(GetDlgItem(IDC_SYNTH_EVO_RATE));
+  CComboBox* rate = m_evoRate.m_hWnd ? &m_evoRate : nullptr;
   if (m_evoCapable && lib && rate) {
     if (lib->GetEVONums() >= 1)
       Check(m_hWnd, IDC_SYNTH_EVO, true);
@@ -1268,7 +1270,7 @@ int C_TFWPinSelPropertyPage720::ValidateAndStore() {
     lib->SetSilencePCMRange(m_silencePcm);
     lib->SetSilenceLimitLength(m_silenceLimit);
     lib->SetEnableSpeechDBAdjustment(Checked(m_hWnd, IDC_SYNTH_BOOST) ? 1 : 0);
-    CComboBox* boost = static_cast<CComboBox*>(GetDlgItem(IDC_SYNTH_BOOST_LEVEL));
+    CComboBox* boost = m_boostLevel.m_hWnd ? &m_boostLevel : nullptr;
     const int sel = boost ? boost->GetCurSel() : -1;
     lib->SetSpeechDBAdjustmentValue(sel >= 0 ? static_cast<double>(boost->GetItemData(sel)) : 0.0);
   }
@@ -1637,8 +1639,7 @@ void C_TFWPinSelPropertyPage720::ApplyEvo(int flag, const std::string& rate) {
 }
 
 void C_TFWPinSelPropertyPage720::OnEvoToggle() {
-  CWnd* rate = GetDlgItem(IDC_SYNTH_EVO_RATE);
-  ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, rate ? Text(*rate) : "");
+  ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, Text(m_evoRate));
   UpdatePinAllocation();
 }
 
@@ -1715,10 +1716,9 @@ BOOL C_TFWPinSelPropertyPage720::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_SYNTH_PWM: if (code == CBN_SELCHANGE) OnPwmMethodChanged(); return TRUE;
     case IDC_SYNTH_EVO_RATE:
       if (code == CBN_SELCHANGE) {
-        CComboBox* rate = static_cast<CComboBox*>(GetDlgItem(IDC_SYNTH_EVO_RATE));
-        ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, SelectedText(*rate));
+        ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, SelectedText(m_evoRate));
       } else if (code == CBN_EDITUPDATE) {
-        ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, Text(*GetDlgItem(IDC_SYNTH_EVO_RATE)));
+        ApplyEvo(Checked(m_hWnd, IDC_SYNTH_EVO) ? 1 : 0, Text(m_evoRate));
       }
       return TRUE;
     case IDC_SYNTH_SPEAKER_SWITCH: if (code == BN_CLICKED) OnSpeakerSwitch(); return TRUE;

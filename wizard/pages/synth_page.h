@@ -234,6 +234,7 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   int m_silenceLimit = 10;
   CSvCheckListCtrl m_functions;
   CSvEdit m_pcmEdit, m_limitEdit;
+  CComboBox m_boostLevel, m_evoRate;
   std::map<int, int> m_indexMap;
   IoSettingPageCalls m_io;
   std::map<std::string, std::string> m_hints;
