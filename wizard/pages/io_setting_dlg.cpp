@@ -188,6 +188,28 @@ int ColumnCount(CListCtrl& list) {
   return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+// Widens each column to its widest text as the list's font draws it (the list's own fitting counts
+// characters, which cuts texts of this font short); never narrower than the minimum.
+void FitColumnsToText(CSvListCtrl& list, int minimum, int columns = -1) {
+  if (!list.m_hWnd) return;
+  HDC dc = ::GetDC(list.m_hWnd);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(list.m_hWnd, WM_GETFONT, 0, 0)));
+  auto width = [dc](const CString& text) {
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, text.GetString(), text.GetLength(), &size);
+    return static_cast<int>(size.cx) + 14;
+  };
+  const int last = columns < 0 ? list.GetColumnCount() : std::min(columns, list.GetColumnCount());
+  for (int c = 0; c < last; ++c) {
+    int w = std::max(minimum, width(list.GetColumnTitle(c)));
+    for (int r = 0; r < list.GetItemCount(); ++r) w = std::max(w, width(list.GetItemText(r, c)));
+    if (w > list.GetColumnWidth(c)) list.SetColumnWidth(c, w);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(list.m_hWnd, dc);
+}
+
 // The debounce value of a text among the names (compared with regard to case); false when none is it.
 bool DebounceValue(const std::map<int, std::string>& names, const std::string& text, int* value) {
   for (const auto& [v, name] : names)
@@ -941,7 +963,10 @@ void C_TFWIOSetting720::LoadFromProject() {
   }
   FillKeyDebounce(m_pHost, nullptr);
   FillTriggerDebounce(m_pHost, nullptr);
-  if (Exists(m_debounceList)) m_debounceList.SizeAllColumnsToFit(FALSE, 0);
+  if (Exists(m_debounceList)) {
+    m_debounceList.SizeAllColumnsToFit(FALSE, 0);
+    FitColumnsToText(m_debounceList, 0);
+  }
   if (Exists(m_eventEdit)) SetWindowInt(&m_eventEdit, host->GetEventNum());
   if (Exists(m_instrumentEdit)) SetWindowInt(&m_instrumentEdit, host->GetInstrumentNum());
 }
@@ -1154,6 +1179,7 @@ void C_TFWIOSetting720::RebuildPinLists() {
     ApplyListAliases(IDC_IOSET_TRIGGERS);
     m_triggers.ReplaceCellChoices(-1, 1, t.triggerChoices, FALSE);
     m_triggers.SizeAllColumnsToFit(TRUE, 42);
+    FitColumnsToText(m_triggers, 42);
   }
   if (Exists(m_outputs)) {
     m_outputs.DeleteAllItems();
@@ -1162,6 +1188,7 @@ void C_TFWIOSetting720::RebuildPinLists() {
     m_outputs.ReplaceCellChoices(-1, 1, t.outputChoices, FALSE);
     m_outputs.ReplaceCellChoices(-1, 2, t.initValueChoices, FALSE);
     m_outputs.SizeAllColumnsToFit(TRUE, 42);
+    FitColumnsToText(m_outputs, 42);
   }
   if (Exists(m_grid)) {
     m_grid.DeleteAllItems();
@@ -1219,6 +1246,8 @@ int C_TFWIOSetting720::RefreshKeyMapping(const std::string& highlight) {
     m_grid.SetFocus();
   }
   if (!m_grid.LoadColumnWidths()) m_grid.SizeAllColumnsToFit(TRUE, 38);
+  // The port columns keep their narrow width; the bit column shows its whole title.
+  FitColumnsToText(m_grid, 38, 1);
   for (CSvListCtrl* list : {static_cast<CSvListCtrl*>(&m_grid), &m_keyNames, &m_triggers, &m_modeKeys, &m_outputs, &m_meters})
     if (Exists(*list)) list->RedrawWindow();
   return scan.conflict ? 0 : 1;

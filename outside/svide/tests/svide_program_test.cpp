@@ -423,6 +423,8 @@ TEST_F(SvIDEProgram, OptionPageTreeIsShownWithOnePage) {
 
 TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   std::string folder = Sample();
+  // The pages' column widths come from a registry of the test's own.
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
   Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "wizard.png"});
   ASSERT_EQ(wizard.status, 0) << wizard.err;
   EXPECT_EQ(wizard.out, "Pages: Audio Synthesizer,IO Settings\nCheck: 1, code 0\nApply: 1, step 64\n" + dir + "wizard.png\n");
@@ -430,6 +432,7 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   Outcome none = SvIDE({"wizard", folder + "Sample.sprj", "--page", "Nothing", "--png", dir + "none.png"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
+  unsetenv("SARVEK_REGISTRY_FILE");
 }
 
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {

@@ -27,6 +27,10 @@ namespace {
 class WizardPages : public testing::Test {
  protected:
   void SetUp() override {
+    // The pages' lists keep their column widths in the registry: a private one per test, so that
+    // no earlier run decides how a page looks.
+    ASSERT_TRUE(pfs::MakePrivateTempFolder("wizreg", registryFolder));
+    setenv("SARVEK_REGISTRY_FILE", (registryFolder + "/registry.ini").c_str(), 1);
     mainWnd.Attach(hostMain.GetSafeHwnd());
     app.m_pMainWnd = &mainWnd;
     ASSERT_TRUE(parent.CreateEx(0, WC_STATIC, "", WS_POPUP, CRect(0, 0, 860, 464), nullptr, 0));
@@ -42,7 +46,10 @@ class WizardPages : public testing::Test {
     parent.DestroyWindow();
     app.m_pMainWnd = nullptr;
     mainWnd.Detach();
+    unsetenv("SARVEK_REGISTRY_FILE");
+    pfs::RemoveTree(registryFolder);
   }
+  std::string registryFolder;
   // The shell's order: the builder's call gives the host a container, then the pages are built.
   int Build(BYTE full, int mode = 0, bool builderFirst = true, const char* inputState = nullptr,
             const char* outputState = nullptr) {
