@@ -1076,8 +1076,9 @@ void C_TFWPinSelPropertyPage720::OnMidiSupport() {
     synthclock::MidiRule(m_midi != 0, c);
     WriteClock(c);
   }
-  OnOptionalFunctionChanged();
-  if (m_envelopes.m_hWnd) {
+  // Turned on, the rows show the kept files before the change rules keep the rows' texts, so
+  // that the files survive an off and on.
+  if (m_midi && m_envelopes.m_hWnd) {
     bool any = false;
     for (unsigned i = 0; i < 16; ++i) {
       const char* f = m_extend.GetEvpFile(i);
@@ -1086,9 +1087,12 @@ void C_TFWPinSelPropertyPage720::OnMidiSupport() {
     const std::string fallback = DefaultEnvelopeFolder() + "/x9_piano.evx";
     for (int i = 0; i < m_envelopes.GetItemCount(); ++i) {
       const char* f = m_extend.GetEvpFile(static_cast<unsigned>(i));
-      m_envelopes.SetItemText(i, 1, !m_midi ? "" : any ? (f ? f : "") : fallback.c_str());
+      m_envelopes.SetItemText(i, 1, any ? (f ? f : "") : fallback.c_str());
     }
   }
+  OnOptionalFunctionChanged();
+  if (!m_midi && m_envelopes.m_hWnd)
+    for (int i = 0; i < m_envelopes.GetItemCount(); ++i) m_envelopes.SetItemText(i, 1, "");
   Check(m_hWnd, IDC_SYNTH_MIDI, m_midi != 0);
   if (m_functions.m_hWnd) m_functions.Invalidate();
 }

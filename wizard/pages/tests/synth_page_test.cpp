@@ -440,3 +440,25 @@ TEST_F(SynthPage, CheckingAnIrKindUnchecksTheOtherFamily) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, MidiOffKeepsTheEnvelopeFilesForWhenItComesBack) {
+  m_hostExt.SetEvpFile(3, "/tones/bell.evx");
+  C_TFWPinSelPropertyPage720& p = Open("Q720H001");
+  CListCtrl* rows = static_cast<CListCtrl*>(p.GetDlgItem(IDC_SYNTH_ENVELOPES));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(p.GetMidiSupport(), 1);
+  EXPECT_STREQ(rows->GetItemText(3, 1).GetString(), "/tones/bell.evx");
+  p.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_MIDI, BN_CLICKED), 0);
+  EXPECT_EQ(p.GetMidiSupport(), 0);
+  EXPECT_STREQ(rows->GetItemText(3, 1).GetString(), "");
+  EXPECT_EQ(p.GetModuleStatInfo()->SynthLibConfig().GetMultiMidiNums(), 1);
+  EXPECT_STREQ(p.Extend()->GetEvpFile(3), "/tones/bell.evx");
+  p.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_MIDI, BN_CLICKED), 0);
+  EXPECT_EQ(p.GetMidiSupport(), 1);
+  EXPECT_STREQ(rows->GetItemText(3, 1).GetString(), "/tones/bell.evx");
+  EXPECT_TRUE(::IsDlgButtonChecked(p.m_hWnd, IDC_SYNTH_MIDI));
+}
+
+}  // namespace
