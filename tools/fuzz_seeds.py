@@ -104,6 +104,8 @@ def main():
     put("resource_magic", "kam_magic.bin", "KAM1" + "\0" * 28)
     put("user_events", "events.txt", "Position,Main,Sub\n100,1,2\n400,3,0\nSILENCE,500,200\n")
     put("midi_events", "events.txt", "# time channel event\n0 1 130\n250.5 1 257\n1000 2 4\nbad line\n")
+    put("ui_script", "answers.txt", "# first run\nbox yes\nset 1001 44100\ndialog ok\nfile /tmp/a.wio\nmenu 32880\n"
+        "colour 255 0 16\nfont Courier New 12\nfolder\n")
     put("command_line", "line.txt", 'Lumetra.exe -t "C:\\My Files\\a.wio" -i b.wav -m SCALE \\"quoted\\" a\\\\"b c"')
     # A format-0 MIDI file: tempo, two notes, end of track.
     track = (b"\x00\xff\x51\x03\x07\xa1\x20" + b"\x00\x90\x3c\x40" + b"\x83\x60\x80\x3c\x40" +

@@ -1,0 +1,609 @@
+// Settings, captures and the real display: each visible top-level window mirrored by an SDL window that presents the layer's raster, and SDL's input turned into the layer's messages.
+#include "platform/display/display.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/display/person.h"
+#include "platform/display/ui_script.h"
+#include "platform/gdi/capture.h"
+#include "platform/gdi/frame_paint.h"
+#include "platform/gdi/gdi.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+
+#ifdef TOOLSET_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+namespace display {
+
+namespace {
+
+struct State {
+  std::string program;
+  std::string capture_dir;
+  bool shown = false;  // SDL is up
+  bool scripted = false;
+  DWORD thread = 0;
+  std::set<HWND> captured;
+  int capture_count = 0;
+};
+
+State& state() {
+  static auto* s = new State;
+  return *s;
+}
+
+std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool MakeFolders(const std::string& path) {
+  std::string part;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!part.empty()) mkdir(part.c_str(), 0755);
+    }
+    if (i < path.size()) part += path[i];
+  }
+  struct stat st{};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A file name part from the window's caption (or its class): letters, digits, '-' and '_'.
+std::string NameOf(HWND h) {
+  std::string text = ui::text_of(h), out;
+  if (text.empty()) text = ui::class_of(h);
+  for (char c : text) {
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    if (plain) out += c;
+    else if (!out.empty() && out.back() != '_') out += '_';
+    if (out.size() >= 40) break;
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out.empty() ? "window" : out;
+}
+
+void Capture(HWND h, const char* when) {
+  State& s = state();
+  if (s.capture_dir.empty()) return;
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", ++s.capture_count);
+  std::string path = s.capture_dir + "/" + number + "-" + NameOf(h) + "-" + when + ".png", error;
+  if (!gdi::CaptureWindowToPng(h, path, &error))
+    std::fprintf(stderr, "%s: no capture of \"%s\": %s\n", s.program.c_str(), ui::text_of(h).c_str(), error.c_str());
+}
+
+bool IsMenuOrTip(HWND h) {
+  std::string c = ui::class_of(h);
+  return c == "#32768" || c == "tooltips_class32" || c == WC_COMBOLBOX;
+}
+
+#ifdef TOOLSET_HAVE_SDL2
+
+// ---- the SDL side ------------------------------------------------------------------------------------
+
+struct Mirror {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+};
+
+std::map<HWND, Mirror>& mirrors() {
+  static auto* m = new std::map<HWND, Mirror>;
+  return *m;
+}
+
+HWND g_last_active = nullptr;  // the active window the keyboard was last given to
+HWND g_target = nullptr;  // runs what must not run inside the pump (menus from the menu bar)
+constexpr UINT kOpenMenuBar = 0x8101;
+bool g_dirty = true;
+Uint32 g_last_present = 0;
+HWND g_drag = nullptr;  // a window moved by its caption
+POINT g_drag_offset{};
+HWND g_close_down = nullptr;
+
+HWND ByWindowId(Uint32 id) {
+  for (auto& [h, m] : mirrors())
+    if (SDL_GetWindowID(m.window) == id) return h;
+  return nullptr;
+}
+
+void Drop(HWND h) {
+  auto it = mirrors().find(h);
+  if (it == mirrors().end()) return;
+  if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+  if (it->second.renderer) SDL_DestroyRenderer(it->second.renderer);
+  if (it->second.window) SDL_DestroyWindow(it->second.window);
+  mirrors().erase(it);
+  g_last_active = nullptr;  // the keyboard goes back to the active window at the next present
+}
+
+void Make(HWND h) {
+  if (mirrors().count(h)) return;
+  RECT r{};
+  GetWindowRect(h, &r);
+  int w = std::max<int>(1, r.right - r.left), hgt = std::max<int>(1, r.bottom - r.top);
+  // The layer draws every frame and caption itself, so the real windows have no decoration.
+  Uint32 flags = SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN;
+  DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  bool popup = IsMenuOrTip(h) || ((style & WS_POPUP) && (style & WS_CAPTION) != WS_CAPTION);
+  if (popup) flags |= SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
+  if (ui::class_of(h) == "#32768") flags |= SDL_WINDOW_POPUP_MENU;
+  Mirror m;
+  m.window = SDL_CreateWindow(ui::text_of(h).c_str(), r.left, r.top, w, hgt, flags);
+  if (!m.window) {
+    std::fprintf(stderr, "%s: no window for \"%s\": %s\n", state().program.c_str(), ui::text_of(h).c_str(), SDL_GetError());
+    return;
+  }
+  m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_SOFTWARE);
+  m.w = w;
+  m.h = hgt;
+  if (m.renderer) m.texture = SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, hgt);
+  mirrors()[h] = m;
+  g_dirty = true;
+}
+
+void Follow(HWND h) {
+  auto it = mirrors().find(h);
+  if (it == mirrors().end()) return;
+  Mirror& m = it->second;
+  RECT r{};
+  GetWindowRect(h, &r);
+  int w = std::max<int>(1, r.right - r.left), hgt = std::max<int>(1, r.bottom - r.top);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(m.window, &x, &y);
+  if (x != r.left || y != r.top) SDL_SetWindowPosition(m.window, r.left, r.top);
+  if (w != m.w || hgt != m.h) {
+    SDL_SetWindowSize(m.window, w, hgt);
+    if (m.texture) SDL_DestroyTexture(m.texture);
+    m.texture = m.renderer ? SDL_CreateTexture(m.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, hgt) : nullptr;
+    m.w = w;
+    m.h = hgt;
+  }
+  g_dirty = true;
+}
+
+// True when a window of the tree waits to be painted.
+bool Pending(HWND h) {
+  RECT u{};
+  if (GetUpdateRect(h, &u, FALSE)) return true;
+  for (HWND c : ui::children_bottom_up(h))
+    if (Pending(c)) return true;
+  return false;
+}
+
+void Present(bool force) {
+  // The window the layer made active gets the keyboard (with no window manager nobody else gives it).
+  HWND active = GetActiveWindow();
+  if (active != g_last_active) {
+    g_last_active = active;
+    if (auto it = mirrors().find(active); it != mirrors().end()) {
+      SDL_RaiseWindow(it->second.window);
+      SDL_SetWindowInputFocus(it->second.window);
+    }
+    g_dirty = true;
+  }
+  Uint32 now = SDL_GetTicks();
+  bool pending = false;
+  for (auto& [h, m] : mirrors()) pending = pending || (IsWindow(h) && Pending(h));
+  // What the person sees is what the layer's own capture gives: the whole window painted anew
+  // (after input, a change, or every half second for drawing done outside painting).
+  if (now - g_last_present < 30 || (!force && !g_dirty && !pending && now - g_last_present < 500)) return;
+  g_dirty = false;
+  g_last_present = now;
+  std::vector<HWND> order;
+  for (auto& [h, m] : mirrors()) order.push_back(h);
+  for (HWND h : order) {
+    if (!IsWindow(h)) {
+      Drop(h);
+      continue;
+    }
+    gdi::Surface shot;
+    if (!gdi::CaptureWindow(h, &shot)) continue;
+    auto it = mirrors().find(h);
+    if (it == mirrors().end() || !it->second.texture) continue;
+    Mirror& m = it->second;
+    int w = std::min(m.w, shot.Width()), hgt = std::min(m.h, shot.Height());
+    SDL_Rect area{0, 0, w, hgt};
+    SDL_UpdateTexture(m.texture, &area, shot.Pixels().data(), shot.Width() * 4);
+    SDL_RenderClear(m.renderer);
+    SDL_RenderCopy(m.renderer, m.texture, &area, &area);
+    SDL_RenderPresent(m.renderer);
+  }
+}
+
+// The deepest visible child under a screen point (itself when none); transparent statics pass
+// the point to what lies beneath.
+HWND Deepest(HWND h, POINT screen) {
+  std::vector<HWND> kids = ui::children_bottom_up(h);
+  for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+    RECT r{};
+    GetWindowRect(*it, &r);
+    if (!PtInRect(&r, screen)) continue;
+    if (SendMessage(*it, WM_NCHITTEST, 0, MAKELPARAM(screen.x, screen.y)) == -1) continue;
+    return Deepest(*it, screen);
+  }
+  return h;
+}
+
+WPARAM KeysNow() {
+  WPARAM k = 0;
+  Uint32 b = SDL_GetMouseState(nullptr, nullptr);
+  if (b & SDL_BUTTON_LMASK) k |= MK_LBUTTON;
+  if (b & SDL_BUTTON_RMASK) k |= MK_RBUTTON;
+  if (b & SDL_BUTTON_MMASK) k |= MK_MBUTTON;
+  SDL_Keymod mod = SDL_GetModState();
+  if (mod & KMOD_SHIFT) k |= MK_SHIFT;
+  if (mod & KMOD_CTRL) k |= MK_CONTROL;
+  return k;
+}
+
+LPARAM Point(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
+
+// The caption's close box of a window, in window coordinates (empty without one).
+RECT CloseBox(HWND h) {
+  ui::NonClient nc;
+  RECT wr{};
+  if (!ui::non_client_of(h, &nc) || !nc.caption || !GetWindowRect(h, &wr)) return RECT{};
+  if (!(GetWindowLongPtr(h, GWL_STYLE) & WS_SYSMENU)) return RECT{};
+  int right = (wr.right - wr.left) - nc.border - 2, y = nc.border + (22 - 1 - 14) / 2;
+  return RECT{right - 16, y, right, y + 14};
+}
+
+void MouseButton(HWND top, int wx, int wy, UINT message) {
+  RECT tr{};
+  GetWindowRect(top, &tr);
+  POINT screen{tr.left + wx, tr.top + wy};
+  ui::set_cursor_pos(screen);
+  bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+              message == WM_LBUTTONDBLCLK;
+  if (!IsWindowEnabled(top)) {
+    if (down) MessageBeep(0);
+    return;
+  }
+  HWND target = GetCapture();
+  if (!target) {
+    ui::NonClient nc;
+    ui::non_client_of(top, &nc);
+    POINT at{wx, wy};
+    if (!PtInRect(&nc.client, at)) {
+      // The frame: the caption moves the window, its close box closes it, the menu bar opens a menu.
+      RECT close = CloseBox(top);
+      if (message == WM_LBUTTONDOWN && PtInRect(&close, at)) {
+        g_close_down = top;
+      } else if (message == WM_LBUTTONUP && g_close_down == top) {
+        g_close_down = nullptr;
+        if (PtInRect(&close, at)) PostMessage(top, WM_CLOSE, 0, 0);
+      } else if (message == WM_LBUTTONDOWN && nc.caption && wy < nc.border + 22) {
+        g_drag = top;
+        g_drag_offset = POINT{wx, wy};
+        SDL_CaptureMouse(SDL_TRUE);
+        if (GetActiveWindow() != top) SetActiveWindow(top);
+      } else if (message == WM_LBUTTONDOWN && PtInRect(&nc.menu_bar, at)) {
+        std::vector<RECT> items = gdi::MenuBarItemRects(top);
+        for (size_t i = 0; i < items.size(); ++i)
+          if (PtInRect(&items[i], at)) PostMessage(g_target, kOpenMenuBar, reinterpret_cast<WPARAM>(top), static_cast<LPARAM>(i));
+      }
+      if (message == WM_LBUTTONUP && g_drag) {
+        g_drag = nullptr;
+        SDL_CaptureMouse(SDL_FALSE);
+      }
+      return;
+    }
+    target = Deepest(top, screen);
+  }
+  if (down && !IsMenuOrTip(top) && GetActiveWindow() != top) SetActiveWindow(top);
+  if (!IsWindowEnabled(target)) return;
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  PostMessage(target, message, KeysNow(), Point(local));
+  if (down) SDL_CaptureMouse(SDL_TRUE);
+  else if (!(SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)))
+    SDL_CaptureMouse(SDL_FALSE);
+}
+
+void MouseMove(HWND top, int wx, int wy) {
+  RECT tr{};
+  GetWindowRect(top, &tr);
+  POINT screen{tr.left + wx, tr.top + wy};
+  if (g_drag) {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    MoveWindow(g_drag, gx - g_drag_offset.x, gy - g_drag_offset.y, tr.right - tr.left, tr.bottom - tr.top, FALSE);
+    return;
+  }
+  ui::set_cursor_pos(screen);
+  // A disabled window (the owner of a modal dialog) takes no mouse input.
+  if (!IsWindowEnabled(top)) return;
+  HWND target = GetCapture();
+  if (!target) {
+    ui::NonClient nc;
+    ui::non_client_of(top, &nc);
+    POINT at{wx, wy};
+    if (!PtInRect(&nc.client, at)) return;
+    target = Deepest(top, screen);
+  }
+  POINT local = screen;
+  ScreenToClient(target, &local);
+  PostMessage(target, WM_MOUSEMOVE, KeysNow(), Point(local));
+}
+
+UINT VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<UINT>('A' + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<UINT>('0' + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<UINT>(k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 0x61 + static_cast<UINT>(k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_KP_0: return 0x60;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_SEMICOLON: return 0xBA;
+    default: return 0;
+  }
+}
+
+// Key messages carry their character in the scan-code bits, marked by bit 28, for TranslateMessage.
+constexpr LPARAM kCharMark = LPARAM{1} << 28;
+
+void Key(const SDL_KeyboardEvent& e, int ch) {
+  UINT vk = VirtualKey(e.keysym.sym);
+  if (!vk) return;
+  bool down = e.type == SDL_KEYDOWN;
+  ui::set_key_state(static_cast<int>(vk), down);
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) target = ByWindowId(e.windowID);
+  if (!target) return;
+  bool alt = (e.keysym.mod & KMOD_ALT) != 0;
+  UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM l = 1 | kCharMark | (static_cast<LPARAM>(ch & 0xFF) << 16);
+  if (!down) l |= static_cast<LPARAM>(0xC0000000u);
+  PostMessage(target, message, vk, l);
+}
+
+void Window(const SDL_WindowEvent& e) {
+  HWND h = ByWindowId(e.windowID);
+  if (!h) return;
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE: PostMessage(h, WM_CLOSE, 0, 0); break;
+    case SDL_WINDOWEVENT_EXPOSED: g_dirty = true; break;
+    case SDL_WINDOWEVENT_MOVED: {
+      RECT r{};
+      GetWindowRect(h, &r);
+      if (!g_drag && (r.left != e.data1 || r.top != e.data2))
+        SetWindowPos(h, nullptr, e.data1, e.data2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+      RECT r{};
+      GetWindowRect(h, &r);
+      if (r.right - r.left != e.data1 || r.bottom - r.top != e.data2)
+        SetWindowPos(h, nullptr, 0, 0, e.data1, e.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (!IsMenuOrTip(h) && IsWindowEnabled(h) && GetActiveWindow() != h) SetActiveWindow(h);
+      g_dirty = true;
+      break;
+    default: break;
+  }
+}
+
+void Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (HWND h = ByWindowId(e.motion.windowID)) MouseMove(h, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      HWND h = ByWindowId(e.button.windowID);
+      if (!h) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN, twice = down && e.button.clicks >= 2;
+      UINT m = 0;
+      if (e.button.button == SDL_BUTTON_LEFT) m = down ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+      if (e.button.button == SDL_BUTTON_RIGHT) m = down ? (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+      if (e.button.button == SDL_BUTTON_MIDDLE) m = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+      if (m) MouseButton(h, e.button.x, e.button.y, m);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      HWND h = ByWindowId(e.wheel.windowID);
+      if (!h) break;
+      int gx = 0, gy = 0;
+      SDL_GetGlobalMouseState(&gx, &gy);
+      HWND target = GetFocus() ? GetFocus() : h;
+      int delta = e.wheel.y * 120;
+      PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(KeysNow()), static_cast<WORD>(delta)),
+                  MAKELPARAM(static_cast<WORD>(gx), static_cast<WORD>(gy)));
+      break;
+    }
+    case SDL_KEYDOWN: {
+      // The character of the key follows as text input: take it along with the key.
+      int ch = 0;
+      SDL_Event next;
+      SDL_PumpEvents();
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 && next.text.text[0] &&
+          !next.text.text[1]) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        ch = static_cast<unsigned char>(next.text.text[0]);
+      }
+      SDL_Keycode k = e.key.keysym.sym;
+      if (!ch && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) ch = '\r';
+      if (!ch && k == SDLK_BACKSPACE) ch = 8;
+      if (!ch && k == SDLK_TAB) ch = 9;
+      if (!ch && k == SDLK_ESCAPE) ch = 27;
+      if (!ch && (e.key.keysym.mod & KMOD_CTRL) && k >= SDLK_a && k <= SDLK_z) ch = 1 + (k - SDLK_a);
+      Key(e.key, ch);
+      break;
+    }
+    case SDL_KEYUP: Key(e.key, 0); break;
+    case SDL_WINDOWEVENT: Window(e.window); break;
+    default: break;
+  }
+}
+
+void Pump(int timeout_ms) {
+  Present(false);
+  SDL_Event e;
+  int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
+  while (got) {
+    g_dirty = true;
+    Handle(e);
+    // Key and button states are the layer's at the time their message is handled: the loop runs
+    // the messages of this event before the next one is taken.
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) break;
+    got = SDL_PollEvent(&e);
+  }
+}
+
+void Observe(HWND h, ui::TopEvent what) {
+  if (GetWindowThreadProcessId(h, nullptr) != state().thread) return;
+  switch (what) {
+    case ui::TopEvent::Shown: Make(h); break;
+    case ui::TopEvent::Hidden:
+    case ui::TopEvent::Destroying: Drop(h); break;
+    case ui::TopEvent::Moved: Follow(h); break;
+    case ui::TopEvent::Renamed:
+      if (auto it = mirrors().find(h); it != mirrors().end()) SDL_SetWindowTitle(it->second.window, ui::text_of(h).c_str());
+      break;
+  }
+}
+
+bool OpenSdl(std::string* why) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (why) *why = SDL_GetError();
+    return false;
+  }
+  SDL_StartTextInput();
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  state().thread = GetCurrentThreadId();
+  g_target = msg::create_target([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != kOpenMenuBar) return DefWindowProc(h, m, w, l);
+    // A menu of the menu bar, opened under its title and waited for.
+    HWND frame = reinterpret_cast<HWND>(w);
+    HMENU bar = IsWindow(frame) ? GetMenu(frame) : nullptr;
+    HMENU sub = bar ? GetSubMenu(bar, static_cast<int>(l)) : nullptr;
+    if (!sub) return 0;
+    std::vector<RECT> items = gdi::MenuBarItemRects(frame);
+    RECT wr{};
+    GetWindowRect(frame, &wr);
+    RECT item = static_cast<size_t>(l) < items.size() ? items[static_cast<size_t>(l)] : RECT{};
+    gdi::SetMenuBarHot(frame, static_cast<int>(l));
+    g_dirty = true;
+    TrackPopupMenu(sub, TPM_LEFTALIGN, wr.left + item.left, wr.top + item.bottom, 0, frame, nullptr);
+    if (IsWindow(frame)) gdi::SetMenuBarHot(frame, -1);
+    g_dirty = true;
+    return 0;
+  });
+  msg::core::set_wait_hook(state().thread, &Pump);
+  msg::core::set_translate_hook([](const MSG& m) -> int {
+    if (!(m.lParam & kCharMark)) return 0;
+    int ch = static_cast<int>((m.lParam >> 16) & 0xFF);
+    return ch ? ch : -1;
+  });
+  return true;
+}
+
+#endif  // TOOLSET_HAVE_SDL2
+
+void Watch(HWND h, ui::TopEvent what) {
+  State& s = state();
+  if (what == ui::TopEvent::Shown && !IsMenuOrTip(h)) {
+    if (!s.shown && !s.scripted) {
+      // Nobody could see or answer this window.
+      std::fprintf(stderr,
+                   "%s: no display found (DISPLAY and WAYLAND_DISPLAY are not set, or TOOLSET_DISPLAY is "
+                   "\"headless\"). Run it on a desktop, use batch mode for headless work (%s --help), or name a "
+                   "UI script in TOOLSET_UI_SCRIPT.\n",
+                   s.program.c_str(), s.program.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
+    if (s.captured.insert(h).second) Capture(h, "shown");
+  }
+  if (what == ui::TopEvent::Destroying && s.captured.erase(h)) Capture(h, "closed");
+#ifdef TOOLSET_HAVE_SDL2
+  if (s.shown) Observe(h, what);
+#endif
+}
+
+}  // namespace
+
+bool Start(const std::string& program, std::string* error) {
+  State& s = state();
+  s.program = program;
+  std::string mode = Env("TOOLSET_DISPLAY");
+  std::string script = Env("TOOLSET_UI_SCRIPT");
+  if (!script.empty()) {
+    if (!LoadUiScript(script, error)) return false;
+    s.scripted = true;
+  }
+  s.capture_dir = Env("TOOLSET_CAPTURE_DIR");
+  while (s.capture_dir.size() > 1 && s.capture_dir.back() == '/') s.capture_dir.pop_back();
+  if (!s.capture_dir.empty() && !MakeFolders(s.capture_dir)) {
+    if (error) *error = "cannot make the capture folder " + s.capture_dir;
+    return false;
+  }
+  bool want = false;
+  if (mode == "sdl") want = true;
+  else if (mode != "headless")
+    want = (!Env("DISPLAY").empty() || !Env("WAYLAND_DISPLAY").empty()) && Env("DASHBOARD_TEST_FROM_CTEST").empty();
+  if (want) {
+#ifdef TOOLSET_HAVE_SDL2
+    std::string why;
+    s.shown = OpenSdl(&why);
+    if (!s.shown && mode == "sdl") {
+      if (error) *error = "no display could be opened: " + why;
+      return false;
+    }
+#else
+    if (mode == "sdl") {
+      if (error) *error = "this build has no display support (SDL2 was not found)";
+      return false;
+    }
+#endif
+  }
+  // A person answers what no script does.
+  if (s.shown && !s.scripted) uihost::set_person(&AskPerson);
+  ui::set_top_observer(&Watch);
+  return true;
+}
+
+bool Shown() { return state().shown; }
+
+}  // namespace display
