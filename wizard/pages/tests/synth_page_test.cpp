@@ -462,3 +462,25 @@ TEST_F(SynthPage, MidiOffKeepsTheEnvelopeFilesForWhenItComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SynthPage, TheSystemClockDialogDividesAnIrClock) {
+  Host().SetSystemClockFrequency(4096000);
+  Host().SetUnsavedValue(1);  // the IR pin is reserved: the library needs 4096 kHz
+  const unsigned char divided[9] = {0x40, 0, 0, 0, 1, 0, 0, 0, 0};
+  m_hostExt.SetMaskOption(1, divided);
+  C_TFWPinSelPropertyPage720& p = Open("K720R224");
+  EXPECT_EQ(DlgText(p.m_hWnd, IDC_SYNTH_OSCILLATOR).rfind("Oscillator Freq(Fosc)=8192KHz, OSC/2", 0), 0u);
+  uihost::answer_dialog([](HWND h) {
+    ui::test::press(h, IDOK);
+    return 0;
+  });
+  p.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SYNTH_SYSTEM_CLOCK, BN_CLICKED), 0);
+  // An 8192 kHz oscillator divided by two keeps the 4096 kHz system clock.
+  EXPECT_EQ(p.GetModuleStatInfo()->KestrulInfo().GetSystemClockFrequency(), 4096000);
+  EXPECT_NE(p.MaskBytes()[0] & 0x40, 0);
+  EXPECT_EQ(p.ReportHardwareChanges(), 0);
+}
+
+}  // namespace
