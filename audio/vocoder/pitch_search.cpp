@@ -18,19 +18,86 @@ void WeightCoefficients(const int16_t* a, int16_t* out, int16_t factor) {
   }
 }
 
+namespace {
+
+// High16(Add32(ScaleValue(acc, N), 32768)) in one step: the rounded upper half of acc x 2^N, clamped, with
+// the overflow either step would raise collected in flag.
+template <int N>
+inline int16_t RoundedHigh(int64_t acc, bool& flag) {
+  const int64_t v = acc * (int64_t{1} << N) + 32768;
+  flag |= (v >= (int64_t{1} << 31)) | (v <= -(int64_t{1} << 31) + 32768);
+  return static_cast<int16_t>(std::clamp<int64_t>(v >> 16, -32768, 32767));
+}
+
+// ScaleValue(acc, 1) for the plain dot products.
+inline int32_t Doubled(int64_t acc, bool& flag) {
+  flag |= (acc >= (int64_t{1} << 30)) | (acc <= -(int64_t{1} << 30));
+  return static_cast<int32_t>(std::clamp<int64_t>(acc, -(int64_t{1} << 30), (int64_t{1} << 30) - 1) * 2);
+}
+
+// The 64-sample dot product x . y of ScaleValue(acc, 1), two chains of sums.
+inline int64_t Dot64(const int16_t* x, const int16_t* y) {
+  int64_t s0 = 0, s1 = 0;
+  for (int i = 0; i < 64; i += 2) {
+    s0 += int32_t(x[i]) * y[i];
+    s1 += int32_t(x[i + 1]) * y[i + 1];
+  }
+  return s0 + s1;
+}
+
+inline void RaiseOverflow(bool flag) {
+  if (flag) SetOverflow(true);
+}
+
+}  // namespace
+
 void ResidualFilter(const int16_t* a, const int16_t* x, int16_t* y, int n) {
-  for (int k = 0; k < n; ++k) y[k] = High16(Add32(MacDot(a, 1, x + k, -1, kOrder + 1, 0, 3), 32768));
+  bool flag = false;
+  int64_t acc = 0;
+  for (int k = 0; k < n; ++k) {
+    const int16_t* c = x + k;
+    acc = ((int64_t(int32_t(a[0]) * c[0]) + int32_t(a[1]) * c[-1]) + (int64_t(int32_t(a[2]) * c[-2]) + int32_t(a[3]) * c[-3])) +
+          ((int64_t(int32_t(a[4]) * c[-4]) + int32_t(a[5]) * c[-5]) + (int64_t(int32_t(a[6]) * c[-6]) + int32_t(a[7]) * c[-7])) +
+          ((int64_t(int32_t(a[8]) * c[-8]) + int32_t(a[9]) * c[-9]) + int32_t(a[10]) * c[-10]);
+    y[k] = RoundedHigh<4>(acc, flag);
+  }
+  if (n > 0) g_accumulator = static_cast<double>(acc);
+  RaiseOverflow(flag);
 }
 
 void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* memory, int n, bool save) {
   int16_t half[kOrder + kFrameSamples];
   n = std::clamp(n, 0, kFrameSamples);
   for (int i = 0; i < kOrder; ++i) half[i] = static_cast<int16_t>(memory[i] >> 1);
+  // The ten past outputs stay in registers (m0 the newest); the newest one is added last so that the sum
+  // of the older terms does not wait for it.
+  static_assert(kOrder == 10);
+  int64_t m0 = half[9], m1 = half[8], m2 = half[7], m3 = half[6], m4 = half[5], m5 = half[4], m6 = half[3],
+          m7 = half[2], m8 = half[1], m9 = half[0];
+  const int64_t c0 = a[0], c1 = a[1], c2 = a[2], c3 = a[3], c4 = a[4], c5 = a[5], c6 = a[6], c7 = a[7], c8 = a[8],
+                c9 = a[9], c10 = a[10];
+  bool flag = false;
+  int64_t acc = 0;
   for (int k = 0; k < n; ++k) {
-    int16_t* cur = half + kOrder + k;
-    *cur = static_cast<int16_t>((-int32_t(x[k])) >> 1);
-    *cur = High16(Add32(MsuDot(a, 1, cur, -1, kOrder + 1, 0, 3), 32768));
+    const int64_t in = static_cast<int16_t>((-int32_t(x[k])) >> 1);
+    const int64_t older = ((c10 * m9 + c9 * m8) + (c8 * m7 + c7 * m6)) + ((c6 * m5 + c5 * m4) + (c4 * m3 + c3 * m2)) +
+                          (c2 * m1 + c0 * in);
+    acc = -(older + c1 * m0);
+    const int16_t out = RoundedHigh<4>(acc, flag);
+    half[kOrder + k] = out;
+    m9 = m8;
+    m8 = m7;
+    m7 = m6;
+    m6 = m5;
+    m5 = m4;
+    m4 = m3;
+    m3 = m2;
+    m2 = m1;
+    m1 = m0;
+    m0 = out;
   }
+  if (n > 0) g_accumulator = static_cast<double>(acc);
+  RaiseOverflow(flag);
   for (int k = 0; k < n; ++k) y[k] = Shift16(half[kOrder + k], 1);
   if (save)
     for (int i = 0; i < kOrder; ++i) memory[i] = Shift16(half[n + i], 1);
