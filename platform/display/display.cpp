@@ -307,6 +307,8 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
   POINT local = screen;
   ScreenToClient(target, &local);
   PostMessage(target, message, KeysNow(), Point(local));
+  // The context menu follows the right button's release.
+  if (message == WM_RBUTTONUP) PostMessage(target, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(target), Point(screen));
   if (down) SDL_CaptureMouse(SDL_TRUE);
   else if (!(SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK | SDL_BUTTON_MMASK)))
     SDL_CaptureMouse(SDL_FALSE);

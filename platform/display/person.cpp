@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -175,15 +176,15 @@ std::optional<uihost::Step> FileDialogStep(uihost::Kind kind, const uihost::Reco
   t.cx = 260;
   t.cy = 190;
   t.items = {
-      {-1, WC_STATIC, "Look in:", 7, 9, 40, 8},
-      {kFolderEdit, WC_EDIT, "", 48, 7, 170, 12, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
+      {-1, WC_STATIC, "Look in:", 7, 9, 46, 8},
+      {kFolderEdit, WC_EDIT, "", 56, 7, 162, 12, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
       {kUp, WC_BUTTON, "Up", 222, 6, 30, 14, BS_PUSHBUTTON | WS_TABSTOP},
       {kList, WC_LISTBOX, "", 7, 24, 245, 110, LBS_NOTIFY | WS_VSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE},
-      {-1, WC_STATIC, b.folders_only ? "Folder:" : "File name:", 7, 141, 40, 8},
-      {kNameEdit, WC_EDIT, b.folders_only ? "" : start.c_str(), 48, 139, 150, 12, ES_AUTOHSCROLL | WS_TABSTOP,
+      {-1, WC_STATIC, b.folders_only ? "Folder:" : "Name:", 7, 141, 46, 8},
+      {kNameEdit, WC_EDIT, b.folders_only ? "" : start.c_str(), 56, 139, 142, 12, ES_AUTOHSCROLL | WS_TABSTOP,
        WS_EX_CLIENTEDGE},
-      {-1, WC_STATIC, "Files of type:", 7, 159, 40, 8},
-      {kFilter, WC_COMBOBOX, "", 48, 157, 150, 60, CBS_DROPDOWNLIST | WS_TABSTOP},
+      {-1, WC_STATIC, "Type:", 7, 159, 46, 8},
+      {kFilter, WC_COMBOBOX, "", 56, 157, 142, 60, CBS_DROPDOWNLIST | WS_TABSTOP},
       {IDOK, WC_BUTTON, b.folders_only ? "OK" : (r.caption.find("Save") != std::string::npos ? "Save" : "Open"), 202,
        138, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP},
       {IDCANCEL, WC_BUTTON, "Cancel", 202, 156, 50, 14, BS_PUSHBUTTON | WS_TABSTOP},
@@ -255,6 +256,61 @@ std::optional<uihost::Step> FileDialogStep(uihost::Kind kind, const uihost::Reco
   s.kind = kind;
   s.answer = got == IDOK && !b.chosen.empty() ? 1 : 0;
   s.text = s.answer ? b.chosen : std::string();
+  return s;
+}
+
+// ---- colour and font dialogs ----------------------------------------------------------------------
+
+// A small form of labelled edits with OK and Cancel; the texts typed when OK ends it.
+bool AskFields(const std::string& caption, HWND owner, const std::vector<std::string>& labels,
+               std::vector<std::string>* values) {
+  ui::DialogTemplate t;
+  t.caption = caption.c_str();
+  short rows = static_cast<short>(labels.size());
+  t.cx = 180;
+  t.cy = static_cast<short>(rows * 18 + 34);
+  for (short i = 0; i < rows; ++i) {
+    t.items.push_back(ui::DialogItem{-1, WC_STATIC, labels[static_cast<size_t>(i)].c_str(), 7, static_cast<short>(9 + i * 18), 50, 8});
+    t.items.push_back(ui::DialogItem{200 + i, WC_EDIT, (*values)[static_cast<size_t>(i)].c_str(), 60, static_cast<short>(7 + i * 18),
+                                     110, 12, ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE});
+  }
+  t.items.push_back(ui::DialogItem{IDOK, WC_BUTTON, "OK", 66, static_cast<short>(rows * 18 + 12), 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP});
+  t.items.push_back(ui::DialogItem{IDCANCEL, WC_BUTTON, "Cancel", 120, static_cast<short>(rows * 18 + 12), 50, 14, BS_PUSHBUTTON | WS_TABSTOP});
+  auto proc = [values, rows](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+    if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED && (LOWORD(w) == IDOK || LOWORD(w) == IDCANCEL)) {
+      if (LOWORD(w) == IDOK)
+        for (short i = 0; i < rows; ++i) {
+          char buf[256] = "";
+          GetDlgItemText(h, 200 + i, buf, sizeof buf);
+          (*values)[static_cast<size_t>(i)] = buf;
+        }
+      EndDialog(h, LOWORD(w));
+      return TRUE;
+    }
+    return FALSE;
+  };
+  return ui::run_modal(t, owner, proc, 0) == IDOK;
+}
+
+std::optional<uihost::Step> ColourStep(const uihost::Record& r) {
+  COLORREF start = r.text.empty() ? 0 : static_cast<COLORREF>(std::strtoul(r.text.c_str(), nullptr, 10));
+  std::vector<std::string> v{std::to_string(GetRValue(start)), std::to_string(GetGValue(start)), std::to_string(GetBValue(start))};
+  uihost::Step s;
+  s.kind = uihost::Kind::ColorDialog;
+  if (!AskFields(r.caption, r.owner, {"Red:", "Green:", "Blue:"}, &v)) return s;
+  auto part = [](const std::string& t) { return static_cast<int>(std::clamp(std::strtol(t.c_str(), nullptr, 10), 0L, 255L)); };
+  s.answer = 1;
+  s.text = std::to_string(RGB(part(v[0]), part(v[1]), part(v[2])));
+  return s;
+}
+
+std::optional<uihost::Step> FontStep(const uihost::Record& r) {
+  std::vector<std::string> v{r.text.empty() ? "MS Shell Dlg" : r.text, "10"};
+  uihost::Step s;
+  s.kind = uihost::Kind::FontDialog;
+  if (!AskFields(r.caption, r.owner, {"Font:", "Size:"}, &v)) return s;
+  s.answer = static_cast<int>(std::clamp(std::strtol(v[1].c_str(), nullptr, 10), 0L, 1000L));
+  s.text = v[0];
   return s;
 }
 
@@ -360,8 +416,10 @@ std::optional<uihost::Step> AskPerson(uihost::Kind kind, const uihost::Record& a
       s.answer = static_cast<int>(TrackMenu(static_cast<HMENU>(about.object), x, y, about.owner));
       return s;
     }
-    default: return std::nullopt;  // colour and font dialogs keep their defaults
+    case uihost::Kind::ColorDialog: return ColourStep(about);
+    case uihost::Kind::FontDialog: return FontStep(about);
   }
+  return std::nullopt;
 }
 
 }  // namespace display
