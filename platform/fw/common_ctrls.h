@@ -117,8 +117,8 @@ class CTreeCtrl : public CWnd {
   COLORREF GetBkColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETBKCOLOR)); }
   COLORREF SetTextColor(COLORREF clr) { return static_cast<COLORREF>(SendMessage(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(clr))); }
   COLORREF GetTextColor() const { return static_cast<COLORREF>(SendMessage(TVM_GETTEXTCOLOR)); }
-  CEdit* EditLabel(HTREEITEM hItem) { return static_cast<CEdit*>(FromHandle(TreeView_EditLabel(m_hWnd, hItem))); }
-  CEdit* GetEditControl() const { return static_cast<CEdit*>(FromHandle(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL)))); }
+  CEdit* EditLabel(HTREEITEM hItem) { return FromHandleAs<CEdit>(TreeView_EditLabel(m_hWnd, hItem)); }
+  CEdit* GetEditControl() const { return FromHandleAs<CEdit>(reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL))); }
   BOOL EndEditLabelNow(BOOL fCancelWithoutSave) {
     return static_cast<BOOL>(SendMessage(TVM_ENDEDITLABELNOW, static_cast<WPARAM>(fCancelWithoutSave)));
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/fw/data_exchange.h"
 #include "platform/fw/frame_wnd.h"
@@ -21,6 +22,8 @@ struct Maps {
   std::recursive_mutex m;
   std::unordered_map<HWND, CWnd*> permanent;
   std::unordered_map<HWND, std::unique_ptr<CWnd>> temporary;
+  // Wrappers replaced by one of another class: callers may still hold them until the window goes.
+  std::vector<std::pair<HWND, std::unique_ptr<CWnd>>> replaced;
   std::unordered_map<HMENU, std::unique_ptr<CMenu>> menus;
 };
 
@@ -215,10 +218,32 @@ CWnd* CWnd::FromHandle(HWND h) {
   return slot.get();
 }
 
+CWnd* CWnd::TemporaryOfClass(HWND h, bool (*isClass)(CWnd*), CWnd* (*make)()) {
+  if (!h) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(maps().m);
+  auto& slot = maps().temporary[h];
+  if (slot && isClass(slot.get())) return slot.get();
+  if (slot) maps().replaced.emplace_back(h, std::move(slot));
+  slot.reset(make());
+  slot->m_hWnd = h;
+  return slot.get();
+}
+
 void CWnd::DeleteTempMap() {
   std::unordered_map<HWND, std::unique_ptr<CWnd>> gone;
+  std::vector<std::pair<HWND, std::unique_ptr<CWnd>>> goneReplaced;
   {
     std::lock_guard<std::recursive_mutex> lock(maps().m);
+    auto& replaced = maps().replaced;
+    for (auto it = replaced.begin(); it != replaced.end();) {
+      if (!::IsWindow(it->first)) {
+        it->second->m_hWnd = nullptr;
+        goneReplaced.push_back(std::move(*it));
+        it = replaced.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = maps().temporary.begin(); it != maps().temporary.end();) {
       if (!::IsWindow(it->first)) {
         it->second->m_hWnd = nullptr;  // a wrapper never destroys its window

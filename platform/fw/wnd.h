@@ -86,7 +86,17 @@ class CWnd : public CCmdTarget {
   static CWnd* FromHandle(HWND h);
   // Only an attached object, or null.
   static CWnd* FromHandlePermanent(HWND h);
+  // FromHandle for a control class: the attached object when it is of that class, otherwise a
+  // wrapper of that class kept until DeleteTempMap (a plain CWnd wrapper is never cast to it).
+  template <class T>
+  static T* FromHandleAs(HWND h) {
+    if (!h) return nullptr;
+    if (T* p = dynamic_cast<T*>(FromHandlePermanent(h))) return p;
+    return static_cast<T*>(
+        TemporaryOfClass(h, [](CWnd* w) { return dynamic_cast<T*>(w) != nullptr; }, []() -> CWnd* { return new T; }));
+  }
   static void DeleteTempMap();
+  static CWnd* TemporaryOfClass(HWND h, bool (*isClass)(CWnd*), CWnd* (*make)());
   BOOL Attach(HWND h);
   HWND Detach();
   // Routes the window's messages to this object (the old procedure answers what it leaves).

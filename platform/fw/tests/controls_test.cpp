@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/fw/common_ctrls.h"
@@ -296,4 +297,25 @@ TEST(PropertyGridClasses, GridInADialogReportsUserChangesWithTheRow) {
   EXPECT_EQ(top, nullptr);
   EXPECT_EQ(dlg.m_grid.GetPropertyCount(), 0);
   dlg.DestroyWindow();
+}
+
+TEST_F(Host, ListHeaderAndLabelEditorComeAsTheirOwnClasses) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_EDITLABELS, CRect(0, 0, 200, 100), &parent, 204));
+  list.InsertColumn(0, "Name", LVCFMT_LEFT, 80);
+  list.InsertColumn(1, "Size", LVCFMT_LEFT, 60);
+  // A plain wrapper made for the handle first must not stand in for the header class.
+  HWND headerWnd = reinterpret_cast<HWND>(list.SendMessage(LVM_GETHEADER));
+  ASSERT_NE(CWnd::FromHandle(headerWnd), nullptr);
+  CHeaderCtrl* header = list.GetHeaderCtrl();
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(typeid(*header), typeid(CHeaderCtrl));
+  EXPECT_EQ(header->GetSafeHwnd(), headerWnd);
+  EXPECT_EQ(header->GetItemCount(), 2);
+  EXPECT_EQ(list.GetHeaderCtrl(), header) << "one wrapper per handle while the window lives";
+  EXPECT_EQ(CWnd::FromHandle(headerWnd), header);
+  list.InsertItem(0, "a.wav");
+  if (CEdit* edit = list.EditLabel(0)) EXPECT_EQ(typeid(*edit), typeid(CEdit));
+  list.DestroyWindow();
+  CWnd::DeleteTempMap();
 }
