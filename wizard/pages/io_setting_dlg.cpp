@@ -866,17 +866,7 @@ void C_TFWIOSetting720::LoadFromProject() {
   I_KestrulInfoMgr2* host = m_pHostInfo;
   SetExtendFromItem(m_pHost);
   if (m_pHostInfo && m_pSharedInfo) m_pSharedInfo->SetUnsavedValue(m_pHostInfo->GetUnsavedValue());
-  // MIDI counts only on a chip that supports it; elsewhere both configurations say "no MIDI" (1).
-  I_ItemProperty* item = GetChipItemProperty(GetChipName());
-  const bool midiChip = item && item->GetBool("IsSupportMIDI");
-  auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig);
-  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
-  if (hostLib && sharedLib) sharedLib->SetMultiMidiNums(hostLib->GetMultiMidiNums());
-  m_midi = midiChip && sharedLib && sharedLib->GetMultiMidiNums() != 1 ? 1 : 0;
-  if (!midiChip) {
-    if (hostLib) hostLib->SetMultiMidiNums(1);
-    if (sharedLib) sharedLib->SetMultiMidiNums(1);
-  }
+  TakeMidiSetting(m_pHost);
   static const std::map<std::string, int> none;
   const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
   auto pin = [&map](int port, int bit) {
@@ -971,11 +961,26 @@ void C_TFWIOSetting720::LoadFromProject() {
   if (Exists(m_instrumentEdit)) SetWindowInt(&m_instrumentEdit, host->GetInstrumentNum());
 }
 
+void C_TFWIOSetting720::TakeMidiSetting(I_ModuleStatInfoMgr* source) {
+  // MIDI counts only on a chip that supports it; elsewhere both configurations say "no MIDI" (1).
+  I_ItemProperty* item = GetChipItemProperty(GetChipName());
+  const bool midiChip = item && item->GetBool("IsSupportMIDI");
+  auto* sourceLib = PartOf<I_SynthLibConfigInfoMgr>(source, kPartSynthLibConfig);
+  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
+  if (sourceLib && sharedLib && sourceLib != sharedLib) sharedLib->SetMultiMidiNums(sourceLib->GetMultiMidiNums());
+  m_midi = midiChip && sharedLib && sharedLib->GetMultiMidiNums() != 1 ? 1 : 0;
+  if (!midiChip) {
+    if (auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig)) hostLib->SetMultiMidiNums(1);
+    if (sharedLib) sharedLib->SetMultiMidiNums(1);
+  }
+}
+
 void C_TFWIOSetting720::LoadFromWizardInfo() {
   I_KestrulInfoMgr2* wizard = m_pWizardInfo;
   if (!wizard) return;
   SetExtendFromItem(m_pWizard);
   if (m_pSharedInfo) m_pSharedInfo->SetSystemClockFrequency(wizard->GetSystemClockFrequency());
+  TakeMidiSetting(m_pWizard);
   static const char* const fixed[] = {"K720A050", "K720A060", "K720B050", "K720B060"};
   for (const char* chip : fixed)
     if (strcasecmp(chip, GetChipName()) == 0 && m_pSharedInfo) {

@@ -210,6 +210,7 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   bool HostNeedsRebuild(bool irCheck);
   void RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStatInfoMgr* target, int show);
   void SetExtendFromItem(I_ModuleStatInfoMgr* mgr);
+  void TakeMidiSetting(I_ModuleStatInfoMgr* source);
   std::string ModuleFolderFile(const char* name) const;
 
   // Borrowed from the "Audio Synthesizer" page.
