@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/vocoder/fixed_point.h"
 #include "audio/vocoder/vocoder_tables.h"
 
@@ -35,14 +39,83 @@ inline int32_t Doubled(int64_t acc, bool& flag) {
   return static_cast<int32_t>(std::clamp<int64_t>(acc, -(int64_t{1} << 30), (int64_t{1} << 30) - 1) * 2);
 }
 
-// The 64-sample dot product x . y of ScaleValue(acc, 1), two chains of sums.
-inline int64_t Dot64(const int16_t* x, const int16_t* y) {
+// Whether any of 64 values is -32768: only a pair of such products overflows a 32-bit pair sum.
+inline bool HasMin16(const int16_t* x) {
+  bool any = false;
+  for (int i = 0; i < 64; ++i) any |= x[i] == -32768;
+  return any;
+}
+
+// The 64-sample dot product x . y in 64 bits.
+inline int64_t Dot64Plain(const int16_t* x, const int16_t* y) {
   int64_t s0 = 0, s1 = 0;
   for (int i = 0; i < 64; i += 2) {
     s0 += int32_t(x[i]) * y[i];
     s1 += int32_t(x[i + 1]) * y[i + 1];
   }
   return s0 + s1;
+}
+
+// c[i] = v[0] h[i] + v[1] h[i - 1] + ... + v[i] h[0] for i < 64: the filtered subframe.
+inline void Convolve64Plain(const int16_t* v, const int16_t* h, int64_t* c) {
+  for (int i = 0; i < 64; ++i) {
+    int64_t s0 = 0, s1 = 0;
+    int j = 0;
+    for (; j + 1 <= i; j += 2) {
+      s0 += int32_t(v[j]) * h[i - j];
+      s1 += int32_t(v[j + 1]) * h[i - j - 1];
+    }
+    if (j == i) s0 += int32_t(v[j]) * h[0];
+    c[i] = s0 + s1;
+  }
+}
+
+#if defined(__SSE2__)
+// Adds the four 32-bit pair sums of p to the 64-bit lanes lo, hi.
+inline void AddWide(__m128i p, __m128i& lo, __m128i& hi) {
+  const __m128i sign = _mm_srai_epi32(p, 31);
+  lo = _mm_add_epi64(lo, _mm_unpacklo_epi32(p, sign));
+  hi = _mm_add_epi64(hi, _mm_unpackhi_epi32(p, sign));
+}
+
+inline int64_t SumWide(__m128i lo, __m128i hi) {
+  const __m128i s = _mm_add_epi64(lo, hi);
+  return _mm_cvtsi128_si64(s) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s));
+}
+
+inline __m128i Load8(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
+// x . y; exact is false when x or y may hold -32768 (pair sums of two (-32768)^2 products would wrap).
+inline int64_t Dot64(const int16_t* x, const int16_t* y, bool exact) {
+#if defined(__SSE2__)
+  if (exact) {
+    __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 8) AddWide(_mm_madd_epi16(Load8(x + i), Load8(y + i)), lo, hi);
+    return SumWide(lo, hi);
+  }
+#endif
+  (void)exact;
+  return Dot64Plain(x, y);
+}
+
+inline void Convolve64(const int16_t* v, const int16_t* h, int64_t* c) {
+#if defined(__SSE2__)
+  if (!HasMin16(h)) {
+    // h reversed and followed by zeros: row i is v[0..] against r[63 - i ..], rounded up to whole blocks.
+    int16_t r[72];
+    for (int k = 0; k < 64; ++k) r[k] = h[63 - k];
+    for (int k = 64; k < 72; ++k) r[k] = 0;
+    for (int i = 0; i < 64; ++i) {
+      const int16_t* base = r + 63 - i;
+      __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+      for (int j = 0; j <= i; j += 8) AddWide(_mm_madd_epi16(Load8(v + j), Load8(base + j)), lo, hi);
+      c[i] = SumWide(lo, hi);
+    }
+    return;
+  }
+#endif
+  Convolve64Plain(v, h, c);
 }
 
 inline void RaiseOverflow(bool flag) {
@@ -150,24 +223,42 @@ int OpenLoopPitch(int16_t* W) {
 S_ClosedLoopResult ClosedLoopPitch(const int16_t* exc, const int16_t* h, const int16_t* x, int T) {
   int low = std::max(16, T - 3);
   int high = std::min(142, T + 3);
-  int16_t y[64];
-  for (int i = 0; i < 64; ++i) y[i] = High16(Add32(MacDot(exc - low, 1, h + i, -1, i + 1, 0, 1), 32768));
+  bool flag = false;
+  int64_t c[64];
+  Convolve64(exc - low, h, c);
+  int16_t buffers[2][64];
+  int16_t* y = buffers[0];
+  for (int i = 0; i < 64; ++i) y[i] = RoundedHigh<2>(c[i], flag);
   int32_t corr[143] = {};
   S_ClosedLoopResult result;
   result.lag = low;
   int32_t best = 0;
+  int64_t acc = 0;
+  const bool exact = !HasMin16(x);
   for (int L = low; L <= high; ++L) {
-    corr[L] = MacDot(y, 1, x, 1, 64, 0, 0);
+    acc = Dot64(y, x, exact);
+    corr[L] = Doubled(acc, flag);
     if (L == low || corr[L] > best) {
       best = corr[L];
       result.lag = L;
     }
     if (L == high) break;
-    int16_t e = exc[-(L + 1)];
-    for (int j = 0; j < 63; ++j) y[j] = Add16(y[j], High16(Add32(Shift32(Mul32(e, h[j + 1]), 1), 32768)));
-    for (int j = 63; j >= 1; --j) y[j] = y[j - 1];
-    y[0] = e;
+    // The response one lag further: the new sample's share added, everything moved on by one.
+    const int32_t e = exc[-(L + 1)];
+    int16_t* next = y == buffers[0] ? buffers[1] : buffers[0];
+    for (int j = 0; j < 63; ++j) {
+      const int32_t t = e * h[j + 1];
+      flag |= (t >= (1 << 29) - 8192) | (t < -(1 << 29));
+      const int32_t u = std::clamp((t + 8192) >> 14, -32768, 32767);
+      const int32_t sum = y[j] + u;
+      flag |= (sum > 32767) | (sum < -32767);
+      next[j + 1] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
+    }
+    next[0] = static_cast<int16_t>(e);
+    y = next;
   }
+  g_accumulator = static_cast<double>(acc);
+  RaiseOverflow(flag);
   int L = result.lag;
   if (L > low && L < high) {
     int32_t minus[3] = {corr[L - 1], corr[L], corr[L + 1]};
@@ -194,12 +285,25 @@ void AdaptiveVector(int16_t* exc, int lag, int fraction) {
 }
 
 int AdaptiveGainIndex(const int16_t* v, const int16_t* h, const int16_t* x) {
+  bool flag = false;
+  int64_t c[64];
+  Convolve64(v, h, c);
   int16_t y[64];
-  for (int i = 0; i < 64; ++i) y[i] = High16(MacDot(v, 1, h + i, -1, i + 1, 0, 0));
-  int32_t xy = MacDot(y, 1, x, 1, 64, 0, 0);
+  for (int i = 0; i < 64; ++i) {
+    // High16(ScaleValue(c, 1)).
+    flag |= (c[i] >= (int64_t{1} << 30)) | (c[i] <= -(int64_t{1} << 30));
+    y[i] = static_cast<int16_t>(std::clamp<int64_t>(c[i] >> 15, -32768, 32767));
+  }
+  const bool exact = !HasMin16(y);
+  int64_t acc = Dot64(y, x, exact);
+  int32_t xy = Doubled(acc, flag);
+  if (xy > 0) acc = Dot64(y, y, exact);
+  g_accumulator = static_cast<double>(acc);
+  const int32_t yyValue = xy > 0 ? Doubled(acc, flag) : 0;
+  RaiseOverflow(flag);
   int16_t gain = 0;
   if (xy > 0) {
-    int32_t yy = MacDot(y, 1, y, 1, 64, 0, 0);
+    int32_t yy = yyValue;
     int e1 = 0, e2 = 0;
     if (High16(yy) == 0) {
       yy = static_cast<int32_t>(static_cast<uint32_t>(yy) << 15);
