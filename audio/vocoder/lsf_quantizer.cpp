@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/vocoder/fixed_point.h"
 #include "audio/vocoder/vocoder_tables.h"
 
@@ -121,8 +125,37 @@ const Split kSplits[3] = {
 };
 
 int SearchCodebook(const Split& split, const int16_t* target, const int16_t* weight) {
-  int best = 0;
-  int16_t bestDistance = 0;
+  int16_t distances[kCodebookSize];
+#if defined(__SSE2__)
+  // Eight entries at a time: the saturating steps are the SSE2 saturating adds, Mul16 the upper and lower
+  // product halves joined; wrapped sums (and an exact -32768) raise the overflow flag as Saturate16 does.
+  const __m128i lowest = _mm_set1_epi16(-32768);
+  __m128i saturated = _mm_setzero_si128();
+  for (int k = 0; k < kCodebookSize; k += 8) {
+    __m128i distance = _mm_setzero_si128();
+    for (int d = 0; d < split.dims; ++d) {
+      const int i = split.first + d;
+      const __m128i t = _mm_set1_epi16(target[i]);
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(split.values + d * kCodebookSize + k));
+      const __m128i diff = _mm_subs_epi16(t, c);
+      saturated = _mm_or_si128(saturated, _mm_or_si128(_mm_xor_si128(_mm_cmpeq_epi16(diff, _mm_sub_epi16(t, c)),
+                                                                     _mm_set1_epi16(-1)),
+                                                       _mm_cmpeq_epi16(diff, lowest)));
+      const __m128i w = _mm_set1_epi16(weight[i]);
+      const __m128i e = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(diff, w), 15),
+                                     _mm_slli_epi16(_mm_mulhi_epi16(diff, w), 1));
+      const __m128i square = _mm_or_si128(_mm_srli_epi16(_mm_mullo_epi16(e, e), 15),
+                                          _mm_slli_epi16(_mm_mulhi_epi16(e, e), 1));
+      const __m128i sum = _mm_adds_epi16(distance, square);
+      saturated = _mm_or_si128(saturated, _mm_or_si128(_mm_xor_si128(_mm_cmpeq_epi16(sum, _mm_add_epi16(distance, square)),
+                                                                     _mm_set1_epi16(-1)),
+                                                       _mm_cmpeq_epi16(sum, lowest)));
+      distance = sum;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(distances + k), distance);
+  }
+  if (_mm_movemask_epi8(saturated) != 0) SetOverflow(true);
+#else
   for (int k = 0; k < kCodebookSize; ++k) {
     int16_t distance = 0;
     for (int d = 0; d < split.dims; ++d) {
@@ -130,11 +163,12 @@ int SearchCodebook(const Split& split, const int16_t* target, const int16_t* wei
       int16_t e = Mul16(Sub16(target[i], split.values[d * kCodebookSize + k]), weight[i]);
       distance = Add16(distance, Mul16(e, e));
     }
-    if (k == 0 || distance < bestDistance) {
-      best = k;
-      bestDistance = distance;
-    }
+    distances[k] = distance;
   }
+#endif
+  int best = 0;
+  for (int k = 1; k < kCodebookSize; ++k)
+    if (distances[k] < distances[best]) best = k;
   return best;
 }
 
