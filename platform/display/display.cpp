@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -110,6 +111,10 @@ bool g_dirty = true;
 Uint32 g_last_present = 0;
 HWND g_drag = nullptr;  // a window moved by its caption
 POINT g_drag_offset{};
+HWND g_size = nullptr;  // a window sized by its frame: which edges, and where it started
+int g_size_edges = 0;   // 1 left, 2 top, 4 right, 8 bottom
+RECT g_size_start{};
+POINT g_size_from{};
 HWND g_close_down = nullptr;
 
 HWND ByWindowId(Uint32 id) {
@@ -279,7 +284,23 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
     if (!PtInRect(&nc.client, at)) {
       // The frame: the caption moves the window, its close box closes it, the menu bar opens a menu.
       RECT close = CloseBox(top);
-      if (message == WM_LBUTTONDOWN && PtInRect(&close, at)) {
+      RECT wr{};
+      GetWindowRect(top, &wr);
+      int edges = 0;
+      if (GetWindowLongPtr(top, GWL_STYLE) & WS_THICKFRAME) {
+        int cx = wr.right - wr.left, cy = wr.bottom - wr.top, b = std::max(nc.border, 4);
+        edges = (wx < b ? 1 : 0) | (wy < b ? 2 : 0) | (wx >= cx - b ? 4 : 0) | (wy >= cy - b ? 8 : 0);
+      }
+      if (message == WM_LBUTTONDOWN && edges) {
+        // The sizing frame: the window follows the mouse until the button is let go.
+        g_size = top;
+        g_size_edges = edges;
+        g_size_start = wr;
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        g_size_from = POINT{gx, gy};
+        SDL_CaptureMouse(SDL_TRUE);
+      } else if (message == WM_LBUTTONDOWN && PtInRect(&close, at)) {
         g_close_down = top;
       } else if (message == WM_LBUTTONUP && g_close_down == top) {
         g_close_down = nullptr;
@@ -294,8 +315,8 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
         for (size_t i = 0; i < items.size(); ++i)
           if (PtInRect(&items[i], at)) PostMessage(g_target, kOpenMenuBar, reinterpret_cast<WPARAM>(top), static_cast<LPARAM>(i));
       }
-      if (message == WM_LBUTTONUP && g_drag) {
-        g_drag = nullptr;
+      if (message == WM_LBUTTONUP && (g_drag || g_size)) {
+        g_drag = g_size = nullptr;
         SDL_CaptureMouse(SDL_FALSE);
       }
       return;
@@ -322,6 +343,18 @@ void MouseMove(HWND top, int wx, int wy) {
     int gx = 0, gy = 0;
     SDL_GetGlobalMouseState(&gx, &gy);
     MoveWindow(g_drag, gx - g_drag_offset.x, gy - g_drag_offset.y, tr.right - tr.left, tr.bottom - tr.top, FALSE);
+    return;
+  }
+  if (g_size) {
+    int gx = 0, gy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    RECT r = g_size_start;
+    int dx = gx - g_size_from.x, dy = gy - g_size_from.y;
+    if (g_size_edges & 1) r.left = std::min<LONG>(r.left + dx, r.right - 120);
+    if (g_size_edges & 2) r.top = std::min<LONG>(r.top + dy, r.bottom - 60);
+    if (g_size_edges & 4) r.right = std::max<LONG>(r.right + dx, r.left + 120);
+    if (g_size_edges & 8) r.bottom = std::max<LONG>(r.bottom + dy, r.top + 60);
+    MoveWindow(g_size, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
     return;
   }
   ui::set_cursor_pos(screen);
