@@ -39,21 +39,11 @@ inline int32_t Doubled(int64_t acc, bool& flag) {
   return static_cast<int32_t>(std::clamp<int64_t>(acc, -(int64_t{1} << 30), (int64_t{1} << 30) - 1) * 2);
 }
 
-// Whether any of 64 values is -32768: only a pair of such products overflows a 32-bit pair sum.
-inline bool HasMin16(const int16_t* x) {
+// Whether any of n values is -32768: only a pair of such products overflows a 32-bit pair sum.
+inline bool HasMin16(const int16_t* x, int n = 64) {
   bool any = false;
-  for (int i = 0; i < 64; ++i) any |= x[i] == -32768;
+  for (int i = 0; i < n; ++i) any |= x[i] == -32768;
   return any;
-}
-
-// The 64-sample dot product x . y in 64 bits.
-inline int64_t Dot64Plain(const int16_t* x, const int16_t* y) {
-  int64_t s0 = 0, s1 = 0;
-  for (int i = 0; i < 64; i += 2) {
-    s0 += int32_t(x[i]) * y[i];
-    s1 += int32_t(x[i + 1]) * y[i + 1];
-  }
-  return s0 + s1;
 }
 
 // c[i] = v[0] h[i] + v[1] h[i - 1] + ... + v[i] h[0] for i < 64: the filtered subframe.
@@ -86,18 +76,28 @@ inline int64_t SumWide(__m128i lo, __m128i hi) {
 inline __m128i Load8(const int16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 #endif
 
-// x . y; exact is false when x or y may hold -32768 (pair sums of two (-32768)^2 products would wrap).
-inline int64_t Dot64(const int16_t* x, const int16_t* y, bool exact) {
+// x . y over N samples (a multiple of 8); exact is false when x or y may hold -32768 (pair sums of two
+// (-32768)^2 products would wrap).
+template <int N>
+inline int64_t DotN(const int16_t* x, const int16_t* y, bool exact) {
+  static_assert(N % 8 == 0);
 #if defined(__SSE2__)
   if (exact) {
     __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-    for (int i = 0; i < 64; i += 8) AddWide(_mm_madd_epi16(Load8(x + i), Load8(y + i)), lo, hi);
+    for (int i = 0; i < N; i += 8) AddWide(_mm_madd_epi16(Load8(x + i), Load8(y + i)), lo, hi);
     return SumWide(lo, hi);
   }
 #endif
   (void)exact;
-  return Dot64Plain(x, y);
+  int64_t s0 = 0, s1 = 0;
+  for (int i = 0; i < N; i += 2) {
+    s0 += int32_t(x[i]) * y[i];
+    s1 += int32_t(x[i + 1]) * y[i + 1];
+  }
+  return s0 + s1;
 }
+
+inline int64_t Dot64(const int16_t* x, const int16_t* y, bool exact) { return DotN<64>(x, y, exact); }
 
 inline void Convolve64(const int16_t* v, const int16_t* h, int64_t* c) {
 #if defined(__SSE2__)
@@ -188,8 +188,12 @@ int OpenLoopPitch(int16_t* W) {
   }
   const int16_t* current = W + 142;
   int16_t C[127];
+  const bool exact = !HasMin16(current, 192);
+  bool flag = false;
+  int64_t acc = 0;
   auto corr = [&](int index) {
-    C[index] = High16(Add32(MacDot(current, 1, current - (16 + index), 1, 192, 0, 0), 32768));
+    acc = DotN<192>(current, current - (16 + index), exact);
+    C[index] = RoundedHigh<1>(acc, flag);
   };
   for (int j = 0; j < 64; ++j) corr(2 * j);
 
@@ -217,6 +221,8 @@ int OpenLoopPitch(int16_t* W) {
     if (!(v > MulRound16(previousMax, kSubMultipleThreshold) && count > 1)) break;
     previousMax = v;
   }
+  g_accumulator = static_cast<double>(acc);
+  RaiseOverflow(flag);
   return recorded + 16;
 }
 
