@@ -127,7 +127,38 @@ inline void RaiseOverflow(bool flag) {
 void ResidualFilter(const int16_t* a, const int16_t* x, int16_t* y, int n) {
   bool flag = false;
   int64_t acc = 0;
-  for (int k = 0; k < n; ++k) {
+  int k = 0;
+#if defined(__SSE2__)
+  // Eight outputs at a time in 32-bit sums, which cannot wrap (nor can the rounding add) while
+  // sum |a[i]| x max |x| stays below 2^31 - 2048; otherwise the 64-bit loop below does all of them.
+  int64_t taps = 0;
+  for (int i = 0; i <= kOrder; ++i) taps += std::abs(int32_t(a[i]));
+  int32_t largest = 0;
+  for (int j = -kOrder; j < n; ++j) largest = std::max(largest, std::abs(int32_t(x[j])));
+  if (n >= 8 && taps * largest < (int64_t{1} << 31) - 2048) {
+    const __m128i high = _mm_set1_epi32((1 << 27) - 2049), low = _mm_set1_epi32(-(1 << 27) + 1);
+    const __m128i half = _mm_set1_epi32(2048);
+    __m128i flags = _mm_setzero_si128(), last = _mm_setzero_si128();
+    for (; k + 8 <= n; k += 8) {
+      __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+      for (int i = 0; i <= kOrder; ++i) {
+        const __m128i xv = Load8(x + k - i), av = _mm_set1_epi16(a[i]);
+        const __m128i pl = _mm_mullo_epi16(xv, av), ph = _mm_mulhi_epi16(xv, av);
+        lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+        hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+      }
+      flags = _mm_or_si128(flags, _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(lo, high), _mm_cmplt_epi32(lo, low)),
+                                               _mm_or_si128(_mm_cmpgt_epi32(hi, high), _mm_cmplt_epi32(hi, low))));
+      const __m128i out = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(lo, half), 12),
+                                          _mm_srai_epi32(_mm_add_epi32(hi, half), 12));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(y + k), out);
+      last = hi;
+    }
+    flag = _mm_movemask_epi8(flags) != 0;
+    acc = _mm_cvtsi128_si32(_mm_shuffle_epi32(last, 3));
+  }
+#endif
+  for (; k < n; ++k) {
     const int16_t* c = x + k;
     acc = ((int64_t(int32_t(a[0]) * c[0]) + int32_t(a[1]) * c[-1]) + (int64_t(int32_t(a[2]) * c[-2]) + int32_t(a[3]) * c[-3])) +
           ((int64_t(int32_t(a[4]) * c[-4]) + int32_t(a[5]) * c[-5]) + (int64_t(int32_t(a[6]) * c[-6]) + int32_t(a[7]) * c[-7])) +
