@@ -380,7 +380,7 @@ TEST_F(ResourceBuild, UnalignedSpeechKeepsTheSampleRateReport) {
   EXPECT_NE(report.find("    [WARNING] [(K20P) world (8002Hz): play at 8002Hz]\n"), std::string::npos);
   EXPECT_NE(report.find("(X) Please reference above-mention warning message\n"), std::string::npos);
   EXPECT_TRUE(HasLine("2 " + Out("SpeechSRCheck.txt") +
-                      ":  (1) - PWM not alignment - please check suggested play sample rate"))
+                      ": Warning:  (1) - PWM not alignment - please check suggested play sample rate"))
       << Dump();
 }
 

@@ -20,15 +20,29 @@ struct ModuleResources {
 // layer with its plug-ins keeps one module entry for all of them.
 struct Registration {
   HMODULE module = nullptr;
+  unsigned long long order = 0;  // later registrations win while they live
   std::vector<std::pair<UINT, const char*>> strings;
-  std::vector<std::pair<std::pair<UINT, UINT>, const void*>> blobs;
+  std::vector<std::pair<std::pair<UINT, UINT>, sys::ResourceBlob>> blobs;
 };
 
 struct Registry {
   std::mutex lock;
   std::map<HMODULE, ModuleResources> modules;
   std::map<const void*, Registration> owners;
+  unsigned long long nextOrder = 1;
 };
+
+// The newest other live registration of the module that holds the key, or null.
+template <class Key, class Get>
+const Registration* NewestOtherHolder(const Registry& r, const void* self, HMODULE module, const Key& key, Get entries) {
+  const Registration* best = nullptr;
+  for (const auto& [owner, reg] : r.owners) {
+    if (owner == self || reg.module != module) continue;
+    for (const auto& e : entries(reg))
+      if (e.first == key && (!best || reg.order > best->order)) best = &reg;
+  }
+  return best;
+}
 
 Registry& TheRegistry() {
   // Never destroyed: static destructors elsewhere may still call in at exit.
@@ -114,10 +128,12 @@ ResourceRegistrar::ResourceRegistrar(const StringEntry* strings, size_t stringCo
   std::lock_guard<std::mutex> guard(r.lock);
   Registration& own = r.owners[this];
   own.module = OrProgram(module_);
+  own.order = r.nextOrder++;
   for (size_t i = 0; strings && i < stringCount; ++i)
     own.strings.emplace_back(strings[i].id, strings[i].text ? strings[i].text : "");
   for (size_t i = 0; resources && i < resourceCount; ++i)
-    own.blobs.emplace_back(std::make_pair(resources[i].type, resources[i].id), resources[i].data);
+    own.blobs.emplace_back(std::make_pair(resources[i].type, resources[i].id),
+                           sys::ResourceBlob{resources[i].data, resources[i].size});
 }
 
 ResourceRegistrar::~ResourceRegistrar() {
@@ -126,14 +142,31 @@ ResourceRegistrar::~ResourceRegistrar() {
   auto own = r.owners.find(this);
   auto m = own == r.owners.end() ? r.modules.end() : r.modules.find(own->second.module);
   if (m != r.modules.end()) {
-    // Entries another registrar has replaced since stay.
+    // Entries another registrar has replaced since stay; an entry this one had replaced comes back
+    // from the newest registrar still holding it (a plug-in that shares its host's table ends, the
+    // host's own texts remain).
+    const HMODULE module = own->second.module;
+    auto stringsOf = [](const Registration& g) -> const auto& { return g.strings; };
+    auto blobsOf = [](const Registration& g) -> const auto& { return g.blobs; };
     for (const auto& e : own->second.strings) {
       auto s = m->second.strings.find(e.first);
-      if (s != m->second.strings.end() && s->second == e.second) m->second.strings.erase(s);
+      if (s == m->second.strings.end() || s->second != e.second) continue;
+      if (const Registration* other = NewestOtherHolder(r, this, module, e.first, stringsOf)) {
+        for (const auto& o : other->strings)
+          if (o.first == e.first) s->second = o.second;
+      } else {
+        m->second.strings.erase(s);
+      }
     }
     for (const auto& e : own->second.blobs) {
       auto b = m->second.blobs.find(e.first);
-      if (b != m->second.blobs.end() && b->second.data == e.second) m->second.blobs.erase(b);
+      if (b == m->second.blobs.end() || b->second.data != e.second.data) continue;
+      if (const Registration* other = NewestOtherHolder(r, this, module, e.first, blobsOf)) {
+        for (const auto& o : other->blobs)
+          if (o.first == e.first) b->second = o.second;
+      } else {
+        m->second.blobs.erase(b);
+      }
     }
     if (m->second.strings.empty() && m->second.blobs.empty()) r.modules.erase(m);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/module/module.h"
 
 namespace {
@@ -77,6 +79,47 @@ TEST(Resources, BlobsByTypeAndIdAndLaterRegistrationWins) {
   EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_DIALOG, 128, &blob));
   EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_MENU, 129, &blob));
   EXPECT_EQ(gProgramStrings.module(), self);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LoadString, AReplacedTextComesBackWhenTheReplacingTableEnds) {
+  // A host sharing this layer with its plug-ins keeps one table; a plug-in that loads later gives a
+  // text of the same id and then unloads.
+  static const sys::StringEntry kHost[] = {{40961, "Warning: "}, {901, "host"}};
+  static const sys::StringEntry kPlugIn[] = {{40961, "Warning- "}, {902, "plug-in"}};
+  static const char hostMenu[] = "host menu", plugInMenu[] = "plug-in menu!";
+  static const sys::ResourceEntry kHostBlobs[] = {{RT_MENU, 140, hostMenu, sizeof hostMenu}};
+  static const sys::ResourceEntry kPlugInBlobs[] = {{RT_MENU, 140, plugInMenu, sizeof plugInMenu}};
+  sys::ResourceRegistrar host(kHost, kHostBlobs);
+  {
+    sys::ResourceRegistrar plugIn(kPlugIn, kPlugInBlobs);
+    EXPECT_EQ(sys::LoadStringText(nullptr, 40961), "Warning- ");
+  }
+  EXPECT_EQ(sys::LoadStringText(nullptr, 40961), "Warning: ");
+  EXPECT_EQ(sys::LoadStringText(nullptr, 901), "host");
+  EXPECT_EQ(sys::LoadStringText(nullptr, 902), "");
+  sys::ResourceBlob blob;
+  ASSERT_TRUE(sys::FindResourceBlob(nullptr, RT_MENU, 140, &blob));
+  EXPECT_EQ(blob.data, hostMenu);
+  EXPECT_EQ(blob.size, sizeof hostMenu);
+}
+
+TEST(LoadString, TheNewestOfSeveralLiveTablesServesAfterOneEnds) {
+  static const sys::StringEntry kA[] = {{903, "a"}};
+  static const sys::StringEntry kB[] = {{903, "b"}};
+  static const sys::StringEntry kC[] = {{903, "c"}};
+  sys::ResourceRegistrar a(kA);
+  auto b = std::make_unique<sys::ResourceRegistrar>(kB);
+  {
+    sys::ResourceRegistrar c(kC);
+    EXPECT_EQ(sys::LoadStringText(nullptr, 903), "c");
+  }
+  EXPECT_EQ(sys::LoadStringText(nullptr, 903), "b");
+  b.reset();
+  EXPECT_EQ(sys::LoadStringText(nullptr, 903), "a");
 }
 
 }  // namespace
