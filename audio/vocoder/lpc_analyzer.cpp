@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "audio/vocoder/fixed_point.h"
 
 namespace vocoder {
@@ -19,7 +23,18 @@ const int16_t* C_LpcAnalyzer::Analyze() {
   const int n = m_windowLength;
   const int p = m_order;
   int16_t* w = m_windowed.data();
-  for (int i = 0; i < n; ++i) w[i] = RoundTo16(DoubleProduct(m_input[i], m_window[i]));
+  // RoundTo16(DoubleProduct(...)) in integers: the double steps are exact, the floor is a shift.
+  int64_t rounded = 0;
+  for (int i = 0; i < n; ++i) {
+    rounded = int64_t(2) * m_input[i] * m_window[i] + 32768;
+    w[i] = static_cast<int16_t>(std::clamp<int64_t>(rounded >> 16, -32768, 32767));
+  }
+  {
+    // The last conversion is the one the extended value keeps.
+    C_ExtendedValue last(static_cast<double>(rounded));
+    last.overflow = (rounded >> 16) > 32767 || (rounded >> 16) < -32767;
+    g_lastExtended = last;
+  }
 
   // Zero-lag correlation; on overflow the windowed samples are shifted right by 2 and it is formed again.
   int32_t r0;
@@ -43,9 +58,32 @@ const int16_t* C_LpcAnalyzer::Analyze() {
   if (s != 0) r0 = To32(Sum(r0, int32_t(1) << s));  // one unit before normalisation: silence stays usable
   m_correlations[0] = r0;
 
+  // The lagged sums take 32-bit pair sums (SSE2) when no windowed sample is -32768, over a zero-padded copy.
+  int16_t padded[kMaxWindow + 8] = {};
+  bool pairs = false;
+#if defined(__SSE2__)
+  pairs = true;
+  for (int i = 0; i < n; ++i) pairs &= w[i] != -32768;
+  if (pairs) std::copy(w, w + n, padded);
+#endif
   for (int k = 1; k <= p; ++k) {
     int64_t sum = 0;
-    for (int i = 0; i < n - k; ++i) sum += int64_t(2) * w[i] * w[i + k];
+#if defined(__SSE2__)
+    if (pairs) {
+      __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+      for (int i = 0; i < n - k; i += 8) {
+        const __m128i prod = _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + i)),
+                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + i + k)));
+        const __m128i sign = _mm_srai_epi32(prod, 31);
+        lo = _mm_add_epi64(lo, _mm_unpacklo_epi32(prod, sign));
+        hi = _mm_add_epi64(hi, _mm_unpackhi_epi32(prod, sign));
+      }
+      const __m128i total = _mm_add_epi64(lo, hi);
+      sum = 2 * (_mm_cvtsi128_si64(total) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+    }
+#endif
+    if (!pairs)
+      for (int i = 0; i < n - k; ++i) sum += int64_t(2) * w[i] * w[i + k];
     int32_t rk = To32(C_ExtendedValue(static_cast<double>(sum)));
     if (s > 15) {
       rk = To32(Power2(rk, 15));

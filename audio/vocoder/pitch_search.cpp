@@ -389,10 +389,20 @@ void ImpulseCorrelations(const int16_t* h, int16_t* R) {
 }
 
 void PulseCorrelations(const int16_t* r, const int16_t* R, int32_t* d) {
+  // d[n]: the correlation with R ahead of n (saturated on its own), then the part behind n added to it.
+  bool flag = false;
+  int64_t acc = 0;
   for (int n = 0; n < 64; ++n) {
-    int32_t seed = MacDot(r + n, 1, R, 1, std::min(63 - n, 9) + 1, 0, 0);
-    d[n] = MacDot(r + n - 1, -1, R + 1, 1, std::min(n, 9), seed, 0);
+    const int ahead = std::min(63 - n, 9) + 1;
+    int64_t forward = 0;
+    for (int i = 0; i < ahead; ++i) forward += int32_t(r[n + i]) * R[i];
+    acc = Doubled(forward, flag) >> 1;
+    const int behind = std::min(n, 9);
+    for (int i = 0; i < behind; ++i) acc += int32_t(r[n - 1 - i]) * R[1 + i];
+    d[n] = Doubled(acc, flag);
   }
+  g_accumulator = static_cast<double>(acc);
+  RaiseOverflow(flag);
 }
 
 void RemovePulses(const S_PulseStage& previous, const int16_t* R, int32_t* d) {
