@@ -390,15 +390,22 @@ void ImpulseCorrelations(const int16_t* h, int16_t* R) {
 
 void PulseCorrelations(const int16_t* r, const int16_t* R, int32_t* d) {
   // d[n]: the correlation with R ahead of n (saturated on its own), then the part behind n added to it.
+  // Nine zeros on either side of r give every n the same ten and nine terms.
+  int16_t padded[9 + 64 + 9] = {};
+  std::copy(r, r + 64, padded + 9);
+  const int32_t R0 = R[0], R1 = R[1], R2 = R[2], R3 = R[3], R4 = R[4], R5 = R[5], R6 = R[6], R7 = R[7], R8 = R[8],
+                R9 = R[9];
   bool flag = false;
   int64_t acc = 0;
   for (int n = 0; n < 64; ++n) {
-    const int ahead = std::min(63 - n, 9) + 1;
-    int64_t forward = 0;
-    for (int i = 0; i < ahead; ++i) forward += int32_t(r[n + i]) * R[i];
-    acc = Doubled(forward, flag) >> 1;
-    const int behind = std::min(n, 9);
-    for (int i = 0; i < behind; ++i) acc += int32_t(r[n - 1 - i]) * R[1 + i];
+    const int16_t* p = padded + 9 + n;
+    const int64_t forward = (int64_t(p[0] * R0) + p[1] * R1) + (int64_t(p[2] * R2) + p[3] * R3) +
+                            (int64_t(p[4] * R4) + p[5] * R5) + (int64_t(p[6] * R6) + p[7] * R7) +
+                            (int64_t(p[8] * R8) + p[9] * R9);
+    const int64_t backward = (int64_t(p[-1] * R1) + p[-2] * R2) + (int64_t(p[-3] * R3) + p[-4] * R4) +
+                             (int64_t(p[-5] * R5) + p[-6] * R6) + (int64_t(p[-7] * R7) + p[-8] * R8) +
+                             int64_t(p[-9] * R9);
+    acc = (Doubled(forward, flag) >> 1) + backward;
     d[n] = Doubled(acc, flag);
   }
   g_accumulator = static_cast<double>(acc);
