@@ -180,14 +180,17 @@ void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* me
           m7 = half[2], m8 = half[1], m9 = half[0];
   const int64_t c0 = a[0], c1 = a[1], c2 = a[2], c3 = a[3], c4 = a[4], c5 = a[5], c6 = a[6], c7 = a[7], c8 = a[8],
                 c9 = a[9], c10 = a[10];
-  bool flag = false;
-  int64_t acc = 0;
+  // t = acc + 2048, acc being the MsuDot sum: the output is t >> 12 clamped (RoundedHigh<4>), and the
+  // overflow comes from the extremes of t, checked once after the loop.
+  int64_t t = 2048, highest = 0, lowest = 2048;
   for (int k = 0; k < n; ++k) {
     const int64_t in = static_cast<int16_t>((-int32_t(x[k])) >> 1);
     const int64_t older = ((c10 * m9 + c9 * m8) + (c8 * m7 + c7 * m6)) + ((c6 * m5 + c5 * m4) + (c4 * m3 + c3 * m2)) +
                           (c2 * m1 + c0 * in);
-    acc = -(older + c1 * m0);
-    const int16_t out = RoundedHigh<4>(acc, flag);
+    t = (2048 - older) - c1 * m0;
+    highest = std::max(highest, t);
+    lowest = std::min(lowest, t);
+    const int16_t out = static_cast<int16_t>(std::clamp<int64_t>(t >> 12, -32768, 32767));
     half[kOrder + k] = out;
     m9 = m8;
     m8 = m7;
@@ -200,9 +203,22 @@ void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* me
     m1 = m0;
     m0 = out;
   }
-  if (n > 0) g_accumulator = static_cast<double>(acc);
+  if (n > 0) g_accumulator = static_cast<double>(t - 2048);
+  bool flag = highest >= (int64_t{1} << 27) || lowest <= -(int64_t{1} << 27) + 2048;
+  // Shift16(value, 1): doubled with saturation.
+  int k = 0;
+#if defined(__SSE2__)
+  __m128i wrapped = _mm_setzero_si128();
+  for (; k + 8 <= n; k += 8) {
+    const __m128i v = Load8(half + kOrder + k);
+    const __m128i doubled = _mm_adds_epi16(v, v);
+    wrapped = _mm_or_si128(wrapped, _mm_xor_si128(_mm_cmpeq_epi16(doubled, _mm_add_epi16(v, v)), _mm_set1_epi16(-1)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + k), doubled);
+  }
+  flag |= _mm_movemask_epi8(wrapped) != 0;
+#endif
   RaiseOverflow(flag);
-  for (int k = 0; k < n; ++k) y[k] = Shift16(half[kOrder + k], 1);
+  for (; k < n; ++k) y[k] = Shift16(half[kOrder + k], 1);
   if (save)
     for (int i = 0; i < kOrder; ++i) memory[i] = Shift16(half[n + i], 1);
 }
