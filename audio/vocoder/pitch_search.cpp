@@ -279,8 +279,14 @@ S_ClosedLoopResult ClosedLoopPitch(const int16_t* exc, const int16_t* h, const i
   bool flag = false;
   int64_t c[64];
   Convolve64(exc - low, h, c);
-  int16_t buffers[2][64];
+  int16_t buffers[2][72];
   int16_t* y = buffers[0];
+#if defined(__SSE2__)
+  int16_t shifted[64];
+  std::copy(h + 1, h + 64, shifted);
+  shifted[63] = 0;
+  const __m128i lastMask = _mm_set_epi16(0, -1, -1, -1, -1, -1, -1, -1);
+#endif
   for (int i = 0; i < 64; ++i) y[i] = RoundedHigh<2>(c[i], flag);
   int32_t corr[143] = {};
   S_ClosedLoopResult result;
@@ -299,7 +305,36 @@ S_ClosedLoopResult ClosedLoopPitch(const int16_t* exc, const int16_t* h, const i
     // The response one lag further: the new sample's share added, everything moved on by one.
     const int32_t e = exc[-(L + 1)];
     int16_t* next = y == buffers[0] ? buffers[1] : buffers[0];
-    for (int j = 0; j < 63; ++j) {
+    int j = 0;
+#if defined(__SSE2__)
+    {
+      // Eight at a time over h[1..63] and a zero; the ninth-to-last lane's sum lands past the end
+      // (next[64]) and keeps out of the flag.
+      const __m128i ev = _mm_set1_epi16(static_cast<int16_t>(e));
+      const __m128i round = _mm_set1_epi32(8192);
+      const __m128i high = _mm_set1_epi32((1 << 29) - 8193), low = _mm_set1_epi32(-(1 << 29));
+      const __m128i lowest = _mm_set1_epi16(-32768), ones = _mm_set1_epi16(-1);
+      __m128i wrapped = _mm_setzero_si128();
+      for (; j < 64; j += 8) {
+        const __m128i hv = Load8(shifted + j);
+        const __m128i pl = _mm_mullo_epi16(ev, hv), ph = _mm_mulhi_epi16(ev, hv);
+        const __m128i t0 = _mm_unpacklo_epi16(pl, ph), t1 = _mm_unpackhi_epi16(pl, ph);
+        wrapped = _mm_or_si128(wrapped, _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi32(t0, high), _mm_cmplt_epi32(t0, low)),
+                                                     _mm_or_si128(_mm_cmpgt_epi32(t1, high), _mm_cmplt_epi32(t1, low))));
+        const __m128i u = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(t0, round), 14),
+                                          _mm_srai_epi32(_mm_add_epi32(t1, round), 14));
+        const __m128i yv = Load8(y + j);
+        const __m128i sum = _mm_adds_epi16(yv, u);
+        __m128i bad = _mm_or_si128(_mm_xor_si128(_mm_cmpeq_epi16(sum, _mm_add_epi16(yv, u)), ones),
+                                   _mm_cmpeq_epi16(sum, lowest));
+        if (j == 56) bad = _mm_and_si128(bad, lastMask);
+        wrapped = _mm_or_si128(wrapped, bad);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(next + 1 + j), sum);
+      }
+      flag |= _mm_movemask_epi8(wrapped) != 0;
+    }
+#endif
+    for (; j < 63; ++j) {
       const int32_t t = e * h[j + 1];
       flag |= (t >= (1 << 29) - 8192) | (t < -(1 << 29));
       const int32_t u = std::clamp((t + 8192) >> 14, -32768, 32767);
