@@ -183,7 +183,36 @@ void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* me
   // t = acc + 2048, acc being the MsuDot sum: the output is t >> 12 clamped (RoundedHigh<4>), and the
   // overflow comes from the extremes of t, checked once after the loop.
   int64_t t = 2048, highest = 0, lowest = 2048;
-  for (int k = 0; k < n; ++k) {
+  int k = 0;
+#if defined(__SSE2__)
+  // The eight middle taps (a[2..9]) as one pair-sum product over the outputs two to nine back, held in
+  // one register; pair sums cannot wrap while no coefficient is -32768 (outputs are 16-bit).
+  bool pairs = true;
+  for (int i = 2; i <= 9; ++i) pairs &= a[i] != -32768;
+  if (pairs) {
+    const __m128i taps = _mm_setr_epi16(a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    __m128i past = _mm_setr_epi16(static_cast<int16_t>(m1), static_cast<int16_t>(m2), static_cast<int16_t>(m3),
+                                  static_cast<int16_t>(m4), static_cast<int16_t>(m5), static_cast<int16_t>(m6),
+                                  static_cast<int16_t>(m7), static_cast<int16_t>(m8));
+    for (; k < n; ++k) {
+      const int64_t in = static_cast<int16_t>((-int32_t(x[k])) >> 1);
+      const __m128i p = _mm_madd_epi16(past, taps);
+      const __m128i sign = _mm_srai_epi32(p, 31);
+      __m128i sum = _mm_add_epi64(_mm_unpacklo_epi32(p, sign), _mm_unpackhi_epi32(p, sign));
+      sum = _mm_add_epi64(sum, _mm_unpackhi_epi64(sum, sum));
+      const int64_t older = _mm_cvtsi128_si64(sum) + (c10 * m9 + c0 * in);
+      t = (2048 - older) - c1 * m0;
+      highest = std::max(highest, t);
+      lowest = std::min(lowest, t);
+      const int16_t out = static_cast<int16_t>(std::clamp<int64_t>(t >> 12, -32768, 32767));
+      half[kOrder + k] = out;
+      m9 = static_cast<int16_t>(_mm_extract_epi16(past, 7));
+      past = _mm_insert_epi16(_mm_slli_si128(past, 2), static_cast<int16_t>(m0), 0);
+      m0 = out;
+    }
+  }
+#endif
+  for (; k < n; ++k) {
     const int64_t in = static_cast<int16_t>((-int32_t(x[k])) >> 1);
     const int64_t older = ((c10 * m9 + c9 * m8) + (c8 * m7 + c7 * m6)) + ((c6 * m5 + c5 * m4) + (c4 * m3 + c3 * m2)) +
                           (c2 * m1 + c0 * in);
@@ -206,7 +235,7 @@ void SynthesisFilter(const int16_t* a, const int16_t* x, int16_t* y, int16_t* me
   if (n > 0) g_accumulator = static_cast<double>(t - 2048);
   bool flag = highest >= (int64_t{1} << 27) || lowest <= -(int64_t{1} << 27) + 2048;
   // Shift16(value, 1): doubled with saturation.
-  int k = 0;
+  k = 0;
 #if defined(__SSE2__)
   __m128i wrapped = _mm_setzero_si128();
   for (; k + 8 <= n; k += 8) {
