@@ -96,7 +96,11 @@ function(add_suite name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPENDS;NEEDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # Each suite gets a registry file of its own for the run (tests/support/suite_registry.cpp).
+  if(NOT TARGET toolset_suite_support)
+    add_library(toolset_suite_support OBJECT ${PROJECT_SOURCE_DIR}/tests/support/suite_registry.cpp)
+  endif()
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS} toolset_suite_support GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is the heaviest part of every test file: parse it once per suite.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   # GCC 12 reports false bounds and overflows inside std::string concatenations that tests inline.

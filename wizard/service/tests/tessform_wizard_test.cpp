@@ -9,6 +9,7 @@
 #include "outside/svide/host_symbol_provider.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
+#include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "project/kestrul_extend_info_mgr.h"
@@ -26,7 +27,11 @@ namespace {
 
 class WizardPages : public testing::Test {
  protected:
+  // The pages' timers run on the test's clock, so a loaded machine never decides a tick.
+  msg::clock::ScopedVirtualClock clock;
   void SetUp() override {
+    const char* given = getenv("SARVEK_REGISTRY_FILE");
+    savedRegistry = given ? given : "";
     // The pages' lists keep their column widths in the registry: a private one per test, so that
     // no earlier run decides how a page looks.
     ASSERT_TRUE(pfs::MakePrivateTempFolder("wizreg", registryFolder));
@@ -46,10 +51,13 @@ class WizardPages : public testing::Test {
     parent.DestroyWindow();
     app.m_pMainWnd = nullptr;
     mainWnd.Detach();
-    unsetenv("SARVEK_REGISTRY_FILE");
+    if (savedRegistry.empty())
+      unsetenv("SARVEK_REGISTRY_FILE");
+    else
+      setenv("SARVEK_REGISTRY_FILE", savedRegistry.c_str(), 1);
     pfs::RemoveTree(registryFolder);
   }
-  std::string registryFolder;
+  std::string registryFolder, savedRegistry;
   // The shell's order: the builder's call gives the host a container, then the pages are built.
   int Build(BYTE full, int mode = 0, bool builderFirst = true, const char* inputState = nullptr,
             const char* outputState = nullptr) {
