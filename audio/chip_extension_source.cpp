@@ -18,6 +18,8 @@ void ReleaseChipLists(void* context) {
   delete held;
 }
 
+}  // namespace
+
 bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out) {
   C_ChipInfoLoader loader;
   if (!loader.LoadFromModuleDirectory(nullptr)) return false;
@@ -50,10 +52,3 @@ bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipE
   out->context = held;
   return true;
 }
-
-// Every deliverable that links the audio library gets the chip path; tests may replace it.
-const struct S_InstallChipSource {
-  S_InstallChipSource() { SetChipExtensionSource(&ChipInfoExtensionSource); }
-} g_installChipSource;
-
-}  // namespace

@@ -8,6 +8,26 @@
 #include <initializer_list>
 #include <string>
 
+#include "audio/formats/apm_file.h"
+#include "audio/formats/chip_sound_writer.h"
+#include "audio/formats/cp_file.h"
+#include "audio/formats/e2a_file.h"
+#include "audio/formats/eam_file.h"
+#include "audio/formats/emm_file.h"
+#include "audio/formats/k720_mpm_file.h"
+#include "audio/formats/kam_file.h"
+#include "audio/formats/klp_file.h"
+#include "audio/formats/kmd_file.h"
+#include "audio/formats/md4_file.h"
+#include "audio/formats/md4s_file.h"
+#include "audio/formats/mdm_file.h"
+#include "audio/formats/mpm_file.h"
+#include "audio/formats/pam_file.h"
+#include "audio/formats/pc8_file.h"
+#include "audio/formats/q720_md4_file.h"
+#include "audio/formats/sam_file.h"
+#include "audio/formats/src_file.h"
+#include "audio/wav_file.h"
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "base/mb_text.h"
@@ -25,84 +45,109 @@ constexpr DWORD PCM = RES_FAMILY_PCM, AD = RES_FAMILY_ADPCM, MD = RES_FAMILY_MDP
 // type's recognised leading bytes as given, although those formats' own writers use others;
 // the factory's probes decide on content, this table only answers the cheap magic query.
 constexpr S_ResourceType kTypes[] = {
-    {1, "SRC", S, PCM, nullptr, {".SRC"}},
-    {2, "WAV", S, PCM, nullptr, {".WAV", ".WIO", ".KAX"}},
-    {3, "KAM", S, AD, nullptr, {".KAM"}},
-    {4, "KMD", S, MD, nullptr, {".KMD"}},
-    {5, "APM", S, AD, "KADM", {".APM"}},
-    {6, "MPM", S, MD, "KMPM", {".MPM"}},
-    {7, "KM5", S, MD, nullptr, {".KM5"}},
-    {8, "PC8", S, 0, "KPC8", {".PC8"}},
-    {9, "MID", M, 0, nullptr, {".MID", ".KAR"}},
-    {10, "INS", I, 0, nullptr, {".INS"}},
-    {12, "P10", S, P10, "KP10", {".P10"}},
-    {13, "SRC", S, PCM, nullptr, {".SRC"}},
-    {14, "AP6", S, AD, "KAP6", {".AP6"}},
-    {15, "MDM", S, MD, "KMdM", {".MDM"}},
-    {16, "CP3", S, 0, "KCP3", {".CP3"}},
-    {17, "MD6", S, MD, "KMD6", {".MD6"}},
-    {18, "EAM", S, AD, "KEAM", {".EAM"}},
-    {19, "MD5", S, MD, "KEMM", {".MD5"}},
-    {20, "AD4", S, AD, "KE2A", {".AD4"}},
-    {21, "LP8", S, 0, "KLP8", {".LP8"}},
-    {22, "CP1", S, 0, "KCP1", {".CP1"}},
-    {23, "CP2", S, 0, "KCP2", {".CP2"}},
-    {24, "PAM", S, AD, "KPAM", {".PAM"}},
-    {25, "WAV", I, 0, nullptr, {".WAV"}},
-    {26, "WAV", I, 0, nullptr, {".WAV"}},
-    {27, "MCP", S, 0, "KMCP", {".MCP"}},
-    {28, "SBD", S, 0, "OSBC", {".SBD"}},
-    {29, "KLP", S, 0, "KLPC", {".KLP"}},
-    {30, "P16", S, 0, "KP16", {".P16"}},
-    {31, "MP3", S, 0, nullptr, {".MP3"}},
-    {32, "IMF", M, 0, nullptr, {".IMF"}},
-    {33, "CMF", M, 0, nullptr, {".CMF"}},
-    {34, "MBN", M, 0, nullptr, {".MBN"}},
-    {35, "CBN", M, 0, nullptr, {".CBN"}},
-    {36, "XMF", M, 0, nullptr, {".XMF"}},
-    {37, "ESB", S, 0, nullptr, {".ESB"}},
-    {38, "WAV", I, 0, nullptr, {".KAX"}},
-    {39, "S08", S, 0, "KS08", {".S08"}},
-    {40, "S16", S, 0, "KS16", {".S16"}},
-    {41, "SAM", S, AD, "KSAM", {".SAM"}},
-    {42, "SMM", S, MD, "KSMM", {".SMM"}},
-    {43, "MPM", S, MD, "K20M", {".20M"}},
-    {44, "PCM", S, 0, "K20P", {".20P"}},
-    {45, "WAV", S, PCM, "KEVO", {".WIO"}},
-    {46, "MVC", S, 0, "KMVP", {".MVC"}},
-    {47, "MD4", S, MD, "KMD4", {".MD4"}},
-    {48, "MDR", S, MD, "QMDR", {".MDR"}},
-    {49, "PCR", S, 0, "K20R", {".20R"}},
-    {50, "QM4", S, MD, "KQM4", {".QM4"}},
-    {51, "MD4S", S, MD, "MD4S", {".M4S"}},
-    {52, "QM4S", S, MD, "QM4S", {".Q4S"}},
-    {53, "MPM", S, MD, "K20D", {".20D"}},
-    {56, "QM4", S, MD, "K20N", {".20N"}},
-    {57, "PCM", S, MD, "Q20P", {".Q20P"}},
-    {58, "PCR", S, MD, "Q20R", {".Q20R"}},
-    {59, "EVO", S, MD, "20EV", {".20EV"}},
-    {129, "LFM", P, 0, nullptr, {".LFM"}},
-    {130, "BMP", P, 0, nullptr, {".BMP"}},
-    {161, "BIN", B, 0, nullptr, {".BIN"}},
+    {1, "SRC", S, PCM, nullptr, {".SRC"}, {1, 0}, &MakeSrcFile, &WriteSrcFile},
+    {2, "WAV", S, PCM, nullptr, {".WAV", ".WIO", ".KAX"}, {3, 0}, &MakeWavFile, &WriteWavFile},
+    {3, "KAM", S, AD, nullptr, {".KAM"}, {4, 0}, &MakeKamFile, &chip_sound::WriteWith<C_KamFile>},
+    {4, "KMD", S, MD, nullptr, {".KMD"}, {5, 0}, &MakeKmdFile, &chip_sound::WriteWith<C_KmdFile>},
+    {5, "APM", S, AD, "KADM", {".APM"}, {7, 8}, &MakeNewApmFile, &chip_sound::WriteWith<C_NewApmFile>},
+    {6, "MPM", S, MD, "KMPM", {".MPM"}, {9, 0}, &MakeMpmFile, &WriteMpmFamily<C_MpmFile>},
+    {7, "KM5", S, MD, nullptr, {".KM5"}, {6, 0}, &MakeK784KmdFile, &chip_sound::WriteWith<C_K784KmdFile>},
+    {8, "PC8", S, 0, "KPC8", {".PC8"}, {10, 0}, &MakePc8, &WriteMpmFamily<C_Pc8File>},
+    {9, "MID", M, 0, nullptr, {".MID", ".KAR"}, {}, nullptr, nullptr},
+    {10, "INS", I, 0, nullptr, {".INS"}, {}, nullptr, nullptr},
+    {12, "P10", S, P10, "KP10", {".P10"}, {12, 0}, &MakeP10, &WriteMpmFamily<C_P10File>},
+    {13, "SRC", S, PCM, nullptr, {".SRC"}, {2, 0}, &MakeSrcFile, &WriteEnSrcFile},
+    {14, "AP6", S, AD, "KAP6", {".AP6"}, {13, 0}, &MakeApm6BitFile, &chip_sound::WriteWith<C_Apm6BitFile>},
+    {15, "MDM", S, MD, "KMdM", {".MDM"}, {14, 0}, &MakeMdm, &WriteMpmFamily<C_MdmFile>},
+    {16, "CP3", S, 0, "KCP3", {".CP3"}, {19, 0}, &MakeClp3, &WriteMpmFamily<C_Clp3File>},
+    {17, "MD6", S, MD, "KMD6", {".MD6"}, {16, 0}, &MakeMd6, &WriteMpmFamily<C_Mdm6BitFile>},
+    {18, "EAM", S, AD, "KEAM", {".EAM"}, {20, 0}, &MakeEamFile, &WriteMpmFamily<C_EamFile>},
+    {19, "MD5", S, MD, "KEMM", {".MD5"}, {21, 0}, &MakeEmm, &WriteMpmFamily<C_EmmFile>},
+    {20, "AD4", S, AD, "KE2A", {".AD4"}, {22, 0}, &MakeE2aFile, &WriteMpmFamily<C_E2aFile>},
+    {21, "LP8", S, 0, "KLP8", {".LP8"}, {11, 0}, &MakeLp8, &WriteMpmFamily<C_Lp8File>},
+    {22, "CP1", S, 0, "KCP1", {".CP1"}, {17, 0}, &MakeClp1, &WriteMpmFamily<C_Clp1File>},
+    {23, "CP2", S, 0, "KCP2", {".CP2"}, {18, 0}, &MakeClp2, &WriteMpmFamily<C_Clp2File>},
+    {24, "PAM", S, AD, "KPAM", {".PAM"}, {23, 0}, &MakePamFile, &WriteMpmFamily<C_PamFile>},
+    {25, "WAV", I, 0, nullptr, {".WAV"}, {}, nullptr, nullptr},
+    {26, "WAV", I, 0, nullptr, {".WAV"}, {}, nullptr, nullptr},
+    {27, "MCP", S, 0, "KMCP", {".MCP"}, {24, 0}, &MakeMclp, &WriteMpmFamily<C_MclpFile>},
+    {28, "SBD", S, 0, "OSBC", {".SBD"}, {25, 0}, &MakeSbd, &WriteMpmFamily<C_SbdFile>},
+    {29, "KLP", S, 0, "KLPC", {".KLP"}, {26, 0}, &MakeKlpc, &WriteMpmFamily<C_KlpcFile>},
+    {30, "P16", S, 0, "KP16", {".P16"}, {27, 0}, &MakeP16, &WriteMpmFamily<C_P16File>},
+    {31, "MP3", S, 0, nullptr, {".MP3"}, {}, nullptr, nullptr},
+    {32, "IMF", M, 0, nullptr, {".IMF"}, {}, nullptr, nullptr},
+    {33, "CMF", M, 0, nullptr, {".CMF"}, {}, nullptr, nullptr},
+    {34, "MBN", M, 0, nullptr, {".MBN"}, {}, nullptr, nullptr},
+    {35, "CBN", M, 0, nullptr, {".CBN"}, {}, nullptr, nullptr},
+    {36, "XMF", M, 0, nullptr, {".XMF"}, {}, nullptr, nullptr},
+    {37, "ESB", S, 0, nullptr, {".ESB"}, {28, 0}, &MakeEsb, &WriteMpmFamily<C_EsbFile>},
+    {38, "WAV", I, 0, nullptr, {".KAX"}, {}, nullptr, nullptr},
+    {39, "S08", S, 0, "KS08", {".S08"}, {29, 0}, &MakeS08, &WriteMpmFamily<C_S08File>},
+    {40, "S16", S, 0, "KS16", {".S16"}, {30, 0}, &MakeS16, &WriteMpmFamily<C_S16File>},
+    {41, "SAM", S, AD, "KSAM", {".SAM"}, {31, 0}, &MakeSamFile, &WriteMpmFamily<C_SamFile>},
+    {42, "SMM", S, MD, "KSMM", {".SMM"}, {32, 0}, &MakeSmm, &WriteMpmFamily<C_SmmFile>},
+    {43, "MPM", S, MD, "K20M", {".20M"}, {33, 0}, &MakeK720MpmFile, &WriteMpmFamily<C_K720MpmFile>},
+    {44, "PCM", S, 0, "K20P", {".20P"}, {34, 0}, &MakeK720PcmFile, &WriteMpmFamily<C_K720PcmFile>},
+    {45, "WAV", S, PCM, "KEVO", {".WIO"}, {}, nullptr, nullptr},
+    {46, "MVC", S, 0, "KMVP", {".MVC"}, {35, 0}, &MakeMvclp, &WriteMpmFamily<C_MvclpFile>},
+    {47, "MD4", S, MD, "KMD4", {".MD4"}, {15, 0}, &MakeMd4, &WriteMpmFamily<C_Md4File>},
+    {48, "MDR", S, MD, "QMDR", {".MDR"}, {36, 0}, &MakeMdr, &WriteMpmFamily<C_MdrFile>},
+    {49, "PCR", S, 0, "K20R", {".20R"}, {37, 0}, &MakeK720PcrFile, &WriteMpmFamily<C_K720PcrFile>},
+    {50, "QM4", S, MD, "KQM4", {".QM4"}, {38, 0}, &MakeQm4, &WriteMpmFamily<C_QM4File>},
+    {51, "MD4S", S, MD, "MD4S", {".M4S"}, {39, 0}, &MakeMd4sFile, &WriteMpmFamily<C_MD4SFile>},
+    {52, "QM4S", S, MD, "QM4S", {".Q4S"}, {40, 0}, &MakeQm4sFile, &WriteMpmFamily<C_QM4SFile>},
+    {53, "MPM", S, MD, "K20D", {".20D"}, {41, 0}, &MakeQ720Md4File, &WriteMpmFamily<C_Q720Md4File>},
+    {56, "QM4", S, MD, "K20N", {".20N"}, {42, 0}, &MakeQ720QM4File, &WriteMpmFamily<C_Q720QM4File>},
+    {57, "PCM", S, MD, "Q20P", {".Q20P"}, {43, 0}, &MakeQ720HPcmFile, &WriteMpmFamily<C_Q720HPcmFile>},
+    {58, "PCR", S, MD, "Q20R", {".Q20R"}, {44, 0}, &MakeQ720HPcrFile, &WriteMpmFamily<C_Q720HPcrFile>},
+    {59, "EVO", S, MD, "20EV", {".20EV"}, {}, nullptr, nullptr},
+    {129, "LFM", P, 0, nullptr, {".LFM"}, {}, nullptr, nullptr},
+    {130, "BMP", P, 0, nullptr, {".BMP"}, {}, nullptr, nullptr},
+    {161, "BIN", B, 0, nullptr, {".BIN"}, {}, nullptr, nullptr},
 };
 constexpr size_t kTypeCount = sizeof(kTypes) / sizeof(kTypes[0]);
 
-constexpr std::array<DWORD, 44> kProbeOrder = {1,  13, 2,  3,  4,  7,  5,  5,  6,  8,  21, 12, 14, 15, 47,
-                                               17, 22, 23, 16, 18, 19, 20, 24, 27, 28, 29, 30, 37, 39, 40,
-                                               41, 42, 43, 44, 46, 48, 49, 50, 51, 52, 53, 56, 57, 58};
+// The probe order: each rank names its place, 1 first; the ranks are 1..n, each once.
+constexpr size_t CountProbes() {
+  size_t n = 0;
+  for (const S_ResourceType& t : kTypes)
+    for (BYTE r : t.probeRanks) n += r != 0;
+  return n;
+}
+constexpr size_t kProbeCount = CountProbes();
+
+constexpr std::array<DWORD, kProbeCount> MakeProbeOrder() {
+  std::array<DWORD, kProbeCount> order{};
+  for (const S_ResourceType& t : kTypes)
+    for (BYTE r : t.probeRanks)
+      if (r) order.at(r - 1u) = order.at(r - 1u) ? 0 : t.id;  // a rank given twice leaves a hole
+  return order;
+}
+constexpr std::array<DWORD, kProbeCount> kProbeOrder = MakeProbeOrder();
+
+constexpr bool ProbeRanksAreDense() {
+  for (DWORD id : kProbeOrder)
+    if (!id) return false;
+  return true;
+}
+static_assert(ProbeRanksAreDense(), "every probe rank 1..n is given by exactly one row");
 
 struct S_Slots {
   T_WavFileMaker maker = nullptr;
   T_SoundWriter writer = nullptr;
 };
 
-// Slots parallel to kTypes; filled during static initialisation by the formats, read later.
+// Slots parallel to kTypes; they start as the rows' opener and writer.
 std::mutex& SlotMutex() {
   static std::mutex m;
   return m;
 }
 S_Slots* Slots() {
-  static S_Slots slots[kTypeCount];
+  static S_Slots* slots = [] {
+    static S_Slots rows[kTypeCount];
+    for (size_t i = 0; i < kTypeCount; ++i) rows[i] = {kTypes[i].opener, kTypes[i].writer};
+    return rows;
+  }();
   return slots;
 }
 
@@ -135,7 +180,7 @@ const S_ResourceType* FindResourceType(DWORD id) {
   return r < 0 ? nullptr : &kTypes[r];
 }
 
-const std::array<DWORD, 44>& GetResourceProbeOrder() { return kProbeOrder; }
+std::span<const DWORD> GetResourceProbeOrder() { return kProbeOrder; }
 
 bool SetResourceTypeOpener(DWORD id, T_WavFileMaker maker) {
   int r = RowOf(id);
@@ -283,8 +328,9 @@ std::mutex& SourceMutex() {
   static std::mutex m;
   return m;
 }
+// Every deliverable that links the audio library gets the chip path; tests may replace it.
 T_ChipExtensionSource& Source() {
-  static T_ChipExtensionSource source = nullptr;
+  static T_ChipExtensionSource source = &ChipInfoExtensionSource;
   return source;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "platform/core/wintypes.h"
 
@@ -30,9 +31,14 @@ constexpr DWORD RES_FAMILY_PCM10 = 0x1000;
 constexpr DWORD RES_FILTER_FAMILY_MASK = 0xFFFF00;
 constexpr DWORD RES_FILTER_TYPE_MASK = 0xFF;
 
-// One row per type id, in ascending id order. Extension lookups scan rows in this order and
-// take the first match, which is the lowest id carrying the extension; the first extension of
-// a row is the one the type reports.
+// Makes an empty file object of one format (its constructor arguments built in).
+typedef I_WavFile* (*T_WavFileMaker)();
+// Writes a sound as a file of one format; returns the format writer's result (0 = failure).
+typedef int (*T_SoundWriter)(C_WavData* sound, LPCSTR path);
+
+// One row per type id, in ascending id order, holding all a format needs to be found, probed,
+// opened and written. Extension lookups scan rows in this order and take the first match, which
+// is the lowest id carrying the extension; the first extension of a row is the one the type reports.
 struct S_ResourceType {
   DWORD id;
   const char* name;       // short format name; never null
@@ -40,33 +46,26 @@ struct S_ResourceType {
   DWORD family;
   const char* magic;      // first four bytes of the file, or null when the format has no fixed magic
   std::array<const char*, 3> extensions;  // with the leading dot, upper case; unused slots null
+  // Places in the factory's probe order (1 = tried first); 0 = not probed. Only type 5 has a
+  // second place, the probe of its older layout.
+  std::array<BYTE, 2> probeRanks;
+  T_WavFileMaker opener;  // null when the factory cannot open the type
+  T_SoundWriter writer;   // null when C_WavData::ExportAs cannot write it
 };
-
-// Makes an empty file object of one format (its constructor arguments built in).
-typedef I_WavFile* (*T_WavFileMaker)();
-// Writes a sound as a file of one format; returns the format writer's result (0 = failure).
-typedef int (*T_SoundWriter)(C_WavData* sound, LPCSTR path);
 
 const S_ResourceType* GetResourceTypeTable(size_t* count);
 const S_ResourceType* FindResourceType(DWORD id);
 
-// The factory's probe order: type ids in trial order (type 5 has two probes, new and old layout).
-const std::array<DWORD, 44>& GetResourceProbeOrder();
+// The factory's probe order, derived from the rows' probe ranks: type ids in trial order (type 5
+// has two probes, new and old layout).
+std::span<const DWORD> GetResourceProbeOrder();
 
-// Slots a format fills in to be opened by the factory or written by C_WavData::ExportAs.
+// The opener and writer the factory and C_WavData::ExportAs use; they start as the row's and may
+// be replaced (tests put stand-ins in).
 bool SetResourceTypeOpener(DWORD id, T_WavFileMaker maker);
 T_WavFileMaker GetResourceTypeOpener(DWORD id);
 bool SetResourceTypeWriter(DWORD id, T_SoundWriter writer);
 T_SoundWriter GetResourceTypeWriter(DWORD id);
-
-// Registers a format's slots during static initialisation:
-//   static const C_SoundFormatRegistrar s_kam(3, &MakeKamFile, &WriteKamFile);
-struct C_SoundFormatRegistrar {
-  C_SoundFormatRegistrar(DWORD id, T_WavFileMaker maker, T_SoundWriter writer) {
-    if (maker) SetResourceTypeOpener(id, maker);
-    if (writer) SetResourceTypeWriter(id, writer);
-  }
-};
 
 DWORD GetResourceTypeByExt(LPCSTR ext);
 DWORD GetResourceTypeByMagic(LPCSTR path);
@@ -113,7 +112,9 @@ struct S_ChipExtensionLists {
   void* context = nullptr;
 };
 typedef bool (*T_ChipExtensionSource)(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out);
-// Installed by the chip-information binding; without one the chip path lists nothing.
+// The chip-information service's lists (the source in place from the start).
+bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out);
+// Replaces the source; with none the chip path lists nothing.
 void SetChipExtensionSource(T_ChipExtensionSource source);
 
 // Steps shared by the chip-information paths: the lists chosen by the filter, the type id's

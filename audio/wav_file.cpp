@@ -29,18 +29,6 @@
 #include "base/file_helpers.h"
 #include "platform/fs/fs.h"
 
-namespace {
-
-constexpr FourCC kRiffWave('W', 'A', 'V', 'E');
-constexpr FourCC kFmt('f', 'm', 't', ' ');
-constexpr FourCC kData('d', 'a', 't', 'a');
-constexpr FourCC kCue('c', 'u', 'e', ' ');
-constexpr FourCC kSmpl('s', 'm', 'p', 'l');
-constexpr FourCC kList('L', 'I', 'S', 'T');
-// The effect editor's own chunks, kept verbatim.
-constexpr FourCC kExtraIds[] = {FourCC('W', 'I', 'O', 'D'), FourCC('L', 'M', 'T', 'W'), FourCC('M', 'I', 'O', 'W'),
-                                FourCC('L', 'M', 'T', 'I')};
-
 I_WavFile* MakeWavFile() { return new C_WavFile(); }
 
 int WriteWavFile(C_WavData* sound, LPCSTR path) {
@@ -53,7 +41,17 @@ int WriteWavFile(C_WavData* sound, LPCSTR path) {
   return ok ? 1 : 0;
 }
 
-const C_SoundFormatRegistrar s_wave(WAV_TYPE_WAVE, &MakeWavFile, &WriteWavFile);
+namespace {
+
+constexpr FourCC kRiffWave('W', 'A', 'V', 'E');
+constexpr FourCC kFmt('f', 'm', 't', ' ');
+constexpr FourCC kData('d', 'a', 't', 'a');
+constexpr FourCC kCue('c', 'u', 'e', ' ');
+constexpr FourCC kSmpl('s', 'm', 'p', 'l');
+constexpr FourCC kList('L', 'I', 'S', 'T');
+// The effect editor's own chunks, kept verbatim.
+constexpr FourCC kExtraIds[] = {FourCC('W', 'I', 'O', 'D'), FourCC('L', 'M', 'T', 'W'), FourCC('M', 'I', 'O', 'W'),
+                                FourCC('L', 'M', 'T', 'I')};
 
 // A read-only view of a byte range of a file: mapped when the system allows it (no copy, pages read ahead in
 // one go), else read into memory.

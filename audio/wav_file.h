@@ -144,3 +144,6 @@ class C_WavFile : public I_WavFile {
 
 // Parses a cue label of the event form "(a,b)"; false for any other text.
 bool ParseEventLabel(const char* text, int* first, int* second);
+
+I_WavFile* MakeWavFile();
+int WriteWavFile(C_WavData* sound, LPCSTR path);

@@ -22,11 +22,6 @@ I_WavFile* MakeApm6BitFile() { return new C_Apm6BitFile(); }
 
 namespace {
 
-// Type 5 opens and writes with the current layout; the factory's row of the older layout gets its own class.
-const C_SoundFormatRegistrar s_apm(APM_TYPE_ID, &MakeNewApmFile, &chip_sound::WriteWith<C_NewApmFile>);
-const C_SoundFormatRegistrar s_ap6(AP6_TYPE_ID, &MakeApm6BitFile, &chip_sound::WriteWith<C_Apm6BitFile>);
-const bool s_oldApmRow = SetWavFileOpenerAt(WAV_OPENER_ROW_OLD_APM, &MakeApmFile);
-
 constexpr WORD kTrailerVersion = 0x100;
 constexpr WORD kCommandWord = 2070;
 constexpr WORD kStartLevelMid = 2048;

@@ -13,6 +13,12 @@
 #include "base/module_helpers.h"
 #include "platform/fs/fs.h"
 
+I_WavFile* MakeClp1() { return new C_Clp1File(); }
+I_WavFile* MakeClp2() { return new C_Clp2File(); }
+I_WavFile* MakeClp3() { return new C_Clp3File(); }
+I_WavFile* MakeMclp() { return new C_MclpFile(); }
+I_WavFile* MakeMvclp() { return new C_MvclpFile(); }
+
 namespace {
 
 typedef int (*T_McpGetFrameSize)(int, int*, int*);
@@ -242,22 +248,6 @@ C_ClpFrameCoder* CreateClpFrameCoder(DWORD typeId) {
 
 // ---------------------------------------------------------------------------------------------------------
 // The format classes
-
-namespace {
-
-I_WavFile* MakeClp1() { return new C_Clp1File(); }
-I_WavFile* MakeClp2() { return new C_Clp2File(); }
-I_WavFile* MakeClp3() { return new C_Clp3File(); }
-I_WavFile* MakeMclp() { return new C_MclpFile(); }
-I_WavFile* MakeMvclp() { return new C_MvclpFile(); }
-
-const C_SoundFormatRegistrar s_cp1(CP1_TYPE_ID, &MakeClp1, &WriteMpmFamily<C_Clp1File>);
-const C_SoundFormatRegistrar s_cp2(CP2_TYPE_ID, &MakeClp2, &WriteMpmFamily<C_Clp2File>);
-const C_SoundFormatRegistrar s_cp3(CP3_TYPE_ID, &MakeClp3, &WriteMpmFamily<C_Clp3File>);
-const C_SoundFormatRegistrar s_mcp(MCP_TYPE_ID, &MakeMclp, &WriteMpmFamily<C_MclpFile>);
-const C_SoundFormatRegistrar s_mvc(MVC_TYPE_ID, &MakeMvclp, &WriteMpmFamily<C_MvclpFile>);
-
-}  // namespace
 
 C_ClpFile::C_ClpFile(C_ClpFrameCoder* coder)
     : C_Pc8File(coder->GetTypeId(), coder->GetMagic()), m_coder(coder) {

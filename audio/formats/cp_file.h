@@ -219,3 +219,9 @@ class C_MvclpFile : public C_MclpFile {
  public:
   C_MvclpFile();
 };
+
+I_WavFile* MakeClp1();
+I_WavFile* MakeClp2();
+I_WavFile* MakeClp3();
+I_WavFile* MakeMclp();
+I_WavFile* MakeMvclp();

@@ -7,7 +7,6 @@
 #include "audio/wav_data.h"
 
 namespace {
-const C_SoundFormatRegistrar s_e2a(E2A_TYPE_ID, &MakeE2aFile, &WriteMpmFamily<C_E2aFile>);
 constexpr WORD kChipSilence = 0x8000;
 
 void PackCodes(C_MpmStream* out, const BYTE* codes, int n) {

@@ -13,7 +13,6 @@
 #include "platform/fs/fs.h"
 
 namespace {
-const C_SoundFormatRegistrar s_eam(EAM_TYPE_ID, &MakeEamFile, &WriteMpmFamily<C_EamFile>);
 
 std::vector<std::pair<DWORD, DWORD>> ListOf(C_SilenceSegmentList* list) {
   std::vector<std::pair<DWORD, DWORD>> out;

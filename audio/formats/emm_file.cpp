@@ -7,13 +7,10 @@
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
 
-namespace {
-
 I_WavFile* MakeEmm() { return new C_EmmFile(); }
 I_WavFile* MakeSmm() { return new C_SmmFile(); }
 
-const C_SoundFormatRegistrar s_emm(EMM_TYPE_ID, &MakeEmm, &WriteMpmFamily<C_EmmFile>);
-const C_SoundFormatRegistrar s_smm(SMM_TYPE_ID, &MakeSmm, &WriteMpmFamily<C_SmmFile>);
+namespace {
 
 // The coders of these formats close their streams with 255 (the limit field), so index 0 is no end.
 class C_EmmCodec : public C_EnhancedMDPCMCodec {

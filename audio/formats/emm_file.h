@@ -52,3 +52,6 @@ class C_SmmFile : public C_MdmFile {
   int m_heldLeft = MPM_START_VALUE;
   int m_heldRight = MPM_START_VALUE;
 };
+
+I_WavFile* MakeEmm();
+I_WavFile* MakeSmm();

@@ -13,12 +13,6 @@
 
 namespace {
 
-const C_SoundFormatRegistrar s_20m(K20M_TYPE_ID, &MakeK720MpmFile, &WriteMpmFamily<C_K720MpmFile>);
-const C_SoundFormatRegistrar s_20p(K20P_TYPE_ID, &MakeK720PcmFile, &WriteMpmFamily<C_K720PcmFile>);
-const C_SoundFormatRegistrar s_20r(K20R_TYPE_ID, &MakeK720PcrFile, &WriteMpmFamily<C_K720PcrFile>);
-const C_SoundFormatRegistrar s_q20p(Q20P_TYPE_ID, &MakeQ720HPcmFile, &WriteMpmFamily<C_Q720HPcmFile>);
-const C_SoundFormatRegistrar s_q20r(Q20R_TYPE_ID, &MakeQ720HPcrFile, &WriteMpmFamily<C_Q720HPcrFile>);
-
 constexpr const char* kWarningSource = "K720MpmFile";
 constexpr int kWarningLine = 1;
 

@@ -16,7 +16,6 @@
 I_WavFile* MakeKamFile() { return new C_KamFile(); }
 
 namespace {
-const C_SoundFormatRegistrar s_kam(KAM_TYPE_ID, &MakeKamFile, &chip_sound::WriteWith<C_KamFile>);
 }  // namespace
 
 bool C_KamFile::Open(LPCSTR path, bool prepare, bool*) {

@@ -13,6 +13,10 @@
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 
+I_WavFile* MakeKlpc() { return new C_KlpcFile(); }
+I_WavFile* MakeSbd() { return new C_SbdFile(); }
+I_WavFile* MakeEsb() { return new C_EsbFile(); }
+
 namespace {
 
 typedef int (*T_KlpGetFrameSize)(int, int*, int*, int*);
@@ -446,18 +450,6 @@ C_ClpFrameCoder* CreateTableFrameCoder(DWORD typeId) {
 }
 
 // ---------------------------------------------------------------------------- format classes
-
-namespace {
-
-I_WavFile* MakeKlpc() { return new C_KlpcFile(); }
-I_WavFile* MakeSbd() { return new C_SbdFile(); }
-I_WavFile* MakeEsb() { return new C_EsbFile(); }
-
-const C_SoundFormatRegistrar s_klp(KLP_TYPE_ID, &MakeKlpc, &WriteMpmFamily<C_KlpcFile>);
-const C_SoundFormatRegistrar s_sbd(SBD_TYPE_ID, &MakeSbd, &WriteMpmFamily<C_SbdFile>);
-const C_SoundFormatRegistrar s_esb(ESB_TYPE_ID, &MakeEsb, &WriteMpmFamily<C_EsbFile>);
-
-}  // namespace
 
 C_KlpcFile::C_KlpcFile() : C_MclpFile(new C_KlpcFrameCoder()) {}
 C_KlpcFile::C_KlpcFile(C_KlpcFrameCoder* coder) : C_MclpFile(coder) {}

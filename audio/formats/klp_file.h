@@ -151,3 +151,7 @@ class C_EsbFile : public C_SbdFile {
  public:
   C_EsbFile();
 };
+
+I_WavFile* MakeKlpc();
+I_WavFile* MakeSbd();
+I_WavFile* MakeEsb();

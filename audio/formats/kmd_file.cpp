@@ -16,9 +16,6 @@ I_WavFile* MakeK784KmdFile() { return new C_K784KmdFile(); }
 
 namespace {
 
-const C_SoundFormatRegistrar s_kmd(KMD_TYPE_ID, &MakeKmdFile, &chip_sound::WriteWith<C_KmdFile>);
-const C_SoundFormatRegistrar s_km5(KM5_TYPE_ID, &MakeK784KmdFile, &chip_sound::WriteWith<C_K784KmdFile>);
-
 constexpr int kGroupCodes = 15;
 constexpr int kGroupWords = 5;
 constexpr int kGroupBytes = 2 * kGroupWords;

@@ -5,13 +5,11 @@
 #include "audio/formats/mdm_file.h"
 #include "audio/resource_type.h"
 
-namespace {
-
 I_WavFile* MakeMd4() { return new C_Md4File(); }
 I_WavFile* MakeQm4() { return new C_QM4File(); }
 
-const C_SoundFormatRegistrar s_md4(MD4_TYPE_ID, &MakeMd4, &WriteMpmFamily<C_Md4File>);
-const C_SoundFormatRegistrar s_qm4(QM4_TYPE_ID, &MakeQm4, &WriteMpmFamily<C_QM4File>);
+namespace {
+
 
 }  // namespace
 

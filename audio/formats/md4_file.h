@@ -31,3 +31,6 @@ class C_QM4File : public C_Md4File {
  public:
   C_QM4File() : C_Md4File("KQM4") {}
 };
+
+I_WavFile* MakeMd4();
+I_WavFile* MakeQm4();

@@ -10,9 +10,6 @@
 
 namespace {
 
-const C_SoundFormatRegistrar s_m4s(MD4S_TYPE_ID, &MakeMd4sFile, &WriteMpmFamily<C_MD4SFile>);
-const C_SoundFormatRegistrar s_q4s(QM4S_TYPE_ID, &MakeQm4sFile, &WriteMpmFamily<C_QM4SFile>);
-
 constexpr int kNveSigned16 = 2;  // the level processing's sample format: 16-bit signed
 constexpr BYTE kCodecLimit = 255;
 

@@ -7,15 +7,12 @@
 #include "audio/codecs/kq_mdpcm_enc_dec.h"
 #include "audio/resource_type.h"
 
-namespace {
-
 I_WavFile* MakeMdm() { return new C_MdmFile(); }
 I_WavFile* MakeMdr() { return new C_MdrFile(); }
 I_WavFile* MakeMd6() { return new C_Mdm6BitFile(); }
 
-const C_SoundFormatRegistrar s_mdm(MDM_TYPE_ID, &MakeMdm, &WriteMpmFamily<C_MdmFile>);
-const C_SoundFormatRegistrar s_mdr(MDR_TYPE_ID, &MakeMdr, &WriteMpmFamily<C_MdrFile>);
-const C_SoundFormatRegistrar s_md6(MD6_TYPE_ID, &MakeMd6, &WriteMpmFamily<C_Mdm6BitFile>);
+namespace {
+
 
 // The 6-bit coder closed by the end byte 255, so that a header of index 0 is not taken for the end.
 class C_Md6Codec : public C_MDPCMEncDec6Bit {

@@ -65,3 +65,7 @@ class C_Mdm6BitFile : public C_MdmFile {
  protected:
   DWORD CodecBlockBytes(BYTE header) const override;
 };
+
+I_WavFile* MakeMdm();
+I_WavFile* MakeMdr();
+I_WavFile* MakeMd6();

@@ -21,7 +21,6 @@ constexpr int kMethodLine = 1615;
 
 std::atomic<bool> s_methodBoxShown{false};
 
-const C_SoundFormatRegistrar s_mpm(MPM_TYPE_ID, &MakeMpmFile, &WriteMpmFamily<C_MpmFile>);
 
 bool ReadWholeFile(const char* path, std::vector<BYTE>& out) {
   std::string bytes;

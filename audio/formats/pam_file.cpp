@@ -9,7 +9,6 @@
 #include "audio/wav_data.h"
 
 namespace {
-const C_SoundFormatRegistrar s_pam(PAM_TYPE_ID, &MakePamFile, &WriteMpmFamily<C_PamFile>);
 constexpr WORD kMid = 2048;
 constexpr int kSilentRegionStep = 63;
 

@@ -6,8 +6,6 @@
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
 
-namespace {
-
 I_WavFile* MakePc8() { return new C_Pc8File(); }
 I_WavFile* MakeS08() { return new C_S08File(); }
 I_WavFile* MakeLp8() { return new C_Lp8File(); }
@@ -15,12 +13,8 @@ I_WavFile* MakeP10() { return new C_P10File(); }
 I_WavFile* MakeP16() { return new C_P16File(); }
 I_WavFile* MakeS16() { return new C_S16File(); }
 
-const C_SoundFormatRegistrar s_pc8(PC8_TYPE_ID, &MakePc8, &WriteMpmFamily<C_Pc8File>);
-const C_SoundFormatRegistrar s_s08(S08_TYPE_ID, &MakeS08, &WriteMpmFamily<C_S08File>);
-const C_SoundFormatRegistrar s_lp8(LP8_TYPE_ID, &MakeLp8, &WriteMpmFamily<C_Lp8File>);
-const C_SoundFormatRegistrar s_p10(P10_TYPE_ID, &MakeP10, &WriteMpmFamily<C_P10File>);
-const C_SoundFormatRegistrar s_p16(P16_TYPE_ID, &MakeP16, &WriteMpmFamily<C_P16File>);
-const C_SoundFormatRegistrar s_s16(S16_TYPE_ID, &MakeS16, &WriteMpmFamily<C_S16File>);
+namespace {
+
 
 constexpr BYTE kEndMarker[3] = {0x80, 0x00, 0x00};
 

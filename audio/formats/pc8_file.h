@@ -72,3 +72,10 @@ class C_S16File : public C_P16File {
   C_S16File();
   WORD PreparedChannels(WORD) override { return 2; }
 };
+
+I_WavFile* MakePc8();
+I_WavFile* MakeS08();
+I_WavFile* MakeLp8();
+I_WavFile* MakeP10();
+I_WavFile* MakeP16();
+I_WavFile* MakeS16();

@@ -15,9 +15,6 @@
 
 namespace {
 
-const C_SoundFormatRegistrar s_20d(Q720_MD4_TYPE_ID, &MakeQ720Md4File, &WriteMpmFamily<C_Q720Md4File>);
-const C_SoundFormatRegistrar s_20n(Q720_QM4_TYPE_ID, &MakeQ720QM4File, &WriteMpmFamily<C_Q720QM4File>);
-
 constexpr const char* kWarningSource = "Q720Md4File";
 constexpr int kWarningLine = 1;
 constexpr int kMethodLine = 2;

@@ -8,7 +8,6 @@
 #include "audio/wav_data.h"
 
 namespace {
-const C_SoundFormatRegistrar s_sam(SAM_TYPE_ID, &MakeSamFile, &WriteMpmFamily<C_SamFile>);
 
 // One channel coded and decoded again: the decoded values and step indices of its first n codes.
 bool CodeChannel(C_ADPCMEncDec* codec, const std::vector<WORD>& samples, DWORD flags, std::vector<int>& codes,

@@ -11,13 +11,9 @@
 #include "audio/wav_data.h"
 #include "platform/fs/fs.h"
 
-namespace {
-
-constexpr BYTE kDefaultMultiplier = 0x9D;
-constexpr BYTE kDefaultAddend = 0x5A;
-constexpr const char* kScrambleSetting = "TOOLSET_SRC_SCRAMBLE";
-
 I_WavFile* MakeSrcFile() { return new C_SrcFile(); }
+
+namespace {
 
 template <class T>
 int WriteWith(C_WavData* sound, LPCSTR path) {
@@ -30,9 +26,17 @@ int WriteWith(C_WavData* sound, LPCSTR path) {
   return ok ? 1 : 0;
 }
 
+}  // namespace
+
 // Both source types open through C_SrcFile (the scrambled flag tells them apart); type 13 writes scrambled.
-const C_SoundFormatRegistrar s_plain(SRC_TYPE_PLAIN, &MakeSrcFile, &WriteWith<C_SrcFile>);
-const C_SoundFormatRegistrar s_scrambled(SRC_TYPE_SCRAMBLED, &MakeSrcFile, &WriteWith<C_EnSrcFile>);
+int WriteSrcFile(C_WavData* sound, LPCSTR path) { return WriteWith<C_SrcFile>(sound, path); }
+int WriteEnSrcFile(C_WavData* sound, LPCSTR path) { return WriteWith<C_EnSrcFile>(sound, path); }
+
+namespace {
+
+constexpr BYTE kDefaultMultiplier = 0x9D;
+constexpr BYTE kDefaultAddend = 0x5A;
+constexpr const char* kScrambleSetting = "TOOLSET_SRC_SCRAMBLE";
 
 bool ParseByte(const std::string& text, BYTE& out) {
   if (text.empty()) return false;

@@ -63,3 +63,7 @@ class C_EnSrcFile : public C_SrcFile {
  public:
   bool IsScrambled() override { return true; }
 };
+
+I_WavFile* MakeSrcFile();
+int WriteSrcFile(C_WavData* sound, LPCSTR path);
+int WriteEnSrcFile(C_WavData* sound, LPCSTR path);  // scrambled

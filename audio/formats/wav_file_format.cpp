@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 
+#include "audio/formats/apm_file.h"
 #include "audio/formats/rbf_file.h"
 #include "audio/formats/src_file.h"
 
@@ -32,12 +33,17 @@ std::mutex& RowMutex() {
   return m;
 }
 
+// Rows 7 and 35 have classes of their own, not their type's opener; the other rows start empty and
+// use their type's.
 std::array<T_WavFileMaker, WAV_OPENER_COUNT + 1>& RowMakers() {
-  static std::array<T_WavFileMaker, WAV_OPENER_COUNT + 1> makers{};
+  static std::array<T_WavFileMaker, WAV_OPENER_COUNT + 1> makers = [] {
+    std::array<T_WavFileMaker, WAV_OPENER_COUNT + 1> m{};
+    m[WAV_OPENER_ROW_OLD_APM] = &MakeApmFile;
+    m[WAV_OPENER_ROW_RBF] = &MakeRbfFile;
+    return m;
+  }();
   return makers;
 }
-
-const bool s_rbfRow = SetWavFileOpenerAt(WAV_OPENER_ROW_RBF, &MakeRbfFile);
 
 // The probe of the second type-5 row tries the older APM layout, the class of opener row 7.
 T_WavFileMaker ProbeMaker(size_t row, DWORD typeId) {

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audio/tests/test_helpers.h"
 #include "base/cu_string.h"
@@ -174,13 +175,36 @@ TEST(VersionStamp, ParseHexWord) {
   }
 }
 
-namespace {
-int RegisteredWriter(C_WavData*, LPCSTR) { return 42; }
-// A format registers its slots the way every format file does.
-const C_SoundFormatRegistrar s_registered(59, nullptr, &RegisteredWriter);
-}  // namespace
+// A format is one row: a row the factory probes must come with both its opener and its writer,
+// and the slots start as the row's.
+TEST(ResourceTypeRows, ProbedRowsHaveOpenerAndWriter) {
+  size_t n = 0;
+  const S_ResourceType* t = GetResourceTypeTable(&n);
+  for (size_t i = 0; i < n; ++i) {
+    const bool probed = t[i].probeRanks[0] != 0;
+    EXPECT_EQ(probed, t[i].opener != nullptr) << t[i].id;
+    EXPECT_EQ(probed, t[i].writer != nullptr) << t[i].id;
+    EXPECT_EQ(t[i].opener, GetResourceTypeOpener(t[i].id)) << t[i].id;
+    EXPECT_EQ(t[i].writer, GetResourceTypeWriter(t[i].id)) << t[i].id;
+    if (probed) {
+      EXPECT_EQ(RES_CAT_SOUND, t[i].category) << t[i].id;
+    }
+  }
+}
 
-TEST(ResourceTypeSlots, StaticRegistrarFillsTheWriterSlot) {
-  EXPECT_EQ(&RegisteredWriter, GetResourceTypeWriter(59));
-  EXPECT_EQ(nullptr, GetResourceTypeOpener(59));
+TEST(ResourceTypeRows, ProbeOrderFollowsTheRanks) {
+  const auto order = GetResourceProbeOrder();
+  size_t n = 0;
+  const S_ResourceType* t = GetResourceTypeTable(&n);
+  for (size_t i = 0; i < n; ++i)
+    for (BYTE r : t[i].probeRanks)
+      if (r) {
+        ASSERT_LE(r, order.size()) << t[i].id;
+        EXPECT_EQ(t[i].id, order[r - 1u]) << t[i].id;
+      }
+  // The fixed order of the factory's trials.
+  const std::vector<DWORD> expected = {1,  13, 2,  3,  4,  7,  5,  5,  6,  8,  21, 12, 14, 15, 47,
+                                       17, 22, 23, 16, 18, 19, 20, 24, 27, 28, 29, 30, 37, 39, 40,
+                                       41, 42, 43, 44, 46, 48, 49, 50, 51, 52, 53, 56, 57, 58};
+  EXPECT_EQ(expected, std::vector<DWORD>(order.begin(), order.end()));
 }
