@@ -155,6 +155,20 @@ int SearchCodebook(const Split& split, const int16_t* target, const int16_t* wei
     _mm_storeu_si128(reinterpret_cast<__m128i*>(distances + k), distance);
   }
   if (_mm_movemask_epi8(saturated) != 0) SetOverflow(true);
+  // The first entry holding the smallest distance.
+  __m128i smallest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(distances));
+  for (int k = 8; k < kCodebookSize; k += 8)
+    smallest = _mm_min_epi16(smallest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(distances + k)));
+  smallest = _mm_min_epi16(smallest, _mm_shuffle_epi32(smallest, _MM_SHUFFLE(1, 0, 3, 2)));
+  smallest = _mm_min_epi16(smallest, _mm_shuffle_epi32(smallest, _MM_SHUFFLE(2, 3, 0, 1)));
+  smallest = _mm_min_epi16(smallest, _mm_shufflelo_epi16(_mm_shufflehi_epi16(smallest, _MM_SHUFFLE(2, 3, 0, 1)),
+                                                         _MM_SHUFFLE(2, 3, 0, 1)));
+  for (int k = 0; k < kCodebookSize; k += 8) {
+    const int mask = _mm_movemask_epi8(
+        _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(distances + k)), smallest));
+    if (mask != 0) return k + __builtin_ctz(static_cast<unsigned>(mask)) / 2;
+  }
+  return 0;
 #else
   for (int k = 0; k < kCodebookSize; ++k) {
     int16_t distance = 0;
@@ -165,11 +179,11 @@ int SearchCodebook(const Split& split, const int16_t* target, const int16_t* wei
     }
     distances[k] = distance;
   }
-#endif
   int best = 0;
   for (int k = 1; k < kCodebookSize; ++k)
     if (distances[k] < distances[best]) best = k;
   return best;
+#endif
 }
 
 void CodebookVector(const uint8_t* indices, int16_t* v) {
