@@ -1,6 +1,8 @@
 // Shared helpers of the audio tests.
 #include "audio/tests/test_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/fs/fs.h"
 
 extern char** environ;
 
@@ -85,6 +89,30 @@ int RunTool(const std::vector<std::string>& argv, std::string* output) {
   }
   unlink(outName);
   return code;
+}
+
+ScopedTempFolder::ScopedTempFolder() {
+  const char* old = std::getenv("TMPDIR");
+  m_had = old != nullptr;
+  if (old) m_old = old;
+  setenv("TMPDIR", m_dir.Path().c_str(), 1);
+}
+
+ScopedTempFolder::~ScopedTempFolder() {
+  if (m_had)
+    setenv("TMPDIR", m_old.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+}
+
+size_t ScopedTempFolder::Files() const {
+  size_t n = 0;
+  for (const char* pattern : {"vcd*", "clp*", "raw*", "*.fpt"})
+    for (const pfs::FindEntry& e : pfs::ListFolder(m_dir.Path(), pattern)) {
+      ADD_FAILURE() << "left: " << e.name;
+      ++n;
+    }
+  return n;
 }
 
 }  // namespace audio_test

@@ -1,6 +1,7 @@
 // Shared helpers of the audio tests: scratch folders, byte files, and running outside tools.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,22 @@ class ScratchDir {
 
  private:
   std::string m_path;
+};
+
+// A temp folder of the test's own (TMPDIR points there while the object lives), where the coders'
+// temporary files land, so that files of other programs running beside the test are not counted.
+class ScopedTempFolder {
+ public:
+  ScopedTempFolder();
+  ~ScopedTempFolder();
+  // The coders' temporary files (coded file, frame file, WAVE file, frame table) left in the folder,
+  // each reported as a test failure.
+  size_t Files() const;
+
+ private:
+  ScratchDir m_dir;
+  std::string m_old;
+  bool m_had = false;
 };
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -19,6 +19,8 @@
 
 namespace {
 
+using audio_test::ScopedTempFolder;
+
 std::vector<uint16_t> Words(const LeWriter& w) {
   std::vector<uint16_t> out;
   for (size_t i = 0; i + 1 < w.Size(); i += 2) out.push_back(static_cast<uint16_t>(w.Data()[i] | (w.Data()[i + 1] << 8)));
@@ -37,29 +39,6 @@ std::vector<short> Voice(size_t count) {
   }
   return out;
 }
-
-// A temp folder of the test's own (the pipeline's temporary files land there), so that files of other
-// programs running beside the test are not counted.
-class ScopedTempFolder {
- public:
-  ScopedTempFolder() {
-    const char* old = std::getenv("TMPDIR");
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    setenv("TMPDIR", m_dir.Path().c_str(), 1);
-  }
-  ~ScopedTempFolder() {
-    if (m_had)
-      setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-
- private:
-  audio_test::ScratchDir m_dir;
-  std::string m_old;
-  bool m_had = false;
-};
 
 // Temporary files with the pipeline's prefixes in the temp folder.
 size_t TempFiles() {

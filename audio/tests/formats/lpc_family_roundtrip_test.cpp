@@ -18,6 +18,8 @@
 
 namespace {
 
+using audio_test::ScopedTempFolder;
+
 using audio_test::ReadBytes;
 using audio_test::ScratchDir;
 using audio_test::WriteBytes;
@@ -57,38 +59,6 @@ std::vector<int> Voice(size_t count, size_t first = 0) {
   }
   return out;
 }
-
-// A temp folder of the test's own, where the coders' temporary files land.
-class ScopedTempFolder {
- public:
-  ScopedTempFolder() {
-    const char* old = std::getenv("TMPDIR");
-    m_had = old != nullptr;
-    if (old) m_old = old;
-    setenv("TMPDIR", m_dir.Path().c_str(), 1);
-  }
-  ~ScopedTempFolder() {
-    if (m_had)
-      setenv("TMPDIR", m_old.c_str(), 1);
-    else
-      unsetenv("TMPDIR");
-  }
-  // The coders' temporary files (coded file, frame file, WAVE file, frame table) left in the folder.
-  size_t Files() const {
-    size_t n = 0;
-    for (const char* pattern : {"vcd*", "clp*", "raw*", "*.fpt"})
-      for (const pfs::FindEntry& e : pfs::ListFolder(m_dir.Path(), pattern)) {
-        ADD_FAILURE() << "left: " << e.name;
-        ++n;
-      }
-    return n;
-  }
-
- private:
-  ScratchDir m_dir;
-  std::string m_old;
-  bool m_had = false;
-};
 
 std::vector<BYTE> Bytes(std::initializer_list<int> values) {
   std::vector<BYTE> out;
