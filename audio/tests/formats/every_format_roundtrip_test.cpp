@@ -2,6 +2,7 @@
 // reopened through the factory keeps its type, events and silence, and sounds like the sample.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -19,26 +20,40 @@ using format_test::FilePtr;
 using format_test::SoundPtr;
 
 // What each probed format keeps: the signal-to-noise its coder's reconstruction reaches at least
-// (dB; NAN where the reconstruction does not line up with the input sample for sample, which their
-// own tests cover), and whether events and silence regions are stored.
+// (dB, compared `delay` samples later; NAN where the reconstruction does not line up with the input
+// sample for sample, see below), and whether events and silence regions are stored.
+//  - CP1, CP2, CP3: the reconstruction is the LPC vocoder's synthesis, 30 samples late; it matches the
+//    waveform only loosely (as the vocoder's own quality test expects), and at lag 0 not at all.
+//  - MPM (K720, 43): the coder fades the last frame of each stretch and closes it with extra pairs, so
+//    every stretch plays a few samples longer and the rest of the sound comes later (raw 20P does not).
+//  - MD4S, QM4S: coded blocks leave no reconstruction, only companded records and silence do.
+//  - MPM (Q720 MD4, 53) and QM4 (56): the frame writer leaves no reconstruction at all.
+//  - 56, 57, 58 have probes but no factory opener (see Reopen); 57 and 58 are the raw 20P samples.
+// Whatever the reconstruction, the samples a user gets back (load argument 1) are the exported ones,
+// except where the file holds nothing but the coded samples (KAM, KMD and K784 KMD: `lossy`).
 struct S_FormatBound {
   double snrDb;
   bool events;
   bool silence;
+  int delay = 0;
+  bool lossy = false;
 };
 constexpr double kNone = NAN;
+constexpr int kVocoderDelay = 30;
 const std::map<DWORD, S_FormatBound> kBounds = {
-    {1, {60, false, false}},  {13, {60, false, false}}, {2, {60, true, false}},    {3, {19, false, false}},
-    {4, {25, false, false}},  {7, {24, false, false}},  {5, {13, true, true}},     {6, {18, true, true}},
+    {1, {60, false, false}},  {13, {60, false, false}}, {2, {60, true, false}},
+    {3, {19, false, false, 0, true}}, {4, {25, false, false, 0, true}}, {7, {24, false, false, 0, true}},
+    {5, {13, true, true}},     {6, {18, true, true}},
     {8, {29, true, true}},    {21, {37, true, true}},   {12, {42, true, true}},    {14, {27, true, true}},
-    {15, {17, true, true}},   {47, {15, true, true}},   {17, {18, true, true}},    {22, {kNone, true, true}},
-    {23, {kNone, true, true}}, {16, {kNone, true, true}}, {18, {19, true, true}},  {19, {18, true, true}},
+    {15, {17, true, true}},   {47, {15, true, true}},   {17, {18, true, true}},
+    {22, {3, true, true, kVocoderDelay}}, {23, {5, true, true, kVocoderDelay}}, {16, {6, true, true, kVocoderDelay}},
+    {18, {19, true, true}},   {19, {18, true, true}},
     {20, {24, true, true}},   {24, {19, true, true}},   {27, {37, true, true}},    {28, {3, true, true}},
     {29, {37, true, true}},   {30, {60, true, true}},   {37, {4, true, true}},     {39, {29, true, true}},
     {40, {60, true, true}},   {41, {17, true, true}},   {42, {18, true, true}},    {43, {kNone, true, true}},
     {44, {18, true, true}},   {46, {37, true, true}},   {48, {17, true, true}},    {49, {18, true, true}},
     {50, {15, true, true}},   {51, {kNone, true, true}}, {52, {kNone, true, true}}, {53, {kNone, true, true}},
-    {56, {kNone, true, true}}, {57, {kNone, true, true}}, {58, {kNone, true, true}},
+    {56, {kNone, true, true}}, {57, {18, true, true}},  {58, {18, true, true}},
 };
 
 constexpr size_t kLength = 4000, kSilenceStart = 1500, kSilenceEnd = 2299;
@@ -141,7 +156,10 @@ TEST_P(EveryFormatRoundTrip, SpeechSurvivesExportAndReopen) {
   C_WavData* back = f->GetData();
   ASSERT_TRUE(back);
   EXPECT_EQ(back->GetWavInfo()->GetSampleRate(), 8000u);
-  EXPECT_GE(FirstChannel(back).size(), kLength);
+  const std::vector<double> ref(s.begin(), s.end());
+  const std::vector<double> prepared = FirstChannel(back);
+  EXPECT_GE(prepared.size(), kLength);
+  if (!bound->second.lossy) EXPECT_GE(FittedSnrDb(ref, prepared), 100.0) << "the exported samples come back";
   C_ActionEventList* events = back->GetEventMgr()->GetEventList();
   if (bound->second.events) {
     ASSERT_EQ(events->GetCount(), 3);
@@ -164,8 +182,13 @@ TEST_P(EveryFormatRoundTrip, SpeechSurvivesExportAndReopen) {
     FilePtr coded = Reopen(path, row.id, 0);
     ASSERT_TRUE(coded);
     const std::vector<double> got = FirstChannel(coded->GetData());
-    EXPECT_GE(got.size(), kLength);
-    EXPECT_GE(FittedSnrDb(std::vector<double>(s.begin(), s.end()), got), bound->second.snrDb);
+    const size_t delay = static_cast<size_t>(bound->second.delay);
+    ASSERT_GE(got.size(), kLength);
+    // A late reconstruction may end before the input does; the samples both have are compared.
+    const size_t n = std::min(kLength, got.size() - delay);
+    EXPECT_GE(FittedSnrDb(std::vector<double>(ref.begin(), ref.begin() + n),
+                          std::vector<double>(got.begin() + delay, got.begin() + delay + n)),
+              bound->second.snrDb);
   }
 }
 
