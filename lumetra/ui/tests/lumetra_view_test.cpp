@@ -57,14 +57,7 @@ class ViewTest : public ::testing::Test {
     ASSERT_NE(m_doc, nullptr);
   }
   void Finish() {
-    if (m_app->m_pMainWnd) {
-      if (m_doc && m_doc->IsChanged()) {
-        uihost::answer_message_box(IDNO);
-        uihost::answer_message_box(IDYES);
-      }
-      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
-      m_app->Run();
-    }
+    lmtui::CloseMainWindow(m_app.get(), [&] { return m_doc && m_doc->IsChanged(); });
     m_app.reset();
   }
   RECT ChildRect(int id) {

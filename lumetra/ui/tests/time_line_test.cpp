@@ -48,15 +48,10 @@ class TimeLineTest : public ::testing::Test {
     v->EnableOptionalPins(0xFF);
   }
   void TearDown() override {
-    if (m_app && m_app->m_pMainWnd) {
+    lmtui::CloseMainWindow(m_app.get(), [&] {
       CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      if (doc && doc->IsChanged()) {
-        uihost::answer_message_box(IDNO);
-        uihost::answer_message_box(IDYES);
-      }
-      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
-      m_app->Run();
-    }
+      return doc && doc->IsChanged();
+    });
     m_app.reset();
     LMTViewClass() = m_saved;
     unsetenv("SARVEK_REGISTRY_FILE");

@@ -9,11 +9,22 @@
 #include <iterator>
 
 #include "platform/gdi/capture.h"
+#include "platform/msg/uihost.h"
 
 namespace lmtui {
 
 std::string TestData(const std::string& name) {
   return std::string(TOOLSET_SOURCE_DIR) + "/lumetra/ui/tests/testdata/" + name;
+}
+
+void CloseMainWindow(CWinApp* app, const std::function<bool()>& changed) {
+  if (!app || !app->m_pMainWnd) return;
+  if (changed && changed()) {
+    uihost::answer_message_box(IDNO);
+    uihost::answer_message_box(IDYES);
+  }
+  app->m_pMainWnd->PostMessage(WM_CLOSE);
+  app->Run();
 }
 
 std::string ReadFile(const std::string& path) {

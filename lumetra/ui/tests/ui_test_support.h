@@ -1,6 +1,7 @@
 // Shared helpers of the editor window tests: golden-image comparison and a host window.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/fw/fw.h"
@@ -17,5 +18,9 @@ gdi::Surface Capture(HWND hwnd);
 std::string TestData(const std::string& name);
 // A whole file as text (empty when missing).
 std::string ReadFile(const std::string& path);
+// Closes the application's main window and runs its loop to the end; when changed() says the document
+// holds changes, the save question is answered No (and the close confirmed). changed is asked only
+// while the window is still there.
+void CloseMainWindow(CWinApp* app, const std::function<bool()>& changed);
 
 }  // namespace lmtui

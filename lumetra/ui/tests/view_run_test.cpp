@@ -77,15 +77,10 @@ class ViewRunTest : public ::testing::Test {
   }
   void TearDown() override {
     if (v) v->StopPlaying();
-    if (m_app && m_app->m_pMainWnd) {
+    lmtui::CloseMainWindow(m_app.get(), [&] {
       CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      if (doc && doc->IsChanged()) {
-        uihost::answer_message_box(IDNO);
-        uihost::answer_message_box(IDYES);
-      }
-      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
-      m_app->Run();
-    }
+      return doc && doc->IsChanged();
+    });
     m_app.reset();
     LMTViewClass() = m_saved;
     for (const char* e : kSteered) unsetenv(e);
