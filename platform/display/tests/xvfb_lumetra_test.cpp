@@ -280,9 +280,20 @@ TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhat
 
   // The real window's pixels are the layer's own picture of it (taken as it closes, nothing
   // having changed in between).
-  std::string dump = RunToEnd({xwd_, "-silent", "-id", other}, XEnv());
+  // A loaded machine may still be mapping the window: the dump is tried again for a few seconds.
+  std::string dump;
   gdi::Surface real;
-  ASSERT_TRUE(ReadXwd(dump, &real)) << "no window dump (" << dump.size() << " bytes)";
+  bool dumped = false;
+  for (int attempt = 0; attempt < 12 && !dumped; ++attempt) {
+    if (attempt > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      std::string again = WaitWindow("other.wio");
+      if (!again.empty()) other = again;
+    }
+    dump = RunToEnd({xwd_, "-silent", "-id", other}, XEnv());
+    dumped = ReadXwd(dump, &real);
+  }
+  ASSERT_TRUE(dumped) << "no window dump (" << dump.size() << " bytes)";
   // Its close box ends the program (nothing to save).
   int w = 0, h = 0;
   Size(other, &w, &h);
