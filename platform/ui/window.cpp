@@ -1,4 +1,5 @@
-// The window tree: classes, creation and destruction, text, long values, geometry, visibility, focus and capture.
+// The window tree: classes, creation and destruction, the tree's walks, text and long values.
+// Geometry is in window_geometry.cpp, visibility, focus, capture and painting state in window_state.cpp.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -6,8 +7,10 @@
 #include <mutex>
 
 #include "platform/ui/window_impl.h"
+#include "platform/ui/window_tree.h"
 
 namespace ui {
+using namespace wtree;
 namespace {
 
 std::string lower(std::string s) {
@@ -25,21 +28,16 @@ Registry& registry() {
   return *r;
 }
 
-struct InputState {
-  HWND focus = nullptr;
-  HWND capture = nullptr;
-  HWND active = nullptr;
-  POINT cursor{0, 0};
-  HCURSOR cursor_shape = nullptr;
-  std::map<int, bool> keys;
-  std::vector<MessageFilter> filters;
-  int modal = 0;
-};
+}  // namespace
+namespace wtree {
 
 InputState& input() {
   static InputState* s = new InputState;
   return *s;
 }
+
+}  // namespace wtree
+namespace {
 
 std::shared_ptr<ClassInfo> find_class(const std::string& name) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -71,11 +69,17 @@ ATOM add_class(std::shared_ptr<ClassInfo> c) {
 // Destroys a window and its children: WM_DESTROY parent first, then children; WM_NCDESTROY last.
 void destroy_tree(HWND h);
 
+}  // namespace
+namespace wtree {
+
 std::vector<HWND> children_copy(HWND h) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
   Wnd* w = wnd(h);
   return w ? w->children : std::vector<HWND>{};
 }
+
+}  // namespace wtree
+namespace {
 
 void unlink(HWND h) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -201,6 +205,9 @@ void install_hooks() {
   });
 }
 
+}  // namespace
+namespace wtree {
+
 RECT screen_rect(HWND h) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
   Wnd* w = wnd(h);
@@ -216,6 +223,9 @@ RECT screen_rect(HWND h) {
   }
   return r;
 }
+
+}  // namespace wtree
+namespace {
 
 LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
@@ -283,13 +293,16 @@ LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   }
 }
 
+}  // namespace
+namespace wtree {
+
 void send_size(HWND h) {
   RECT c{};
   GetClientRect(h, &c);
   SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
 }
 
-}  // namespace
+}  // namespace wtree
 
 namespace {
 std::function<void(HWND, TopEvent)>& top_observer() {
@@ -829,497 +842,3 @@ HANDLE RemoveProp(HWND hWnd, LPCSTR name) {
   w->props.erase(it);
   return v;
 }
-
-// ---- geometry -------------------------------------------------------------------------------
-
-BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flags) {
-  bool moved = false, sized = false;
-  int old_vis = -1;
-  {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    Wnd* w = wnd(hWnd);
-    if (!w) return FALSE;
-    RECT r = w->rect;
-    if (!(flags & SWP_NOMOVE)) {
-      OffsetRect(&r, X - r.left, Y - r.top);
-      moved = r.left != w->rect.left || r.top != w->rect.top;
-    }
-    if (!(flags & SWP_NOSIZE)) {
-      r.right = r.left + std::max(cx, 0);
-      r.bottom = r.top + std::max(cy, 0);
-      sized = (r.right - r.left) != (w->rect.right - w->rect.left) || (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
-    }
-    w->rect = r;
-    if (!(flags & SWP_NOZORDER) && w->parent) {
-      if (Wnd* p = wnd(w->parent)) {
-        auto& c = p->children;
-        auto it = std::find(c.begin(), c.end(), hWnd);
-        if (it != c.end()) {
-          c.erase(it);
-          if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST) {
-            c.insert(c.begin(), hWnd);
-          } else if (after == HWND_BOTTOM) {
-            c.push_back(hWnd);
-          } else {
-            auto a = std::find(c.begin(), c.end(), after);
-            c.insert(a == c.end() ? c.end() : a + 1, hWnd);
-          }
-        }
-      }
-    }
-    if (flags & SWP_SHOWWINDOW) { old_vis = (w->style & WS_VISIBLE) ? 1 : 0; w->style |= WS_VISIBLE; }
-    if (flags & SWP_HIDEWINDOW) { old_vis = (w->style & WS_VISIBLE) ? 1 : 0; w->style &= ~WS_VISIBLE; }
-  }
-  if (moved || sized || (flags & SWP_FRAMECHANGED)) {
-    WINDOWPOS wp{hWnd, after, X, Y, cx, cy, flags};
-    SendMessage(hWnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
-  }
-  if (moved) {
-    RECT c{};
-    GetClientRect(hWnd, &c);
-    POINT o{0, 0};
-    ClientToScreen(hWnd, &o);
-    HWND p = GetParent(hWnd);
-    if (p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD)) ScreenToClient(p, &o);
-    SendMessage(hWnd, WM_MOVE, 0, MAKELPARAM(o.x, o.y));
-  }
-  if (sized || (flags & SWP_FRAMECHANGED)) send_size(hWnd);
-  if (old_vis >= 0 && old_vis != ((flags & SWP_SHOWWINDOW) ? 1 : 0))
-    SendMessage(hWnd, WM_SHOWWINDOW, (flags & SWP_SHOWWINDOW) ? TRUE : FALSE, 0);
-  if (!(flags & SWP_NOREDRAW) && (moved || sized)) InvalidateRect(hWnd, nullptr, TRUE);
-  if (moved || sized) notify_top(hWnd, TopEvent::Moved);
-  if (old_vis >= 0 && old_vis != ((flags & SWP_SHOWWINDOW) ? 1 : 0))
-    notify_top(hWnd, (flags & SWP_SHOWWINDOW) ? TopEvent::Shown : TopEvent::Hidden);
-  return TRUE;
-}
-
-BOOL MoveWindow(HWND hWnd, int X, int Y, int nWidth, int nHeight, BOOL bRepaint) {
-  return SetWindowPos(hWnd, nullptr, X, Y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
-}
-
-BOOL GetWindowRect(HWND hWnd, LPRECT lpRect) {
-  if (!lpRect || !IsWindow(hWnd)) return FALSE;
-  *lpRect = screen_rect(hWnd);
-  return TRUE;
-}
-
-BOOL GetClientRect(HWND hWnd, LPRECT lpRect) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w || !lpRect) return FALSE;
-  RECT c = client_in_window(*w);
-  *lpRect = RECT{0, 0, c.right - c.left, c.bottom - c.top};
-  return TRUE;
-}
-
-namespace {
-POINT client_origin_on_screen(HWND h) {
-  RECT r = screen_rect(h);
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(h);
-  if (!w) return POINT{0, 0};
-  RECT c = client_in_window(*w);
-  return POINT{r.left + c.left, r.top + c.top};
-}
-}  // namespace
-
-BOOL ClientToScreen(HWND hWnd, LPPOINT p) {
-  if (!p) return FALSE;
-  if (!hWnd) return TRUE;
-  if (!IsWindow(hWnd)) return FALSE;
-  POINT o = client_origin_on_screen(hWnd);
-  p->x += o.x;
-  p->y += o.y;
-  return TRUE;
-}
-
-BOOL ScreenToClient(HWND hWnd, LPPOINT p) {
-  if (!p) return FALSE;
-  if (!hWnd) return TRUE;
-  if (!IsWindow(hWnd)) return FALSE;
-  POINT o = client_origin_on_screen(hWnd);
-  p->x -= o.x;
-  p->y -= o.y;
-  return TRUE;
-}
-
-int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT n) {
-  POINT a = from ? client_origin_on_screen(from) : POINT{0, 0};
-  POINT b = to ? client_origin_on_screen(to) : POINT{0, 0};
-  int dx = a.x - b.x, dy = a.y - b.y;
-  for (UINT i = 0; pts && i < n; ++i) {
-    pts[i].x += dx;
-    pts[i].y += dy;
-  }
-  return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
-}
-
-BOOL AdjustWindowRectEx(LPRECT r, DWORD style, BOOL bMenu, DWORD ex) {
-  if (!r) return FALSE;
-  RECT f = frame_of(style, ex);
-  r->left -= f.left;
-  r->top -= f.top + (bMenu ? 20 : 0);
-  r->right += f.right;
-  r->bottom += f.bottom;
-  return TRUE;
-}
-
-BOOL AdjustWindowRect(LPRECT r, DWORD style, BOOL bMenu) { return AdjustWindowRectEx(r, style, bMenu, 0); }
-
-namespace {
-HWND child_at(HWND parent, POINT screen, bool visible_only) {
-  for (HWND c : children_copy(parent)) {
-    if (visible_only && !IsWindowVisible(c)) continue;
-    RECT r = screen_rect(c);
-    if (PtInRect(&r, screen)) {
-      HWND deeper = child_at(c, screen, visible_only);
-      return deeper ? deeper : c;
-    }
-  }
-  return nullptr;
-}
-}  // namespace
-
-HWND WindowFromPoint(POINT pt) {
-  std::vector<HWND> tops;
-  {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    tops = top_levels();
-  }
-  // Later windows are above earlier ones.
-  for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-    if (!IsWindowVisible(*it)) continue;
-    RECT r = screen_rect(*it);
-    if (!PtInRect(&r, pt)) continue;
-    HWND c = child_at(*it, pt, true);
-    return c ? c : *it;
-  }
-  return nullptr;
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT pt) {
-  if (!IsWindow(parent)) return nullptr;
-  POINT s = pt;
-  ClientToScreen(parent, &s);
-  for (HWND c : children_copy(parent)) {
-    RECT r = screen_rect(c);
-    if (PtInRect(&r, s)) return c;
-  }
-  RECT cr{};
-  GetClientRect(parent, &cr);
-  return PtInRect(&cr, pt) ? parent : nullptr;
-}
-
-BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT*, const RECT*) {
-  for (HWND c : children_copy(hWnd)) {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    if (Wnd* w = wnd(c)) OffsetRect(&w->rect, dx, dy);
-  }
-  InvalidateRect(hWnd, nullptr, TRUE);
-  return TRUE;
-}
-
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
-
-// ---- rectangles -----------------------------------------------------------------------------
-
-BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
-  if (!r) return FALSE;
-  *r = RECT{l, t, rt, b};
-  return TRUE;
-}
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
-BOOL CopyRect(LPRECT d, const RECT* s) {
-  if (!d || !s) return FALSE;
-  *d = *s;
-  return TRUE;
-}
-BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
-BOOL PtInRect(const RECT* r, POINT p) {
-  return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
-}
-BOOL OffsetRect(LPRECT r, int dx, int dy) {
-  if (!r) return FALSE;
-  r->left += dx; r->right += dx; r->top += dy; r->bottom += dy;
-  return TRUE;
-}
-BOOL InflateRect(LPRECT r, int dx, int dy) {
-  if (!r) return FALSE;
-  r->left -= dx; r->right += dx; r->top -= dy; r->bottom += dy;
-  return TRUE;
-}
-BOOL IntersectRect(LPRECT d, const RECT* a, const RECT* b) {
-  if (!d || !a || !b) return FALSE;
-  RECT r{std::max(a->left, b->left), std::max(a->top, b->top), std::min(a->right, b->right), std::min(a->bottom, b->bottom)};
-  if (IsRectEmpty(&r)) {
-    *d = RECT{};
-    return FALSE;
-  }
-  *d = r;
-  return TRUE;
-}
-BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
-  if (!d || !a || !b) return FALSE;
-  if (IsRectEmpty(a)) { *d = *b; return !IsRectEmpty(b); }
-  if (IsRectEmpty(b)) { *d = *a; return TRUE; }
-  *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
-  return TRUE;
-}
-BOOL EqualRect(const RECT* a, const RECT* b) {
-  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
-// ---- state ----------------------------------------------------------------------------------
-
-BOOL ShowWindow(HWND hWnd, int nCmdShow) {
-  bool was = false, now = nCmdShow != SW_HIDE;
-  {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    Wnd* w = wnd(hWnd);
-    if (!w) return FALSE;
-    was = (w->style & WS_VISIBLE) != 0;
-    if (now) w->style |= WS_VISIBLE; else w->style &= ~WS_VISIBLE;
-    if (nCmdShow == SW_SHOWMAXIMIZED) w->style |= WS_MAXIMIZE;
-    if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->style |= WS_MINIMIZE;
-  }
-  if (was != now) {
-    SendMessage(hWnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
-    if (now) InvalidateRect(hWnd, nullptr, TRUE);
-    // A hidden window gives up the focus.
-    HWND f = GetFocus();
-    if (!now && f && (f == hWnd || IsChild(hWnd, f))) {
-      HWND p = GetParent(hWnd);
-      SetFocus(p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) ? p : nullptr);
-    }
-    notify_top(hWnd, now ? TopEvent::Shown : TopEvent::Hidden);
-  }
-  return was ? TRUE : FALSE;
-}
-
-BOOL IsWindowVisible(HWND hWnd) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w) return FALSE;
-  while (w) {
-    if (!(w->style & WS_VISIBLE)) return FALSE;
-    if (!(w->style & WS_CHILD)) break;
-    w = wnd(w->parent);
-  }
-  return TRUE;
-}
-
-BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
-  bool was_disabled = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    Wnd* w = wnd(hWnd);
-    if (!w) return FALSE;
-    was_disabled = (w->style & WS_DISABLED) != 0;
-    if (bEnable) w->style &= ~WS_DISABLED; else w->style |= WS_DISABLED;
-  }
-  if (was_disabled == (bEnable != 0)) {
-    if (!bEnable) {
-      HWND f = GetFocus();
-      if (f && (f == hWnd || IsChild(hWnd, f))) SetFocus(nullptr);
-    }
-    SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
-    InvalidateRect(hWnd, nullptr, TRUE);
-  }
-  return was_disabled ? TRUE : FALSE;
-}
-
-BOOL IsWindowEnabled(HWND hWnd) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
-}
-
-BOOL IsIconic(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
-BOOL IsZoomed(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
-
-HWND SetFocus(HWND hWnd) {
-  if (hWnd && !IsWindow(hWnd)) return nullptr;
-  HWND old = input().focus;
-  if (old == hWnd) return old;
-  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
-  // The old focus may have moved the focus itself while committing; the newest request wins.
-  input().focus = hWnd;
-  if (hWnd) {
-    HWND top = GetAncestor(hWnd, GA_ROOT);
-    if (top) input().active = top;
-    SendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
-  }
-  return old;
-}
-
-HWND GetFocus() {
-  HWND f = input().focus;
-  return IsWindow(f) ? f : nullptr;
-}
-
-HWND SetCapture(HWND hWnd) {
-  HWND old = input().capture;
-  if (old == hWnd) return old;
-  input().capture = hWnd;
-  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
-  return old;
-}
-
-BOOL ReleaseCapture() {
-  HWND old = input().capture;
-  input().capture = nullptr;
-  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
-  return TRUE;
-}
-
-HWND GetCapture() {
-  HWND c = input().capture;
-  return IsWindow(c) ? c : nullptr;
-}
-
-HWND SetActiveWindow(HWND hWnd) {
-  HWND old = input().active;
-  if (old == hWnd) return old;
-  input().active = hWnd;
-  if (old && IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, reinterpret_cast<LPARAM>(hWnd));
-  if (hWnd) SendMessage(hWnd, WM_ACTIVATE, 1 /* WA_ACTIVE */, reinterpret_cast<LPARAM>(old));
-  return old;
-}
-
-HWND GetActiveWindow() {
-  HWND a = input().active;
-  return IsWindow(a) ? a : nullptr;
-}
-HWND GetForegroundWindow() { return GetActiveWindow(); }
-BOOL SetForegroundWindow(HWND hWnd) {
-  if (!IsWindow(hWnd)) return FALSE;
-  SetActiveWindow(GetAncestor(hWnd, GA_ROOT));
-  return TRUE;
-}
-BOOL BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
-// ---- painting -------------------------------------------------------------------------------
-
-BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w) return FALSE;
-  RECT c = client_in_window(*w);
-  RECT all{0, 0, c.right - c.left, c.bottom - c.top};
-  RECT r = lpRect ? *lpRect : all;
-  IntersectRect(&r, &r, &all);
-  if (IsRectEmpty(&r) && lpRect) return TRUE;
-  if (w->update_pending)
-    UnionRect(&w->update, &w->update, &r);
-  else
-    w->update = r;
-  w->update_pending = true;
-  if (bErase) w->erase_pending = true;
-  return TRUE;
-}
-
-BOOL InvalidateRgn(HWND hWnd, void*, BOOL bErase) { return InvalidateRect(hWnd, nullptr, bErase); }
-
-BOOL ValidateRect(HWND hWnd, const RECT*) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w) return FALSE;
-  w->update_pending = false;
-  w->erase_pending = false;
-  w->update = RECT{};
-  return TRUE;
-}
-
-BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w) return FALSE;
-  if (lpRect) *lpRect = w->update_pending ? w->update : RECT{};
-  return w->update_pending ? TRUE : FALSE;
-}
-
-BOOL UpdateWindow(HWND hWnd) {
-  if (!IsWindow(hWnd)) return FALSE;
-  bool pending = false;
-  {
-    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-    Wnd* w = wnd(hWnd);
-    pending = w && w->update_pending;
-  }
-  if (pending && IsWindowVisible(hWnd)) SendMessage(hWnd, WM_PAINT, 0, 0);
-  for (HWND c : children_copy(hWnd)) UpdateWindow(c);
-  return TRUE;
-}
-
-BOOL RedrawWindow(HWND hWnd, const RECT* rc, void*, UINT flags) {
-  if (!IsWindow(hWnd)) return FALSE;
-  if (flags & RDW_INVALIDATE) InvalidateRect(hWnd, rc, (flags & RDW_ERASE) ? TRUE : FALSE);
-  if (flags & RDW_VALIDATE) ValidateRect(hWnd, rc);
-  if (flags & RDW_ALLCHILDREN)
-    for (HWND c : children_copy(hWnd)) RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
-  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hWnd);
-  return TRUE;
-}
-
-// ---- input state ----------------------------------------------------------------------------
-
-SHORT GetKeyState(int vk) {
-  if (vk == 0x01) vk = 0x01;
-  auto it = input().keys.find(vk & 0xFF);
-  return it != input().keys.end() && it->second ? static_cast<SHORT>(0x8000) : 0;
-}
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
-BOOL GetCursorPos(LPPOINT p) {
-  if (!p) return FALSE;
-  *p = input().cursor;
-  return TRUE;
-}
-BOOL SetCursorPos(int x, int y) {
-  input().cursor = POINT{x, y};
-  return TRUE;
-}
-HCURSOR SetCursor(HCURSOR c) {
-  HCURSOR old = input().cursor_shape;
-  input().cursor_shape = c;
-  return old;
-}
-HCURSOR GetCursor() { return input().cursor_shape; }
-HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
-  // Cursors are tokens: the resource number (system or module) stands for the shape.
-  return reinterpret_cast<HCURSOR>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(1) << 32));
-}
-HICON LoadIcon(HINSTANCE, LPCSTR name) {
-  return reinterpret_cast<HICON>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(2) << 32));
-}
-
-namespace {
-struct MouseTrack {
-  HWND hwnd = nullptr;
-};
-MouseTrack& tracking() {
-  static MouseTrack t;
-  return t;
-}
-}  // namespace
-
-BOOL TrackMouseEvent(TRACKMOUSEEVENT* e) {
-  if (!e) return FALSE;
-  if (e->dwFlags & TME_CANCEL)
-    tracking().hwnd = nullptr;
-  else if (e->dwFlags & TME_LEAVE)
-    tracking().hwnd = e->hwndTrack;
-  return TRUE;
-}
-
-namespace ui {
-// The window tracked for WM_MOUSELEAVE (the test driver sends it when the mouse moves elsewhere).
-HWND tracked_for_leave() { return tracking().hwnd; }
-void clear_tracked_for_leave() { tracking().hwnd = nullptr; }
-void remember_top_level(HWND h) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  auto& t = top_levels();
-  t.erase(std::remove_if(t.begin(), t.end(), [](HWND x) { return !wnd(x); }), t.end());
-  t.push_back(h);
-}
-}  // namespace ui

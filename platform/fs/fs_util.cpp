@@ -1,0 +1,347 @@
+// The helpers behind the path and file calls: case-blind lookups, time conversions, copies through temp files.
+#include "platform/fs/fs_util.h"
+
+#include "platform/fs/fs.h"
+
+#include "platform/sys/errors.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <ctime>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+
+namespace pfs::detail {
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+namespace {
+
+bool LessNoCase(const std::string& a, const std::string& b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(LowerAscii(a[i]));
+    unsigned char cb = static_cast<unsigned char>(LowerAscii(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;  // same letters: byte order keeps the sort stable and total
+}
+
+}  // namespace
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+bool IsSep(char c) { return c == '/' || c == '\\'; }
+
+std::string ParentOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StripTrailingSeps(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+// Copies text into a caller's buffer with the rules of the path calls: the
+// length without terminator, or the size needed (with terminator) when short.
+DWORD CopyOut(const std::string& s, DWORD n, LPSTR buf) {
+  if (buf == nullptr || n < s.size() + 1) return static_cast<DWORD>(s.size() + 1);
+  std::memcpy(buf, s.c_str(), s.size() + 1);
+  return static_cast<DWORD>(s.size());
+}
+
+// Looks a name up in a folder without regard to case; false when none matches.
+bool FindNoCase(const std::string& folder, const std::string& name, std::string& found) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return false;
+  bool any = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (EqualNoCase(n, name) && (!any || n < found)) {
+      found = n;
+      any = true;
+    }
+  }
+  ::closedir(d);
+  return any;
+}
+
+namespace {
+
+// Folder listings for case-blind lookups, keyed by folder identity and kept
+// while the folder's change times stay. A listing is only kept when the folder
+// last changed well before the scan, so a change within the same clock tick
+// cannot hide behind an equal time stamp.
+struct Listing {
+  struct timespec mtime;
+  struct timespec ctime;
+  std::map<std::string, std::string> byLowerName;  // lower-case name -> first real name in byte order
+};
+
+std::mutex g_listingMutex;
+std::map<std::pair<dev_t, ino_t>, Listing> g_listings;
+
+bool SameTimespec(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+std::string LowerString(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+}  // namespace
+
+// Finds name without regard to case in the folder open as dir.
+bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
+  struct stat st;
+  if (::fstat(dir, &st) != 0) return false;
+  auto key = std::make_pair(st.st_dev, st.st_ino);
+  std::string lower = LowerString(name);
+  {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    auto it = g_listings.find(key);
+    if (it != g_listings.end() && SameTimespec(it->second.mtime, st.st_mtim) &&
+        SameTimespec(it->second.ctime, st.st_ctim)) {
+      auto hit = it->second.byLowerName.find(lower);
+      if (hit == it->second.byLowerName.end()) return false;
+      found = hit->second;
+      return true;
+    }
+  }
+  int scan = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = scan >= 0 ? ::fdopendir(scan) : nullptr;
+  if (d == nullptr) {
+    if (scan >= 0) ::close(scan);
+    return false;
+  }
+  Listing listing;
+  listing.mtime = st.st_mtim;
+  listing.ctime = st.st_ctim;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    auto [it, fresh] = listing.byLowerName.emplace(LowerString(n), n);
+    if (!fresh && n < it->second) it->second = n;
+  }
+  ::closedir(d);
+  auto hit = listing.byLowerName.find(lower);
+  bool any = hit != listing.byLowerName.end();
+  if (any) found = hit->second;
+  struct timespec now;
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  // Whole-second stamps hint at a coarse file system: wait longer there.
+  int64_t need = (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) ? 2000000000LL : 100000000LL;
+  auto ns = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+  bool settled = ns(now) - ns(st.st_mtim) >= need && ns(now) - ns(st.st_ctim) >= need;
+  if (settled) {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    if (g_listings.size() >= 512) g_listings.clear();
+    g_listings[key] = std::move(listing);
+  }
+  return any;
+}
+
+FILETIME FromTimespec(const struct timespec& ts) {
+  return pfs::UnixTimeToFileTime(ts.tv_sec, static_cast<uint32_t>(ts.tv_nsec));
+}
+
+struct timespec ToTimespec(const FILETIME& ft) {
+  int64_t ticks = (static_cast<int64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  ticks -= kUnixEpochIn100ns;
+  struct timespec ts;
+  int64_t sec = ticks / 10000000;
+  int64_t rem = ticks % 10000000;
+  if (rem < 0) {
+    rem += 10000000;
+    --sec;
+  }
+  ts.tv_sec = static_cast<time_t>(sec);
+  ts.tv_nsec = static_cast<long>(rem * 100);
+  return ts;
+}
+
+bool StatResolved(const std::string& p, struct stat& st) {
+  if (::stat(p.c_str(), &st) == 0) return true;
+  return ::lstat(p.c_str(), &st) == 0;  // a dangling link still exists
+}
+
+bool IsReadOnlyMode(mode_t m) { return (m & S_IWUSR) == 0; }
+
+namespace {
+
+// Data of src into an open descriptor; false on any read or write error.
+bool CopyData(int in, int out) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(in, buf, sizeof buf);
+    if (n == 0) return true;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    char* p = buf;
+    while (n > 0) {
+      ssize_t w = ::write(out, p, static_cast<size_t>(n));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      p += w;
+      n -= w;
+    }
+  }
+}
+
+}  // namespace
+
+bool WriteAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// A temp file beside the target, so the final rename stays on one file system.
+int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
+  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX";
+  std::vector<char> tmpl(tempPath.begin(), tempPath.end());
+  tmpl.push_back('\0');
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd >= 0) tempPath = tmpl.data();
+  return fd;
+}
+
+// Renames without replacing an existing target; false with EEXIST when it exists.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // File systems without the flag: a hard link fails on an existing target.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+// Copy of a regular file through a temp file renamed over (or beside) the target.
+bool CopyRegularFile(const std::string& src, const std::string& dst, bool replace) {
+  int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return false;
+  }
+  std::string temp;
+  int out = MakeSiblingTemp(dst, temp);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = CopyData(in, out);
+  ::close(in);
+  if (ok) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ok = ::fchmod(out, st.st_mode & 07777) == 0;
+    ::futimens(out, times);
+  }
+  if (::close(out) != 0) ok = false;
+  if (ok) ok = replace ? ::rename(temp.c_str(), dst.c_str()) == 0 : RenameNoReplace(temp, dst);
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
+
+void FillFindData(const std::string& folder, const std::string& name, WIN32_FIND_DATAA& fd) {
+  std::memset(&fd, 0, sizeof fd);
+  pfs::FileStatus fs;
+  std::string full = folder == "/" ? "/" + name : folder + "/" + name;
+  if (pfs::GetFileStatus(full, fs)) {
+    fd.dwFileAttributes = fs.isDirectory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+    if (fs.readOnly) fd.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
+    fd.ftCreationTime = fs.creationTime;
+    fd.ftLastAccessTime = fs.lastAccessTime;
+    fd.ftLastWriteTime = fs.lastWriteTime;
+    if (!fs.isDirectory) {
+      fd.nFileSizeHigh = static_cast<DWORD>(fs.size >> 32);
+      fd.nFileSizeLow = static_cast<DWORD>(fs.size);
+    }
+  } else {
+    fd.dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+  }
+  std::memcpy(fd.cFileName, name.c_str(), name.size() + 1);
+}
+
+// The names of a folder matching a pattern, "." and ".." included on request, sorted.
+bool MatchingNames(const std::string& folder, const std::string& pattern, bool withDots,
+                   std::vector<std::string>& names) {
+  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return false;
+  std::vector<std::string> rest;
+  bool dot = false, dotdot = false;
+  while (dirent* e = ::readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == "..") {
+      if (withDots && pfs::MatchWildcard(pattern, n)) (n == "." ? dot : dotdot) = true;
+      continue;
+    }
+    if (pfs::MatchWildcard(pattern, n)) rest.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(rest.begin(), rest.end(), LessNoCase);
+  names.clear();
+  if (dot) names.push_back(".");
+  if (dotdot) names.push_back("..");
+  names.insert(names.end(), rest.begin(), rest.end());
+  return true;
+}
+
+// A name part from outside input can never leave its folder.
+std::string SafeNamePart(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (IsSep(c) || c == '\0') c = '_';
+  return out;
+}
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+
+}  // namespace pfs::detail

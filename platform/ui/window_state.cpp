@@ -1,0 +1,267 @@
+// The window tree's state: visibility, enabling, focus, capture, activation, invalid areas and input state.
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+
+#include "platform/ui/window_impl.h"
+#include "platform/ui/window_tree.h"
+
+using namespace ui;
+using namespace ui::wtree;
+
+// ---- state ----------------------------------------------------------------------------------
+
+BOOL ShowWindow(HWND hWnd, int nCmdShow) {
+  bool was = false, now = nCmdShow != SW_HIDE;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    was = (w->style & WS_VISIBLE) != 0;
+    if (now) w->style |= WS_VISIBLE; else w->style &= ~WS_VISIBLE;
+    if (nCmdShow == SW_SHOWMAXIMIZED) w->style |= WS_MAXIMIZE;
+    if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->style |= WS_MINIMIZE;
+  }
+  if (was != now) {
+    SendMessage(hWnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
+    if (now) InvalidateRect(hWnd, nullptr, TRUE);
+    // A hidden window gives up the focus.
+    HWND f = GetFocus();
+    if (!now && f && (f == hWnd || IsChild(hWnd, f))) {
+      HWND p = GetParent(hWnd);
+      SetFocus(p && (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_CHILD) ? p : nullptr);
+    }
+    notify_top(hWnd, now ? TopEvent::Shown : TopEvent::Hidden);
+  }
+  return was ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  while (w) {
+    if (!(w->style & WS_VISIBLE)) return FALSE;
+    if (!(w->style & WS_CHILD)) break;
+    w = wnd(w->parent);
+  }
+  return TRUE;
+}
+
+BOOL EnableWindow(HWND hWnd, BOOL bEnable) {
+  bool was_disabled = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    if (!w) return FALSE;
+    was_disabled = (w->style & WS_DISABLED) != 0;
+    if (bEnable) w->style &= ~WS_DISABLED; else w->style |= WS_DISABLED;
+  }
+  if (was_disabled == (bEnable != 0)) {
+    if (!bEnable) {
+      HWND f = GetFocus();
+      if (f && (f == hWnd || IsChild(hWnd, f))) SetFocus(nullptr);
+    }
+    SendMessage(hWnd, WM_ENABLE, bEnable ? TRUE : FALSE, 0);
+    InvalidateRect(hWnd, nullptr, TRUE);
+  }
+  return was_disabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hWnd) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  return w && !(w->style & WS_DISABLED) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
+BOOL IsZoomed(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
+
+HWND SetFocus(HWND hWnd) {
+  if (hWnd && !IsWindow(hWnd)) return nullptr;
+  HWND old = input().focus;
+  if (old == hWnd) return old;
+  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The old focus may have moved the focus itself while committing; the newest request wins.
+  input().focus = hWnd;
+  if (hWnd) {
+    HWND top = GetAncestor(hWnd, GA_ROOT);
+    if (top) input().active = top;
+    SendMessage(hWnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+  }
+  return old;
+}
+
+HWND GetFocus() {
+  HWND f = input().focus;
+  return IsWindow(f) ? f : nullptr;
+}
+
+HWND SetCapture(HWND hWnd) {
+  HWND old = input().capture;
+  if (old == hWnd) return old;
+  input().capture = hWnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(hWnd));
+  return old;
+}
+
+BOOL ReleaseCapture() {
+  HWND old = input().capture;
+  input().capture = nullptr;
+  if (old && IsWindow(old)) SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  return TRUE;
+}
+
+HWND GetCapture() {
+  HWND c = input().capture;
+  return IsWindow(c) ? c : nullptr;
+}
+
+HWND SetActiveWindow(HWND hWnd) {
+  HWND old = input().active;
+  if (old == hWnd) return old;
+  input().active = hWnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, reinterpret_cast<LPARAM>(hWnd));
+  if (hWnd) SendMessage(hWnd, WM_ACTIVATE, 1 /* WA_ACTIVE */, reinterpret_cast<LPARAM>(old));
+  return old;
+}
+
+HWND GetActiveWindow() {
+  HWND a = input().active;
+  return IsWindow(a) ? a : nullptr;
+}
+HWND GetForegroundWindow() { return GetActiveWindow(); }
+BOOL SetForegroundWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  SetActiveWindow(GetAncestor(hWnd, GA_ROOT));
+  return TRUE;
+}
+BOOL BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
+
+// ---- painting -------------------------------------------------------------------------------
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  RECT c = client_in_window(*w);
+  RECT all{0, 0, c.right - c.left, c.bottom - c.top};
+  RECT r = lpRect ? *lpRect : all;
+  IntersectRect(&r, &r, &all);
+  if (IsRectEmpty(&r) && lpRect) return TRUE;
+  if (w->update_pending)
+    UnionRect(&w->update, &w->update, &r);
+  else
+    w->update = r;
+  w->update_pending = true;
+  if (bErase) w->erase_pending = true;
+  return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, void*, BOOL bErase) { return InvalidateRect(hWnd, nullptr, bErase); }
+
+BOOL ValidateRect(HWND hWnd, const RECT*) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  w->update_pending = false;
+  w->erase_pending = false;
+  w->update = RECT{};
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(hWnd);
+  if (!w) return FALSE;
+  if (lpRect) *lpRect = w->update_pending ? w->update : RECT{};
+  return w->update_pending ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hWnd) {
+  if (!IsWindow(hWnd)) return FALSE;
+  bool pending = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(hWnd);
+    pending = w && w->update_pending;
+  }
+  if (pending && IsWindowVisible(hWnd)) SendMessage(hWnd, WM_PAINT, 0, 0);
+  for (HWND c : children_copy(hWnd)) UpdateWindow(c);
+  return TRUE;
+}
+
+BOOL RedrawWindow(HWND hWnd, const RECT* rc, void*, UINT flags) {
+  if (!IsWindow(hWnd)) return FALSE;
+  if (flags & RDW_INVALIDATE) InvalidateRect(hWnd, rc, (flags & RDW_ERASE) ? TRUE : FALSE);
+  if (flags & RDW_VALIDATE) ValidateRect(hWnd, rc);
+  if (flags & RDW_ALLCHILDREN)
+    for (HWND c : children_copy(hWnd)) RedrawWindow(c, nullptr, nullptr, flags & ~RDW_UPDATENOW);
+  if (flags & (RDW_UPDATENOW | RDW_ERASENOW)) UpdateWindow(hWnd);
+  return TRUE;
+}
+
+// ---- input state ----------------------------------------------------------------------------
+
+SHORT GetKeyState(int vk) {
+  if (vk == 0x01) vk = 0x01;
+  auto it = input().keys.find(vk & 0xFF);
+  return it != input().keys.end() && it->second ? static_cast<SHORT>(0x8000) : 0;
+}
+SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
+BOOL GetCursorPos(LPPOINT p) {
+  if (!p) return FALSE;
+  *p = input().cursor;
+  return TRUE;
+}
+BOOL SetCursorPos(int x, int y) {
+  input().cursor = POINT{x, y};
+  return TRUE;
+}
+HCURSOR SetCursor(HCURSOR c) {
+  HCURSOR old = input().cursor_shape;
+  input().cursor_shape = c;
+  return old;
+}
+HCURSOR GetCursor() { return input().cursor_shape; }
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
+  // Cursors are tokens: the resource number (system or module) stands for the shape.
+  return reinterpret_cast<HCURSOR>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(1) << 32));
+}
+HICON LoadIcon(HINSTANCE, LPCSTR name) {
+  return reinterpret_cast<HICON>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(2) << 32));
+}
+
+namespace {
+struct MouseTrack {
+  HWND hwnd = nullptr;
+};
+MouseTrack& tracking() {
+  static MouseTrack t;
+  return t;
+}
+}  // namespace
+
+BOOL TrackMouseEvent(TRACKMOUSEEVENT* e) {
+  if (!e) return FALSE;
+  if (e->dwFlags & TME_CANCEL)
+    tracking().hwnd = nullptr;
+  else if (e->dwFlags & TME_LEAVE)
+    tracking().hwnd = e->hwndTrack;
+  return TRUE;
+}
+
+namespace ui {
+// The window tracked for WM_MOUSELEAVE (the test driver sends it when the mouse moves elsewhere).
+HWND tracked_for_leave() { return tracking().hwnd; }
+void clear_tracked_for_leave() { tracking().hwnd = nullptr; }
+void remember_top_level(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  auto& t = top_levels();
+  t.erase(std::remove_if(t.begin(), t.end(), [](HWND x) { return !wnd(x); }), t.end());
+  t.push_back(h);
+}
+}  // namespace ui
