@@ -265,7 +265,7 @@ LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return wr ? reinterpret_cast<LRESULT>(wr->font) : 0;
     }
     case WM_CLOSE: DestroyWindow(h); return 0;
-    case WM_PAINT: ValidateRect(h, nullptr); return 0;
+    case WM_PAINT: note_unpainted(h); ValidateRect(h, nullptr); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_GETDLGCODE: return 0;
     case WM_SETCURSOR: return FALSE;

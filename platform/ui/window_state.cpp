@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <string>
 
+#include "platform/sys/console.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tree.h"
 
@@ -193,6 +196,32 @@ BOOL UpdateWindow(HWND hWnd) {
   for (HWND c : children_copy(hWnd)) UpdateWindow(c);
   return TRUE;
 }
+
+namespace ui::wtree {
+
+void note_unpainted(HWND h) {
+  std::string name;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    Wnd* w = wnd(h);
+    // Validated already: the window painted (or chose to paint nothing) before passing the message on.
+    if (!w || !w->update_pending || !w->klass) return;
+    name = w->klass->name;
+  }
+  static std::mutex seen_lock;
+  static auto* seen = new std::set<std::string>;
+  std::string key = name;
+  for (auto& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  {
+    std::lock_guard<std::mutex> lock(seen_lock);
+    if (!seen->insert(key).second) return;
+  }
+  std::string line = "window layer: class \"" + name +
+                     "\" has no painting of its own (WM_PAINT reached the default procedure); its windows draw nothing\n";
+  OutputDebugString(line.c_str());
+}
+
+}  // namespace ui::wtree
 
 BOOL RedrawWindow(HWND hWnd, const RECT* rc, void*, UINT flags) {
   if (!IsWindow(hWnd)) return FALSE;

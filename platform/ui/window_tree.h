@@ -27,5 +27,8 @@ std::vector<HWND> children_copy(HWND h);
 RECT screen_rect(HWND h);
 // WM_SIZE with the current client size.
 void send_size(HWND h);
+// For WM_PAINT in the default procedure: a window whose update is still pending painted nothing of
+// its own; said once per class on the debugger output, so a blank capture can be traced.
+void note_unpainted(HWND h);
 
 }  // namespace ui::wtree

@@ -1,9 +1,21 @@
 // Standard controls paint themselves: push buttons raised with their caption, check marks, edit and list backgrounds, static text.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/sys/console.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/listview.h"
+#include "platform/ui/progress.h"
+#include "platform/ui/propgrid.h"
+#include "platform/ui/rich_edit.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/tabctrl.h"
+#include "platform/ui/trackbar.h"
+#include "platform/ui/treeview.h"
 
 namespace {
 
@@ -70,4 +82,82 @@ TEST(ControlPaint, StandardControlsDrawTheirParts) {
   EXPECT_EQ(gdi::PixelToColor(shot.At(ok.left, ok.top + 5)), GetSysColor(COLOR_WINDOWTEXT)) << "the default frame";
   EXPECT_TRUE(AnyPixelNot(shot, RECT{ok.left + 4, ok.top + 4, ok.right - 4, ok.bottom - 4}, face)) << "the caption";
   DestroyWindow(dlg);
+}
+
+namespace {
+
+// The lines the window layer says on the debugger output while it lives.
+struct DebugLines {
+  std::vector<std::string> lines;
+  DebugLines() {
+    sys::SetDebugOutputSink([this](const std::string& s) { lines.push_back(s); });
+  }
+  ~DebugLines() { sys::SetDebugOutputSink({}); }
+  int mentioning(const std::string& what) const {
+    int n = 0;
+    for (const auto& l : lines)
+      if (l.find(what) != std::string::npos) ++n;
+    return n;
+  }
+};
+
+LRESULT leaves_paint_to_default(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); }
+
+LRESULT paints_then_passes_on(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    BeginPaint(h, &ps);
+    EndPaint(h, &ps);
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+}  // namespace
+
+TEST(MissingPainting, SaidOncePerClassOnTheDebugOutput) {
+  DebugLines out;
+  ui::register_class("UnpaintedPane", &leaves_paint_to_default);
+  ui::register_class("PaintedPane", &paints_then_passes_on);
+  HWND a = ui::create_window("UnpaintedPane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 40}, nullptr, 0);
+  HWND b = ui::create_window("UnpaintedPane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 40}, nullptr, 0);
+  HWND c = ui::create_window("PaintedPane", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 50, 40}, nullptr, 0);
+  for (int round = 0; round < 2; ++round)
+    for (HWND h : {a, b, c}) {
+      InvalidateRect(h, nullptr, TRUE);
+      UpdateWindow(h);
+    }
+  EXPECT_EQ(out.mentioning("\"UnpaintedPane\""), 1) << "once for the class, not per window or paint";
+  EXPECT_EQ(out.mentioning("\"PaintedPane\""), 0) << "a window that painted before passing the message on is quiet";
+  for (HWND h : {a, b, c}) DestroyWindow(h);
+}
+
+// Every built-in class paints itself, so none of them is reported. The tool tip is left out: it
+// has no painting yet, and the report is how that shows.
+TEST(MissingPainting, NoBuiltInControlIsReported) {
+  struct Case {
+    const char* cls;
+    DWORD style;
+  };
+  const Case cases[] = {
+      {WC_STATIC, SS_LEFT},          {WC_STATIC, SS_ETCHEDFRAME},   {WC_BUTTON, BS_PUSHBUTTON},
+      {WC_BUTTON, BS_AUTOCHECKBOX},  {WC_BUTTON, BS_GROUPBOX},      {WC_EDIT, ES_AUTOHSCROLL},
+      {WC_EDIT, ES_MULTILINE},       {WC_LISTBOX, LBS_NOTIFY},      {WC_COMBOBOX, CBS_DROPDOWNLIST},
+      {WC_COMBOBOX, CBS_DROPDOWN},   {WC_COMBOBOX, CBS_SIMPLE},     {UPDOWN_CLASS, 0},
+      {WC_LISTVIEW, LVS_REPORT},     {WC_TREEVIEW, 0},              {WC_TABCONTROL, 0},
+      {TRACKBAR_CLASS, 0},           {WC_SCROLLBAR, SBS_VERT},      {PROGRESS_CLASS, 0},
+      {RICHEDIT_CLASSA, ES_MULTILINE}, {WC_PROPERTYGRID, 0},
+  };
+  DebugLines out;
+  HWND top = ui::create_window(WC_DIALOG, "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150}, nullptr, 0);
+  ASSERT_NE(top, nullptr);
+  for (const auto& c : cases) {
+    HWND h = ui::create_window(c.cls, "Text", WS_CHILD | WS_VISIBLE | c.style, RECT{10, 10, 150, 110}, top, 100);
+    ASSERT_NE(h, nullptr) << c.cls;
+    InvalidateRect(top, nullptr, TRUE);
+    UpdateWindow(top);
+    EXPECT_EQ(out.mentioning("has no painting"), 0) << c.cls << " style " << c.style << ": " << (out.lines.empty() ? "" : out.lines[0]);
+    out.lines.clear();
+    DestroyWindow(h);
+  }
+  DestroyWindow(top);
 }
