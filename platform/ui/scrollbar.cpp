@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/dc.h"
 #include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
@@ -242,6 +243,152 @@ void set_scroll_track(HWND h, int which, int track) {
   }
 }
 
+// ---- a window's own bars under the mouse ----------------------------------------------------
+
+namespace {
+
+// The bar in window coordinates, empty when the window has not got it (a combo box's scroll
+// style is its drop list's).
+RECT own_bar_rect(HWND h, int which) {
+  NonClient nc;
+  if (!non_client_of(h, &nc) || class_of(h) == "ComboBox") return RECT{};
+  const RECT& c = nc.client;
+  DWORD st = style_of(h);
+  if (which == SB_VERT && (st & WS_VSCROLL)) return RECT{c.right, c.top, c.right + SCROLLBAR_ARROW, c.bottom};
+  if (which == SB_HORZ && (st & WS_HSCROLL)) return RECT{c.left, c.bottom, c.right, c.bottom + SCROLLBAR_ARROW};
+  return RECT{};
+}
+
+// The thumb along a bar of that length, as the frame painter draws it (a == z: no thumb).
+void own_thumb(const BarData& b, int len, int* a, int* z) {
+  int arrow = std::min(SCROLLBAR_ARROW, len / 2), track = len - 2 * arrow;
+  int range = b.max - b.min + 1, moves = max_pos(b) - b.min;
+  *a = *z = arrow;
+  if (range <= 0 || moves <= 0 || track < 8) return;
+  int room = std::max(1, static_cast<int>(b.page));
+  int thumb = b.page ? static_cast<int>(track * static_cast<long long>(room) / range) : 16;
+  thumb = std::clamp(thumb, std::min(8, track), track);
+  int pos = std::clamp(b.pos - b.min, 0, moves);
+  *a = arrow + static_cast<int>((track - thumb) * static_cast<long long>(pos) / moves);
+  *z = *a + thumb;
+}
+
+// The position whose thumb starts at that offset along the bar.
+int own_pos_at(const BarData& b, int len, int thumb_start) {
+  int a = 0, z = 0;
+  BarData top = b;
+  top.pos = b.min;
+  own_thumb(top, len, &a, &z);
+  int arrow = std::min(SCROLLBAR_ARROW, len / 2);
+  int room = std::max(0, len - 2 * arrow - (z - a)), movable = max_pos(b) - b.min;
+  if (room == 0 || movable <= 0) return b.min;
+  int off = std::clamp(thumb_start - arrow, 0, room);
+  return b.min + static_cast<int>((static_cast<long long>(off) * movable + room / 2) / room);
+}
+
+POINT window_point(HWND h, POINT screen) {
+  RECT wr{};
+  GetWindowRect(h, &wr);
+  return POINT{screen.x - wr.left, screen.y - wr.top};
+}
+
+void tell_self(HWND h, int which, UINT code, int pos) {
+  WPARAM w = MAKEWPARAM(code, (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) ? static_cast<WORD>(pos) : 0);
+  SendMessage(h, which == SB_VERT ? WM_VSCROLL : WM_HSCROLL, w, 0);
+}
+
+// The bar being dragged, with its offset along the bar for a client point (-1 when none).
+int dragged_bar(HWND h, LPARAM client, int* along, int* len) {
+  for (int which : {SB_HORZ, SB_VERT}) {
+    {
+      std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+      Wnd* w = wnd(h);
+      if (!w || !w->bars[which].dragging) continue;
+    }
+    NonClient nc;
+    non_client_of(h, &nc);
+    RECT r = own_bar_rect(h, which);
+    POINT p{GET_X_LPARAM(client) + nc.client.left, GET_Y_LPARAM(client) + nc.client.top};
+    *along = which == SB_VERT ? p.y - r.top : p.x - r.left;
+    *len = which == SB_VERT ? r.bottom - r.top : r.right - r.left;
+    return which;
+  }
+  return -1;
+}
+
+}  // namespace
+
+LRESULT own_bar_hit(HWND h, POINT screen) {
+  POINT p = window_point(h, screen);
+  for (int which : {SB_VERT, SB_HORZ}) {
+    RECT r = own_bar_rect(h, which);
+    if (PtInRect(&r, p)) return which == SB_VERT ? HTVSCROLL : HTHSCROLL;
+  }
+  return HTCLIENT;
+}
+
+void own_bar_press(HWND h, LRESULT hit, POINT screen) {
+  if (hit != HTVSCROLL && hit != HTHSCROLL) return;
+  const int which = hit == HTVSCROLL ? SB_VERT : SB_HORZ;
+  RECT r = own_bar_rect(h, which);
+  POINT p = window_point(h, screen);
+  if (!PtInRect(&r, p) || !IsWindowEnabled(h)) return;
+  int at = which == SB_VERT ? p.y - r.top : p.x - r.left;
+  int len = which == SB_VERT ? r.bottom - r.top : r.right - r.left;
+  int arrow = std::min(SCROLLBAR_ARROW, len / 2), a = 0, z = 0;
+  UINT code = SB_ENDSCROLL;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    BarData* b = bar_of(h, which);
+    if (!b) return;
+    own_thumb(*b, len, &a, &z);
+    if (at < arrow) code = SB_LINEUP;
+    else if (at >= len - arrow) code = SB_LINEDOWN;
+    else if (a == z) return;  // nothing to move
+    else if (at < a) code = SB_PAGEUP;
+    else if (at >= z) code = SB_PAGEDOWN;
+    else {
+      b->dragging = true;
+      b->grab = at - a;
+      b->track = b->pos;
+    }
+  }
+  if (code == SB_ENDSCROLL) {
+    SetCapture(h);
+    return;
+  }
+  tell_self(h, which, code, 0);
+  if (IsWindow(h)) tell_self(h, which, SB_ENDSCROLL, 0);
+}
+
+bool own_bar_drag(HWND h, UINT m, LPARAM l) {
+  int along = 0, len = 0;
+  const int which = dragged_bar(h, l, &along, &len);
+  if (which < 0) return false;
+  if (m == WM_CAPTURECHANGED) {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    if (BarData* b = bar_of(h, which)) b->dragging = false;
+    return true;
+  }
+  int track = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    BarData* b = bar_of(h, which);
+    if (!b) return false;
+    if (m == WM_MOUSEMOVE) b->track = own_pos_at(*b, len, along - b->grab);
+    if (m == WM_LBUTTONUP) b->dragging = false;
+    track = b->track;
+  }
+  if (m == WM_MOUSEMOVE) {
+    tell_self(h, which, SB_THUMBTRACK, track);
+  } else if (m == WM_LBUTTONUP) {
+    ReleaseCapture();
+    tell_self(h, which, SB_THUMBPOSITION, track);
+    if (IsWindow(h)) tell_self(h, which, SB_ENDSCROLL, 0);
+  }
+  return m == WM_MOUSEMOVE || m == WM_LBUTTONUP;
+}
+
 }  // namespace ui
 
 using namespace ui;
@@ -249,6 +396,7 @@ using namespace ui;
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO si, BOOL redraw) {
   if (!si) return 0;
   int pos = 0;
+  bool movable = false;
   {
     std::lock_guard<std::recursive_mutex> lock(tree_mutex());
     BarData* b = bar_of(hwnd, nBar);
@@ -263,7 +411,11 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO si, BOOL redraw) {
     fit(*b);
     if (!(si->fMask & SIF_TRACKPOS)) b->track = b->pos;
     pos = b->pos;
+    movable = max_pos(*b) > b->min;
   }
+  // A window's own bar is there while it can move; a combo box's scroll style is its drop list's.
+  if ((nBar == SB_HORZ || nBar == SB_VERT) && (si->fMask & (SIF_RANGE | SIF_PAGE)) && class_of(hwnd) != "ComboBox")
+    ShowScrollBar(hwnd, nBar, movable || (si->fMask & SIF_DISABLENOSCROLL));
   if (redraw) InvalidateRect(hwnd, nullptr, TRUE);
   return pos;
 }

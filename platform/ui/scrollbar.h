@@ -59,10 +59,19 @@ struct SCROLLINFO {
 typedef SCROLLINFO* LPSCROLLINFO;
 typedef const SCROLLINFO* LPCSCROLLINFO;
 
+// Hit-test codes of a window's own bars (WM_NCHITTEST; HTCLIENT elsewhere).
+constexpr LRESULT HTCLIENT = 1;
+constexpr LRESULT HTHSCROLL = 6;
+constexpr LRESULT HTVSCROLL = 7;
+
 // A window's own bars start with the range 0..100 when it has the WS_HSCROLL / WS_VSCROLL
 // style (0..0 otherwise). The position is kept within nMin..nMax - max(nPage - 1, 0).
-// Setting the bar never sends a message: the owner hears WM_HSCROLL / WM_VSCROLL only when the
-// user works the bar (ui::test::scroll does that).
+// Setting a window's own bar's range or page shows the bar when it can move and hides it when
+// it cannot (unless SIF_DISABLENOSCROLL), which moves the client edge and sends WM_SIZE.
+// Setting the bar never sends WM_HSCROLL / WM_VSCROLL: the owner hears them only when the user
+// works the bar: a press on an arrow or beside the thumb gives the code then SB_ENDSCROLL, a drag
+// of the thumb SB_THUMBTRACK steps, SB_THUMBPOSITION and SB_ENDSCROLL (DefWindowProc does this
+// from WM_NCHITTEST / WM_NCLBUTTONDOWN; ui::test::scroll and ui::test::click_bar drive it).
 int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL redraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);

@@ -400,6 +400,13 @@ std::string tooltip_shown_text(HWND tooltip) {
   return s->shown ? s->shown_text : "";
 }
 
+std::string tooltip_title(HWND tooltip) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  Wnd* w = wnd(tooltip);
+  if (!w || !w->state || class_of(tooltip) != TOOLTIPS_CLASS) return "";
+  return static_cast<TipState*>(w->state.get())->title;
+}
+
 void register_tooltip() { register_class(TOOLTIPS_CLASS, &tip_proc, CS_SAVEBITS); }
 
 }  // namespace ui

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/dc.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -97,6 +99,56 @@ void click_at(HWND h, POINT p) {
 }
 
 void click(HWND h) { click_at(h, centre(h)); }
+
+namespace {
+
+// A point on a window's own bar, `along` pixels from its start, in client coordinates (the bar
+// lies beside the client area) and on the screen.
+bool bar_point(HWND h, int bar, int along, POINT* client, POINT* screen) {
+  NonClient nc;
+  RECT wr{};
+  if (!non_client_of(h, &nc) || !GetWindowRect(h, &wr)) return false;
+  const RECT& c = nc.client;
+  POINT p = bar == SB_VERT ? POINT{c.right + SCROLLBAR_ARROW / 2, c.top + along}
+                           : POINT{c.left + along, c.bottom + SCROLLBAR_ARROW / 2};
+  *client = POINT{p.x - c.left, p.y - c.top};
+  *screen = POINT{wr.left + p.x, wr.top + p.y};
+  return true;
+}
+
+// The press a person makes on the bar: the window names the part under the mouse, then hears the press.
+void press_bar(HWND h, POINT screen) {
+  set_cursor_pos(screen);
+  LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, point_param(screen));
+  deliver(MSG{h, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), point_param(screen),
+              static_cast<DWORD>(msg::clock::now_ms()), screen});
+}
+
+}  // namespace
+
+void click_bar(HWND h, int bar, int along) {
+  POINT client{}, screen{};
+  if (!bar_point(h, bar, along, &client, &screen)) return;
+  press_bar(h, screen);
+  if (!IsWindow(h)) return;
+  // A press on the thumb holds the mouse until it is let go; elsewhere the release stays on the bar.
+  if (GetCapture() == h) mouse(h, WM_LBUTTONUP, client, 0);
+  else deliver(MSG{h, WM_NCLBUTTONUP, static_cast<WPARAM>(SendMessage(h, WM_NCHITTEST, 0, point_param(screen))),
+                   point_param(screen), static_cast<DWORD>(msg::clock::now_ms()), screen});
+}
+
+void drag_bar(HWND h, int bar, int from, int to) {
+  POINT client{}, screen{};
+  if (!bar_point(h, bar, from, &client, &screen)) return;
+  press_bar(h, screen);
+  const int step = to > from ? 4 : -4;
+  for (int at = from; IsWindow(h) && at != to;) {
+    at = (step > 0) ? std::min(at + step, to) : std::max(at + step, to);
+    bar_point(h, bar, at, &client, &screen);
+    mouse(h, WM_MOUSEMOVE, client, MK_LBUTTON);
+  }
+  if (IsWindow(h)) mouse(h, WM_LBUTTONUP, client, 0);
+}
 
 void double_click_at(HWND h, POINT p) {
   click_at(h, p);

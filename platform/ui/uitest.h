@@ -33,6 +33,12 @@ void drag(HWND hwnd, POINT from, POINT to);
 // WM_HSCROLL / WM_VSCROLL with the code (thumb codes carry pos, which GetScrollInfo also gives as
 // the track position), then SB_ENDSCROLL.
 void scroll(HWND hwnd, int bar, UINT code, int pos = 0);
+// Clicks a window's own scroll bar (SB_HORZ / SB_VERT) `along` pixels from its start (the top or
+// left arrow begins at 0), through WM_NCHITTEST and WM_NCLBUTTONDOWN as a person's click goes.
+void click_bar(HWND hwnd, int bar, int along);
+// Presses a window's own bar at `from` pixels along it, moves to `to` (steps of at most 4 pixels)
+// and lets go there: a drag of the thumb when `from` lies on it.
+void drag_bar(HWND hwnd, int bar, int from, int to);
 // Clicks the upper (steps > 0) or lower arrow of an up-down control |steps| times.
 void spin(HWND updown, int steps);
 

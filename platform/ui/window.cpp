@@ -270,7 +270,11 @@ LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE: return 0;
     case WM_SETCURSOR: return FALSE;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
-    case WM_NCHITTEST: return 1;      // HTCLIENT
+    case WM_NCHITTEST: return own_bar_hit(h, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_NCLBUTTONDOWN: own_bar_press(h, static_cast<LRESULT>(w), POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED: own_bar_drag(h, m, l); return 0;
     case WM_CONTEXTMENU: {
       // Children pass it to their parent.
       HWND p = GetParent(h);

@@ -37,6 +37,8 @@ struct BarData {
   bool set = false;      // touched by SetScrollInfo / SetScrollRange (otherwise the style decides)
   bool shown = true;
   UINT disabled = 0;     // ESB_DISABLE_* arrows
+  bool dragging = false;  // a window's own bar: the user holds its thumb
+  int grab = 0;           // where in the thumb the mouse took it
 };
 
 struct Wnd {
@@ -63,6 +65,13 @@ struct Wnd {
   std::unique_ptr<ControlState> state;
   BarData bars[2];  // SB_HORZ, SB_VERT
 };
+
+// A window's own bars under the mouse (scrollbar.cpp), for DefWindowProc: the hit code of a
+// screen point (HTCLIENT off the bars), a press there, and the thumb drag that follows (true
+// when the message belonged to a drag).
+LRESULT own_bar_hit(HWND h, POINT screen);
+void own_bar_press(HWND h, LRESULT hit, POINT screen);
+bool own_bar_drag(HWND h, UINT m, LPARAM l);
 
 // The tree lock: held only while reading or changing records, never while a message is sent.
 std::recursive_mutex& tree_mutex();

@@ -179,6 +179,99 @@ TEST_F(Bars, UserScrollingGivesTheCodeThenEndScroll) {
   UnregisterClass("ScrollWatcher", nullptr);
 }
 
+TEST_F(Bars, WindowBarIsThereWhileItCanMove) {
+  Lines sizes;
+  ui::register_class("SizeWatcher", [&sizes](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_SIZE) sizes.push_back(std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
+    return DefWindowProc(h, m, w, l);
+  });
+  HWND w = ui::create_window("SizeWatcher", "", WS_CHILD | WS_VISIBLE, RECT{0, 0, 120, 80}, parent.hwnd(), 63);
+  sizes.clear();
+  auto style = [w] { return static_cast<DWORD>(GetWindowLongPtr(w, GWL_STYLE)) & (WS_HSCROLL | WS_VSCROLL); };
+  struct Case {
+    const char* name;
+    int bar;
+    int min, max;
+    UINT page, mask;
+    DWORD style;
+    const char* size;  // the WM_SIZE it gives, "" for none
+  };
+  const Case cases[] = {
+      {"a page of the whole range cannot move", SB_VERT, 1, 80, 80, 0, 0, ""},
+      {"a smaller page can", SB_VERT, 1, 80, 60, 0, WS_VSCROLL, "103x80"},
+      {"the other bar joins it", SB_HORZ, 1, 200, 103, 0, WS_VSCROLL | WS_HSCROLL, "103x63"},
+      {"an empty range hides it", SB_VERT, 0, 0, 0, 0, WS_HSCROLL, "120x63"},
+      {"unless it is to stay disabled", SB_VERT, 0, 0, 0, SIF_DISABLENOSCROLL, WS_VSCROLL | WS_HSCROLL, "103x63"},
+  };
+  for (const Case& c : cases) {
+    sizes.clear();
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | c.mask, c.min, c.max, c.page, 0, 0};
+    SetScrollInfo(w, c.bar, &si, TRUE);
+    EXPECT_EQ(style(), c.style) << c.name;
+    EXPECT_EQ(sizes, *c.size ? Lines{c.size} : Lines{}) << c.name;
+  }
+  sizes.clear();
+  SetScrollPos(w, SB_HORZ, 500, TRUE);  // the position alone never shows or hides a bar
+  EXPECT_EQ(GetScrollPos(w, SB_HORZ), 98);
+  EXPECT_EQ(style(), WS_VSCROLL | WS_HSCROLL);
+  EXPECT_TRUE(sizes.empty());
+  EXPECT_TRUE(log().empty());
+  DestroyWindow(w);
+  UnregisterClass("SizeWatcher", nullptr);
+}
+
+TEST_F(Bars, MouseOnWindowBarTellsTheWindowItself) {
+  Lines seen;
+  ui::register_class("ScrollWatcher", [&seen](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_VSCROLL || m == WM_HSCROLL) {
+      seen.push_back(std::string(m == WM_VSCROLL ? "V " : "H ") + std::to_string(LOWORD(w)) + " " +
+                     std::to_string(HIWORD(w)) + (l ? " from a control" : ""));
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  // Client 100x100 with both bars 17 thick beside it: each bar 100 long, arrows 0..16 and 83..99,
+  // track 17..82 (66 px).
+  HWND w = ui::create_window("ScrollWatcher", "", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                             RECT{10, 10, 127, 127}, parent.hwnd(), 64);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 25, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, FALSE);  // thumb 16 px at 17..32 for position 0
+  SetScrollInfo(w, SB_HORZ, &si, FALSE);
+  POINT onBar{100, 50};  // client 100 wide: the vertical bar begins at x 100
+  ClientToScreen(w, &onBar);
+  POINT inside{50, 50};
+  ClientToScreen(w, &inside);
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(onBar.x + 5, onBar.y)), HTVSCROLL);
+  EXPECT_EQ(SendMessage(w, WM_NCHITTEST, 0, MAKELPARAM(inside.x, inside.y)), HTCLIENT);
+  struct Case {
+    const char* name;
+    int bar, along;
+    const char* code;
+  };
+  const Case cases[] = {
+      {"upper arrow", SB_VERT, 5, "V 0 0"},   {"lower arrow", SB_VERT, 90, "V 1 0"},
+      {"below the thumb", SB_VERT, 60, "V 3 0"}, {"left arrow", SB_HORZ, 3, "H 0 0"},
+      {"right of the thumb", SB_HORZ, 80, "H 3 0"},
+  };
+  for (const Case& c : cases) {
+    seen.clear();
+    ui::test::click_bar(w, c.bar, c.along);
+    EXPECT_EQ(seen, (Lines{c.code, std::string(c.code).substr(0, 2) + "8 0"})) << c.name;
+  }
+  EXPECT_EQ(GetScrollPos(w, SB_VERT), 0) << "the window moves the bar itself";
+  seen.clear();
+  ui::test::drag_bar(w, SB_VERT, 20, 28);  // the thumb 4 and 8 px down: of 50 pixels for 75 positions
+  EXPECT_EQ(seen, (Lines{"V 5 6", "V 5 12", "V 4 12", "V 8 0"}));
+  EXPECT_EQ(GetCapture(), nullptr);
+  seen.clear();
+  EnableWindow(w, FALSE);
+  ui::test::click_bar(w, SB_VERT, 60);
+  EXPECT_TRUE(seen.empty()) << "a disabled window's bar does nothing";
+  EXPECT_TRUE(log().empty()) << "the parent hears nothing of a window's own bar";
+  DestroyWindow(w);
+  UnregisterClass("ScrollWatcher", nullptr);
+}
+
 TEST_F(Bars, ScrollBarControlTellsWithoutMovingItself) {
   HWND sb = make(WC_SCROLLBAR, SBS_HORZ, RECT{0, 0, 134, 17}, 62);  // track 100 pixels
   SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 20, 0, 0};
