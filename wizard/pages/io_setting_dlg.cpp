@@ -1,5 +1,4 @@
 #include "wizard/pages/io_setting_dlg.h"
-
 #include <strings.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/sys/console.h"
+#include "platform/ui/scrollbar.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
@@ -25,16 +25,11 @@
 #include "wizard/pages/pin_page_helpers.h"
 #include "wizard/pages/project_info_copy.h"
 #include "wizard/pages/system_clock_dlg.h"
+#include "wizard/pages/io_setting_internal.h"
+
+using namespace iosetting;
 
 namespace {
-
-constexpr COLORREF kProblem = RGB(192, 0, 0);
-constexpr COLORREF kGood = RGB(0, 192, 0);
-constexpr COLORREF kConflictText = RGB(255, 255, 255);
-constexpr COLORREF kBlueText = RGB(0, 0, 192);
-constexpr UINT kTimerPeriod = 666;
-const char kDefaultDebounce[] = "40ms";
-const char kOutIn[] = "Out\\In";
 
 // Count editors by kind 3..8: key inputs, key outputs, triggers, output pins, volume meters, mode keys.
 const int kEditIds[6] = {IDC_IOSET_EDIT_KEY_INPUT, IDC_IOSET_EDIT_KEY_OUTPUT, IDC_IOSET_EDIT_TRIGGER,
@@ -72,18 +67,6 @@ const NamedControl kHintNames[] = {
     {IDC_IOSET_SPECIAL_PINS, "IDC_COMBO_SPECIAL_PINS"},
 };
 
-I_KestrulInfoMgr2* ScriptOf(I_ModuleStatInfoMgr* mgr, int part = kPartKestrulInfo) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<I_KestrulInfoMgr2*>(p);
-}
-
-template <class T>
-T* PartOf(I_ModuleStatInfoMgr* mgr, int part) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<T*>(p);
-}
 
 void AddItem(ui::DialogTemplate& t, int id, const char* kind, const char* text, int x, int y, int cx, int cy,
              DWORD style, bool hidden = false, DWORD exStyle = 0) {
@@ -175,6 +158,10 @@ const ui::DialogTemplate& IoSettingTemplate() {
   return t;
 }
 
+}  // namespace
+
+namespace iosetting {
+
 std::string Trim(const CString& text) {
   CString t = text;
   t.Trim();
@@ -190,7 +177,7 @@ int ColumnCount(CListCtrl& list) {
 
 // Widens each column to its widest text as the list's font draws it (the list's own fitting counts
 // characters, which cuts texts of this font short); never narrower than the minimum.
-void FitColumnsToText(CSvListCtrl& list, int minimum, int columns = -1) {
+void FitColumnsToText(CSvListCtrl& list, int minimum, int columns) {
   if (!list.m_hWnd) return;
   HDC dc = ::GetDC(list.m_hWnd);
   if (!dc) return;
@@ -228,7 +215,8 @@ void CopyScript(const char* chip, I_KestrulInfoMgr2* from, I_KestrulInfoMgr2* fr
   CopyScriptProjectInfo(chip, from, from6, to, to6, userPins);
 }
 
-}  // namespace
+}  // namespace iosetting
+
 
 // ---- the grid ------------------------------------------------------------------------------------------
 
@@ -242,6 +230,10 @@ CString CPinMappingListCtrl::GetCellTipText(int row, int column) {
 }
 
 // ---- construction and the wizard's calls -----------------------------------------------------------------
+
+std::string C_TFWIOSetting720::ModuleFolderFile(const char* name) const {
+  return sys::ModuleFolder(sys::ModuleFromAddress(reinterpret_cast<const void*>(&IoSettingTemplate))) + "/" + name;
+}
 
 C_TFWIOSetting720::C_TFWIOSetting720(CWnd* parent)
     : C_TFWPinSelPropertyPageBase(&IoSettingTemplate(), parent ? parent->m_hWnd : nullptr),
@@ -388,6 +380,7 @@ BOOL C_TFWIOSetting720::OnInitDialog() {
     SetCountRange(6, lo, hi, checked ? checked->GetOutputPinNum() : 0);
   }
   SetExtendFromItem(m_pShared);
+  KeepHostAgent();
   for (CColorButton* button : {&m_lumetra, &m_systemClock, &m_maskOption})
     if (Exists(*button)) button->SetTextColor(kBlueText);
   if (Exists(m_warning)) {
@@ -410,6 +403,15 @@ void C_TFWIOSetting720::SetExtendFromItem(I_ModuleStatInfoMgr* mgr) {
 }
 
 void C_TFWIOSetting720::SetUpControls() {
+  // The bars cover the page as laid out; they appear once the window is smaller than that.
+  CRect client;
+  GetClientRect(&client);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 1, client.Width(), static_cast<UINT>(client.Width()), 1, 0};
+  ::SetScrollInfo(m_hWnd, SB_HORZ, &si, TRUE);
+  si.nMax = client.Height();
+  si.nPage = static_cast<UINT>(client.Height());
+  ::SetScrollInfo(m_hWnd, SB_VERT, &si, TRUE);
+  m_barsSet = true;
   LoadPinAliases();
   if (Exists(m_keypadLabel2)) m_keypadLabel2.SetTextColor(kBlueText);
   if (Exists(m_keypadTab)) {
@@ -576,8 +578,62 @@ LRESULT C_TFWIOSetting720::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     OnListCellChanged(static_cast<int>(wParam));
     return 0;
   }
+  if ((message == WM_HSCROLL || message == WM_VSCROLL) && !lParam) {
+    OnPageScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
+    return C_TFWPinSelPropertyPageBase::WindowProc(message, wParam, lParam);
+  }
+  if (message == WM_SIZE && (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED)) {
+    const LRESULT result = C_TFWPinSelPropertyPageBase::WindowProc(message, wParam, lParam);
+    OnPageSize();
+    return result;
+  }
   if (message == WM_DESTROY && m_timerId) KillTimer(m_timerId);
   return C_TFWPinSelPropertyPageBase::WindowProc(message, wParam, lParam);
+}
+
+// ---- scrolling -----------------------------------------------------------------------------------------
+
+void C_TFWIOSetting720::ScrollPage(int bar, int position) {
+  const int index = bar == SB_HORZ ? 0 : 1;
+  const int delta = m_lastScroll[index] - position;
+  m_lastScroll[index] = position;
+  if (delta) ::ScrollWindow(m_hWnd, bar == SB_HORZ ? delta : 0, bar == SB_VERT ? delta : 0, nullptr, nullptr);
+}
+
+void C_TFWIOSetting720::OnPageSize() {
+  if (!m_hWnd || !m_barsSet) return;
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    // Showing or hiding one bar resizes the client area again, so the size is read afresh each time.
+    CRect client;
+    GetClientRect(&client);
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE, 0, 0, static_cast<UINT>(bar == SB_HORZ ? client.Width() : client.Height()), 0, 0};
+    ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+    si.fMask = SIF_POS | SIF_RANGE;
+    if (::GetScrollInfo(m_hWnd, bar, &si)) ScrollPage(bar, si.nPos);
+  }
+}
+
+void C_TFWIOSetting720::OnPageScroll(int bar, UINT code) {
+  if (!m_barsSet) return;
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  if (!::GetScrollInfo(m_hWnd, bar, &si)) return;
+  const int page = static_cast<int>(si.nPage);
+  const int last = si.nMax - page + 1;
+  int target = si.nPos;
+  switch (code) {
+    case SB_LINEUP: target = std::max(si.nMin, si.nPos - 1); break;
+    case SB_LINEDOWN: target = si.nPos < last ? si.nPos + 1 : last; break;
+    case SB_PAGEUP: target = std::max(si.nMin, si.nPos - page); break;
+    case SB_PAGEDOWN: target = std::min(si.nPos + page, last); break;
+    case SB_THUMBTRACK: target = si.nTrackPos; break;
+    case SB_TOP: target = si.nMin; break;
+    case SB_BOTTOM: target = last; break;
+    default: return;  // thumb position and end scroll change nothing
+  }
+  si.fMask = SIF_POS;
+  si.nPos = target;
+  ::SetScrollInfo(m_hWnd, bar, &si, TRUE);
+  ScrollPage(bar, target);
 }
 
 void C_TFWIOSetting720::ShowHint(HWND control) {
@@ -637,1199 +693,4 @@ void C_TFWIOSetting720::OnSpinDeltaPos(NMUPDOWN* change, int spinId) {
   }
   ::OutputDebugString(names[spinId - IDC_IOSET_SPIN_KEY_INPUT]);
   m_dirty = 1;
-}
-
-// ---- counts and the chain ------------------------------------------------------------------------------
-
-int C_TFWIOSetting720::ComboValue(CComboBox& combo) {
-  int v = 0;
-  if (!Exists(combo) || !GetComboInt(&combo, &v)) return 0;
-  return v;
-}
-
-void C_TFWIOSetting720::OnAdcCountChanged() {
-  RefillKeyInputCombo();
-  StoreToProjectInfo(m_pShared);
-  FillTriggerDebounce(m_pShared, nullptr);
-  FillKeyDebounce(m_pShared, nullptr);
-  ApplyPinChange();
-}
-
-void C_TFWIOSetting720::OnModePinCountChanged() {
-  m_dirty = 1;
-  OnDirectTriggerCountChanged();
-  StoreToProjectInfo(m_pShared);
-  FillTriggerDebounce(m_pShared, nullptr);
-  FillKeyDebounce(m_pShared, nullptr);
-  ApplyPinChange();
-}
-
-void C_TFWIOSetting720::OnDirectTriggerCountChanged() {
-  m_dirty = 1;
-  RefillOutputPinCombo();
-  StoreToProjectInfo(m_pShared);
-  FillKeyDebounce(m_pShared, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::OnKeyInputCountChanged() {
-  m_dirty = 1;
-  RefillKeyOutputCombo();
-  StoreToProjectInfo(m_pShared);
-  FillTriggerDebounce(m_pShared, nullptr);
-  FillKeyDebounce(m_pShared, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::OnKeyOutputCountChanged() {
-  m_dirty = 1;
-  RefillModePinCombo();
-  StoreToProjectInfo(m_pShared);
-  FillKeyDebounce(m_pShared, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::OnOutputPinCountChanged() {
-  m_dirty = 1;
-  int lo = 0, hi = 0;
-  if (Exists(m_countSpins[3])) m_countSpins[3].GetRange32(lo, hi);
-  SetCountRange(6, lo, hi, ComboValue(m_outputCombo));
-  OnPinRefillEnd();
-  StoreToProjectInfo(m_pShared);
-  ApplyPinChange();
-}
-
-void C_TFWIOSetting720::OnKeyDebounceChanged() {
-  C_TFWPinSelPropertyPageBase::OnKeyDebounceChanged();
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::OnTriggerDebounceChanged() {
-  C_TFWPinSelPropertyPageBase::OnTriggerDebounceChanged();
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::RefillAdcCombo() {
-  OnPinRefillStart();
-  RefillKeyInputCombo();
-}
-
-void C_TFWIOSetting720::RefillKeyInputCombo() {
-  if (m_pSharedChecker) m_pSharedChecker->SetAdcCount(0);
-  if (Exists(m_keyInputCombo) && m_pSharedChecker) {
-    int lo = 0, hi = 0;
-    m_pSharedChecker->GetKeyInputRange(&lo, &hi);
-    SetCountRange(3, lo, hi, RefillCountCombo(&m_keyInputCombo, lo, hi));
-  }
-  RefillKeyOutputCombo();
-}
-
-void C_TFWIOSetting720::RefillKeyOutputCombo() {
-  const int inputs = ComboValue(m_keyInputCombo);
-  if (m_pSharedChecker) m_pSharedChecker->SetKeyInputCount(inputs);
-  int lo = 0, hi = 0;
-  if (Exists(m_countSpins[0])) m_countSpins[0].GetRange32(lo, hi);
-  SetCountRange(3, lo, hi, inputs);
-  if (Exists(m_keyOutputCombo) && m_pSharedChecker) {
-    m_pSharedChecker->GetKeyOutputRange(&lo, &hi);
-    SetCountRange(4, lo, hi, RefillCountCombo(&m_keyOutputCombo, lo, hi));
-  }
-  RefillModePinCombo();
-}
-
-void C_TFWIOSetting720::RefillModePinCombo() {
-  const int outputs = ComboValue(m_keyOutputCombo);
-  if (m_pSharedChecker) m_pSharedChecker->SetKeyOutputCount(outputs);
-  int lo = 0, hi = 0;
-  if (Exists(m_countSpins[1])) m_countSpins[1].GetRange32(lo, hi);
-  SetCountRange(4, lo, hi, outputs);
-  lo = hi = 0;
-  if (HasModePins()) {
-    if (m_pSharedChecker) m_pSharedChecker->GetRangePerGroup(&lo, &hi);
-  } else {
-    ShowControl(m_modeLabel, false);
-    ShowControl(m_modeCombo, false);
-    ShowControl(m_modeDebounceCombo, false);
-    ShowControl(m_modeDebounceLabel, false);
-  }
-  if (Exists(m_modeCombo)) SetCountRange(8, lo, hi, RefillCountCombo(&m_modeCombo, lo, hi));
-  RefillDirectTriggerCombo();
-}
-
-void C_TFWIOSetting720::RefillDirectTriggerCombo() {
-  const int modes = ComboValue(m_modeCombo);
-  if (m_pSharedChecker) m_pSharedChecker->SetModePinCount(modes);
-  int lo = 0, hi = 0;
-  if (Exists(m_countSpins[5])) m_countSpins[5].GetRange32(lo, hi);
-  SetCountRange(8, lo, hi, modes);
-  if (Exists(m_triggerCombo) && m_pSharedChecker) {
-    m_pSharedChecker->GetRangeLessReserved(&lo, &hi);
-    SetCountRange(5, lo, hi, RefillCountCombo(&m_triggerCombo, lo, hi));
-  }
-  RefillOutputPinCombo();
-}
-
-void C_TFWIOSetting720::RefillOutputPinCombo() {
-  const int triggers = ComboValue(m_triggerCombo);
-  if (m_pSharedChecker) m_pSharedChecker->SetDirectTriggerCount(triggers);
-  int lo = 0, hi = 0;
-  if (Exists(m_countSpins[2])) m_countSpins[2].GetRange32(lo, hi);
-  SetCountRange(5, lo, hi, triggers);
-  if (Exists(m_outputCombo) && m_pSharedChecker) {
-    m_pSharedChecker->GetOutputRange(&lo, &hi);
-    SetCountRange(6, lo, hi, RefillCountCombo(&m_outputCombo, lo, hi));
-  }
-  OnPinRefillEnd();
-  UpdatePinAllocation();
-}
-
-bool C_TFWIOSetting720::KeyCounts(int* inputs, int* outputs) {
-  *inputs = ComboValue(m_keyInputCombo);
-  *outputs = ComboValue(m_keyOutputCombo);
-  return true;
-}
-
-int C_TFWIOSetting720::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
-  if (!info) return 0;
-  const int maxEvents = m_pChipFeatures ? m_pChipFeatures->GetMaxEventCount() : 0;
-  const int events = GetWindowInt(&m_eventEdit);
-  if (static_cast<unsigned>(events) > static_cast<unsigned>(maxEvents)) {
-    ShowRangeError("# of Events", 0, maxEvents, this);
-    if (Exists(m_eventEdit)) m_eventEdit.SetFocus();
-    return 0;
-  }
-  info->SetEventNum(events);
-  const int maxInstruments = m_pChipFeatures ? m_pChipFeatures->GetMaxInstrumentCount() : 0;
-  if (!m_pChipFeatures || m_pChipFeatures->GetDefaultInstrumentCount() == -1) {
-    info->SetInstrumentNum(maxInstruments);
-  } else {
-    const int instruments = GetWindowInt(&m_instrumentEdit);
-    if (static_cast<unsigned>(instruments) > static_cast<unsigned>(maxInstruments)) {
-      ShowRangeError("# of Instruments", 0, maxInstruments, this);
-      if (Exists(m_instrumentEdit)) m_instrumentEdit.SetFocus();
-      return 0;
-    }
-    info->SetInstrumentNum(instruments);
-  }
-  // This page sets the key matrix with its two count combos whatever sizes the chip lists.
-  int inputs = 0, outputs = 0;
-  KeyCounts(&inputs, &outputs);
-  info->SetKeyMatrixInputPinNum(inputs);
-  info->SetKeyMatrixOutputPinNum(outputs);
-  if (m_hWnd) {
-    info->SetADCPinNum(0);
-    int v = 0;
-    if (Exists(m_modeCombo) && GetComboInt(&m_modeCombo, &v)) info->SetModePinNum(v);
-    if (Exists(m_triggerCombo) && GetComboInt(&m_triggerCombo, &v)) info->SetDirectTriggerNum(v);
-    if (Exists(m_outputCombo) && GetComboInt(&m_outputCombo, &v)) info->SetOutputPinNum(v);
-  }
-  if (Exists(m_debounceList) && m_debounceList.GetItemCount() > 1) {
-    const std::string text = Text(m_debounceList, 1, 1);
-    int value = 0;
-    if (DebounceValue(m_triggerDebounceNames, text, &value)) info->SetModePinDebounceTime(text.c_str(), &value);
-  }
-  if (I_KestrulInfoMgr2* info6 = ScriptOf(mgr, kPartKestrulInfo2)) info6->SetUserFunctionCallLevel(0);
-  return 1;
-}
-
-void C_TFWIOSetting720::FillTriggerDebounce(I_ModuleStatInfoMgr* mgr, const char* text) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
-  std::string wanted = text ? text : "";
-  if (wanted.empty()) {
-    int value = 0;
-    const char* stored = info ? info->GetDirectTriggerDebounceTime(0, &value) : nullptr;
-    wanted = stored ? stored : kDefaultDebounce;
-  }
-  C_TFWPinSelPropertyPageBase::FillTriggerDebounce(nullptr, wanted.c_str());
-  if (Exists(m_debounceList) && m_debounceList.GetItemCount() > 1) m_debounceList.SetItemText(1, 1, wanted.c_str());
-}
-
-void C_TFWIOSetting720::FillKeyDebounce(I_ModuleStatInfoMgr* mgr, const char* text) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
-  std::string wanted = text ? text : "";
-  if (wanted.empty()) {
-    int value = 0;
-    const char* stored = info ? info->GetKeyMatrixDebounceTime(0, &value) : nullptr;
-    wanted = stored ? stored : kDefaultDebounce;
-  }
-  C_TFWPinSelPropertyPageBase::FillKeyDebounce(nullptr, wanted.c_str());
-  if (Exists(m_debounceList) && m_debounceList.GetItemCount() > 0) m_debounceList.SetItemText(0, 1, wanted.c_str());
-}
-
-// ---- loading -------------------------------------------------------------------------------------------
-
-void C_TFWIOSetting720::LoadFromProject() {
-  I_KestrulInfoMgr2* host = m_pHostInfo;
-  SetExtendFromItem(m_pHost);
-  if (m_pHostInfo && m_pSharedInfo) m_pSharedInfo->SetUnsavedValue(m_pHostInfo->GetUnsavedValue());
-  TakeMidiSetting(m_pHost);
-  static const std::map<std::string, int> none;
-  const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
-  auto pin = [&map](int port, int bit) {
-    std::string text;
-    pinmap::PortPinName(map, port, bit, text);
-    return text;
-  };
-
-  RefillAdcCombo();
-  if (!host) return;
-  RefillKeyInputCombo();
-  SelectComboInt(&m_keyInputCombo, host->GetKeyMatrixInputPinNum());
-  const int inputs = ComboValue(m_keyInputCombo);
-  RefillKeyOutputCombo();
-  SelectComboInt(&m_keyOutputCombo, host->GetKeyMatrixOutputPinNum());
-  const int outputs = ComboValue(m_keyOutputCombo);
-  if (inputs && outputs && Exists(m_keyNames)) {
-    m_keyNames.DeleteAllItems();
-    m_keyNames.DeleteAllColumns();
-    m_keyNames.InsertBlankColumns(inputs + 1);
-    std::string first = kOutIn;
-    for (int c = 0; c < inputs; ++c) {
-      int key = 0, ports = 0, bits = 0;
-      host->GetUserDefinedKeyMatrixInfo(c, &key, &ports, &bits);
-      first += "\t" + pin(ports & 0xFFFF, bits & 0xFFFF);
-    }
-    std::string text = first + "\n";
-    for (int r = 0; r < outputs; ++r) {
-      int key = 0, ports = 0, bits = 0;
-      host->GetUserDefinedKeyMatrixInfo(r * inputs, &key, &ports, &bits);
-      text += pin((ports >> 16) & 0xFFFF, (bits >> 16) & 0xFFFF);
-      for (int c = 0; c < inputs; ++c) {
-        host->GetUserDefinedKeyMatrixInfo(r * inputs + c, &key, &ports, &bits);
-        text += "\tKey" + std::to_string(key);
-      }
-      text += "\n";
-    }
-    m_keyNames.SetContentText(text.c_str(), FALSE);
-    if (!m_keyNames.LoadColumnWidths()) m_keyNames.SizeAllColumnsToFit(TRUE, ::GetSystemMetrics(SM_CXVSCROLL) + 42);
-  }
-  RefillModePinCombo();
-  SelectComboInt(&m_modeCombo, host->GetModePinNum());
-  RefillDirectTriggerCombo();
-  SelectComboInt(&m_triggerCombo, host->GetDirectTriggerNum());
-  if (Exists(m_triggers) && ColumnCount(m_triggers) > 0) {
-    std::string text;
-    for (int i = 0; i < ComboValue(m_triggerCombo); ++i) {
-      int port = 0, bit = 0;
-      host->GetUserDefinedDirectTriggerInfo(i, &port, &bit);
-      text += "TG" + std::to_string(i + 1) + "\t" + pin(port, bit) + "\n";
-    }
-    m_triggers.DeleteAllItems();
-    m_triggers.SetContentText(text.c_str(), FALSE);
-    ApplyListAliases(IDC_IOSET_TRIGGERS);
-  }
-  RefillOutputPinCombo();
-  SelectComboInt(&m_outputCombo, host->GetOutputPinNum());
-  if (Exists(m_outputs) && ColumnCount(m_outputs) > 0) {
-    std::string text;
-    for (int i = 0; i < ComboValue(m_outputCombo); ++i) {
-      int flag = 0, port = 0, bit = 0;
-      host->GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit);
-      const std::string p = pin(port, bit);
-      text += "OUT" + std::to_string(i + 1) + (p.empty() ? "" : "\t" + p) + "\t" + (flag == 0 ? "1" : "0") + "\n";
-    }
-    m_outputs.DeleteAllItems();
-    m_outputs.SetContentText(text.c_str(), FALSE);
-    ApplyListAliases(IDC_IOSET_OUTPUTS);
-  }
-  m_dirty = 1;
-  CopyKeypadHeaders();
-  if (Exists(m_modeDebounceCombo) && m_modeDebounceCombo.GetCount() > 0) {
-    int value = 0;
-    const char* wanted = host->GetModePinDebounceTime(&value);
-    m_modeDebounceCombo.SetCurSel(-1);
-    for (int i = 0; wanted && i < m_modeDebounceCombo.GetCount(); ++i) {
-      CString text;
-      m_modeDebounceCombo.GetLBText(i, text);
-      if (strcasecmp(text.GetString(), wanted) == 0) {
-        m_modeDebounceCombo.SetCurSel(i);
-        break;
-      }
-    }
-  }
-  FillKeyDebounce(m_pHost, nullptr);
-  FillTriggerDebounce(m_pHost, nullptr);
-  if (Exists(m_debounceList)) {
-    m_debounceList.SizeAllColumnsToFit(FALSE, 0);
-    FitColumnsToText(m_debounceList, 0);
-  }
-  if (Exists(m_eventEdit)) SetWindowInt(&m_eventEdit, host->GetEventNum());
-  if (Exists(m_instrumentEdit)) SetWindowInt(&m_instrumentEdit, host->GetInstrumentNum());
-}
-
-void C_TFWIOSetting720::TakeMidiSetting(I_ModuleStatInfoMgr* source) {
-  // MIDI counts only on a chip that supports it; elsewhere both configurations say "no MIDI" (1).
-  I_ItemProperty* item = GetChipItemProperty(GetChipName());
-  const bool midiChip = item && item->GetBool("IsSupportMIDI");
-  auto* sourceLib = PartOf<I_SynthLibConfigInfoMgr>(source, kPartSynthLibConfig);
-  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
-  if (sourceLib && sharedLib && sourceLib != sharedLib) sharedLib->SetMultiMidiNums(sourceLib->GetMultiMidiNums());
-  m_midi = midiChip && sharedLib && sharedLib->GetMultiMidiNums() != 1 ? 1 : 0;
-  if (!midiChip) {
-    if (auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig)) hostLib->SetMultiMidiNums(1);
-    if (sharedLib) sharedLib->SetMultiMidiNums(1);
-  }
-}
-
-void C_TFWIOSetting720::LoadFromWizardInfo() {
-  I_KestrulInfoMgr2* wizard = m_pWizardInfo;
-  if (!wizard) return;
-  SetExtendFromItem(m_pWizard);
-  if (m_pSharedInfo) m_pSharedInfo->SetSystemClockFrequency(wizard->GetSystemClockFrequency());
-  TakeMidiSetting(m_pWizard);
-  static const char* const fixed[] = {"K720A050", "K720A060", "K720B050", "K720B060"};
-  for (const char* chip : fixed)
-    if (strcasecmp(chip, GetChipName()) == 0 && m_pSharedInfo) {
-      m_pSharedInfo->SetSystemClockFrequency(4096000);
-      m_extend.GetOptionBytes()[0] &= static_cast<unsigned char>(~0x40);
-    }
-  RefillAdcCombo();
-  RefillKeyInputCombo();
-  SelectComboInt(&m_keyInputCombo, wizard->GetKeyMatrixInputPinNum());
-  RefillKeyOutputCombo();
-  SelectComboInt(&m_keyOutputCombo, wizard->GetKeyMatrixOutputPinNum());
-  RefillModePinCombo();
-  SelectComboInt(&m_modeCombo, wizard->GetModePinNum());
-  RefillDirectTriggerCombo();
-  SelectComboInt(&m_triggerCombo, wizard->GetDirectTriggerNum());
-  RefillOutputPinCombo();
-  SelectComboInt(&m_outputCombo, wizard->GetOutputPinNum());
-  FillKeyDebounce(m_pWizard, nullptr);
-  FillTriggerDebounce(m_pWizard, nullptr);
-  if (Exists(m_eventEdit)) SetWindowInt(&m_eventEdit, wizard->GetEventNum());
-  const bool hostInstruments = m_pChipFeatures && m_pChipFeatures->GetDefaultInstrumentCount() == -1;
-  I_KestrulInfoMgr2* instruments = hostInstruments && m_pHostInfo ? m_pHostInfo : wizard;
-  if (Exists(m_instrumentEdit)) SetWindowInt(&m_instrumentEdit, instruments->GetInstrumentNum());
-}
-
-// ---- aliases -------------------------------------------------------------------------------------------
-
-bool C_TFWIOSetting720::LoadPinAliases() {
-  if (!m_pAppWizard || !m_pAppWizard->GetProjectFolder()) return false;
-  return m_aliases.Load(m_pAppWizard->GetProjectFolder());
-}
-
-void C_TFWIOSetting720::SavePinAliases() {
-  if (!m_fullMode || !m_pAppWizard || !m_pAppWizard->GetProjectFolder()) return;
-  m_aliases.Save(m_pAppWizard->GetProjectFolder());
-}
-
-void C_TFWIOSetting720::StoreKeyAliases() {
-  if (m_fullMode && Exists(m_keyNames)) m_aliases.StoreKeys(m_keyNames);
-}
-
-void C_TFWIOSetting720::StoreListAliases(int listId) {
-  static const std::map<int, std::pair<int, const char*>> codes = {
-      {IDC_IOSET_TRIGGERS, {iopage::kAliasTrigger, "TG"}}, {IDC_IOSET_OUTPUTS, {iopage::kAliasOutput, "OUT"}},
-      {IDC_IOSET_METERS, {iopage::kAliasMeter, "VM"}},     {IDC_IOSET_MODE_KEYS, {iopage::kAliasMode, "MK"}}};
-  CSvListCtrl* list = ListOf(listId);
-  auto it = codes.find(listId);
-  if (m_fullMode && list && Exists(*list) && it != codes.end()) m_aliases.StoreList(*list, it->second.first, it->second.second);
-}
-
-void C_TFWIOSetting720::ApplyKeyAliases() {
-  if (!m_fullMode || m_aliases.Empty() || !Exists(m_keyNames)) return;
-  m_aliases.ApplyKeys(m_keyNames);
-  CopyKeypadHeaders();
-}
-
-void C_TFWIOSetting720::ApplyListAliases(int listId) {
-  static const std::map<int, int> codes = {{IDC_IOSET_TRIGGERS, iopage::kAliasTrigger},
-                                           {IDC_IOSET_OUTPUTS, iopage::kAliasOutput},
-                                           {IDC_IOSET_METERS, iopage::kAliasMeter},
-                                           {IDC_IOSET_MODE_KEYS, iopage::kAliasMode}};
-  CSvListCtrl* list = ListOf(listId);
-  auto it = codes.find(listId);
-  if (!m_fullMode || m_aliases.Empty() || !list || !Exists(*list) || it == codes.end()) return;
-  m_aliases.ApplyList(*list, it->second);
-}
-
-CSvListCtrl* C_TFWIOSetting720::ListOf(int listId) {
-  switch (listId) {
-    case IDC_IOSET_KEY_NAMES: return &m_keyNames;
-    case IDC_IOSET_KEY_DEBOUNCE: return &m_keyDebounce;
-    case IDC_IOSET_MODE_KEYS: return &m_modeKeys;
-    case IDC_IOSET_TRIGGERS: return &m_triggers;
-    case IDC_IOSET_OUTPUTS: return &m_outputs;
-    case IDC_IOSET_METERS: return &m_meters;
-    case IDC_IOSET_DEBOUNCE_LIST: return &m_debounceList;
-    default: return nullptr;
-  }
-}
-
-void C_TFWIOSetting720::OnListCellChanged(int listId) {
-  if (listId == IDC_IOSET_KEY_NAMES || listId == IDC_IOSET_KEY_DEBOUNCE) {
-    StoreKeyAliases();
-    m_refresh = 1;
-    if (Exists(m_keyNames)) m_keyNames.SizeAllColumnsToFit(TRUE, ::GetSystemMetrics(SM_CXVSCROLL) + 42);
-    SavePinAliases();
-  } else if (listId >= IDC_IOSET_MODE_KEYS && listId <= IDC_IOSET_METERS) {
-    StoreListAliases(listId);
-    m_refresh = 1;
-    SavePinAliases();
-  } else if (listId == IDC_IOSET_DEBOUNCE_LIST) {
-    OnDebounceListChanged();
-  }
-}
-
-void C_TFWIOSetting720::OnDebounceListChanged() {
-  if (!Exists(m_debounceList) || m_debounceList.GetItemCount() < 2) return;
-  auto reset = [this](int row, const std::map<int, std::string>& names, bool keys) {
-    if (Text(m_debounceList, row, 1) != "Reset") return;
-    int value = 0;
-    if (m_pHostInfo) {
-      if (keys)
-        m_pHostInfo->GetKeyMatrixDebounceTime(0, &value);
-      else
-        m_pHostInfo->GetDirectTriggerDebounceTime(0, &value);
-    }
-    auto it = names.find(value);
-    const std::string text = value && it != names.end() ? it->second : kDefaultDebounce;
-    m_debounceList.SetItemText(row, 1, text.c_str());
-  };
-  reset(0, m_keypadDebounceNames, true);
-  reset(1, m_triggerDebounceNames, false);
-}
-
-void C_TFWIOSetting720::CopyKeypadHeaders() {
-  if (!Exists(m_keyNames) || !Exists(m_keyDebounce)) return;
-  const bool namesShown = !m_keyDebounce.IsWindowVisible();
-  CSvListCtrl& from = namesShown ? m_keyNames : m_keyDebounce;
-  CSvListCtrl& to = namesShown ? m_keyDebounce : m_keyNames;
-  const int columns = std::min(ColumnCount(from), ColumnCount(to));
-  const int rows = std::min(from.GetItemCount(), to.GetItemCount());
-  for (int c = 1; c < columns; ++c)
-    if (rows > 0) to.SetItemText(0, c, from.GetItemText(0, c));
-  for (int r = 1; r < rows; ++r) to.SetItemText(r, 0, from.GetItemText(r, 0));
-}
-
-// ---- the timer and the grid ----------------------------------------------------------------------------
-
-void C_TFWIOSetting720::OnTimerTick() {
-  if (m_refresh) {
-    std::string pin;
-    CheckPinConflicts(m_pWizard, pin, 0);
-    RefreshKeyMapping(pin);
-    CopyKeypadHeaders();
-    if (!m_conflict) {
-      m_lastRam = 0;
-      std::string message;
-      if (CheckPinAvailability(message, pin) != 1) {
-        m_conflict = 1;
-        m_checkMessage = message;
-      }
-      ShowCheckMessage(m_conflict, m_checkMessage);
-    }
-    RefreshAvailableRam();
-    m_refresh = 0;
-    return;
-  }
-  if (!m_dirty) return;
-  if (!CheckKeypad()) {
-    m_dirty = 0;
-    return;
-  }
-  RebuildPinLists();
-  RefreshKeyMapping("");
-  m_lastRam = 0;
-  m_dirty = 0;
-}
-
-void C_TFWIOSetting720::RebuildPinLists() {
-  C_TFWPinMappingPropertyPage720 mapping;
-  mapping.Initialize(GetChipName(), m_pRegisterMap, m_pWizard, m_pChip, m_pHost, 1, 0);
-  m_portNames.clear();
-  m_pinsPerPort = 0;
-  static const std::map<std::string, int> none;
-  IoPageTables t;
-  PrepareIoPageTables(mapping, m_pRegisterMap ? *m_pRegisterMap : none, m_pWizardInfo, t);
-  m_portNames = t.portNames;
-  m_pinsPerPort = t.pinCount;
-  const int scrollWidth = ::GetSystemMetrics(SM_CXVSCROLL);
-  const int inputs = m_pWizardInfo ? m_pWizardInfo->GetKeyMatrixInputPinNum() : 0;
-  if (Exists(m_keyNames)) {
-    m_keyNames.DeleteAllItems();
-    m_keyNames.DeleteAllColumns();
-    m_keyNames.InsertBlankColumns(inputs + 1);
-    m_keyNames.SetContentText(t.keyText.c_str(), FALSE);
-    ApplyKeyAliases();
-    m_keyNames.ReplaceCellChoices(0, -1, t.keyInputChoices, FALSE);
-    m_keyNames.ReplaceCellChoices(-1, 0, t.keyOutputChoices, FALSE);
-    m_keyNames.SizeAllColumnsToFit(TRUE, scrollWidth + 42);
-  }
-  if (Exists(m_keyDebounce)) {
-    m_keyDebounce.DeleteAllItems();
-    m_keyDebounce.DeleteAllColumns();
-    m_keyDebounce.InsertBlankColumns(inputs + 1);
-    m_keyDebounce.SetContentText(t.keyCopy.c_str(), FALSE);
-    const std::string defaultText = Exists(m_debounceList) ? Text(m_debounceList, 0, 1) : "";
-    for (int r = 1; r < m_keyDebounce.GetItemCount(); ++r)
-      for (int c = 1; c < ColumnCount(m_keyDebounce); ++c) {
-        if (!defaultText.empty()) m_keyDebounce.SetItemText(r, c, defaultText.c_str());
-        m_keyDebounce.SetCellChoices(r, c, m_keyDebounceChoices);
-      }
-    if (!m_keyDebounce.LoadColumnWidths()) m_keyDebounce.SizeAllColumnsToFit(TRUE, 42);
-    if (ColumnCount(m_keyNames) == 0 || m_keyNames.GetItemCount() == 0) {
-      m_keyNames.RemoveAllCellColors();
-      m_keyDebounce.RemoveAllCellColors();
-    }
-  }
-  if (Exists(m_triggers)) {
-    m_triggers.DeleteAllItems();
-    m_triggers.SetContentText(t.triggerText.c_str(), FALSE);
-    ApplyListAliases(IDC_IOSET_TRIGGERS);
-    m_triggers.ReplaceCellChoices(-1, 1, t.triggerChoices, FALSE);
-    m_triggers.SizeAllColumnsToFit(TRUE, 42);
-    FitColumnsToText(m_triggers, 42);
-  }
-  if (Exists(m_outputs)) {
-    m_outputs.DeleteAllItems();
-    m_outputs.SetContentText(t.outputText.c_str(), FALSE);
-    ApplyListAliases(IDC_IOSET_OUTPUTS);
-    m_outputs.ReplaceCellChoices(-1, 1, t.outputChoices, FALSE);
-    m_outputs.ReplaceCellChoices(-1, 2, t.initValueChoices, FALSE);
-    m_outputs.SizeAllColumnsToFit(TRUE, 42);
-    FitColumnsToText(m_outputs, 42);
-  }
-  if (Exists(m_grid)) {
-    m_grid.DeleteAllItems();
-    m_grid.DeleteAllColumns();
-    m_grid.InsertColumn(0, "Pin\\Port", LVCFMT_CENTER, 44);
-    for (size_t i = 0; i < m_portNames.size(); ++i)
-      m_grid.InsertColumn(static_cast<int>(i + 1), m_portNames[i].c_str(), LVCFMT_CENTER, 36);
-    for (int r = 0; r < m_pinsPerPort; ++r) m_grid.InsertItem(r, std::to_string(r).c_str());
-  }
-}
-
-iopage::ListPins C_TFWIOSetting720::CollectPins() {
-  iopage::ListPins p;
-  if (Exists(m_keyNames) && m_keyNames.GetItemCount() > 0) {
-    for (int c = 1; c < ColumnCount(m_keyNames); ++c) p.keyInputs.push_back(Text(m_keyNames, 0, c));
-    for (int r = 1; r < m_keyNames.GetItemCount(); ++r) p.keyOutputs.push_back(Text(m_keyNames, r, 0));
-  }
-  auto column1 = [](CSvListCtrl& list, std::vector<std::string>& out) {
-    if (!Exists(list) || ColumnCount(list) < 2) return;
-    for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(Text(list, r, 1));
-  };
-  column1(m_triggers, p.triggers);
-  column1(m_outputs, p.outputs);
-  column1(m_modeKeys, p.modes);
-  column1(m_meters, p.meters);
-  return p;
-}
-
-void C_TFWIOSetting720::ColourCell(CSvListCtrl& list, int row, int column) {
-  list.SetCellColor(row, column, kProblem, kConflictText);
-}
-
-int C_TFWIOSetting720::RefreshKeyMapping(const std::string& highlight) {
-  m_conflict = 0;
-  m_checkMessage.clear();
-  if (!Exists(m_grid)) return 1;
-  m_grid.RemoveAllCellColors();
-  m_grid.SetCellColor(-1, 0, ::GetSysColor(COLOR_BTNFACE), ::GetSysColor(COLOR_WINDOWTEXT));
-  m_grid.ClearCells(0, 1);
-  for (CSvListCtrl* list : {&m_keyNames, &m_triggers, &m_modeKeys, &m_outputs, &m_meters}) list->RemoveAllCellColors();
-  std::vector<std::string> ports;
-  for (int c = 1; c < ColumnCount(m_grid); ++c) ports.push_back(m_grid.GetColumnTitle(c).GetString());
-  const iopage::GridScan scan = iopage::ScanKeyMapping(ports, m_grid.GetItemCount(), CollectPins(), highlight);
-  for (size_t r = 0; r < scan.codes.size(); ++r)
-    for (size_t c = 0; c < scan.codes[r].size(); ++c)
-      if (!scan.codes[r][c].empty())
-        m_grid.SetItemText(static_cast<int>(r), static_cast<int>(c + 1), scan.codes[r][c].c_str());
-  for (const auto& cell : scan.redGrid) ColourCell(m_grid, cell.row, cell.column + 1);
-  for (const iopage::ListCell& cell : scan.redLists)
-    if (CSvListCtrl* list = ListOf(cell.list)) ColourCell(*list, cell.row, cell.column);
-  if (scan.conflict) {
-    m_conflict = 1;
-    m_checkMessage = scan.message;
-    ShowCheckMessage(1, m_checkMessage);
-    m_grid.SetFocus();
-  }
-  if (!m_grid.LoadColumnWidths()) m_grid.SizeAllColumnsToFit(TRUE, 38);
-  // The port columns keep their narrow width; the bit column shows its whole title.
-  FitColumnsToText(m_grid, 38, 1);
-  for (CSvListCtrl* list : {static_cast<CSvListCtrl*>(&m_grid), &m_keyNames, &m_triggers, &m_modeKeys, &m_outputs, &m_meters})
-    if (Exists(*list)) list->RedrawWindow();
-  return scan.conflict ? 0 : 1;
-}
-
-void C_TFWIOSetting720::CollectRows(pinmap::MappingRows& rows) {
-  if (Exists(m_keyNames))
-    for (int r = 1; r < m_keyNames.GetItemCount(); ++r)
-      for (int c = 1; c < ColumnCount(m_keyNames); ++c) {
-        rows.keyNames.push_back(Text(m_keyNames, r, c));
-        rows.keyOutputs.push_back(Text(m_keyNames, r, 0));
-        rows.keyInputs.push_back(Text(m_keyNames, 0, c));
-      }
-  const iopage::ListPins p = CollectPins();
-  rows.triggers = p.triggers;
-  rows.outputs = p.outputs;
-  if (Exists(m_outputs))
-    for (int r = 0; r < m_outputs.GetItemCount(); ++r) rows.initValues.push_back(Text(m_outputs, r, 2));
-}
-
-int C_TFWIOSetting720::IsIrEnabled() {
-  if (!m_fullMode) return 0;
-  auto* item = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
-  return item && !(item->GetOptionBytes()[0] & 0x10) ? 1 : 0;
-}
-
-int C_TFWIOSetting720::CheckPinConflicts(C_ModuleStatInfoMgr* mgr, std::string& pin, int apply) {
-  C_TFWPinMappingPropertyPage720 mapping;
-  mapping.Initialize(GetChipName(), m_pRegisterMap, m_pWizard, m_pChip, m_pHost, 1, 0);
-  PinArrayApply block;
-  const iopage::ListPins p = CollectPins();
-  block.pins.keyInputs = p.keyInputs;
-  block.pins.keyOutputs = p.keyOutputs;
-  block.pins.triggers = p.triggers;
-  block.pins.outputs = p.outputs;
-  CollectRows(block.rows);
-  I_KestrulInfoMgr2* info6 = ScriptOf(mgr, kPartKestrulInfo2);
-  block.irFlags = m_pChipFeatures && info6 ? iopage::IrPinFlags(info6->GetOptionalFunctionFlag()) : 0;
-  block.irOutputOption = IsIrEnabled();
-  const int result = mapping.ApplyMappingArrays(block);
-  pin = block.offending;
-  m_conflict = result != 1;
-  m_checkMessage = block.message;
-  ShowCheckMessage(m_conflict, m_checkMessage);
-  static const std::map<std::string, int> none;
-  if (apply && result == 1) pinmap::StoreMapping(info6, m_pRegisterMap ? *m_pRegisterMap : none, block.rows);
-  // The host hears of the user pins only through an apply that passed; a refresh or a refused
-  // check leaves it as it is.
-  CopyUserPinsFromWizard(apply && result == 1);
-  return result;
-}
-
-void C_TFWIOSetting720::CopyUserPinsFromWizard(bool toHost) {
-  I_KestrulInfoMgr2* from = m_pWizardInfo;
-  if (!from) return;
-  std::vector<I_KestrulInfoMgr2*> targets;
-  if (m_pSharedInfo) targets.push_back(m_pSharedInfo);
-  if (toHost && m_pHostInfo) targets.push_back(m_pHostInfo);
-  const int keys = from->GetKeyMatrixInputPinNum() * from->GetKeyMatrixOutputPinNum();
-  C_CUElementList<unsigned long> kn, kp, kb, tp, tb, of, op, ob;
-  for (int k = 0; k < keys; ++k) {
-    int key = 0, port = 0, bit = 0;
-    if (!from->GetUserDefinedKeyMatrixInfo(k, &key, &port, &bit)) break;
-    kn.Add(static_cast<unsigned long>(key));
-    kp.Add(static_cast<unsigned long>(port));
-    kb.Add(static_cast<unsigned long>(bit));
-  }
-  for (int t = 0; t < from->GetDirectTriggerNum(); ++t) {
-    int port = 0, bit = 0;
-    if (!from->GetUserDefinedDirectTriggerInfo(t, &port, &bit)) break;
-    tp.Add(static_cast<unsigned long>(port));
-    tb.Add(static_cast<unsigned long>(bit));
-  }
-  const int outputs = from->GetOutputPinNum() + static_cast<int>(from->GetVolumeMeterPinNum());
-  for (int o = 0; o < outputs; ++o) {
-    int flag = 0, port = 0, bit = 0;
-    if (!from->GetUserDefinedOutputPinInfoWithKeyOrder(o, &flag, &port, &bit)) {
-      flag = 0;
-      if (!from->GetUserDefinedOutputPinInfo(o, &port, &bit)) break;
-    }
-    of.Add(static_cast<unsigned long>(flag));
-    op.Add(static_cast<unsigned long>(port));
-    ob.Add(static_cast<unsigned long>(bit));
-  }
-  for (I_KestrulInfoMgr2* to : targets) {
-    to->SetUserDefinedKeyMatrixInfo(&kn, &kp, &kb);
-    to->SetUserDefinedDirectTriggerInfo(&tp, &tb);
-    to->SetUserDefinedOutputPinInfoWithKeyOrder(&of, &op, &ob);
-  }
-}
-
-int C_TFWIOSetting720::CheckPinAvailability(std::string& message, std::string& pin) {
-  const iopage::ListPins p = CollectPins();
-  std::vector<std::string> chosen;
-  for (const auto* list : {&p.keyInputs, &p.keyOutputs, &p.triggers, &p.outputs})
-    for (const std::string& s : *list)
-      if (!s.empty()) chosen.push_back(s);
-  std::sort(chosen.begin(), chosen.end());
-  if (!chosen.empty()) {
-    std::vector<std::string> all;
-    CollectAllChipPins(GetChipName(), m_pChip, all);
-    for (const std::string& chipPin : all) {
-      auto it = std::find_if(chosen.begin(), chosen.end(),
-                             [&chipPin](const std::string& c) { return strcasecmp(c.c_str(), chipPin.c_str()) == 0; });
-      if (it != chosen.end()) chosen.erase(it);
-    }
-    // A pin taken twice is the grid's to report; only pins the chip lacks are named here.
-    chosen.erase(std::remove_if(chosen.begin(), chosen.end(),
-                                [&all](const std::string& c) {
-                                  return std::any_of(all.begin(), all.end(), [&c](const std::string& a) {
-                                    return strcasecmp(a.c_str(), c.c_str()) == 0;
-                                  });
-                                }),
-                 chosen.end());
-    if (!chosen.empty()) {
-      pin = chosen.front();
-      message = pin + " is not avaiable for " + GetChipName() + ".";
-      return 0;
-    }
-  }
-  I_KestrulInfoMgr2* info6 = ScriptOf(m_pWizard, kPartKestrulInfo2);
-  const int flags = m_pChipFeatures && info6 ? iopage::IrPinFlags(info6->GetOptionalFunctionFlag()) : 0;
-  const int third = m_pChipPorts ? m_pChipPorts->GetPortPinCount2() : 0;
-  iopage::IrPin tx, rx;
-  GetIrPinDefault(GetChipName(), third, 1, tx.name, tx.port, tx.bit);
-  GetIrPinDefault(GetChipName(), third, 2, rx.name, rx.port, rx.bit);
-  bool active = false;
-  const std::string irText = iopage::FormatIrLabel(IsIrEnabled() != 0, flags, tx, rx, active);
-  if (Exists(m_irLabel)) {
-    m_irLabel.SetTextColor(active ? kGood : ::GetSysColor(COLOR_GRAYTEXT));
-    m_irLabel.SetWindowText(irText.c_str());
-  }
-  C_TFWPinMappingPropertyPage720 mapping;
-  mapping.Initialize(GetChipName(), m_pRegisterMap, m_pWizard, m_pChip, m_pHost, 1, 0);
-  PinArrayCheck block;
-  block.pins.keyInputs = p.keyInputs;
-  block.pins.keyOutputs = p.keyOutputs;
-  block.pins.triggers = p.triggers;
-  block.pins.outputs = p.outputs;
-  block.irFlags = flags;
-  block.irOutputOption = IsIrEnabled();
-  const int result = mapping.CheckMappingArrays(block);
-  if (result != 1) {
-    message = block.message;
-    pin = block.offending;
-  }
-  return result;
-}
-
-void C_TFWIOSetting720::ShowCheckMessage(int problem, const std::string& text) {
-  if (!Exists(m_pinCheck)) return;
-  m_pinCheck.SetTextColor(problem ? kProblem : kGood);
-  m_pinCheck.SetWindowText(Trim(text.c_str()).c_str());
-}
-
-// ---- check and apply -----------------------------------------------------------------------------------
-
-bool C_TFWIOSetting720::HostNeedsRebuild(bool irCheck) {
-  auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig);
-  if (hostLib && hostLib->GetRuntimeFlagA()) return true;
-  if (!m_pSharedInfo || !m_pWizardInfo) return false;
-  if (!IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) return true;
-  I_KestrulInfoMgr2* other = irCheck ? m_pWizardInfo : m_pHostInfo;
-  if (other && other->GetUnsavedValue() != m_pSharedInfo->GetUnsavedValue()) return true;
-  return m_pWizardInfo->GetUserDefinedPinInfo() == 0;
-}
-
-int C_TFWIOSetting720::CheckKeypad() {
-  m_conflict = 0;
-  m_lastRam = 0;
-  m_checkMessage.clear();
-  int inputs = 0, outputs = 0;
-  KeyCounts(&inputs, &outputs);
-  if ((inputs == 0) != (outputs == 0)) {
-    if (Exists(m_keyNames)) {
-      m_keyNames.DeleteAllItems();
-      m_keyNames.DeleteAllColumns();
-      if (m_keyNames.GetItemCount() == 0) {
-        m_keyNames.InsertColumn(0, "", LVCFMT_LEFT, 60);
-        m_keyNames.InsertItem(0, kOutIn);
-      }
-      if (!m_keyNames.LoadColumnWidths()) m_keyNames.SizeAllColumnsToFit(TRUE, ::GetSystemMetrics(SM_CXVSCROLL) + 42);
-    }
-    CopyKeypadHeaders();
-    m_checkMessage = iopage::KeypadPageMessage(inputs, outputs);
-    m_conflict = 1;
-    ShowCheckMessage(1, m_checkMessage);
-    return 0;
-  }
-  if (!StoreToProjectInfo(m_pShared)) return 0;
-  if (!m_pSharedInfo || !m_pWizardInfo) return 1;
-  const bool rebuild = HostNeedsRebuild(true);
-  m_pSharedInfo->SetUserDefinedPinInfo(1);
-  if (rebuild) {
-    if (!BuildPinAssignments(m_pShared, 1)) BuildPinAssignments(m_pShared, 0);
-    m_pSharedInfo->SetUserDefinedPinInfo(1);
-    CheckUserDefinedPins();
-    CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
-  } else {
-    CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 0);
-  }
-  return 1;
-}
-
-int C_TFWIOSetting720::QueryAvailableRam() {
-  int working = 0, normal = 0;
-  if (m_ramEntry && m_pShared) {
-    typedef int (*PFN_GetAvailableRam)(void*, const char*, int*, int*, int, int);
-    reinterpret_cast<PFN_GetAvailableRam>(m_ramEntry)(static_cast<I_ModuleStatInfoMgr*>(m_pShared), GetChipName(), &working,
-                                                      &normal, 1, m_fullMode);
-  }
-  return iopage::PackAvailableRam(working, normal);
-}
-
-int C_TFWIOSetting720::ApplyPage() {
-  auto* hostItem = PartOf<I_KestrulExtendInfoMgr>(m_pHost, kPartKestrulExtendInfo);
-  auto* sharedItem = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
-  auto writeItem = [&] {
-    if (!hostItem || !sharedItem) return;
-    hostItem->SetChipName(GetChipName());
-    hostItem->SetOptionBytes(sharedItem->GetOptionBytes());
-  };
-  auto* wizardMap = PartOf<I_LumetraPinMapInfoMgr>(m_pWizard, kPartLumetraPinMap);
-  auto* hostMap = PartOf<I_LumetraPinMapInfoMgr>(m_pHost, kPartLumetraPinMap);
-  if (!m_hWnd) {
-    writeItem();
-    if (wizardMap && hostMap) CopyLumetraPinMap(wizardMap, hostMap);
-    return 1;
-  }
-  int inputs = 0, outputs = 0;
-  KeyCounts(&inputs, &outputs);
-  if ((inputs == 0) != (outputs == 0)) {
-    MessageBox(iopage::KeypadBoxMessage(inputs, outputs).c_str(), "Keypad Error", MB_ICONWARNING);
-    return 0;
-  }
-  if (!StoreToProjectInfo(m_pShared)) return 0;
-  LoadRamService();
-  if (m_pSharedPins) m_pSharedPins->AllocatePins(1, 1, 0, 1);
-  if (m_pSharedInfo && m_pWizardInfo && !IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) BuildPinAssignments(m_pShared, 0);
-  const int ram = QueryAvailableRam();
-  if (ram / 1024 == 1023) {
-    MessageBox("Error: Library required Working RAM size overflow. ", "Error", MB_ICONERROR);
-    return 0;
-  }
-  if (ram % 1024 == 1023) {
-    MessageBox("Error: Library required Normal RAM size overflow. ", "Error", MB_ICONERROR);
-    return 0;
-  }
-  I_KestrulInfoMgr2* source = m_pWizardInfo;
-  if (HostNeedsRebuild(false)) {
-    if (!BuildPinAssignments(m_pShared, 1)) BuildPinAssignments(m_pShared, 0);
-    CheckUserDefinedPins();
-    source = m_pSharedInfo;
-  } else {
-    CheckUserDefinedPins();
-    if (m_pSharedInfo && m_pWizardInfo)
-      CopyScript(GetChipName(), m_pSharedInfo, m_pSharedInfo, m_pWizardInfo, m_pWizardInfo6, 1);
-  }
-  // Every check has passed: only now does the host hear of the page.
-  writeItem();
-  if (source && m_pHostInfo) CopyScript(GetChipName(), source, source, m_pHostInfo, m_pHostInfo6, 1);
-  if (wizardMap && hostMap) CopyLumetraPinMap(wizardMap, hostMap);
-  return 1;
-}
-
-int C_TFWIOSetting720::CheckPage() {
-  if (!CheckKeypad()) return 0;
-  // The pin check comes before the apply, so that a refused check leaves the host untouched.
-  std::string pin;
-  if (CheckPinConflicts(m_pWizard, pin, 0) != 1) {
-    MessageBox(pin.c_str(), "Pin Mapping Conflicted.", MB_ICONWARNING);
-    if (ShowPinMappingDialog() != IDOK) return 0;
-    if (!ApplyPage()) return 0;
-    if (m_pWizardInfo && m_pHostInfo)
-      CopyScript(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pHostInfo, m_pHostInfo6, 1);
-    RunLumetraUtil(m_pWizard, m_pHost, 0);
-    return 1;
-  }
-  if (!ApplyPage()) return 0;
-  CheckPinConflicts(m_pWizard, pin, 1);
-  return 1;
-}
-
-int C_TFWIOSetting720::StorePageSettings(I_ModuleStatInfoMgr* mgr, std::string& message) {
-  std::string pin, text;
-  if (!CheckPinAvailability(text, pin)) {
-    m_checkMessage = text;
-    m_conflict = 1;
-    ShowCheckMessage(1, text);
-    message = text;
-    return 0;
-  }
-  if (m_conflict) {
-    message = m_checkMessage;
-    ShowCheckMessage(1, m_checkMessage);
-    return 0;
-  }
-  ShowCheckMessage(0, "");
-  if (!mgr) return 1;
-  if (I_KestrulInfoMgr2* info = ScriptOf(mgr)) {
-    info->SetADCPinNum(0);
-    info->SetModePinNum(GetWindowInt(&m_countEdits[5]));
-    info->SetKeyMatrixInputPinNum(GetWindowInt(&m_countEdits[0]));
-    info->SetKeyMatrixOutputPinNum(GetWindowInt(&m_countEdits[1]));
-    info->SetDirectTriggerNum(GetWindowInt(&m_countEdits[2]));
-    info->SetOutputPinNum(GetWindowInt(&m_countEdits[3]));
-    if (Exists(m_debounceList) && m_debounceList.GetItemCount() > 1) {
-      auto store = [](const std::string& text, const std::map<int, std::string>& names, bool keys, I_KestrulInfoMgr2* to) {
-        int value = 0;
-        // A text that is none of the chip's names keeps value 0 beside it.
-        DebounceValue(names, text, &value);
-        C_CUStringList texts;
-        C_CUElementList<unsigned long> values;
-        texts.Add(text.c_str());
-        values.Add(static_cast<unsigned long>(value));
-        if (keys)
-          to->SetKeyMatrixDebounceTimes(&texts, &values);
-        else
-          to->SetDirectTriggerDebounceTimes(&texts, &values);
-      };
-      store(Text(m_debounceList, 0, 1), m_keypadDebounceNames, true, info);
-      store(Text(m_debounceList, 1, 1), m_triggerDebounceNames, false, info);
-    }
-  }
-  const int result = CheckKeypad();
-  if (result != 1) message = m_checkMessage;
-  return result;
-}
-
-// ---- pins, RAM and tools -------------------------------------------------------------------------------
-
-int C_TFWIOSetting720::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, int flag) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr, kPartKestrulInfo2);
-  if (!info || !m_pSharedPins) return 0;
-  C_TFPinMapping& pins = *m_pSharedPins;
-  if (!pins.AllocatePins(1, 1, flag, 1)) return 0;
-  static const std::map<std::string, int> none;
-  const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
-  auto code = [&map](const C_CUString& name) {
-    return static_cast<unsigned long>(pinmap::PortIndex(map, name.GetString() ? name.GetString() : ""));
-  };
-  const int keys = info->GetKeyMatrixInputPinNum() * info->GetKeyMatrixOutputPinNum();
-  C_CUElementList<unsigned long> numbers, keyPorts, keyBits;
-  for (int k = 0; k < keys; ++k) {
-    C_CUString inName, outName;
-    int inBit = 0, outBit = 0;
-    pins.GetKeyMatrixPins(k, inName, &inBit, outName, &outBit);
-    numbers.Add(static_cast<unsigned long>(k + 1));
-    keyPorts.Add((code(outName) << 16) | code(inName));
-    keyBits.Add((static_cast<unsigned long>(outBit) << 16) | static_cast<unsigned long>(inBit));
-  }
-  info->SetUserDefinedKeyMatrixInfo(&numbers, &keyPorts, &keyBits);
-  using Lookup = int (C_TFPinMapping::*)(int, C_CUString&, int*);
-  auto group = [&](int count, Lookup lookup, C_CUElementList<unsigned long>& ports, C_CUElementList<unsigned long>& bits) {
-    for (int i = 0; i < count; ++i) {
-      C_CUString name;
-      int bit = 0;
-      (pins.*lookup)(i, name, &bit);
-      ports.Add(code(name));
-      bits.Add(static_cast<unsigned long>(bit));
-    }
-  };
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetADCPinNum(), &C_TFPinMapping::GetAdcPin, ports, bits);
-    info->SetUserDefinedADCPinInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetModePinNum(), &C_TFPinMapping::GetModePin, ports, bits);
-    info->SetUserDefinedModePinInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetTriggerPinName, ports, bits);
-    info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> flags, ports, bits;
-    group(info->GetOutputPinNum(), &C_TFPinMapping::GetOutputOrMeterPin, ports, bits);
-    group(static_cast<int>(info->GetVolumeMeterPinNum()), &C_TFPinMapping::GetVolumeMeterPin, ports, bits);
-    for (int i = 0; i < ports.GetCount(); ++i) flags.Add(0);
-    info->SetUserDefinedOutputPinInfoWithKeyOrder(&flags, &ports, &bits);
-  }
-  return 1;
-}
-
-void C_TFWIOSetting720::ApplyPinChange() {
-  StoreToProjectInfo(m_pShared);
-  if (m_pSharedPins) m_pSharedPins->AllocatePins(1, 1, 0, 1);
-  BuildPinAssignments(m_pShared, 0);
-  if (m_pSharedInfo && m_pWizardInfo && !IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) BuildPinAssignments(m_pShared, 0);
-  if (Exists(m_warning)) m_warning.ShowWindow(SW_HIDE);
-  CheckUserDefinedPins();
-  RunLumetraUtil(m_pShared, m_pWizard, 0);
-}
-
-void C_TFWIOSetting720::UpdatePinAllocation() {
-  LoadRamService();
-  if (!StoreToProjectInfo(m_pShared)) return;
-  if (m_pSharedPins) m_pSharedPins->AllocatePins(1, 1, 0, 1);
-  if (m_pSharedInfo && m_pWizardInfo && !IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) BuildPinAssignments(m_pShared, 0);
-  CheckUserDefinedPins();
-  ShowAvailableRam(QueryAvailableRam());
-}
-
-void C_TFWIOSetting720::RefreshAvailableRam() {
-  LoadRamService();
-  ShowAvailableRam(QueryAvailableRam());
-}
-
-void C_TFWIOSetting720::ShowAvailableRam(int value) {
-  const iopage::RamText r = iopage::FormatAvailableRam(value);
-  if (r.error) {
-    if (Exists(m_ramText)) {
-      m_ramText.SetTextColor(kProblem);
-      m_ramText.SetWindowText(r.text.c_str());
-    }
-    m_checkMessage = r.text;
-  } else if (!r.text.empty() && Exists(m_ramText)) {
-    m_ramText.SetTextColor(kGood);
-    m_ramText.SetWindowText(r.text.c_str());
-  }
-  char line[160];
-  std::snprintf(line, sizeof line, "WIO.RAM:nLast=%d, nMaxRAM=%d (W:%d, N:%d), bCallback=%d\r\n", m_lastRam, r.shown,
-                value / 1024, value % 1024, m_pModified ? 1 : 0);
-  ::OutputDebugString(line);
-  if (r.shown != m_lastRam) {
-    m_lastRam = r.shown;
-    int debug = 1;
-    if (m_pModified) {
-      m_pModified(0);
-      debug = 2;
-    }
-    std::snprintf(line, sizeof line, "WIO_PAUSE, nDbg=%d", debug);
-    ::OutputDebugString(line);
-  }
-}
-
-void C_TFWIOSetting720::LoadRamService() {
-  if (m_ramModule) return;
-  I_ItemProperty* item = GetChipItemProperty(GetChipName());
-  const char* name = item && item->IsA("Q720") ? "GenRamVarQ720H.dll" : item && item->IsA("K720") ? "GenRamVar720.dll" : nullptr;
-  if (!name) return;
-  m_ramModule = LoadLibraryWithMessage(ModuleFolderFile(name).c_str(), "Synthesis Library Wizard", m_hWnd, 1);
-  if (m_ramModule)
-    m_ramEntry = GetProcAddressWithMessage(m_ramModule, "GetAvailableRam", "Synthesis Library Wizard", m_hWnd, 1);
-}
-
-std::string C_TFWIOSetting720::ModuleFolderFile(const char* name) const {
-  return sys::ModuleFolder(sys::ModuleFromAddress(reinterpret_cast<const void*>(&IoSettingTemplate))) + "/" + name;
-}
-
-void C_TFWIOSetting720::ShowOscillatorText() {
-  if (!Exists(m_oscillator) || !m_pSharedInfo) return;
-  const bool half = (m_extend.GetOptionBytes()[0] & 0x40) != 0;
-  const unsigned clock = static_cast<unsigned>(m_pSharedInfo->GetSystemClockFrequency());
-  m_oscillator.SetTextColor(RGB(0, 128, 0));
-  m_oscillator.SetWindowText(iopage::FormatOscillatorText(half ? 2 * clock : clock, half).c_str());
-}
-
-INT_PTR C_TFWIOSetting720::ShowPinMappingDialog() {
-  if (!CheckKeypad()) return 2;
-  C_TFWPinMappingPropertyPage720 dialog;
-  dialog.Initialize(GetChipName(), m_pRegisterMap, m_pWizard, m_pChip, m_pHost, 1, 0);
-  dialog.SetFullMode(m_fullMode);
-  const INT_PTR result = dialog.DoModal();
-  if (result == IDOK) {
-    if (m_pWizardInfo && m_pSharedInfo)
-      CopyScript(GetChipName(), m_pWizardInfo, m_pWizardInfo6, m_pSharedInfo, m_pSharedInfo, 1);
-    RunLumetraUtil(m_pWizard, m_pShared, 0);
-    m_initialised = 1;
-    LoadFromWizardInfo();
-  }
-  UpdatePinAllocation();
-  return result;
-}
-
-void C_TFWIOSetting720::OnLumetraSetting() {
-  if (!CheckKeypad()) return;
-  ApplyPage();
-  RunLumetraUtil(m_pWizard, m_pShared, 1);
-}
-
-void C_TFWIOSetting720::RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStatInfoMgr* target, int show) {
-  const std::string path = ModuleFolderFile("LumetraUtil.dll");
-  if (!::PathFileExists(sys::MapModuleName(path).c_str())) return;
-  HMODULE module = LoadLibraryWithMessage(path.c_str(), "K722x KSF Builder", m_hWnd, 1);
-  if (!module) return;
-  typedef int (*PFN_Create)(int, void**);
-  auto create = reinterpret_cast<PFN_Create>(GetProcAddressWithMessage(module, "CreateServiceInstance", "K720x KSF Builder", m_hWnd, 1));
-
-  void* object = nullptr;
-  if (!create || !create(1, &object) || !object) {
-    ::FreeLibrary(module);
-    return;
-  }
-  auto* service = static_cast<I_LumetraUtilService*>(object);
-  if (service->AcceptChip(nullptr, GetChipName())) service->RefreshLightIO(m_fullMode ? 2 : 0, source, 1, 1, show, 0, 0);
-  auto* from = PartOf<I_LumetraPinMapInfoMgr>(source, kPartLumetraPinMap);
-  auto* to = PartOf<I_LumetraPinMapInfoMgr>(target, kPartLumetraPinMap);
-  if (from && to) CopyLumetraPinMap(from, to);
-  service->Release();
-  ::FreeLibrary(module);
-  UpdatePinAllocation();
-}
-
-void C_TFWIOSetting720::OnMaskOption() {
-  auto* item = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
-  if (!item || !m_pSharedInfo) return;
-  // The chip's mask-option editor edits the shared project item's option bytes.
-  if (HMODULE module = LoadLibraryWithMessage(ModuleFolderFile("MaskOptionK720.dll").c_str(), "Mask Option", m_hWnd, 1)) {
-    typedef int (*PFN_SetOption)(HWND, const char*, unsigned char*);
-    if (auto set = reinterpret_cast<PFN_SetOption>(GetProcAddressWithMessage(module, "SetOption", "Mask Option", m_hWnd, 0)))
-      set(m_hWnd, GetChipName(), item->GetOptionBytes());
-    ::FreeLibrary(module);
-  }
-  const int ir = (item->GetOptionBytes()[0] & 0x10) ? 0 : 1;
-  const bool changed = ir != m_pSharedInfo->GetUnsavedValue();
-  m_pSharedInfo->SetUnsavedValue(ir);
-  if (m_pSharedChecker && m_pSharedChecker->ProjectInfo()) m_pSharedChecker->ProjectInfo()->KestrulInfo().SetUnsavedValue(ir);
-  if (!changed) return;
-  if (!m_midi) {
-    unsigned char& b = m_extend.GetOptionBytes()[0];
-    if (!(b & 0x10) && m_pSharedInfo->GetSystemClockFrequency() > 4096000) {
-      b |= 0x40;
-      m_pSharedInfo->SetSystemClockFrequency(4096000);
-    } else if ((b & 0x10) && (b & 0x40)) {
-      m_pSharedInfo->SetSystemClockFrequency(2 * m_pSharedInfo->GetSystemClockFrequency());
-      b &= static_cast<unsigned char>(~0x40);
-    }
-  }
-  RefillKeyInputCombo();
-  OnKeyInputCountChanged();
-  ResetPinLists();
-}
-
-void C_TFWIOSetting720::OnSystemClock() {
-  if (!m_pSharedInfo) return;
-  const unsigned clock = static_cast<unsigned>(m_pSharedInfo->GetSystemClockFrequency());
-  unsigned char& b = m_extend.GetOptionBytes()[0];
-  const bool k720c = strncasecmp(GetChipName(), "K720C", 5) == 0;
-  unsigned fosc = clock;
-  bool fixed = false;
-  if (!k720c) {
-    for (const char* chip : {"K720A050", "K720A060", "K720B050", "K720B060"})
-      if (strcasecmp(chip, GetChipName()) == 0) {
-        m_pSharedInfo->SetSystemClockFrequency(4096000);
-        b &= static_cast<unsigned char>(~0x40);
-      }
-    fosc = (b & 0x40) ? 2 * clock : clock;
-    fixed = m_pSharedInfo->GetUnsavedValue() != 0 || m_midi != 0;
-  }
-  if (fixed) {
-    if (fosc == 8192000) {
-      b |= 0x40;
-    } else {
-      b &= static_cast<unsigned char>(~0x40);
-      fosc = 4096000;
-    }
-  }
-  C_SystemClockDlgK720 dialog(GetChipName(), this);
-  dialog.m_nFixedClock = fixed ? 1 : 0;
-  dialog.m_nFosc = fosc;
-  if (dialog.DoModal() == IDOK) {
-    const unsigned f = dialog.m_nFosc;
-    if (k720c || !fixed) {
-      b &= static_cast<unsigned char>(~0x40);
-      m_pSharedInfo->SetSystemClockFrequency(static_cast<int>(f));
-    } else {
-      if (f == 8192000)
-        b |= 0x40;
-      else
-        b &= static_cast<unsigned char>(~0x40);
-      m_pSharedInfo->SetSystemClockFrequency(4096000);
-    }
-    UpdatePinAllocation();
-    ShowOscillatorText();
-  }
 }

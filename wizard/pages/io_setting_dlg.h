@@ -77,14 +77,10 @@ enum : int {
 };
 
 // The "Key Mapping" grid: its tool tips name the function of a port pin.
+// The title of a cell's tip is "<port>.<bit>\r\n" ("Pin" over the bit numbers).
 class CPinMappingListCtrl : public CSvListCtrl {
  public:
   CString GetCellTipText(int row, int column) override;
-  // The title the tip of the last asked cell carries ("<port>.<bit>\r\n", or "Pin").
-  const std::string& TipTitle() const { return m_tipTitle; }
-
- private:
-  std::string m_tipTitle;
 };
 
 typedef int (*PFN_IoPageNotify)(HWND, int);
@@ -164,6 +160,11 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   void OnTimerTick();
   void OnListCellChanged(int listId);
 
+  // Scrolling of the page when its window is smaller than the page.
+  void ScrollPage(int bar, int position);
+  void OnPageSize();
+  void OnPageScroll(int bar, UINT code);
+
   // State the tests and the wizard look at.
   PFN_IoPageNotify m_pNotify = nullptr;
   int GetConflictFlag() const { return m_conflict; }
@@ -171,6 +172,8 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   bool IsDirty() const { return m_dirty != 0; }
   bool NeedsRefresh() const { return m_refresh != 0; }
   int LastRamValue() const { return m_lastRam; }
+  int SpeakerSwitch() const { return m_speakerSwitch; }
+  C_KestrulExtendInfoMgr& ExtendInfo() { return m_extend; }
   UINT_PTR TimerId() const { return m_timerId; }
   CSvListCtrl& KeyNameList() { return m_keyNames; }
   CSvListCtrl& TriggerList() { return m_triggers; }
@@ -211,6 +214,7 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   void RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStatInfoMgr* target, int show);
   void SetExtendFromItem(I_ModuleStatInfoMgr* mgr);
   void TakeMidiSetting(I_ModuleStatInfoMgr* source);
+  void KeepHostAgent();
   std::string ModuleFolderFile(const char* name) const;
 
   // Borrowed from the "Audio Synthesizer" page.
@@ -229,6 +233,7 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   FARPROC m_ramEntry = nullptr;
   C_KestrulExtendInfoMgr m_extend;
   int m_midi = 0;
+  int m_speakerSwitch = 0;  // the wizard's speaker switch, as the last load from it found it
   int m_lastHinted = -1;
   CColorStaticST m_keypadLabel2;
   CSvTabCtrl m_keypadTab;
@@ -265,4 +270,8 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   iopage::C_PinAliases m_aliases;
   BYTE m_fullMode = 0;
   HWND m_hParentWnd = nullptr;
+  // The positions the page last scrolled to, per bar; the bars start at 1, so a page that never
+  // scrolled sits at 1 (each page keeps its own, so a new page never inherits an old one's offset).
+  int m_lastScroll[2] = {1, 1};
+  bool m_barsSet = false;  // the bars have their range (sizes before the set-up scroll nothing)
 };

@@ -606,23 +606,7 @@ void C_TFWPinMappingPropertyPage720::OnOK() {
     MessageBox(message.c_str(), "Error", MB_ICONERROR);
     return;
   }
+  // The wizard's information takes the pins; the host gets them when the caller's page applies.
   if (!SaveSelection(m_pWizardInfo)) return;
-  if (m_pWizard && m_pHost) {
-    void* hostExt = nullptr;
-    void* wizardExt = nullptr;
-    if (m_pHost->QueryPart(kPartKestrulExtendInfo, &hostExt) && hostExt &&
-        m_pWizard->QueryPart(kPartKestrulExtendInfo, &wizardExt) && wizardExt) {
-      auto* h = static_cast<I_KestrulExtendInfoMgr*>(hostExt);
-      auto* w = static_cast<I_KestrulExtendInfoMgr*>(wizardExt);
-      h->SetChipName(m_chipName.GetString());
-      h->SetMaskOption(w->GetMaskOptionStore(), w->GetOptionBytes());
-    }
-  }
-  if (m_pWizard && m_pHost) {
-    void* p = nullptr;
-    if (m_pHost->QueryPart(kPartSynthLibConfig, &p) && p)
-      static_cast<I_SynthLibConfigInfoMgr*>(p)->SetMultiMidiNums(m_pWizard->SynthLibConfig().GetMultiMidiNums());
-  }
-  CopyScriptProjectInfo(m_chipName.GetString(), m_pWizardInfo, m_pWizardInfo, m_pHostInfo, m_pHostInfo, 1);
   EndDialog(IDOK);
 }

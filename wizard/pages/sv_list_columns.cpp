@@ -211,6 +211,10 @@ BOOL CSvListCtrl::SetHeaderBitmap(UINT bitmapId, int imageSize, COLORREF mask) {
 }
 
 BOOL CSvListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (AnswerCellTip(reinterpret_cast<NMHDR*>(lParam))) {
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
   const auto* nm = reinterpret_cast<const NMHDR*>(lParam);
   HWND header = HeaderWindow();
   if (nm && header && nm->hwndFrom == header) {

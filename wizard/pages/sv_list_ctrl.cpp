@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/tooltip.h"
 #include "wizard/controls/sv_cell_editors.h"
 #include "wizard/controls/sv_option_combo_box.h"
 #include "wizard/controls/sv_thin_controls.h"
@@ -588,12 +589,61 @@ BOOL CSvListCtrl::OnKeyDown(NMHDR* pNMHDR, LRESULT* pResult) {
 
 void CSvListCtrl::OnMouseMove(UINT nFlags, CPoint point) {
   SendHoverNotify(this);
+  TrackCellTip(point);
   CListCtrl::OnMouseMove(nFlags, point);
 }
 
 void CSvListCtrl::OnDestroy() {
   SaveColumnWidths();
+  if (m_tip && ::IsWindow(m_tip)) ::DestroyWindow(m_tip);
+  m_tip = nullptr;
+  m_tipCell = 0;
   CListCtrl::OnDestroy();
+}
+
+// ---- cell tips ----------------------------------------------------------------------------------------
+
+void CSvListCtrl::TrackCellTip(CPoint point) {
+  if (!m_hWnd) return;
+  if (!m_tip) {
+    m_tip = ::CreateWindowEx(0, TOOLTIPS_CLASS, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, m_hWnd, nullptr, nullptr, nullptr);
+    if (!m_tip) return;
+  }
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  const int row = SubItemHitTest(&hit);
+  const int column = row >= 0 ? hit.iSubItem : -1;
+  const UINT_PTR cell = row >= 0 && column >= 0 ? static_cast<UINT_PTR>(CellKey(row, column)) + 1 : 0;
+  if (cell != m_tipCell) {
+    // A tool per cell: moving to another cell takes the tip down and shows the new cell's after the delay.
+    TTTOOLINFO ti{};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = m_hWnd;
+    ti.uId = m_tipCell;
+    if (m_tipCell) ::SendMessage(m_tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    m_tipCell = cell;
+    m_tipRow = row;
+    m_tipColumn = column;
+    CRect r;
+    if (cell && GetSubItemRect(row, column, column == 0 ? LVIR_LABEL : LVIR_BOUNDS, r)) {
+      ti.uId = cell;
+      ti.rect = r;
+      ti.lpszText = LPSTR_TEXTCALLBACK;
+      ::SendMessage(m_tip, TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+  }
+  MSG m{m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y), 0, {point.x, point.y}};
+  ::SendMessage(m_tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&m));
+}
+
+bool CSvListCtrl::AnswerCellTip(NMHDR* header) {
+  if (!m_tip || !header || header->hwndFrom != m_tip || header->code != TTN_GETDISPINFO) return false;
+  auto* info = reinterpret_cast<NMTTDISPINFO*>(header);
+  m_tipTitle.clear();
+  m_tipText = GetCellTipText(m_tipRow, m_tipColumn).GetString();
+  ::SendMessage(m_tip, TTM_SETTITLE, 0, reinterpret_cast<LPARAM>(m_tipTitle.c_str()));
+  info->lpszText = m_tipText.data();
+  return true;
 }
 
 // ---- row commands -----------------------------------------------------------------------------------

@@ -58,6 +58,10 @@ class CSvListCtrl : public CListCtrl {
   BOOL EditCell(int row, int column);
   void SelectRow(int row, BOOL exclusive);
   virtual CString GetCellTipText(int row, int column);
+  // The title the tip of the cell last asked for carries (empty when the tip has none).
+  const std::string& TipTitle() const { return m_tipTitle; }
+  // The list's tool tip window (none before the mouse first moved over the list).
+  HWND TipWindow() const { return m_tip; }
 
   // The records that decide a cell's look and editor (first match in the order added).
   bool FindCellColor(int row, int column, COLORREF* background, COLORREF* text) const;
@@ -156,4 +160,15 @@ class CSvListCtrl : public CListCtrl {
   int m_nEditFlags = 15;
   std::unordered_map<uint32_t, uint64_t> m_values;
   int m_nRowHeight = 0;
+
+  // Cell tips: one tool for the cell under the mouse, its text asked of GetCellTipText.
+  void TrackCellTip(CPoint point);
+  bool AnswerCellTip(NMHDR* header);
+  HWND m_tip = nullptr;
+  UINT_PTR m_tipCell = 0;  // the tool's id: the cell's key + 1, 0 for none
+  int m_tipRow = -1, m_tipColumn = -1;
+  std::string m_tipText;
+
+ protected:
+  std::string m_tipTitle;
 };

@@ -15,11 +15,14 @@
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/scrollbar.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/uitest.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/pages/synth_page.h"
+#include "wizard/pages/system_clock_dlg.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {
@@ -109,11 +112,16 @@ class IoSettingPage : public ::testing::Test {
     if (m_chip) m_chip->Release();
     std::filesystem::remove_all(m_folder);
   }
-  void Open(BYTE full = 1) {
-    m_checker.Initialize("K720R224", &m_host, m_chip);
+  void Open(BYTE full = 1, const char* chip = "K720R224") {
+    if (std::string(chip) != "K720R224") {
+      if (m_chip) m_chip->Release();
+      m_chip = m_loader.GetService()->GetChip(chip);
+      ASSERT_NE(m_chip, nullptr) << chip;
+    }
+    m_checker.Initialize(chip, &m_host, m_chip);
     m_page = new C_TFWIOSetting720(&m_parent);
     m_page->AttachModels(&m_shared, &m_checker, &m_pins);
-    ASSERT_EQ(m_page->Initialize("K720R224", &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 1);
+    ASSERT_EQ(m_page->Initialize(chip, &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0), 1);
     m_page->SetAppWizard(&m_appWizard);
     m_page->SetFullMode(full);
     ASSERT_TRUE(m_page->CreatePage(&m_parent));
@@ -184,6 +192,32 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   EXPECT_EQ(ram.rfind("Available Working RAM: ", 0), 0u) << ram;
   EXPECT_NE(ram.find("Available Normal RAM: R0 ~ R"), std::string::npos) << ram;
   pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_loaded.png");
+}
+
+TEST_F(IoSettingPage, TheGridsTipNamesThePinInItsTitleAndItsUseInItsText) {
+  Open();
+  CPinMappingListCtrl& grid = m_page->MappingGrid();
+  struct Case {
+    const char* name;
+    int row, column;
+    const char* title;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a trigger", 0, 3, "BP2.0\r\n", "Direct Trigger"},
+      {"a key output", 1, 2, "BP1.1\r\n", "Keypad Output"},
+      {"the bit numbers", 2, 0, "Pin", "2"},
+      {"a free pin: no tip", 3, 1, "BP0.3\r\n", ""},
+  };
+  for (const Case& c : cases) {
+    CRect cell;
+    ASSERT_TRUE(grid.GetSubItemRect(c.row, c.column, c.column == 0 ? LVIR_LABEL : LVIR_BOUNDS, cell)) << c.name;
+    ui::test::hover(grid.m_hWnd, cell.CenterPoint());
+    msg::advance_and_pump(600);
+    ASSERT_NE(grid.TipWindow(), nullptr);
+    EXPECT_EQ(ui::tooltip_shown_text(grid.TipWindow()), c.text) << c.name;
+    EXPECT_EQ(ui::tooltip_title(grid.TipWindow()), c.title) << c.name;
+  }
 }
 
 TEST_F(IoSettingPage, CountChangesRebuildTheListsOnTheNextTick) {
@@ -345,6 +379,119 @@ TEST_F(IoSettingPage, TheRamChangeCallsTheHostOnce) {
   EXPECT_EQ(calls, 2);
 }
 
+TEST_F(IoSettingPage, ALibraryThatOverflowsTheNormalRamIsRefusedWithItsBox) {
+  // A 90-byte full-mode optional function on a chip with one small normal bank.
+  m_host.KestrulInfo().SetOptionalFunctionFlag(0x40);
+  m_host.KestrulInfo().SetSystemClockFrequency(8192000);
+  m_shared.KestrulInfo().SetOptionalFunctionFlag(0x40);
+  m_shared.KestrulInfo().SetSystemClockFrequency(8192000);
+  Open(1, "K720R128");
+  const std::string overflow = "Error: Library required Normal RAM size overflow. ";
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_RAM), overflow);
+  const Written before = Snapshot(m_host.KestrulInfo());
+  m_sharedExt.GetOptionBytes()[1] = 0x66;
+  uihost::answer_message_box(IDOK);
+  EXPECT_EQ(m_page->ApplyPage(), 0);
+  EXPECT_EQ(BoxesShown(), std::vector<std::string>{"Error: " + overflow});
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+  EXPECT_NE(m_hostExt.GetOptionBytes()[1], 0x66) << "the host's item waits for a passing check";
+  uihost::answer_message_box(IDOK);
+  EXPECT_EQ(m_page->CheckPage(), 0);
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
+}
+
+TEST_F(IoSettingPage, TheLumetraButtonRunsTheLightUtilityAndCopiesItsPinMap) {
+  Open();
+  // The utility counts two bytes of RAM for each converted pin of the map it is given.
+  for (int pin : {1, 4, 9}) m_wizard.PinMap().SetPinConvert(pin, 1);
+  ASSERT_TRUE(ui::test::press(m_page->m_hWnd, IDC_IOSET_LUMETRA));
+  EXPECT_EQ(m_wizard.PinMap().GetUsedRAMSize(), 6);
+  EXPECT_EQ(m_shared.PinMap().GetUsedRAMSize(), 6);
+  EXPECT_EQ(m_shared.PinMap().GetPinConvert(4), 1);
+  // The press applied the page first: the host has the wizard's map as it was before the run.
+  EXPECT_EQ(m_host.PinMap().GetPinConvert(9), 1);
+  // A count change runs it the other way: the shared map goes to the wizard.
+  m_shared.PinMap().SetPinConvert(2, 1);
+  Choose(IDC_PINPAGE_TRIGGER, 2);
+  EXPECT_EQ(m_shared.PinMap().GetUsedRAMSize(), 8);
+  EXPECT_EQ(m_wizard.PinMap().GetUsedRAMSize(), 8);
+  EXPECT_EQ(m_wizard.PinMap().GetPinConvert(2), 1);
+  EXPECT_EQ(m_host.PinMap().GetPinConvert(2), 0) << "the host waits for the apply";
+  EXPECT_TRUE(BoxesShown().empty());
+}
+
+TEST_F(IoSettingPage, TheSystemClockDialogGetsAndGivesBackTheOscillator) {
+  struct Case {
+    const char* name;
+    int irReserved, clock, divided;     // before: the shared clock, bit 0x40 of the page's first option byte
+    const char* divider;                // what the dialog shows ("" unchecked)
+    const char* typed;                  // kHz typed as another frequency (nullptr: none)
+    int button;                         // how the dialog ends
+    int clockAfter, dividedAfter;
+    const char* oscillator;             // start of the oscillator text ("" unchecked)
+  };
+  const Case cases[] = {
+      {"a free clock takes what is typed", 0, 4096000, 1, "OSC/1", "6144", IDOK, 6144000, 0, "Oscillator Freq(Fosc)=6144KHz, OSC/1, "},
+      {"a reserved IR pin holds 8192 at half", 1, 4096000, 1, "OSC/2", nullptr, IDOK, 4096000, 1, "Oscillator Freq(Fosc)=8192KHz, OSC/2, "},
+      {"a held clock falls back to 4096", 1, 6144000, 0, "", nullptr, IDOK, 4096000, 0, "Oscillator Freq(Fosc)=4096KHz, OSC/1, "},
+      {"cancel changes nothing", 0, 6144000, 0, "OSC/1", nullptr, IDCANCEL, 6144000, 0, ""},
+  };
+  Open();
+  for (const Case& c : cases) {
+    m_shared.KestrulInfo().SetUnsavedValue(c.irReserved);
+    m_shared.KestrulInfo().SetSystemClockFrequency(c.clock);
+    unsigned char& b = m_page->ExtendInfo().GetOptionBytes()[0];
+    b = static_cast<unsigned char>(c.divided ? (b | 0x40) : (b & ~0x40));
+    std::string shown;
+    uihost::answer_dialog([&](HWND h) {
+      shown = WindowText(h, IDC_CLOCK_DIVIDER);
+      if (c.typed) {
+        ui::test::press(h, IDC_CLOCK_OTHERS);
+        ui::test::retype(::GetDlgItem(h, IDC_CLOCK_EDIT), c.typed);
+        ::SendMessage(h, WM_COMMAND, MAKEWPARAM(IDC_CLOCK_EDIT, EN_KILLFOCUS), reinterpret_cast<LPARAM>(::GetDlgItem(h, IDC_CLOCK_EDIT)));
+      }
+      ui::test::press(h, c.button);
+      return 0;
+    });
+    m_page->OnSystemClock();
+    if (*c.divider) {
+      EXPECT_EQ(shown, c.divider) << c.name;
+    }
+    EXPECT_EQ(m_shared.KestrulInfo().GetSystemClockFrequency(), c.clockAfter) << c.name;
+    EXPECT_EQ((m_page->ExtendInfo().GetOptionBytes()[0] & 0x40) != 0, c.dividedAfter != 0) << c.name;
+    if (*c.oscillator) {
+      const std::string text = WindowText(m_page->m_hWnd, IDC_IOSET_OSCILLATOR);
+      EXPECT_EQ(text.rfind(c.oscillator, 0), 0u) << c.name << ": " << text;
+    }
+  }
+}
+
+TEST_F(IoSettingPage, LoadingKeepsTheHostsIrSettingsAndTheWizardsLibraryValues) {
+  m_hostExt.SetValue(kAgentIrTransmitter, 1, 0);
+  m_hostExt.SetValue(kAgentIrReceiver, 1, 0);
+  m_hostExt.SetValue(kAgentIrReceiverPin, 0x10002, 0);
+  Open();
+  struct Item {
+    int item, value;
+  };
+  for (const Item& i : {Item{kAgentIrTransmitter, 1}, Item{kAgentIrReceiver, 1}, Item{kAgentIrReceiverPin, 0x10002}}) {
+    int v = -1;
+    ASSERT_TRUE(m_page->ExtendInfo().GetValue(i.item, &v, 0, 0));
+    EXPECT_EQ(v, i.value) << "agent item " << i.item;
+  }
+  // After a check the page reloads from the wizard's information, which gives the shared copy its
+  // speaker switch (kept by the page too) and silence condition, and leaves the host alone.
+  m_wizard.SynthLibConfig().SetSpeakerSwitch(1);
+  m_wizard.SynthLibConfig().SetSilenceConditionFlag(1);
+  m_host.SynthLibConfig().SetMultiMidiNums(3);
+  m_page->LoadFromWizardInfo();
+  EXPECT_EQ(m_shared.SynthLibConfig().GetSpeakerSwitch(), 1);
+  EXPECT_EQ(m_shared.SynthLibConfig().GetSilenceConditionFlag(), 1);
+  EXPECT_EQ(m_page->SpeakerSwitch(), 1);
+  EXPECT_EQ(m_host.SynthLibConfig().GetMultiMidiNums(), 3);
+  EXPECT_EQ(m_host.SynthLibConfig().GetSpeakerSwitch(), 0);
+}
+
 TEST_F(IoSettingPage, StorePageSettingsWritesTheCountsAndDefaultDebounceTimes) {
   Open();
   C_ModuleStatInfoMgr target;
@@ -418,9 +565,77 @@ TEST_F(IoSettingPage, ThePinDialogsOkGivesTheSharedCopyTheWizardsPins) {
   SetList(tp, {2});
   SetList(tb, {2});
   m_wizard.KestrulInfo().SetUserDefinedDirectTriggerInfo(&tp, &tb);
+  const Written host = Snapshot(m_host.KestrulInfo());
   uihost::answer_dialog(IDOK);
   EXPECT_EQ(m_page->ShowPinMappingDialog(), IDOK);
   EXPECT_EQ(Snapshot(m_shared.KestrulInfo()).triggerBits, Snapshot(m_wizard.KestrulInfo()).triggerBits);
+  // The host keeps its pins until the page applies.
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), host);
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()).triggerBits, std::vector<int>{0});
+  ASSERT_EQ(m_page->CheckPage(), 1) << m_page->GetCheckMessage();
+  EXPECT_EQ(Snapshot(m_host.KestrulInfo()), Snapshot(m_wizard.KestrulInfo()));
+}
+
+TEST_F(IoSettingPage, AWindowSmallerThanThePageScrollsItByItsBars) {
+  Open();
+  const HWND page = m_page->m_hWnd;
+  CRect full;
+  ::GetClientRect(page, &full);
+  auto gridAt = [page] {
+    CRect r;
+    ::GetWindowRect(::GetDlgItem(page, IDC_IOSET_MAPPING_GRID), &r);
+    POINT p{r.left, r.top};
+    ::ScreenToClient(page, &p);
+    return std::pair<int, int>{p.x, p.y};
+  };
+  const auto home = gridAt();
+  // Nothing to scroll while the window holds the whole page.
+  EXPECT_EQ(::GetWindowLongPtr(page, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  ::SetWindowPos(page, nullptr, 0, 0, 300, 200, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_EQ(::GetWindowLongPtr(page, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), WS_HSCROLL | WS_VSCROLL);
+  EXPECT_EQ(gridAt(), home) << "a resize alone moves nothing";
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  ASSERT_TRUE(::GetScrollInfo(page, SB_VERT, &si));
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, full.Height());
+  EXPECT_EQ(si.nPage, 200u - 17u);
+  const int vLast = full.Height() - 183 + 1, hLast = full.Width() - 283 + 1;
+  struct Case {
+    const char* name;
+    int bar;
+    UINT code;
+    int track, x, y;  // the bars' positions after the request
+  };
+  const Case cases[] = {
+      {"line down", SB_VERT, SB_LINEDOWN, 0, 1, 2},
+      {"page down", SB_VERT, SB_PAGEDOWN, 0, 1, std::min(2 + 183, vLast)},
+      {"bottom", SB_VERT, SB_BOTTOM, 0, 1, vLast},
+      {"line down at the bottom", SB_VERT, SB_LINEDOWN, 0, 1, vLast},
+      {"thumb track", SB_VERT, SB_THUMBTRACK, 40, 1, 40},
+      {"thumb position changes nothing", SB_VERT, SB_THUMBPOSITION, 90, 1, 40},
+      {"line up", SB_VERT, SB_LINEUP, 0, 1, 39},
+      {"page up", SB_VERT, SB_PAGEUP, 0, 1, 1},
+      {"line left at the left", SB_HORZ, SB_LINEUP, 0, 1, 1},
+      {"page right", SB_HORZ, SB_PAGEDOWN, 0, std::min(1 + 283, hLast), 1},
+      {"left end", SB_HORZ, SB_TOP, 0, 1, 1},
+  };
+  for (const Case& c : cases) {
+    ui::test::scroll(page, c.bar, c.code, c.track);
+    EXPECT_EQ(::GetScrollPos(page, SB_HORZ), c.x) << c.name;
+    EXPECT_EQ(::GetScrollPos(page, SB_VERT), c.y) << c.name;
+    EXPECT_EQ(gridAt(), std::make_pair(home.first - (c.x - 1), home.second - (c.y - 1))) << c.name;
+  }
+  // The mouse on the bars: below the vertical thumb a page down, right of the horizontal one a page right.
+  ui::test::click_bar(page, SB_VERT, 183 - 20);
+  ui::test::click_bar(page, SB_HORZ, 283 - 20);
+  const int x = std::min(1 + 283, hLast), y = std::min(1 + 183, vLast);
+  EXPECT_EQ(::GetScrollPos(page, SB_VERT), y);
+  EXPECT_EQ(gridAt(), std::make_pair(home.first - (x - 1), home.second - (y - 1)));
+  pagetest::ExpectGolden(page, "io_setting_scrolled.png");
+  // Given more room than it needs, the page shows from its top left again without bars.
+  ::SetWindowPos(page, nullptr, 0, 0, full.Width() + 40, full.Height() + 40, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_EQ(::GetWindowLongPtr(page, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL), 0);
+  EXPECT_EQ(gridAt(), home);
 }
 
 TEST_F(IoSettingPage, TheSynthesizerPagesCheckFailsWithKindTwoWhenThisPageRefuses) {

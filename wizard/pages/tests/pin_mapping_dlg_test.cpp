@@ -143,16 +143,20 @@ TEST_F(PinMappingDialog, StoredMappingLoadsChecksAndStores) {
             IDOK);
   for (const uihost::Record& r : uihost::records())
     if (r.kind == uihost::Kind::MessageBox) ADD_FAILURE() << r.caption << ": " << r.text;
+  // OK stores the pins in the wizard's information; the host gets them only when a page applies.
   int flag = -1, port = -1, bit = -1;
-  ASSERT_TRUE(m_host.KestrulInfo().GetUserDefinedOutputPinInfoWithKeyOrder(0, &flag, &port, &bit));
+  ASSERT_TRUE(m_wizard.KestrulInfo().GetUserDefinedOutputPinInfoWithKeyOrder(0, &flag, &port, &bit));
   EXPECT_EQ(flag, 1);
   EXPECT_EQ(port, 1);
   EXPECT_EQ(bit, 3);
   int key = 0;
-  ASSERT_TRUE(m_host.KestrulInfo().GetUserDefinedKeyMatrixInfo(5, &key, &port, &bit));
+  ASSERT_TRUE(m_wizard.KestrulInfo().GetUserDefinedKeyMatrixInfo(5, &key, &port, &bit));
   EXPECT_EQ(key, 6);
   EXPECT_EQ(port, 0x10000);
   EXPECT_EQ(bit, 0x10002);
+  EXPECT_FALSE(m_host.KestrulInfo().GetUserDefinedKeyMatrixInfo(0, &key, &port, &bit));
+  EXPECT_FALSE(m_host.KestrulInfo().GetUserDefinedOutputPinInfoWithKeyOrder(0, &flag, &port, &bit));
+  EXPECT_EQ(m_host.KestrulInfo().GetUserDefinedPinInfo(), 0);
 }
 
 TEST_F(PinMappingDialog, ADoubledPinIsRedAndBlocksOk) {
@@ -266,16 +270,21 @@ TEST_F(PinMappingDialog, IrReservedPinsAreNotOffered) {
   }
 }
 
-TEST_F(PinMappingDialog, OkGivesTheHostTheChipNameAndTheMaskOptions) {
+TEST_F(PinMappingDialog, OkLeavesTheHostsChipItemAndLibraryForTheApply) {
   Counts(0, 0, 0, 0);
   const unsigned char bytes[9] = {0x40, 1, 2, 3, 4, 5, 6, 7, 8};
   m_wizardExt.SetMaskOption(0x1234, bytes);
+  m_wizard.SynthLibConfig().SetMultiMidiNums(3);
+  m_host.SynthLibConfig().SetMultiMidiNums(1);
   C_TFWPinMappingPropertyPage720 d;
   Init(d);
   EXPECT_EQ(Run(d, [](HWND) {}), IDOK);
-  EXPECT_EQ(m_hostExt.GetMaskOptionStore(), 0x1234u);
-  EXPECT_EQ(m_hostExt.GetOptionBytes()[0], 0x40);
-  EXPECT_EQ(m_hostExt.GetOptionBytes()[1], 1);
+  // The host's project item and library hear of the dialog only when a page applies.
+  EXPECT_EQ(m_hostExt.GetMaskOptionStore(), 0u);
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[0], 0);
+  EXPECT_EQ(m_hostExt.GetOptionBytes()[1], 0);
+  EXPECT_EQ(m_host.SynthLibConfig().GetMultiMidiNums(), 1);
+  EXPECT_EQ(m_wizardExt.GetMaskOptionStore(), 0x1234u);
 }
 
 TEST(PinMappingServices, IrPinDefaults) {
