@@ -87,7 +87,7 @@ function(add_program name)
 endfunction()
 
 # add_suite(name SOURCES ... [DEPENDS ...] [NEEDS targets...])
-# One GoogleTest program per folder, registered with CTest as one test;
+# One GoogleTest program per folder (its sources listed by name), registered with CTest as one test;
 # NEEDS names modules or programs the suite loads at run time.
 function(add_suite name)
   if(NOT BUILD_TESTS)
@@ -96,11 +96,10 @@ function(add_suite name)
   cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;DEPENDS;NEEDS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  # Each suite gets a registry file of its own for the run (tests/support/suite_registry.cpp).
-  if(NOT TARGET toolset_suite_support)
-    add_library(toolset_suite_support OBJECT ${PROJECT_SOURCE_DIR}/tests/support/suite_registry.cpp)
-  endif()
-  target_link_libraries(${name} PRIVATE ${A_DEPENDS} toolset_suite_support GTest::gtest GTest::gtest_main Threads::Threads)
+  # Every suite links the shared test support (tests/support/) and gets a registry file of its own for
+  # the run.
+  target_link_libraries(${name} PRIVATE ${A_DEPENDS} toolset_test_support toolset_suite_registry
+    GTest::gtest GTest::gtest_main Threads::Threads)
   # GoogleTest's header is the heaviest part of every test file: parse it once per suite.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   # GCC 12 reports false bounds and overflows inside std::string concatenations that tests inline.

@@ -10,15 +10,15 @@
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
 #include "platform/msg/uihost.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 std::string BinDir() { return TOOLSET_BIN_DIR; }
 
-std::string ReadAll(const std::string& p) { return TestFolder::read(p); }
+std::string ReadAll(const std::string& p) { return testsupport::ReadFile(p); }
 
-void CopyPropertyFile(const TestFolder& dir) {
-  dir.write("ChipProperty.cfg", ReadAll(BinDir() + "/ChipProperty.cfg"));
+void CopyPropertyFile(const testsupport::TempFolder& dir) {
+  dir.Write("ChipProperty.cfg", ReadAll(BinDir() + "/ChipProperty.cfg"));
 }
 }  // namespace
 
@@ -67,26 +67,26 @@ TEST(ChipPropLoader, FixtureChipsThroughTheModule) {
 
 TEST(ChipPropLoader, WithoutTheModuleReadsThePropertyFile) {
   uihost::ScopedScript script;
-  TestFolder dir;
+  testsupport::TempFolder dir;
   CopyPropertyFile(dir);
   C_ChipPropLoader loader;
-  I_ItemProperty* p = loader.GetItemProperty("K720A050", (dir.path() + "/").c_str());
+  I_ItemProperty* p = loader.GetItemProperty("K720A050", (dir.Path() + "/").c_str());
   ASSERT_TRUE(p->Exists());
   EXPECT_TRUE(p->IsA("K720"));
-  EXPECT_EQ(loader.GetItemProperty("K720A050", dir.path().c_str()), p);
-  I_ItemProperty* none = loader.GetItemProperty("NOCHIP", dir.path().c_str());
+  EXPECT_EQ(loader.GetItemProperty("K720A050", dir.Path().c_str()), p);
+  I_ItemProperty* none = loader.GetItemProperty("NOCHIP", dir.Path().c_str());
   EXPECT_FALSE(none->Exists());
-  loader.GetItemProperty("NOCHIP", dir.path().c_str());
+  loader.GetItemProperty("NOCHIP", dir.Path().c_str());
   auto shown = uihost::records();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].text, "Fail to load chip item [NOCHIP] from file " + dir.path() + "/ChipProperty.cfg");
+  EXPECT_EQ(shown[0].text, "Fail to load chip item [NOCHIP] from file " + dir.Path() + "/ChipProperty.cfg");
 
-  TestFolder empty;
-  I_ItemProperty* nofile = loader.GetItemProperty("K720A050", empty.path().c_str());
+  testsupport::TempFolder empty;
+  I_ItemProperty* nofile = loader.GetItemProperty("K720A050", empty.Path().c_str());
   EXPECT_FALSE(nofile->Exists());
   shown = uihost::records();
   ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[1].text, "Cannot find file " + empty.path() + "/ChipProperty.cfg to load chip item info[K720A050]");
+  EXPECT_EQ(shown[1].text, "Cannot find file " + empty.Path() + "/ChipProperty.cfg to load chip item info[K720A050]");
   EXPECT_EQ(C_ChipPropLoader::CanonicalPath("/a/./b/../C.cfg"), "\\A\\C.CFG");
 }
 
@@ -151,21 +151,21 @@ TEST(ChipInfoLoader, ServiceChipsAndInterfaces) {
 TEST(ChipInfoLoader, MissingModuleShowsOneBox) {
   uihost::ScopedScript script;
   C_ChipInfoLoader::Unbind();
-  TestFolder empty;
+  testsupport::TempFolder empty;
   C_ChipInfoLoader loader;
-  EXPECT_FALSE(loader.Load(nullptr, empty.path().c_str()));
+  EXPECT_FALSE(loader.Load(nullptr, empty.Path().c_str()));
   auto shown = uihost::records();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].caption, "ChipInfo Loader");
-  EXPECT_EQ(shown[0].text.rfind("Load '" + empty.path() + "/Partlore.dll' failed !\r\nError Code ", 0), 0u);
+  EXPECT_EQ(shown[0].text.rfind("Load '" + empty.Path() + "/Partlore.dll' failed !\r\nError Code ", 0), 0u);
   EXPECT_FALSE(loader.Load(nullptr, nullptr));
   C_ChipInfoLoader::Unbind();
 }
 
 TEST(ChipInfoLoader, CreatedServiceIsInitialisedAndReleased) {
   uihost::ScopedScript script;
-  TestFolder dir;
-  std::string log = dir.file("partlore.log");
+  testsupport::TempFolder dir;
+  std::string log = dir.Path("partlore.log");
   setenv("PARTLORE_LOG", log.c_str(), 1);
   setenv("PARTLORE_REFUSE_KIND8", "1", 1);
   C_ChipInfoLoader::Unbind();
@@ -176,8 +176,8 @@ TEST(ChipInfoLoader, CreatedServiceIsInitialisedAndReleased) {
   ASSERT_NE(chip, nullptr);
   chip->Release();
   // another folder drops the binding: the created service is released
-  TestFolder other;
-  EXPECT_FALSE(loader.Load(nullptr, other.path().c_str()));
+  testsupport::TempFolder other;
+  EXPECT_FALSE(loader.Load(nullptr, other.Path().c_str()));
   unsetenv("PARTLORE_REFUSE_KIND8");
   std::string text = ReadAll(log);
   EXPECT_NE(text.find("CreateServiceInstance 1"), std::string::npos);

@@ -9,7 +9,7 @@
 
 #include "base/encrypt_new_pc1.h"
 #include "platform/msg/uihost.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 std::vector<std::string> Keys(C_CUIniFile& ini, const char* section) {
@@ -20,8 +20,8 @@ std::vector<std::string> Keys(C_CUIniFile& ini, const char* section) {
 }  // namespace
 
 TEST(CUIniFile, ReadsSectionsKeysAndComments) {
-  TestFolder dir;
-  std::string path = dir.write("a.ini",
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("a.ini",
                                "early=dropped\n"
                                "[A]\n"
                                "x=1\n"
@@ -59,9 +59,9 @@ TEST(CUIniFile, ReadsSectionsKeysAndComments) {
 }
 
 TEST(CUIniFile, ReadLineJoinsLongLines) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   std::string longValue(5000, 'q');
-  std::string path = dir.write("long.ini", "[S]\nk=" + longValue + "\nn=1\n");
+  std::string path = dir.Write("long.ini", "[S]\nk=" + longValue + "\nn=1\n");
   C_CUIniFile ini(path.c_str());
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(std::string(ini.GetString("S", "k", 0, 0)), longValue);
@@ -69,8 +69,8 @@ TEST(CUIniFile, ReadLineJoinsLongLines) {
 }
 
 TEST(CUIniFile, LoadTakesCrLfLinesAndALastLineWithoutLineEnd) {
-  TestFolder dir;
-  std::string path = dir.write("crlf.ini", "; head\r\n[S]\r\na = 1 ; note\r\nb = \"x;y\"\r\n\r\n[T]\r\nc=3");
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("crlf.ini", "; head\r\n[S]\r\na = 1 ; note\r\nb = \"x;y\"\r\n\r\n[T]\r\nc=3");
   C_CUIniFile ini(path.c_str());
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.GetSectionCount(), 2);
@@ -81,8 +81,8 @@ TEST(CUIniFile, LoadTakesCrLfLinesAndALastLineWithoutLineEnd) {
 
 TEST(CUIniFile, MissingSectionAndKeyErrors) {
   uihost::ScopedScript script;
-  TestFolder dir;
-  std::string path = dir.write("e.ini", "[S]\nk=1\n");
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("e.ini", "[S]\nk=1\n");
   C_CUIniFile ini(path.c_str());
   ASSERT_TRUE(ini.Load());
   EXPECT_EQ(ini.GetInt("S", "missing", 42), 42);
@@ -165,8 +165,8 @@ TEST(CUIniFile, KeyNamesFollowTableOrder) {
 }
 
 TEST(CUIniFile, SaveWritesCrLfAndValuesSurviveReload) {
-  TestFolder dir;
-  std::string path = dir.file("out.ini");
+  testsupport::TempFolder dir;
+  std::string path = dir.Path("out.ini");
   C_CUIniFile ini(path.c_str());
   ini.AddSection("Empty");
   ini.SetString("Data", "semi", "a;b;c", 1, 0);
@@ -174,7 +174,7 @@ TEST(CUIniFile, SaveWritesCrLfAndValuesSurviveReload) {
   ini.SetString("Data", "quoted", "\"q\" x", 1, 0);
   ini.SetString("Data", "plain", "value", 1, 0);
   ASSERT_TRUE(ini.Save());
-  std::string text = TestFolder::read(path);
+  std::string text = testsupport::ReadFile(path);
   EXPECT_EQ(text.rfind("[Empty]\r\n[Data]\r\n", 0), 0u);
   EXPECT_NE(text.find("plain = value\r\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");
@@ -189,30 +189,30 @@ TEST(CUIniFile, SaveWritesCrLfAndValuesSurviveReload) {
 
   C_CUIniFile noName;
   EXPECT_FALSE(noName.Save());
-  C_CUIniFile badFolder((dir.path() + "/missing/x.ini").c_str());
+  C_CUIniFile badFolder((dir.Path() + "/missing/x.ini").c_str());
   badFolder.SetString("S", "k", "v", 1, 0);
   EXPECT_FALSE(badFolder.Save());
 }
 
 TEST(CUIniFile, PathKeysResolveAgainstTheFileFolder) {
   uihost::ScopedScript script;
-  TestFolder dir;
-  ASSERT_EQ(std::system(("mkdir -p '" + dir.path() + "/proj/res'").c_str()), 0);
-  dir.write("proj/res/a.wav", "x");
-  std::string path = dir.file("proj/p.ini");
+  testsupport::TempFolder dir;
+  ASSERT_EQ(std::system(("mkdir -p '" + dir.Path() + "/proj/res'").c_str()), 0);
+  dir.Write("proj/res/a.wav", "x");
+  std::string path = dir.Path("proj/p.ini");
   {
     C_CUIniFile ini(path.c_str());
-    ASSERT_TRUE(ini.SetString("Files", "Sound", (dir.path() + "/proj/res/a.wav").c_str(), 1, 1));
-    EXPECT_EQ(std::string(ini.GetString("Files", "Sound", 0, 0)), "./res/a.wav," + dir.path() + "/proj/res/a.wav");
+    ASSERT_TRUE(ini.SetString("Files", "Sound", (dir.Path() + "/proj/res/a.wav").c_str(), 1, 1));
+    EXPECT_EQ(std::string(ini.GetString("Files", "Sound", 0, 0)), "./res/a.wav," + dir.Path() + "/proj/res/a.wav");
     ASSERT_TRUE(ini.Save());
   }
   // move the project with its subfolder
-  ASSERT_EQ(std::system(("mv '" + dir.path() + "/proj' '" + dir.path() + "/moved'").c_str()), 0);
-  C_CUIniFile ini(dir.file("moved/p.ini").c_str());
+  ASSERT_EQ(std::system(("mv '" + dir.Path() + "/proj' '" + dir.Path() + "/moved'").c_str()), 0);
+  C_CUIniFile ini(dir.Path("moved/p.ini").c_str());
   ASSERT_TRUE(ini.Load());
   const char* v = ini.GetString("Files", "Sound", 5, 1);
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(std::string(v), dir.path() + "/moved/res/a.wav");
+  EXPECT_EQ(std::string(v), dir.Path() + "/moved/res/a.wav");
   EXPECT_TRUE(uihost::records().empty());
 
   ini.SetString("Files", "Gone", "nothing.wav,/no/where.wav", 1, 0);
@@ -223,7 +223,7 @@ TEST(CUIniFile, PathKeysResolveAgainstTheFileFolder) {
   EXPECT_EQ(ini.GetString("Files", "Gone", 6, 0), nullptr);
   EXPECT_EQ(ini.GetLastError(), kIniNotDirectory);
   ini.SetString("Files", "Here", "", 1, 0);
-  EXPECT_EQ(std::string(ini.GetString("Files", "Here", 4, 0)), dir.path() + "/moved/");
+  EXPECT_EQ(std::string(ini.GetString("Files", "Here", 4, 0)), dir.Path() + "/moved/");
 
   // numbered keys skip strict failures and go on
   ini.SetString("List", "f1", "res/a.wav", 1, 0);
@@ -235,12 +235,12 @@ TEST(CUIniFile, PathKeysResolveAgainstTheFileFolder) {
 }
 
 TEST(CUIniFile, EncipheredFileLoadsButIsNeverSaved) {
-  TestFolder dir;
-  std::string plain = dir.write("plain.ini", "[Chip]\r\nName = K720A050\r\nList = {a, b}\r\n");
-  std::string enc = dir.file("chip.ini");
+  testsupport::TempFolder dir;
+  std::string plain = dir.Write("plain.ini", "[Chip]\r\nName = K720A050\r\nList = {a, b}\r\n");
+  std::string enc = dir.Path("chip.ini");
   C_EncryptNewPC1 cipher;
   ASSERT_EQ(cipher.EncryptFile(plain.c_str(), enc.c_str(), "QPL40723", nullptr), kEncOk);
-  std::string before = TestFolder::read(enc);
+  std::string before = testsupport::ReadFile(enc);
 
   C_CUIniFile ini(enc.c_str());
   ASSERT_TRUE(ini.Load());
@@ -249,13 +249,13 @@ TEST(CUIniFile, EncipheredFileLoadsButIsNeverSaved) {
   EXPECT_STREQ(ini.GetString("Chip", "List", 0, 0), "{a, b}");
   ini.SetString("Chip", "Name", "changed", 0, 0);
   EXPECT_FALSE(ini.Save());
-  EXPECT_EQ(TestFolder::read(enc), before);
+  EXPECT_EQ(testsupport::ReadFile(enc), before);
 
   // no plain copy was left beside the file
-  EXPECT_EQ(std::system(("test $(ls -A '" + dir.path() + "' | wc -l) -eq 2").c_str()), 0);
+  EXPECT_EQ(std::system(("test $(ls -A '" + dir.Path() + "' | wc -l) -eq 2").c_str()), 0);
 
   // a file for another pass phrase does not load
-  std::string other = dir.file("other.ini");
+  std::string other = dir.Path("other.ini");
   ASSERT_EQ(cipher.EncryptFile(plain.c_str(), other.c_str(), "Else", nullptr), kEncOk);
   C_CUIniFile refused(other.c_str());
   EXPECT_FALSE(refused.Load());
@@ -266,28 +266,28 @@ TEST(CUIniFile, EncipheredFileLoadsButIsNeverSaved) {
 }
 
 TEST(CUIniFile, LoadMergesAndFailsOnMissingFile) {
-  TestFolder dir;
-  std::string a = dir.write("a.ini", "[S]\nk=1\n");
-  std::string b = dir.write("b.ini", "[S]\nk=2\nj=3\n[T]\n");
+  testsupport::TempFolder dir;
+  std::string a = dir.Write("a.ini", "[S]\nk=1\n");
+  std::string b = dir.Write("b.ini", "[S]\nk=2\nj=3\n[T]\n");
   C_CUIniFile ini(a.c_str());
   ASSERT_TRUE(ini.Load());
   ASSERT_TRUE(ini.Load(b.c_str()));
   EXPECT_STREQ(ini.GetFileName(), a.c_str());
   EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "2");
   EXPECT_EQ(ini.GetSectionCount(), 2);
-  EXPECT_FALSE(ini.Load(dir.file("missing.ini").c_str()));
+  EXPECT_FALSE(ini.Load(dir.Path("missing.ini").c_str()));
 }
 
 TEST(ReadIniPathList, ResolvesAndSkips) {
   uihost::ScopedScript script;
-  TestFolder dir;
-  dir.write("one.txt", "1");
-  std::string ini = dir.write("paths.ini", "[P]\np1=one.txt\np2=two.txt\np3=one.txt\n");
+  testsupport::TempFolder dir;
+  dir.Write("one.txt", "1");
+  std::string ini = dir.Write("paths.ini", "[P]\np1=one.txt\np2=two.txt\np3=one.txt\n");
   C_CUStringList list;
   ReadIniPathList(ini.c_str(), "P", "p", &list, 0, 0);
   EXPECT_EQ(list.GetCount(), 3);
   list.RemoveAll();
   ReadIniPathList(ini.c_str(), "P", "p", &list, 5, 0);
   ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(std::string(list.GetAt(0)), dir.path() + "/one.txt");
+  EXPECT_EQ(std::string(list.GetAt(0)), dir.Path() + "/one.txt");
 }

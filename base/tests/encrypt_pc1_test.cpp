@@ -1,13 +1,12 @@
 // Tests of the PC1 cipher and the enciphered file layouts.
 #include "base/encrypt_new_pc1.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "test_folder.h"
 
 namespace {
 class Recorder : public I_CUProgress {
@@ -83,12 +82,12 @@ TEST(PC1Buffer, StreamChangesFromTheAlteredByteOn) {
 }
 
 TEST(PC1File, NamedFileOpensOnlyWithItsName) {
-  TestFolder dir;
-  std::string src = dir.write("plain.ini", "[A]\r\nx=1\r\n");
-  std::string enc = dir.file("plain.enc");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("plain.ini", "[A]\r\nx=1\r\n");
+  std::string enc = dir.Path("plain.enc");
   C_EncryptNewPC1 c;
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), "Secret", nullptr), kEncOk);
-  EXPECT_EQ(TestFolder::read(enc).substr(0, 4), "KENC");
+  EXPECT_EQ(testsupport::ReadFile(enc).substr(0, 4), "KENC");
   EXPECT_EQ(Names(c, enc), std::string("Secret\0\0", 8));
 
   struct Row {
@@ -103,19 +102,19 @@ TEST(PC1File, NamedFileOpensOnlyWithItsName) {
                       {"null", nullptr, kEncNameRefused}};
   for (const Row& r : rows) {
     char out[MAX_PATH];
-    std::snprintf(out, sizeof(out), "%s", dir.file("out.ini").c_str());
+    std::snprintf(out, sizeof(out), "%s", dir.Path("out.ini").c_str());
     C_EncryptNewPC1 d;
     EXPECT_EQ(d.DecryptFile(enc.c_str(), out, r.pass, nullptr), r.want) << r.name;
     if (r.want == kEncOk) {
-      EXPECT_EQ(TestFolder::read(out), TestFolder::read(src)) << r.name;
+      EXPECT_EQ(testsupport::ReadFile(out), testsupport::ReadFile(src)) << r.name;
     }
   }
 }
 
 TEST(PC1File, NamelessFileOpensWithAnyName) {
-  TestFolder dir;
-  std::string src = dir.write("a.txt", std::string("bytes\0with\0nul", 14));
-  std::string enc = dir.file("a.enc");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("a.txt", std::string("bytes\0with\0nul", 14));
+  std::string enc = dir.Path("a.enc");
   C_EncryptNewPC1 c;
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), nullptr, nullptr), kEncOk);
   EXPECT_EQ(Names(c, enc), std::string("\0\0", 2));
@@ -123,45 +122,45 @@ TEST(PC1File, NamelessFileOpensWithAnyName) {
     std::string plain;
     C_EncryptNewPC1 d;
     ASSERT_EQ(d.DecryptToMemory(enc.c_str(), pass, plain), kEncOk);
-    EXPECT_EQ(plain, TestFolder::read(src));  // deciphered with the key it was written with
+    EXPECT_EQ(plain, testsupport::ReadFile(src));  // deciphered with the key it was written with
   }
 }
 
 TEST(PC1File, CorruptHeaderIsNotEnciphered) {
-  TestFolder dir;
-  std::string src = dir.write("a.txt", "hello");
-  std::string enc = dir.file("a.enc");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("a.txt", "hello");
+  std::string enc = dir.Path("a.enc");
   C_EncryptNewPC1 c;
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), "N", nullptr), kEncOk);
-  std::string bytes = TestFolder::read(enc);
+  std::string bytes = testsupport::ReadFile(enc);
   bytes[4 + 2] ^= 0x04;  // one bit of the first record header
-  std::string bad = dir.write("bad.enc", bytes);
+  std::string bad = dir.Write("bad.enc", bytes);
   char out[MAX_PATH];
-  std::snprintf(out, sizeof(out), "%s", dir.file("o.txt").c_str());
+  std::snprintf(out, sizeof(out), "%s", dir.Path("o.txt").c_str());
   EXPECT_FALSE(c.IsEncryptedFile(bad.c_str(), nullptr, nullptr));
   EXPECT_EQ(c.DecryptFile(bad.c_str(), out, "N", nullptr), kEncNotEnciphered);
   // truncated inside the header
-  std::string cut = dir.write("cut.enc", bytes.substr(0, 9));
+  std::string cut = dir.Write("cut.enc", bytes.substr(0, 9));
   EXPECT_FALSE(c.IsEncryptedFile(cut.c_str(), nullptr, nullptr));
 }
 
 TEST(PC1File, IsEncryptedFileCases) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_EncryptNewPC1 c;
-  std::string plain = dir.write("p.txt", "plain text");
-  std::string kif = dir.write("x.kif", "plain text");
+  std::string plain = dir.Write("p.txt", "plain text");
+  std::string kif = dir.Write("x.kif", "plain text");
   EXPECT_FALSE(c.IsEncryptedFile(nullptr, nullptr, nullptr));
-  EXPECT_FALSE(c.IsEncryptedFile(dir.file("missing").c_str(), nullptr, nullptr));
+  EXPECT_FALSE(c.IsEncryptedFile(dir.Path("missing").c_str(), nullptr, nullptr));
   EXPECT_FALSE(c.IsEncryptedFile(plain.c_str(), nullptr, nullptr));
   EXPECT_TRUE(c.IsEncryptedFile(kif.c_str(), nullptr, nullptr));  // the untagged layout has no mark
-  std::string upper = dir.write("x.KIF", "plain text");
+  std::string upper = dir.Write("x.KIF", "plain text");
   EXPECT_FALSE(c.IsEncryptedFile(upper.c_str(), nullptr, nullptr));
 }
 
 TEST(PC1File, OlderLayoutRoundTripsThroughKif) {
-  TestFolder dir;
-  std::string src = dir.write("song.txt", "older layout data");
-  std::string kif = dir.file("song.kif");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("song.txt", "older layout data");
+  std::string kif = dir.Path("song.kif");
   C_EncryptPC1 old;
   ASSERT_EQ(old.EncryptFile(src.c_str(), kif.c_str(), "Owner", nullptr), kEncOk);
   C_EncryptNewPC1 c;
@@ -170,17 +169,17 @@ TEST(PC1File, OlderLayoutRoundTripsThroughKif) {
   EXPECT_EQ(count, 1);
   char out[MAX_PATH] = "";
   ASSERT_EQ(c.DecryptFile(kif.c_str(), out, "Owner", nullptr), kEncOk);
-  EXPECT_EQ(std::string(out), dir.file("song.kmd"));
-  EXPECT_EQ(TestFolder::read(out), "older layout data");
+  EXPECT_EQ(std::string(out), dir.Path("song.kmd"));
+  EXPECT_EQ(testsupport::ReadFile(out), "older layout data");
 }
 
 TEST(PC1File, OutputNameUsesStoredNameOnlyAsBaseName) {
-  TestFolder dir;
-  std::string src = dir.write("report.ini", "data");
-  std::string enc = dir.file("r.enc");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("report.ini", "data");
+  std::string enc = dir.Path("r.enc");
   C_EncryptNewPC1 c;
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), nullptr, nullptr), kEncOk);
-  std::string target = dir.path() + "/sub/";
+  std::string target = dir.Path() + "/sub/";
   ASSERT_EQ(std::system(("mkdir -p '" + target + "'").c_str()), 0);
 
   char out[MAX_PATH];
@@ -194,7 +193,7 @@ TEST(PC1File, OutputNameUsesStoredNameOnlyAsBaseName) {
 
   // a stored name that would leave the target folder is refused
   Forger f;
-  std::string enc2 = dir.file("s.enc");
+  std::string enc2 = dir.Path("s.enc");
   ASSERT_EQ(f.EncryptFile(src.c_str(), enc2.c_str(), nullptr, nullptr), kEncOk);
   std::snprintf(out, sizeof(out), "%s", target.c_str());
   EXPECT_EQ(c.DecryptFile(enc2.c_str(), out, nullptr, nullptr), kEncCannotCreate);
@@ -203,9 +202,9 @@ TEST(PC1File, OutputNameUsesStoredNameOnlyAsBaseName) {
 }
 
 TEST(PC1File, AddAndRemoveNames) {
-  TestFolder dir;
-  std::string src = dir.write("a.txt", "payload");
-  std::string enc = dir.file("a.enc");
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("a.txt", "payload");
+  std::string enc = dir.Path("a.enc");
   C_EncryptNewPC1 c;
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), "First", nullptr), kEncOk);
   EXPECT_EQ(c.AddName(enc.c_str(), "Second", "X"), kEncNameRefused);
@@ -223,38 +222,37 @@ TEST(PC1File, AddAndRemoveNames) {
   EXPECT_EQ(plain, "payload");
 
   // a nameless file takes its first name by being enciphered again
-  std::string enc2 = dir.file("b.enc");
+  std::string enc2 = dir.Path("b.enc");
   ASSERT_EQ(c.EncryptFile(src.c_str(), enc2.c_str(), nullptr, nullptr), kEncOk);
   EXPECT_EQ(c.RemoveName(enc2.c_str(), "x", "y"), kEncOk);
   EXPECT_EQ(c.AddName(enc2.c_str(), nullptr, "Owner"), kEncOk);
   EXPECT_EQ(c.DecryptToMemory(enc2.c_str(), "Other", plain), kEncNameRefused);
   ASSERT_EQ(c.DecryptToMemory(enc2.c_str(), "Owner", plain), kEncOk);
   EXPECT_EQ(plain, "payload");
-  EXPECT_EQ(c.AddName(dir.file("missing").c_str(), "a", "b"), kEncCannotOpen);
+  EXPECT_EQ(c.AddName(dir.Path("missing").c_str(), "a", "b"), kEncCannotOpen);
   EXPECT_EQ(c.AddName(src.c_str(), "a", "b"), kEncNotEnciphered);
 }
 
 TEST(PC1File, ErrorsAndProgress) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_EncryptNewPC1 c;
-  std::string src = dir.write("big.bin", std::string(1000, 'z'));
-  EXPECT_EQ(c.EncryptFile(dir.file("none").c_str(), dir.file("o").c_str(), nullptr, nullptr), kEncCannotOpen);
-  EXPECT_EQ(c.EncryptFile(src.c_str(), (dir.path() + "/no/such/dir/o").c_str(), nullptr, nullptr), kEncCannotCreate);
-  EXPECT_EQ(c.EncryptFile(src.c_str(), dir.file("o").c_str(), std::string(33, 'n').c_str(), nullptr),
-            kEncNameRefused);
+  std::string src = dir.Write("big.bin", std::string(1000, 'z'));
+  EXPECT_EQ(c.EncryptFile(dir.Path("none").c_str(), dir.Path("o").c_str(), nullptr, nullptr), kEncCannotOpen);
+  EXPECT_EQ(c.EncryptFile(src.c_str(), (dir.Path() + "/no/such/dir/o").c_str(), nullptr, nullptr), kEncCannotCreate);
+  EXPECT_EQ(c.EncryptFile(src.c_str(), dir.Path("o").c_str(), std::string(33, 'n').c_str(), nullptr), kEncNameRefused);
   Recorder rec;
-  ASSERT_EQ(c.EncryptFile(src.c_str(), dir.file("o").c_str(), nullptr, &rec), kEncOk);
+  ASSERT_EQ(c.EncryptFile(src.c_str(), dir.Path("o").c_str(), nullptr, &rec), kEncOk);
   ASSERT_GE(rec.calls.size(), 4u);
   EXPECT_EQ(rec.calls.front(), -1);
   EXPECT_EQ(rec.calls.back(), -2);
   EXPECT_EQ(rec.calls[rec.calls.size() - 2], 100);
   for (size_t i = 2; i + 2 < rec.calls.size(); ++i) EXPECT_GT(rec.calls[i], rec.calls[i - 1]);
 
-  std::string empty = dir.write("empty", "");
+  std::string empty = dir.Write("empty", "");
   Recorder rec2;
-  ASSERT_EQ(c.EncryptFile(empty.c_str(), dir.file("e.enc").c_str(), nullptr, &rec2), kEncOk);
+  ASSERT_EQ(c.EncryptFile(empty.c_str(), dir.Path("e.enc").c_str(), nullptr, &rec2), kEncOk);
   EXPECT_EQ(rec2.calls, (std::vector<int>{-1, 100, -2}));
   std::string plain = "x";
-  ASSERT_EQ(c.DecryptToMemory(dir.file("e.enc").c_str(), nullptr, plain), kEncOk);
+  ASSERT_EQ(c.DecryptToMemory(dir.Path("e.enc").c_str(), nullptr, plain), kEncOk);
   EXPECT_EQ(plain, "");
 }

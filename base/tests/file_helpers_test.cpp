@@ -13,7 +13,7 @@
 #include "base/windows_version.h"
 #include "platform/msg/uihost.h"
 #include "platform/sys/text.h"
-#include "test_folder.h"
+#include "tests/support/temp_folder.h"
 
 TEST(CUPath, SplitsLikeTheRunTime) {
   struct Row {
@@ -64,55 +64,55 @@ TEST(FileHelpers, AbsoluteResolveAndChecks) {
   EXPECT_TRUE(IsAbsolutePath("/x"));
   EXPECT_TRUE(IsAbsolutePath("\\x"));
   EXPECT_TRUE(IsAbsolutePath("D:x"));
-  TestFolder dir;
-  dir.write("f.txt", "1");
+  testsupport::TempFolder dir;
+  dir.Write("f.txt", "1");
   C_CUString path("");
-  EXPECT_TRUE(ResolveAndCheckPath(dir.path().c_str(), path, 4, 1));
-  EXPECT_EQ(path.str(), dir.path());
+  EXPECT_TRUE(ResolveAndCheckPath(dir.Path().c_str(), path, 4, 1));
+  EXPECT_EQ(path.str(), dir.Path());
   path.Assign("sub/../f.txt");
-  EXPECT_TRUE(ResolveAndCheckPath((dir.path() + "/").c_str(), path, 5, 1));
-  EXPECT_EQ(path.str(), dir.path() + "/f.txt");
+  EXPECT_TRUE(ResolveAndCheckPath((dir.Path() + "/").c_str(), path, 5, 1));
+  EXPECT_EQ(path.str(), dir.Path() + "/f.txt");
   path.Assign("nothing.txt");
-  EXPECT_FALSE(ResolveAndCheckPath(dir.path().c_str(), path, 3, 0));
+  EXPECT_FALSE(ResolveAndCheckPath(dir.Path().c_str(), path, 3, 0));
   EXPECT_TRUE(uihost::records().empty());
   path.Assign(".\\f.txt");
-  EXPECT_FALSE(ResolveAndCheckPath(dir.path().c_str(), path, 6, 3));  // a file is not a folder
+  EXPECT_FALSE(ResolveAndCheckPath(dir.Path().c_str(), path, 6, 3));  // a file is not a folder
   path.Assign("x");
-  EXPECT_TRUE(ResolveAndCheckPath(dir.path().c_str(), path, 1, 1));  // resolve only
+  EXPECT_TRUE(ResolveAndCheckPath(dir.Path().c_str(), path, 1, 1));  // resolve only
 
-  EXPECT_TRUE(DirectoryExists(dir.path().c_str()));
-  EXPECT_FALSE(DirectoryExists(dir.file("f.txt").c_str()));
-  EXPECT_FALSE(CreateDirectoryPath(dir.path().c_str()));  // exists already
-  EXPECT_TRUE(CreateDirectoryPath(dir.file("a/b/c").c_str()));
-  EXPECT_TRUE(EnsureDirectoryExists(dir.file("a/b/c").c_str()));
+  EXPECT_TRUE(DirectoryExists(dir.Path().c_str()));
+  EXPECT_FALSE(DirectoryExists(dir.Path("f.txt").c_str()));
+  EXPECT_FALSE(CreateDirectoryPath(dir.Path().c_str()));  // exists already
+  EXPECT_TRUE(CreateDirectoryPath(dir.Path("a/b/c").c_str()));
+  EXPECT_TRUE(EnsureDirectoryExists(dir.Path("a/b/c").c_str()));
   EXPECT_TRUE(uihost::records().empty());
-  EXPECT_FALSE(EnsureDirectoryExists(dir.file("f.txt/x").c_str()));
+  EXPECT_FALSE(EnsureDirectoryExists(dir.Path("f.txt/x").c_str()));
   ASSERT_EQ(uihost::records().size(), 1u);
 }
 
 TEST(FileHelpers, ExistsNewerDeleteAndFind) {
-  TestFolder dir;
-  std::string a = dir.write("a.txt", "aaaa");
-  std::string b = dir.write("b.txt", "b");
+  testsupport::TempFolder dir;
+  std::string a = dir.Write("a.txt", "aaaa");
+  std::string b = dir.Write("b.txt", "b");
   ASSERT_EQ(std::system(("touch -d '2001-01-01' '" + b + "'").c_str()), 0);
   EXPECT_TRUE(FileExists(a.c_str()));
-  EXPECT_FALSE(FileExists(dir.path().c_str()));
+  EXPECT_FALSE(FileExists(dir.Path().c_str()));
   EXPECT_FALSE(FileExists(nullptr));
   EXPECT_TRUE(IsFileNewer(a.c_str(), b.c_str()));
   EXPECT_FALSE(IsFileNewer(b.c_str(), a.c_str()));
-  EXPECT_FALSE(IsFileNewer(dir.file("none").c_str(), a.c_str()));
-  EXPECT_TRUE(IsFileNewer(a.c_str(), dir.file("none").c_str()));
+  EXPECT_FALSE(IsFileNewer(dir.Path("none").c_str(), a.c_str()));
+  EXPECT_TRUE(IsFileNewer(a.c_str(), dir.Path("none").c_str()));
   C_CUStringList list;
   list.Add(b.c_str());
   EXPECT_FALSE(AnyFileNewer(&list, a.c_str()));
   list.Add(a.c_str());
   EXPECT_TRUE(AnyFileNewer(&list, b.c_str()));
   EXPECT_EQ(GetFileLength(a.c_str()), 4);
-  EXPECT_EQ(GetFileLength(dir.file("none").c_str()), -1);
+  EXPECT_EQ(GetFileLength(dir.Path("none").c_str()), -1);
 
   C_CUStringList folders, exts;
-  folders.Add(dir.file("missing").c_str());
-  folders.Add(dir.path().c_str());
+  folders.Add(dir.Path("missing").c_str());
+  folders.Add(dir.Path().c_str());
   exts.Add(".wav");
   exts.Add(".txt");
   C_CUString out;
@@ -121,12 +121,12 @@ TEST(FileHelpers, ExistsNewerDeleteAndFind) {
   EXPECT_TRUE(FindFile("b.txt", &folders, &exts, out));
   EXPECT_EQ(out.str(), b);
   EXPECT_FALSE(FindFile("c", &folders, &exts, out));
-  EXPECT_EQ(out.str(), dir.path() + "/c.txt");  // the last tried path stays
+  EXPECT_EQ(out.str(), dir.Path() + "/c.txt");  // the last tried path stays
   EXPECT_TRUE(FindFile(a.c_str(), nullptr, nullptr, out));
   EXPECT_TRUE(FindFileInDirs(&folders, "a", ".txt", out));
 
   EXPECT_EQ(DeleteFileIfExists(""), 0);
-  EXPECT_EQ(DeleteFileIfExists(dir.file("none").c_str()), 2);
+  EXPECT_EQ(DeleteFileIfExists(dir.Path("none").c_str()), 2);
   EXPECT_EQ(DeleteFileIfExists(b.c_str()), 1);
   EXPECT_FALSE(FileExists(b.c_str()));
   EXPECT_STREQ(JoinPath("a", "b/", "c", nullptr).GetString(), "a/b/c");
@@ -134,31 +134,31 @@ TEST(FileHelpers, ExistsNewerDeleteAndFind) {
 
 TEST(FileHelpers, ReadProfilePathResolvesTokens) {
   uihost::ScopedScript script;
-  TestFolder dir;
-  dir.write("lib.a", "x");
-  std::string ini = dir.write("tools.ini", "[Paths]\nLib = gone.a , lib.a ; note\nRaw = some value ;x\n");
+  testsupport::TempFolder dir;
+  dir.Write("lib.a", "x");
+  std::string ini = dir.Write("tools.ini", "[Paths]\nLib = gone.a , lib.a ; note\nRaw = some value ;x\n");
   C_CUString out;
   EXPECT_TRUE(ReadProfilePath(ini.c_str(), "Paths", "Raw", out, 0, 0));
   EXPECT_STREQ(out.GetString(), "some value");
   EXPECT_TRUE(ReadProfilePath(ini.c_str(), "Paths", "Lib", out, 5, 1));
-  EXPECT_EQ(out.str(), dir.path() + "/lib.a");
+  EXPECT_EQ(out.str(), dir.Path() + "/lib.a");
   EXPECT_FALSE(ReadProfilePath(ini.c_str(), "Paths", "None", out, 0, 0));
   EXPECT_TRUE(uihost::records().empty());
 }
 
 TEST(FileAttributes, TimesAndLengthThroughStamvel) {
-  TestFolder dir;
-  std::string log = dir.file("stamvel.log");
+  testsupport::TempFolder dir;
+  std::string log = dir.Path("stamvel.log");
   setenv("STAMVEL_LOG", log.c_str(), 1);
-  std::string f = dir.write("t.bin", "12345");
+  std::string f = dir.Write("t.bin", "12345");
   ASSERT_NE(CU_GetFileAttributes().GetModule(), nullptr);  // found beside the program
   FILETIME w{};
   EXPECT_TRUE(GetFileTimes(f.c_str(), nullptr, nullptr, &w));
   EXPECT_NE(w.dwHighDateTime, 0u);
   EXPECT_EQ(GetFileLength(f.c_str()), 5);
-  EXPECT_FALSE(GetFileTimes(dir.file("none").c_str(), nullptr, nullptr, &w));
+  EXPECT_FALSE(GetFileTimes(dir.Path("none").c_str(), nullptr, nullptr, &w));
   unsetenv("STAMVEL_LOG");
-  std::string text = TestFolder::read(log);
+  std::string text = testsupport::ReadFile(log);
   EXPECT_NE(text.find("GetFileTimes " + f), std::string::npos);
   EXPECT_NE(text.find("GetFileLen " + f), std::string::npos);
 }

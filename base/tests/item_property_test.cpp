@@ -1,16 +1,15 @@
 // Tests of item properties: inheritance through "ISA", lists, references and caching.
 #include "base/item_property.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "test_folder.h"
-
 namespace {
-C_CUIniFile* Store(const TestFolder& dir, const std::string& text) {
-  std::string path = dir.write("items.cfg", text);
+C_CUIniFile* Store(const testsupport::TempFolder& dir, const std::string& text) {
+  std::string path = dir.Write("items.cfg", text);
   auto* ini = new C_CUIniFile(path.c_str());
   ini->Load();
   return ini;
@@ -18,7 +17,7 @@ C_CUIniFile* Store(const TestFolder& dir, const std::string& text) {
 }  // namespace
 
 TEST(ItemProperty, InheritanceOrderAndIsA) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   std::unique_ptr<C_CUIniFile> ini(Store(dir,
                                          "[A]\nISA=[B], [C]\nown=a\n"
                                          "[A0]\nISA=[B], [C]\nk=0\n"
@@ -47,7 +46,7 @@ TEST(ItemProperty, InheritanceOrderAndIsA) {
 }
 
 TEST(ItemProperty, CycleOfIsaEndsWithoutHang) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   std::unique_ptr<C_CUIniFile> ini(Store(dir, "[A]\nISA=[B]\na=1\n[B]\nISA=[C]\n[C]\nISA=[A]\nc=3\n[Self]\nISA=[Self]\n"));
   C_ItemProperty a(ini.get(), "A");
   EXPECT_STREQ(a.GetString("c"), "3");
@@ -61,7 +60,7 @@ TEST(ItemProperty, CycleOfIsaEndsWithoutHang) {
 }
 
 TEST(ItemProperty, ListsNumbersAndBooleans) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   std::unique_ptr<C_CUIniFile> ini(Store(dir,
                                          "[I]\nints={1, 0x10,  3h ,x}\nstrs={a,,b}\nflat=1, 2\n"
                                          "bools={0, false, FALSE, 1, no}\nempty={}\n"
@@ -105,7 +104,7 @@ TEST(ItemProperty, ListsNumbersAndBooleans) {
 }
 
 TEST(ItemProperty, ItemReferences) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   std::unique_ptr<C_CUIniFile> ini(Store(dir,
                                          "[Chip]\nPort=[PortA]\nPorts={[PortA], junk, [PortB]}\nPlain=Foo\n"
                                          "[PortA]\nBits=8\n[PortB]\nBits=4\n"));
@@ -130,8 +129,8 @@ TEST(ItemProperty, ItemReferences) {
 }
 
 TEST(ItemProperty, FromFilePathAndClone) {
-  TestFolder dir;
-  std::string path = dir.write("c.cfg", "[X]\nk=v\n");
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("c.cfg", "[X]\nk=v\n");
   auto* p = new C_ItemProperty(path.c_str(), "X");
   EXPECT_TRUE(p->Exists());
   I_ItemProperty* c = p->Clone();

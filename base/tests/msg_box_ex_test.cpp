@@ -14,6 +14,7 @@
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -28,23 +29,7 @@ RECT ClientRectIn(HWND dlg, HWND child) {
 
 std::string Golden(const std::string& name) { return std::string(TOOLSET_SOURCE_DIR) + "/base/tests/testdata/" + name; }
 
-void ExpectGolden(HWND dlg, const std::string& name) {
-  gdi::Surface shot;
-  std::string error;
-  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &error)) << error;
-  const std::string golden = Golden(name + ".png"), actual = Golden(name + ".actual.png");
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &error)) << error;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &error)) << error;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  } else {
-    std::remove(actual.c_str());
-  }
-}
+void ExpectGolden(HWND dlg, const std::string& name) { testsupport::ExpectGoldenWindow(dlg, Golden(name + ".png")); }
 
 void YesNoCancel(C_MsgBoxEx& box) {
   box.AddButton(IDYES, false, false, "Yes");

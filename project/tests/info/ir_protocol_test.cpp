@@ -3,8 +3,8 @@
 
 #include <sys/stat.h>
 
-#include "base/tests/test_folder.h"
 #include "project/ir_protocol_info_mgr.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -47,9 +47,9 @@ std::string Protocol(int number, const char* name, const char* customers) {
 
 class IRTest : public ::testing::Test {
  protected:
-  void SetUp() override { mkdir(dir.file("IR").c_str(), 0700); }
-  std::string Write(const char* name, const std::string& text) { return dir.write(std::string("IR/") + name, text); }
-  TestFolder dir;
+  void SetUp() override { mkdir(dir.Path("IR").c_str(), 0700); }
+  std::string Write(const char* name, const std::string& text) { return dir.Write(std::string("IR/") + name, text); }
+  testsupport::TempFolder dir;
 };
 
 TEST_F(IRTest, LoadReadsListsNamesAndDefaults) {
@@ -95,7 +95,7 @@ TEST_F(IRTest, RequiredKeysRefuseTheFile) {
   EXPECT_EQ(p.Load(Write("a.ir", "[IRProtocol]\r\nProtocol_OVX=1\r\nName=X\r\n").c_str()), 0);
   EXPECT_EQ(p.Load(Write("b.ir", "[IRProtocol]\r\nProtocol_OVX=zz\r\nProtocol_Implementation=1\r\nName=X\r\n").c_str()), 0);
   EXPECT_EQ(p.Load(Write("c.ir", "[IRProtocol]\r\nProtocol_OVX=1\r\nProtocol_Implementation=1\r\n").c_str()), 0);
-  EXPECT_EQ(p.Load(dir.file("IR/none.ir").c_str()), 0);
+  EXPECT_EQ(p.Load(dir.Path("IR/none.ir").c_str()), 0);
 }
 
 TEST_F(IRTest, ScanKeepsTheCustomersProtocolsAndLeavesHalfReadFilesOut) {
@@ -106,7 +106,7 @@ TEST_F(IRTest, ScanKeepsTheCustomersProtocolsAndLeavesHalfReadFilesOut) {
   Write("e.ir", Protocol(2, "Seven again", "CustomerID1=7\r\n"));
   Write("notes.txt", Protocol(5, "Text", "CustomerID1=0\r\n"));
   C_IRProtocolInfoMgr list;
-  list.SetBaseFolder(dir.path().c_str());
+  list.SetBaseFolder(dir.Path().c_str());
   ASSERT_EQ(list.Scan(7), 1);
   ASSERT_EQ(list.GetCount(), 3);
   EXPECT_STREQ(list.GetAt(0)->GetName().GetString(), "Every");
@@ -118,7 +118,7 @@ TEST_F(IRTest, ScanKeepsTheCustomersProtocolsAndLeavesHalfReadFilesOut) {
   EXPECT_EQ(list.GetCount(), 1);
   EXPECT_EQ(list.GetCustomerId(), 8);
   C_IRProtocolInfoMgr empty;
-  empty.SetBaseFolder(dir.file("nowhere").c_str());
+  empty.SetBaseFolder(dir.Path("nowhere").c_str());
   EXPECT_EQ(empty.Scan(0), 0);
   EXPECT_EQ(empty.GetCount(), 0);
 }

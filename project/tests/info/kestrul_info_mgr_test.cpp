@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/cu_ini_file.h"
-#include "base/tests/test_folder.h"
 #include "project/kestrul_info_mgr.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,8 +30,8 @@ TEST(KestrulInfo, EmptyStoreLoadsTheDefaults) {
 }
 
 TEST(KestrulInfo, SaveWritesTheDocumentedKeysAndTheVersion) {
-  TestFolder dir;
-  std::string qide = dir.write("Qide.cfg", "[IDESystem]\r\nOVXVersion=3.21\r\n");
+  testsupport::TempFolder dir;
+  std::string qide = dir.Write("Qide.cfg", "[IDESystem]\r\nOVXVersion=3.21\r\n");
   C_SynthLibConfigInfoMgr lib;
   C_KestrulInfoMgr k(&lib);
   k.SetIdeConfigPath(qide.c_str());

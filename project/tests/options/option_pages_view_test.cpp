@@ -9,6 +9,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/msg/msg.h"
 #include "project/tests/options/option_builder_helpers.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -17,20 +18,7 @@ std::string Golden(const std::string& name) {
 }
 
 void ExpectMatchesGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  std::string golden = Golden(name);
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = Golden(name + ".actual.png");
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenWindow(window, Golden(name));
 }
 
 // A script project on a K720 chip with a free clock, its option dialog open.

@@ -13,6 +13,7 @@
 #include "platform/ui/window.h"
 #include "project/build_option_dlg_mgr.h"
 #include "project/build_option_templates.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -239,22 +240,7 @@ TEST_F(PagesTest, NoticesGoToTheShellAndKeysDoNotClose) {
 
 std::string Golden(const char* name) { return std::string(TOOLSET_SOURCE_DIR) + "/project/tests/testdata/pages/" + name; }
 
-void ExpectPng(HWND w, const char* name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(w, &shot, &err)) << err;
-  std::string golden = Golden(name);
-  if (getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = Golden((std::string(name) + ".actual.png").c_str());
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
-}
+void ExpectPng(HWND w, const char* name) { testsupport::ExpectGoldenWindow(w, Golden(name)); }
 
 TEST_F(PagesTest, PagesMatchTheirGoldenImages) {
   // Each picture is taken in a fresh shell window with only that page shown.

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/cu_ini_file.h"
-#include "base/tests/test_folder.h"
 #include "project/build_options_k720.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ TEST(BuildOptionsK720, ProjectWithoutTheSectionLoadsTheDefaults) {
 }
 
 TEST(BuildOptionsK720, RoundTripThroughTheProjectFile) {
-  TestFolder dir;
-  std::string path = dir.file("demo.opt");
-  std::string lib = dir.file("lib/k720.oc");
+  testsupport::TempFolder dir;
+  std::string path = dir.Path("demo.opt");
+  std::string lib = dir.Path("lib/k720.oc");
   {
     C_BuildOptionsK720 o;
     o.ResetDefaults("demo");

@@ -5,10 +5,11 @@
 
 #include "audio/action_event_mgr.h"
 #include "audio/resource_type.h"
-#include "base/tests/test_folder.h"
 #include "outside/svide/host_main_window.h"
 #include "project/module_stat_info_mgr.h"
 #include "project/prj_stat_info_report.h"
+#include "tests/support/golden.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -84,23 +85,18 @@ void Populate(C_ModuleStatInfoMgr& hub) {
   hub.AddLabelCallInfo("OnlyLabels", 1, "src\\labels.asm", 3);
 }
 
-void ExpectGolden(const std::string& got, const char* name) {
-  std::string golden = Golden(name);
-  if (getenv("TOOLSET_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << got;
-  std::string expected = TestFolder::read(golden);
-  EXPECT_EQ(got, expected) << "report differs from " << golden;
-}
+void ExpectGolden(const std::string& got, const char* name) { testsupport::ExpectGoldenText(got, Golden(name)); }
 
 TEST(PrjStatInfoReport, PopulatedHubMatchesTheGoldenReport) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_HostMainWindow shell;
   C_ModuleStatInfoMgr hub;
   Populate(hub);
   C_PrjStatInfoReport report(0);
   report.SetBuiltTime(FixedTime());
-  std::string path = dir.file("demo.rpt");
+  std::string path = dir.Path("demo.rpt");
   ASSERT_EQ(report.WriteReport(shell.GetSafeHwnd(), "K745J010", "C:\\work\\demo.svp", path.c_str(), &hub, 3), 1);
-  std::string got = TestFolder::read(path);
+  std::string got = testsupport::ReadFile(path);
   ExpectGolden(got, "k745j_banked.rpt");
   EXPECT_NE(got.find("\r\n"), std::string::npos);
   EXPECT_EQ(got.find("\n\r"), got.find("\n\r\n"));
@@ -111,7 +107,7 @@ TEST(PrjStatInfoReport, PopulatedHubMatchesTheGoldenReport) {
 }
 
 TEST(PrjStatInfoReport, SpeechChipWithLinearAddressesAndPowerRatios) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_ModuleStatInfoMgr hub;
   I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
   a->SetType(static_cast<int>(GetResourceTypeByExt(".WAV")));
@@ -125,18 +121,18 @@ TEST(PrjStatInfoReport, SpeechChipWithLinearAddressesAndPowerRatios) {
   hub.AddResInfo("c.wav", "m.asm", 3);
   C_PrjStatInfoReport report(1);
   report.SetBuiltTime(FixedTime());
-  std::string path = dir.file("speech.rpt");
+  std::string path = dir.Path("speech.rpt");
   ASSERT_EQ(report.WriteReport(nullptr, "K720A050", "demo", path.c_str(), &hub, 1), 1);
-  ExpectGolden(TestFolder::read(path), "k720_linear.rpt");
+  ExpectGolden(testsupport::ReadFile(path), "k720_linear.rpt");
 }
 
 TEST(PrjStatInfoReport, RefusedArgumentsWriteNothing) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_ModuleStatInfoMgr hub;
   C_PrjStatInfoReport report(1);
   EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", nullptr, &hub, 1), 0);
-  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.file("x.rpt").c_str(), nullptr, 1), 0);
-  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.file("missing/x.rpt").c_str(), &hub, 1), 0);
+  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.Path("x.rpt").c_str(), nullptr, 1), 0);
+  EXPECT_EQ(report.WriteReport(nullptr, "K720", "p", dir.Path("missing/x.rpt").c_str(), &hub, 1), 0);
 }
 
 TEST(PrjStatInfoReport, PinChipsByName) {
@@ -149,22 +145,22 @@ TEST(PrjStatInfoReport, PinChipsByName) {
 }
 
 TEST(PrjStatInfoReport, ConversionMethodOtherThanOneListsNoEvents) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_ModuleStatInfoMgr hub;
   hub.PinMap().SetConvertMethod(2);
   I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
   a->GetEventMgr()->AddEvent(3, 250, "", 0);
   C_PrjStatInfoReport report(1);
-  std::string path = dir.file("x.rpt");
+  std::string path = dir.Path("x.rpt");
   ASSERT_EQ(report.WriteReport(nullptr, "K722A", "p", path.c_str(), &hub, 0), 1);
-  std::string got = TestFolder::read(path);
+  std::string got = testsupport::ReadFile(path);
   EXPECT_NE(got.find("In a.wav :"), std::string::npos);
   EXPECT_EQ(got.find("--> Event(s)"), std::string::npos);
   EXPECT_EQ(got.find("Command indexes"), std::string::npos) << "no UserCmd source, no command-index section";
 }
 
 TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
-  TestFolder dir;
+  testsupport::TempFolder dir;
   C_ModuleStatInfoMgr hub;
   I_PrjStatResInfo* a = hub.AddResInfo("a.wav", "m.asm", 1);
   for (int i = 1; i <= 4; ++i) a->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i * 100), "", 0);
@@ -177,9 +173,9 @@ TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
   c->AddInstrument(129);
   C_PrjStatInfoReport report(1);
   report.SetBuiltTime(FixedTime());
-  std::string path = dir.file("x.rpt");
+  std::string path = dir.Path("x.rpt");
   ASSERT_EQ(report.WriteReport(nullptr, "K722A100", "p", path.c_str(), &hub, 0), 1);
-  std::string got = TestFolder::read(path);
+  std::string got = testsupport::ReadFile(path);
   EXPECT_NE(got.find("--> Event(s) : 001-000@0100ms 002-000@0200ms 003-000@0300ms 004-000@0400ms \r\n"
                      "               230-000@0900ms \r\n"),
             std::string::npos)
@@ -192,7 +188,7 @@ TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
   I_PrjStatResInfo* d = hub2.AddResInfo("d.wav", "m.asm", 1);
   for (int i = 1; i <= 4; ++i) d->GetEventMgr()->AddEvent(i, static_cast<DWORD>(i), "", 0);
   ASSERT_EQ(report.WriteReport(nullptr, "K722A100", "p", path.c_str(), &hub2, 0), 1);
-  got = TestFolder::read(path);
+  got = testsupport::ReadFile(path);
   EXPECT_NE(got.find("004-000@0004ms \r\n               \r\n\r\n"), std::string::npos);
 }
 

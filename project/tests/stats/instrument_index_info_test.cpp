@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "base/cu_ini_file.h"
-#include "base/tests/test_folder.h"
 #include "project/instrument_index_info.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ TEST(InstrumentIndexInfo, SetAndQueryIndexes) {
 }
 
 TEST(InstrumentIndexInfo, SavesAndLoadsThroughTheProjectStore) {
-  TestFolder dir;
-  std::string path = dir.file("p.opt");
+  testsupport::TempFolder dir;
+  std::string path = dir.Path("p.opt");
   {
     C_InstrumentIndexInfo ii;
     ii.SetFileIndex(4, "a.ins", nullptr);

@@ -25,11 +25,6 @@ void TestProject::UseExtStorage(int kind, int enabled, int pinReference) {
   mgr.SetExtendInfoAgent(&agent);
 }
 
-TestFolder::TestFolder() { pfs::MakePrivateTempFolder("wizmodel", path); }
-TestFolder::~TestFolder() {
-  if (!path.empty()) pfs::RemoveTree(path);
-}
-
 std::string ReadAll(const std::string& path) {
   std::string out;
   pfs::ReadFileBytes(path, out);

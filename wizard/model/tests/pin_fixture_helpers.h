@@ -7,6 +7,7 @@
 
 #include "project/extend_interface.h"
 #include "project/module_stat_info_mgr.h"
+#include "tests/support/temp_folder.h"
 #include "wizard/model/ext_storage_settings.h"
 
 struct PinCounts {
@@ -58,11 +59,9 @@ struct TestProject {
 };
 
 // A private folder removed with the object.
-struct TestFolder {
-  TestFolder();
-  ~TestFolder();
-  std::string Path(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+struct TestFolder : testsupport::TempFolder {
+  TestFolder() : testsupport::TempFolder("wizmodel"), path(Path()) {}
+  const std::string path;
 };
 
 std::string ReadAll(const std::string& path);

@@ -1,0 +1,82 @@
+// Golden image and text comparison shared by every suite.
+#include "tests/support/golden.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/gdi/capture.h"
+#include "platform/gdi/surface.h"
+#include "tests/support/temp_folder.h"
+
+namespace testsupport {
+
+namespace {
+
+bool Updating() { return getenv("TOOLSET_UPDATE_GOLDEN") != nullptr; }
+
+}  // namespace
+
+std::string SourcePath(const std::string& relative) { return std::string(TOOLSET_SOURCE_DIR) + "/" + relative; }
+
+std::string ActualPath(const std::string& golden) {
+  const size_t slash = golden.find_last_of('/');
+  const size_t dot = golden.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return golden + ".actual";
+  return golden.substr(0, dot) + ".actual" + golden.substr(dot);
+}
+
+void ExpectGoldenImage(const gdi::Surface& shot, const std::string& golden, std::source_location where) {
+  std::string error;
+  if (Updating() && !gdi::WritePng(shot, golden, &error)) {
+    ADD_FAILURE_AT(where.file_name(), where.line()) << "cannot write " << golden << ": " << error;
+    return;
+  }
+  const std::string actual = ActualPath(golden);
+  gdi::Surface expected;
+  const bool read = gdi::ReadPng(golden, &expected, &error);
+  if (read && expected == shot) {
+    std::remove(actual.c_str());
+    return;
+  }
+  gdi::WritePng(shot, actual);
+  if (!read)
+    ADD_FAILURE_AT(where.file_name(), where.line())
+        << "no golden image " << golden << " (" << error << "); the image made is " << actual;
+  else
+    ADD_FAILURE_AT(where.file_name(), where.line())
+        << "capture differs from " << golden << "; the image made is " << actual;
+}
+
+void ExpectGoldenWindow(HWND window, const std::string& golden, std::source_location where) {
+  gdi::Surface shot;
+  std::string error;
+  if (!gdi::CaptureWindow(window, &shot, &error)) {
+    ADD_FAILURE_AT(where.file_name(), where.line()) << "cannot capture the window for " << golden << ": " << error;
+    return;
+  }
+  ExpectGoldenImage(shot, golden, where);
+}
+
+void ExpectGoldenText(const std::string& got, const std::string& golden, std::source_location where) {
+  if (Updating() && !WriteFile(golden, got)) {
+    ADD_FAILURE_AT(where.file_name(), where.line()) << "cannot write " << golden;
+    return;
+  }
+  const std::string actual = ActualPath(golden);
+  const bool present = std::filesystem::exists(golden);
+  const std::string expected = ReadFile(golden);
+  if (present && expected == got) {
+    std::remove(actual.c_str());
+    return;
+  }
+  WriteFile(actual, got);
+  ADD_FAILURE_AT(where.file_name(), where.line()) << (present ? "text differs from " : "no golden file ") << golden
+                                                  << "; the text made is " << actual << "\n--- golden\n"
+                                                  << expected << "\n--- got\n"
+                                                  << got;
+}
+
+}  // namespace testsupport
