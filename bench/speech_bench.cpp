@@ -1,5 +1,5 @@
 // Encode speed of the speech formats on 60 s of 8 kHz audio: PAM (speech and white noise, its worst case),
-// AD4, M4S (speech and noise) and 20D, and a 10-minute M4S export; the "realtime" counter is audio seconds
+// AD4, M4S and 20D (speech and noise each), and a 10-minute M4S export; the "realtime" counter is audio seconds
 // encoded per second (anchors in bench/anchors.txt).
 #include <benchmark/benchmark.h>
 
@@ -65,6 +65,7 @@ void BM_Ad4Speech(benchmark::State& s) { EncodeFormat<C_E2aFile>(s, Speech()); }
 void BM_M4sSpeech(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Speech()); }
 void BM_M4sNoise(benchmark::State& s) { EncodeFormat<C_MD4SFile>(s, Noise()); }
 void BM_20dSpeech(benchmark::State& s) { EncodeFormat<C_Q720Md4File>(s, Speech()); }
+void BM_20dNoise(benchmark::State& s) { EncodeFormat<C_Q720Md4File>(s, Noise()); }
 
 // A 10-minute M4S export through the writer switch: the sound is longer than the 32,760 coder calls an MD4S
 // encoding once had; "succeeded" is 1 when the file was written.
@@ -94,6 +95,7 @@ BENCHMARK(BM_Ad4Speech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M4sSpeech)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M4sNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_20dSpeech)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_20dNoise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M4sExport10Minutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -299,13 +299,118 @@ void C_Md4sBlockSearch::RunLanes(S_Lane* lanes, int count, const float* x, int n
   }
 }
 
-C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x, S_Lane* other) const {
+namespace {
+
+// The side-by-side run: eight trials in the lanes of GCC vector types, each at its own sample. The same code is
+// built twice, for AVX2 (one register a lane group) and for the base instruction set (the compiler splits the
+// vectors); both make the same float and double operations in the same order as RunLanes, so the same bits.
+constexpr int kWide = 8;
+typedef float VF __attribute__((vector_size(4 * kWide)));
+typedef int VI __attribute__((vector_size(4 * kWide)));
+
+#pragma GCC diagnostic ignored "-Wpsabi"  // the vector types never cross a call that is not inlined
+#define MD4S_INLINE inline __attribute__((always_inline))
+// Lambdas of the AVX2 form must be inlined into it: on their own they would be built for the base set.
+#define MD4S_LAMBDA __attribute__((always_inline))
+
+typedef float VF4 __attribute__((vector_size(16)));
+typedef double VD4 __attribute__((vector_size(32)));
+
+// Bit s set where lane s of the mask is set. The AVX2 form takes the sign bits in one instruction (written
+// out, as the portable form of the same code cannot name the AVX2 built-ins).
+template <bool kAvx2>
+MD4S_INLINE int LaneBits(const VI& mask) {
+  if constexpr (kAvx2) {
+    int r;
+    asm("vmovmskps %1, %0" : "=r"(r) : "x"(mask));
+    return r;
+  } else {
+    const VI weight = {1, 2, 4, 8, 16, 32, 64, 128};
+    const VI b = mask & weight;
+    int r = 0;
+    for (int s = 0; s < kWide; ++s) r |= b[s];
+    return r;
+  }
+}
+// The same for four double lanes.
+template <bool kAvx2>
+MD4S_INLINE int LaneBits4(const VD4& mask) {
+  if constexpr (kAvx2) {
+    int r;
+    asm("vmovmskpd %1, %0" : "=r"(r) : "x"(mask));
+    return r;
+  } else {
+    typedef long long VL4 __attribute__((vector_size(32)));
+    const VL4 b = reinterpret_cast<const VL4&>(mask) & VL4{1, 2, 4, 8};
+    return static_cast<int>(b[0] | b[1] | b[2] | b[3]);
+  }
+}
+MD4S_INLINE VF LoadF(const float* p) {
+  VF v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+MD4S_INLINE VI LoadI(const int* p) {
+  VI v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+MD4S_INLINE void StoreF(float* p, const VF& v) { __builtin_memcpy(p, &v, sizeof v); }
+MD4S_INLINE void StoreI(int* p, const VI& v) { __builtin_memcpy(p, &v, sizeof v); }
+
+// One trial on its own: a fork waiting for a lane, or a sample that goes through the one-trial step.
+struct S_OneTrial {
+  float state[12];  // state[1..10]; state[11] stays 0
+  int y1, y2, m;
+  double sum;
+  int c1, c2, stepIndex, range, lo, hi;
+};
+
+struct S_WideStep {
+  int step;
+  float fstep, inverse;
+  int range, lo, hi;
+};
+
+struct S_WideJob {
+  const float* x;
+  int n;
+  const float* num;
+  const float* den;
+  S_Md4sPrediction prediction;
+  const float* commonState;  // the filter state every trial starts from, [1..10]
+  int y1, y2, from;
+  const S_WideStep* steps;  // by step index
+  const C_Md4sBlockSearch::S_Trial* trials;
+  int count;
+  S_Md4sChoice* best;
+};
+
+MD4S_INLINE void Consider(S_Md4sChoice& best, int c1, int c2, int stepIndex, int range, double sum) {
+  range = range < 0 ? 0 : range;  // a complete shared trial is range 0 (range 1 has the same sum, a later key)
+  const int key = Key(c1, c2, stepIndex, range);
+  if (sum < best.error || (sum == best.error && key < best.key)) {
+    best.c1 = c1;
+    best.c2 = c2;
+    best.stepIndex = stepIndex;
+    best.range = range;
+    best.error = sum;
+    best.key = key;
+    best.found = true;
+  }
+}
+
+enum E_OneStep { kOneDropped, kOneForked, kOneAdvanced };
+
+// One sample of one trial as in RunLanes, the sum prune aside; a fork puts range 1 into *other.
+MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* other) {
+  const S_WideStep& st = job.steps[l.stepIndex];
   const int d = l.c1 * (l.y1 >> 8) + l.c2 * (l.y2 >> 8);
-  const int p = d >> m_prediction.shift;
-  if (p < -m_prediction.limit || p > m_prediction.limit) return kDropped;
-  const int P = p * m_prediction.scale;
-  const float xm = x[l.m];
-  int code = QuotientCode(xm + l.state[1] - static_cast<float>(P), l.fstep, l.inverse);
+  const int p = d >> job.prediction.shift;
+  if (p < -job.prediction.limit || p > job.prediction.limit) return kOneDropped;
+  const int P = p * job.prediction.scale;
+  const float xm = job.x[l.m];
+  int code = QuotientCode(xm + l.state[1] - static_cast<float>(P), st.fstep, st.inverse);
   const bool shared = l.range < 0;
   bool fork = false;
   if (shared) {
@@ -314,15 +419,15 @@ C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x,
     code = std::clamp(code, l.lo, l.hi);
   }
   if (!fork) {
-    int v = P + code * l.step;
+    int v = P + code * st.step;
     if (v > kHigh)
-      code -= (v - (kHigh + 1)) / l.step + 1;
+      code -= (v - (kHigh + 1)) / st.step + 1;
     else if (v <= -(kHigh + 1))
-      code += 1 - (v + (kHigh + 1)) / l.step;
+      code += 1 - (v + (kHigh + 1)) / st.step;
     if (shared) {
       fork = code < -7 || code > 7;
     } else if (code < l.lo || code > l.hi) {
-      return kDropped;
+      return kOneDropped;
     }
   }
   if (fork) {
@@ -333,312 +438,276 @@ C_Md4sBlockSearch::E_Step C_Md4sBlockSearch::StepLane(S_Lane& l, const float* x,
     l.range = 0;
     l.lo = -8;
     l.hi = 7;
-    return kForked;
+    return kOneForked;
   }
-  const int v = P + code * l.step;
+  const int v = P + code * st.step;
   const float in = xm - static_cast<float>(v);
-  float* st = l.state.data();
-  const float y = in + st[1];
-  FilterStep(st, m_filter.num.data(), m_filter.den.data(), in, y);
+  float* s = l.state;
+  const float y = in + s[1];
+  for (int k = 1; k < 10; ++k) s[k] = job.num[k] * in + s[k + 1] - job.den[k] * y;
+  s[10] = job.num[10] * in - job.den[10] * y;
   l.sum += static_cast<double>(y) * y;
   l.y2 = l.y1;
   l.y1 = v;
   ++l.m;
-  return kAdvanced;
+  return kOneAdvanced;
 }
 
-#if defined(__SSE2__)
-void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x,
-                                     int n, S_Md4sChoice& best) const {
-  auto consider = [&](int c1, int c2, int stepIndex, int range, double sum) {
-    range = range < 0 ? 0 : range;  // a complete shared trial is range 0, as in RunLanes
-    const int key = Key(c1, c2, stepIndex, range);
-    if (sum < best.error || (sum == best.error && key < best.key)) {
-      best.c1 = c1;
-      best.c2 = c2;
-      best.stepIndex = stepIndex;
-      best.range = range;
-      best.error = sum;
-      best.key = key;
-      best.found = true;
-    }
-  };
-  constexpr int W = 4;
-  // A slot holds all of its trial; S_Lane homes are formed only for a fork that must wait for a slot and for
-  // a sample that goes through StepLane. A fork waits only while no new trial enters, so at most one per slot
-  // waits at a time; a fork at the first sample waits as its trial (it starts from the common state).
-  constexpr int kPool = 4 * W + 4;
-  S_Lane lanes[kPool];
-  int freeList[kPool], freeCount = 0;
-  for (int i = kPool - 1; i >= 0; --i) freeList[freeCount++] = i;
-  int forkQueue[kPool], forkHead = 0, forkTail = 0;
-  S_Trial freshForks[kPool];
-  int freshHead = 0, freshTail = 0;
-  int next = 0;
-  const S_Lane& common = templates[count > 0 ? trials[0].stepIndex : 0];  // the state every trial starts from
-  const float x0 = common.m < n ? x[common.m] : 0.0f, st1 = common.state[1];
-  int pairC1 = 99, pairC2 = 99, P = 0;
+// The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
+// (the order cannot change the choice: a trial only stops once its sum is above the best complete one, and
+// ties go by key). Samples where a trial forks stay in the lanes; samples where the prediction leaves its
+// limit, the quotient lies next to a rounding half or the reconstruction leaves the range go through StepOne.
+template <bool kAvx2>
+MD4S_INLINE void RunWideBody(const S_WideJob& job) {
+  S_Md4sChoice& best = *job.best;
+  const float* x = job.x;
+  const int n = job.n;
+  // Plain arrays, read and written as vectors: one lane's value is then a plain load or store.
+  struct alignas(64) S_Lanes {
+    float S[12][kWide];  // tap k of lane s at S[k][s]; S[11] stays 0
+    float c1f[kWide], c2f[kWide], fstep[kWide], inv[kWide];
+    int y1[kWide], y2[kWide], m[kWide], lo[kWide], hi[kWide], shared[kWide];
+    double sum[kWide];
+    int c1[kWide], c2[kWide], stepIndex[kWide], range[kWide];
+  } L;
+  // A lane takes at most one fork from its trial, and new trials (the only ones that fork) enter only while
+  // no fork waits: never more than one waiting fork per lane.
+  S_OneTrial waiting[2 * kWide];
+  int waitingCount = 0;
+  int next = 0, pairC1 = 99, pairC2 = 99;
   bool pairDropped = false;
-  float q = 0.0f;
+  int live = 0;
 
-  alignas(16) float S[12][W] = {};  // the delay lines, tap k of slot s at S[k][s]; S[11] stays 0
-  alignas(16) float fstep[W], inv[W], c1f[W], c2f[W];
-  alignas(16) int y1[W], y2[W], lo[W], hi[W], shared[W];
-  alignas(16) double sum[W];
-  int m[W], c1i[W], c2i[W], stepI[W], rangeI[W];
-  int liveBits = 0;
-
-  auto meta = [&](int s, int c1, int c2, int stepIndex, int range, int l, int h) {
-    const S_Lane& t = templates[stepIndex];
-    fstep[s] = t.fstep;
-    inv[s] = t.inverse;
-    c1f[s] = static_cast<float>(c1);
-    c2f[s] = static_cast<float>(c2);
-    c1i[s] = c1;
-    c2i[s] = c2;
-    stepI[s] = stepIndex;
-    rangeI[s] = range;
-    lo[s] = l;
-    hi[s] = h;
-    shared[s] = range < 0 ? -1 : 0;
-    liveBits |= 1 << s;
+  auto load = [&](int s, const S_OneTrial& t) MD4S_LAMBDA {
+    #pragma GCC unroll 10
+    for (int k = 1; k <= 10; ++k) L.S[k][s] = t.state[k];
+    const S_WideStep& st = job.steps[t.stepIndex];
+    L.y1[s] = t.y1;
+    L.y2[s] = t.y2;
+    L.m[s] = t.m;
+    L.sum[s] = t.sum;
+    L.c1f[s] = static_cast<float>(t.c1);
+    L.c2f[s] = static_cast<float>(t.c2);
+    L.fstep[s] = st.fstep;
+    L.inv[s] = st.inverse;
+    L.lo[s] = t.lo;
+    L.hi[s] = t.hi;
+    L.shared[s] = t.range < 0 ? -1 : 0;
+    L.c1[s] = t.c1;
+    L.c2[s] = t.c2;
+    L.stepIndex[s] = t.stepIndex;
+    L.range[s] = t.range;
+    live |= 1 << s;
   };
-  auto fresh = [&](int s, const S_Trial& t, int range, int l, int h) {
-    for (int k = 1; k <= 10; ++k) S[k][s] = common.state[static_cast<size_t>(k)];
-    y1[s] = common.y1;
-    y2[s] = common.y2;
-    m[s] = common.m;
-    sum[s] = 0.0;
-    meta(s, t.c1, t.c2, t.stepIndex, range, l, h);
+  auto save = [&](S_OneTrial& t, int s) MD4S_LAMBDA {
+    #pragma GCC unroll 10
+    for (int k = 1; k <= 10; ++k) t.state[k] = L.S[k][s];
+    t.state[11] = 0.0f;
+    t.y1 = L.y1[s];
+    t.y2 = L.y2[s];
+    t.m = L.m[s];
+    t.sum = L.sum[s];
+    t.c1 = L.c1[s];
+    t.c2 = L.c2[s];
+    t.stepIndex = L.stepIndex[s];
+    t.range = L.range[s];
+    t.lo = L.lo[s];
+    t.hi = L.hi[s];
   };
-  auto load = [&](int s, const S_Lane& l) {
-    for (int k = 1; k <= 10; ++k) S[k][s] = l.state[static_cast<size_t>(k)];
-    y1[s] = l.y1;
-    y2[s] = l.y2;
-    m[s] = l.m;
-    sum[s] = l.sum;
-    meta(s, l.c1, l.c2, l.stepIndex, l.range, l.lo, l.hi);
+  auto idle = [&](int s) MD4S_LAMBDA {
+    live &= ~(1 << s);
+    #pragma GCC unroll 10
+    for (int k = 1; k <= 10; ++k) L.S[k][s] = 0.0f;
+    L.y1[s] = L.y2[s] = 0;
+    L.m[s] = job.from;
+    L.sum[s] = 0.0;
+    L.c1f[s] = L.c2f[s] = 0.0f;
+    L.fstep[s] = L.inv[s] = 1.0f;
+    L.lo[s] = -7;
+    L.hi[s] = 7;
+    L.shared[s] = 0;
   };
-  auto materialize = [&](S_Lane& l, int s) {
-    l = templates[stepI[s]];
-    for (int k = 1; k <= 10; ++k) l.state[static_cast<size_t>(k)] = S[k][s];
-    l.y1 = y1[s];
-    l.y2 = y2[s];
-    l.m = m[s];
-    l.sum = sum[s];
-    l.c1 = c1i[s];
-    l.c2 = c2i[s];
-    l.range = rangeI[s];
-    l.lo = lo[s];
-    l.hi = hi[s];
-  };
-  // The next trial with samples left goes into slot s (complete ones are judged at once); none: the slot idles
-  // on harmless values.
-  auto refill = [&](int s) {
-    if (forkHead != forkTail) {
-      const int idx = forkQueue[forkHead++ % kPool];
-      load(s, lanes[idx]);
-      freeList[freeCount++] = idx;
+  auto refill = [&](int s) MD4S_LAMBDA {
+    if (waitingCount > 0) {
+      load(s, waiting[--waitingCount]);
       return;
     }
-    if (freshHead != freshTail) {
-      fresh(s, freshForks[freshHead++ % kPool], 1, -7, 8);
-      return;
-    }
-    while (next < count) {
-      const S_Trial& t = trials[next++];
-      const S_Lane& tpl = templates[t.stepIndex];
-      if (tpl.m >= n) {
-        consider(t.c1, t.c2, t.stepIndex, tpl.range, 0.0);
+    while (next < job.count) {
+      const C_Md4sBlockSearch::S_Trial& t = job.trials[next++];
+      const S_WideStep& st = job.steps[t.stepIndex];
+      if (job.from >= n) {
+        Consider(best, t.c1, t.c2, t.stepIndex, st.range, 0.0);
         continue;
       }
-      // Most trials end at their first sample. Its error is formed here as the step would form it (every
-      // trial starts from the common state); a trial whose first term alone passes the best sum would stop
-      // there, so it never takes a slot. Samples whose reconstruction leaves the range are left to the slot.
-      if (t.c1 != pairC1 || t.c2 != pairC2) {  // the prediction is the pair's, the same for all its steps
+      if (t.c1 != pairC1 || t.c2 != pairC2) {  // every step of a pair starts from the same prediction
         pairC1 = t.c1;
         pairC2 = t.c2;
-        const int p = (t.c1 * (common.y1 >> 8) + t.c2 * (common.y2 >> 8)) >> m_prediction.shift;
-        pairDropped = p < -m_prediction.limit || p > m_prediction.limit;
-        P = p * m_prediction.scale;
-        q = x0 + st1 - static_cast<float>(P);
+        const int p = (t.c1 * (job.y1 >> 8) + t.c2 * (job.y2 >> 8)) >> job.prediction.shift;
+        pairDropped = p < -job.prediction.limit || p > job.prediction.limit;
       }
       if (pairDropped) continue;  // dropped at the first sample
-      const int code = QuotientCode(q, tpl.fstep, tpl.inverse);
-      auto passes = [&](int c) {
-        const int v = P + c * tpl.step;
-        if (v > kHigh || v <= -(kHigh + 1)) return true;
-        const float y = (x0 - static_cast<float>(v)) + st1;
-        return !(static_cast<double>(y) * y > best.error);
-      };
-      if (tpl.range < 0 && (code < -7 || code > 7)) {
-        // The shared trial forks at once: each range is a trial of its own from the common state.
-        const bool low = passes(std::clamp(code, -8, 7)), high = passes(std::clamp(code, -7, 8));
-        if (low && high) freshForks[freshTail++ % kPool] = t;
-        if (low) {
-          fresh(s, t, 0, -8, 7);
-          return;
-        }
-        if (high) {
-          fresh(s, t, 1, -7, 8);
-          return;
-        }
-        continue;
-      }
-      if (!passes(std::clamp(code, tpl.lo, tpl.hi))) continue;
-      fresh(s, t, tpl.range, tpl.lo, tpl.hi);
+      #pragma GCC unroll 10
+      for (int k = 1; k <= 10; ++k) L.S[k][s] = job.commonState[k];
+      L.y1[s] = job.y1;
+      L.y2[s] = job.y2;
+      L.m[s] = job.from;
+      L.sum[s] = 0.0;
+      L.c1f[s] = static_cast<float>(t.c1);
+      L.c2f[s] = static_cast<float>(t.c2);
+      L.fstep[s] = st.fstep;
+      L.inv[s] = st.inverse;
+      L.lo[s] = st.lo;
+      L.hi[s] = st.hi;
+      L.shared[s] = st.range < 0 ? -1 : 0;
+      L.c1[s] = t.c1;
+      L.c2[s] = t.c2;
+      L.stepIndex[s] = t.stepIndex;
+      L.range[s] = st.range;
+      live |= 1 << s;
       return;
     }
-    liveBits &= ~(1 << s);
-    for (int k = 1; k <= 10; ++k) S[k][s] = 0.0f;
-    y1[s] = y2[s] = 0;
-    m[s] = 0;
-    sum[s] = 0.0;
-    fstep[s] = inv[s] = 1.0f;
-    c1f[s] = c2f[s] = 0.0f;
-    lo[s] = -7;
-    hi[s] = 7;
-    shared[s] = 0;
+    idle(s);
   };
-  for (int s = 0; s < W; ++s) refill(s);
-  S_Lane stepped[W];
+  for (int s = 0; s < kWide; ++s) L.S[0][s] = L.S[11][s] = 0.0f;
+  for (int s = 0; s < kWide; ++s) refill(s);
 
-  const __m128 nine = _mm_set1_ps(9.0f), minusNine = _mm_set1_ps(-9.0f), half = _mm_set1_ps(0.5f);
-  const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
-  const __m128 signMask = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int>(0x80000000u)));
-  const __m128 nearLimit = _mm_set1_ps(1.0e-4f);
-  const __m128 scale = _mm_set1_ps(static_cast<float>(m_prediction.scale));
-  const __m128i shiftCount = _mm_cvtsi32_si128(m_prediction.shift);
-  const __m128i limit = _mm_set1_epi32(m_prediction.limit), minusLimit = _mm_set1_epi32(-m_prediction.limit);
-  const __m128i seven = _mm_set1_epi32(7), minusSeven = _mm_set1_epi32(-7);
-  const __m128i high = _mm_set1_epi32(kHigh), minusHigh = _mm_set1_epi32(-kHigh);
-  __m128 num[11], den[11];
+  const VF nine = VF{} + 9.0f, minusNine = VF{} - 9.0f, half = VF{} + 0.5f, nearLimit = VF{} + 1.0e-4f;
+  const VI absMask = VI{} + 0x7FFFFFFF, signMask = VI{} + static_cast<int>(0x80000000u);
+  const VF scale = VF{} + static_cast<float>(job.prediction.scale);
+  const int shift = job.prediction.shift;
+  const VI limit = VI{} + job.prediction.limit, minusLimit = VI{} - job.prediction.limit;
+  const VI high = VI{} + kHigh, minusHigh = VI{} - kHigh;
+  VF num[11], den[11];
   for (int k = 1; k <= 10; ++k) {
-    num[k] = _mm_set1_ps(m_filter.num[static_cast<size_t>(k)]);
-    den[k] = _mm_set1_ps(m_filter.den[static_cast<size_t>(k)]);
+    num[k] = VF{} + job.num[k];
+    den[k] = VF{} + job.den[k];
   }
-  auto select = [](__m128i mask, __m128i a, __m128i b) {  // mask ? a : b
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-  };
+  S_OneTrial stepped[kWide];
 
-  while (liveBits) {
-    const __m128 xm = _mm_setr_ps(x[m[0]], x[m[1]], x[m[2]], x[m[3]]);
-    const __m128 s1 = _mm_load_ps(S[1]);
-    const __m128i vy1 = _mm_load_si128(reinterpret_cast<const __m128i*>(y1));
-    const __m128i vy2 = _mm_load_si128(reinterpret_cast<const __m128i*>(y2));
+  while (live) {
+    VF xm;
+    for (int s = 0; s < kWide; ++s) xm[s] = x[L.m[s]];
+    const VF s1 = LoadF(L.S[1]);
+    const VI y1 = LoadI(L.y1);
     // d = c1 (y1 >> 8) + c2 (y2 >> 8) and the prediction: small integers, exact in float.
-    const __m128 d = _mm_add_ps(_mm_mul_ps(_mm_load_ps(c1f), _mm_cvtepi32_ps(_mm_srai_epi32(vy1, 8))),
-                                _mm_mul_ps(_mm_load_ps(c2f), _mm_cvtepi32_ps(_mm_srai_epi32(vy2, 8))));
-    const __m128i p = _mm_sra_epi32(_mm_cvttps_epi32(d), shiftCount);
-    const __m128i outside = _mm_or_si128(_mm_cmpgt_epi32(p, limit), _mm_cmplt_epi32(p, minusLimit));
-    const __m128 P = _mm_mul_ps(_mm_cvtepi32_ps(p), scale);
+    const VF d = LoadF(L.c1f) * __builtin_convertvector(y1 >> 8, VF) +
+                 LoadF(L.c2f) * __builtin_convertvector(LoadI(L.y2) >> 8, VF);
+    const VI p = __builtin_convertvector(d, VI) >> shift;
+    const VI outside = (p > limit) | (p < minusLimit);
+    const VF P = __builtin_convertvector(p, VF) * scale;
     // QuotientCode
-    __m128 t = _mm_mul_ps(_mm_sub_ps(_mm_add_ps(xm, s1), P), _mm_load_ps(inv));
-    t = _mm_max_ps(_mm_min_ps(t, nine), minusNine);
-    const __m128 a = _mm_and_ps(t, absMask);
-    const __m128 nearHalf = _mm_cmplt_ps(
-        _mm_and_ps(_mm_sub_ps(_mm_sub_ps(a, _mm_cvtepi32_ps(_mm_cvttps_epi32(a))), half), absMask), nearLimit);
-    __m128i code = _mm_cvttps_epi32(_mm_add_ps(t, _mm_or_ps(half, _mm_and_ps(t, signMask))));
-    const __m128i fork = _mm_and_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(shared)),
-                                       _mm_or_si128(_mm_cmpgt_epi32(code, seven), _mm_cmplt_epi32(code, minusSeven)));
-    const int unusual = _mm_movemask_ps(_mm_or_ps(_mm_castsi128_ps(outside), nearHalf));
-    // A plain fork parts here: range 1 goes on in a copy from the state before this sample, and the slot codes
-    // this sample as range 0 (what RunLanes does in its next round).
-    const int forks = _mm_movemask_ps(_mm_castsi128_ps(fork)) & ~unusual & liveBits;
-    if (forks) {
-      for (int s = 0; s < W; ++s) {
-        if (!(forks & (1 << s))) continue;
-        if (m[s] == common.m) {
-          freshForks[freshTail++ % kPool] = {static_cast<int8_t>(c1i[s]), static_cast<int8_t>(c2i[s]),
-                                             static_cast<int8_t>(stepI[s])};
-        } else {
-          const int o = freeList[--freeCount];
-          S_Lane& other = lanes[o];
-          materialize(other, s);
-          other.range = 1;
-          other.lo = -7;
-          other.hi = 8;
-          forkQueue[forkTail++ % kPool] = o;
-        }
-        rangeI[s] = 0;
-        lo[s] = -8;
-        hi[s] = 7;
-        shared[s] = 0;
-      }
+    VF t = ((xm + s1) - P) * LoadF(L.inv);
+    t = t > nine ? nine : t;
+    t = t < minusNine ? minusNine : t;
+    const VF at = (VF)((VI)t & absMask);
+    const VF frac = (at - __builtin_convertvector(__builtin_convertvector(at, VI), VF)) - half;
+    const VI nearHalf = (VF)((VI)frac & absMask) < nearLimit;
+    VI code = __builtin_convertvector(t + (VF)((VI)half | ((VI)t & signMask)), VI);
+    const VI fork = LoadI(L.shared) & ((code > 7) | (code < -7));
+    const VI unusual = outside | nearHalf;
+    // A plain fork parts here: range 1 waits in a copy from the state before this sample, and the lane codes
+    // this sample as range 0.
+    int forks = LaneBits<kAvx2>(fork & ~unusual) & live;
+    while (forks) {
+      const int s = __builtin_ctz(forks);
+      forks &= forks - 1;
+      S_OneTrial& other = waiting[waitingCount++];
+      save(other, s);
+      other.range = 1;
+      other.lo = -7;
+      other.hi = 8;
+      L.range[s] = 0;
+      L.lo[s] = -8;
+      L.hi[s] = 7;
+      L.shared[s] = 0;
     }
     // The clamp (a shared trial that does not fork is inside its -7..7 already).
-    const __m128i vlo = _mm_load_si128(reinterpret_cast<const __m128i*>(lo));
-    const __m128i vhi = _mm_load_si128(reinterpret_cast<const __m128i*>(hi));
-    code = select(_mm_cmplt_epi32(code, vlo), vlo, code);
-    code = select(_mm_cmpgt_epi32(code, vhi), vhi, code);
-    const __m128 v = _mm_add_ps(P, _mm_mul_ps(_mm_cvtepi32_ps(code), _mm_load_ps(fstep)));
-    const __m128i vi = _mm_cvttps_epi32(v);
-    const __m128i beyond = _mm_or_si128(_mm_cmpgt_epi32(vi, high), _mm_cmplt_epi32(vi, minusHigh));
-    const int events = (unusual | _mm_movemask_ps(_mm_castsi128_ps(beyond))) & liveBits;
-    // Those slots take this sample through StepLane, from the state before it.
-    for (int s = 0; s < W; ++s)
-      if (events & (1 << s)) materialize(stepped[s], s);
-    const __m128 in = _mm_sub_ps(xm, v);
-    const __m128 y = _mm_add_ps(in, s1);
-    for (int k = 1; k <= 9; ++k)
-      _mm_store_ps(S[k], _mm_sub_ps(_mm_add_ps(_mm_mul_ps(num[k], in), _mm_load_ps(S[k + 1])),
-                                    _mm_mul_ps(den[k], y)));
-    _mm_store_ps(S[10], _mm_sub_ps(_mm_mul_ps(num[10], in), _mm_mul_ps(den[10], y)));
-    const __m128d ylo = _mm_cvtps_pd(y), yhi = _mm_cvtps_pd(_mm_movehl_ps(y, y));
-    const __m128d sumLo = _mm_add_pd(_mm_load_pd(sum), _mm_mul_pd(ylo, ylo));
-    const __m128d sumHi = _mm_add_pd(_mm_load_pd(sum + 2), _mm_mul_pd(yhi, yhi));
-    _mm_store_pd(sum, sumLo);
-    _mm_store_pd(sum + 2, sumHi);
-    const __m128d bound = _mm_set1_pd(best.error);
-    const int pruned =
-        _mm_movemask_pd(_mm_cmpgt_pd(sumLo, bound)) | (_mm_movemask_pd(_mm_cmpgt_pd(sumHi, bound)) << 2);
-    _mm_store_si128(reinterpret_cast<__m128i*>(y2), vy1);
-    _mm_store_si128(reinterpret_cast<__m128i*>(y1), vi);
-    const int live = liveBits;
-    for (int s = 0; s < W; ++s) {
-      if (!(live & (1 << s))) continue;
-      if (events & (1 << s)) {
-        S_Lane& l = stepped[s];
-        const int o = freeList[--freeCount];
-        const E_Step r = StepLane(l, x, &lanes[o]);
-        if (r == kForked) {
-          forkQueue[forkTail++ % kPool] = o;
-          load(s, l);
-          continue;
-        }
-        freeList[freeCount++] = o;
-        if (r == kDropped || l.sum > best.error) {
-          refill(s);
-        } else if (l.m >= n) {
-          consider(l.c1, l.c2, l.stepIndex, l.range, l.sum);
-          refill(s);
-        } else {
-          load(s, l);
-        }
-      } else if (pruned & (1 << s)) {
+    const VI lo = LoadI(L.lo), hi = LoadI(L.hi);
+    code = code < lo ? lo : code;
+    code = code > hi ? hi : code;
+    const VF v = P + __builtin_convertvector(code, VF) * LoadF(L.fstep);
+    const VI vi = __builtin_convertvector(v, VI);
+    const VI beyond = (vi > high) | (vi < minusHigh);
+    const int events = LaneBits<kAvx2>(unusual | beyond) & live;
+    // Those lanes take this sample through StepOne, from the state before it.
+    for (int e = events; e; e &= e - 1) save(stepped[__builtin_ctz(e)], __builtin_ctz(e));
+    const VF in = xm - v;
+    const VF y = in + s1;
+    for (int k = 1; k <= 9; ++k) StoreF(L.S[k], (num[k] * in + LoadF(L.S[k + 1])) - den[k] * y);
+    StoreF(L.S[10], num[10] * in - den[10] * y);
+    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
+    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
+    VD4 sumLo, sumHi;
+    __builtin_memcpy(&sumLo, L.sum, sizeof sumLo);
+    __builtin_memcpy(&sumHi, L.sum + 4, sizeof sumHi);
+    sumLo = sumLo + ylo * ylo;
+    sumHi = sumHi + yhi * yhi;
+    __builtin_memcpy(L.sum, &sumLo, sizeof sumLo);
+    __builtin_memcpy(L.sum + 4, &sumHi, sizeof sumHi);
+    const VD4 bound = VD4{} + best.error;
+    const int pruned = LaneBits4<kAvx2>(sumLo > bound) | (LaneBits4<kAvx2>(sumHi > bound) << 4);
+    StoreI(L.y2, y1);
+    StoreI(L.y1, vi);
+    const VI m = LoadI(L.m) + 1;
+    StoreI(L.m, m);
+    const int complete = LaneBits<kAvx2>(m >= n);
+    for (int e = events; e; e &= e - 1) {
+      const int s = __builtin_ctz(e);
+      S_OneTrial& l = stepped[s];
+      const E_OneStep r = StepOne(job, l, &waiting[waitingCount]);
+      if (r == kOneForked) {
+        ++waitingCount;
+        load(s, l);
+      } else if (r == kOneDropped || l.sum > best.error) {
         refill(s);
-      } else if (++m[s] >= n) {
-        consider(c1i[s], c2i[s], stepI[s], rangeI[s], sum[s]);
+      } else if (l.m >= n) {
+        Consider(best, l.c1, l.c2, l.stepIndex, l.range, l.sum);
         refill(s);
+      } else {
+        load(s, l);
       }
     }
+    for (int e = (pruned | complete) & live & ~events; e; e &= e - 1) {
+      const int s = __builtin_ctz(e);
+      if (!(pruned & (1 << s))) Consider(best, L.c1[s], L.c2[s], L.stepIndex[s], L.range[s], L.sum[s]);
+      refill(s);
+    }
   }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void RunWideAvx2(const S_WideJob& job) { RunWideBody<true>(job); }
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
 }
 #else
-void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x,
-                                     int n, S_Md4sChoice& best) const {
-  S_Lane lanes[2 * kBatchTrials];
-  for (int from = 0; from < count; from += kBatchTrials) {
-    const int batch = std::min(kBatchTrials, count - from);
-    for (int i = 0; i < batch; ++i) {
-      lanes[i] = templates[trials[from + i].stepIndex];
-      lanes[i].c1 = trials[from + i].c1;
-      lanes[i].c2 = trials[from + i].c2;
-    }
-    RunLanes(lanes, batch, x, n, best);
-  }
-}
+void RunWideAvx2(const S_WideJob& job) { RunWideBody<false>(job); }
+bool HasAvx2() { return false; }
 #endif
+void RunWidePortable(const S_WideJob& job) { RunWideBody<false>(job); }
+
+#undef MD4S_INLINE
+#undef MD4S_LAMBDA
+
+}  // namespace
+
+void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials,
+                                     int count, const float* x, int n, S_Md4sChoice& best) const {
+  if (count <= 0) return;
+  S_WideStep steps[64];
+  for (int s = fromStep; s <= toStep; ++s) {
+    const S_Lane& t = templates[s];
+    steps[s] = {t.step, t.fstep, t.inverse, t.range, t.lo, t.hi};
+  }
+  const S_Lane& common = templates[fromStep];  // every template starts from the same state
+  const S_WideJob job{x,         n,        m_filter.num.data(), m_filter.den.data(), m_prediction,
+                      common.state.data(), common.y1, common.y2, common.m, steps, trials, count, &best};
+  if (m_portableLanes || !HasAvx2())
+    RunWidePortable(job);
+  else
+    RunWideAvx2(job);
+}
 
 S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, int y2, int fromStep, int toStep,
                                        int ranges, int guessC1, int guessC2, int guessStep) {
@@ -712,8 +781,8 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
       }
     }
   } else {
-    RunLanesWide(templates, &guess, 1, x, n, best);
-    RunLanesWide(templates, order.data(), static_cast<int>(order.size()), x, n, best);
+    RunLanesWide(templates, fromStep, toStep, &guess, 1, x, n, best);
+    RunLanesWide(templates, fromStep, toStep, order.data(), static_cast<int>(order.size()), x, n, best);
   }
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.

@@ -77,6 +77,13 @@ class C_Md4sBlockSearch {
 
   // Tests: the batches run one trial after another in turn (the reference of the side-by-side run).
   void UseReferenceLanes(bool on) { m_referenceLanes = on; }
+  // Tests: the side-by-side run in the base instruction set, where the processor would take its AVX2 form.
+  void UsePortableLanes(bool on) { m_portableLanes = on; }
+
+  // A trial of the search order.
+  struct S_Trial {
+    int8_t c1, c2, stepIndex;
+  };
 
   const int16_t* Thresholds() const { return m_thresholds; }
   const int16_t* Steps() const { return m_steps; }
@@ -112,18 +119,11 @@ class C_Md4sBlockSearch {
   void RunLanes(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
   // Trials a batch starts with (each may fork into two).
   static constexpr int kBatchTrials = 24;
-  // RunLanes with four trials side by side in SIMD registers, each in its own slot at its own sample; a slot
-  // whose trial ends takes the next one. Samples where a trial forks, leaves the range or lies next to a
-  // rounding half go through StepLane, the one-trial form of RunLanes' step. The same choice as RunLanes.
-  struct S_Trial {
-    int8_t c1, c2, stepIndex;
-  };
-  // The trials come as pairs and steps, each started from its step's filled lane.
-  void RunLanesWide(const S_Lane* templates, const S_Trial* trials, int count, const float* x, int n,
-                    S_Md4sChoice& best) const;
-  enum E_Step { kDropped, kForked, kAdvanced };
-  // One sample of one trial as in RunLanes, the sum prune aside; a fork puts range 1 into *other.
-  E_Step StepLane(S_Lane& l, const float* x, S_Lane* other) const;
+  // RunLanes with eight trials side by side in vector lanes, each at its own sample; a lane whose trial ends
+  // takes the next one. The trials come as pairs and steps, each started from its step's filled lane
+  // (templates[fromStep..toStep]). The same choice as RunLanes.
+  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials, int count,
+                    const float* x, int n, S_Md4sChoice& best) const;
 
   const int16_t* m_thresholds;
   const int16_t* m_steps;
@@ -135,4 +135,5 @@ class C_Md4sBlockSearch {
   std::vector<S_Lane> m_lanes;  // the batch of the running search
   std::vector<S_Trial> m_trials;  // the search order after the guess
   bool m_referenceLanes = false;
+  bool m_portableLanes = false;
 };

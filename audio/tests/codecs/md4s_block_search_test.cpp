@@ -1,5 +1,6 @@
-// Tests of the MD4S / Q720 MD4 block search: the side-by-side trial run chooses exactly what the one-by-one
-// run chooses (pair, step, range and the error to the last bit), block after block through the filter.
+// Tests of the MD4S / Q720 MD4 block search: the side-by-side trial run, in its AVX2 form where the processor has
+// it and in its portable form, chooses exactly what the one-by-one run chooses (pair, step, range and the error
+// to the last bit), block after block through the filter.
 #include "audio/codecs/md4s_block_search.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,9 @@ TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
     for (size_t sound = 0; sound < sounds.size(); ++sound) {
       const std::vector<int16_t>& s = sounds[sound];
       C_Md4sBlockSearch wide(f.thresholds, f.steps, f.prediction), reference(f.thresholds, f.steps, f.prediction);
+      C_Md4sBlockSearch portable(f.thresholds, f.steps, f.prediction);
       reference.UseReferenceLanes(true);
+      portable.UsePortableLanes(true);
       int y1 = 0, y2 = 0, blocks = 0;
       for (size_t at = 0; at < s.size() || wide.Pipeline().HasPending();) {
         const int n = at < s.size() ? static_cast<int>(std::min<size_t>(48, s.size() - at)) : 0;
@@ -48,6 +51,7 @@ TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
         if (n > 0) {
           taken = wide.Pipeline().Take(s.data() + at, n, 0, 0);
           EXPECT_EQ(reference.Pipeline().Take(s.data() + at, n, 0, 0), taken);
+          EXPECT_EQ(portable.Pipeline().Take(s.data() + at, n, 0, 0), taken);
         }
         if (taken) at += static_cast<size_t>(n);
         if (!wide.Pipeline().Ready(n > 0)) {
@@ -57,9 +61,11 @@ TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
         const int L = wide.Pipeline().Front().length;
         wide.Analyze();
         reference.Analyze();
+        portable.Analyze();
         const float* x = wide.Pipeline().Block();
         wide.FeedFilter(x[-1] - static_cast<float>(y1));
         reference.FeedFilter(x[-1] - static_cast<float>(y1));
+        portable.FeedFilter(x[-1] - static_cast<float>(y1));
         int xi[C_Md4sBlockSearch::kMaxBlock];
         for (int m = 0; m < L; ++m) xi[m] = static_cast<int>(x[m]);
         int g1 = 0, g2 = 0;
@@ -69,22 +75,29 @@ TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
         const S_Md4sChoice a = wide.Search(x, 0, L, y1, y2, fromStep, toStep, f.ranges, g1, g2, t);
         const S_Md4sChoice b =
             reference.Search(reference.Pipeline().Block(), 0, L, y1, y2, fromStep, toStep, f.ranges, g1, g2, t);
+        const S_Md4sChoice c =
+            portable.Search(portable.Pipeline().Block(), 0, L, y1, y2, fromStep, toStep, f.ranges, g1, g2, t);
         SCOPED_TRACE(::testing::Message() << f.name << " sound " << sound << " block " << blocks);
-        ASSERT_EQ(a.found, b.found);
-        EXPECT_EQ(a.c1, b.c1);
-        EXPECT_EQ(a.c2, b.c2);
-        EXPECT_EQ(a.stepIndex, b.stepIndex);
-        EXPECT_EQ(a.range, b.range);
-        EXPECT_EQ(a.error, b.error);
+        for (const S_Md4sChoice* got : {&a, &c}) {
+          ASSERT_EQ(got->found, b.found);
+          EXPECT_EQ(got->c1, b.c1);
+          EXPECT_EQ(got->c2, b.c2);
+          EXPECT_EQ(got->stepIndex, b.stepIndex);
+          EXPECT_EQ(got->range, b.range);
+          EXPECT_EQ(got->error, b.error);
+        }
         int codes[C_Md4sBlockSearch::kMaxBlock] = {}, recon[C_Md4sBlockSearch::kMaxBlock] = {};
         int codesB[C_Md4sBlockSearch::kMaxBlock] = {}, reconB[C_Md4sBlockSearch::kMaxBlock] = {};
         ASSERT_TRUE(wide.Apply(a, x, 0, L, y1, y2, f.ranges, codes, recon));
         ASSERT_TRUE(reference.Apply(b, reference.Pipeline().Block(), 0, L, y1, y2, f.ranges, codesB, reconB));
         ASSERT_TRUE(std::equal(codes, codes + L, codesB));
+        ASSERT_TRUE(portable.Apply(c, portable.Pipeline().Block(), 0, L, y1, y2, f.ranges, codesB, reconB));
+        ASSERT_TRUE(std::equal(codes, codes + L, codesB));
         y2 = recon[L - 2];
         y1 = recon[L - 1];
         wide.Pipeline().Advance();
         reference.Pipeline().Advance();
+        portable.Pipeline().Advance();
         ++blocks;
       }
       EXPECT_GT(blocks, 10);
