@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dc.h"
@@ -299,16 +300,14 @@ void PaintNonClient(HWND h) {
     GRADIENT_RECT g{0, 1};
     GradientFill(dc, v, 2, &g, 1, GRADIENT_FILL_RECT_H);
     Fill(dc, RECT{cap.left, cap.bottom, cap.right, cap.bottom + 1}, COLOR_BTNFACE);
+    // The boxes where the window layer finds them for the mouse; the title ends before them.
     int right = cap.right - 2;
-    if (style & WS_SYSMENU) {
-      int bw = 16, bh = 14, y = cap.top + (kCaption - 1 - bh) / 2;
-      CaptionButton(dc, RECT{right - bw, y, right, y + bh}, 'x');
-      right -= bw + 2;
-      if (style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX)) {
-        CaptionButton(dc, RECT{right - bw, y, right, y + bh}, 'o');
-        CaptionButton(dc, RECT{right - 2 * bw, y, right - bw, y + bh}, '_');
-        right -= 2 * bw + 2;
-      }
+    const std::pair<LRESULT, char> boxes[] = {{HTCLOSE, 'x'}, {HTMAXBUTTON, 'o'}, {HTMINBUTTON, '_'}};
+    for (const auto& [which, mark] : boxes) {
+      RECT box = ui::caption_box(h, which);
+      if (IsRectEmpty(&box)) continue;
+      CaptionButton(dc, box, mark);
+      right = box.left - 2;
     }
     std::string title = ui::text_of(h);
     HGDIOBJ old = SelectObject(dc, CaptionFont());

@@ -57,6 +57,9 @@ struct NonClient {
   RECT client{};  // the client area in window coordinates (the scroll bars lie beside it)
 };
 bool non_client_of(HWND hWnd, NonClient* out);
+// Where the caption draws a box (HTCLOSE, HTMAXBUTTON, HTMINBUTTON), in window coordinates;
+// empty when the styles give the caption none (the maximize and minimize boxes come as a pair).
+RECT caption_box(HWND hWnd, LRESULT which);
 
 }  // namespace ui
 

@@ -137,6 +137,20 @@ void click_bar(HWND h, int bar, int along) {
                    point_param(screen), static_cast<DWORD>(msg::clock::now_ms()), screen});
 }
 
+bool click_caption_box(HWND h, LRESULT box) {
+  RECT r = caption_box(h, box), wr{};
+  if (IsRectEmpty(&r) || !GetWindowRect(h, &wr)) return false;
+  POINT screen{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2};
+  set_cursor_pos(screen);
+  LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, point_param(screen));
+  deliver(MSG{h, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), point_param(screen),
+              static_cast<DWORD>(msg::clock::now_ms()), screen});
+  if (IsWindow(h))
+    deliver(MSG{h, WM_NCLBUTTONUP, static_cast<WPARAM>(hit), point_param(screen),
+                static_cast<DWORD>(msg::clock::now_ms()), screen});
+  return true;
+}
+
 void drag_bar(HWND h, int bar, int from, int to) {
   POINT client{}, screen{};
   if (!bar_point(h, bar, from, &client, &screen)) return;

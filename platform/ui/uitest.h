@@ -39,6 +39,10 @@ void click_bar(HWND hwnd, int bar, int along);
 // Presses a window's own bar at `from` pixels along it, moves to `to` (steps of at most 4 pixels)
 // and lets go there: a drag of the thumb when `from` lies on it.
 void drag_bar(HWND hwnd, int bar, int from, int to);
+// Clicks a box of a window's caption (HTCLOSE, HTMAXBUTTON, HTMINBUTTON) at its centre, through
+// WM_NCHITTEST, WM_NCLBUTTONDOWN and WM_NCLBUTTONUP as a person's click goes; false when the
+// caption has no such box.
+bool click_caption_box(HWND hwnd, LRESULT box);
 // Clicks the upper (steps > 0) or lower arrow of an up-down control |steps| times.
 void spin(HWND updown, int steps);
 

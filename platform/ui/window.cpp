@@ -6,6 +6,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/ui/controls.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tree.h"
 
@@ -227,6 +229,21 @@ RECT screen_rect(HWND h) {
 }  // namespace wtree
 namespace {
 
+// The caption box under a screen point, for the boxes the styles make work (0 elsewhere).
+LRESULT caption_hit(HWND h, POINT screen) {
+  RECT wr{};
+  if (!GetWindowRect(h, &wr)) return 0;
+  POINT p{screen.x - wr.left, screen.y - wr.top};
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  for (LRESULT box : {HTCLOSE, HTMAXBUTTON, HTMINBUTTON}) {
+    if (box == HTMAXBUTTON && !(style & WS_MAXIMIZEBOX)) continue;
+    if (box == HTMINBUTTON && !(style & WS_MINIMIZEBOX)) continue;
+    RECT r = caption_box(h, box);
+    if (PtInRect(&r, p)) return box;
+  }
+  return 0;
+}
+
 LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_NCCREATE: {
@@ -270,7 +287,30 @@ LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE: return 0;
     case WM_SETCURSOR: return FALSE;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
-    case WM_NCHITTEST: return own_bar_hit(h, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+    case WM_NCHITTEST: {
+      POINT screen{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      if (LRESULT box = caption_hit(h, screen)) return box;
+      return own_bar_hit(h, screen);
+    }
+    case WM_NCLBUTTONUP: {
+      WPARAM command = w == static_cast<WPARAM>(HTCLOSE)       ? SC_CLOSE
+                       : w == static_cast<WPARAM>(HTMAXBUTTON) ? (IsZoomed(h) ? SC_RESTORE : SC_MAXIMIZE)
+                       : w == static_cast<WPARAM>(HTMINBUTTON) ? SC_MINIMIZE
+                                                                : 0;
+      // Let go over the box it was pressed on, as a person's click on it ends.
+      if (command && caption_hit(h, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}) == static_cast<LRESULT>(w))
+        SendMessage(h, WM_SYSCOMMAND, command, l);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      switch (w & 0xFFF0) {
+        case SC_MAXIMIZE: ShowWindow(h, SW_MAXIMIZE); break;
+        case SC_MINIMIZE: ShowWindow(h, SW_MINIMIZE); break;
+        case SC_RESTORE: ShowWindow(h, SW_RESTORE); break;
+        case SC_CLOSE: SendMessage(h, WM_CLOSE, 0, 0); break;
+        default: break;
+      }
+      return 0;
     case WM_NCLBUTTONDOWN: own_bar_press(h, static_cast<LRESULT>(w), POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)}); return 0;
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
@@ -301,9 +341,14 @@ LRESULT default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 namespace wtree {
 
 void send_size(HWND h) {
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  if (style & WS_MINIMIZE) {
+    SendMessage(h, WM_SIZE, SIZE_MINIMIZED, 0);
+    return;
+  }
   RECT c{};
   GetClientRect(h, &c);
-  SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
+  SendMessage(h, WM_SIZE, (style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED, MAKELPARAM(c.right, c.bottom));
 }
 
 }  // namespace wtree

@@ -271,12 +271,28 @@ constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
 constexpr int SW_SHOWDEFAULT = 10;
 
+// Maximizing keeps the window's rectangle for the restore and fills the screen (a child: its
+// parent's client area); minimizing keeps the rectangle. Each change of state sends WM_SIZE with
+// SIZE_MAXIMIZED, SIZE_MINIMIZED (a 0 x 0 client) or SIZE_RESTORED. SW_RESTORE on a window
+// minimized from maximized maximizes it again; SW_SHOWNORMAL always gives the kept rectangle.
 BOOL ShowWindow(HWND hWnd, int nCmdShow);  // returns whether it was visible before
 BOOL IsWindowVisible(HWND hWnd);             // itself and every parent
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);  // returns whether it was disabled before
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL IsIconic(HWND hWnd);
 BOOL IsZoomed(HWND hWnd);
+
+// WM_SYSCOMMAND codes (the low four bits are the system's own); DefWindowProc carries them out.
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
+// Hit-test codes of the caption's boxes. DefWindowProc answers WM_NCHITTEST with them over the
+// boxes a window's styles give it, and a WM_NCLBUTTONUP on one sends the box's WM_SYSCOMMAND
+// (the maximize box restores a maximized window).
+constexpr LRESULT HTMINBUTTON = 8;
+constexpr LRESULT HTMAXBUTTON = 9;
+constexpr LRESULT HTCLOSE = 20;
 
 // Focus is process-wide here (one UI thread). SetFocus sends WM_KILLFOCUS to the old focus
 // synchronously (wParam = the new one), then WM_SETFOCUS to the new (wParam = the old one).

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/ui/dc.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tree.h"
 
@@ -248,4 +249,22 @@ BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
 }
 BOOL EqualRect(const RECT* a, const RECT* b) {
   return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+}
+
+// ---- caption boxes --------------------------------------------------------------------------
+
+RECT ui::caption_box(HWND h, LRESULT which) {
+  NonClient nc;
+  RECT wr{};
+  if (!non_client_of(h, &nc) || !nc.caption || !GetWindowRect(h, &wr)) return RECT{};
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
+  if (!(style & WS_SYSMENU)) return RECT{};
+  constexpr int kCaption = 22, kBoxWidth = 16, kBoxHeight = 14;
+  int right = (wr.right - wr.left) - nc.border - 2, y = nc.border + (kCaption - 1 - kBoxHeight) / 2;
+  if (which == HTCLOSE) return RECT{right - kBoxWidth, y, right, y + kBoxHeight};
+  right -= kBoxWidth + 2;
+  if (!(style & (WS_MAXIMIZEBOX | WS_MINIMIZEBOX))) return RECT{};
+  if (which == HTMAXBUTTON) return RECT{right - kBoxWidth, y, right, y + kBoxHeight};
+  if (which == HTMINBUTTON) return RECT{right - 2 * kBoxWidth, y, right - kBoxWidth, y + kBoxHeight};
+  return RECT{};
 }

@@ -64,6 +64,8 @@ struct Wnd {
   bool menu_bar = false;  // a top-level window with a menu: the bar sits between caption and client
   std::unique_ptr<ControlState> state;
   BarData bars[2];  // SB_HORZ, SB_VERT
+  RECT normal{};            // the rectangle a maximized or minimized window is restored to
+  bool restore_to_max = false;  // minimized from maximized: a restore maximizes again
 };
 
 // A window's own bars under the mouse (scrollbar.cpp), for DefWindowProc: the hit code of a

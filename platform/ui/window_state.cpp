@@ -16,17 +16,58 @@ using namespace ui::wtree;
 
 // ---- state ----------------------------------------------------------------------------------
 
+// The drawing layer knows the screen's size (a real display sets it); without it the default.
+int GetSystemMetrics(int nIndex) __attribute__((weak));
+
+namespace {
+
+RECT maximized_rect(const Wnd& w) {
+  if ((w.style & WS_CHILD) && w.parent) {
+    if (Wnd* p = wnd(w.parent)) {
+      RECT c = client_in_window(*p);
+      return RECT{0, 0, c.right - c.left, c.bottom - c.top};
+    }
+  }
+  int cx = ::GetSystemMetrics ? ::GetSystemMetrics(0) : 0, cy = ::GetSystemMetrics ? ::GetSystemMetrics(1) : 0;
+  return RECT{0, 0, cx > 0 ? cx : 1280, cy > 0 ? cy : 1024};
+}
+
+enum class Placement { Same, Maximize, Minimize, Normal };
+
+}  // namespace
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow) {
   bool was = false, now = nCmdShow != SW_HIDE;
+  Placement change = Placement::Same;
+  RECT target{};
   {
     std::lock_guard<std::recursive_mutex> lock(tree_mutex());
     Wnd* w = wnd(hWnd);
     if (!w) return FALSE;
     was = (w->style & WS_VISIBLE) != 0;
     if (now) w->style |= WS_VISIBLE; else w->style &= ~WS_VISIBLE;
-    if (nCmdShow == SW_SHOWMAXIMIZED) w->style |= WS_MAXIMIZE;
-    if (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
-    if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED) w->style |= WS_MINIMIZE;
+    const bool maxed = (w->style & WS_MAXIMIZE) != 0, mined = (w->style & WS_MINIMIZE) != 0;
+    const bool to_max = nCmdShow == SW_SHOWMAXIMIZED || (nCmdShow == SW_RESTORE && mined && w->restore_to_max);
+    const bool to_min = nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE;
+    const bool to_normal = (nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) && !to_max;
+    if (to_max && !maxed) {
+      if (!mined) w->normal = w->rect;
+      w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
+      w->restore_to_max = false;
+      target = maximized_rect(*w);
+      change = Placement::Maximize;
+    } else if (to_min && !mined) {
+      if (!maxed) w->normal = w->rect;
+      w->restore_to_max = maxed;
+      w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
+      change = Placement::Minimize;
+    } else if (to_normal && (maxed || mined)) {
+      // A window minimized from normal kept its rectangle; one maximized goes back to the kept one.
+      w->style &= ~(WS_MAXIMIZE | WS_MINIMIZE);
+      w->restore_to_max = false;
+      target = maxed || !IsRectEmpty(&w->normal) ? w->normal : w->rect;
+      change = Placement::Normal;
+    }
   }
   if (was != now) {
     SendMessage(hWnd, WM_SHOWWINDOW, now ? TRUE : FALSE, 0);
@@ -39,6 +80,12 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow) {
     }
     notify_top(hWnd, now ? TopEvent::Shown : TopEvent::Hidden);
   }
+  // The new state reaches the window as one WM_SIZE (with its SIZE_ code), moved or not.
+  if (change == Placement::Minimize)
+    send_size(hWnd);
+  else if (change != Placement::Same)
+    SetWindowPos(hWnd, nullptr, target.left, target.top, target.right - target.left, target.bottom - target.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   return was ? TRUE : FALSE;
 }
 

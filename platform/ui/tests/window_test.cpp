@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dc.h"
+#include "platform/ui/uitest.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -245,4 +247,162 @@ TEST(Points, WindowFromPointFindsDeepestVisibleChild) {
   EXPECT_EQ(ChildWindowFromPoint(top, POINT{15, 15}), c);
   (void)hidden;
   DestroyWindow(top);
+}
+
+namespace {
+
+std::vector<std::string>* g_sizes;
+
+LRESULT size_recording_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_SIZE && g_sizes) {
+    const char* kind = w == SIZE_MAXIMIZED ? "max" : w == SIZE_MINIMIZED ? "min" : w == SIZE_RESTORED ? "restored" : "?";
+    g_sizes->push_back(std::string(kind) + " " + std::to_string(LOWORD(l)) + "x" + std::to_string(HIWORD(l)));
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+struct Placed {
+  std::vector<std::string> sizes;
+  HWND h = nullptr;
+  explicit Placed(DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, HWND parent = nullptr, RECT r = RECT{100, 50, 400, 250}) {
+    static bool registered = ui::register_class("SizeRecorder", &size_recording_proc);
+    (void)registered;
+    g_sizes = &sizes;
+    h = ui::create_window("SizeRecorder", "placed", style, r, parent, parent ? 5 : 0);
+    sizes.clear();
+  }
+  ~Placed() {
+    if (IsWindow(h)) DestroyWindow(h);
+    g_sizes = nullptr;
+  }
+  RECT rect() const {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r;
+  }
+};
+
+std::string rect_text(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
+         std::to_string(r.bottom - r.top);
+}
+
+}  // namespace
+
+// Each step: the show command, then the state, the window rectangle and the WM_SIZE heard (the
+// frame of WS_OVERLAPPEDWINDOW takes 8 x 30 of the window: 300 x 200 has a 292 x 170 client).
+TEST(Placement, MaximizeMinimizeAndRestoreKeepTheNormalRectangle) {
+  struct Step {
+    int show;
+    bool zoomed, iconic;
+    const char* rect;
+    const char* size;  // "" when no WM_SIZE
+  };
+  const Step steps[] = {
+      {SW_MAXIMIZE, true, false, "0,0 1280x1024", "max 1272x994"},
+      {SW_MAXIMIZE, true, false, "0,0 1280x1024", ""},
+      {SW_RESTORE, false, false, "100,50 300x200", "restored 292x170"},
+      {SW_RESTORE, false, false, "100,50 300x200", ""},
+      {SW_MINIMIZE, false, true, "100,50 300x200", "min 0x0"},
+      {SW_RESTORE, false, false, "100,50 300x200", "restored 292x170"},
+      {SW_SHOWMAXIMIZED, true, false, "0,0 1280x1024", "max 1272x994"},
+      {SW_MINIMIZE, false, true, "0,0 1280x1024", "min 0x0"},
+      {SW_RESTORE, true, false, "0,0 1280x1024", "max 1272x994"},  // back to maximized
+      {SW_SHOWMINIMIZED, false, true, "0,0 1280x1024", "min 0x0"},
+      {SW_SHOWNORMAL, false, false, "100,50 300x200", "restored 292x170"},
+      {SW_SHOWNORMAL, false, false, "100,50 300x200", ""},
+  };
+  Placed w;
+  int n = 0;
+  for (const auto& s : steps) {
+    w.sizes.clear();
+    ShowWindow(w.h, s.show);
+    std::string at = "step " + std::to_string(n++);
+    EXPECT_EQ(IsZoomed(w.h) != FALSE, s.zoomed) << at;
+    EXPECT_EQ(IsIconic(w.h) != FALSE, s.iconic) << at;
+    EXPECT_EQ(rect_text(w.rect()), s.rect) << at;
+    EXPECT_EQ(w.sizes, *s.size ? std::vector<std::string>{s.size} : std::vector<std::string>{}) << at;
+  }
+}
+
+TEST(Placement, MaximizedChildFillsItsParentsClientArea) {
+  Placed parent(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 500, 400});
+  Placed child(WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX, parent.h, RECT{10, 10, 110, 90});
+  ShowWindow(child.h, SW_MAXIMIZE);
+  RECT r{};
+  GetWindowRect(child.h, &r);
+  EXPECT_EQ(rect_text(r), "0,0 500x400");
+  ShowWindow(child.h, SW_RESTORE);
+  GetWindowRect(child.h, &r);
+  EXPECT_EQ(rect_text(r), "10,10 100x80") << "screen position of the child in a parent at 0,0";
+}
+
+// WM_SYSCOMMAND left to DefWindowProc does what it names.
+TEST(Placement, SystemCommandsThroughTheDefaultProcedure) {
+  Placed w;
+  SendMessage(w.h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(IsZoomed(w.h));
+  SendMessage(w.h, WM_SYSCOMMAND, SC_MINIMIZE | 0x2, 0);  // the low bits are the system's own
+  EXPECT_TRUE(IsIconic(w.h));
+  SendMessage(w.h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(IsZoomed(w.h));
+  SendMessage(w.h, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_FALSE(IsZoomed(w.h));
+  EXPECT_FALSE(IsIconic(w.h));
+  SendMessage(w.h, WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_FALSE(IsWindow(w.h)) << "SC_CLOSE sends WM_CLOSE, which destroys by default";
+}
+
+TEST(Placement, CaptionBoxesAnswerHitTestsAndClicks) {
+  Placed w;
+  RECT wr = w.rect();
+  auto hit_at_box = [&](LRESULT box) {
+    RECT r = ui::caption_box(w.h, box);
+    POINT s{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2};
+    return SendMessage(w.h, WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y));
+  };
+  EXPECT_EQ(hit_at_box(HTCLOSE), HTCLOSE);
+  EXPECT_EQ(hit_at_box(HTMAXBUTTON), HTMAXBUTTON);
+  EXPECT_EQ(hit_at_box(HTMINBUTTON), HTMINBUTTON);
+  EXPECT_EQ(SendMessage(w.h, WM_NCHITTEST, 0, MAKELPARAM(wr.left + 150, wr.top + 100)), 1) << "HTCLIENT";
+  ASSERT_TRUE(ui::test::click_caption_box(w.h, HTMAXBUTTON));
+  EXPECT_TRUE(IsZoomed(w.h));
+  ASSERT_TRUE(ui::test::click_caption_box(w.h, HTMAXBUTTON));
+  EXPECT_FALSE(IsZoomed(w.h)) << "the box restores a maximized window";
+  ASSERT_TRUE(ui::test::click_caption_box(w.h, HTMINBUTTON));
+  EXPECT_TRUE(IsIconic(w.h));
+  ShowWindow(w.h, SW_RESTORE);
+  ASSERT_TRUE(ui::test::click_caption_box(w.h, HTCLOSE));
+  EXPECT_FALSE(IsWindow(w.h));
+}
+
+// Boxes the styles do not give are not there, or do nothing: a minimize box alone draws the
+// maximize box beside it, which stays inert.
+TEST(Placement, CaptionBoxesFollowTheStyles) {
+  struct Case {
+    DWORD style;
+    bool close, max, min;
+  };
+  const Case cases[] = {
+      {WS_OVERLAPPEDWINDOW, true, true, true},
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU, true, false, false},
+      {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, true, false, true},
+      {WS_POPUP | WS_CAPTION, false, false, false},
+      {WS_POPUP | WS_BORDER | WS_SYSMENU | WS_MAXIMIZEBOX, false, false, false},
+  };
+  for (const auto& c : cases) {
+    Placed w(c.style | WS_VISIBLE);
+    RECT wr = w.rect();
+    auto hit = [&](LRESULT box) {
+      RECT r = ui::caption_box(w.h, box);
+      if (IsRectEmpty(&r)) return false;
+      POINT s{wr.left + (r.left + r.right) / 2, wr.top + (r.top + r.bottom) / 2};
+      return SendMessage(w.h, WM_NCHITTEST, 0, MAKELPARAM(s.x, s.y)) == box;
+    };
+    EXPECT_EQ(hit(HTCLOSE), c.close) << c.style;
+    EXPECT_EQ(hit(HTMAXBUTTON), c.max) << c.style;
+    EXPECT_EQ(hit(HTMINBUTTON), c.min) << c.style;
+    ui::test::click_caption_box(w.h, HTMAXBUTTON);
+    EXPECT_EQ(IsZoomed(w.h) != FALSE, c.max) << c.style;
+  }
 }
