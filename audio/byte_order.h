@@ -110,12 +110,25 @@ class LeReader {
     return true;
   }
   bool Bytes(void* dst, size_t n) { return Get(dst, n); }
+  // The next value, or 0 past the end: for the fields of packed header structs, which cannot be bound
+  // to the references above.
+  uint16_t NextU16() {
+    uint16_t v = 0;
+    U16(v);
+    return v;
+  }
+  uint32_t NextU32() {
+    uint32_t v = 0;
+    U32(v);
+    return v;
+  }
 
   // Static helpers for fixed offsets in a block already known to be large enough.
   static uint16_t U16At(const void* p) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
     return static_cast<uint16_t>(b[0] | (b[1] << 8));
   }
+  static int16_t I16At(const void* p) { return static_cast<int16_t>(U16At(p)); }
   static uint32_t U32At(const void* p) {
     const uint8_t* b = static_cast<const uint8_t*>(p);
     return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
@@ -173,6 +186,11 @@ class LeWriter {
   static void U32To(void* p, uint32_t v) {
     uint8_t* b = static_cast<uint8_t*>(p);
     for (int i = 0; i < 4; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+  // Appends a 16-bit value to a byte vector that is not a writer's own.
+  static void U16Onto(std::vector<uint8_t>& bytes, uint16_t v) {
+    bytes.push_back(static_cast<uint8_t>(v));
+    bytes.push_back(static_cast<uint8_t>(v >> 8));
   }
 
  private:

@@ -319,14 +319,9 @@ bool C_WavFile::Open(LPCSTR path, bool prepare, bool*) {
   for (int i = 0; i < chunks.GetCount(); ++i) {
     C_RiffChunk* c = chunks.At(i);
     if (c->IsId(kFmt)) {
-      BYTE body[16];
-      if (c->GetSize() < 16 || !c->Read(body, 16, 0)) return false;
-      fmt.formatTag = LeReader::U16At(body);
-      fmt.channels = LeReader::U16At(body + 2);
-      fmt.samplesPerSec = LeReader::U32At(body + 4);
-      fmt.avgBytesPerSec = LeReader::U32At(body + 8);
-      fmt.blockAlign = LeReader::U16At(body + 12);
-      fmt.bitsPerSample = LeReader::U16At(body + 14);
+      BYTE body[WAV_PCM_RECORD_SIZE];
+      if (c->GetSize() < WAV_PCM_RECORD_SIZE || !c->Read(body, WAV_PCM_RECORD_SIZE, 0)) return false;
+      fmt = ParsePcmFormatRecord(body);
       if (fmt.formatTag != kWaveFormatPcm && fmt.formatTag != kWaveFormatMsAdpcm &&
           fmt.formatTag != kWaveFormatImaAdpcm)
         return false;
@@ -502,14 +497,9 @@ bool C_WavFile::Save(LPCSTR path) {
   C_RiffFile riff;
   S_PcmFormatRecord record{};
   written->GetWavInfo()->GetPcmRecord(&record);
-  BYTE fmtBody[16];
-  LeWriter::U16To(fmtBody, record.formatTag);
-  LeWriter::U16To(fmtBody + 2, record.channels);
-  LeWriter::U32To(fmtBody + 4, record.samplesPerSec);
-  LeWriter::U32To(fmtBody + 8, record.avgBytesPerSec);
-  LeWriter::U16To(fmtBody + 12, record.blockAlign);
-  LeWriter::U16To(fmtBody + 14, record.bitsPerSample);
-  C_RiffChunk* chunk = riff.AddChunk(kFmt, 16);
+  BYTE fmtBody[WAV_PCM_RECORD_SIZE];
+  WritePcmFormatRecord(record, fmtBody);
+  C_RiffChunk* chunk = riff.AddChunk(kFmt, WAV_PCM_RECORD_SIZE);
   if (!chunk) return false;
   chunk->SetData(fmtBody);
   const DWORD dataSize = written->GetDataSize();

@@ -1,30 +1,37 @@
 // The sample format of a sound.
 #include "audio/wav_info.h"
 
+#include <cstddef>
+
 #include "audio/byte_order.h"
+
+S_PcmFormatRecord ParsePcmFormatRecord(const BYTE body[WAV_PCM_RECORD_SIZE]) {
+  S_PcmFormatRecord rec{};
+  LeReader r(body, WAV_PCM_RECORD_SIZE);
+  rec.formatTag = r.NextU16();
+  rec.channels = r.NextU16();
+  rec.samplesPerSec = r.NextU32();
+  rec.avgBytesPerSec = r.NextU32();
+  rec.blockAlign = r.NextU16();
+  rec.bitsPerSample = r.NextU16();
+  return rec;
+}
 
 bool ReadPcmFormatRecord(const void* body, DWORD size, S_PcmFormatRecord* out) {
   if (!body || !out || size < WAV_PCM_RECORD_SIZE) return false;
-  LeReader r(body, size);
-  S_PcmFormatRecord rec{};
-  r.U16(rec.formatTag);
-  r.U16(rec.channels);
-  r.U32(rec.samplesPerSec);
-  r.U32(rec.avgBytesPerSec);
-  r.U16(rec.blockAlign);
-  r.U16(rec.bitsPerSample);
+  const S_PcmFormatRecord rec = ParsePcmFormatRecord(static_cast<const BYTE*>(body));
   if (rec.channels == 0 || rec.bitsPerSample == 0) return false;
   *out = rec;
   return true;
 }
 
 void WritePcmFormatRecord(const S_PcmFormatRecord& record, BYTE out[WAV_PCM_RECORD_SIZE]) {
-  LeWriter::U16To(out, record.formatTag);
-  LeWriter::U16To(out + 2, record.channels);
-  LeWriter::U32To(out + 4, record.samplesPerSec);
-  LeWriter::U32To(out + 8, record.avgBytesPerSec);
-  LeWriter::U16To(out + 12, record.blockAlign);
-  LeWriter::U16To(out + 14, record.bitsPerSample);
+  LeWriter::U16To(out + offsetof(S_PcmFormatRecord, formatTag), record.formatTag);
+  LeWriter::U16To(out + offsetof(S_PcmFormatRecord, channels), record.channels);
+  LeWriter::U32To(out + offsetof(S_PcmFormatRecord, samplesPerSec), record.samplesPerSec);
+  LeWriter::U32To(out + offsetof(S_PcmFormatRecord, avgBytesPerSec), record.avgBytesPerSec);
+  LeWriter::U16To(out + offsetof(S_PcmFormatRecord, blockAlign), record.blockAlign);
+  LeWriter::U16To(out + offsetof(S_PcmFormatRecord, bitsPerSample), record.bitsPerSample);
 }
 
 DWORD C_WavInfo::GetDurationMs() const {

@@ -20,6 +20,8 @@ static_assert(sizeof(S_PcmFormatRecord) == 16, "fmt record is 16 bytes on disk")
 
 constexpr DWORD WAV_PCM_RECORD_SIZE = 16;
 
+// The first 16 bytes of a "fmt " body (little-endian) as they stand, without checks.
+S_PcmFormatRecord ParsePcmFormatRecord(const BYTE body[WAV_PCM_RECORD_SIZE]);
 // Reads the first 16 bytes of a "fmt " body (little-endian). False when the body is shorter,
 // or names no channels or no bits: such a format describes no samples and must not be used.
 bool ReadPcmFormatRecord(const void* body, DWORD size, S_PcmFormatRecord* out);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "audio/byte_order.h"
 #include "audio/codecs/wave_adpcm_tables.h"
 #include "audio/codecs/wav_file_codec_info.h"
 
@@ -50,7 +51,7 @@ void DecodeGroups(const BYTE* codes, BYTE* out, DWORD frames, int* value, int* i
   const DWORD n = kChannels ? kChannels : channels;
   uint32_t words[kMaxImaChannels];
   for (DWORD frame = 0; frame < frames; frame += 8, codes += 4 * n) {
-    for (DWORD ch = 0; ch < n; ++ch) std::memcpy(&words[ch], codes + 4 * ch, 4);
+    for (DWORD ch = 0; ch < n; ++ch) words[ch] = LeReader::U32At(codes + 4 * ch);
     const DWORD inGroup = std::min<DWORD>(8, frames - frame);
     for (DWORD k = 0; k < inGroup; ++k) {
       for (DWORD ch = 0; ch < n; ++ch, out += 2) {
@@ -80,7 +81,7 @@ int C_DVIADPCMCodec::DecodeBlock(const C_WavFileCodecInfo& record, const BYTE* b
   if (channels > kMaxImaChannels) return 1;
   for (DWORD ch = 0; ch < channels; ++ch) {
     const BYTE* h = block + 4 * ch;
-    value[ch] = static_cast<int16_t>(h[0] | (h[1] << 8));
+    value[ch] = LeReader::I16At(h);
     // A step index beyond the table is taken as 0, as other readers do.
     index[ch] = h[2] > 88 ? 0 : h[2];
     Store(output + 2 * ch, value[ch]);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "audio/byte_order.h"
+
 namespace {
 
 constexpr int kFirstCoefficients[8] = {8, 10, 12, 14, 16, 18, 20, 22};
@@ -62,7 +64,7 @@ int C_E2ADecoder::DecodeSilence(const BYTE* b, DWORD left) {
 int C_E2ADecoder::DecodeEvent(const BYTE* b, DWORD left) {
   if (left < 4) return 0;
   AddEvent(m_position, b[1], b[0] >> 2);
-  if (!PutSample(b[2] | (b[3] << 8))) return -1;
+  if (!PutSample(LeReader::U16At(b + 2))) return -1;
   m_position += 1;
   return 4;
 }
@@ -71,8 +73,10 @@ int C_E2ADecoder::DecodeFullBlock(const BYTE* b, DWORD left) {
   const DWORD groups = (b[0] >> 2) + 1u;
   const DWORD length = 3 + 34 * groups;
   if (left < length) return 0;
-  int index = b[1] & 0x3F;  // the block's starting step index, beside the first sample's bits 6-7
-  if (!PutSample((b[2] << 8) | (b[1] & 0xC0))) return -1;
+  // One word: the first sample's bits 15-6 over the block's starting step index.
+  const WORD head = LeReader::U16At(b + 1);
+  int index = head & 0x3F;
+  if (!PutSample(static_cast<WORD>(head & 0xFFC0))) return -1;
   const BYTE* g = b + 3;
   for (DWORD n = 0; n < groups; ++n, g += 34) {
     const S_Group group = ReadGroup(g[0], g[1]);
@@ -89,8 +93,10 @@ int C_E2ADecoder::DecodeShortBlock(const BYTE* b, DWORD left) {
   const DWORD count = b[0] >> 2;
   const DWORD length = (count + 1) / 2 + 5;
   if (left < length) return 0;
-  int index = b[1] & 0x3F;  // the block's starting step index, beside the first sample's bits 6-7
-  if (!PutSample((b[2] << 8) | (b[1] & 0xC0))) return -1;
+  // One word: the first sample's bits 15-6 over the block's starting step index.
+  const WORD head = LeReader::U16At(b + 1);
+  int index = head & 0x3F;
+  if (!PutSample(static_cast<WORD>(head & 0xFFC0))) return -1;
   const S_Group group = ReadGroup(b[3], b[4]);
   for (DWORD i = 0; i < count; ++i) {
     const BYTE packed = b[5 + i / 2];

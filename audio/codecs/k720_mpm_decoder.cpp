@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "audio/byte_order.h"
+
 namespace {
 
 constexpr WORD kEndWord = 520;
 constexpr WORD kSilenceWord = 513;
 constexpr WORD kEventWord = 514;
 
-inline WORD WordAt(const BYTE* data, DWORD index) { return static_cast<WORD>(data[2 * index] | (data[2 * index + 1] << 8)); }
+inline WORD WordAt(const BYTE* data, DWORD index) { return LeReader::U16At(data + 2 * index); }
 inline bool IsCommandShaped(WORD w) { return (w & 0x3E0) == 0x200; }
 inline int Delta5(int bits) { return (bits & 16) ? bits - 32 : bits; }
 
@@ -98,6 +100,7 @@ DWORD C_K720MPMDecoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
 }
 
 bool C_K720MPMDecoder::WriteEnd(FILE* file) {
-  const BYTE end[2] = {static_cast<BYTE>(kEndWord & 0xFF), static_cast<BYTE>(kEndWord >> 8)};
+  BYTE end[2];
+  LeWriter::U16To(end, kEndWord);
   return WriteBytes(file, end, 2);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "audio/byte_order.h"
 #include "audio/progress_callback_agent.h"
 
 namespace {
@@ -259,8 +260,8 @@ int C_KQMDPCMEncDec::CodeBlock(int* stepIndex, int* count, int* codes, int* bloc
 void C_KQMDPCMEncDec::PutBlock(int stepIndex, int length, const int* codes) {
   m_output[m_outputIndex++] = static_cast<BYTE>((length == m_longLength ? 1 : 0) | (stepIndex << 1));
   const uint16_t first = static_cast<uint16_t>(static_cast<int16_t>(codes[0]));
-  m_output[m_outputIndex++] = static_cast<BYTE>(first);
-  m_output[m_outputIndex++] = static_cast<BYTE>(first >> 8);
+  LeWriter::U16To(m_output + m_outputIndex, first);
+  m_outputIndex += 2;
   for (int i = 1; i < length; ++i)
     m_output[m_outputIndex++] = static_cast<BYTE>(static_cast<int8_t>(FromSignMagnitude(codes[i])));
 }
@@ -317,7 +318,7 @@ DWORD C_KQMDPCMEncDec::Decode(int longLength, int shortLength, const BYTE* data,
     const DWORD n = static_cast<DWORD>((header & 1) ? longLength : shortLength);
     if (dataSize - pos < n + 2 || outputCount - done < n) break;
     const int step = m_stepTable[index].step;
-    int value = static_cast<int16_t>(data[pos + 1] | (data[pos + 2] << 8)) / 16 + 2048;
+    int value = LeReader::I16At(data + pos + 1) / 16 + 2048;
     value = std::clamp(value, 0, 4095);
     output[done++] = static_cast<WORD>(value);
     for (DWORD k = 1; k < n; ++k) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "audio/byte_order.h"
+
 namespace {
 
 constexpr BYTE kEnd = 0;
@@ -65,17 +67,17 @@ bool C_MD4Decoder::Walk(const BYTE* data, DWORD size) {
     if (type <= 2) {
       DWORD q = 1;
       if (event) {
-        AddEventBytes(m_position, b[1], b[2]);
+        AddEventWordAt(m_position, b + 1);
         q = 3;
       }
-      const DWORD count = b[q] | (b[q + 1] << 8);
+      const DWORD count = LeReader::U16At(b + q);
       if (!PutRun(kSilence, count)) return false;
       m_position += count;
     } else if (type <= 4) {
       if (!Put(static_cast<WORD>(b[1] * 16))) return false;
       DWORD q = 2;
       if (event) {
-        AddEventBytes(m_position, b[2], b[3]);
+        AddEventWordAt(m_position, b + 2);
         q = 4;
       }
       const DWORD count = b[q++];
@@ -91,7 +93,7 @@ bool C_MD4Decoder::Walk(const BYTE* data, DWORD size) {
       int x2 = 0;
       DWORD q = 3;
       if (event) {
-        AddEventBytes(m_position, b[3], b[4]);
+        AddEventWordAt(m_position, b + 3);
         q = 5;
       }
       if (!Put(static_cast<WORD>(x1 * 16 + 2048))) return false;

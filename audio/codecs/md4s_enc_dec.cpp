@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/byte_order.h"
 #include "audio/codecs/md4s_tables.h"
 #include "audio/progress_callback_agent.h"
 
@@ -130,8 +131,8 @@ void C_MD4SEncDec::PutBlock(int length, const S_Md4sChoice& choice, BYTE firstCo
   m_output[m_outputIndex++] = static_cast<BYTE>((choice.c1 + 8) | ((choice.c2 + 8) << 4));
   m_output[m_outputIndex++] = firstCode;
   if (extra) {
-    m_output[m_outputIndex++] = static_cast<BYTE>(m_extraValue);
-    m_output[m_outputIndex++] = static_cast<BYTE>(m_extraValue >> 8);
+    LeWriter::U16To(m_output + m_outputIndex, m_extraValue);
+    m_outputIndex += 2;
     m_extraWritten = true;
   }
   const int codeBytes = isLong ? 32 : 8;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "audio/byte_order.h"
+
 namespace {
 constexpr BYTE kEnd = 255;
 constexpr WORD kSilence = 2048;
@@ -54,7 +56,7 @@ bool C_MDMDecoder::Walk(const BYTE* data, DWORD size) {
         int value = b[1] * 16 + (t >> 7) * 8;
         DWORD q = 2;
         if (event) {
-          AddEventBytes(m_position, b[2], b[3]);
+          AddEventWordAt(m_position, b + 2);
           q = 4;
         }
         if (!Put(static_cast<WORD>(value))) return false;
@@ -75,10 +77,10 @@ bool C_MDMDecoder::Walk(const BYTE* data, DWORD size) {
       case 5: {
         DWORD q = 1;
         if (event) {
-          AddEventBytes(m_position, b[1], b[2]);
+          AddEventWordAt(m_position, b + 1);
           q = 3;
         }
-        const DWORD count = b[q] | (b[q + 1] << 8);
+        const DWORD count = LeReader::U16At(b + q);
         if (!PutRun(kSilence, count)) return false;
         m_position += count;
         break;
@@ -87,7 +89,7 @@ bool C_MDMDecoder::Walk(const BYTE* data, DWORD size) {
         if (!Put(static_cast<WORD>(b[1] * 16))) return false;
         DWORD q = 2;
         if (event) {
-          AddEventBytes(m_position, b[2], b[3]);
+          AddEventWordAt(m_position, b + 2);
           q = 4;
         }
         const DWORD count = b[q++];

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "audio/byte_order.h"
+
 namespace {
 
 constexpr const char* kSourceName = "MFPwmHandler";
@@ -140,10 +142,7 @@ BYTE* C_MFPwmHandler::ConvertEvents(I_CUList<I_ActionEvent>* events, DWORD* coun
   BYTE* block = new BYTE[records.size() * kMpmEventRecordSize];
   BYTE* p = block;
   for (const S_PwmRecord& r : records) {
-    p[0] = static_cast<BYTE>(r.position);
-    p[1] = static_cast<BYTE>(r.position >> 8);
-    p[2] = static_cast<BYTE>(r.position >> 16);
-    p[3] = static_cast<BYTE>(r.position >> 24);
+    LeWriter::U32To(p, r.position);
     p[4] = r.byte4;
     p[5] = r.byte5;
     p += kMpmEventRecordSize;

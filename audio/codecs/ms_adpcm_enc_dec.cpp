@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "audio/byte_order.h"
 #include "audio/codecs/wave_adpcm_tables.h"
 #include "audio/codecs/wav_file_codec_info.h"
 
@@ -14,7 +15,7 @@ inline void PutSample(BYTE* out, int v) {
   std::memcpy(out, &s, 2);
 }
 
-inline int16_t ReadI16(const BYTE* p) { return static_cast<int16_t>(p[0] | (p[1] << 8)); }
+inline int16_t ReadI16(const BYTE* p) { return LeReader::I16At(p); }
 
 // Frames that one block of the given size holds, per channel; 0 when even its header does not fit.
 DWORD FramesInBlock(WORD tag, DWORD channels, DWORD bytes) {

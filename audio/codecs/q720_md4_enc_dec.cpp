@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "audio/byte_order.h"
 #include "audio/codecs/md4s_tables.h"
 #include "audio/progress_callback_agent.h"
 
@@ -172,10 +173,7 @@ DWORD C_Q720MD4EncDec::Encode(int longLength, int shortLength, DWORD count, cons
   std::vector<WORD> words(4 * static_cast<size_t>(count));
   const DWORD n = EncodeQ720(longLength, shortLength, count, samples, words.data(), outputSize / 2, paddingMode,
                              initialValue, progress);
-  for (DWORD i = 0; i < n; ++i) {
-    output[2 * i] = static_cast<BYTE>(words[i]);
-    output[2 * i + 1] = static_cast<BYTE>(words[i] >> 8);
-  }
+  for (DWORD i = 0; i < n; ++i) LeWriter::U16To(output + 2 * i, words[i]);
   return 2 * n;
 }
 

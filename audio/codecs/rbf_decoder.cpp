@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/byte_order.h"
 #include "audio/codecs/apm_decoder.h"
 #include "audio/codecs/e2a_decoder.h"
 #include "audio/codecs/k720_mpm_decoder.h"
@@ -41,8 +42,7 @@ bool ReadKnownFile(LPCSTR path, std::vector<BYTE>& bytes) {
 }  // namespace
 
 std::unique_ptr<C_RBFDecoderBase> C_RBFDecoder::CreateDecoderFor(const BYTE magic[4]) {
-  const DWORD m = RbfMagic(static_cast<char>(magic[0]), static_cast<char>(magic[1]), static_cast<char>(magic[2]),
-                           static_cast<char>(magic[3]));
+  const DWORD m = LeReader::U32At(magic);
   std::unique_ptr<C_RBFDecoderBase> candidates[] = {
       std::make_unique<C_MDMDecoder>(),     std::make_unique<C_APMDecoder>(), std::make_unique<C_E2ADecoder>(),
       std::make_unique<C_K720MPMDecoder>(), std::make_unique<C_MD4Decoder>(), std::make_unique<C_MDRDecoder>()};
@@ -58,7 +58,7 @@ bool C_RBFDecoder::OpenFile(LPCSTR path, bool load, C_WavData* data) {
   if (!decoder) return false;
   if (!load) return true;
   if (file.size() < kRbfHeaderSize + 1 || !data) return false;
-  const WORD rate = static_cast<WORD>(file[4] | (file[5] << 8));
+  const WORD rate = LeReader::U16At(file.data() + kRbfRateOffset);
   DWORD bytes = 0, flag = 0;
   WORD channels = 0, bits = 0, container = 0;
   // Data that does not measure (damaged or cut short) is refused here, so the factory moves on.
@@ -76,7 +76,7 @@ bool C_RBFDecoder::DecodeBytes(const std::vector<BYTE>& file, std::vector<BYTE>&
   if (file.size() < kRbfHeaderSize + 1) return false;
   std::unique_ptr<C_RBFDecoderBase> decoder = CreateDecoderFor(file.data());
   if (!decoder) return false;
-  rate = static_cast<WORD>(file[4] | (file[5] << 8));
+  rate = LeReader::U16At(file.data() + kRbfRateOffset);
   decoder->SetSampleRate(rate);
   // The decoded words go to a memory stream: no temporary file is needed.
   char* buffer = nullptr;

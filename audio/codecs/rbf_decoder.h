@@ -9,6 +9,7 @@
 class C_WavData;
 
 constexpr DWORD kRbfHeaderSize = 6;
+constexpr DWORD kRbfRateOffset = 4;  // the 16-bit sample rate after the magic
 
 class C_RBFDecoder {
  public:

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "audio/byte_order.h"
+#include "audio/event_word.h"
 #include "platform/core/wintypes.h"
 
 // An action event found in coded data: main index A and sub index B at an output position.
@@ -14,10 +16,7 @@ struct S_RbfEvent {
   DWORD b;
 };
 
-constexpr DWORD RbfMagic(char a, char b, char c, char d) {
-  return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
-         (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
-}
+constexpr DWORD RbfMagic(char a, char b, char c, char d) { return FourCC(a, b, c, d).value; }
 
 // The decoders never read past the data they are given: a block that runs beyond it, an unknown block
 // type or a missing end marker makes Measure and Decode fail.
@@ -60,9 +59,11 @@ class C_RBFDecoderBase {
     m_pending.clear();
   }
   void AddEvent(DWORD position, DWORD a, DWORD b) { m_events.push_back({position, a, b}); }
-  // The two event bytes of the MDM and MD4 codings: A = E1, B = E0 rotated right by 2 bits.
-  void AddEventBytes(DWORD position, BYTE e0, BYTE e1) {
-    AddEvent(position, e1, static_cast<BYTE>((e0 >> 2) | (e0 << 6)));
+  // The little-endian event word of the MDM and MD4 codings at p: A = its high byte, B = its low byte rotated
+  // right by 2 bits.
+  void AddEventWordAt(DWORD position, const BYTE* p) {
+    const WORD word = LeReader::U16At(p);
+    AddEvent(position, EventWordFirst(word), EventWordSecond(word));
   }
   // Buffered output; false after a write error. Without a file the samples are only counted (Measure).
   void BeginOutput(FILE* file) {
@@ -76,8 +77,7 @@ class C_RBFDecoderBase {
       m_byteCount += 2;
       return true;
     }
-    m_pending.push_back(static_cast<BYTE>(v));
-    m_pending.push_back(static_cast<BYTE>(v >> 8));
+    LeWriter::U16Onto(m_pending, v);
     m_byteCount += 2;
     return m_pending.size() < kFlushBytes || Flush();
   }

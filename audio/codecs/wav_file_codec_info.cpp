@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "audio/byte_order.h"
+
 bool C_WavFileCodecInfo::Load(WORD formatTag, FILE* file, DWORD offset) {
   m_record = nullptr;
   m_buffer.clear();
@@ -12,12 +14,13 @@ bool C_WavFileCodecInfo::Load(WORD formatTag, FILE* file, DWORD offset) {
   WORD count = 0;
   if (formatTag == kWaveFormatMsAdpcm) {
     BYTE b[2];
-    if (std::fseek(file, static_cast<long>(offset) + 20, SEEK_SET) != 0 || std::fread(b, 1, 2, file) != 2)
+    if (std::fseek(file, static_cast<long>(offset + kCoefficientCount), SEEK_SET) != 0 ||
+        std::fread(b, 1, 2, file) != 2)
       return false;
-    count = static_cast<WORD>(b[0] | (b[1] << 8));
-    size = 22 + 4u * count;
+    count = LeReader::U16At(b);
+    size = kCoefficientPairs + 4u * count;
   } else if (formatTag == kWaveFormatImaAdpcm) {
-    size = 20;
+    size = kImaRecordSize;
   } else {
     return false;
   }
@@ -38,11 +41,11 @@ bool C_WavFileCodecInfo::LoadFromMemory(WORD formatTag, const BYTE* body, DWORD 
   DWORD need = 0;
   WORD count = 0;
   if (formatTag == kWaveFormatMsAdpcm) {
-    if (size < 22) return false;
-    count = static_cast<WORD>(body[20] | (body[21] << 8));
-    need = 22 + 4u * count;
+    if (size < kCoefficientPairs) return false;
+    count = LeReader::U16At(body + kCoefficientCount);
+    need = kCoefficientPairs + 4u * count;
   } else if (formatTag == kWaveFormatImaAdpcm) {
-    need = 20;
+    need = kImaRecordSize;
   } else {
     return false;
   }
@@ -56,23 +59,19 @@ bool C_WavFileCodecInfo::LoadFromMemory(WORD formatTag, const BYTE* body, DWORD 
 void C_WavFileCodecInfo::Set(WORD formatTag, WORD channels, DWORD sampleRate, WORD blockAlign, WORD samplesPerBlock,
                              const std::vector<int16_t>& coefficientPairs) {
   const WORD count = static_cast<WORD>(coefficientPairs.size() / 2);
-  m_buffer.assign(22 + 4u * count, 0);
-  auto put16 = [&](size_t at, WORD v) {
-    m_buffer[at] = static_cast<BYTE>(v);
-    m_buffer[at + 1] = static_cast<BYTE>(v >> 8);
-  };
-  put16(0, formatTag);
-  put16(2, channels);
-  put16(4, static_cast<WORD>(sampleRate));
-  put16(6, static_cast<WORD>(sampleRate >> 16));
-  put16(12, blockAlign);
-  put16(14, 4);
-  put16(16, static_cast<WORD>(formatTag == kWaveFormatMsAdpcm ? 4 + 4 * count : 2));
-  put16(18, samplesPerBlock);
-  put16(20, count);
+  m_buffer.assign(kCoefficientPairs + 4u * count, 0);
+  BYTE* r = m_buffer.data();
+  LeWriter::U16To(r + kFormatTag, formatTag);
+  LeWriter::U16To(r + kChannels, channels);
+  LeWriter::U32To(r + kSampleRate, sampleRate);
+  LeWriter::U16To(r + kBlockAlign, blockAlign);
+  LeWriter::U16To(r + kBitsPerSample, 4);
+  LeWriter::U16To(r + kExtraSize, static_cast<WORD>(formatTag == kWaveFormatMsAdpcm ? 4 + 4 * count : 2));
+  LeWriter::U16To(r + kSamplesPerBlock, samplesPerBlock);
+  LeWriter::U16To(r + kCoefficientCount, count);
   for (WORD i = 0; i < count; ++i) {
-    put16(22 + 4u * i, static_cast<WORD>(coefficientPairs[2u * i]));
-    put16(24 + 4u * i, static_cast<WORD>(coefficientPairs[2u * i + 1]));
+    LeWriter::U16To(r + kCoefficientPairs + 4u * i, static_cast<WORD>(coefficientPairs[2u * i]));
+    LeWriter::U16To(r + kCoefficientPairs + 4u * i + 2, static_cast<WORD>(coefficientPairs[2u * i + 1]));
   }
   m_record = m_buffer.data();
   m_coefficientCount = count;

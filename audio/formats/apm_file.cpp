@@ -26,50 +26,37 @@ constexpr WORD kTrailerVersion = 0x100;
 constexpr WORD kCommandWord = 2070;
 constexpr WORD kStartLevelMid = 2048;
 
-// The header is packed: fields are read into locals, never bound to references.
-uint16_t ReadU16(LeReader& r) {
-  uint16_t v = 0;
-  r.U16(v);
-  return v;
-}
-
-uint32_t ReadU32(LeReader& r) {
-  uint32_t v = 0;
-  r.U32(v);
-  return v;
-}
-
 S_ApmHeader ParseHeader(const BYTE* raw) {
   S_ApmHeader h{};
   LeReader r(raw, APM_HEADER_SIZE);
   r.Bytes(h.magic, 4);
-  h.version = ReadU16(r);
-  h.headerSize = ReadU16(r);
-  h.channels = ReadU16(r);
+  h.version = r.NextU16();
+  h.headerSize = r.NextU16();
+  h.channels = r.NextU16();
   r.U8(h.bitsPerCode);
   r.U8(h.zero1);
-  h.sampleRate = ReadU16(r);
-  h.cutOff = ReadU16(r);
-  h.fileSize = ReadU32(r);
-  h.zero2 = ReadU16(r);
-  h.startLevel = ReadU16(r);
-  h.bitsPerCode2 = ReadU16(r);
-  h.codesOffset = ReadU32(r);
-  h.decodedCount = ReadU32(r);
-  h.decodedBits = ReadU16(r);
-  h.decodedOffset = ReadU32(r);
-  h.decodedCount2 = ReadU32(r);
-  h.traceBits = ReadU16(r);
-  h.traceOffset = ReadU32(r);
-  h.traceCount = ReadU32(r);
-  h.preparedBits = ReadU16(r);
-  h.preparedOffset = ReadU32(r);
-  h.preparedCount = ReadU32(r);
-  h.trailerPresent = ReadU16(r);
-  h.trailerOffset = ReadU32(r);
-  h.silenceThreshold = ReadU16(r);
-  h.silenceMinLength = ReadU16(r);
-  h.constant3 = ReadU16(r);
+  h.sampleRate = r.NextU16();
+  h.cutOff = r.NextU16();
+  h.fileSize = r.NextU32();
+  h.zero2 = r.NextU16();
+  h.startLevel = r.NextU16();
+  h.bitsPerCode2 = r.NextU16();
+  h.codesOffset = r.NextU32();
+  h.decodedCount = r.NextU32();
+  h.decodedBits = r.NextU16();
+  h.decodedOffset = r.NextU32();
+  h.decodedCount2 = r.NextU32();
+  h.traceBits = r.NextU16();
+  h.traceOffset = r.NextU32();
+  h.traceCount = r.NextU32();
+  h.preparedBits = r.NextU16();
+  h.preparedOffset = r.NextU32();
+  h.preparedCount = r.NextU32();
+  h.trailerPresent = r.NextU16();
+  h.trailerOffset = r.NextU32();
+  h.silenceThreshold = r.NextU16();
+  h.silenceMinLength = r.NextU16();
+  h.constant3 = r.NextU16();
   return h;
 }
 

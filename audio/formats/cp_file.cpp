@@ -74,10 +74,10 @@ C_ClpFrameCoder::C_ClpFrameCoder(DWORD typeId, const char* magic, int mode)
 void C_ClpFrameCoder::BuildHeaderFields(BYTE* header) const {
   if (!header) return;
   std::memcpy(header, m_magic, 4);
-  LeWriter::U16To(header + 10, static_cast<uint16_t>(m_mode));
-  LeWriter::U16To(header + 36, 16);
-  LeWriter::U16To(header + 46, 16);
-  LeWriter::U16To(header + 60, 6);
+  LeWriter::U16To(header + mpm_header::kCodingWidth, static_cast<uint16_t>(m_mode));
+  LeWriter::U16To(header + mpm_header::kReconBits, 16);
+  LeWriter::U16To(header + mpm_header::kPreparedBits, 16);
+  LeWriter::U16To(header + mpm_header::kVariant, 6);
 }
 
 bool C_ClpFrameCoder::EncodeRange(const short* samples, DWORD first, DWORD count, const S_FrameEvent* events,
@@ -330,7 +330,7 @@ bool C_ClpFile::EncodeRange(const WORD* samples, DWORD start, DWORD length, int 
   m_bytePosition += static_cast<DWORD>(file->Size() - fileBefore);
   if (scratch->Size() >= scratchBefore + 2) {
     const std::vector<uint8_t>& r = scratch->Data();
-    *out = static_cast<int16_t>(r[r.size() - 2] | (r[r.size() - 1] << 8));
+    *out = LeReader::I16At(r.data() + r.size() - 2);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audio/byte_order.h"
+#include "audio/event_word.h"
 #include "audio/formats/pc8_file.h"
 #include "audio/vocoder/vcd_to_clp_frame.h"
 #include "platform/core/wintypes.h"
@@ -28,16 +29,6 @@ constexpr DWORD CLP_SAMPLES_PER_FRAME = 192;
 constexpr DWORD CLP_CODEC_KIND = 4;
 constexpr DWORD CLP_LONGEST_SILENCE_WORD = 1024;
 constexpr DWORD MCLP_LONGEST_SILENCE = 4095;
-
-// The two numbers of an event word of the MPM frame writer: first number high, second rotated left by two.
-inline BYTE EventWordFirst(WORD word) { return static_cast<BYTE>(word >> 8); }
-inline BYTE EventWordSecond(WORD word) {
-  BYTE low = static_cast<BYTE>(word & 0xFF);
-  return static_cast<BYTE>((low >> 2) | (low << 6));
-}
-inline WORD MakeEventWord(BYTE first, BYTE second) {
-  return static_cast<WORD>((first << 8) | static_cast<BYTE>((second << 2) | (second >> 6)));
-}
 
 enum { CLP_SILENCE_PLAIN = 1, CLP_SILENCE_EVENT = 2 };
 

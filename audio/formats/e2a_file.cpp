@@ -75,8 +75,8 @@ void C_E2aFile::Carry(const WORD* decoded, size_t n, BYTE lastStep) {
 bool C_E2aFile::WriteFullBlocks(const BYTE* record, int blocks, const WORD* decoded, const BYTE* steps) {
   const WORD first = decoded[0];
   m_file->U8(static_cast<BYTE>(((blocks - 1) << 2) | EAM_REC_FULL));
-  m_file->U8(static_cast<BYTE>((first & 0xC0) | (steps[0] & 0x3F)));
-  m_file->U8(static_cast<BYTE>(first >> 8));
+  // One word: the first sample's bits 15-6 over the block's starting step index.
+  m_file->U16(static_cast<uint16_t>((first & 0xFFC0) | (steps[0] & 0x3F)));
   const BYTE* frame = record + 2;
   for (int b = 0; b < blocks; ++b, frame += 64 + 2) {
     m_file->U8(frame[0]);
@@ -92,8 +92,8 @@ bool C_E2aFile::WriteFullBlocks(const BYTE* record, int blocks, const WORD* deco
 bool C_E2aFile::WritePartialBlock(const BYTE* record, int codes, const WORD* decoded, const BYTE* steps) {
   const WORD first = decoded[0];
   m_file->U8(static_cast<BYTE>((codes << 2) | EAM_REC_PARTIAL));
-  m_file->U8(static_cast<BYTE>((first & 0xC0) | (steps[0] & 0x3F)));
-  m_file->U8(static_cast<BYTE>(first >> 8));
+  // One word: the first sample's bits 15-6 over the block's starting step index.
+  m_file->U16(static_cast<uint16_t>((first & 0xFFC0) | (steps[0] & 0x3F)));
   m_file->U8(record[2]);
   m_file->U8(record[3]);
   PackCodes(m_file, record + 4, codes);

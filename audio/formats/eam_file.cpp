@@ -115,8 +115,8 @@ void C_EamFile::BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD co
   LeWriter::U16To(header + mpm_header::kVariant, EAM_CODING_VARIANT);
   std::memset(frameBlock, 0, MPM_FRAME_BLOCK_SIZE);
   std::memcpy(frameBlock, "MFRM", 4);
-  LeWriter::U16To(frameBlock + 4, MPM_FRAME_BLOCK_SIZE);
-  LeWriter::U32To(frameBlock + 6, MPM_FRAME_STREAM_OFFSET);
+  LeWriter::U16To(frameBlock + mpm_frame_block::kSize, MPM_FRAME_BLOCK_SIZE);
+  LeWriter::U32To(frameBlock + mpm_frame_block::kStreamOffset, MPM_FRAME_STREAM_OFFSET);
 }
 
 void C_EamFile::PutReconstruction(const WORD* values, size_t n) {
@@ -361,7 +361,7 @@ bool C_EamFile::BuildFile(std::vector<BYTE>& result) {
     LeWriter::U32To(bytes.data() + mpm_header::kPreparedOffset, preparedOffset);
     LeWriter::U32To(bytes.data() + mpm_header::kReconOffset, reconOffset);
     LeWriter::U32To(bytes.data() + mpm_header::kReconCount, reconCount);
-    LeWriter::U32To(bytes.data() + MPM_HEADER_SIZE + 10, streamLength);
+    LeWriter::U32To(bytes.data() + MPM_HEADER_SIZE + mpm_frame_block::kStreamLength, streamLength);
     file.Bytes(scratch.Data().data(), scratch.Size());
     for (DWORD i = 0; i < words; ++i) file.U16(samples[i]);
     WriteMpmTrailer(file, eventOffset, events, silenceOffset, m_curSilence);

@@ -16,17 +16,46 @@
 I_WavFile* MakeKamFile() { return new C_KamFile(); }
 
 namespace {
+
+S_KamHeader ParseHeader(const BYTE* raw) {
+  S_KamHeader h{};
+  LeReader r(raw, KAM_HEADER_SIZE);
+  r.Bytes(h.magic, 4);
+  h.version = r.NextU16();
+  h.headerSize = r.NextU16();
+  h.channels = r.NextU16();
+  h.bits = r.NextU16();
+  h.codeBits = r.NextU16();
+  h.sampleRate = r.NextU16();
+  h.cutOff = r.NextU16();
+  h.codeCount = r.NextU32();
+  return h;
+}
+
+void WriteHeader(LeWriter& w, const S_KamHeader& h) {
+  w.Bytes(h.magic, 4);
+  w.U16(h.version);
+  w.U16(h.headerSize);
+  w.U16(h.channels);
+  w.U16(h.bits);
+  w.U16(h.codeBits);
+  w.U16(h.sampleRate);
+  w.U16(h.cutOff);
+  w.U32(h.codeCount);
+}
+
 }  // namespace
 
 bool C_KamFile::Open(LPCSTR path, bool prepare, bool*) {
   BYTE raw[KAM_HEADER_SIZE];
   LONG length = -1;
   if (!ReadHeader(path, raw, KAM_HEADER_SIZE, &length, nullptr)) return false;
-  if (std::memcmp(raw, KAM_MAGIC, 4) != 0) return false;
-  if (LeReader::U16At(raw + 6) != KAM_HEADER_SIZE) return false;
-  const WORD channels = LeReader::U16At(raw + 8);
-  const WORD rate = LeReader::U16At(raw + 14);
-  const DWORD codeCount = LeReader::U32At(raw + 18);
+  const S_KamHeader header = ParseHeader(raw);
+  if (std::memcmp(header.magic, KAM_MAGIC, 4) != 0) return false;
+  if (header.headerSize != KAM_HEADER_SIZE) return false;
+  const WORD channels = header.channels;
+  const WORD rate = header.sampleRate;
+  const DWORD codeCount = header.codeCount;
   if (length < 0 || static_cast<uint64_t>(length) != KAM_HEADER_SIZE + uint64_t{codeCount} / 2) return false;
   // Without channels no frame count means anything; the writer's count is always even (two codes a byte);
   // the sample data must fit its 32-bit size.
@@ -76,16 +105,18 @@ bool C_KamFile::Save(LPCSTR path) {
   if (bytes == 0) return false;
 
   const DWORD rate = sound->GetWavInfo()->GetSampleRate();
+  S_KamHeader header{};
+  std::memcpy(header.magic, KAM_MAGIC, 4);
+  header.version = KAM_VERSION;
+  header.headerSize = KAM_HEADER_SIZE;
+  header.channels = 1;
+  header.bits = 12;
+  header.codeBits = 4;
+  header.sampleRate = static_cast<uint16_t>(rate);
+  header.cutOff = chip_sound::CutOff(rate);
+  header.codeCount = 2 * bytes;
   LeWriter out(KAM_HEADER_SIZE + bytes);
-  out.Bytes(KAM_MAGIC, 4);
-  out.U16(KAM_VERSION);
-  out.U16(KAM_HEADER_SIZE);
-  out.U16(1);
-  out.U16(12);
-  out.U16(4);
-  out.U16(static_cast<uint16_t>(rate));
-  out.U16(chip_sound::CutOff(rate));
-  out.U32(2 * bytes);
+  WriteHeader(out, header);
   out.Bytes(codes.data(), bytes);
   const std::vector<uint8_t>& data = out.Data();
   return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);

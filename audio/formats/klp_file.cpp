@@ -85,7 +85,7 @@ bool ReadWaveSamples(const std::string& path, std::vector<short>& out) {
   out.resize(n);
   const BYTE* p = data->GetData();
   size_t step = 2u * std::max<WORD>(1, info->GetChannels());
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<short>(p[i * step] | (p[i * step + 1] << 8));
+  for (size_t i = 0; i < n; ++i) out[i] = LeReader::I16At(p + i * step);
   return true;
 }
 

@@ -33,6 +33,35 @@ BYTE FromSignMagnitude(int field) {
 
 int GroupsOf(BYTE control) { return (control & 1) ? 4 : 1; }
 
+S_KmdHeader ParseHeader(const BYTE* raw) {
+  S_KmdHeader h{};
+  LeReader r(raw, KMD_HEADER_SIZE);
+  r.Bytes(h.magic, 4);
+  h.version = r.NextU16();
+  h.headerSize = r.NextU16();
+  h.channels = r.NextU16();
+  h.bits = r.NextU16();
+  h.codeWidth = r.NextU16();
+  h.sampleRate = r.NextU16();
+  h.cutOff = r.NextU16();
+  h.streamLength = r.NextU32();
+  h.firstControl = r.NextU16();
+  return h;
+}
+
+void WriteHeader(LeWriter& w, const S_KmdHeader& h) {
+  w.Bytes(h.magic, 4);
+  w.U16(h.version);
+  w.U16(h.headerSize);
+  w.U16(h.channels);
+  w.U16(h.bits);
+  w.U16(h.codeWidth);
+  w.U16(h.sampleRate);
+  w.U16(h.cutOff);
+  w.U32(h.streamLength);
+  w.U16(h.firstControl);
+}
+
 // The 5-bit field made of bit 0 of the five words, the first word's bit the highest.
 int LowField(const BYTE* group) {
   int field = 0;
@@ -64,8 +93,7 @@ bool Pack(const BYTE* stream, DWORD streamSize, std::vector<BYTE>& frames, DWORD
       const int field = last ? extra : ToSignMagnitude(extra);
       for (int i = 0; i < kGroupWords; ++i) {
         words[i] = static_cast<uint16_t>(words[i] | ((field >> (4 - i)) & 1));
-        frames.push_back(static_cast<BYTE>(words[i]));
-        frames.push_back(static_cast<BYTE>(words[i] >> 8));
+        LeWriter::U16Onto(frames, words[i]);
       }
       rp += 16;
       if (last) control = extra;
@@ -133,11 +161,12 @@ bool C_KmdFile::OpenWithMagic(LPCSTR path, bool prepare, bool*, LPCSTR magic) {
   BYTE raw[KMD_HEADER_SIZE];
   LONG length = -1;
   if (!magic || !ReadHeader(path, raw, KMD_HEADER_SIZE, &length, nullptr)) return false;
-  if (std::memcmp(raw, magic, 4) != 0) return false;
-  if (LeReader::U16At(raw + 4) != KMD_VERSION || LeReader::U16At(raw + 6) != KMD_HEADER_SIZE) return false;
-  const WORD channels = LeReader::U16At(raw + 8);
-  const WORD rate = LeReader::U16At(raw + 14);
-  const DWORD streamLength = LeReader::U32At(raw + 18);
+  const S_KmdHeader header = ParseHeader(raw);
+  if (std::memcmp(header.magic, magic, 4) != 0) return false;
+  if (header.version != KMD_VERSION || header.headerSize != KMD_HEADER_SIZE) return false;
+  const WORD channels = header.channels;
+  const WORD rate = header.sampleRate;
+  const DWORD streamLength = header.streamLength;
   if (channels == 0 || length < static_cast<LONG>(KMD_HEADER_SIZE)) return false;
   // Every 10 bytes of frames carry 16 stream bytes: a larger length field cannot be the file's.
   const uint64_t frameBytes = static_cast<uint64_t>(length) - KMD_HEADER_SIZE;
@@ -152,7 +181,7 @@ bool C_KmdFile::OpenWithMagic(LPCSTR path, bool prepare, bool*, LPCSTR magic) {
   DWORD estimate = 0;
   if (pfs::ReadFileBytes(m_path, bytes) && bytes.size() >= KMD_HEADER_SIZE)
     estimate = kmd_frames::EstimateSamples(reinterpret_cast<const BYTE*>(bytes.data()) + KMD_HEADER_SIZE,
-                                           bytes.size() - KMD_HEADER_SIZE, static_cast<BYTE>(raw[22]));
+                                           bytes.size() - KMD_HEADER_SIZE, static_cast<BYTE>(header.firstControl));
   EnsureData();
   m_data->SetFormat(rate ? rate : KMD_DEFAULT_RATE, 2 * estimate, channels, 12, 16, FALSE);
   return true;
@@ -164,11 +193,11 @@ bool C_KmdFile::Load(int) {
   if (!pfs::ReadFileBytes(m_path, bytes) || bytes.size() < KMD_HEADER_SIZE || m_dataOffset > bytes.size())
     return false;
   const BYTE* raw = reinterpret_cast<const BYTE*>(bytes.data());
-  const DWORD streamLength = LeReader::U32At(raw + 18);
+  const S_KmdHeader header = ParseHeader(raw);
   std::vector<BYTE> stream;
   DWORD count = 0;
-  if (!kmd_frames::Unpack(raw + m_dataOffset, bytes.size() - m_dataOffset, static_cast<BYTE>(LeReader::U16At(raw + 22)),
-                          static_cast<size_t>(streamLength) + 2, stream, count))
+  if (!kmd_frames::Unpack(raw + m_dataOffset, bytes.size() - m_dataOffset, static_cast<BYTE>(header.firstControl),
+                          static_cast<size_t>(header.streamLength) + 2, stream, count))
     return false;
   BYTE* block = m_data->SetSize(2 * count);
   if (!block && count) return false;
@@ -203,17 +232,19 @@ bool C_KmdFile::SaveWithMagic(LPCSTR path, LPCSTR magic) {
   if (!kmd_frames::Pack(stream.data(), bytes, frames, streamLength)) return false;
 
   const DWORD rate = sound->GetWavInfo()->GetSampleRate();
+  S_KmdHeader header{};
+  std::memcpy(header.magic, magic, 4);
+  header.version = KMD_VERSION;
+  header.headerSize = KMD_HEADER_SIZE;
+  header.channels = 1;
+  header.bits = 12;
+  header.codeWidth = 5;
+  header.sampleRate = static_cast<uint16_t>(rate);
+  header.cutOff = chip_sound::CutOff(rate);
+  header.streamLength = streamLength;
+  header.firstControl = stream[0];
   LeWriter out(KMD_HEADER_SIZE + frames.size());
-  out.Bytes(magic, 4);
-  out.U16(KMD_VERSION);
-  out.U16(KMD_HEADER_SIZE);
-  out.U16(1);
-  out.U16(12);
-  out.U16(5);
-  out.U16(static_cast<uint16_t>(rate));
-  out.U16(chip_sound::CutOff(rate));
-  out.U32(streamLength);
-  out.U16(stream[0]);
+  WriteHeader(out, header);
   out.Bytes(frames.data(), frames.size());
   const std::vector<uint8_t>& data = out.Data();
   return pfs::WriteFileAtomic(path, std::string(data.begin(), data.end()), pfs::NameRule::AsWritten);

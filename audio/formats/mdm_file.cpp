@@ -21,7 +21,7 @@ class C_Md6Codec : public C_MDPCMEncDec6Bit {
 };
 
 // The 16-bit first value of a KQ block as a 12-bit sample.
-int FirstSample(const BYTE* block) { return static_cast<int16_t>(block[0] | (block[1] << 8)) / 16 + 2048; }
+int FirstSample(const BYTE* block) { return LeReader::I16At(block) / 16 + 2048; }
 
 void WriteSignMagnitudeGroups(const BYTE* codes, int groups, C_MpmStream* file) {
   for (int g = 0; g < groups; ++g) {

@@ -138,8 +138,8 @@ bool T_MpmFormatBase<Base>::LoadEventsAndSilence() {
   }
   BYTE block[MPM_SILENCE_BLOCK_SIZE];
   if (!r.Bytes(block, sizeof block) || std::memcmp(block, "KSIL", 4) != 0) return true;
-  const DWORD silenceRecords = LeReader::U32At(block + 8);
-  const DWORD silenceCount = LeReader::U32At(block + 12);
+  const DWORD silenceRecords = LeReader::U32At(block + mpm_silence_block::kFirstRecord);
+  const DWORD silenceCount = LeReader::U32At(block + mpm_silence_block::kCount);
   if (!r.Seek(silenceRecords)) return false;
   C_SilenceSegmentList segments;
   bool ok = true;
@@ -175,15 +175,8 @@ std::unique_ptr<C_MDPCMEncDec> C_MpmFile::CreateCodec() {
 }
 
 bool C_MpmFile::WriteScratchHeader(C_MpmStream* scratch, DWORD rate, DWORD count) {
-  scratch->Bytes("KPCM", 4);
-  scratch->U16(1);
-  scratch->U16(MPM_SCRATCH_HEADER_SIZE);
-  scratch->U16(1);
-  scratch->U16(12);
-  scratch->U16(SRC_FLAGS_PLAIN);
-  scratch->U16(static_cast<uint16_t>(rate));
-  scratch->U16(static_cast<uint16_t>(static_cast<DWORD>((rate / 2) * 0.85)));
-  scratch->U32(count);
+  static_assert(MPM_SCRATCH_HEADER_SIZE == SRC_HEADER_SIZE, "the scratch file is a source sound");
+  WriteSrcHeader(*scratch, MakeSrcHeader(1, SRC_FLAGS_PLAIN, rate, count));
   return true;
 }
 
@@ -224,8 +217,8 @@ void C_MpmFile::BuildHeader(BYTE* header, BYTE* frameBlock, DWORD rate, DWORD co
 
   std::memset(frameBlock, 0, MPM_FRAME_BLOCK_SIZE);
   std::memcpy(frameBlock, "MFRM", 4);
-  LeWriter::U16To(frameBlock + 4, MPM_FRAME_BLOCK_SIZE);
-  LeWriter::U32To(frameBlock + 6, MPM_FRAME_STREAM_OFFSET);
+  LeWriter::U16To(frameBlock + mpm_frame_block::kSize, MPM_FRAME_BLOCK_SIZE);
+  LeWriter::U32To(frameBlock + mpm_frame_block::kStreamOffset, MPM_FRAME_STREAM_OFFSET);
 }
 
 bool C_MpmFile::MakeEventRecords(C_WavData* sound, std::vector<S_MpmEventRecord>& out) {
@@ -342,7 +335,7 @@ bool C_MpmFile::BuildFile(std::vector<BYTE>& result) {
     LeWriter::U32To(bytes.data() + mpm_header::kPreparedOffset, preparedOffset);
     LeWriter::U32To(bytes.data() + mpm_header::kReconOffset, reconOffset);
     LeWriter::U32To(bytes.data() + mpm_header::kReconCount, reconCount);
-    LeWriter::U32To(bytes.data() + MPM_HEADER_SIZE + 10, streamLength);
+    LeWriter::U32To(bytes.data() + MPM_HEADER_SIZE + mpm_frame_block::kStreamLength, streamLength);
 
     file.Bytes(scratch.Data().data() + scratchHead, 2ull * reconCount);
     for (DWORD i = 0; i < words; ++i) file.U16(samples[i]);

@@ -7,6 +7,7 @@
 
 #include "audio/byte_order.h"
 #include "audio/codecs/mdpcm_enc_dec.h"
+#include "audio/event_word.h"
 #include "audio/codecs/mf_pwm_handler.h"
 #include "audio/formats/src_file.h"
 #include "audio/wav_data.h"
@@ -29,6 +30,13 @@ constexpr int kMagic = 0, kVersion = 4, kHeaderSize = 6, kChannels = 8, kCodingW
               kCutOff = 14, kSilenceOffset = 16, kEventOffset = 20, kEventPartSize = 24, kFrameOffset = 28,
               kFramePartSize = 32, kReconBits = 36, kPreparedOffset = 38, kSampleCount = 42, kPreparedBits = 46,
               kReconOffset = 48, kReconCount = 52, kSilenceThreshold = 56, kSilenceLength = 58, kVariant = 60;
+}
+// Field offsets of the frame block ("MFRM") and of the silence block ("KSIL").
+namespace mpm_frame_block {
+constexpr int kSize = 4, kStreamOffset = 6, kStreamLength = 10;
+}
+namespace mpm_silence_block {
+constexpr int kSize = 4, kRecordSize = 6, kFirstRecord = 8, kCount = 12;
 }
 
 // Frame kinds of the stream (the byte written for each comes from GetKindCode).
@@ -66,11 +74,6 @@ struct S_MpmCommand {
 #pragma pack(pop)
 static_assert(sizeof(S_MpmEventRecord) == MPM_EVENT_RECORD_SIZE, "event record is 6 bytes");
 static_assert(sizeof(S_MpmCommand) == 9, "command is 9 bytes");
-
-// The 16-bit event word of the frame stream: first number high, second rotated left by two bits low.
-inline WORD MpmEventWord(BYTE first, BYTE second) {
-  return static_cast<WORD>((first << 8) | static_cast<BYTE>((second << 2) | (second >> 6)));
-}
 
 // Reading of every MPM-family container: header check, prepared samples or reconstruction, events, silence.
 template <class Base>

@@ -13,6 +13,47 @@
 
 I_WavFile* MakeSrcFile() { return new C_SrcFile(); }
 
+S_SrcHeader MakeSrcHeader(WORD channels, WORD flags, DWORD rate, DWORD count) {
+  S_SrcHeader h{};
+  std::memcpy(h.magic, "KPCM", 4);
+  h.version = 1;
+  h.headerSize = SRC_HEADER_SIZE;
+  h.channels = channels;
+  h.bits = 12;
+  h.flags = flags;
+  h.sampleRate = static_cast<uint16_t>(rate);
+  h.cutOff = static_cast<uint16_t>(static_cast<DWORD>((rate / 2) * 0.85));
+  h.sampleCount = count;
+  return h;
+}
+
+S_SrcHeader ReadSrcHeader(const BYTE* raw) {
+  S_SrcHeader h{};
+  LeReader r(raw, SRC_HEADER_SIZE);
+  r.Bytes(h.magic, 4);
+  h.version = r.NextU16();
+  h.headerSize = r.NextU16();
+  h.channels = r.NextU16();
+  h.bits = r.NextU16();
+  h.flags = r.NextU16();
+  h.sampleRate = r.NextU16();
+  h.cutOff = r.NextU16();
+  h.sampleCount = r.NextU32();
+  return h;
+}
+
+void WriteSrcHeader(LeWriter& w, const S_SrcHeader& h) {
+  w.Bytes(h.magic, 4);
+  w.U16(h.version);
+  w.U16(h.headerSize);
+  w.U16(h.channels);
+  w.U16(h.bits);
+  w.U16(h.flags);
+  w.U16(h.sampleRate);
+  w.U16(h.cutOff);
+  w.U32(h.sampleCount);
+}
+
 namespace {
 
 template <class T>
@@ -84,12 +125,13 @@ bool C_SrcFile::Open(LPCSTR path, bool prepare, bool* outFlag) {
   BYTE raw[SRC_HEADER_SIZE];
   LONG length = -1;
   if (!ReadHeader(path, raw, SRC_HEADER_SIZE, &length, nullptr)) return false;
-  if (std::memcmp(raw, "KPCM", 4) != 0) return false;
-  const WORD headerSize = LeReader::U16At(raw + 6);
-  const WORD channels = LeReader::U16At(raw + 8);
-  const WORD flags = LeReader::U16At(raw + 12);
-  const WORD rate = LeReader::U16At(raw + 14);
-  const DWORD count = LeReader::U32At(raw + 18);
+  const S_SrcHeader header = ReadSrcHeader(raw);
+  if (std::memcmp(header.magic, "KPCM", 4) != 0) return false;
+  const WORD headerSize = header.headerSize;
+  const WORD channels = header.channels;
+  const WORD flags = header.flags;
+  const WORD rate = header.sampleRate;
+  const DWORD count = header.sampleCount;
   if (headerSize != SRC_HEADER_SIZE || length < 0 ||
       static_cast<uint64_t>(length) != SRC_HEADER_SIZE + 2ull * count)
     return false;
@@ -139,17 +181,10 @@ bool C_SrcFile::Save(LPCSTR path) {
   const DWORD bytes = written->GetDataSize() & ~1u;
   const DWORD rate = w->GetSampleRate();
   LeWriter out(SRC_HEADER_SIZE + bytes);
-  out.Bytes("KPCM", 4);
-  out.U16(1);
-  out.U16(SRC_HEADER_SIZE);
-  out.U16(w->GetChannels());
-  out.U16(12);
-  out.U16(IsScrambled() ? SRC_FLAGS_SCRAMBLED : SRC_FLAGS_PLAIN);
-  out.U16(static_cast<uint16_t>(rate));
-  out.U16(static_cast<uint16_t>(static_cast<DWORD>((rate / 2) * 0.85)));
   // The count is that of the sample words that follow, so that the reader's size rule holds for any
   // channel count (for the one-channel chip sounds it is the samples per channel).
-  out.U32(bytes / 2);
+  WriteSrcHeader(out, MakeSrcHeader(w->GetChannels(), IsScrambled() ? SRC_FLAGS_SCRAMBLED : SRC_FLAGS_PLAIN, rate,
+                                    bytes / 2));
   const BYTE* src = written->GetData();
   if (bytes && !src) {
     if (copy) copy->Release();

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "audio/byte_order.h"
 #include "audio/wav_file.h"
 
 constexpr DWORD SRC_TYPE_PLAIN = 1;
@@ -25,6 +26,12 @@ struct S_SrcHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(S_SrcHeader) == SRC_HEADER_SIZE, "source header is 22 bytes on disk");
+
+// The header of a 12-bit source sound of count sample words: "KPCM", version 1, the cut-off of the rate.
+S_SrcHeader MakeSrcHeader(WORD channels, WORD flags, DWORD rate, DWORD count);
+// The header's fields in file order, little-endian; reading needs SRC_HEADER_SIZE bytes.
+S_SrcHeader ReadSrcHeader(const BYTE* raw);
+void WriteSrcHeader(LeWriter& w, const S_SrcHeader& h);
 
 // The byte substitution of the scrambled variant: b -> (multiplier x b + addend) mod 256. The two constants
 // come from the setting "TOOLSET_SRC_SCRAMBLE" ("multiplier,addend", decimal or 0x hex; the multiplier odd),

@@ -83,7 +83,7 @@ TEST(ClpFrameCoder, SilenceWords) {
     WORD event;
     std::vector<uint16_t> words;
   };
-  const WORD event = MakeEventWord(0x12, 0x45);
+  const WORD event = MpmEventWord(0x12, 0x45);
   const Row rows[] = {
       {"3000 samples", CLP_SILENCE_PLAIN, 3000, 0, {0x8000, 0x8000, 0x83B8}},
       {"one word of 1024", CLP_SILENCE_PLAIN, 1024, 0, {0x8000}},
@@ -184,7 +184,7 @@ TEST(MclpFrameCoder, OptionChoosesTheFrameLength) {
 
 TEST(MclpFrameCoder, SilenceWordsAndPendingEvents) {
   C_MclpFrameCoder coder;
-  const WORD event = MakeEventWord(0x21, 0x4A);
+  const WORD event = MpmEventWord(0x21, 0x4A);
   LeWriter a;
   ASSERT_TRUE(coder.WriteSilenceCommand(CLP_SILENCE_PLAIN, 100, 0, &a));
   EXPECT_EQ(Words(a), std::vector<uint16_t>{(100 << 4) | 1});
@@ -235,7 +235,7 @@ TEST(MclpFrameCoder, MissingModuleFailsAfterTheLoadersBox) {
 TEST(MclpFrameCoder, ConversionStartsEarlierByThePendingRun) {
   C_MclpFrameCoder coder;
   LeWriter silence;
-  coder.WriteSilenceCommand(CLP_SILENCE_EVENT, 30, MakeEventWord(3, 4), &silence);
+  coder.WriteSilenceCommand(CLP_SILENCE_EVENT, 30, MpmEventWord(3, 4), &silence);
   ASSERT_EQ(coder.GetPendingRun(), 1u);
   DWORD spf = coder.GetFrameSize();
   std::vector<short> samples = Voice(1000);

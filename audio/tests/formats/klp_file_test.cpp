@@ -84,7 +84,7 @@ TEST(KlpcFrameCoder, LongSilenceCarriesItsExcess) {
 TEST(KlpcFrameCoder, PendingEventAtASilence) {
   C_KlpcFrameCoder coder;
   LeWriter a;
-  ASSERT_TRUE(coder.WriteSilenceCommand(CLP_SILENCE_EVENT, 41, MakeEventWord(9, 0x47), &a));
+  ASSERT_TRUE(coder.WriteSilenceCommand(CLP_SILENCE_EVENT, 41, MpmEventWord(9, 0x47), &a));
   EXPECT_EQ(Words(a), std::vector<uint16_t>{static_cast<uint16_t>((((40 + 2) >> 2) << 4) | 1)});
   LeWriter b;
   ASSERT_TRUE(coder.WriteSilenceCommand(CLP_SILENCE_PLAIN, 0, 0, &b));
@@ -193,8 +193,8 @@ TEST(EsbFrameCoder, RecordsAreSbdsWithSwappedPairsFramesUnchanged) {
   sbd.BeginSave();
   esb.BeginSave();
   LeWriter s1, e1;
-  ASSERT_TRUE(sbd.WriteSilenceCommand(CLP_SILENCE_EVENT, 700, MakeEventWord(4, 0x43), &s1));
-  ASSERT_TRUE(esb.WriteSilenceCommand(CLP_SILENCE_EVENT, 700, MakeEventWord(4, 0x43), &e1));
+  ASSERT_TRUE(sbd.WriteSilenceCommand(CLP_SILENCE_EVENT, 700, MpmEventWord(4, 0x43), &s1));
+  ASSERT_TRUE(esb.WriteSilenceCommand(CLP_SILENCE_EVENT, 700, MpmEventWord(4, 0x43), &e1));
   LeWriter s2, e2;
   ASSERT_TRUE(sbd.WriteSilenceCommand(CLP_SILENCE_PLAIN, 20, 0, &s2));
   ASSERT_TRUE(esb.WriteSilenceCommand(CLP_SILENCE_PLAIN, 20, 0, &e2));

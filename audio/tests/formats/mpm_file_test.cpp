@@ -93,6 +93,22 @@ TEST(MpmFile, TenSamplesAreOneShortFrameFilledUpWithTheStartValue) {
   ExpectCodedFramesMatchReconstruction(c);
 }
 
+// The frame streams' event word: the writers make it and the readers (CP and KLP frames, the MDM and MD4
+// decoders) take it apart with the same three functions.
+TEST(MpmEventWord, PutsTheFirstNumberHighAndTheSecondRotatedLow) {
+  struct Case {
+    BYTE first, second;
+    WORD word;
+  };
+  const Case cases[] = {{0x00, 0x00, 0x0000}, {0x12, 0x41, 0x1205}, {0xFF, 0xFF, 0xFFFF},
+                        {0x01, 0x80, 0x0102}, {0x80, 0x3F, 0x80FC}, {0xCF, 0xC0, 0xCF03}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MpmEventWord(c.first, c.second), c.word) << int{c.first} << "," << int{c.second};
+    EXPECT_EQ(EventWordFirst(c.word), c.first);
+    EXPECT_EQ(EventWordSecond(c.word), c.second);
+  }
+}
+
 TEST(MpmFile, EventOnTheLastOfSixtyFourSamplesRidesOnTheLongFrame) {
   ScratchDir dir;
   SoundPtr sound(MakeSound12(Speechy(64)));
