@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -42,19 +44,7 @@ class Person : public ::testing::Test {
     PostMessage(helper_, kAct, 0, 0);
   }
   static void ExpectGolden(HWND h, const std::string& name) {
-    gdi::Surface shot;
-    std::string err;
-    ASSERT_TRUE(gdi::CaptureWindow(h, &shot, &err)) << err;
-    std::string path = std::string(TOOLSET_SOURCE_DIR) + "/platform/display/tests/testdata/" + name;
-    if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-      ASSERT_TRUE(gdi::WritePng(shot, path, &err)) << err;
-    }
-    gdi::Surface expected;
-    ASSERT_TRUE(gdi::ReadPng(path, &expected, &err)) << err;
-    if (!(expected == shot)) {
-      gdi::WritePng(shot, path + ".actual.png");
-      ADD_FAILURE() << "capture differs from " << path;
-    }
+    testsupport::ExpectGoldenWindow(h, testsupport::SourcePath("platform/display/tests/testdata/" + name));
   }
   std::function<void(HWND)> act_;
   HWND helper_ = nullptr;
@@ -80,7 +70,7 @@ TEST_F(Person, EscapeOnAnOkBoxAnswersOk) {
 TEST_F(Person, FileDialogListsTheFolderAndOpensTheTypedName) {
   // A folder of a fixed name: the dialog shows it.
   const std::string dir = "/tmp/toolset-file-dialog-test";
-  std::system(("rm -rf " + dir).c_str());
+  std::filesystem::remove_all(dir);
   ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
   std::ofstream(dir + "/voice.wav") << "x";
   std::ofstream(dir + "/effect.wio") << "x";
@@ -108,7 +98,7 @@ TEST_F(Person, FileDialogListsTheFolderAndOpensTheTypedName) {
   });
   ASSERT_TRUE(GetOpenFileName(&ofn));
   EXPECT_EQ(std::string(file), dir + "/voice.wav");
-  std::system(("rm -rf " + dir).c_str());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Person, ColourAndFontFormsGiveWhatWasTyped) {

@@ -11,9 +11,10 @@
 
 #include "platform/fw/fw.h"
 #include "platform/gdi/capture.h"
-#include "platform/ui/uitest.h"
 #include "platform/module/resources.h"
 #include "platform/registry/registry.h"
+#include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -483,19 +484,7 @@ TEST_F(AppTest, FramePaintsItsMenuToolAndStatusBarsAndTheToolBarTakesClicks) {
   tools.GetItemRect(2, &grey);
   EXPECT_EQ(view.left, 4);
   EXPECT_GT(grey.left, view.right) << "a separator between them";
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(frame_->m_hWnd, &shot, &err)) << err;
-  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/platform/fw/tests/testdata/frame_bars.png";
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, golden + ".actual.png");
-    ADD_FAILURE() << "capture differs from " << golden;
-  }
+  testsupport::ExpectGoldenWindow(frame_->m_hWnd, testsupport::SourcePath("platform/fw/tests/testdata/frame_bars.png"));
   // A click on an enabled button sends its command; one on the grey button does nothing.
   calls().clear();
   ui::test::click_at(tools.m_hWnd, POINT{(view.left + view.right) / 2, 10});

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -76,17 +77,7 @@ TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
   EXPECT_EQ(at(32, 20), kParent);               // the gap between the children
   EXPECT_EQ(at(61, 45), RGB(0, 0, 0)) << "the parent's frame";
 
-  std::string golden = Golden("two_children.png");
-  if (getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = Golden("two_children.actual.png");
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenImage(shot, Golden("two_children.png"));
 
   // The same picture through the PNG file a person would open.
   char dir[] = "/tmp/gdi_capture_XXXXXX";

@@ -1,5 +1,6 @@
 // Loading the fixture modules by name and path, export lookup, search order and module paths.
 #include "platform/module/module.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,10 @@ std::string MessageOf(DWORD code) {
   return buf;
 }
 
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "moduletest-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  TempFolder() : testsupport::TempFolder("moduletest") {}
+  const std::string& path() const { return Path(); }
 };
 
 TEST(LoadLibrary, ModuleWithTheExportIsLoadedByNameAndCalled) {

@@ -12,28 +12,13 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
+#include "tests/support/golden.h"
 
 namespace {
 
 std::string Golden(const std::string& name) { return std::string(TOOLSET_SOURCE_DIR) + "/platform/ui/tests/testdata/" + name; }
 
-// Compares the capture of a window with its golden image (written first with TOOLSET_UPDATE_GOLDEN).
-void ExpectGolden(HWND h, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(h, &shot, &err)) << err;
-  std::string path = Golden(name);
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, path, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(path, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = path.substr(0, path.size() - 4) + ".actual.png";
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << path << "; the image made is " << actual;
-  }
-}
+void ExpectGolden(HWND h, const std::string& name) { testsupport::ExpectGoldenWindow(h, Golden(name)); }
 
 COLORREF At(HWND h, int x, int y) {
   gdi::Surface shot;
