@@ -193,7 +193,7 @@ BENCHMARK(BM_BatchImportVsSox)
 // and its first screen drawn: the sound's columns and every pin's.
 int OpenAndPaint(const char* path) {
   C_LMTContentMgr mgr;
-  if (mgr.Open(path, 0, 0, 0, nullptr) != 0) return 2;
+  if (mgr.Open(path, {}, nullptr) != 0) return 2;
   mgr.ResetUndo();
   if (mgr.SetViewWidth(kWidth) != 0 || mgr.ZoomFull() != 0) return 3;
   if (!mgr.GetPresentation()->GetVisibleColumns(0)) return 4;

@@ -34,7 +34,7 @@ struct Document {
     for (uint32_t p = 0; p < kSamples; p += kRate) d.GetEventMgr()->AddEventAtSample(1, p, nullptr, 1);
     d.ExportAs(WAV_TYPE_WAVE, wav.c_str());
     mgr = std::make_unique<C_LMTContentMgr>();
-    mgr->Open(wav.c_str(), 0, 0, 0, nullptr);
+    mgr->Open(wav.c_str(), {}, nullptr);
     C_LMTCtrlCurveAgent* a = mgr->GetAgent();
     for (int pin = 0; pin < LMT_PIN_COUNT; ++pin)
       for (uint32_t s = 0; s + kRate < kSamples; s += 10 * kRate)
@@ -125,7 +125,7 @@ BENCHMARK(BM_UndoRedoSoundEdit)->Unit(benchmark::kMillisecond);
 void BM_SaveWio(benchmark::State& state) {
   Document& d = Doc();
   const std::string path = d.folder + "/saved.wio";
-  for (auto _ : state) benchmark::DoNotOptimize(d.mgr->SaveWio(path.c_str(), nullptr, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(d.mgr->SaveWio(path.c_str(), nullptr, {}));
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSamples) * 2);
 }
 BENCHMARK(BM_SaveWio)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@ namespace {
 C_LMTContentMgr* Manager() {
   static C_LMTContentMgr* mgr = [] {
     auto* m = new C_LMTContentMgr();
-    m->Open(fuzzdoc::SoundFile(8000, 400).c_str(), 0, 0, 0, nullptr);
+    m->Open(fuzzdoc::SoundFile(8000, 400).c_str(), {}, nullptr);
     return m;
   }();
   return mgr;

@@ -8,7 +8,7 @@ namespace {
 C_LMTContentMgr* Manager() {
   static C_LMTContentMgr* mgr = [] {
     auto* m = new C_LMTContentMgr();
-    m->Open(fuzzdoc::SoundFile(8000, 4000).c_str(), 0, 0, 0, nullptr);
+    m->Open(fuzzdoc::SoundFile(8000, 4000).c_str(), {}, nullptr);
     return m;
   }();
   return mgr;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.ok()) return 0;
   C_LMTContentMgr* mgr = Manager();
   const int keep = size ? data[0] & 1 : 0;
-  mgr->ImportUserEvents(file.path(), keep, keep);
+  mgr->ImportUserEvents(file.path(), {.keepEvents = keep != 0, .keepRegions = keep != 0});
   mgr->DeleteAll(0, 0, 0, 1, 0);
   if (C_WavData* d = mgr->GetWavData()) C_LMTContentMgr::DropSilenceFrom(d->GetEventMgr(), 0);
   return 0;

@@ -9,12 +9,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.ok()) return 0;
   C_LMTContentMgr mgr;
   // Once with nothing open, then over an open sound (a failed open must leave that one whole).
-  if (mgr.Open(file.path(), 0, 0, 0, nullptr) == LMT_CONTENT_OK) {
+  if (mgr.Open(file.path(), {}, nullptr) == LMT_CONTENT_OK) {
     mgr.GetSampleCount();
     return 0;
   }
-  if (mgr.Open(fuzzdoc::SoundFile(8000, 400).c_str(), 0, 0, 0, nullptr) != LMT_CONTENT_OK) return 0;
-  mgr.Open(file.path(), 1, 10, 200, nullptr);
-  mgr.Import(file.path(), 1, 1, 1, 1, 1, 1, 1, 1, 1);
+  if (mgr.Open(fuzzdoc::SoundFile(8000, 400).c_str(), {}, nullptr) != LMT_CONTENT_OK) return 0;
+  mgr.Open(file.path(), {.crop = true, .first = 10, .last = 200}, nullptr);
+  mgr.Import(file.path(), {.importWaveform = true,
+                           .importCurves = true,
+                           .scaleCurves = true,
+                           .importEvents = true,
+                           .keepEvents = true,
+                           .scaleEvents = true,
+                           .importRegions = true,
+                           .keepRegions = true,
+                           .scaleRegions = true});
   return 0;
 }

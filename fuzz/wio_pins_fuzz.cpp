@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file.ok()) return 0;
   if (I_PinSettingAccessor* accessor = QueryPinSettingAccessor(setting)) accessor->ResetSettings();
   C_LMTContentMgr mgr;
-  if (mgr.Open(file.path(), 0, 0, 0, setting) == LMT_CONTENT_OK) {
+  if (mgr.Open(file.path(), {}, setting) == LMT_CONTENT_OK) {
     const std::string out = fuzzdoc::Folder() + "/pins.wio";
-    mgr.SaveWio(out.c_str(), setting, 0);
+    mgr.SaveWio(out.c_str(), setting, {});
   }
   if (I_PinSettingAccessor* accessor = QueryPinSettingAccessor(setting))
     for (int pin = 0; pin < 32; ++pin) accessor->GetPinSettingRecords();

@@ -133,7 +133,7 @@ std::string C_LMTMidiConverter::ConvertToWave(int regenerate) {
   // 1. A snapshot of the present content, which becomes the sound again when nothing is rendered.
   if (m_pContentMgr && m_pContentMgr->GetWavData() && m_pContentMgr->GetSampleCount() > 0) {
     const std::string snapshot = NewTempWioName();
-    if (!snapshot.empty() && m_pContentMgr->SaveWio(snapshot.c_str(), nullptr, 1) == 0)
+    if (!snapshot.empty() && m_pContentMgr->SaveWio(snapshot.c_str(), nullptr, {.dropHiddenCurves = true}) == 0)
       m_snapshots.push_back(snapshot);
     else if (!snapshot.empty())
       std::remove(snapshot.c_str());

@@ -44,7 +44,7 @@ bool LMTMakeSampleWio(const std::string& path) {
   if (!pfs::MakePrivateTempFile("", "LMS", ".wav", sound)) return false;
   bool ok = LMTMakeToneWave(sound, L::kSamples, L::kRate, 440.0);
   auto mgr = std::make_unique<C_LMTContentMgr>();
-  ok = ok && mgr->Open(sound.c_str(), 0, 0, 0, nullptr) == 0;
+  ok = ok && mgr->Open(sound.c_str(), {}, nullptr) == 0;
   if (ok) {
     C_LMTCtrlCurveAgent* agent = mgr->GetAgent();
     C_LMTUnitCtrlCurve* c = agent->AddLevelCurve(L::kLevelPin, L::kLevelStart, L::kLevelEnd, 255, 0);
@@ -60,7 +60,7 @@ bool LMTMakeSampleWio(const std::string& path) {
     int sub = 1;
     for (int at : L::kEventPositions) ok = ok && events->AddEventAtSample(3, DWORD(at), "", sub++);
     ok = ok && events->AddRegion(L::kRegionStart, L::kRegionLength);
-    ok = ok && mgr->SaveWio(path.c_str(), nullptr, 0) == 0;
+    ok = ok && mgr->SaveWio(path.c_str(), nullptr, {}) == 0;
   }
   mgr.reset();
   std::remove(sound.c_str());

@@ -16,20 +16,27 @@ int LMTRunBatch(const std::string& target, const std::string& importWave, const 
     return 0;
   }
   auto mgr = std::make_unique<C_LMTContentMgr>();
-  if (mgr->Open(target.c_str(), 0, 0, 0, nullptr) != 0) {
+  if (mgr->Open(target.c_str(), {}, nullptr) != 0) {
     LMTConsoleErrorf("Fail to load target file : %s\n", target.c_str());
     return 0;
   }
-  if (mgr->Import(importWave.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0) != 0) {
+  if (mgr->Import(importWave.c_str(), {.importWaveform = true}) != 0) {
     LMTConsoleErrorf(mode == SCALE ? "Fail to load wave form file : %s\n" : "Fail to load wave form from file : %s\n",
                      importWave.c_str());
     return 0;
   }
-  if (mode == SCALE && mgr->Import(target.c_str(), 0, 1, 1, 1, 0, 1, 1, 0, 1) != 0) {
+  // SCALE: the target's own curves, events and regions again, stretched over the new length.
+  const S_LMTImportOptions scaled{.importCurves = true,
+                                  .scaleCurves = true,
+                                  .importEvents = true,
+                                  .scaleEvents = true,
+                                  .importRegions = true,
+                                  .scaleRegions = true};
+  if (mode == SCALE && mgr->Import(target.c_str(), scaled) != 0) {
     LMTConsoleErrorf("Fail to get curve info file : %s\n", target.c_str());
     return 0;
   }
-  if (mgr->SaveWio(output.c_str(), nullptr, 1) != 0) {
+  if (mgr->SaveWio(output.c_str(), nullptr, {.dropHiddenCurves = true}) != 0) {
     LMTConsoleErrorf(mode == SCALE ? "Fail to save result to : %s\n" : "Fail to save to file : %s\n", output.c_str());
     return 0;
   }

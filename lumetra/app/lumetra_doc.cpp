@@ -163,7 +163,7 @@ void CLumetraDoc::Reload() {
   if (I_LumetraViewServices* view = GetView()) view->StopPlaying();
   if (m_strDocPath.empty()) return;
   ResetPropertySetting();
-  if (m_contentMgr.Open(m_strDocPath.c_str(), 0, 0, 0, GetPropertySetting()) != 0) {
+  if (m_contentMgr.Open(m_strDocPath.c_str(), {}, GetPropertySetting()) != 0) {
     LMTMessageBox(Format(LMT_RELOAD_FAIL_FORMAT, m_strDocPath), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return;
   }
@@ -306,7 +306,7 @@ void CLumetraDoc::OpenPath(const char* path) {
 
 void CLumetraDoc::OpenFromSource(const char* displayPath, const char* sourcePath, int changed, int resetSettings) {
   if (resetSettings) ResetPropertySetting();
-  if (!sourcePath || !*sourcePath || m_contentMgr.Open(sourcePath, 0, 0, 0, GetPropertySetting()) != 0) {
+  if (!sourcePath || !*sourcePath || m_contentMgr.Open(sourcePath, {}, GetPropertySetting()) != 0) {
     LMTMessageBox(Format(LMT_OPEN_FAIL_FORMAT, displayPath), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     m_pMidiConverter.reset();
     m_bFileTimeValid = true;
@@ -316,10 +316,10 @@ void CLumetraDoc::OpenFromSource(const char* displayPath, const char* sourcePath
   m_strDocPath = m_strSourcePath = sourcePath;
   if (m_pMidiConverter) {
     const std::string events = m_pMidiConverter->GetUserEventFile(m_contentMgr.GetSampleRate());
-    if (!events.empty()) m_contentMgr.ImportUserEvents(events.c_str(), 0, 1);
+    if (!events.empty()) m_contentMgr.ImportUserEvents(events.c_str(), {.keepRegions = true});
     const char* snapshot = m_pMidiConverter->GetLastSnapshot();
     if (!resetSettings && snapshot && pfs::FileExists(snapshot) && !pfs::SamePathNoCase(snapshot, sourcePath))
-      m_contentMgr.Import(snapshot, 0, 1, 0, 0, 0, 0, 1, 0, 0);
+      m_contentMgr.Import(snapshot, {.importCurves = true, .importRegions = true});
   }
   I_LumetraViewServices* view = GetView();
   if (!HasExtension(sourcePath, ".wio")) {
@@ -340,7 +340,7 @@ void CLumetraDoc::OpenFromSource(const char* displayPath, const char* sourcePath
 
 int CLumetraDoc::OpenFile(const char* path) {
   ResetPropertySetting();
-  if (m_contentMgr.Open(path, 0, 0, 0, GetPropertySetting()) != 0) {
+  if (m_contentMgr.Open(path, {}, GetPropertySetting()) != 0) {
     LMTMessageBox(Format(LMT_OPEN_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return 0;
   }
@@ -384,7 +384,7 @@ int CLumetraDoc::CreateSilenceDocument(const char* tempPath, int ms, int rate) {
   int ok = CreateSilenceFile(tempPath, ms, rate);
   if (ok) {
     ResetPropertySetting();
-    ok = m_contentMgr.Open(tempPath, 0, 0, 0, nullptr) == 0;
+    ok = m_contentMgr.Open(tempPath, {}, nullptr) == 0;
   }
   if (!ok) {
     std::remove(tempPath);
@@ -441,14 +441,14 @@ int CLumetraDoc::SaveToFile(const char* path) {
       LMTMessageBox(Format(LMT_SAVE_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
       return 0;
     }
-    m_contentMgr.ImportUserEvents(empty.c_str(), 0, 1);
-    code = m_contentMgr.SaveWio(path, GetPropertySetting(), 1);
-    m_contentMgr.ImportUserEvents(events.c_str(), 0, 0);
+    m_contentMgr.ImportUserEvents(empty.c_str(), {.keepRegions = true});
+    code = m_contentMgr.SaveWio(path, GetPropertySetting(), {.dropHiddenCurves = true});
+    m_contentMgr.ImportUserEvents(events.c_str(), {});
     UpdateViews(2);
     std::remove(events.c_str());
     std::remove(empty.c_str());
   } else {
-    code = m_contentMgr.SaveWio(path, GetPropertySetting(), 1);
+    code = m_contentMgr.SaveWio(path, GetPropertySetting(), {.dropHiddenCurves = true});
   }
   if (code != 0) {
     LMTMessageBox(Format(LMT_SAVE_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
@@ -468,7 +468,7 @@ bool CLumetraDoc::SaveDocument() {
     std::string chosen;
     if (!ChooseFile(false, "*.wio", proposal.c_str(), LMT_WIO_FILTER, chosen)) return false;  // nothing saved
     if (!ClearReadOnly(chosen.c_str())) return false;
-    if (m_contentMgr.SaveWio(chosen.c_str(), GetPropertySetting(), 1) != 0) {
+    if (m_contentMgr.SaveWio(chosen.c_str(), GetPropertySetting(), {.dropHiddenCurves = true}) != 0) {
       LMTMessageBox(Format(LMT_SAVE_FAIL_FORMAT, chosen), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
       return false;
     }
@@ -528,7 +528,7 @@ void CLumetraDoc::OnFileSaveAs() {
     OpenPath(chosen.c_str());
     return;
   }
-  if (m_contentMgr.SaveWio(chosen.c_str(), GetPropertySetting(), 1) != 0) {
+  if (m_contentMgr.SaveWio(chosen.c_str(), GetPropertySetting(), {.dropHiddenCurves = true}) != 0) {
     LMTMessageBox(Format(LMT_SAVE_FAIL_FORMAT, chosen), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return;
   }
@@ -551,7 +551,10 @@ void CLumetraDoc::OnImportWaveform() {
       !AskImportOptions(LMT_IMPORT_SCALE_CURVES | LMT_IMPORT_SCALE_EVENTS | LMT_IMPORT_SCALE_REGIONS, &scaleCurves,
                         nullptr, &scaleEvents, nullptr, &scaleRegions))
     return;
-  if (m_contentMgr.Import(path.c_str(), 1, 0, scaleCurves, 0, 0, scaleEvents, 0, 0, scaleRegions) != 0) {
+  if (m_contentMgr.Import(path.c_str(), {.importWaveform = true,
+                                         .scaleCurves = scaleCurves != 0,
+                                         .scaleEvents = scaleEvents != 0,
+                                         .scaleRegions = scaleRegions != 0}) != 0) {
     LMTMessageBox(Format(LMT_OPEN_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return;
   }
@@ -568,7 +571,7 @@ void CLumetraDoc::OnImportCurves() {
   if (m_contentMgr.GetFileSampleCount(path.c_str()) != m_contentMgr.GetSampleCount() &&
       !AskImportOptions(LMT_IMPORT_SCALE_CURVES, &scaleCurves, nullptr, nullptr, nullptr, nullptr))
     return;
-  if (m_contentMgr.Import(path.c_str(), 0, 1, scaleCurves, 0, 0, 0, 0, 0, 0) != 0) {
+  if (m_contentMgr.Import(path.c_str(), {.importCurves = true, .scaleCurves = scaleCurves != 0}) != 0) {
     LMTMessageBox(Format(LMT_OPEN_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return;
   }
@@ -585,7 +588,13 @@ void CLumetraDoc::OnImportEvents() {
   if (differ) mask |= LMT_IMPORT_SCALE_EVENTS | LMT_IMPORT_SCALE_REGIONS;
   int appendEvents = 0, scaleEvents = 0, appendRegions = 0, scaleRegions = 0;
   if (!AskImportOptions(mask, nullptr, &appendEvents, &scaleEvents, &appendRegions, &scaleRegions)) return;
-  if (m_contentMgr.Import(path.c_str(), 0, 0, 0, 1, appendEvents, scaleEvents, 1, appendRegions, scaleRegions) != 0) {
+  const S_LMTImportOptions options{.importEvents = true,
+                                   .keepEvents = appendEvents != 0,
+                                   .scaleEvents = scaleEvents != 0,
+                                   .importRegions = true,
+                                   .keepRegions = appendRegions != 0,
+                                   .scaleRegions = scaleRegions != 0};
+  if (m_contentMgr.Import(path.c_str(), options) != 0) {
     LMTMessageBox(Format(LMT_OPEN_FAIL_FORMAT, path), LMT_ERROR_CAPTION, MB_OK | MB_ICONERROR);
     return;
   }
@@ -600,7 +609,7 @@ void CLumetraDoc::OnImportEventText() {
   if (!AskImportOptions(LMT_IMPORT_APPEND_EVENTS | LMT_IMPORT_APPEND_REGIONS, nullptr, &appendEvents, nullptr,
                         &appendRegions, nullptr))
     return;
-  m_contentMgr.ImportUserEvents(path.c_str(), appendEvents, appendRegions);
+  m_contentMgr.ImportUserEvents(path.c_str(), {.keepEvents = appendEvents != 0, .keepRegions = appendRegions != 0});
   UpdateViews(2);
   RecordUndoStep();
 }
@@ -709,7 +718,7 @@ void CLumetraDoc::OnEventListEditor() {
   pfs::ReadFileBytes(file, after);
   if (after == before) return;
   // The file holds the regions as well as the events: both are taken from it, so regions are not doubled.
-  m_contentMgr.ImportUserEvents(file.c_str(), 0, 0);
+  m_contentMgr.ImportUserEvents(file.c_str(), {});
   UpdateViews(2);
   RecordUndoStep();
 }

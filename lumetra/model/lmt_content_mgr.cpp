@@ -72,7 +72,7 @@ int C_LMTContentMgr::GetSampleCount() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-int C_LMTContentMgr::CheckChunks(C_WavData* data, int /*crop*/, I_PinPropertySetting* setting) {
+int C_LMTContentMgr::CheckChunks(C_WavData* data, I_PinPropertySetting* setting) {
   if (setting) {
     const C_WavDataExtraChunk* chunk = FindChunk(data, LMT_CHUNK_LMTW);
     if (chunk) {
@@ -98,7 +98,9 @@ int C_LMTContentMgr::CheckChunks(C_WavData* data, int /*crop*/, I_PinPropertySet
   return LMT_CONTENT_OK;
 }
 
-int C_LMTContentMgr::Open(const char* path, int crop, int first, int last, I_PinPropertySetting* setting) {
+int C_LMTContentMgr::Open(const char* path, const S_LMTOpenOptions& options, I_PinPropertySetting* setting) {
+  const bool crop = options.crop;
+  const int first = options.first, last = options.last;
   I_WavFile* file = OpenMono16(path);
   if (!file) return LMT_CONTENT_CANNOT_OPEN;
   C_WavData* data = file->GetData();
@@ -117,7 +119,7 @@ int C_LMTContentMgr::Open(const char* path, int crop, int first, int last, I_Pin
       }
     }
     // Everything that could fail is checked before the document changes, so a failed open keeps it.
-    int code = CheckChunks(data, crop, setting);
+    int code = CheckChunks(data, setting);
     if (code) {
       file->Release();
       return code;
@@ -261,9 +263,13 @@ int C_LMTContentMgr::GetFileSampleCount(const char* path) {
   return n;
 }
 
-int C_LMTContentMgr::Import(const char* path, int importWaveform, int importCurves, int scaleCurves,
-                            int importEvents, int keepEvents, int scaleEvents, int importRegions, int keepRegions,
-                            int scaleRegions) {
+int C_LMTContentMgr::Import(const char* path, const S_LMTImportOptions& options) {
+  const bool importWaveform = options.importWaveform, importCurves = options.importCurves,
+             scaleCurves = options.scaleCurves;
+  const bool importEvents = options.importEvents, keepEvents = options.keepEvents,
+             scaleEvents = options.scaleEvents;
+  const bool importRegions = options.importRegions, keepRegions = options.keepRegions,
+             scaleRegions = options.scaleRegions;
   // The imported sound is mixed to one channel as an opened one is.
   I_WavFile* file = OpenMono16(path);
   const int64_t nNew = file ? file->GetData()->GetWavInfo()->GetSampleCount() : 0;
@@ -342,14 +348,14 @@ int C_LMTContentMgr::Import(const char* path, int importWaveform, int importCurv
   if (importCurves)
     code = ReadCurveChunk(imported, scaleCurves && !importWaveform, 1.0 / m);
   else if (importWaveform)
-    m_agent.Rescale(scaleCurves != 0, m);
+    m_agent.Rescale(scaleCurves, m);
   return code;
 }
 
-int C_LMTContentMgr::SaveWio(const char* path, I_PinPropertySetting* setting, int dropHiddenCurves) {
+int C_LMTContentMgr::SaveWio(const char* path, I_PinPropertySetting* setting, const S_LMTSaveOptions& options) {
   if (!m_data || !path) return LMT_CONTENT_WRITE_FAILED;
   try {
-    if (dropHiddenCurves) m_agent.DropHiddenCurves();
+    if (options.dropHiddenCurves) m_agent.DropHiddenCurves();
     C_WavDataExtraChunkInfo* extra = m_data->GetExtraChunkInfo();
 
     extra->RemoveById(LMT_CHUNK_WIOD);

@@ -33,6 +33,38 @@ enum {
 
 typedef C_CUList<C_LMTUndoRedoItem, C_LMTUndoRedoItem, 1> C_LMTUndoRedoList;
 
+// What Open keeps of the file: all of it, or with crop the samples first..last (both included); a cropped
+// sound starts with base curves only. With first >= last the whole sound is kept.
+struct S_LMTOpenOptions {
+  bool crop = false;
+  int first = 0;
+  int last = 0;
+};
+
+// What Import takes from the other file, and how the open sound's own curves, user events and silence
+// regions fit its length afterwards. Scaling multiplies positions by the ratio of the two lengths.
+struct S_LMTImportOptions {
+  bool importWaveform = false;  // the file's samples replace the open sound's
+  bool importCurves = false;    // the file's curves replace the open ones
+  bool scaleCurves = false;
+  bool importEvents = false;  // the file's user events are added
+  bool keepEvents = false;    // the open sound's user events stay beside them
+  bool scaleEvents = false;
+  bool importRegions = false;  // the file's silence regions are added
+  bool keepRegions = false;    // the open sound's silence regions stay beside them
+  bool scaleRegions = false;
+};
+
+struct S_LMTSaveOptions {
+  bool dropHiddenCurves = false;  // hidden curves are dropped from the document before it is written
+};
+
+// Which of the present user events and silence regions stay when a user-event text file is read.
+struct S_LMTUserEventImportOptions {
+  bool keepEvents = false;
+  bool keepRegions = false;
+};
+
 class C_LMTContentMgr {
  public:
   C_LMTContentMgr();
@@ -44,11 +76,10 @@ class C_LMTContentMgr {
   // 0; 4 when the file cannot be opened or holds no samples; a chunk reader's code (6 for a damaged
   // curve payload, 13 for wizard information without its tag). On any failure the open sound,
   // its curves and wizard information stay as they were.
-  int Open(const char* path, int crop, int first, int last, I_PinPropertySetting* setting);
-  int Import(const char* path, int importWaveform, int importCurves, int scaleCurves, int importEvents,
-             int keepEvents, int scaleEvents, int importRegions, int keepRegions, int scaleRegions);
+  int Open(const char* path, const S_LMTOpenOptions& options, I_PinPropertySetting* setting);
+  int Import(const char* path, const S_LMTImportOptions& options);
   // 0, a chunk writer's code, or 5 when the file could not be written (the old file then stays whole).
-  int SaveWio(const char* path, I_PinPropertySetting* setting, int dropHiddenCurves);
+  int SaveWio(const char* path, I_PinPropertySetting* setting, const S_LMTSaveOptions& options);
   int ReadCurveChunk(C_WavData* data, int scale, double factor);
   int ReadWizardChunk(C_WavData* data, I_PinPropertySetting* setting);
   int ReadPinMapChunk(C_WavData* data, I_PinPropertySetting* setting);
@@ -110,7 +141,7 @@ class C_LMTContentMgr {
 
   // ---- user-event text file
   int ExportUserEvents(const char* path);
-  int ImportUserEvents(const char* path, int keepEvents, int keepRegions);
+  int ImportUserEvents(const char* path, const S_LMTUserEventImportOptions& options);
 
   // ---- access
   C_LMTCtrlCurveAgent* GetAgent() { return &m_agent; }
@@ -128,7 +159,7 @@ class C_LMTContentMgr {
   void FinishClipboardCopy(const std::vector<uint8_t>& curves, const std::vector<uint8_t>& events, int rangeStart,
                            int rangeEnd);
   // Checks the wizard chunks an open would read, without changing the document or the emulator.
-  int CheckChunks(C_WavData* data, int crop, I_PinPropertySetting* setting);
+  int CheckChunks(C_WavData* data, I_PinPropertySetting* setting);
   // After curves are read: one base curve per pin, the one the pin was saved with.
   void KeepOneBaseCurve();
 

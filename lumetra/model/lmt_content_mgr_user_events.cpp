@@ -83,13 +83,13 @@ int C_LMTContentMgr::ExportUserEvents(const char* path) {
   return LMT_CONTENT_OK;
 }
 
-int C_LMTContentMgr::ImportUserEvents(const char* path, int keepEvents, int keepRegions) {
+int C_LMTContentMgr::ImportUserEvents(const char* path, const S_LMTUserEventImportOptions& options) {
   // The file is opened first, so a file that cannot be read keeps the present events and regions.
   FILE* f = path ? pfs::OpenFile(path, "r") : nullptr;
   if (!f) return LMT_CONTENT_BAD_TEXT_FILE;
   C_ActionEventMgr* mgr = m_data ? m_data->GetEventMgr() : nullptr;
-  if (mgr && !keepEvents) mgr->ClearEvents();
-  if (mgr && !keepRegions) mgr->ClearRegions();
+  if (mgr && !options.keepEvents) mgr->ClearEvents();
+  if (mgr && !options.keepRegions) mgr->ClearRegions();
   const int64_t n = GetSampleCount();
 
   std::string line;

@@ -384,7 +384,7 @@ int C_M0FWLibCfg::LoadPreview(const char* path, C_PCMData* pcm) {
     return ok ? 1 : 0;
   }
   C_LMTContentMgr doc;
-  if (doc.Open(path, 0, 0, 0, nullptr) != 0) return 0;
+  if (doc.Open(path, {}, nullptr) != 0) return 0;
   C_LMTCtrlCurveAgent* agent = doc.GetAgent();
   I_PinSettingAccessor* s = ChipPinSettings(m_pChip);
   std::vector<lmtlib::S_ActivePin> pins;

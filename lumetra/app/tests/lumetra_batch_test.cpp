@@ -29,7 +29,7 @@ struct CurveSpan {
 struct Opened {
   std::unique_ptr<C_LMTContentMgr> mgr = std::make_unique<C_LMTContentMgr>();
   int code = -1;
-  explicit Opened(const std::string& path) { code = mgr->Open(path.c_str(), 0, 0, 0, nullptr); }
+  explicit Opened(const std::string& path) { code = mgr->Open(path.c_str(), {}, nullptr); }
   // The curves of a pin but its base curves (level curves from 0 (1 once scaled) over at least the sample sound's length;
   // every open adds one and a save keeps it, so an edited file holds several).
   std::vector<CurveSpan> Curves(int pin) {

@@ -165,7 +165,7 @@ TEST_F(EditorTest, EditsStarTheTitleAndSaveWritesThemAndClearsTheStar) {
   EXPECT_FALSE(m_doc->IsChanged());
   EXPECT_EQ(Title(), "a.wio - [K720] ");
   C_LMTContentMgr reread;
-  ASSERT_EQ(reread.Open(m_wio.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(reread.Open(m_wio.c_str(), {}, nullptr), 0);
   EXPECT_EQ(reread.GetSampleCount(), L::kSamples + 100);
   // Events behind the inserted block moved with it.
   EXPECT_EQ(reread.GetWavData()->GetEventMgr()->GetEventList()->GetAt(1)->GetPosition(), 600u);
@@ -357,8 +357,8 @@ TEST_F(EditorTest, FileChangedByAnotherProgramIsReloadedOnActivation) {
   Start({m_wio});
   // Another program writes a longer sound there.
   C_LMTContentMgr other;
-  ASSERT_EQ(other.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
-  ASSERT_EQ(other.SaveWio(m_wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(other.Open(m_wav.c_str(), {}, nullptr), 0);
+  ASSERT_EQ(other.SaveWio(m_wio.c_str(), nullptr, {}), 0);
   FILETIME later = pfs::UnixTimeToFileTime(std::time(nullptr) + 100);
   ASSERT_TRUE(pfs::SetFileTimes(m_wio, nullptr, nullptr, &later));
   m_view->SetPlaying(true);

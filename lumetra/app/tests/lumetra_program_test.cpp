@@ -70,7 +70,7 @@ TEST_F(ProgramTest, BatchImportPrintsWhereItSavedAndSucceeds) {
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(r.code, 0);
   C_LMTContentMgr mgr;
-  ASSERT_EQ(mgr.Open(m_wio.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(mgr.Open(m_wio.c_str(), {}, nullptr), 0);
   EXPECT_EQ(mgr.GetSampleCount(), 2 * S_LMTSampleLayout::kSamples);
   EXPECT_EQ(mgr.GetWavData()->GetEventMgr()->GetEventList()->GetCount(), 3);
 }

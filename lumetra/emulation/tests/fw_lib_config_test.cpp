@@ -318,15 +318,15 @@ TEST_F(LibConfig, DirectWayPreviewPlacesOnePinEventPerPassOnConsecutiveSamples) 
   ASSERT_EQ(m_view.SaveDocumentAs(wav.c_str()), 1);
   {
     C_LMTContentMgr doc;
-    ASSERT_EQ(doc.Open(wav.c_str(), 0, 0, 0, nullptr), 0);
-    ASSERT_EQ(doc.SaveWio(plain.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(doc.Open(wav.c_str(), {}, nullptr), 0);
+    ASSERT_EQ(doc.SaveWio(plain.c_str(), nullptr, {}), 0);
     C_LMTCtrlCurveAgent* a = doc.GetAgent();
     ASSERT_NE(a->AddLevelCurve(0, 0, 999, 255, 0), nullptr);
     ASSERT_NE(a->AddLevelCurve(3, 0, 999, 255, 0), nullptr);
     a->SetPinEnabled(0, 1);
     a->SetPinEnabled(3, 1);
     a->SetPinEnabled(20, 1);  // in use, but not configured in the emulator
-    ASSERT_EQ(doc.SaveWio(wio.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(doc.SaveWio(wio.c_str(), nullptr, {}), 0);
   }
   C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
   ASSERT_NE(loader, nullptr);

@@ -11,7 +11,7 @@
 int main(int argc, char** argv) {
   if (argc < 3) return 2;
   C_LMTContentMgr mgr;
-  if (mgr.Open(argv[2], 0, 0, 0, nullptr) != 0) return 3;
+  if (mgr.Open(argv[2], {}, nullptr) != 0) return 3;
   if (std::strcmp(argv[1], "copy") == 0) {
     C_LMTCtrlCurveAgent* a = mgr.GetAgent();
     for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) a->GetPinCurve(pin)->DeleteAll();

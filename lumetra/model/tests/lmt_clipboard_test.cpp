@@ -70,8 +70,8 @@ class ClipboardTest : public ::testing::Test {
     m_wav8 = m_dir.Path("a8.wav");
     ASSERT_TRUE(doctest::WriteWave(m_wav16, 16000, 8000));
     ASSERT_TRUE(doctest::WriteWave(m_wav8, 8000, 8000));
-    ASSERT_EQ(m_src.Open(m_wav16.c_str(), 0, 0, 0, nullptr), 0);
-    ASSERT_EQ(m_dst.Open(m_wav8.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m_src.Open(m_wav16.c_str(), {}, nullptr), 0);
+    ASSERT_EQ(m_dst.Open(m_wav8.c_str(), {}, nullptr), 0);
   }
   std::vector<DWORD> Positions(C_LMTContentMgr& m) {
     std::vector<DWORD> v;

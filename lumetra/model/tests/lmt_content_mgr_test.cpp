@@ -21,7 +21,7 @@ class ContentTest : public ::testing::Test {
     doctest::UsePrivateClipboard(m_dir.Folder());
     m_wav = m_dir.Path("a.wav");
     ASSERT_TRUE(doctest::WriteWave(m_wav, 8000, 100));
-    ASSERT_EQ(m_mgr.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m_mgr.Open(m_wav.c_str(), {}, nullptr), 0);
   }
   C_ActionEventMgr* Events() { return m_mgr.GetWavData()->GetEventMgr(); }
   std::vector<DWORD> Positions() {
@@ -60,7 +60,7 @@ TEST_F(ContentTest, QueriesWithoutASound) {
   EXPECT_EQ(empty.GetSampleRate(), 8000);
   EXPECT_EQ(empty.GetBytesPerSample(), 2);
   EXPECT_EQ(empty.InsertOrDeleteWaveform(0, 0, 10), 0);
-  EXPECT_EQ(empty.SaveWio(m_dir.Path("x.wio").c_str(), nullptr, 0), 5);
+  EXPECT_EQ(empty.SaveWio(m_dir.Path("x.wio").c_str(), nullptr, {}), 5);
 }
 
 TEST_F(ContentTest, FailedOpenKeepsTheCurrentSound) {
@@ -68,8 +68,8 @@ TEST_F(ContentTest, FailedOpenKeepsTheCurrentSound) {
   Events()->AddEventAtSample(1, 5, nullptr, 1);
   const std::string junk = m_dir.Path("junk.wav");
   ASSERT_TRUE(pfs::WriteFileAtomic(junk, std::string("RIFF\x10\0\0\0WAVEjunk", 16)));
-  EXPECT_EQ(m_mgr.Open(junk.c_str(), 0, 0, 0, nullptr), 4);
-  EXPECT_EQ(m_mgr.Open(m_dir.Path("missing.wav").c_str(), 0, 0, 0, nullptr), 4);
+  EXPECT_EQ(m_mgr.Open(junk.c_str(), {}, nullptr), 4);
+  EXPECT_EQ(m_mgr.Open(m_dir.Path("missing.wav").c_str(), {}, nullptr), 4);
   EXPECT_EQ(m_mgr.GetSampleCount(), 100);
   EXPECT_EQ(m_mgr.GetAgent()->GetPinCurve(0)->GetCount(), 2);
   EXPECT_EQ(Positions(), std::vector<DWORD>{5});
@@ -79,23 +79,23 @@ TEST_F(ContentTest, StereoIsMixedToMonoOnOpenAndOnImport) {
   const std::string stereo = m_dir.Path("s.wav");
   ASSERT_TRUE(doctest::WriteWave(stereo, 8000, 100, 2));
   C_LMTContentMgr m;
-  ASSERT_EQ(m.Open(stereo.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(m.Open(stereo.c_str(), {}, nullptr), 0);
   EXPECT_EQ(m.GetWavData()->GetWavInfo()->GetChannels(), 1);
   EXPECT_EQ(m.GetSampleCount(), 100);
   const int16_t* s = reinterpret_cast<const int16_t*>(m.GetWavData()->GetData());
   EXPECT_EQ(s[3], 30 + 50);  // average of 30 and 130
 
-  ASSERT_EQ(m_mgr.Import(stereo.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(m_mgr.Import(stereo.c_str(), {.importWaveform = true}), 0);
   EXPECT_EQ(m_mgr.GetWavData()->GetWavInfo()->GetChannels(), 1);
   EXPECT_EQ(m_mgr.GetSampleCount(), 100);
 }
 
 TEST_F(ContentTest, CropKeepsTheRangeOrTheWholeSound) {
   C_LMTContentMgr m;
-  ASSERT_EQ(m.Open(m_wav.c_str(), 1, 10, 19, nullptr), 0);
+  ASSERT_EQ(m.Open(m_wav.c_str(), {.crop = true, .first = 10, .last = 19}, nullptr), 0);
   EXPECT_EQ(m.GetSampleCount(), 10);
   EXPECT_EQ(reinterpret_cast<const int16_t*>(m.GetWavData()->GetData())[0], 100);
-  ASSERT_EQ(m.Open(m_wav.c_str(), 1, 30, 30, nullptr), 0);
+  ASSERT_EQ(m.Open(m_wav.c_str(), {.crop = true, .first = 30, .last = 30}, nullptr), 0);
   EXPECT_EQ(m.GetSampleCount(), 100);
   EXPECT_EQ(m.GetAgent()->GetPinCurve(0)->GetCount(), 1);
 }
@@ -128,7 +128,7 @@ TEST_F(ContentTest, DeleteRemovesWhatLiesInsideAndShiftsTheRest) {
 TEST_F(ContentTest, DeleteShortensCurvesRunningToTheEndByTheDeletedSamplesOnly) {
   const std::string wav = m_dir.Path("long.wav");
   ASSERT_TRUE(doctest::WriteWave(wav, 8000, 2000));
-  ASSERT_EQ(m_mgr.Open(wav.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(m_mgr.Open(wav.c_str(), {}, nullptr), 0);
   C_LMTCtrlCurveAgent* a = m_mgr.GetAgent();
   C_LMTUnitCtrlCurve* level = a->AddLevelCurve(0, 500, 1999, 40, 0);
   C_LMTUnitCtrlCurve* over = a->AddLevelCurve(1, 50, 1999, 70, 0);  // reaches over the deleted block
@@ -160,11 +160,11 @@ TEST_F(ContentTest, ImportAndSaveMakeNoPinValuesOrColumns) {
   C_LMTCtrlCurveAgent* a = m_mgr.GetAgent();
   ASSERT_NE(a->AddLevelCurve(4, 10, 90, 99, 0), nullptr);
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr.SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr.SaveWio(wio.c_str(), nullptr, {}), 0);
   C_LMTContentMgr batch;
-  ASSERT_EQ(batch.Open(wio.c_str(), 0, 0, 0, nullptr), 0);
-  ASSERT_EQ(batch.Import(wav.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
-  ASSERT_EQ(batch.SaveWio(wio.c_str(), nullptr, 1), 0);
+  ASSERT_EQ(batch.Open(wio.c_str(), {}, nullptr), 0);
+  ASSERT_EQ(batch.Import(wav.c_str(), {.importWaveform = true}), 0);
+  ASSERT_EQ(batch.SaveWio(wio.c_str(), nullptr, {.dropHiddenCurves = true}), 0);
   for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
     EXPECT_FALSE(batch.GetAgent()->GetPinCurve(pin)->HasValueBuffer()) << pin;
     EXPECT_EQ(batch.GetAgent()->GetPinCurve(pin)->GetSampleCount(), 50000u);
@@ -206,7 +206,7 @@ TEST_F(ContentTest, ImportOfAHalfLengthWaveformDropsWhatPassesTheEnd) {
   Events()->AddRegion(45, 10);  // ends past the new end: dropped
   const std::string half = m_dir.Path("half.wav");
   ASSERT_TRUE(doctest::WriteWave(half, 8000, 50));
-  ASSERT_EQ(m_mgr.Import(half.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+  ASSERT_EQ(m_mgr.Import(half.c_str(), {.importWaveform = true}), 0);
   EXPECT_EQ(m_mgr.GetSampleCount(), 50);
   EXPECT_EQ(Positions(), (std::vector<DWORD>{10, 49}));
   EXPECT_EQ(Regions(), (std::vector<std::pair<DWORD, DWORD>>{{40, 10}}));
@@ -217,9 +217,18 @@ TEST_F(ContentTest, ImportedEventsAreScaledToTheOpenSound) {
   const std::string twice = m_dir.Path("twice.wav");
   ASSERT_TRUE(doctest::WriteWave(twice, 8000, 200, 1, 50));  // events at 0, 50, 100, 150
   Events()->AddEventAtSample(9, 3, nullptr, 0);
-  ASSERT_EQ(m_mgr.Import(twice.c_str(), 0, 0, 0, 1, 1, 1, 0, 0, 0), 0);
+  ASSERT_EQ(m_mgr.Import(twice.c_str(), {.importEvents = true, .keepEvents = true, .scaleEvents = true}), 0);
   EXPECT_EQ(Positions(), (std::vector<DWORD>{0, 3, 25, 50, 75}));
-  EXPECT_EQ(m_mgr.Import(m_dir.Path("none.wav").c_str(), 1, 1, 1, 1, 1, 1, 1, 1, 1), 4);
+  const S_LMTImportOptions everything{.importWaveform = true,
+                                      .importCurves = true,
+                                      .scaleCurves = true,
+                                      .importEvents = true,
+                                      .keepEvents = true,
+                                      .scaleEvents = true,
+                                      .importRegions = true,
+                                      .keepRegions = true,
+                                      .scaleRegions = true};
+  EXPECT_EQ(m_mgr.Import(m_dir.Path("none.wav").c_str(), everything), 4);
 }
 
 class UndoTest : public ContentTest {

@@ -17,14 +17,14 @@ class UserEventsTest : public ::testing::Test {
     doctest::UsePrivateClipboard(m_dir.Folder());
     const std::string wav = m_dir.Path("a.wav");
     ASSERT_TRUE(doctest::WriteWave(wav, 8000, 1000));
-    ASSERT_EQ(m_mgr.Open(wav.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m_mgr.Open(wav.c_str(), {}, nullptr), 0);
   }
   C_ActionEventMgr* Events() { return m_mgr.GetWavData()->GetEventMgr(); }
   // Imports one line into an empty list; the events and regions it gave.
   std::pair<int, int> ImportLine(const std::string& line) {
     const std::string path = m_dir.Path("one.txt");
     EXPECT_TRUE(pfs::WriteFileAtomic(path, line + "\r\n"));
-    EXPECT_EQ(m_mgr.ImportUserEvents(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(m_mgr.ImportUserEvents(path.c_str(), {}), 0);
     return {Events()->GetEventList()->GetCount(), Events()->GetRegionList()->GetCount()};
   }
 
@@ -91,7 +91,7 @@ TEST_F(UserEventsTest, ExportWritesTheExactFileAndImportRestoresIt) {
   Events()->ClearEvents();
   Events()->ClearRegions();
   Events()->AddEventAtSample(1, 1, nullptr, 1);
-  ASSERT_EQ(m_mgr.ImportUserEvents(path.c_str(), 0, 0), 0);
+  ASSERT_EQ(m_mgr.ImportUserEvents(path.c_str(), {}), 0);
   std::string again;
   ASSERT_EQ(m_mgr.ExportUserEvents(m_dir.Path("again.txt").c_str()), 0);
   ASSERT_TRUE(pfs::ReadFileBytes(m_dir.Path("again.txt"), again));
@@ -101,12 +101,12 @@ TEST_F(UserEventsTest, ExportWritesTheExactFileAndImportRestoresIt) {
 TEST_F(UserEventsTest, KeepFlagsAndMissingFiles) {
   Events()->AddEventAtSample(1, 10, nullptr, 1);
   Events()->AddRegion(20, 5);
-  EXPECT_EQ(m_mgr.ImportUserEvents(m_dir.Path("missing.txt").c_str(), 0, 0), 3);
+  EXPECT_EQ(m_mgr.ImportUserEvents(m_dir.Path("missing.txt").c_str(), {}), 3);
   EXPECT_EQ(Events()->GetEventList()->GetCount(), 1);  // a file that cannot be opened keeps them
   EXPECT_EQ(Events()->GetRegionList()->GetCount(), 1);
   const std::string path = m_dir.Path("more.txt");
   ASSERT_TRUE(pfs::WriteFileAtomic(path, "30,2,2\nSILENCE,40,5\n"));
-  ASSERT_EQ(m_mgr.ImportUserEvents(path.c_str(), 1, 0), 0);
+  ASSERT_EQ(m_mgr.ImportUserEvents(path.c_str(), {.keepEvents = true}), 0);
   EXPECT_EQ(Events()->GetEventList()->GetCount(), 2);
   EXPECT_EQ(Events()->GetRegionList()->GetCount(), 1);
   EXPECT_EQ(Events()->GetRegionList()->At(0)->GetStart(), 40u);

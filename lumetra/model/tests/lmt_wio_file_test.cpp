@@ -83,7 +83,7 @@ class WioTest : public ::testing::Test {
     m_wav = m_dir.Path("in.wav");
     ASSERT_TRUE(doctest::WriteWave(m_wav, 8000, 4000));
     m_mgr = std::make_unique<C_LMTContentMgr>();
-    ASSERT_EQ(m_mgr->Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m_mgr->Open(m_wav.c_str(), {}, nullptr), 0);
   }
   // A document with curves on two pins, a colourless edit, events and regions, and wizard values.
   void Decorate(C_LMTContentMgr& m) {
@@ -118,10 +118,10 @@ TEST_F(WioTest, PlainWaveOpensWithBaseCurvesAndDefaultWizardInformation) {
 TEST_F(WioTest, SavedDocumentReopensWithEverything) {
   Decorate(*m_mgr);
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, {}), 0);
 
   C_LMTContentMgr back;
-  ASSERT_EQ(back.Open(wio.c_str(), 0, 0, 0, nullptr), 0);
+  ASSERT_EQ(back.Open(wio.c_str(), {}, nullptr), 0);
   C_LMTCtrlCurveAgent* a = back.GetAgent();
   // The saved curves, the saved base curve first (it stands for the one the open adds).
   ASSERT_EQ(a->GetPinCurve(2)->GetCount(), 3);
@@ -160,14 +160,14 @@ TEST_F(WioTest, SavedDocumentReopensWithEverything) {
 TEST_F(WioTest, ReopenedDocumentKeepsOneBaseCurvePerPinAndSavesTheSameBytes) {
   Decorate(*m_mgr);
   const std::string first = m_dir.Path("first.wio");
-  ASSERT_EQ(m_mgr->SaveWio(first.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(first.c_str(), nullptr, {}), 0);
   std::string before;
   ASSERT_TRUE(pfs::ReadFileBytes(first, before));
 
   std::string previous = first;
   for (int round = 1; round <= 3; ++round) {
     C_LMTContentMgr m;
-    ASSERT_EQ(m.Open(previous.c_str(), 0, 0, 0, nullptr), 0) << round;
+    ASSERT_EQ(m.Open(previous.c_str(), {}, nullptr), 0) << round;
     for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
       C_LMTPwmPinCtrlCurve* p = m.GetAgent()->GetPinCurve(pin);
       const int expected = pin == 2 ? 3 : pin == 9 ? 2 : 1;
@@ -177,7 +177,7 @@ TEST_F(WioTest, ReopenedDocumentKeepsOneBaseCurvePerPinAndSavesTheSameBytes) {
       EXPECT_EQ(p->At(0)->GetEnd(), 3999u);
     }
     const std::string next = m_dir.Path("round" + std::to_string(round) + ".wio");
-    ASSERT_EQ(m.SaveWio(next.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(m.SaveWio(next.c_str(), nullptr, {}), 0);
     std::string after;
     ASSERT_TRUE(pfs::ReadFileBytes(next, after));
     EXPECT_TRUE(after == before) << "round " << round << ": " << after.size() << " bytes, " << before.size()
@@ -192,10 +192,10 @@ TEST_F(WioTest, ReopenedDocumentKeepsOneBaseCurvePerPinAndSavesTheSameBytes) {
   std::vector<size_t> sizes;
   for (int round = 0; round < 3; ++round) {
     C_LMTContentMgr m;
-    ASSERT_EQ(m.Open(previous.c_str(), 0, 0, 0, nullptr), 0);
-    ASSERT_EQ(m.Import(longer.c_str(), 1, 0, 0, 0, 0, 0, 0, 0, 0), 0);
+    ASSERT_EQ(m.Open(previous.c_str(), {}, nullptr), 0);
+    ASSERT_EQ(m.Import(longer.c_str(), {.importWaveform = true}), 0);
     EXPECT_EQ(m.GetAgent()->GetPinCurve(2)->GetCount(), 3);
-    ASSERT_EQ(m.SaveWio(previous.c_str(), nullptr, 0), 0);
+    ASSERT_EQ(m.SaveWio(previous.c_str(), nullptr, {}), 0);
     std::string bytes;
     ASSERT_TRUE(pfs::ReadFileBytes(previous, bytes));
     sizes.push_back(bytes.size());
@@ -207,7 +207,7 @@ TEST_F(WioTest, ReopenedDocumentKeepsOneBaseCurvePerPinAndSavesTheSameBytes) {
 TEST_F(WioTest, OutsideReadersReadTheSound) {
   Decorate(*m_mgr);
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, {}), 0);
   const std::string py = m_dir.Path("check.py");
   std::ofstream(py) << "import sys, wave\n"
                        "w = wave.open(sys.argv[1])\n"
@@ -231,7 +231,7 @@ TEST_F(WioTest, ChunksAreInOrderAndLmtiIsPlain) {
   const std::string wio = m_dir.Path("doc.wio");
   Emulator emu;
   ASSERT_NE(emu.Setting(), nullptr);
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), {}), 0);
   std::vector<std::string> ids;
   for (auto& c : Chunks(wio)) ids.push_back(c.first);
   auto at = [&](const char* id) { return std::find(ids.begin(), ids.end(), id) - ids.begin(); };
@@ -255,7 +255,7 @@ TEST_F(WioTest, WizardChunksDecipherToTheEmulatorSettings) {
   Emulator emu;
   I_PinSettingAccessor* a = emu.Accessor();
   ASSERT_NE(a, nullptr);
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), {}), 0);
 
   std::vector<uint8_t> lmtw = Chunk(wio, "LMTW");
   std::vector<uint8_t> plain(lmtw.size());
@@ -327,11 +327,11 @@ TEST_F(WioTest, WizardSettingsComeBackIntoAResetEmulator) {
   a->GetPinSetting(5, nullptr, nullptr, nullptr, nullptr, nullptr, &low, &high);
   S_PinSettingRecord r5 = a->GetPinSettingRecords()[5];
   a->SetPinSetting(5, 500 + 5, 5, 2, 1, 45, 0xAAAA, 0xBBBB, &r5);
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), {}), 0);
 
   a->ResetSettings();
   C_LMTContentMgr back;
-  ASSERT_EQ(back.Open(wio.c_str(), 0, 0, 0, emu.Setting()), 0);
+  ASSERT_EQ(back.Open(wio.c_str(), {}, emu.Setting()), 0);
   EXPECT_STREQ(a->GetTimerName(), "TM1");
   DWORD g32 = 0;
   WORD ga = 0, gb = 0;
@@ -359,10 +359,10 @@ TEST_F(WioTest, WizardSettingsComeBackIntoAResetEmulator) {
 TEST_F(WioTest, SavingWithoutEmulatorKeepsTheChunksThatCameWithTheFile) {
   const std::string first = m_dir.Path("a.wio"), second = m_dir.Path("b.wio");
   Emulator emu;
-  ASSERT_EQ(m_mgr->SaveWio(first.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(first.c_str(), emu.Setting(), {}), 0);
   C_LMTContentMgr m;
-  ASSERT_EQ(m.Open(first.c_str(), 0, 0, 0, nullptr), 0);
-  ASSERT_EQ(m.SaveWio(second.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m.Open(first.c_str(), {}, nullptr), 0);
+  ASSERT_EQ(m.SaveWio(second.c_str(), nullptr, {}), 0);
   EXPECT_EQ(Chunk(second, "LMTW"), Chunk(first, "LMTW"));
   EXPECT_EQ(Chunk(second, "MIOW"), Chunk(first, "MIOW"));
 }
@@ -370,7 +370,7 @@ TEST_F(WioTest, SavingWithoutEmulatorKeepsTheChunksThatCameWithTheFile) {
 TEST_F(WioTest, ChunkUnderAnotherKeyIsRejected) {
   const std::string wio = m_dir.Path("doc.wio");
   Decorate(*m_mgr);
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, {}), 0);
   // Re-encipher the payload under another key, as another editor's file would be.
   PatchFile(wio, [](std::string& all) {
     size_t at = ChunkOffset(all, "WIOD");
@@ -382,16 +382,16 @@ TEST_F(WioTest, ChunkUnderAnotherKeyIsRejected) {
     other.EncryptBuffer(plain.data(), reinterpret_cast<BYTE*>(&all[at + 8]), static_cast<int>(size));
   });
   C_LMTContentMgr m;
-  EXPECT_EQ(m.Open(wio.c_str(), 0, 0, 0, nullptr), 6);
+  EXPECT_EQ(m.Open(wio.c_str(), {}, nullptr), 6);
 }
 
 TEST_F(WioTest, SaveToAFolderThatDoesNotExistFailsWith5) {
-  EXPECT_EQ(m_mgr->SaveWio(m_dir.Path("missing/doc.wio").c_str(), nullptr, 0), 5);
+  EXPECT_EQ(m_mgr->SaveWio(m_dir.Path("missing/doc.wio").c_str(), nullptr, {}), 5);
 }
 
 TEST_F(WioTest, FailedSaveLeavesTheOldFileWhole) {
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, {}), 0);
   std::string before;
   ASSERT_TRUE(pfs::ReadFileBytes(wio, before));
   // A writer code ends the save before the file is touched: an emulator without an accessor.
@@ -402,7 +402,7 @@ TEST_F(WioTest, FailedSaveLeavesTheOldFileWhole) {
     }
   } none;
   Decorate(*m_mgr);
-  EXPECT_EQ(m_mgr->SaveWio(wio.c_str(), &none, 0), 4);
+  EXPECT_EQ(m_mgr->SaveWio(wio.c_str(), &none, {}), 4);
   std::string after;
   ASSERT_TRUE(pfs::ReadFileBytes(wio, after));
   EXPECT_EQ(after, before);
@@ -413,7 +413,7 @@ TEST_F(WioTest, DamagedFilesFailAndKeepTheOpenDocument) {
   Emulator emu;
   Decorate(*m_mgr);
   const std::string good = m_dir.Path("good.wio");
-  ASSERT_EQ(m_mgr->SaveWio(good.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(good.c_str(), emu.Setting(), {}), 0);
   std::string original;
   ASSERT_TRUE(pfs::ReadFileBytes(good, original));
 
@@ -456,11 +456,11 @@ TEST_F(WioTest, DamagedFilesFailAndKeepTheOpenDocument) {
     const std::string path = m_dir.Path("bad.wio");
     ASSERT_TRUE(pfs::WriteFileAtomic(path, bytes));
     C_LMTContentMgr m;
-    ASSERT_EQ(m.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
+    ASSERT_EQ(m.Open(m_wav.c_str(), {}, nullptr), 0);
     m.GetWavData()->GetEventMgr()->AddEventAtSample(5, 10, nullptr, 1);
     m.GetAgent()->RenderCurve(1, m.GetAgent()->AddLevelCurve(1, 5, 50, 9, 0));
     emu.Accessor()->SetTimerName("TM0");
-    EXPECT_EQ(m.Open(path.c_str(), 0, 0, 0, emu.Setting()), c.code) << c.name;
+    EXPECT_EQ(m.Open(path.c_str(), {}, emu.Setting()), c.code) << c.name;
     EXPECT_EQ(m.GetSampleCount(), 4000) << c.name;
     EXPECT_EQ(m.GetWavData()->GetEventMgr()->GetEventList()->GetCount(), 1) << c.name;
     EXPECT_EQ(m.GetAgent()->GetPinCurve(1)->GetCount(), 2) << c.name;
@@ -473,16 +473,16 @@ TEST_F(WioTest, DamagedFilesFailAndKeepTheOpenDocument) {
 
 TEST_F(WioTest, DamagedFileWithoutAnOpenSoundLeavesNoSound) {
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), nullptr, {}), 0);
   PatchFile(wio, [](std::string& all) { CutChunk(all, "WIOD", 100); });
   C_LMTContentMgr m;
-  EXPECT_EQ(m.Open(wio.c_str(), 0, 0, 0, nullptr), 6);
+  EXPECT_EQ(m.Open(wio.c_str(), {}, nullptr), 6);
   EXPECT_EQ(m.GetWavData(), nullptr);
   EXPECT_EQ(m.GetSampleCount(), 0);
-  EXPECT_EQ(m.SaveWio(m_dir.Path("x.wio").c_str(), nullptr, 0), 5);
+  EXPECT_EQ(m.SaveWio(m_dir.Path("x.wio").c_str(), nullptr, {}), 5);
   m.PushUndoSnapshot();
   EXPECT_EQ(m.GetUndoList()->GetCount(), 0);
-  EXPECT_EQ(m.Open(m_wav.c_str(), 0, 0, 0, nullptr), 0);
+  EXPECT_EQ(m.Open(m_wav.c_str(), {}, nullptr), 0);
   EXPECT_EQ(m.GetSampleCount(), 4000);
 }
 
@@ -490,13 +490,13 @@ TEST_F(WioTest, DamagedFileWithoutAnOpenSoundLeavesNoSound) {
 TEST_F(WioTest, ShortPinMapAndShortWizardInformationAreIgnored) {
   Emulator emu;
   const std::string wio = m_dir.Path("doc.wio");
-  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), 0), 0);
+  ASSERT_EQ(m_mgr->SaveWio(wio.c_str(), emu.Setting(), {}), 0);
   PatchFile(wio, [](std::string& all) {
     CutChunk(all, "MIOW", 255);
     CutChunk(all, "LMTI", 38 + 38 + 2);
   });
   C_LMTContentMgr m;
-  EXPECT_EQ(m.Open(wio.c_str(), 0, 0, 0, emu.Setting()), 0);
+  EXPECT_EQ(m.Open(wio.c_str(), {}, emu.Setting()), 0);
   EXPECT_EQ(m.GetWizardInfo()->m_listA.size(), 32u);
 }
 
