@@ -304,7 +304,7 @@ namespace {
 // The side-by-side run: eight trials in the lanes of GCC vector types, each at its own sample. The same code is
 // built twice, for AVX2 (one register a lane group) and for the base instruction set (the compiler splits the
 // vectors); both make the same float and double operations in the same order as RunLanes, so the same bits.
-constexpr int kWide = 8;
+constexpr int kWide = C_Md4sBlockSearch::kWideLanes;
 typedef float VF __attribute__((vector_size(4 * kWide)));
 typedef int VI __attribute__((vector_size(4 * kWide)));
 
@@ -382,6 +382,11 @@ struct S_WideJob {
   int y1, y2, from;
   const S_WideStep* steps;  // by step index
   const C_Md4sBlockSearch::S_Trial* trials;
+  // The trials' coefficients, step and reciprocal as floats, each padded with kWide harmless entries.
+  const float* c1f;
+  const float* c2f;
+  const float* fstep;
+  const float* inverse;
   int count;
   S_Md4sChoice* best;
 };
@@ -453,6 +458,78 @@ MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* o
   return kOneAdvanced;
 }
 
+// Samples a new trial is screened over before it takes a lane.
+constexpr int kScreenSamples = 6;
+
+struct S_Screened {
+  int alive;    // lanes whose trial is still below the best sum after the screened samples
+  int escaped;  // lanes that met a sample the lanes leave to StepOne: their trial takes a lane from the start
+  int forked;   // lanes whose codes left -7..7 (a shared trial would have forked)
+};
+
+// The first samples of eight new trials, all from the common state and so in step: the lanes need no state of
+// their own, and of the filter only the taps that still reach a screened sample. Codes are clamped to lo..hi.
+// A lane stops at the sample where its trial is dropped, leaves the lanes' plain path or passes the best sum,
+// as it would in a lane.
+template <bool kAvx2>
+MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, int first, int lo, int hi, int samples,
+                              int valid) {
+  const VF c1f = LoadF(job.c1f + first), c2f = LoadF(job.c2f + first);
+  const VF fstep = LoadF(job.fstep + first), inv = LoadF(job.inverse + first);
+  const VF nine = VF{} + 9.0f, minusNine = VF{} - 9.0f, half = VF{} + 0.5f, nearLimit = VF{} + 1.0e-4f;
+  const VI absMask = VI{} + 0x7FFFFFFF, signMask = VI{} + static_cast<int>(0x80000000u);
+  const VF scale = VF{} + static_cast<float>(job.prediction.scale);
+  const VI limit = VI{} + job.prediction.limit, minusLimit = VI{} - job.prediction.limit;
+  const VI high = VI{} + kHigh, minusHigh = VI{} - kHigh;
+  const VI vlo = VI{} + lo, vhi = VI{} + hi;
+  const int shift = job.prediction.shift;
+  VF S[kScreenSamples + 1];
+  for (int k = 1; k <= samples; ++k) S[k] = common[k];
+  VI y1 = VI{} + job.y1, y2 = VI{} + job.y2;
+  VD4 sumLo = VD4{}, sumHi = VD4{};
+  int active = valid, escaped = 0, forked = 0;
+  for (int j = 0; j < samples && active; ++j) {
+    const VF xm = VF{} + job.x[job.from + j];
+    const VF s1 = S[1];
+    const VF d = c1f * __builtin_convertvector(y1 >> 8, VF) + c2f * __builtin_convertvector(y2 >> 8, VF);
+    const VI p = __builtin_convertvector(d, VI) >> shift;
+    const VI outside = (p > limit) | (p < minusLimit);
+    const VF P = __builtin_convertvector(p, VF) * scale;
+    VF t = ((xm + s1) - P) * inv;
+    t = t > nine ? nine : t;
+    t = t < minusNine ? minusNine : t;
+    const VF at = (VF)((VI)t & absMask);
+    const VF frac = (at - __builtin_convertvector(__builtin_convertvector(at, VI), VF)) - half;
+    const VI nearHalf = (VF)((VI)frac & absMask) < nearLimit;
+    VI code = __builtin_convertvector(t + (VF)((VI)half | ((VI)t & signMask)), VI);
+    const VI fork = (code > 7) | (code < -7);
+    code = code < vlo ? vlo : code;
+    code = code > vhi ? vhi : code;
+    const VF v = P + __builtin_convertvector(code, VF) * fstep;
+    const VI vi = __builtin_convertvector(v, VI);
+    const VI beyond = (vi > high) | (vi < minusHigh);
+    const VF in = xm - v;
+    const VF y = in + s1;
+    // Tap k after this sample reaches sample j + k: only those up to the last screened sample are needed.
+    for (int k = 1; k < samples - j; ++k) S[k] = (VF{} + job.num[k]) * in + S[k + 1] - (VF{} + job.den[k]) * y;
+    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
+    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
+    sumLo = sumLo + ylo * ylo;
+    sumHi = sumHi + yhi * yhi;
+    const VD4 bound = VD4{} + job.best->error;
+    const int over = LaneBits4<kAvx2>(sumLo > bound) | (LaneBits4<kAvx2>(sumHi > bound) << 4);
+    active &= ~LaneBits<kAvx2>(outside);
+    const int leaves = active & LaneBits<kAvx2>(nearHalf | beyond);
+    escaped |= leaves;
+    active &= ~leaves;
+    forked |= active & LaneBits<kAvx2>(fork);
+    active &= ~over;
+    y2 = y1;
+    y1 = vi;
+  }
+  return {active, escaped, forked};
+}
+
 // The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
 // (the order cannot change the choice: a trial only stops once its sum is above the best complete one, and
 // ties go by key). Samples where a trial forks stay in the lanes; samples where the prediction leaves its
@@ -474,9 +551,48 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   // no fork waits: never more than one waiting fork per lane.
   S_OneTrial waiting[2 * kWide];
   int waitingCount = 0;
-  int next = 0, pairC1 = 99, pairC2 = 99;
-  bool pairDropped = false;
+  int next = 0;
   int live = 0;
+  // Screened trials waiting for a lane: the trial and the range it runs as (-1: both ranges as one).
+  struct S_Passed {
+    int trial;
+    int range;
+  } passed[2 * kWide];
+  int passedHead = 0, passedCount = 0;
+  const bool twoRanges = job.count > 0 && job.steps[job.trials[0].stepIndex].range < 0;
+  const int screenSamples = std::min(kScreenSamples, n - job.from - 1);
+  VF common[kScreenSamples + 1];
+  for (int k = 1; k <= kScreenSamples; ++k) common[k] = VF{} + job.commonState[k];
+  // The next eight trials in order through the screen; those still in the race wait in `passed`.
+  auto screen = [&]() MD4S_LAMBDA {
+    passedHead = passedCount = 0;
+    const int first = next, count = std::min(kWide, job.count - next);
+    next += count;
+    if (screenSamples <= 0) {
+      for (int i = 0; i < count; ++i) passed[passedCount++] = {first + i, job.steps[job.trials[first + i].stepIndex].range};
+      return;
+    }
+    const int valid = (1 << count) - 1;
+    if (!twoRanges) {
+      const S_Screened r = Screen<kAvx2>(job, common, first, -7, 7, screenSamples, valid);
+      for (int e = r.alive | r.escaped; e; e &= e - 1) passed[passedCount++] = {first + __builtin_ctz(e), 0};
+      return;
+    }
+    // Both ranges: range 0 first. A trial whose codes stayed inside -7..7 runs range 1 the same way, so it
+    // stays one shared trial; one that met a sample the lanes leave to StepOne runs shared from the start.
+    const S_Screened r0 = Screen<kAvx2>(job, common, first, -8, 7, screenSamples, valid);
+    const S_Screened r1 = r0.forked ? Screen<kAvx2>(job, common, first, -7, 8, screenSamples, r0.forked)
+                                    : S_Screened{0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+      const int bit = 1 << i;
+      if (!(r0.forked & bit)) {
+        if ((r0.alive | r0.escaped) & bit) passed[passedCount++] = {first + i, -1};
+        continue;
+      }
+      if (r0.alive & bit) passed[passedCount++] = {first + i, 0};
+      if ((r1.alive | r1.escaped) & bit) passed[passedCount++] = {first + i, 1};
+    }
+  };
 
   auto load = [&](int s, const S_OneTrial& t) MD4S_LAMBDA {
     #pragma GCC unroll 10
@@ -532,20 +648,17 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
       load(s, waiting[--waitingCount]);
       return;
     }
-    while (next < job.count) {
-      const C_Md4sBlockSearch::S_Trial& t = job.trials[next++];
+    if (job.from >= n) {  // nothing to code: every trial is complete with no error
+      for (; next < job.count; ++next) {
+        const C_Md4sBlockSearch::S_Trial& t = job.trials[next];
+        Consider(best, t.c1, t.c2, t.stepIndex, job.steps[t.stepIndex].range, 0.0);
+      }
+    }
+    while (passedHead == passedCount && next < job.count) screen();
+    if (passedHead < passedCount) {
+      const S_Passed& pt = passed[passedHead++];
+      const C_Md4sBlockSearch::S_Trial& t = job.trials[pt.trial];
       const S_WideStep& st = job.steps[t.stepIndex];
-      if (job.from >= n) {
-        Consider(best, t.c1, t.c2, t.stepIndex, st.range, 0.0);
-        continue;
-      }
-      if (t.c1 != pairC1 || t.c2 != pairC2) {  // every step of a pair starts from the same prediction
-        pairC1 = t.c1;
-        pairC2 = t.c2;
-        const int p = (t.c1 * (job.y1 >> 8) + t.c2 * (job.y2 >> 8)) >> job.prediction.shift;
-        pairDropped = p < -job.prediction.limit || p > job.prediction.limit;
-      }
-      if (pairDropped) continue;  // dropped at the first sample
       #pragma GCC unroll 10
       for (int k = 1; k <= 10; ++k) L.S[k][s] = job.commonState[k];
       L.y1[s] = job.y1;
@@ -556,13 +669,14 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
       L.c2f[s] = static_cast<float>(t.c2);
       L.fstep[s] = st.fstep;
       L.inv[s] = st.inverse;
-      L.lo[s] = st.lo;
-      L.hi[s] = st.hi;
-      L.shared[s] = st.range < 0 ? -1 : 0;
+      // One range alone codes -8..7 (range 0 of two) or -7..8 (range 1); a trial of one range keeps its own.
+      L.lo[s] = pt.range < 0 || !twoRanges ? st.lo : pt.range ? -7 : -8;
+      L.hi[s] = pt.range < 0 || !twoRanges ? st.hi : pt.range ? 8 : 7;
+      L.shared[s] = pt.range < 0 ? -1 : 0;
       L.c1[s] = t.c1;
       L.c2[s] = t.c2;
       L.stepIndex[s] = t.stepIndex;
-      L.range[s] = st.range;
+      L.range[s] = pt.range;
       live |= 1 << s;
       return;
     }
@@ -693,7 +807,8 @@ void RunWidePortable(const S_WideJob& job) { RunWideBody<false>(job); }
 }  // namespace
 
 void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials,
-                                     int count, const float* x, int n, S_Md4sChoice& best) const {
+                                     const float* trialFloats, int stride, int count, const float* x, int n,
+                                     S_Md4sChoice& best) const {
   if (count <= 0) return;
   S_WideStep steps[64];
   for (int s = fromStep; s <= toStep; ++s) {
@@ -702,7 +817,9 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int 
   }
   const S_Lane& common = templates[fromStep];  // every template starts from the same state
   const S_WideJob job{x,         n,        m_filter.num.data(), m_filter.den.data(), m_prediction,
-                      common.state.data(), common.y1, common.y2, common.m, steps, trials, count, &best};
+                      common.state.data(), common.y1, common.y2, common.m, steps, trials,
+                      trialFloats, trialFloats + stride, trialFloats + 2 * stride, trialFloats + 3 * stride,
+                      count, &best};
   if (m_portableLanes || !HasAvx2())
     RunWidePortable(job);
   else
@@ -740,13 +857,28 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   // cannot change the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
   std::vector<S_Trial>& order = m_trials;
   order.resize(static_cast<size_t>(kPairs * kPairs * steps));
+  // The side-by-side run reads the guess and the order as floats side by side (coefficients, step, reciprocal):
+  // rows of `stride`, the guess first, each row padded for the last lanes' vector loads.
+  const int stride = kPairs * kPairs * steps + 1 + kWideLanes;
+  m_trialFloats.resize(static_cast<size_t>(4 * stride));
+  float* rowC1 = m_trialFloats.data();
+  float* rowC2 = rowC1 + stride;
+  float* rowStep = rowC2 + stride;
+  float* rowInverse = rowStep + stride;
   size_t trialCount = 0;
   bool tried[kPairs][kPairs] = {};
   auto addPair = [&](int c1, int c2) {
     tried[c1 + 7][c2 + 7] = true;
+    const float f1 = static_cast<float>(c1), f2 = static_cast<float>(c2);
     for (int s = fromStep; s <= toStep; ++s)
-      if (c1 != guessC1 || c2 != guessC2 || s != guessStep)
+      if (c1 != guessC1 || c2 != guessC2 || s != guessStep) {
+        const size_t at = trialCount + 1;
+        rowC1[at] = f1;
+        rowC2[at] = f2;
+        rowStep[at] = templates[s].fstep;
+        rowInverse[at] = templates[s].inverse;
         order[trialCount++] = {static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(s)};
+      }
   };
   const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
   for (const auto& d : near) {
@@ -757,6 +889,12 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     for (int c2 = -7; c2 <= 7; ++c2)
       if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2);
   order.resize(trialCount);
+  rowC1[0] = static_cast<float>(guessC1);
+  rowC2[0] = static_cast<float>(guessC2);
+  rowStep[0] = templates[guessStep].fstep;
+  rowInverse[0] = templates[guessStep].inverse;
+  for (size_t i = trialCount + 1; i < trialCount + 1 + kWideLanes; ++i)
+    rowC1[i] = rowC2[i] = rowStep[i] = rowInverse[i] = 1.0f;
   const S_Trial guess{static_cast<int8_t>(guessC1), static_cast<int8_t>(guessC2), static_cast<int8_t>(guessStep)};
   // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
   if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24)) {
@@ -781,8 +919,9 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
       }
     }
   } else {
-    RunLanesWide(templates, fromStep, toStep, &guess, 1, x, n, best);
-    RunLanesWide(templates, fromStep, toStep, order.data(), static_cast<int>(order.size()), x, n, best);
+    RunLanesWide(templates, fromStep, toStep, &guess, rowC1, stride, 1, x, n, best);
+    RunLanesWide(templates, fromStep, toStep, order.data(), rowC1 + 1, stride, static_cast<int>(order.size()), x,
+                 n, best);
   }
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.

@@ -80,6 +80,8 @@ class C_Md4sBlockSearch {
   // Tests: the side-by-side run in the base instruction set, where the processor would take its AVX2 form.
   void UsePortableLanes(bool on) { m_portableLanes = on; }
 
+  // Trials the side-by-side run holds at once.
+  static constexpr int kWideLanes = 8;
   // A trial of the search order.
   struct S_Trial {
     int8_t c1, c2, stepIndex;
@@ -122,8 +124,10 @@ class C_Md4sBlockSearch {
   // RunLanes with eight trials side by side in vector lanes, each at its own sample; a lane whose trial ends
   // takes the next one. The trials come as pairs and steps, each started from its step's filled lane
   // (templates[fromStep..toStep]). The same choice as RunLanes.
-  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials, int count,
-                    const float* x, int n, S_Md4sChoice& best) const;
+  // trialFloats: four rows of `stride` floats, c1, c2, step and reciprocal of each trial, padded by kWideLanes.
+  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials,
+                    const float* trialFloats, int stride, int count, const float* x, int n,
+                    S_Md4sChoice& best) const;
 
   const int16_t* m_thresholds;
   const int16_t* m_steps;
@@ -134,6 +138,7 @@ class C_Md4sBlockSearch {
   std::array<float, 11> m_g2Powers{};
   std::vector<S_Lane> m_lanes;  // the batch of the running search
   std::vector<S_Trial> m_trials;  // the search order after the guess
+  std::vector<float> m_trialFloats;  // the guess and the order as RunLanesWide reads them
   bool m_referenceLanes = false;
   bool m_portableLanes = false;
 };
