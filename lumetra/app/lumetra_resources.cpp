@@ -128,6 +128,8 @@ const ACCEL kAccelerators[] = {
     {FVIRTKEY | FALT, VK_DELETE, ID_SILENCE_DELETE_SELECTED},
     {FVIRTKEY | FCONTROL, 'Q', ID_EVENT_ADD_DEFAULT},
     {FVIRTKEY | FCONTROL, 'S', ID_FILE_SAVE},         {FVIRTKEY | FCONTROL, 'A', ID_EDIT_SELECT_ALL},
+    // The file menu names these keys too.
+    {FVIRTKEY | FCONTROL, 'N', ID_FILE_NEW},          {FVIRTKEY | FCONTROL, 'O', ID_FILE_OPEN},
 };
 
 const fw::ToolBarTemplate kToolBar{IDR_MAINFRAME,
