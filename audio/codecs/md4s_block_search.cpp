@@ -471,9 +471,11 @@ struct S_Screened {
 // their own, and of the filter only the taps that still reach a screened sample. Codes are clamped to lo..hi.
 // A lane stops at the sample where its trial is dropped, leaves the lanes' plain path or passes the best sum,
 // as it would in a lane.
-template <bool kAvx2>
-MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, int first, int lo, int hi, int samples,
-                              int valid) {
+// kSamples: the number of samples when it is known at compile time (the usual case, unrolled), else 0.
+template <bool kAvx2, int kSamples>
+MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
+                              int lo, int hi, int samplesArg, int valid) {
+  const int samples = kSamples ? kSamples : samplesArg;
   const VF c1f = LoadF(job.c1f + first), c2f = LoadF(job.c2f + first);
   const VF fstep = LoadF(job.fstep + first), inv = LoadF(job.inverse + first);
   const VF nine = VF{} + 9.0f, minusNine = VF{} - 9.0f, half = VF{} + 0.5f, nearLimit = VF{} + 1.0e-4f;
@@ -488,6 +490,7 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, int first,
   VI y1 = VI{} + job.y1, y2 = VI{} + job.y2;
   VD4 sumLo = VD4{}, sumHi = VD4{};
   int active = valid, escaped = 0, forked = 0;
+#pragma GCC unroll 8
   for (int j = 0; j < samples && active; ++j) {
     const VF xm = VF{} + job.x[job.from + j];
     const VF s1 = S[1];
@@ -511,7 +514,8 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, int first,
     const VF in = xm - v;
     const VF y = in + s1;
     // Tap k after this sample reaches sample j + k: only those up to the last screened sample are needed.
-    for (int k = 1; k < samples - j; ++k) S[k] = (VF{} + job.num[k]) * in + S[k + 1] - (VF{} + job.den[k]) * y;
+#pragma GCC unroll 8
+    for (int k = 1; k < samples - j; ++k) S[k] = num[k] * in + S[k + 1] - den[k] * y;
     const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
     const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
     sumLo = sumLo + ylo * ylo;
@@ -528,6 +532,14 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, int first,
     y1 = vi;
   }
   return {active, escaped, forked};
+}
+
+template <bool kAvx2>
+MD4S_INLINE S_Screened ScreenAny(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
+                                 int lo, int hi, int samples, int valid) {
+  if (samples == kScreenSamples)
+    return Screen<kAvx2, kScreenSamples>(job, common, num, den, first, lo, hi, samples, valid);
+  return Screen<kAvx2, 0>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
 // The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
@@ -563,6 +575,11 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   const int screenSamples = std::min(kScreenSamples, n - job.from - 1);
   VF common[kScreenSamples + 1];
   for (int k = 1; k <= kScreenSamples; ++k) common[k] = VF{} + job.commonState[k];
+  VF num[11], den[11];
+  for (int k = 1; k <= 10; ++k) {
+    num[k] = VF{} + job.num[k];
+    den[k] = VF{} + job.den[k];
+  }
   // The next eight trials in order through the screen; those still in the race wait in `passed`.
   auto screen = [&]() MD4S_LAMBDA {
     passedHead = passedCount = 0;
@@ -574,14 +591,14 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     }
     const int valid = (1 << count) - 1;
     if (!twoRanges) {
-      const S_Screened r = Screen<kAvx2>(job, common, first, -7, 7, screenSamples, valid);
+      const S_Screened r = ScreenAny<kAvx2>(job, common, num, den, first, -7, 7, screenSamples, valid);
       for (int e = r.alive | r.escaped; e; e &= e - 1) passed[passedCount++] = {first + __builtin_ctz(e), 0};
       return;
     }
     // Both ranges: range 0 first. A trial whose codes stayed inside -7..7 runs range 1 the same way, so it
     // stays one shared trial; one that met a sample the lanes leave to StepOne runs shared from the start.
-    const S_Screened r0 = Screen<kAvx2>(job, common, first, -8, 7, screenSamples, valid);
-    const S_Screened r1 = r0.forked ? Screen<kAvx2>(job, common, first, -7, 8, screenSamples, r0.forked)
+    const S_Screened r0 = ScreenAny<kAvx2>(job, common, num, den, first, -8, 7, screenSamples, valid);
+    const S_Screened r1 = r0.forked ? ScreenAny<kAvx2>(job, common, num, den, first, -7, 8, screenSamples, r0.forked)
                                     : S_Screened{0, 0, 0};
     for (int i = 0; i < count; ++i) {
       const int bit = 1 << i;
@@ -691,11 +708,6 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   const int shift = job.prediction.shift;
   const VI limit = VI{} + job.prediction.limit, minusLimit = VI{} - job.prediction.limit;
   const VI high = VI{} + kHigh, minusHigh = VI{} - kHigh;
-  VF num[11], den[11];
-  for (int k = 1; k <= 10; ++k) {
-    num[k] = VF{} + job.num[k];
-    den[k] = VF{} + job.den[k];
-  }
   S_OneTrial stepped[kWide];
 
   while (live) {
