@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
+#include "tests/support/golden.h"
 
 TestHub::TestHub(const RamProject& p) {
   mgr.SetExtendInfoAgent(&ext);
@@ -71,11 +72,6 @@ void C_CapturingLog::LogAt(const char* format, int level, const char* sourceFile
   lines.push_back(std::to_string(level) + ": " + text + "(" + sourceFile + ":" + std::to_string(sourceLine) + ")");
 }
 
-TempFolder::TempFolder() { pfs::MakePrivateTempFolder("ramvars", path); }
-TempFolder::~TempFolder() {
-  if (!path.empty()) pfs::RemoveTree(path);
-}
-
 std::string ReadFile(const std::string& path) {
   std::string out;
   pfs::ReadFileBytes(path, out);
@@ -92,9 +88,6 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 bool Exists(const std::string& path) { return pfs::IsRegularFile(path); }
 
 void ExpectGolden(const std::string& path, const std::string& golden) {
-  const std::string goldenPath = std::string(TOOLSET_SOURCE_DIR) + "/backend/ramvars/tests/testdata/" + golden;
-  const std::string got = ReadFile(path);
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) WriteFile(goldenPath, got);
   ASSERT_TRUE(Exists(path)) << path;
-  EXPECT_EQ(got, ReadFile(goldenPath)) << golden;
+  testsupport::ExpectGoldenText(ReadFile(path), testsupport::SourcePath("backend/ramvars/tests/testdata/" + golden));
 }

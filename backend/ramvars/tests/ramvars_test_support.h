@@ -7,6 +7,7 @@
 #include "lumetra/model/sv_logger.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
+#include "tests/support/temp_folder.h"
 #include "wizard/model/app_wizard_720.h"
 
 // The project settings the layout reads, with the values of a project that uses nothing.
@@ -62,11 +63,9 @@ class C_CapturingLog final : public I_SvLog {
   std::vector<std::string> lines;
 };
 
-struct TempFolder {
-  TempFolder();
-  ~TempFolder();
-  std::string Path(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+struct TempFolder : testsupport::TempFolder {
+  TempFolder() : testsupport::TempFolder("ramvars"), path(Path()) {}
+  const std::string path;
 };
 
 std::string ReadFile(const std::string& path);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace melody_test {
 
 inline void Vlq(std::vector<uint8_t>& out, uint32_t v) {
@@ -52,16 +54,13 @@ inline std::vector<uint8_t> Smf(uint16_t format, uint16_t division, const std::v
 }
 
 // A private temporary folder, removed with the object.
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string m_path;
+  TempFolder() : testsupport::TempFolder("melody_test") {}
+  std::string File(const std::string& name) const { return Path(name); }
+  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    return testsupport::TempFolder::Write(name, std::string(bytes.begin(), bytes.end()));
+  }
 };
 
 std::string ReadAll(const std::string& path);
