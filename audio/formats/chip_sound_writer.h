@@ -1,4 +1,5 @@
-// Steps shared by the KAM, KMD and APM writers: the writer slot, the cut-off field and the 12-bit mono copy.
+// Steps shared by the sound writers: the writer slot of every format's row, and for the KAM, KMD and APM
+// writers the cut-off field and the 12-bit mono copy.
 #pragma once
 
 #include "audio/wav_data.h"

@@ -7,8 +7,8 @@
 
 #include "audio/byte_order.h"
 #include "audio/codecs/mdpcm_enc_dec.h"
-#include "audio/event_word.h"
 #include "audio/codecs/mf_pwm_handler.h"
+#include "audio/event_word.h"
 #include "audio/formats/src_file.h"
 #include "audio/wav_data.h"
 
@@ -231,16 +231,4 @@ void WriteMpmTrailer(C_MpmStream& file, DWORD eventOffset, const Events& events,
     file.U32(first);
     file.U32(last);
   }
-}
-
-// Shared by the writers of the family: saves a sound with a file object of class T.
-template <class T>
-int WriteMpmFamily(C_WavData* sound, LPCSTR path) {
-  if (!sound || !path) return 0;
-  T file;
-  file.SetContext(sound->GetContext());
-  file.AttachData(sound);
-  const bool ok = file.Save(path);
-  file.DetachData();
-  return ok ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/byte_order.h"
+#include "audio/formats/chip_sound_writer.h"
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
 #include "platform/fs/fs.h"
@@ -54,24 +55,10 @@ void WriteSrcHeader(LeWriter& w, const S_SrcHeader& h) {
   w.U32(h.sampleCount);
 }
 
-namespace {
-
-template <class T>
-int WriteWith(C_WavData* sound, LPCSTR path) {
-  if (!sound) return 0;
-  T file;
-  file.SetContext(sound->GetContext());
-  file.AttachData(sound);
-  const bool ok = file.Save(path);
-  file.DetachData();
-  return ok ? 1 : 0;
-}
-
-}  // namespace
 
 // Both source types open through C_SrcFile (the scrambled flag tells them apart); type 13 writes scrambled.
-int WriteSrcFile(C_WavData* sound, LPCSTR path) { return WriteWith<C_SrcFile>(sound, path); }
-int WriteEnSrcFile(C_WavData* sound, LPCSTR path) { return WriteWith<C_EnSrcFile>(sound, path); }
+int WriteSrcFile(C_WavData* sound, LPCSTR path) { return chip_sound::WriteWith<C_SrcFile>(sound, path); }
+int WriteEnSrcFile(C_WavData* sound, LPCSTR path) { return chip_sound::WriteWith<C_EnSrcFile>(sound, path); }
 
 namespace {
 

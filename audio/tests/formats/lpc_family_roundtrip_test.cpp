@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/formats/chip_sound_writer.h"
 #include "audio/formats/cp_file.h"
 #include "audio/formats/klp_file.h"
 #include "audio/tests/formats/mpm_test_util.h"
@@ -402,7 +403,7 @@ TEST(MclpFile, MissingModuleFailsTheSaveAfterTheLoadersBox) {
   uihost::answer_message_box(IDOK);
   SoundPtr sound(MakeSound16(Voice(1000)));
   const std::string path = dir.File("a.mcp");
-  EXPECT_EQ(WriteMpmFamily<C_NoModuleFile>(sound.get(), path.c_str()), 0);
+  EXPECT_EQ(chip_sound::WriteWith<C_NoModuleFile>(sound.get(), path.c_str()), 0);
   EXPECT_FALSE(pfs::FileExists(path));
   EXPECT_EQ(temp.Files(), 0u);
   const std::vector<uihost::Record> shown = uihost::records();
