@@ -158,6 +158,24 @@ int RowOf(DWORD id) {
   return -1;
 }
 
+// One slot of a type's row, read or replaced under the slots' lock.
+template <class T>
+bool SetSlot(DWORD id, T S_Slots::*slot, T value) {
+  const int r = RowOf(id);
+  if (r < 0) return false;
+  std::lock_guard<std::mutex> lock(SlotMutex());
+  Slots()[r].*slot = value;
+  return true;
+}
+
+template <class T>
+T GetSlot(DWORD id, T S_Slots::*slot) {
+  const int r = RowOf(id);
+  if (r < 0) return nullptr;
+  std::lock_guard<std::mutex> lock(SlotMutex());
+  return Slots()[r].*slot;
+}
+
 bool SameExt(const char* a, const char* b) { return a && b && cu_mb::CompareNoCase(a, b) == 0; }
 
 const S_ResourceType* RowByExt(LPCSTR ext) {
@@ -183,35 +201,13 @@ const S_ResourceType* FindResourceType(DWORD id) {
 
 std::span<const DWORD> GetResourceProbeOrder() { return kProbeOrder; }
 
-bool SetResourceTypeOpener(DWORD id, T_WavFileMaker maker) {
-  int r = RowOf(id);
-  if (r < 0) return false;
-  std::lock_guard<std::mutex> lock(SlotMutex());
-  Slots()[r].maker = maker;
-  return true;
-}
+bool SetResourceTypeOpener(DWORD id, T_WavFileMaker maker) { return SetSlot(id, &S_Slots::maker, maker); }
 
-T_WavFileMaker GetResourceTypeOpener(DWORD id) {
-  int r = RowOf(id);
-  if (r < 0) return nullptr;
-  std::lock_guard<std::mutex> lock(SlotMutex());
-  return Slots()[r].maker;
-}
+T_WavFileMaker GetResourceTypeOpener(DWORD id) { return GetSlot(id, &S_Slots::maker); }
 
-bool SetResourceTypeWriter(DWORD id, T_SoundWriter writer) {
-  int r = RowOf(id);
-  if (r < 0) return false;
-  std::lock_guard<std::mutex> lock(SlotMutex());
-  Slots()[r].writer = writer;
-  return true;
-}
+bool SetResourceTypeWriter(DWORD id, T_SoundWriter writer) { return SetSlot(id, &S_Slots::writer, writer); }
 
-T_SoundWriter GetResourceTypeWriter(DWORD id) {
-  int r = RowOf(id);
-  if (r < 0) return nullptr;
-  std::lock_guard<std::mutex> lock(SlotMutex());
-  return Slots()[r].writer;
-}
+T_SoundWriter GetResourceTypeWriter(DWORD id) { return GetSlot(id, &S_Slots::writer); }
 
 DWORD GetResourceTypeByExt(LPCSTR ext) {
   const S_ResourceType* t = RowByExt(ext);
