@@ -30,11 +30,21 @@ std::vector<std::string> Names() {
   return names;
 }
 
-void Fill(C_ModuleStatInfoMgr& hub, const std::vector<std::string>& names) {
-  char file[32];
+// The source files, named once so the timed loop spends its time in the model.
+std::vector<std::string> SourceFiles() {
+  std::vector<std::string> files;
+  for (int i = 0; i < kSourceFiles; ++i) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "src\\part%03d.asm", i);
+    files.push_back(buf);
+  }
+  return files;
+}
+
+void Fill(C_ModuleStatInfoMgr& hub, const std::vector<std::string>& names, const std::vector<std::string>& files) {
   for (int r = 0; r < kReferences; ++r) {
     int res = r % kResources;
-    std::snprintf(file, sizeof file, "src\\part%03d.asm", (r * 7) % kSourceFiles);
+    const char* file = files[static_cast<size_t>((r * 7) % kSourceFiles)].c_str();
     I_PrjStatResInfo* rec = hub.AddResInfo(names[static_cast<size_t>(res)].c_str(), file, r / kResources + 1 + r % 97);
     if (r < kResources) {
       void* p = nullptr;
@@ -53,20 +63,23 @@ std::string ReportPath() {
 
 void BM_FillSortedStatistics(benchmark::State& state) {
   std::vector<std::string> names = Names();
+  std::vector<std::string> files = SourceFiles();
   for (auto _ : state) {
     C_ModuleStatInfoMgr hub;
-    Fill(hub, names);
-    benchmark::DoNotOptimize(hub.GetResInfoList()->GetCount());
+    Fill(hub, names, files);
+    // Looking at the list puts it in name order.
+    benchmark::DoNotOptimize(hub.GetResInfoList()->GetAt(0));
   }
 }
 BENCHMARK(BM_FillSortedStatistics)->Unit(benchmark::kMillisecond);
 
 void BM_FillAndWriteReport(benchmark::State& state) {
   std::vector<std::string> names = Names();
+  std::vector<std::string> files = SourceFiles();
   std::string path = ReportPath();
   for (auto _ : state) {
     C_ModuleStatInfoMgr hub;
-    Fill(hub, names);
+    Fill(hub, names, files);
     C_PrjStatInfoReport report(1);
     benchmark::DoNotOptimize(report.WriteReport(nullptr, "K720A050", "bench", path.c_str(), &hub, 3));
   }

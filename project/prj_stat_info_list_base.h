@@ -2,28 +2,56 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "project/prj_stat_src_file_info.h"
+#include "project/stat_name_table.h"
 #include "project/stat_names.h"
 
-// The element operations come from the base library's list; the list's own interface (which
-// repeats them) is a second base whose element operations forward to the first.
 template <class IList, class T, class I>
 class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, public IList {
   using ListBase = C_CUCustomList<I_CUList<I>, T, I, 1>;
 
  public:
-  int GetCount() override { return ListBase::GetCount(); }
+  // Records placed in name order wait in a batch and are merged into the list when it is next
+  // looked at, in the order, IDs and iteration position that placing them one by one gives; so
+  // every reader of the elements below goes through Ordered().
+  int GetCount() override { return static_cast<int>(this->m_elements.size() + m_pending.size()); }
   void MoveFirst() override { ListBase::MoveFirst(); }
-  int MoveLast() override { return ListBase::MoveLast(); }
-  I* GetNext() override { return ListBase::GetNext(); }
-  I* GetPrev() override { return ListBase::GetPrev(); }
-  I* GetAt(int index) override { return ListBase::GetAt(index); }
-  I* GetByID(int id) override { return ListBase::GetByID(id); }
+  int MoveLast() override {
+    Flush();
+    return ListBase::MoveLast();
+  }
+  I* GetNext() override {
+    Flush();
+    return ListBase::GetNext();
+  }
+  I* GetPrev() override {
+    Flush();
+    return ListBase::GetPrev();
+  }
+  I* GetAt(int index) override { return At(index); }
+  I* GetByID(int id) override { return FindByID(id); }
   int AddRef() override { return ListBase::AddRef(); }
   int Release() override { return ListBase::Release(); }
+
+  T* At(int index) {
+    Flush();
+    return ListBase::At(index);
+  }
+  T* FindByID(int id) {
+    Flush();
+    return ListBase::FindByID(id);
+  }
+  std::vector<T*>& Elements() { return Ordered(); }
+  int GetIterationIndex() {
+    Flush();
+    return ListBase::GetIterationIndex();
+  }
 
   // indexed: names never change after creation, so a lookup table may answer Find.
   C_PrjStatInfoListBase(C_PrjStatSrcFileInfoList* owner, const char* name, bool indexed = true)
@@ -34,15 +62,15 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
 
   // First record from index 0 whose name equals the text (case-blind).
   T* Find(const char* name, int* index = nullptr) {
-    if (!name || this->m_elements.empty()) return nullptr;
+    if (!name || GetCount() == 0) return nullptr;
     T* found = nullptr;
     if (m_bIndexed) {
-      auto it = m_names.find(prj_stat::RawName{name});
-      if (it == m_names.end() || it->second.count == 0) return nullptr;
-      if (it->second.count == 1) found = it->second.only;
+      auto* slot = m_names.Find(name);
+      if (!slot) return nullptr;
+      if (slot->count == 1) found = slot->rep;
     }
     if (!found) {
-      for (T* e : this->m_elements)
+      for (T* e : Ordered())
         if (prj_stat::NamesEqual(e->GetName(), name)) {
           found = e;
           break;
@@ -89,12 +117,21 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     if (record) InsertBetweenRecord(static_cast<T*>(record), low, high);
   }
 
+  // Each record goes in front of the first one it does not sort after.
   virtual void InsertSortedRecord(T* r) {
+    if (m_bOrdered) {
+      // The list is in name order, so the place is known without looking: the batch keeps it.
+      CU_ListIDTraits<T>::Set(r, this->m_ids.NewID());
+      m_pending.push_back(r);
+      Remember(r);
+      return;
+    }
     int n = this->GetCount();
+    std::vector<T*>& e = Ordered();
     if (n == 0) {
       Append(r);
-    } else if (prj_stat::NameAfter(r->GetName(), this->m_elements[0]->GetName())) {
-      if (!prj_stat::NameAfter(r->GetName(), this->m_elements[static_cast<size_t>(n - 1)]->GetName()))
+    } else if (prj_stat::NameAfter(r->GetName(), e[0]->GetName())) {
+      if (!prj_stat::NameAfter(r->GetName(), e[static_cast<size_t>(n - 1)]->GetName()))
         InsertBetweenRecord(r, 0, n - 1);
       else
         Append(r);
@@ -103,9 +140,10 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     }
   }
   virtual void InsertBetweenRecord(T* r, int low, int high) {
+    std::vector<T*>& e = Ordered();
     while (high != low + 1) {
       int mid = (low + high) / 2;
-      if (prj_stat::NameAfter(r->GetName(), this->m_elements[static_cast<size_t>(mid)]->GetName()))
+      if (prj_stat::NameAfter(r->GetName(), e[static_cast<size_t>(mid)]->GetName()))
         low = mid;
       else
         high = mid;
@@ -116,13 +154,16 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
   // Takes the element out without deleting it; its ID goes back to the generator. The list's
   // element changes all go through these, so the name table never misses one.
   T* RemoveAt(int index) {
+    Flush();
     T* r = ListBase::RemoveAt(index);
     if (r) Forget(r);
+    if (this->m_elements.empty()) m_bOrdered = true;
     return r;
   }
   T* RemoveById(int id) {
+    std::vector<T*>& e = Ordered();
     for (int i = 0; i < GetCount(); ++i)
-      if (this->m_elements[static_cast<size_t>(i)]->GetID() == id) return RemoveAt(i);
+      if (e[static_cast<size_t>(i)]->GetID() == id) return RemoveAt(i);
     return nullptr;
   }
   bool Add(T* r) {
@@ -139,22 +180,35 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     return i >= 0 && RemoveAt(i) ? 1 : 0;
   }
   void Purge() {
+    std::vector<T*>& e = Ordered();
     for (int i = this->GetCount() - 1; i >= 0; --i) {
-      T* r = this->m_elements[static_cast<size_t>(i)];
+      T* r = e[static_cast<size_t>(i)];
       if (r->GetSrcLineList()->GetCount() == 0) delete RemoveAt(i);
     }
   }
   void DeleteAll() {
+    for (T* r : m_pending) delete r;
+    m_pending.clear();
     ListBase::DeleteAll();
-    m_names.clear();
+    m_names.Clear();
+    m_bOrdered = true;
   }
-  ~C_PrjStatInfoListBase() override { m_names.clear(); }
+  void RemoveAll() { DeleteAll(); }
+  ~C_PrjStatInfoListBase() override {
+    // The base list deletes what it holds; a batch not yet merged is handed to it unsorted.
+    this->m_elements.insert(this->m_elements.end(), m_pending.begin(), m_pending.end());
+    m_pending.clear();
+    m_names.Clear();
+  }
 
   int IndexOf(T* r) {
-    auto it = std::find(this->m_elements.begin(), this->m_elements.end(), r);
-    return it == this->m_elements.end() ? -1 : static_cast<int>(it - this->m_elements.begin());
+    std::vector<T*>& e = Ordered();
+    auto it = std::find(e.begin(), e.end(), r);
+    return it == e.end() ? -1 : static_cast<int>(it - e.begin());
   }
   void Append(T* r) {
+    std::vector<T*>& e = Ordered();
+    if (m_bOrdered && !e.empty() && prj_stat::CompareNames(r->GetName(), e.back()->GetName()) < 0) m_bOrdered = false;
     ListBase::Add(r);
     Remember(r);
   }
@@ -163,11 +217,23 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
       Append(r);
       return;
     }
+    std::vector<T*>& e = Ordered();
+    if (m_bOrdered) {
+      size_t i = static_cast<size_t>(std::max(index, 0));
+      if ((i > 0 && prj_stat::CompareNames(e[i - 1]->GetName(), r->GetName()) > 0) ||
+          prj_stat::CompareNames(r->GetName(), e[i]->GetName()) > 0)
+        m_bOrdered = false;
+    }
     ListBase::InsertAt(index, r);
     Remember(r);
   }
 
  protected:
+  // The elements with any waiting batch merged in.
+  std::vector<T*>& Ordered() {
+    Flush();
+    return this->m_elements;
+  }
   int RemoveAndDelete(T* r, int index) {
     if (!r->RemoveAllSrcLines()) return 0;
     if (!RemoveAt(index)) return 0;
@@ -177,37 +243,110 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
   // Copies of every record, in order, into another list of the same class.
   template <class L>
   L* CloneInto(L* copy) {
-    for (T* e : this->m_elements) copy->Append(new T(*e));
+    for (T* e : Ordered()) copy->Append(new T(*e));
     return copy;
   }
 
  private:
-  struct NameSlot {
-    int count = 0;
-    T* only = nullptr;
-  };
+  // Readers go through Ordered(), which merges the batch first.
+  using ListBase::m_elements;
+
+  // Merges the batch. One by one, each record would go in front of the first element it does
+  // not sort after: so among equal names the later record comes first, and a record of the
+  // batch before an equal one already listed. The iteration position moves as those single
+  // insertions would move it.
+  void Flush() {
+    if (m_pending.empty()) return;
+    std::vector<T*>& e = this->m_elements;
+    const size_t n = e.size(), k = m_pending.size();
+
+    // Where the iteration position stands: on an element (kept), before the first, or past the end.
+    int& cursor = this->m_nIndex;
+    T* tracked = nullptr;
+    long beyond = -1;
+    if (cursor >= 0 && static_cast<size_t>(cursor) < n) {
+      tracked = e[static_cast<size_t>(cursor)];
+    } else if (cursor >= 0) {
+      // Past the end a single insertion moves the position on, unless it appends; an append at
+      // the position itself puts the position on the new record.
+      beyond = static_cast<long>(cursor) - static_cast<long>(n);
+      T* last = n ? e.back() : nullptr;
+      for (T* p : m_pending) {
+        if (last && !prj_stat::NameAfter(p->GetName(), last->GetName())) continue;
+        if (beyond == 0) {
+          tracked = p;
+          break;
+        }
+        --beyond;
+        last = p;
+      }
+    }
+
+    // The batch in name order, the later of equal names first, by their folded forms.
+    std::string keys;
+    std::vector<uint32_t> start(k + 1);
+    for (size_t j = 0; j < k; ++j) {
+      start[j] = static_cast<uint32_t>(keys.size());
+      prj_stat::AppendFolded(m_pending[j]->GetName(), keys);
+    }
+    start[k] = static_cast<uint32_t>(keys.size());
+    std::vector<uint32_t> order(k);
+    std::iota(order.begin(), order.end(), 0u);
+    const char* base = keys.data();
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      size_t la = start[a + 1] - start[a], lb = start[b + 1] - start[b];
+      int c = std::memcmp(base + start[a], base + start[b], std::min(la, lb));
+      if (c != 0) return c < 0;
+      if (la != lb) return la < lb;
+      return a > b;
+    });
+
+    std::vector<T*> merged;
+    merged.reserve(n + k);
+    size_t from = 0;
+    for (uint32_t j : order) {
+      T* p = m_pending[j];
+      const char* name = p->GetName();
+      // First listed element that the record does not sort after.
+      size_t lo = from, hi = n;
+      while (lo < hi) {
+        size_t mid = (lo + hi) / 2;
+        if (prj_stat::CompareNames(e[mid]->GetName(), name) < 0)
+          lo = mid + 1;
+        else
+          hi = mid;
+      }
+      merged.insert(merged.end(), e.begin() + static_cast<std::ptrdiff_t>(from), e.begin() + static_cast<std::ptrdiff_t>(lo));
+      merged.push_back(p);
+      from = lo;
+    }
+    merged.insert(merged.end(), e.begin() + static_cast<std::ptrdiff_t>(from), e.end());
+    e.swap(merged);
+    m_pending.clear();
+
+    if (tracked) {
+      cursor = static_cast<int>(std::find(e.begin(), e.end(), tracked) - e.begin());
+    } else if (beyond >= 0) {
+      cursor = static_cast<int>(static_cast<long>(e.size()) + beyond);
+    }
+  }
+
   void Remember(T* r) {
-    if (!m_bIndexed) return;
-    auto it = m_names.find(prj_stat::RawName{r->GetName()});
-    if (it == m_names.end()) it = m_names.emplace(prj_stat::FoldName(r->GetName()), NameSlot{}).first;
-    NameSlot& s = it->second;
-    s.only = ++s.count == 1 ? r : nullptr;
+    if (m_bIndexed) m_names.Add(r);
   }
   void Forget(T* r) {
     if (!m_bIndexed) return;
-    auto it = m_names.find(prj_stat::RawName{r->GetName()});
-    if (it == m_names.end()) return;
-    if (--it->second.count <= 0) {
-      m_names.erase(it);
-    } else if (it->second.count == 1) {
-      it->second.only = nullptr;
+    m_names.Remove(r, [&]() -> T* {
       for (T* e : this->m_elements)
-        if (prj_stat::NamesEqual(e->GetName(), r->GetName())) it->second.only = e;
-    }
+        if (prj_stat::NamesEqual(e->GetName(), r->GetName())) return e;
+      return nullptr;
+    });
   }
 
   C_PrjStatSrcFileInfoList* m_pOwner;
   C_CUString m_listName;
   bool m_bIndexed;
-  std::unordered_map<std::string, NameSlot, prj_stat::FoldedHash, prj_stat::FoldedEqual> m_names;
+  bool m_bOrdered = true;    // the elements (and so the batch) are in name order
+  std::vector<T*> m_pending;  // placed by name, not merged yet; in the order they came
+  C_StatNameTable<T> m_names;
 };

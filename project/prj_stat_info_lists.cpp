@@ -23,13 +23,13 @@ I_PrjStatResInfoList* C_PrjStatResInfoList::Clone() { return CloneInto(new C_Prj
 
 int C_PrjStatResInfoList::CollectNames(C_CUStringList* list) {
   if (!list) return 0;
-  for (C_PrjStatResInfo* e : m_elements) list->Add(e->GetName());
+  for (C_PrjStatResInfo* e : Ordered()) list->Add(e->GetName());
   return 1;
 }
 
 C_PrjStatResInfo* C_PrjStatResInfoList::FindByTitle(const char* text) {
   if (!text) return nullptr;
-  for (C_PrjStatResInfo* e : m_elements) {
+  for (C_PrjStatResInfo* e : Ordered()) {
     C_CUPath p(e->GetName());
     if (prj_stat::NamesEqual(p.GetFileName().GetString(), text)) return e;
   }
@@ -38,13 +38,13 @@ C_PrjStatResInfo* C_PrjStatResInfoList::FindByTitle(const char* text) {
 
 C_PrjStatResInfo* C_PrjStatResInfoList::FindByReplaceName(const char* text) {
   if (!text) return nullptr;
-  for (C_PrjStatResInfo* e : m_elements)
+  for (C_PrjStatResInfo* e : Ordered())
     if (prj_stat::NamesEqual(e->GetReplaceName(), text)) return e;
   return nullptr;
 }
 
 void C_PrjStatResInfoList::ClearAllReplaceNames() {
-  for (C_PrjStatResInfo* e : m_elements) e->ClearReplaceName();
+  for (C_PrjStatResInfo* e : Ordered()) e->ClearReplaceName();
 }
 
 // ---- audio equations ------------------------------------------------------------------------
@@ -57,8 +57,8 @@ void C_PrjStatAudioEquInfoList::InsertSortedRecord(C_PrjStatAudioEquInfo* r) {
   int n = GetCount();
   if (n == 0 || key.empty()) {
     Append(r);
-  } else if (prj_stat::NameAfter(key.c_str(), m_elements[0]->GetEquation())) {
-    if (!prj_stat::NameAfter(key.c_str(), m_elements[static_cast<size_t>(n - 1)]->GetEquation()))
+  } else if (prj_stat::NameAfter(key.c_str(), Ordered()[0]->GetEquation())) {
+    if (!prj_stat::NameAfter(key.c_str(), Ordered()[static_cast<size_t>(n - 1)]->GetEquation()))
       InsertBetweenRecord(r, 0, n - 1);
     else
       Append(r);
@@ -71,7 +71,7 @@ void C_PrjStatAudioEquInfoList::InsertBetweenRecord(C_PrjStatAudioEquInfo* r, in
   if (!r) return;
   while (high != low + 1) {
     int mid = (low + high) / 2;
-    if (prj_stat::NameAfter(r->GetEquation(), m_elements[static_cast<size_t>(mid)]->GetEquation()))
+    if (prj_stat::NameAfter(r->GetEquation(), Ordered()[static_cast<size_t>(mid)]->GetEquation()))
       low = mid;
     else
       high = mid;
@@ -81,14 +81,14 @@ void C_PrjStatAudioEquInfoList::InsertBetweenRecord(C_PrjStatAudioEquInfo* r, in
 
 C_PrjStatAudioEquInfo* C_PrjStatAudioEquInfoList::FindByEquation(const char* text) {
   if (!text) return nullptr;
-  for (C_PrjStatAudioEquInfo* e : m_elements)
+  for (C_PrjStatAudioEquInfo* e : Ordered())
     if (prj_stat::NamesEqual(e->GetEquation(), text)) return e;
   return nullptr;
 }
 
 C_PrjStatAudioEquInfo* C_PrjStatAudioEquInfoList::FindByReplaceName(const char* text) {
   if (!text) return nullptr;
-  for (C_PrjStatAudioEquInfo* e : m_elements)
+  for (C_PrjStatAudioEquInfo* e : Ordered())
     if (prj_stat::NamesEqual(e->GetReplaceName(), text)) return e;
   return nullptr;
 }
@@ -97,7 +97,7 @@ C_PrjStatAudioEquInfo* C_PrjStatAudioEquInfoList::FindByNameAndEquation(const ch
                                                                         int* index) {
   if (!name || !equation) return nullptr;
   for (int i = 0; i < GetCount(); ++i) {
-    C_PrjStatAudioEquInfo* e = m_elements[static_cast<size_t>(i)];
+    C_PrjStatAudioEquInfo* e = Ordered()[static_cast<size_t>(i)];
     if (prj_stat::NamesEqual(e->GetName(), name) && prj_stat::NamesEqual(e->GetEquation(), equation)) {
       if (index) *index = i;
       return e;
@@ -126,7 +126,7 @@ int C_PrjStatAudioEquInfoList::RemoveWithEquation(const char* name, const char* 
 }
 
 void C_PrjStatAudioEquInfoList::ClearAllReplaceNames() {
-  for (C_PrjStatAudioEquInfo* e : m_elements) e->ClearReplaceName();
+  for (C_PrjStatAudioEquInfo* e : Ordered()) e->ClearReplaceName();
 }
 
 // ---- label calls ----------------------------------------------------------------------------
@@ -158,9 +158,9 @@ void C_PrjStatLabelCallInfoList::InsertByClass(C_PrjStatLabelCallInfo* r) {
   int wanted = r->GetCallClass();
   int n = GetCount();
   int start = 0;
-  while (start < n && m_elements[static_cast<size_t>(start)]->GetCallClass() < wanted) ++start;
+  while (start < n && Ordered()[static_cast<size_t>(start)]->GetCallClass() < wanted) ++start;
   int end = start;
-  while (end < n && m_elements[static_cast<size_t>(end)]->GetCallClass() == wanted) ++end;
+  while (end < n && Ordered()[static_cast<size_t>(end)]->GetCallClass() == wanted) ++end;
   if (end == start)
     InsertAtIndex(start, r);  // an empty group goes where it belongs
   else if (end < n)
@@ -179,7 +179,7 @@ I_PrjStatRamAllocateInfoList* C_PrjStatRamAllocateInfoList::Clone() {
 
 int C_PrjStatRamAllocateInfoList::GetTotalSize() {
   int sum = 0;
-  for (C_PrjStatRamAllocateInfo* e : m_elements) sum += e->GetSize();
+  for (C_PrjStatRamAllocateInfo* e : Ordered()) sum += e->GetSize();
   return sum;
 }
 
@@ -216,7 +216,7 @@ C_PrjStatRamAllocateInfo* C_PrjStatRamAllocateInfoList::AddSized(const char* nam
 
 void C_PrjStatRamAllocateInfoList::Readdress() {
   int sum = 0;
-  for (C_PrjStatRamAllocateInfo* e : m_elements) {
+  for (C_PrjStatRamAllocateInfo* e : Ordered()) {
     e->SetAddress(sum, sum + e->GetSize() - 1);
     sum += e->GetSize();
   }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "audio/action_event_mgr.h"
@@ -49,15 +51,59 @@ bool PrefixNoCase(const char* text, const char* prefix) {
   return prj_stat::NamesEqual(head.substr(0, n).c_str(), prefix);
 }
 
-// The extension as C_CUPath gives it, without filling a whole path object per name.
-bool ExtIs(const std::string& name, const char* ext) {
-  std::string drive, found;
-  cu_path::SplitPath(name, &drive, nullptr, nullptr, &found);
-  if (drive.empty()) {
-    size_t colon = name.find(':');
-    if (colon != std::string::npos) cu_path::SplitPath(name.substr(colon + 1), nullptr, nullptr, nullptr, &found);
+// The extension cu_path::SplitPath gives the text: from the last dot of the part after the drive
+// and the last separator (separators inside double-byte characters do not count).
+std::string_view SplitExt(std::string_view path, bool* hasDrive) {
+  size_t pos = 0;
+  *hasDrive = path.size() >= 2 && path[1] == ':';
+  if (*hasDrive) pos = 2;
+  size_t nameStart = pos;
+  for (size_t i = pos; i < path.size(); ++i) {
+    if (cu_mb::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (cu_path::IsSeparator(path[i])) nameStart = i + 1;
   }
-  return prj_stat::NamesEqual(found.c_str(), ext);
+  std::string_view rest = path.substr(nameStart);
+  size_t dot = rest.find_last_of('.');
+  return dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
+}
+
+// The extension as C_CUPath gives it, without filling a whole path object per name.
+bool ExtIs(std::string_view name, const char* ext) {
+  bool drive = false;
+  std::string_view found = SplitExt(name, &drive);
+  if (!drive) {
+    size_t colon = name.find(':');
+    if (colon != std::string_view::npos) found = SplitExt(name.substr(colon + 1), &drive);
+  }
+  // Texts from names may hold a NUL only at their end, so the view compares as a C string.
+  char buf[64];
+  if (found.size() < sizeof buf) {
+    found.copy(buf, found.size());
+    buf[found.size()] = 0;
+    return prj_stat::NamesEqual(buf, ext);
+  }
+  return prj_stat::NamesEqual(std::string(found).c_str(), ext);
+}
+
+// printf's %0*d for a number of at most nine digits, else printf itself.
+void AppendPadded(std::string& out, int value, int width) {
+  if (value < 0 || value > 999999999) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%0*d", width, value);
+    out += buf;
+    return;
+  }
+  char digits[16];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n) out += digits[--n];
 }
 
 std::string FileNameAndExt(const char* path) {
@@ -124,7 +170,8 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
                                      I_ModuleStatInfoMgr* mgr, int flags) {
   if (!reportPath || !mgr) return 0;
   cu_file::C_AtomicOutput out;
-  if (!out.Open(reportPath, "w")) return 0;
+  // Written as bytes: the line ends become CR LF here, in one pass over the whole report.
+  if (!out.Open(reportPath, "wb")) return 0;
   // The report is put together in memory and written at once.
   char* body = nullptr;
   size_t bodySize = 0;
@@ -161,8 +208,20 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (flags & 1) WriteResourceAllocation(mgr, f);
   if (flags & 2) WriteSectionAllocation(mgr, f);
   fclose(f);
-  size_t written = fwrite(body, 1, bodySize, out.File());
+  std::string crlf;
+  crlf.reserve(bodySize + bodySize / 16);
+  for (const char* p = body; p < body + bodySize;) {
+    const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(body + bodySize - p)));
+    if (!nl) {
+      crlf.append(p, static_cast<size_t>(body + bodySize - p));
+      break;
+    }
+    crlf.append(p, static_cast<size_t>(nl - p));
+    crlf += "\r\n";
+    p = nl + 1;
+  }
   free(body);
+  size_t written = fwrite(crlf.data(), 1, crlf.size(), out.File());
   (void)written;  // write errors show when the file is committed
   return out.Commit() ? 1 : 0;
 }
@@ -190,7 +249,7 @@ void C_PrjStatInfoReport::WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Index
     PutF(f, "In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str());
     name = replace;
   } else {
-    PutF(f, "In %s :\n", r->GetName());
+    Put(f, "In " + name + " :\n");
   }
   if (m_bListEvents) WriteFileEvents(f, r, name, idx);
   WriteFileInstruments(f, r, name, idx);
@@ -204,6 +263,7 @@ void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const st
   bool midi = ExtIs(name, ".mid");
   LineBuffer line(f, "--> Event(s) : ", 15, midi ? 8 : 4);
   bool any = false;
+  std::string item;
   for (int i = 0; i < list->GetCount(); ++i) {
     I_ActionEvent* e = list->GetAt(i);
     int index = e->GetMainIndex(), sub = e->GetSubIndex();
@@ -212,14 +272,23 @@ void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const st
     idx.events.GetOrInsert((static_cast<uint32_t>(index) << 16) | static_cast<uint32_t>(sub & 0xFFFF))
         ->AddUnique(name.c_str());
     DWORD ms = e->GetTime();
-    char item[64];
-    if (midi)
-      snprintf(item, sizeof item, "%03d-%03d ", index, sub);
-    else if (ms < 10000)
-      snprintf(item, sizeof item, "%03d-%03d@%04dms ", index, sub, static_cast<int>(ms));
-    else
-      snprintf(item, sizeof item, "%03d-%03d@%02d.%02ds ", index, sub, static_cast<int>(ms / 1000),
-               static_cast<int>((ms % 1000) / 10));
+    item.clear();
+    AppendPadded(item, index, 3);
+    item += '-';
+    AppendPadded(item, sub, 3);
+    if (midi) {
+      item += ' ';
+    } else if (ms < 10000) {
+      item += '@';
+      AppendPadded(item, static_cast<int>(ms), 4);
+      item += "ms ";
+    } else {
+      item += '@';
+      AppendPadded(item, static_cast<int>(ms / 1000), 2);
+      item += '.';
+      AppendPadded(item, static_cast<int>((ms % 1000) / 10), 2);
+      item += "s ";
+    }
     line.Add(item);
     if (m_pUserCmd && static_cast<unsigned>(index) > static_cast<unsigned>(m_pUserCmd->GetMaxIndexNo()) &&
         index != 207) {
@@ -392,19 +461,20 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
                                                FILE* f) {
   if (!info) return;
   bool replaced = replaceName && *replaceName;
-  std::string shown = replaced ? replaceName : (name ? name : "");
+  const char* shown = replaced ? replaceName : (name ? name : "");
+  // The entry is put together first and written at once.
+  std::string out;
   if (ExtIs(shown, ".sil")) {
-    std::string ms = C_CUPath(shown.c_str()).GetFileName().str();
+    std::string ms = C_CUPath(shown).GetFileName().str();
     ms = ms.size() >= 2 ? ms.substr(1, ms.size() - 2) : std::string();
     ms = GroupThousands(ms);
-    if (replaced)
-      PutF(f, "    # Silence - %s ms : (Replace from %s)\n", ms.c_str(), name ? name : "");
-    else
-      PutF(f, "    # Silence - %s ms :\n", ms.c_str());
+    out = "    # Silence - " + ms + " ms :";
+    if (replaced) out += std::string(" (Replace from ") + (name ? name : "") + ")";
+    out += "\n";
   } else if (replaced) {
-    PutF(f, "    %s : (Replace from %s)\n", shown.c_str(), name ? name : "");
+    out = std::string("    ") + shown + " : (Replace from " + (name ? name : "") + ")\n";
   } else {
-    PutF(f, "    %s :\n", shown.c_str());
+    out = std::string("    ") + shown + " :\n";
   }
   std::vector<std::string> lines;
   I_CUList<I_PrjStatAddrRange>* ranges = info->GetAddrRangeList();
@@ -414,16 +484,21 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
     r->GetStart(&sb, &sa);
     r->GetEnd(&eb, &ea);
     int size = ea - sa + 1;
-    std::string s = m_bLinear ? Fmt("                        0x%08X   0x%08X   [%06d]", static_cast<unsigned>(sa),
-                                    static_cast<unsigned>(ea), size)
-                              : Fmt("                        0x%04X:%04X  0x%04X:%04X  [%06d]", static_cast<unsigned>(sb),
-                                    static_cast<unsigned>(sa), static_cast<unsigned>(eb), static_cast<unsigned>(ea), size);
+    char buf[160];
+    if (m_bLinear)
+      snprintf(buf, sizeof buf, "                        0x%08X   0x%08X   [%06d]", static_cast<unsigned>(sa),
+               static_cast<unsigned>(ea), size);
+    else
+      snprintf(buf, sizeof buf, "                        0x%04X:%04X  0x%04X:%04X  [%06d]", static_cast<unsigned>(sb),
+               static_cast<unsigned>(sa), static_cast<unsigned>(eb), static_cast<unsigned>(ea), size);
+    std::string s = buf;
     const char* section = r->GetSectionName();
     if (section && *section) s += Fmt("  (%s)", section);
     lines.push_back(s + "\n");
   }
   std::sort(lines.begin(), lines.end());
-  for (const std::string& l : lines) Put(f, l);
+  for (const std::string& l : lines) out += l;
+  Put(f, out);
 }
 
 void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {

@@ -97,8 +97,8 @@ int C_PrjStatSrcFileInfo::DetachAll() {
 
 C_PrjStatSrcFileInfo* C_PrjStatSrcFileInfoList::FindFile(const char* name) {
   if (!name) return nullptr;
-  auto it = m_byName.find(prj_stat::RawName{name});
-  return it == m_byName.end() ? nullptr : it->second;
+  auto* slot = m_byName.Find(name);
+  return slot ? slot->rep : nullptr;
 }
 
 C_PrjStatSrcFileInfo* C_PrjStatSrcFileInfoList::FindOrMake(const char* file) {
@@ -107,7 +107,7 @@ C_PrjStatSrcFileInfo* C_PrjStatSrcFileInfoList::FindOrMake(const char* file) {
   if (e) return e;
   e = new C_PrjStatSrcFileInfo(file);
   Add(e);
-  m_byName[prj_stat::FoldName(file)] = e;
+  m_byName.Add(e);
   return e;
 }
 
@@ -116,8 +116,7 @@ int C_PrjStatSrcFileInfoList::DropIfUnreferenced(C_PrjStatSrcFileInfo* entry) {
   // loses a file that label-call, section or RAM records name.
   if (!entry->IsUnreferenced()) return 1;
   if (!RemoveById(entry->GetID())) return 0;
-  auto it = m_byName.find(prj_stat::RawName{entry->GetName()});
-  if (it != m_byName.end()) m_byName.erase(it);
+  m_byName.Remove(entry, [] { return static_cast<C_PrjStatSrcFileInfo*>(nullptr); });
   delete entry;
   return 1;
 }
@@ -147,8 +146,7 @@ int C_PrjStatSrcFileInfoList::RemoveFile(const char* name) {
   C_PrjStatSrcFileInfo* e = FindFile(name);
   if (!e) return 1;
   e->DetachAll();
-  auto it = m_byName.find(prj_stat::RawName{e->GetName()});
-  if (it != m_byName.end()) m_byName.erase(it);
+  m_byName.Remove(e, [] { return static_cast<C_PrjStatSrcFileInfo*>(nullptr); });
   RemoveById(e->GetID());
   delete e;
   return 1;

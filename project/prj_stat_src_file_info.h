@@ -1,11 +1,8 @@
 // Source-file index: per source file, the statistics records it mentions by kind.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-
 #include "project/prj_stat_interfaces.h"
-#include "project/stat_names.h"
+#include "project/stat_name_table.h"
 
 class C_PrjStatSrcFileInfo : public C_CUItem, public I_PrjStatSrcFileInfo {
  public:
@@ -89,5 +86,5 @@ class C_PrjStatSrcFileInfoList : public C_CUList<C_PrjStatSrcFileInfo, I_PrjStat
   C_PrjStatSrcFileInfo* FindOrMake(const char* file);
   int DropIfUnreferenced(C_PrjStatSrcFileInfo* entry);
 
-  std::unordered_map<std::string, C_PrjStatSrcFileInfo*, prj_stat::FoldedHash, prj_stat::FoldedEqual> m_byName;
+  C_StatNameTable<C_PrjStatSrcFileInfo> m_byName;
 };

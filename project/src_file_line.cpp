@@ -1,10 +1,27 @@
 // Source-file line references: sorted placement by file (case-blind) and unsigned line number.
 #include "project/src_file_line.h"
 
+#include <cstring>
+
+#include "project/stat_block_pool.h"
 #include "project/stat_names.h"
 
+using LinePool = C_StatBlockPool<sizeof(C_SrcFileLine)>;
+
+void* C_SrcFileLine::operator new(size_t size) {
+  return size == sizeof(C_SrcFileLine) ? LinePool::Take() : ::operator new(size);
+}
+
+void C_SrcFileLine::operator delete(void* p, size_t size) {
+  if (size == sizeof(C_SrcFileLine))
+    LinePool::Give(p);
+  else
+    ::operator delete(p);
+}
+
 int C_SrcFileLine::Compare(const char* fileA, int lineA, const char* fileB, int lineB) {
-  int c = prj_stat::CompareNames(fileA, fileB);
+  // The lines of a record mostly name one file, spelt alike.
+  int c = fileA && fileB && std::strcmp(fileA, fileB) == 0 ? 0 : prj_stat::CompareNames(fileA, fileB);
   if (c != 0) return c;
   unsigned a = static_cast<unsigned>(lineA), b = static_cast<unsigned>(lineB);
   return a < b ? -1 : (a > b ? 1 : 0);
@@ -46,6 +63,8 @@ int C_SrcFileLineList::AddLine(const char* file, int line, int sorted, bool* fil
     for (int i = 0; i < n; ++i)
       if (cmp(i) == 0) return 1;
   }
+  // Three pointers fit the smallest block the allocator hands out anyway.
+  if (m_elements.capacity() == 0) m_elements.reserve(3);
   auto* r = new C_SrcFileLine(file, line);
   bool ok = place >= n ? Add(r) : InsertAt(place, r);
   if (!ok) {

@@ -23,6 +23,10 @@ class C_SrcFileLine : public C_CUItem, public I_SrcFileLine {
   // Reference order: file name without regard to case, then line number as unsigned.
   static int Compare(const char* fileA, int lineA, const char* fileB, int lineB);
 
+  // References come and go by the ten thousand with their model, so they live in a block pool.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
  private:
   C_CUString m_fileName;
   int m_lineNo;

@@ -9,4 +9,8 @@ std::string FoldName(const char* name) {
   return out;
 }
 
+void AppendFolded(const char* name, std::string& out) {
+  ForEachFoldedByte(name, [&](unsigned char c) { out.push_back(static_cast<char>(c)); });
+}
+
 }  // namespace prj_stat

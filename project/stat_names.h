@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/mb_text.h"
@@ -11,7 +12,12 @@ namespace prj_stat {
 
 // <0, 0, >0 like _mbsicmp; null taken as empty.
 inline int CompareNames(const char* a, const char* b) { return cu_mb::CompareNoCase(a ? a : "", b ? b : ""); }
-inline bool NamesEqual(const char* a, const char* b) { return CompareNames(a, b) == 0; }
+// Names of one project are mostly spelt alike, so equal bytes are tried first.
+inline bool NamesEqual(const char* a, const char* b) {
+  a = a ? a : "";
+  b = b ? b : "";
+  return std::strcmp(a, b) == 0 || cu_mb::CompareNoCase(a, b) == 0;
+}
 // True when a sorts strictly after b.
 inline bool NameAfter(const char* a, const char* b) { return CompareNames(a, b) > 0; }
 
@@ -34,6 +40,29 @@ void ForEachFoldedByte(const char* name, F f) {
 
 // The folded form as a key of lookup tables.
 std::string FoldName(const char* name);
+// Appends the folded form to out; byte-wise order of folded forms is the order of CompareNames.
+void AppendFolded(const char* name, std::string& out);
+
+// FNV-1a over the folded bytes: equal for names that CompareNames calls equal.
+inline uint64_t FoldedHash64(const char* name) {
+  uint64_t h = 1469598103934665603ull;
+  if (!name) return h;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
+  for (unsigned char c = *p; c; c = *p) {
+    if (c < 0x80) {
+      h = (h ^ (c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c)) * 1099511628211ull;
+      ++p;
+    } else if (cu_mb::IsHighLeadByte(c) && p[1]) {
+      h = (h ^ c) * 1099511628211ull;
+      h = (h ^ p[1]) * 1099511628211ull;
+      p += 2;
+    } else {
+      h = (h ^ c) * 1099511628211ull;
+      ++p;
+    }
+  }
+  return h;
+}
 
 // A name not yet folded, for looking up folded keys without making one.
 struct RawName {

@@ -1,6 +1,7 @@
 // Statistics lists: find-or-create, name order with case folding, removal, equations, label-call groups, RAM layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,170 @@ TEST_F(ListsTest, RemoveAtKeepsTheIterationPositionInTheList) {
   delete c;
   res.Purge();
   EXPECT_EQ(res.GetCount(), 0) << "records without references are purged";
+}
+
+// What placing records one by one does, kept apart from the list: each record goes in front of
+// the first element it does not sort after, with the base list's ID and iteration rules.
+struct OneByOne {
+  std::vector<C_PrjStatResInfo*> items;
+  C_UniqueIDGenerator ids;
+  int cursor = 0;
+  std::vector<int> idOf;
+
+  void Place(C_PrjStatResInfo* r) {
+    size_t pos = 0;
+    while (pos < items.size() && prj_stat::CompareNames(items[pos]->GetName(), r->GetName()) < 0) ++pos;
+    if (pos < items.size() && static_cast<int>(pos) <= cursor) ++cursor;  // an append leaves it
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(pos), r);
+    idOf.push_back(ids.NewID());
+  }
+  void RemoveAt(size_t i) {
+    ids.ReleaseID(items[i]->GetID());
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    if (cursor >= static_cast<int>(items.size())) cursor = static_cast<int>(items.size());
+  }
+  C_PrjStatResInfo* Next() {
+    if (cursor + 1 >= static_cast<int>(items.size())) return nullptr;
+    return items[static_cast<size_t>(++cursor)];
+  }
+  C_PrjStatResInfo* Prev() {
+    if (cursor <= 0) return nullptr;
+    if (cursor > static_cast<int>(items.size())) cursor = static_cast<int>(items.size());
+    return items[static_cast<size_t>(--cursor)];
+  }
+};
+
+TEST_F(ListsTest, RecordsPlacedInBatchesEndAsIfPlacedOneByOne) {
+  // Scripts of steps: + adds a name (a new record unless the name is known), = places a further
+  // record of the same name, - removes the record at an index, > < [ ] move the iteration
+  // (next, previous, first, last), ? reads the whole list. The list and the model must agree
+  // on order, IDs and every step of the iteration.
+  const char* scripts[] = {
+      "+m +c +x +a ?",
+      "+b +a = a = A +c ?",                              // equal names: the later one goes first
+      "+a +b +c [ > > +0 +00 +bb > > ?",                // the position stays on its record
+      "+m +a > ?",                                       // past the end of an empty list
+      "+a +c ] +b +z < < ?",                             // past the end, then an append at it
+      "+a +c ] ] +b +z < ?",
+      "+d +b [ +a +c > > > ?",
+      "+b +a -0 +c +A ?",                                // IDs freed by a removal are reused
+      "+Voice_2.wav +voice_10.WAV +VOICE_1.wav = voice_1.WAV > +voice_0.wav < ?",
+      "+q +p ? +o +n ? +r = R ?",                        // merged in several batches
+  };
+  for (const char* script : scripts) {
+    C_PrjStatSrcFileInfoList idx;
+    C_PrjStatResInfoList list(&idx, "r");
+    OneByOne model;
+    std::vector<std::string> words;
+    for (const char* p = script; *p;) {
+      while (*p == ' ') ++p;
+      const char* b = p;
+      while (*p && *p != ' ') ++p;
+      if (p > b) words.emplace_back(b, p);
+    }
+    int step = 0;
+    auto order = [](const std::vector<C_PrjStatResInfo*>& v) {
+      std::string s;
+      for (C_PrjStatResInfo* r : v) s += std::string(r->GetName()) + "#" + std::to_string(r->GetID()) + " ";
+      return s;
+    };
+    for (const std::string& w : words) {
+      SCOPED_TRACE(std::string(script) + " at step " + std::to_string(step++) + " " + w);
+      std::string arg = w.substr(1);
+      switch (w[0]) {
+        case '+': {
+          bool known = list.Find(arg.c_str()) != nullptr;
+          C_PrjStatResInfo* r = list.AddRecord(arg.c_str(), nullptr, 0);
+          if (!known) model.Place(r);
+          break;
+        }
+        case '=': {
+          auto* r = new C_PrjStatResInfo(arg.c_str(), &idx);
+          list.InsertSorted(r);
+          model.Place(r);
+          break;
+        }
+        case '-': {
+          size_t i = std::stoul(arg);
+          C_PrjStatResInfo* r = list.RemoveAt(static_cast<int>(i));
+          ASSERT_NE(r, nullptr);
+          model.RemoveAt(i);
+          delete r;
+          break;
+        }
+        case '>': EXPECT_EQ(list.GetNext(), model.Next()); break;
+        case '<': EXPECT_EQ(list.GetPrev(), model.Prev()); break;
+        case '[':
+          list.MoveFirst();
+          model.cursor = -1;
+          break;
+        case ']':
+          model.cursor = static_cast<int>(model.items.size());
+          EXPECT_EQ(list.MoveLast(), model.cursor);
+          break;
+        case '?': {
+          EXPECT_EQ(order(list.Elements()), order(model.items));
+          break;
+        }
+      }
+      EXPECT_EQ(list.GetCount(), static_cast<int>(model.items.size()));
+    }
+    EXPECT_EQ(list.GetIterationIndex(), model.cursor) << script;
+    for (C_PrjStatResInfo* r : model.items) EXPECT_EQ(list.FindByID(r->GetID()), r) << script;
+  }
+}
+
+TEST_F(ListsTest, ABigScrambledFillIsInNameOrderWithIdsInArrivalOrder) {
+  std::vector<std::string> names;
+  unsigned x = 7;
+  for (int i = 0; i < 3000; ++i) {
+    x = x * 1103515245u + 12345u;
+    names.push_back((i % 3 ? "snd\\v" : "SND\\V") + std::to_string((x >> 8) % 5000u) + ".wav");
+  }
+  std::vector<C_PrjStatResInfo*> made;
+  for (const std::string& n : names) {
+    bool known = res.Find(n.c_str()) != nullptr;
+    C_PrjStatResInfo* r = res.AddRecord(n.c_str(), "a.asm", 1);
+    if (!known) made.push_back(r);
+  }
+  ASSERT_EQ(res.GetCount(), static_cast<int>(made.size()));
+  for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(made[i]->GetID(), static_cast<int>(i + 1));
+  for (int i = 1; i < res.GetCount(); ++i)
+    ASSERT_LT(prj_stat::CompareNames(res.At(i - 1)->GetName(), res.At(i)->GetName()), 0) << i;
+  // Every name finds its one record, whatever the case it is asked in.
+  for (const std::string& n : names) {
+    std::string other = n;
+    for (char& c : other) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    int index = -1;
+    C_PrjStatResInfo* r = res.Find(other.c_str(), &index);
+    ASSERT_NE(r, nullptr) << n;
+    EXPECT_EQ(res.At(index), r);
+  }
+  EXPECT_EQ(index.FindFile("A.ASM")->GetResInfoList()->GetCount(), res.GetCount());
+}
+
+TEST_F(ListsTest, NamesTakenOutAreGoneFromTheLookupAndTheOthersStay) {
+  // Removing records shifts entries of the flat name table; every name left must still be found.
+  for (int i = 0; i < 500; ++i) res.Add(("n" + std::to_string(i)).c_str(), nullptr, 0);
+  for (int i = 0; i < 500; i += 3) EXPECT_EQ(res.Remove(("N" + std::to_string(i)).c_str()), 1);
+  for (int i = 0; i < 500; ++i) {
+    C_PrjStatResInfo* r = res.Find(("n" + std::to_string(i)).c_str());
+    if (i % 3 == 0)
+      EXPECT_EQ(r, nullptr) << i;
+    else
+      ASSERT_NE(r, nullptr) << i;
+  }
+  // Two records of one name: removing the one the table answered with leaves the other found.
+  C_PrjStatResInfo* first = res.Find("n1");
+  auto* twin = new C_PrjStatResInfo("N1", &index);
+  res.InsertSorted(twin);
+  EXPECT_EQ(res.Find("n1"), twin) << "the first of equal names in the list";
+  EXPECT_EQ(res.RemoveRecord(first), 1);
+  delete first;
+  EXPECT_EQ(res.Find("n1"), twin);
+  EXPECT_EQ(res.RemoveRecord(twin), 1);
+  delete twin;
+  EXPECT_EQ(res.Find("n1"), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,87 @@
+// Name keys of the statistics model: folded forms and hashes agree with the case-blind comparison,
+// and source references live in a block pool that any thread may free into.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/sys/text.h"
+#include "project/src_file_line.h"
+#include "project/stat_names.h"
+
+namespace {
+
+int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+
+// Byte order of the folded forms, the order the batch sort of the lists relies on.
+int FoldedOrder(const char* a, const char* b) {
+  std::string fa = prj_stat::FoldName(a), fb = prj_stat::FoldName(b);
+  return Sign(fa.compare(fb));
+}
+
+class StatNames : public ::testing::TestWithParam<UINT> {
+ protected:
+  void SetUp() override { sys::SetCodePage(GetParam()); }
+  void TearDown() override { sys::SetCodePage(0); }
+};
+
+TEST_P(StatNames, FoldedFormsSortAndHashAsTheComparisonDoes) {
+  // Letters either side of the case gap, double-byte characters whose trail byte is a letter, a
+  // lead byte at the very end, and bytes above 0x80 that lead nothing.
+  const char* names[] = {"",          "a",          "A",          "_",          "Z",        "z",
+                         "ab",        "aB",         "a_",         "\x82" "a",   "\x82" "A", "\x82",
+                         "\x82\x82",  "x\x82",      "x\x82" "a",  "\xA0" "a",   "\xA0" "A", "\xE0" "b",
+                         "snd\\v.wav", "SND\\V.WAV", "snd/v.wav",  "\xFF",       "\x81\x40"};
+  for (const char* a : names)
+    for (const char* b : names) {
+      SCOPED_TRACE(std::string("'") + a + "' '" + b + "'");
+      EXPECT_EQ(Sign(prj_stat::CompareNames(a, b)), FoldedOrder(a, b));
+      EXPECT_EQ(prj_stat::NamesEqual(a, b), prj_stat::CompareNames(a, b) == 0);
+      if (prj_stat::NamesEqual(a, b)) EXPECT_EQ(prj_stat::FoldedHash64(a), prj_stat::FoldedHash64(b));
+    }
+  // Random bytes, many of them high ones.
+  unsigned x = 99;
+  auto next = [&] {
+    x = x * 1103515245u + 12345u;
+    return x >> 16;
+  };
+  const char alphabet[] = "aAbB_zZ\x81\x82\x9F\xA0\xE0\xFC\xFD@~";
+  for (int i = 0; i < 3000; ++i) {
+    std::string a, b;
+    for (unsigned n = next() % 6; n > 0; --n) a += alphabet[next() % (sizeof alphabet - 1)];
+    b = next() % 2 ? a : std::string();
+    for (unsigned n = next() % 4; n > 0; --n) b += alphabet[next() % (sizeof alphabet - 1)];
+    if (next() % 3 == 0)
+      for (char& c : b) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    ASSERT_EQ(Sign(prj_stat::CompareNames(a.c_str(), b.c_str())), FoldedOrder(a.c_str(), b.c_str()))
+        << i << " '" << a << "' '" << b << "'";
+    if (prj_stat::NamesEqual(a.c_str(), b.c_str()))
+      ASSERT_EQ(prj_stat::FoldedHash64(a.c_str()), prj_stat::FoldedHash64(b.c_str())) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, StatNames, ::testing::Values(1252u, 932u));
+
+TEST(SrcFileLinePool, BlocksFreedOnOtherThreadsAndByEndedThreadsAreReused) {
+  std::vector<C_SrcFileLine*> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 3000; ++i) made.push_back(new C_SrcFileLine("a.asm", i));
+  });
+  maker.join();  // the maker's unused blocks go back to the pool when it ends
+  for (size_t i = 0; i < made.size(); ++i) {
+    ASSERT_EQ(made[i]->GetLineNo(), static_cast<int>(i));
+    ASSERT_STREQ(made[i]->GetFileName(), "a.asm");
+  }
+  for (C_SrcFileLine* l : made) delete l;
+  // Live blocks never overlap: fresh ones keep their own contents.
+  std::vector<C_SrcFileLine*> again;
+  for (int i = 0; i < 5000; ++i) again.push_back(new C_SrcFileLine(std::to_string(i).c_str(), i));
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(again[static_cast<size_t>(i)]->GetLineNo(), i);
+    ASSERT_EQ(std::string(again[static_cast<size_t>(i)]->GetFileName()), std::to_string(i));
+  }
+  for (C_SrcFileLine* l : again) delete l;
+}
+
+}  // namespace
