@@ -18,6 +18,9 @@
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
 #include "project/sv_option_mgr.h"
+#include "project/kestrul_info_mgr.h"
+#include "project/lumetra_pin_map_info_mgr.h"
+#include "project/synth_lib_config_info_mgr.h"
 
 class C_BuildK720 final : public C_BuildBase {
  public:
@@ -104,8 +107,9 @@ class C_BuildK720 final : public C_BuildBase {
   // New program projects through the option-tab module: -1 not run (no module, or wizard mode not 0),
   // 0 refused, 1 set up.
   int RunOptionTabSetting();
-  // The common end of the new-project defaults.
-  int FinishNewProjectDefaults();
+  // The common end of the new-project defaults: the snapshot into the new project, the synthesis
+  // library, the resource file; "UserSettings.cfg" goes.
+  int FinishNewProjectDefaults(bool snapshotTaken);
 
   // Generated sources.
   void GetKernelSourcePath(C_CUString& out);
@@ -174,6 +178,7 @@ class C_BuildK720 final : public C_BuildBase {
   int SaveProjectOptions(svide::I_OptionStore* store) override;
   int LoadFamilyOptions(svide::I_OptionStore* store);
   void LoadMemorySummary(svide::I_OptionStore* store);
+  int LoadSynthLibrary();
   // "K720A050", "K720A060", "K720B050", "K720B060": 4096000 and OSC/1 (bit 6 of the first mask byte clear).
   void ApplyFixedClockRule();
   void ApplyIrAndSilenceDefaults(bool speechDb);
@@ -217,9 +222,49 @@ class C_BuildK720 final : public C_BuildBase {
 
   // New-project files from the chip's templates, then RamVar, the wizard's files and keyword colours.
   int GenerateNewProjectFiles();
-  int RefreshScriptInfo(intptr_t fullMode) override;
+  int ApplyNewProjectLibrary();
   C_CUString m_libraryFile;
+  C_CUString m_targetName;  // the project settings' target name, kept by the new-project settings
   int m_fullMode = 0;  // the argument of the last RefreshScriptInfo
+
+  // The project-information snapshot (the builder's own statistics manager) the wizard's pages edit.
+  int RefreshScriptInfo(intptr_t fullMode) override;
+  int PrepareScriptProject() override;
+  // The family rule of the option bits: a Q720 chip takes bytes 0 to 3 whole; other chips bytes 0
+  // and 1 whole, bits 0, 1 and 6 of byte 2 and bits 0 and 1 of byte 3.
+  static void CopyOptionBits(const char* chip, unsigned char* dest, const unsigned char* source);
+  static void CopySynthConfig(const char* chip, I_SynthLibConfigInfoMgr* source, I_SynthLibConfigInfoMgr* dest);
+  static void CopyScriptInfo(const char* chip, I_KestrulInfoMgr2* source3, I_KestrulInfoMgr2* source6,
+                             I_KestrulInfoMgr2* target3, I_KestrulInfoMgr2* target6, int withPinLists);
+  static void CopyPinMap(const char* chip, I_LumetraPinMapInfoMgr* source, I_LumetraPinMapInfoMgr* dest);
+  static void CopyExtendInfo(const char* chip, I_KestrulExtendInfoMgr* source, I_KestrulExtendInfoMgr* dest);
+  // 1 when any compared value of the project differs from the snapshot's.
+  static int HasProjectInfoChanged(const char* chip, I_SynthLibConfigInfoMgr* synth, I_SynthLibConfigInfoMgr* synthSnap,
+                                   I_KestrulInfoMgr2* info3, I_KestrulInfoMgr2* info6, I_KestrulInfoMgr2* snap3,
+                                   I_KestrulInfoMgr2* snap6, I_LumetraPinMapInfoMgr* pins,
+                                   I_LumetraPinMapInfoMgr* pinsSnap, I_KestrulExtendInfoMgr* extend,
+                                   I_KestrulExtendInfoMgr* extendSnap, I_SvExtendInfoAgent* agent,
+                                   I_SvExtendInfoAgent* agentSnap, int clock, int clockSnap);
+  struct LiveParts {
+    I_SynthLibConfigInfoMgr* synth = nullptr;
+    I_KestrulInfoMgr2* info3 = nullptr;
+    I_KestrulInfoMgr2* info6 = nullptr;
+    I_LumetraPinMapInfoMgr* pins = nullptr;
+    I_KestrulExtendInfoMgr* extend = nullptr;
+  };
+  LiveParts QueryLiveParts();
+  void SyncLiveParts(const LiveParts& live);
+  void UpdateResourceManagerFolders();
+  void CopyLiveToSnapshot(const LiveParts& live);
+  void CopySnapshotToLive(const LiveParts& live);
+  void GenerateSnapshotTemplates(bool withMainScript);
+  void RegenerateFromSnapshot(bool announce);
+  // The chip's library from the configuration into the build options, the script information and
+  // (when its name changed) the synthesis configuration.
+  void UpdateSynthLibrary(bool markChanged);
+  // The library the link uses: the configured library's path without extension, "_PCR" with the
+  // play-backwards function on, "_MFP" with the light/IO conversion method 2, then ".lic".
+  int ReadSynthLibInfo(const char* chip, C_CUString& out);
 
   // The keyword-colour file of a script project (nothing when "Qide.cfg" names no keyword files for the chip).
   void GenerateWordColorFile();
@@ -270,6 +315,9 @@ class C_BuildK720 final : public C_BuildBase {
   void NotifyFilesChanged();
   bool AssembleGenerated(const C_CUString& source, int rebuildAll);
 };
+
+// True when two Q720 option words differ in a bit the family compares (mask 0x7C807FBB).
+bool IsQ720OptionDifferent(uint32_t a, uint32_t b);
 
 // The option symbols of the set bits of a mask-option buffer, in table order (K720 or Q720 table).
 void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CUStringList* out);

@@ -73,6 +73,9 @@ void C_BuildK720::ApplyIrAndSilenceDefaults(bool speechDb) {
 
 int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
   if (!store || !store->SetInt("OtherOption", "DuplicateFlag", 1, 1)) return 0;
+  m_chipName = ChipName();
+  if (!m_extendInfo1.Load(store)) return 0;
+  if (!LoadSynthLibrary()) return 0;
   // The development system's version against the one the project was saved with.
   int system[3] = {}, project[3] = {};
   std::string cfg = BuilderFolder() + "/Qide.cfg";
@@ -108,6 +111,21 @@ int C_BuildK720::LoadFamilyOptions(svide::I_OptionStore* store) {
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     if (m_pStatOwner) m_pStatOwner->SetSysClockFreq(info->GetSystemClockFrequency());
   if (IsScriptProject()) GenerateWordColorFile();
+  return 1;
+}
+
+// The chip's synthesis library. A configuration that names no library for the chip means the chip
+// has none (its lookups answer false for a missing file, section or key): the project keeps the
+// library it was saved with. A library named for a chip the chip information cannot describe fails.
+int C_BuildK720::LoadSynthLibrary() {
+  C_CUString configured;
+  if (!m_config.GetLibraryFile(m_chipName.GetString(), configured) || configured.IsEmpty()) return 1;
+  C_CUString path;
+  if (!ReadSynthLibInfo(m_chipName.GetString(), path)) return 0;
+  m_buildOptions.m_lnkSynthLibFile = path;
+  std::string name = FileNameAndExtOf(path.GetString());
+  if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetSynthesisLibrary(name.c_str());
+  m_util.FillSynthConfigFromChip(static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib), name.c_str());
   return 1;
 }
 
@@ -164,8 +182,9 @@ int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
 }
 
 int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
-  if (!store || !store->SetInt("OtherOption", "DuplicateFlag", 1, 1)) return 0;
-  SetSystemClock(kFixedClock);
+  m_chipName = ChipName();
+  if (!store || !store->SetInt("OtherOption", "DuplicateFlag", 1, 1) || !ApplyNewProjectLibrary()) return 0;
+  bool settled = false;
   if (IsProgramProject()) {
     if (!IsQ720Family() && !IsK720CChip())
       MessageBox(m_hOutputWnd,
@@ -176,21 +195,38 @@ int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
     // With the option-tab module the new project is set up through it; without it the defaults below apply.
     int tab = RunOptionTabSetting();
     if (tab == 0) return 0;
-    if (tab > 0) return FinishNewProjectDefaults();
-    const unsigned char* mask = m_maskOption.GetBuffer();
-    if (!IsK720CChip() && mask && !(mask[0] & 0x10)) SetSystemClock(kFixedClock);
-    ApplyIrAndSilenceDefaults(true);
-    RefreshScriptInfo(1);
-    if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
-    SettleWizardPages();
-    if (m_pSettings && m_pSettings->GetProjectType() == 0) CopyTemplateFiles(m_projectFile.GetString());
+    if (tab < 0) {
+      const unsigned char* mask = m_maskOption.GetBuffer();
+      if (!IsK720CChip() && mask && !(mask[0] & 0x10)) SetSystemClock(kFixedClock);
+      ApplyIrAndSilenceDefaults(true);
+      RefreshScriptInfo(1);
+      if (m_pSettings) m_pSettings->SetMaskOptionSet(1);
+      SettleWizardPages();
+      if (m_pSettings && m_pSettings->GetProjectType() == 0) CopyTemplateFiles(m_projectFile.GetString());
+      settled = true;
+    }
   }
-  return FinishNewProjectDefaults();
+  if (!settled) {
+    ReplaceUidInfoMgr();
+    if (IsScriptProject()) GenerateWordColorFile();
+  }
+  return FinishNewProjectDefaults(settled);
 }
 
-int C_BuildK720::FinishNewProjectDefaults() {
-  ReplaceUidInfoMgr();
-  if (IsScriptProject()) GenerateWordColorFile();
+int C_BuildK720::FinishNewProjectDefaults(bool snapshotTaken) {
+  // The snapshot goes into the new project. One not taken by these defaults is taken first, so that
+  // the copy keeps what the steps before set (clock, library, the option-tab module's settings)
+  // instead of putting an empty snapshot over them.
+  LiveParts live = QueryLiveParts();
+  if (!snapshotTaken) {
+    SyncLiveParts(live);
+    CopyLiveToSnapshot(live);
+  }
+  CopySnapshotToLive(live);
+  if (live.extend && m_maskOption.GetSize() >= 4)
+    CopyOptionBits(m_chipName.GetString(), m_maskOption.GetBuffer(), live.extend->GetOptionBytes());
+  if (live.info3) m_buildOptions.m_nSysClockFreq = live.info3->GetSystemClockFrequency();
+  UpdateSynthLibrary(true);
   AddNewProjectResourceFile();
   std::string settings = ProjectFolder() + "UserSettings.cfg";
   if (pfs::IsRegularFile(settings)) DeleteFile(settings.c_str());

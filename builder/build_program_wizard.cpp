@@ -36,17 +36,9 @@ struct ServiceHolder {
 void C_BuildK720::CopyOptionBits() {
   void* part = nullptr;
   if (!m_pStatOwner || !m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) || !part) return;
-  const unsigned char* bits = static_cast<I_KestrulExtendInfoMgr*>(part)->GetOptionBytes();
-  unsigned char* mask = m_maskOption.GetBuffer();
-  if (!bits || !mask || m_maskOption.GetSize() < 4) return;
-  if (IsQ720Family()) {
-    std::memcpy(mask, bits, 4);
-    return;
-  }
-  mask[0] = bits[0];
-  mask[1] = bits[1];
-  mask[2] = static_cast<unsigned char>((mask[2] & ~0x43) | (bits[2] & 0x43));
-  mask[3] = static_cast<unsigned char>((mask[3] & ~0x03) | (bits[3] & 0x03));
+  if (m_maskOption.GetSize() < 4) return;
+  CopyOptionBits(m_chipName.GetString(), m_maskOption.GetBuffer(),
+                 static_cast<I_KestrulExtendInfoMgr*>(part)->GetOptionBytes());
 }
 
 bool C_BuildK720::ReadTemplateGroup(C_CUString& folder, C_CUStringList* files, C_CUStringList* infos,
@@ -98,32 +90,10 @@ bool C_BuildK720::GenerateMainScriptFiles(void* wizard, const C_CUString& folder
 int C_BuildK720::GenerateNewProjectFiles() {
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     m_buildOptions.m_nSysClockFreq = info->GetSystemClockFrequency();
-  void* wizard = m_pWizard;
-  C_CUString folder;
-  C_CUStringList files, infos, codeGens;
-  if (wizard && ReadTemplateGroup(folder, &files, &infos, &codeGens)) {
-    // A failed generation only skips the rest of it.
-    bool ok = !IsScriptProject() || GenerateMainScriptFiles(wizard, folder, &files);
-    C_CUStringList made;
-    ok = ok && m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
-                                            &infos, &made, kWizardCaption, 0);
-    for (int i = 0; ok && m_fullMode && m_pProject && i < made.GetCount(); ++i)
-      m_pProject->AddFile(made.GetAt(i), -1, -1);
-    if (ok)
-      m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
-                                   nullptr, kWizardCaption, 0);
-  }
-  m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1);
-  RunWizardGeneration();
-  if (m_pView) m_pView->Notice1(1);
-  GenerateWordColorFile();
-  SetResourceManagerChip();
+  UpdateSynthLibrary(false);
+  GenerateSnapshotTemplates(true);
+  RegenerateFromSnapshot(false);
   return 1;
-}
-
-int C_BuildK720::RefreshScriptInfo(intptr_t fullMode) {
-  m_fullMode = static_cast<int>(fullMode);
-  return C_BuildBase::RefreshScriptInfo(fullMode);
 }
 
 int C_BuildK720::RefreshTemplateFiles(int withMainScript, int runDialog, int dialogArgument) {
@@ -261,7 +231,8 @@ void RefreshMemoryUsageCallback(int) {
 
 }  // namespace
 
-// The wizard's result object (part 10 of the builder's own statistics) learns the project folder.
+// The wizard's result object (part 10 of the builder's own statistics); it learns the project folder
+// and the code node, whose files its generators search for the project's script.
 static I_AppWizard* ResultObject(C_ModuleStatInfoMgr& stats) {
   void* part = nullptr;
   if (!stats.QueryPart(kPartAttached10, &part)) return nullptr;
@@ -276,6 +247,7 @@ int C_BuildK720::RunFormatWizard() {
   I_AppWizard* part = ResultObject(m_ownStats);
   if (!result || !part) return 0;
   part->SetProjectFolder(m_projectFolder.GetString());
+  part->SetHost(m_pNode0);
   return result;
 }
 
@@ -290,6 +262,7 @@ int C_BuildK720::RunFormatWizardForChip(intptr_t parent, intptr_t pages, intptr_
     I_AppWizard* part = ResultObject(m_ownStats);
     if (!part) return 0;
     part->SetProjectFolder(m_projectFolder.GetString());
+    part->SetHost(m_pNode0);
     void* hub = nullptr;
     if (m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
       static_cast<I_ModuleStatInfoMgr2*>(hub)->SetAttachedPart10(part);

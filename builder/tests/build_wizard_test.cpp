@@ -6,6 +6,7 @@
 #include "base/messages.h"
 #include "builder/build_program_report.h"
 #include "builder/tests/build_fixture.h"
+#include "wizard/model/app_wizard_720.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/window.h"
@@ -201,7 +202,9 @@ TEST_F(WizardPages, ProgramProjectGetsTheShortSetAndTheShellGetsTheResultObject)
   EXPECT_EQ(GetParent(pages[0]), window.GetSafeHwnd());
   void* part = nullptr;
   ASSERT_EQ(host.statOwner.QueryPart(kPartAttached10, &part), 1);
-  EXPECT_NE(part, nullptr);
+  ASSERT_NE(part, nullptr);
+  // Its generators find the project's script among the code node's files.
+  EXPECT_EQ(static_cast<I_AppWizard*>(part)->GetHost(), code);
   build->CloseFormatWizard();
   EXPECT_FALSE(IsWindow(pages[0]));
   // The shell's statistics do not keep the wizard's object past the builder.

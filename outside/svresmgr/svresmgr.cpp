@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cu_string_list.h"
 #include "outside/svresmgr/res_model.h"
 #include "outside/svresmgr/res_table.h"
 #include "outside/svresmgr/resource_mgr.h"
@@ -138,8 +139,19 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
       }
       return 1;
     }
+    if (code == 0x5F03) {  // the search folders of the last folder list (kind 4), joined with ';'
+      if (out) *static_cast<std::string*>(out) = m_searchFolders;
+      return 1;
+    }
     m_queries.push_back(code);
     if (code == 5 && in) std::memcpy(m_lastSort, in, sizeof m_lastSort);
+    if (code == 4) {
+      m_searchFolders.clear();
+      auto* list = static_cast<I_CUStringList*>(in);
+      for (int i = 0; list && i < list->GetCount(); ++i)
+        m_searchFolders += (i ? ";" : "") + std::string(list->GetAt(i) ? list->GetAt(i) : "");
+      return 1;
+    }
     return 0;
   }
   int SaveAs(const char* path) override {
@@ -213,6 +225,7 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   std::string m_text;
   svresmgr::ResModel m_model;
   std::vector<int> m_queries;
+  std::string m_searchFolders;
   int32_t m_lastSort[6] = {};
   int m_share = 0;
   int m_modified = 0;

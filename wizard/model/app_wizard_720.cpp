@@ -7,7 +7,7 @@
 #include "wizard/model/input_action_720.h"
 #include "wizard/model/output_state_720.h"
 
-C_AppWizardBase::C_AppWizardBase(const char* folder, I_SvProject* host) {
+C_AppWizardBase::C_AppWizardBase(const char* folder, svide::I_ProjectNode* host) {
   if (folder) SetProjectFolder(folder);
   if (host) m_host = host;
 }
@@ -34,7 +34,7 @@ void C_AppWizardBase::SetProjectFolder(const char* folder) {
   m_folder[n] = '\0';
 }
 
-C_AppWizard720::C_AppWizard720(const char* folder, I_SvProject* host) : C_AppWizardBase(folder, host) {
+C_AppWizard720::C_AppWizard720(const char* folder, svide::I_ProjectNode* host) : C_AppWizardBase(folder, host) {
   m_inputAction = new C_InputAction720(this);
   AddGenerator(m_inputAction);
   m_outputState = new C_OutputState720(this);

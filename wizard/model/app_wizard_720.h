@@ -1,11 +1,13 @@
-// The code-generator container of a project: its folder, the shell's project object and its generators.
+// The code-generator container of a project: its folder, the project's code node and its generators.
 #pragma once
 
 #include <vector>
 
 #include "wizard/model/code_gen_base.h"
 
-class I_SvProject;
+namespace svide {
+class I_ProjectNode;
+}
 class C_InputAction720;
 class C_OutputState720;
 
@@ -17,9 +19,9 @@ class I_AppWizard {
   virtual C_CodeGenBase* FindGenerator(int id) = 0;
   virtual void AddGenerator(C_CodeGenBase* generator) = 0;
   virtual const char* GetProjectFolder() = 0;
-  virtual I_SvProject* GetHost() = 0;
+  virtual svide::I_ProjectNode* GetHost() = 0;
   virtual void SetProjectFolder(const char* folder) = 0;
-  virtual void SetHost(I_SvProject* host) = 0;
+  virtual void SetHost(svide::I_ProjectNode* host) = 0;
   virtual ~I_AppWizard() = default;
   virtual void Reserved1() {}
   virtual void Reserved2(int) {}
@@ -29,7 +31,7 @@ class I_AppWizard {
 
 class C_AppWizardBase : public I_AppWizard {
  public:
-  C_AppWizardBase(const char* folder, I_SvProject* host);
+  C_AppWizardBase(const char* folder, svide::I_ProjectNode* host);
   ~C_AppWizardBase() override;
   C_AppWizardBase(const C_AppWizardBase&) = delete;
   C_AppWizardBase& operator=(const C_AppWizardBase&) = delete;
@@ -40,20 +42,20 @@ class C_AppWizardBase : public I_AppWizard {
   C_CodeGenBase* FindGenerator(int id) override;
   void AddGenerator(C_CodeGenBase* generator) override { m_generators.push_back(generator); }
   const char* GetProjectFolder() override { return m_folder; }
-  I_SvProject* GetHost() override { return m_host; }
+  svide::I_ProjectNode* GetHost() override { return m_host; }
   // Texts of 260 characters or more are cut to 259.
   void SetProjectFolder(const char* folder) override;
-  void SetHost(I_SvProject* host) override { m_host = host; }
+  void SetHost(svide::I_ProjectNode* host) override { m_host = host; }
 
  protected:
   char m_folder[260] = {};
-  I_SvProject* m_host = nullptr;
+  svide::I_ProjectNode* m_host = nullptr;
   std::vector<C_CodeGenBase*> m_generators;
 };
 
 class C_AppWizard720 : public C_AppWizardBase {
  public:
-  explicit C_AppWizard720(const char* folder = nullptr, I_SvProject* host = nullptr);
+  explicit C_AppWizard720(const char* folder = nullptr, svide::I_ProjectNode* host = nullptr);
   C_InputAction720* GetInputAction() { return m_inputAction; }
   C_OutputState720* GetOutputState() { return m_outputState; }
 

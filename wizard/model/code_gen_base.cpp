@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "outside/svide/sv_project.h"
+#include "outside/svide/build_project.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/gen_text.h"
 #include "wizard/model/sv_ini_file.h"
@@ -17,7 +17,9 @@ const char* C_CodeGenBase::GetProjectFolder() { return m_owner ? m_owner->GetPro
 
 int C_CodeGenBase::GetProjectFiles(I_CUStringList* files) {
   if (!m_owner || !m_owner->GetHost() || !files) return 0;
-  m_owner->GetHost()->EnumProjectFiles(files);
+  // The host is the project's code node: its files are the project's sources.
+  I_CUStringList* held = m_owner->GetHost()->GetFileList();
+  for (int i = 0; held && i < held->GetCount(); ++i) files->Add(held->GetAt(i));
   return files->GetCount();
 }
 

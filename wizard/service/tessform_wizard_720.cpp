@@ -41,6 +41,8 @@ C_TessformWizardBase::~C_TessformWizardBase() {
 int C_TessformWizardBase::Initialize(HWND owner, const char* chipName) {
   AFX_MANAGE_STATE(AfxGetStaticModuleState());
   m_hOwner = owner;
+  // Open pages hold the chip object: the same chip again keeps it rather than freeing it under them.
+  if (m_pChip && chipName && m_chipName.CompareNoCase(chipName) == 0) return 1;
   m_chipName.Assign(chipName ? chipName : "");
   m_chipName.MakeUpper();
   if (m_pChip) {

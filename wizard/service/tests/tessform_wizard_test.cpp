@@ -415,4 +415,19 @@ TEST(WizardService, InitializeUpperCasesTheName) {
   EXPECT_STREQ(wizard.GetChipName(), "");
 }
 
+// Open pages keep the chip object they were made with: the same chip again (in any letter case)
+// keeps that object, another chip gets its own.
+TEST(WizardService, InitializeAgainKeepsTheSameChipsObject) {
+  C_TessformWizard720 wizard;
+  ASSERT_EQ(wizard.Initialize(nullptr, "K720A050"), 1);
+  I_ChipObject* first = wizard.GetChip();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(wizard.Initialize(nullptr, "k720a050"), 1);
+  EXPECT_EQ(wizard.GetChip(), first);
+  EXPECT_STREQ(wizard.GetChip()->GetName(), first->GetName());
+  ASSERT_EQ(wizard.Initialize(nullptr, "K720A100"), 1);
+  EXPECT_STREQ(wizard.GetChipName(), "K720A100");
+  EXPECT_STRNE(wizard.GetChip()->GetName(), "K720A050");
+}
+
 }  // namespace

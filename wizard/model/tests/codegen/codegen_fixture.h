@@ -1,4 +1,4 @@
-// A private project folder with a code-generator container over the shell stand-in's project object.
+// A private project folder with a code-generator container over the shell stand-in's code node.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/host_sv_project.h"
+#include "outside/svide/host_build_project.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
 #include "wizard/model/app_wizard_720.h"
@@ -20,20 +20,21 @@ class CodeGenFolder : public ::testing::Test {
     ASSERT_TRUE(pfs::MakePrivateTempFolder("codegen", m_dir));
     // State ids are tick counts: a fixed clock makes them known.
     sys::SetTickSource([this] { return static_cast<ULONGLONG>(m_tick++); });
-    m_host = new C_HostSvProject(Path("Demo.prj"), m_dir, nullptr, nullptr);
     m_wizard = new C_AppWizard720(nullptr, nullptr);
     m_wizard->SetProjectFolder(m_dir.c_str());
-    m_wizard->SetHost(m_host);
+    m_wizard->SetHost(&m_code);
   }
   void TearDown() override {
     m_wizard->Release();
-    m_host->Release(nullptr);
     sys::SetTickSource({});
     pfs::RemoveTree(m_dir);
   }
 
   std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-  void SetProjectFiles(std::vector<std::string> files) { m_host->SetProjectFiles(std::move(files)); }
+  void SetProjectFiles(const std::vector<std::string>& files) {
+    m_code.files.RemoveAll();
+    for (const std::string& f : files) m_code.files.Add(f.c_str());
+  }
   C_InputAction720& Input() { return *m_wizard->GetInputAction(); }
   C_OutputState720& Output() { return *m_wizard->GetOutputState(); }
   static std::string Bytes(const std::string& path) {
@@ -50,6 +51,6 @@ class CodeGenFolder : public ::testing::Test {
 
   std::string m_dir;
   unsigned m_tick = 1000;
-  C_HostSvProject* m_host = nullptr;
+  C_HostProjectNode m_code{"Code"};
   C_AppWizard720* m_wizard = nullptr;
 };
