@@ -63,7 +63,7 @@ std::string_view SplitExt(std::string_view path, bool* hasDrive) {
       ++i;
       continue;
     }
-    if (cu_path::IsSeparator(path[i])) nameStart = i + 1;
+    if (path[i] == '\\' || path[i] == '/') nameStart = i + 1;  // cu_path::IsSeparator
   }
   std::string_view rest = path.substr(nameStart);
   size_t dot = rest.find_last_of('.');
@@ -86,6 +86,18 @@ bool ExtIs(std::string_view name, const char* ext) {
     return prj_stat::NamesEqual(buf, ext);
   }
   return prj_stat::NamesEqual(std::string(found).c_str(), ext);
+}
+
+// printf's %0*X for an unsigned number.
+void AppendHex(std::string& out, unsigned value, int width) {
+  char digits[16];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789ABCDEF"[value & 15u];
+    value >>= 4;
+  } while (value);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n) out += digits[--n];
 }
 
 // printf's %0*d for a number of at most nine digits, else printf itself.
@@ -484,19 +496,32 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
     r->GetStart(&sb, &sa);
     r->GetEnd(&eb, &ea);
     int size = ea - sa + 1;
-    char buf[160];
-    if (m_bLinear)
-      snprintf(buf, sizeof buf, "                        0x%08X   0x%08X   [%06d]", static_cast<unsigned>(sa),
-               static_cast<unsigned>(ea), size);
-    else
-      snprintf(buf, sizeof buf, "                        0x%04X:%04X  0x%04X:%04X  [%06d]", static_cast<unsigned>(sb),
-               static_cast<unsigned>(sa), static_cast<unsigned>(eb), static_cast<unsigned>(ea), size);
-    std::string s = buf;
+    // "0x%08X   0x%08X   [%06d]" or "0x%04X:%04X  0x%04X:%04X  [%06d]" after 24 blanks.
+    std::string s(24, ' ');
+    if (m_bLinear) {
+      s += "0x";
+      AppendHex(s, static_cast<unsigned>(sa), 8);
+      s += "   0x";
+      AppendHex(s, static_cast<unsigned>(ea), 8);
+      s += "   [";
+    } else {
+      s += "0x";
+      AppendHex(s, static_cast<unsigned>(sb), 4);
+      s += ':';
+      AppendHex(s, static_cast<unsigned>(sa), 4);
+      s += "  0x";
+      AppendHex(s, static_cast<unsigned>(eb), 4);
+      s += ':';
+      AppendHex(s, static_cast<unsigned>(ea), 4);
+      s += "  [";
+    }
+    AppendPadded(s, size, 6);
+    s += ']';
     const char* section = r->GetSectionName();
     if (section && *section) s += Fmt("  (%s)", section);
     lines.push_back(s + "\n");
   }
-  std::sort(lines.begin(), lines.end());
+  if (lines.size() > 1) std::sort(lines.begin(), lines.end());
   for (const std::string& l : lines) out += l;
   Put(f, out);
 }

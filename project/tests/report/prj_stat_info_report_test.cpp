@@ -1,7 +1,12 @@
 // Build report: a populated hub against a golden .rpt (CRLF), the error record per undefined event, and edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "audio/action_event_mgr.h"
 #include "audio/resource_type.h"
@@ -190,6 +195,63 @@ TEST(PrjStatInfoReport, LineBuffersDrumIndexAndNonPinChips) {
   ASSERT_EQ(report.WriteReport(nullptr, "K722A100", "p", path.c_str(), &hub2, 0), 1);
   got = testsupport::ReadFile(path);
   EXPECT_NE(got.find("004-000@0004ms \r\n               \r\n\r\n"), std::string::npos);
+}
+
+TEST(PrjStatInfoReport, NumbersAtTheEdgesPrintAsPrintfPrintsThem) {
+  // Event items and address lines are put together without printf; each must read as the
+  // printf format it stands for, for numbers short, long, negative and at the type's ends.
+  struct Event {
+    int index, sub;
+    DWORD ms;
+  } events[] = {{0, 0, 0}, {7, 12, 9999}, {200, 999, 10000}, {-3, 5, 42}, {99, -1, 123456},
+                {1, 70000, 4294967295u}, {-120, -12345, 10}};
+  struct Range {
+    int sb, sa, eb, ea;
+  } ranges[] = {{0, 0, 0, 0}, {1, 0x10, 0x12345, 0xFFFF}, {0, 0x7FFFFFFF, 0, -1}, {-1, 0x200, 3, 0x100},
+                {0xFFFF, 0xABCDE, 0x10, 0x1234567}};
+  auto printed = [](const char* format, auto... args) {
+    char buf[256];
+    snprintf(buf, sizeof buf, format, args...);
+    return std::string(buf);
+  };
+  for (int linear : {1, 0}) {
+    testsupport::TempFolder dir;
+    C_ModuleStatInfoMgr hub;
+    for (size_t i = 0; i < std::size(events); ++i) {
+      std::string name = "e" + std::to_string(i) + ".wav";
+      I_PrjStatResInfo* r = hub.AddResInfo(name.c_str(), "m.asm", static_cast<int>(i) + 1);
+      r->GetEventMgr()->AddEvent(events[i].index, events[i].ms, "", events[i].sub);
+    }
+    I_PrjStatResInfo* mid = hub.AddResInfo("f.mid", "m.asm", 90);
+    mid->GetEventMgr()->AddEvent(-7, 5, "", 1234);
+    I_PrjStatResInfo* placed = hub.AddResInfo("r.wav", "m.asm", 91);
+    for (const Range& g : ranges) Info(placed)->AddAddrRange("r", g.sb, g.sa, g.eb, g.ea);
+    C_PrjStatInfoReport report(linear);
+    report.SetBuiltTime(FixedTime());
+    std::string path = dir.Path("x.rpt");
+    ASSERT_EQ(report.WriteReport(nullptr, "K720A050", "p", path.c_str(), &hub, 1), 1);
+    std::string got = testsupport::ReadFile(path);
+    for (const Event& e : events) {
+      std::string item = e.ms < 10000 ? printed("%03d-%03d@%04dms ", e.index, e.sub, static_cast<int>(e.ms))
+                                      : printed("%03d-%03d@%02d.%02ds ", e.index, e.sub, static_cast<int>(e.ms / 1000),
+                                                static_cast<int>((e.ms % 1000) / 10));
+      EXPECT_NE(got.find("--> Event(s) : " + item + "\r\n"), std::string::npos) << item;
+    }
+    EXPECT_NE(got.find("--> Event(s) : " + printed("%03d-%03d ", -7, 1234) + "\r\n"), std::string::npos);
+    std::vector<std::string> lines;
+    for (const Range& g : ranges) {
+      int size = g.ea - g.sa + 1;
+      lines.push_back(linear ? printed("                        0x%08X   0x%08X   [%06d]", static_cast<unsigned>(g.sa),
+                                       static_cast<unsigned>(g.ea), size)
+                             : printed("                        0x%04X:%04X  0x%04X:%04X  [%06d]",
+                                       static_cast<unsigned>(g.sb), static_cast<unsigned>(g.sa),
+                                       static_cast<unsigned>(g.eb), static_cast<unsigned>(g.ea), size));
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string block = "    r.wav :\r\n";
+    for (const std::string& l : lines) block += l + "\r\n";
+    EXPECT_NE(got.find(block), std::string::npos) << (linear ? "linear" : "banked") << "\n" << block;
+  }
 }
 
 }  // namespace
