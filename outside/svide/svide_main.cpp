@@ -29,6 +29,8 @@
 #include "outside/svide/sv_page_node.h"
 #include "outside/svide/sv_project.h"
 #include "outside/svresmgr/resource_mgr.h"
+#include "platform/display/display.h"
+#include "platform/display/person.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/wnd.h"
 #include "platform/fw/string_class.h"
@@ -50,15 +52,20 @@ constexpr const char kUsage[] =
     "  build <project> [--rebuild]    build the project; prints every output record as\n"
     "                                 \"kind source: text\" (1 information, 2 warning, 3 error)\n"
     "  clean <project>                remove the outputs of the project's configuration folder\n"
-    "  options <project> [--png FILE] show the project's option dialog (headless: captured to FILE)\n"
+    "  options <project> [--png FILE] show the project's option dialog (headless: captured to FILE\n"
+    "                                 and cancelled; on a display or under a UI script it waits\n"
+    "                                 for its answer, and OK saves the project)\n"
     "  resources <project> [--png FILE]\n"
-    "                                 show the project's resource window (headless: captured to FILE)\n"
+    "                                 show the project's resource window (captured to FILE; on a\n"
+    "                                 display it stays until its window is closed)\n"
     "  pages <project> [--page NAME] [--png FILE]\n"
     "                                 show the project's option page tree with one page (default\n"
-    "                                 \"ToolChain\"; headless: captured to FILE)\n"
+    "                                 \"ToolChain\"; captured to FILE; on a display it stays until\n"
+    "                                 its window is closed)\n"
     "  wizard <project> [--page NAME] [--png FILE]\n"
     "                                 make the format wizard's pages (TFWizard720) on the project,\n"
-    "                                 capture the page NAME (default \"IO Settings\") to FILE, then\n"
+    "                                 capture the page NAME (default \"IO Settings\") to FILE (on a\n"
+    "                                 display the pages stay until their window is closed), then\n"
     "                                 check and apply them; prints the pages and the results\n"
     "  --help                         this text\n"
     "\n"
@@ -103,6 +110,51 @@ std::string InProject(const std::string& folder, const std::string& name) {
   if (!n.empty() && n[0] == '/') return n;
   return folder + "/" + n;
 }
+
+// A person answers the windows when they are shown for real and no UI script answers them.
+bool PersonAnswers() { return display::Shown() && !uihost::installed(); }
+
+// The window a plug-in's window lives in: headless a bare popup (its capture is the plug-in's
+// window alone), for a person a captioned window that stays until its close box is pressed.
+class HostFrame {
+ public:
+  HostFrame(const std::string& title, int width, int height, DWORD extra) {
+    if (!PersonAnswers()) {
+      m_frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE | extra, RECT{0, 0, width, height}, nullptr, 0);
+      return;
+    }
+    static const bool registered = ui::register_class(kClass, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+      // Closing only hides it: the plug-in's window inside is taken down by its own calls.
+      if (m == WM_CLOSE) {
+        ShowWindow(h, SW_HIDE);
+        return 0;
+      }
+      return DefWindowProc(h, m, w, l);
+    });
+    (void)registered;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | extra;
+    RECT r{0, 0, width, height};
+    AdjustWindowRect(&r, style, FALSE);
+    m_frame = ui::create_window(kClass, title.c_str(), style, RECT{40, 40, 40 + r.right - r.left, 40 + r.bottom - r.top},
+                                nullptr, 0);
+    // Shown once made, so the display makes its real window.
+    if (m_frame) ShowWindow(m_frame, SW_SHOW);
+  }
+  ~HostFrame() {
+    if (IsWindow(m_frame)) DestroyWindow(m_frame);
+  }
+  HostFrame(const HostFrame&) = delete;
+  HostFrame& operator=(const HostFrame&) = delete;
+  HWND get() const { return m_frame; }
+  // For a person: runs the program until the window is closed.
+  void Wait() const {
+    if (PersonAnswers() && IsWindow(m_frame)) display::RunWhileShown(m_frame);
+  }
+
+ private:
+  static constexpr const char* kClass = "SvIDEHostFrame";
+  HWND m_frame = nullptr;
+};
 
 // A plug-in module of the program folder; freed when the object goes.
 class Module {
@@ -466,6 +518,12 @@ int CommandOptions(const std::vector<std::string>& args) {
   if (!show) return 1;
   OpenedProject project(wrapper, path, window.GetSafeHwnd());
   if (!project) return 1;
+  // A person or a UI script answers the dialog, and its OK saves the project.
+  if (display::Shown() || uihost::installed()) {
+    show(project.get(), window.GetSafeHwnd());
+    for (const std::string& e : uihost::errors()) Message(e);
+    return 0;
+  }
   // Headless: the dialog is captured while it is up and cancelled, so nothing of the project changes.
   std::string captured, error;
   uihost::ScopedScript script;
@@ -509,10 +567,10 @@ int CommandResources(const std::vector<std::string>& args) {
   }
   if (I_ResourceMgr* manager = resProject.GetResourceManager()) manager->SetHostWindow(window.GetSafeHwnd());
   constexpr int kWidth = 360, kHeight = 420;
-  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  HostFrame host("Resources - " + Leaf(path), kWidth, kHeight, 0);
+  HWND frame = host.get();
   I_IDEResourceWndEx* face = nullptr;
   if (!create(window.GetSafeHwnd(), frame, &face) || !face) {
-    DestroyWindow(frame);
     Message("SVKResEditor made no resource window");
     return 1;
   }
@@ -524,6 +582,7 @@ int CommandResources(const std::vector<std::string>& args) {
   msg::pump_messages();
   std::string error;
   bool ok = gdi::CaptureWindowToPng(frame, png, &error);
+  host.Wait();
   face->SetProject(nullptr);
   face->Release();
   DestroyWindow(frame);
@@ -577,7 +636,8 @@ int CommandPages(std::vector<std::string> args) {
     return 1;
   }
   constexpr int kTreeWidth = 200, kWidth = 200 + 480, kHeight = 300;
-  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  HostFrame host("Option pages - " + Leaf(path), kWidth, kHeight, WS_CLIPCHILDREN);
+  HWND frame = host.get();
   HWND tree = ui::create_window(WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                 RECT{0, 0, kTreeWidth, kHeight}, frame, 1);
@@ -594,6 +654,7 @@ int CommandPages(std::vector<std::string> args) {
   msg::pump_messages();
   std::string error;
   bool ok = shown && gdi::CaptureWindowToPng(frame, png, &error);
+  host.Wait();
   // Deleting the root deletes every node with its page window.
   delete root;
   DestroyWindow(frame);
@@ -656,7 +717,8 @@ int CommandWizard(std::vector<std::string> args) {
   wizard->SetFullMode(setup.settings.projectType == 2 ? 1 : 0);
   wizard->Initialize(window.GetSafeHwnd(), setup.settings.chip.c_str());
   constexpr int kWidth = 560, kHeight = 400;
-  HWND frame = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, 0, kWidth, kHeight}, nullptr, 0);
+  HostFrame pagesFrame("Wizard - " + Leaf(path), kWidth, kHeight, WS_CLIPCHILDREN);
+  HWND frame = pagesFrame.get();
   HWND pages[4] = {};
   char titles[kWizardTitleBufferSize] = {};
   const int count = wizard->CreatePages(frame, pages, titles, &host, 0);
@@ -678,6 +740,7 @@ int CommandWizard(std::vector<std::string> args) {
   msg::pump_messages();
   std::string error;
   const bool captured = shown >= 0 && gdi::CaptureWindowToPng(frame, png, &error);
+  pagesFrame.Wait();
   char buffer[kWizardMessageBufferSize] = {};
   char* message = buffer;
   int code = 0;
@@ -721,6 +784,15 @@ int main(int argc, char** argv) {
   if (command == "new") return CommandNew(args);
   if (command == "build") return CommandBuild(args);
   if (command == "clean") return CommandClean(args);
+  // The commands with windows show them for real on a display; headless, without a UI script,
+  // they answer their own windows.
+  const bool windows = command == "options" || command == "resources" || command == "pages" || command == "wizard";
+  std::string error;
+  if (windows && !display::Start("SvIDE", &error)) {
+    Message(error);
+    return 1;
+  }
+  if (windows && !display::Shown() && !uihost::installed()) display::AnswersItself();
   if (command == "options") return CommandOptions(args);
   if (command == "resources") return CommandResources(args);
   if (command == "pages") return CommandPages(args);

@@ -15,6 +15,8 @@
 #include "platform/gdi/capture.h"
 #include "platform/gdi/frame_paint.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/system_tables.h"
+#include "platform/shm/clipboard.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -97,6 +99,7 @@ struct Mirror {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int w = 0, h = 0;
+  int state = 0;  // 0 normal, 1 minimized, 2 maximized: as the real window was last told or reported
 };
 
 std::map<HWND, Mirror>& mirrors() {
@@ -115,7 +118,8 @@ HWND g_size = nullptr;  // a window sized by its frame: which edges, and where i
 int g_size_edges = 0;   // 1 left, 2 top, 4 right, 8 bottom
 RECT g_size_start{};
 POINT g_size_from{};
-HWND g_close_down = nullptr;
+HWND g_box_down = nullptr;  // a caption box pressed (HTCLOSE, HTMAXBUTTON, HTMINBUTTON), and which
+LRESULT g_box = 0;
 
 HWND ByWindowId(Uint32 id) {
   for (auto& [h, m] : mirrors())
@@ -208,6 +212,17 @@ void Present(bool force) {
   g_last_present = now;
   std::vector<HWND> order;
   for (auto& [h, m] : mirrors()) order.push_back(h);
+  // The layer's minimized and maximized states reach the real windows (and their window manager).
+  for (HWND h : order) {
+    auto it = mirrors().find(h);
+    if (it == mirrors().end() || !IsWindow(h)) continue;
+    const int want = IsIconic(h) ? 1 : IsZoomed(h) ? 2 : 0;
+    if (want == it->second.state) continue;
+    it->second.state = want;
+    if (want == 1) SDL_MinimizeWindow(it->second.window);
+    else if (want == 2) SDL_MaximizeWindow(it->second.window);
+    else SDL_RestoreWindow(it->second.window);
+  }
   for (HWND h : order) {
     if (!IsWindow(h)) {
       Drop(h);
@@ -255,16 +270,6 @@ WPARAM KeysNow() {
 
 LPARAM Point(POINT p) { return MAKELPARAM(static_cast<WORD>(p.x), static_cast<WORD>(p.y)); }
 
-// The caption's close box of a window, in window coordinates (empty without one).
-RECT CloseBox(HWND h) {
-  ui::NonClient nc;
-  RECT wr{};
-  if (!ui::non_client_of(h, &nc) || !nc.caption || !GetWindowRect(h, &wr)) return RECT{};
-  if (!(GetWindowLongPtr(h, GWL_STYLE) & WS_SYSMENU)) return RECT{};
-  int right = (wr.right - wr.left) - nc.border - 2, y = nc.border + (22 - 1 - 14) / 2;
-  return RECT{right - 16, y, right, y + 14};
-}
-
 void MouseButton(HWND top, int wx, int wy, UINT message) {
   RECT tr{};
   GetWindowRect(top, &tr);
@@ -282,8 +287,10 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
     ui::non_client_of(top, &nc);
     POINT at{wx, wy};
     if (!PtInRect(&nc.client, at)) {
-      // The frame: the caption moves the window, its close box closes it, the menu bar opens a menu.
-      RECT close = CloseBox(top);
+      // The frame: the caption moves the window, its boxes close, maximize (or restore) and
+      // minimize it, a double click on it maximizes or restores, the menu bar opens a menu.
+      const LRESULT hit = SendMessage(top, WM_NCHITTEST, 0, Point(screen));
+      const bool box = hit == HTCLOSE || hit == HTMAXBUTTON || hit == HTMINBUTTON;
       RECT wr{};
       GetWindowRect(top, &wr);
       int edges = 0;
@@ -300,11 +307,17 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
         SDL_GetGlobalMouseState(&gx, &gy);
         g_size_from = POINT{gx, gy};
         SDL_CaptureMouse(SDL_TRUE);
-      } else if (message == WM_LBUTTONDOWN && PtInRect(&close, at)) {
-        g_close_down = top;
-      } else if (message == WM_LBUTTONUP && g_close_down == top) {
-        g_close_down = nullptr;
-        if (PtInRect(&close, at)) PostMessage(top, WM_CLOSE, 0, 0);
+      } else if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && box) {
+        // The layer carries out a box let go over the box it was pressed on.
+        g_box_down = top;
+        g_box = hit;
+        PostMessage(top, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), Point(screen));
+      } else if (message == WM_LBUTTONUP && g_box_down == top) {
+        g_box_down = nullptr;
+        PostMessage(top, WM_NCLBUTTONUP, static_cast<WPARAM>(g_box), Point(screen));
+      } else if (message == WM_LBUTTONDBLCLK && nc.caption && wy < nc.border + 22) {
+        if (GetWindowLongPtr(top, GWL_STYLE) & WS_MAXIMIZEBOX)
+          PostMessage(top, WM_SYSCOMMAND, IsZoomed(top) ? SC_RESTORE : SC_MAXIMIZE, Point(screen));
       } else if (message == WM_LBUTTONDOWN && nc.caption && wy < nc.border + 22) {
         g_drag = top;
         g_drag_offset = POINT{wx, wy};
@@ -451,6 +464,16 @@ void Window(const SDL_WindowEvent& e) {
         SetWindowPos(h, nullptr, 0, 0, e.data1, e.data2, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       break;
     }
+    // A window manager's minimize, maximize and restore reach the layer, which sends WM_SIZE.
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+      const int now = e.event == SDL_WINDOWEVENT_MINIMIZED ? 1 : e.event == SDL_WINDOWEVENT_MAXIMIZED ? 2 : 0;
+      if (auto it = mirrors().find(h); it != mirrors().end()) it->second.state = now;
+      const int was = IsIconic(h) ? 1 : IsZoomed(h) ? 2 : 0;
+      if (now != was) ShowWindow(h, now == 1 ? SW_MINIMIZE : now == 2 ? SW_MAXIMIZE : SW_RESTORE);
+      break;
+    }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (!IsMenuOrTip(h) && IsWindowEnabled(h) && GetActiveWindow() != h) SetActiveWindow(h);
       g_dirty = true;
@@ -540,11 +563,16 @@ void Observe(HWND h, ui::TopEvent what) {
 }
 
 bool OpenSdl(std::string* why) {
+  // SIGINT and SIGTERM end the program as they do headless (SDL would only queue a quit event).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
   }
   SDL_StartTextInput();
+  // The layer's screen is the real one (where maximized windows go).
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(0, &screen) == 0 && screen.w > 0 && screen.h > 0) gdi::SetScreenSize(screen.w, screen.h);
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   state().thread = GetCurrentThreadId();
   g_target = msg::create_target([](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
@@ -566,6 +594,17 @@ bool OpenSdl(std::string* why) {
     return 0;
   });
   msg::core::set_wait_hook(state().thread, &Pump);
+  // Text copied here reaches the other programs of the desktop, and theirs reaches us; the
+  // editor's own formats stay in the user's store, which every process of the user shares.
+  sys::SetClipboardDesktop({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
+                            [](std::string* text) {
+                              if (!SDL_HasClipboardText()) return false;
+                              char* got = SDL_GetClipboardText();
+                              if (!got) return false;
+                              *text = got;
+                              SDL_free(got);
+                              return !text->empty();
+                            }});
   msg::core::set_translate_hook([](const MSG& m) -> int {
     if (!(m.lParam & kCharMark)) return 0;
     int ch = static_cast<int>((m.lParam >> 16) & 0xFF);
@@ -638,6 +677,8 @@ bool Start(const std::string& program, std::string* error) {
   ui::set_top_observer(&Watch);
   return true;
 }
+
+void AnswersItself() { state().scripted = true; }
 
 bool Shown() { return state().shown; }
 

@@ -15,6 +15,9 @@ namespace display {
 // A program that shows a window with neither a display nor a script says so on standard error
 // and ends with status 1 (nobody could answer it). False with *error when a setting is wrong.
 bool Start(const std::string& program, std::string* error);
+// Headless, the program answers its own windows (captures them, ends its dialogs), so showing one
+// without a display or script is no reason to end it.
+void AnswersItself();
 // True while windows are shown for real.
 bool Shown();
 

@@ -392,6 +392,11 @@ void RunUntilEnded(HWND dlg) {
     if (!RunOne(dlg)) break;
 }
 
+void RunWhileShown(HWND window) {
+  while (IsWindow(window) && IsWindowVisible(window))
+    if (!RunOne(nullptr)) break;
+}
+
 UINT TrackMenuForPerson(HMENU menu, int x, int y, HWND owner) { return TrackMenu(menu, x, y, owner); }
 
 std::optional<uihost::Step> AskPerson(uihost::Kind kind, const uihost::Record& about) {

@@ -11,5 +11,7 @@ namespace display {
 std::optional<uihost::Step> AskPerson(uihost::Kind kind, const uihost::Record& about);
 // Runs messages until the dialog has ended (or the program quits).
 void RunUntilEnded(HWND dlg);
+// Runs messages while the window is visible: a window that is no dialog, closed by the person.
+void RunWhileShown(HWND window);
 
 }  // namespace display

@@ -45,6 +45,15 @@ bool Answer(const std::string& word, int* out) {
   return true;
 }
 
+// A control of the dialog by id: its own child, else one on a page inside it (tabbed dialogs keep
+// their controls on child dialogs).
+HWND ControlOf(HWND dlg, int id) {
+  if (HWND c = GetDlgItem(dlg, id)) return c;
+  for (HWND child : ui::children_bottom_up(dlg))
+    if (HWND c = ControlOf(child, id)) return c;
+  return nullptr;
+}
+
 std::string Trim(const std::string& s) {
   size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
@@ -83,7 +92,7 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       if (!Answer(rest, &id)) return fail("\"" + rest + "\" is no button");
       step.answer = id;
       step.act = [fills = std::move(sets), id](HWND dlg) {
-        for (const auto& [control, value] : fills) SetDlgItemText(dlg, control, value.c_str());
+        for (const auto& [control, value] : fills) SetWindowText(ControlOf(dlg, control), value.c_str());
         return id;
       };
       sets.clear();

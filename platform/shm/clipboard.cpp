@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/sys/environment.h"
@@ -27,6 +28,8 @@ constexpr UINT kLastRegistered = 0xFFFF;
 const char kFormatsFile[] = "formats";
 const char kOpenLock[] = "open.lock";
 const char kStoreLock[] = "store.lock";
+// The desktop's text as a process of the store last saw it.
+const char kDesktopSeen[] = "desktop-seen";
 
 struct State {
   std::mutex lock;
@@ -34,6 +37,8 @@ struct State {
   int openFd = -1;
   std::vector<HGLOBAL> given;             // blocks handed over by SetClipboardData
   std::map<UINT, HGLOBAL> handedOut;      // blocks made by GetClipboardData
+  sys::ClipboardDesktop desktop;
+  std::optional<std::string> offered;     // text set while open, for the desktop
 };
 
 State& TheState() {
@@ -140,6 +145,40 @@ std::map<UINT, std::string> ReadFormats(const std::string& folder) {
   return formats;
 }
 
+void RemoveData(const std::string& folder) {
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strncmp(e->d_name, "data-", 5) == 0) unlink((folder + "/" + e->d_name).c_str());
+    closedir(d);
+  }
+}
+
+// Text another program put on the desktop's clipboard since the store last saw it becomes the
+// store's only content.
+void TakeDesktopText(State& s, const std::string& folder) {
+  std::string text, seen;
+  if (!s.desktop.read || !s.desktop.read(&text) || text.empty()) return;
+  StoreLock lock(folder);
+  if (!lock.ok()) return;
+  if (ReadFile(folder + "/" + kDesktopSeen, &seen) && seen == text) return;
+  WriteFileAtomically(folder, folder + "/" + kDesktopSeen, text.data(), text.size());
+  RemoveData(folder);
+  WriteFileAtomically(folder, DataPath(folder, CF_TEXT), text.c_str(), text.size() + 1);
+}
+
+// This process's text goes to the desktop, and the store knows it as seen.
+void OfferDesktopText(State& s, const std::string& folder) {
+  if (!s.offered) return;
+  std::string text = std::move(*s.offered);
+  s.offered.reset();
+  if (!s.desktop.offer) return;
+  {
+    StoreLock lock(folder);
+    if (lock.ok()) WriteFileAtomically(folder, folder + "/" + kDesktopSeen, text.data(), text.size());
+  }
+  s.desktop.offer(text);
+}
+
 bool RequireOpen(State& s) {
   if (!s.open) {
     SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
@@ -223,6 +262,8 @@ BOOL OpenClipboard(HWND) {
   }
   s.openFd = fd;
   s.open = true;
+  s.offered.reset();
+  TakeDesktopText(s, folder);
   return TRUE;
 }
 
@@ -232,6 +273,7 @@ BOOL CloseClipboard() {
   if (!RequireOpen(s)) return FALSE;
   // The blocks handed to SetClipboardData may be read by their maker until now, no longer.
   FreeGiven(s);
+  OfferDesktopText(s, sys::ClipboardFolder());
   close(s.openFd);  // releases the lock
   s.openFd = -1;
   s.open = false;
@@ -248,11 +290,8 @@ BOOL EmptyClipboard() {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strncmp(e->d_name, "data-", 5) == 0) unlink((folder + "/" + e->d_name).c_str());
-    closedir(d);
-  }
+  RemoveData(folder);
+  s.offered.reset();
   FreeGiven(s);
   FreeHandedOut(s);
   return TRUE;
@@ -275,6 +314,8 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
     StoreLock lock(folder);
     written = lock.ok() && WriteFileAtomically(folder, DataPath(folder, uFormat), data, size);
   }
+  if (written && uFormat == CF_TEXT)
+    s.offered = std::string(static_cast<const char*>(data), strnlen(static_cast<const char*>(data), size));
   GlobalUnlock(hMem);
   if (!written) {
     SetLastError(ERROR_WRITE_FAULT);
@@ -330,6 +371,12 @@ int CountClipboardFormats() {
 }
 
 namespace sys {
+
+void SetClipboardDesktop(ClipboardDesktop desktop) {
+  State& s = TheState();
+  std::lock_guard<std::mutex> guard(s.lock);
+  s.desktop = std::move(desktop);
+}
 
 std::string ClipboardFolder() {
   std::optional<std::string> over = GetEnv("TOOLSET_CLIPBOARD_DIR");

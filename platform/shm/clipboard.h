@@ -3,6 +3,7 @@
 // /tmp/sarvek-clipboard-<uid>), with formats registered by name in the store.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/core/wintypes.h"
@@ -45,6 +46,16 @@ namespace sys {
 
 // The store folder (created 0700 on first use; a folder of another owner or open to others is refused).
 std::string ClipboardFolder();
+
+// A desktop's own clipboard beside the store (a real display sets it up): text put on the
+// clipboard here is offered to the desktop when the clipboard is closed, and text another program
+// of the desktop offered since any process of the store last looked replaces the store's
+// contents when the clipboard is opened (the newest copy wins, whoever made it).
+struct ClipboardDesktop {
+  std::function<void(const std::string&)> offer;
+  std::function<bool(std::string*)> read;  // false when the desktop has no text
+};
+void SetClipboardDesktop(ClipboardDesktop desktop);
 
 // Convenience: the whole open/empty/set/close sequence for text and back.
 bool SetClipboardText(const std::string& text);

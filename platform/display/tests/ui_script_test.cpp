@@ -59,6 +59,27 @@ TEST(UiScript, TheDialogStepFillsItsControlsAndEndsWithItsButton) {
   DestroyWindow(dlg);
 }
 
+// A tabbed dialog keeps its controls on page dialogs inside it: the dialog's own control wins, a
+// page's is found otherwise.
+TEST(UiScript, TheDialogStepFillsControlsOnItsPages) {
+  std::vector<uihost::Step> steps;
+  ASSERT_TRUE(display::ParseUiScript("set 20 Voice\nset 10 top\ndialog ok\n", &steps, nullptr));
+  const ui::DialogTemplate outer{0, "Options", "MS Shell Dlg", 8, 0, 0, 160, 80, WS_POPUP | WS_CAPTION, 0,
+                                 {{10, WC_EDIT, "old", 5, 60, 60, 12}}};
+  const ui::DialogTemplate page{0, "", "MS Shell Dlg", 8, 0, 0, 150, 50, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT,
+                                {{10, WC_EDIT, "page's", 5, 20, 60, 12}, {20, WC_EDIT, "Sample", 5, 5, 60, 12}}};
+  auto none = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; };
+  HWND dlg = ui::create_dialog(outer, nullptr, none, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND inner = ui::create_dialog(page, dlg, none, 0);
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(steps[0].act(dlg), IDOK);
+  EXPECT_EQ(ui::text_of(GetDlgItem(inner, 20)), "Voice");
+  EXPECT_EQ(ui::text_of(GetDlgItem(dlg, 10)), "top");
+  EXPECT_EQ(ui::text_of(GetDlgItem(inner, 10)), "page's");
+  DestroyWindow(dlg);
+}
+
 TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* text;

@@ -191,3 +191,103 @@ TEST_F(Clipboard, OnlyOneProcessHasItOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A desktop clipboard in memory: what this process offered and what other programs put there.
+struct Desktop {
+  std::vector<std::string> offers;
+  std::string text;
+  void Install() {
+    sys::SetClipboardDesktop({[this](const std::string& t) {
+                                offers.push_back(t);
+                                text = t;
+                              },
+                              [this](std::string* out) {
+                                *out = text;
+                                return !text.empty();
+                              }});
+  }
+  ~Desktop() { sys::SetClipboardDesktop({}); }
+};
+
+std::string StoreText() {
+  std::string text;
+  return sys::GetClipboardText(&text) ? text : "<none>";
+}
+
+TEST_F(Clipboard, TextCopiedHereIsOfferedToTheDesktopWhenTheClipboardCloses) {
+  Desktop desktop;
+  desktop.Install();
+  const UINT own = RegisterClipboardFormat("Sarvek desktop test");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(CF_TEXT, TextBlock("K720 voice")), nullptr);
+  ASSERT_NE(SetClipboardData(own, TextBlock("curves")), nullptr);
+  EXPECT_TRUE(desktop.offers.empty()) << "offered before the copy was complete";
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_EQ(desktop.offers, std::vector<std::string>{"K720 voice"});
+  // Opening again does not take our own text back over the formats copied with it.
+  EXPECT_EQ(StoreText(), "K720 voice");
+  EXPECT_TRUE(IsClipboardFormatAvailable(own));
+  // A copy without text offers nothing.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(own, TextBlock("more curves")), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  EXPECT_EQ(desktop.offers.size(), 1u);
+}
+
+TEST_F(Clipboard, TextAnotherProgramPutOnTheDesktopReplacesTheStoreOnce) {
+  Desktop desktop;
+  desktop.Install();
+  const UINT own = RegisterClipboardFormat("Sarvek desktop test");
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(own, TextBlock("curves")), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  // Another program copies text: the next open takes it as the only content.
+  desktop.text = "from a browser";
+  EXPECT_EQ(StoreText(), "from a browser");
+  EXPECT_FALSE(IsClipboardFormatAvailable(own));
+  // Our own copy after it wins, and the same desktop text is not taken again.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(own, TextBlock("newer curves")), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(own);
+  ASSERT_NE(got, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), "newer curves");
+  GlobalUnlock(got);
+  ASSERT_TRUE(CloseClipboard());
+  // An empty desktop clipboard takes nothing away.
+  desktop.text.clear();
+  EXPECT_EQ(StoreText(), "<none>");
+  EXPECT_TRUE(IsClipboardFormatAvailable(own));
+}
+
+// What one process saw of the desktop, the others of the store know: a second process (its own
+// desktop view, the same store) does not take the first one's offered text over newer data.
+TEST_F(Clipboard, TheDesktopTextSeenIsSharedThroughTheStore) {
+  const UINT own = RegisterClipboardFormat("Sarvek desktop test");
+  {
+    Desktop first;
+    first.Install();
+    ASSERT_TRUE(sys::SetClipboardText("shared words"));
+    EXPECT_EQ(first.offers.size(), 1u);
+  }
+  // The store is then given own data by a process without a desktop.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  ASSERT_TRUE(EmptyClipboard());
+  ASSERT_NE(SetClipboardData(own, TextBlock("curves")), nullptr);
+  ASSERT_TRUE(CloseClipboard());
+  Desktop second;
+  second.text = "shared words";
+  second.Install();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_NE(GetClipboardData(own), nullptr) << "the seen desktop text was taken again";
+  ASSERT_TRUE(CloseClipboard());
+}
+
+}  // namespace

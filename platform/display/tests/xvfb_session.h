@@ -1,0 +1,294 @@
+// What the real-display suites share: programs started with an argument vector, an Xvfb of the
+// suite's own with xdotool for the person's hands and xwd for the window's pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/fs.h"
+#include "platform/gdi/bitmap_file.h"
+#include "platform/gdi/surface.h"
+
+extern char** environ;
+
+namespace xvfb {
+
+inline std::string Which(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  std::string d;
+  while (std::getline(dirs, d, ':'))
+    if (!d.empty() && access((d + "/" + name).c_str(), X_OK) == 0) return d + "/" + name;
+  return "";
+}
+
+// Starts a program with an argument vector and extra environment; output to the file (or nowhere).
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out = "",
+                   const std::string& folder = "") {
+  std::vector<std::string> all_env;
+  for (char** e = environ; *e; ++e) {
+    std::string v = *e;
+    bool replaced = false;
+    for (const auto& n : env) replaced = replaced || v.compare(0, n.find('=') + 1, n, 0, n.find('=') + 1) == 0;
+    if (!replaced) all_env.push_back(v);
+  }
+  all_env.insert(all_env.end(), env.begin(), env.end());
+  std::vector<char*> argv, envp;
+  std::vector<std::string> a = args;
+  for (auto& s : a) argv.push_back(s.data());
+  argv.push_back(nullptr);
+  for (auto& s : all_env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out.empty() ? "/dev/null" : out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&fa, 1, 2);
+  if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&fa, folder.c_str());
+  pid_t pid = 0;
+  if (posix_spawn(&pid, a[0].c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// Runs a program to its end; its standard output (and error).
+inline std::string RunToEnd(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                            int* status = nullptr, const std::string& folder = "") {
+  char name[] = "/tmp/xvfb_run_XXXXXX";
+  int fd = mkstemp(name);
+  if (fd >= 0) close(fd);
+  pid_t pid = Spawn(args, env, name, folder);
+  int st = -1;
+  if (pid > 0) waitpid(pid, &st, 0);
+  if (status) *status = st;
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  unlink(name);
+  return s.str();
+}
+
+inline bool Ended(pid_t pid, int* status, int wait_ms) {
+  for (int i = 0; i < wait_ms / 20; ++i) {
+    if (waitpid(pid, status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+inline std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// An XWD image (the dump format of xwd) as 0x00RRGGBB pixels; false when it is not 24/32-bit.
+inline bool ReadXwd(const std::string& data, gdi::Surface* out) {
+  auto word = [&](size_t i) -> uint32_t {
+    if (i * 4 + 4 > data.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  };
+  uint32_t header = word(0), version = word(1), width = word(4), height = word(5), order = word(7),
+           bpp = word(11), line = word(12), red = word(14), green = word(15), blue = word(16), colours = word(19);
+  if (version != 7 || (bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 8192 || height > 8192) return false;
+  size_t start = header + colours * 12;
+  if (start + size_t{line} * height > data.size()) return false;
+  *out = gdi::Surface(static_cast<int>(width), static_cast<int>(height), 0);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + start + size_t{y} * line + x * (bpp / 8);
+      uint32_t v = bpp == 32 ? (order ? (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3])
+                                      : (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]))
+                             : (order ? (uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2])
+                                      : (uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]));
+      auto channel = [v](uint32_t mask) { return mask ? (v & mask) >> __builtin_ctz(mask) : 0u; };
+      uint32_t r = channel(red), g = channel(green), b = channel(blue);
+      out->Set(static_cast<int>(x), static_cast<int>(y), (r << 16) | (g << 8) | b);
+    }
+  return true;
+}
+
+// Empty when the pictures are equal; else where they differ.
+inline std::string Differences(const gdi::Surface& real, const gdi::Surface& layer) {
+  if (real.Width() != layer.Width() || real.Height() != layer.Height())
+    return "sizes differ: " + std::to_string(real.Width()) + "x" + std::to_string(real.Height()) + " against " +
+           std::to_string(layer.Width()) + "x" + std::to_string(layer.Height());
+  int differ = 0, left = real.Width(), top = real.Height(), right = 0, bottom = 0;
+  for (int y = 0; y < real.Height(); ++y)
+    for (int x = 0; x < real.Width(); ++x)
+      if (real.At(x, y) != layer.At(x, y)) {
+        ++differ;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x + 1);
+        bottom = std::max(bottom, y + 1);
+      }
+  if (!differ) return "";
+  return std::to_string(differ) + " pixels differ in (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
+         std::to_string(right) + "," + std::to_string(bottom) + ")";
+}
+
+// A test with an X server of its own (skipped where none can start) and a private folder.
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb_ = Which("Xvfb");
+    xdotool_ = Which("xdotool");
+    xwd_ = Which("xwd");
+    if (xvfb_.empty() || xdotool_.empty() || xwd_.empty())
+      GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (Debian: xvfb, xdotool, x11-apps); no X server can be started";
+    // A display number nobody uses.
+    for (int n = 90 + static_cast<int>(getpid() % 100); n < 400; ++n) {
+      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
+      if (access(sock.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
+      display_ = ":" + std::to_string(n);
+      server_ = Spawn({xvfb_, display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+      for (int i = 0; i < 250 && server_ > 0 && access(sock.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      int st = 0;
+      if (server_ > 0 && access(sock.c_str(), F_OK) == 0 && waitpid(server_, &st, WNOHANG) == 0) break;
+      if (server_ > 0) {
+        kill(server_, SIGTERM);
+        waitpid(server_, &st, 0);
+      }
+      server_ = 0;
+      break;
+    }
+    if (!server_) GTEST_SKIP() << "no X server could be started (Xvfb " << display_ << " did not come up)";
+    char tmpl[] = "/tmp/xvfb_session_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    work_ = dir_ + "/work";
+    caps_ = dir_ + "/captures";
+    mkdir(work_.c_str(), 0700);
+  }
+  void TearDown() override {
+    for (pid_t& app : apps_) {
+      int st = 0;
+      if (app > 0 && waitpid(app, &st, WNOHANG) == 0) {
+        kill(app, SIGKILL);
+        waitpid(app, &st, 0);
+      }
+    }
+    if (server_ > 0) {
+      int st = 0;
+      kill(server_, SIGTERM);
+      if (!Ended(server_, &st, 3000)) {
+        kill(server_, SIGKILL);
+        waitpid(server_, &st, 0);
+      }
+    }
+    if (!dir_.empty()) RunToEnd({"/bin/rm", "-rf", dir_}, {});
+  }
+
+  // Starts a program on the display; TearDown ends it if it is still running.
+  pid_t Start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& said,
+              const std::string& folder) {
+    pid_t pid = Spawn(args, env, said, folder);
+    apps_.push_back(pid);
+    return pid;
+  }
+  // The program ended by itself (within the time) with status 0.
+  ::testing::AssertionResult EndsWell(pid_t pid, int wait_ms = 10000) {
+    int status = -1;
+    if (!Ended(pid, &status, wait_ms)) return ::testing::AssertionFailure() << "it did not end";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "status " << status;
+    return ::testing::AssertionSuccess();
+  }
+
+  std::vector<std::string> XEnv() const { return {"DISPLAY=" + display_}; }
+  std::string Tool(std::vector<std::string> args) {
+    args.insert(args.begin(), xdotool_);
+    return RunToEnd(args, XEnv());
+  }
+  // The first window whose name matches, waited for up to 20 s on a loaded machine (empty when
+  // none came).
+  std::string WaitWindow(const std::string& name) {
+    for (int i = 0; i < 200; ++i) {
+      std::string out = Tool({"search", "--onlyvisible", "--name", name});
+      if (!out.empty()) return out.substr(0, out.find('\n'));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
+  bool WaitGone(const std::string& name) {
+    for (int i = 0; i < 100; ++i) {
+      if (Tool({"search", "--onlyvisible", "--name", name}).empty()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  void ClickIn(const std::string& window, int x, int y) {
+    Tool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Tool({"click", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void Keys(const std::string& keys) {
+    Tool({"key", keys});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void Type(const std::string& text) {
+    Tool({"type", "--delay", "20", text});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  // The window's size (xdotool's geometry).
+  void Size(const std::string& window, int* w, int* h) {
+    std::string g = Tool({"getwindowgeometry", window});
+    size_t at = g.find("Geometry: ");
+    *w = *h = 0;
+    if (at != std::string::npos) std::sscanf(g.c_str() + at + 10, "%dx%d", w, h);
+  }
+  // The window's pixels; a loaded machine may still be mapping it, so the dump is tried again for
+  // a few seconds (the window found anew by its name each time).
+  bool Dump(std::string* window, const std::string& name, gdi::Surface* real) {
+    std::string dump;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+      if (attempt > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string again = WaitWindow(name);
+        if (!again.empty()) *window = again;
+      }
+      dump = RunToEnd({xwd_, "-silent", "-id", *window}, XEnv());
+      if (ReadXwd(dump, real)) return true;
+    }
+    return false;
+  }
+  // The capture a window wrote to the capture folder: the last whose name holds both parts.
+  std::string CaptureOf(const std::string& part, const std::string& when) {
+    std::string found;
+    for (const auto& e : pfs::ListFolder(caps_, "*.png"))
+      if (e.name.find(part) != std::string::npos && e.name.find(when) != std::string::npos) found = e.name;
+    return found.empty() ? "" : caps_ + "/" + found;
+  }
+  // What the program showed so far (its captures) and said, for the failure messages.
+  std::string Story(const std::string& said) {
+    std::string out = " [pictures:";
+    for (const auto& e : pfs::ListFolder(caps_, "*.png")) out += " " + e.name;
+    return out + "] [said: " + ReadAll(said) + "]";
+  }
+
+  std::string xvfb_, xdotool_, xwd_, display_, dir_, work_, caps_;
+  pid_t server_ = 0;
+  std::vector<pid_t> apps_;
+};
+
+}  // namespace xvfb

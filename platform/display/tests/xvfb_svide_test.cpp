@@ -1,0 +1,142 @@
+// The shell stand-in on a real X display (an Xvfb of the test's own): the plug-ins' windows share
+// the program's window layer, so the option dialog of SvIDEOptionDlg and the wizard's pages of
+// TFWizard720 are real windows that show what the layer paints, a person's clicks answer them, and
+// what the person does changes the project as the same answers from a UI script do headless.
+#include "platform/display/tests/xvfb_session.h"
+
+namespace {
+
+using xvfb::ReadAll;
+using xvfb::RunToEnd;
+
+// The option dialog (256 x 184 dialog units of 1.5 x 1.625 pixels, inside a 3-pixel frame and a
+// 22-pixel caption): OK at 132,162 and Cancel at 187,162 (50 x 14); the Project page's output
+// name edit at 7,17 (217 x 12) of its page.
+constexpr int kOkX = 3 + (132 + 25) * 3 / 2, kCancelX = 3 + (187 + 25) * 3 / 2, kButtonY = 3 + 22 + (162 + 7) * 13 / 8;
+constexpr int kNameX = 120, kNameY = 97;
+
+class XvfbSvIDE : public xvfb::Session {
+ protected:
+  // A fresh copy of the bundled sample project, all copies with one output folder (the
+  // Directories page makes OK wait for an existing one); its project file.
+  std::string Project(const std::string& name) {
+    const std::string folder = work_ + "/" + name, out = dir_ + "/out";
+    RunToEnd({"/bin/cp", "-r", std::string(TOOLSET_SOURCE_DIR) + "/samples/project", folder}, {});
+    mkdir(out.c_str(), 0700);
+    std::string text = ReadAll(folder + "/Sample.sprj");
+    const size_t at = text.find("[Settings]\n");
+    if (at != std::string::npos) text.insert(at + 11, "OutputFolder = " + out + "\n");
+    std::ofstream(folder + "/Sample.sprj", std::ios::binary) << text;
+    return folder + "/Sample.sprj";
+  }
+  std::vector<std::string> Settings(std::vector<std::string> more) const {
+    more.push_back("SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini");
+    more.push_back("TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard");
+    return more;
+  }
+  std::vector<std::string> OnDisplay(std::vector<std::string> more) const {
+    more.push_back("DISPLAY=" + display_);
+    more.push_back("TOOLSET_DISPLAY=sdl");
+    more.push_back("TOOLSET_CAPTURE_DIR=" + caps_);
+    return Settings(more);
+  }
+  std::string Script(const std::string& text) {
+    const std::string path = dir_ + "/answers.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+  // The person's edit of the output name: a click into it, the old name rubbed out, the new typed.
+  void Rename(const std::string& dialog, const std::string& name) {
+    ClickIn(dialog, kNameX, kNameY);
+    Tool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
+    Type(name);
+  }
+  std::string Said() { return Story(dir_ + "/said.txt"); }
+  const std::string svide_ = std::string(TOOLSET_BIN_DIR) + "/SvIDE";
+};
+
+TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadless) {
+  const std::string answers = Script("# the output name, then OK\nset 15011 Voice\ndialog ok\n");
+  // Headless, the UI script answers the dialog.
+  const std::string headless = Project("headless");
+  int status = -1;
+  std::string out = RunToEnd({svide_, "options", headless},
+                             Settings({"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + answers}), &status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  const std::string saved = ReadAll(headless);
+  ASSERT_NE(saved.find("OutputName = Voice"), std::string::npos) << saved;
+  // The same script on the display answers the real dialog the same way.
+  const std::string scripted = Project("scripted");
+  out = RunToEnd({svide_, "options", scripted}, OnDisplay({"TOOLSET_UI_SCRIPT=" + answers}), &status);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_EQ(ReadAll(scripted), saved);
+
+  // A person: the dialog waits, the name is typed and OK clicked.
+  const std::string person = Project("person");
+  const pid_t app = Start({svide_, "options", person}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string dialog = WaitWindow("^Project Options$");
+  ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // What the real window shows is the layer's own picture of the dialog as it was shown (nothing
+  // touched in between).
+  gdi::Surface real;
+  ASSERT_TRUE(Dump(&dialog, "^Project Options$", &real)) << "no window dump";
+  Rename(dialog, "Voice");
+  ClickIn(dialog, kOkX, kButtonY);
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
+  EXPECT_EQ(ReadAll(person), saved) << "the person's OK saved another project than the script's";
+  const std::string shown = CaptureOf("Project_Options", "-shown.png");
+  ASSERT_FALSE(shown.empty()) << "no capture of the shown dialog" << Said();
+  gdi::Surface layer;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(shown, &layer, &error)) << error;
+  EXPECT_EQ(xvfb::Differences(real, layer), "") << "the real dialog against the layer's picture";
+}
+
+TEST_F(XvfbSvIDE, CancelClickedLeavesTheProjectAsItWas) {
+  const std::string project = Project("cancelled");
+  const std::string before = ReadAll(project);
+  const pid_t app = Start({svide_, "options", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string dialog = WaitWindow("^Project Options$");
+  ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Rename(dialog, "Voice");
+  ClickIn(dialog, kCancelX, kButtonY);
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after Cancel" << Said();
+  EXPECT_EQ(ReadAll(project), before);
+}
+
+// The wizard's pages live in a window of the shell: a real captioned window that stays until the
+// person closes it; then the pages are checked and applied.
+TEST_F(XvfbSvIDE, TheWizardsPagesStayUntilTheirWindowIsClosed) {
+  const std::string project = Project("wizard");
+  const std::string png = dir_ + "/wizard.png";
+  const pid_t app = Start({svide_, "wizard", project, "--png", png}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string frame = WaitWindow("^Wizard - Sample.sprj$");
+  ASSERT_FALSE(frame.empty()) << "the wizard's window never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  int status = 0;
+  ASSERT_FALSE(xvfb::Ended(app, &status, 100)) << "the pages did not wait for the person" << Said();
+  gdi::Surface real;
+  ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &real)) << "no window dump";
+  int w = 0, h = 0;
+  Size(frame, &w, &h);
+  ASSERT_GT(w, 100);
+  // Its close box, at the right end of the caption inside the 3-pixel frame.
+  ClickIn(frame, w - 3 - 2 - 8, 3 + 10);
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
+  const std::string said = ReadAll(dir_ + "/said.txt");
+  EXPECT_NE(said.find("Check: 1"), std::string::npos) << said;
+  EXPECT_NE(said.find("Apply: 1"), std::string::npos) << said;
+  const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
+  ASSERT_FALSE(closed.empty()) << "no capture of the closed window" << Said();
+  gdi::Surface layer;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(closed, &layer, &error)) << error;
+  EXPECT_EQ(xvfb::Differences(real, layer), "") << "the real window against the layer's picture";
+}
+
+}  // namespace
