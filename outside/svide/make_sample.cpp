@@ -114,6 +114,7 @@ constexpr const char kProject[] =
     "ProjectType = 2\n"
     "MaxErrors = 100\n"
     "MaxWarnings = 100\n"
+    "MaskOptionSet = 1\n"
     "\n"
     "[Folder1]\n"
     "Name = Source Files\n"

@@ -253,6 +253,8 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
   if (ps->GetMaxErrors() > 0) s.settings.maxErrors = ps->GetMaxErrors();
   if (ps->GetMaxWarnings() > 0) s.settings.maxWarnings = ps->GetMaxWarnings();
   s.settings.projectType = ps->GetProjectType();
+  // Whether the project's mask options were confirmed is the project's own record.
+  s.settings.maskOptionSet = ps->IsMaskOptionSet();
   C_CUStringList include, library;
   ps->GetIncludeFolders(&include);
   ps->GetLibraryFolders(&library);

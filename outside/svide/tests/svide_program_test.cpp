@@ -174,6 +174,8 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_TRUE(r.Has("1 : Packing " + folder + "Code_Release/Sample.obj ...")) << r.out;
   EXPECT_EQ(r.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
   for (const std::string& l : r.Lines()) EXPECT_NE(l.rfind("3 ", 0), 0u) << l;
+  // The sample's mask options are confirmed in the project: the build opens no mask-option editor.
+  EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
   for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19637 Words",
