@@ -6,18 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sound_fixture.h"
+#include "tests/support/temp_folder.h"
+
 namespace audio_test {
 
 // A private scratch folder removed with everything in it when the object dies.
-class ScratchDir {
+class ScratchDir : public testsupport::TempFolder {
  public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::string& Path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
+  ScratchDir() : TempFolder("audio_test") {}
+  std::string File(const std::string& name) const { return Path(name); }
 };
 
 // A temp folder of the test's own (TMPDIR points there while the object lives), where the coders'
@@ -39,10 +37,10 @@ class ScopedTempFolder {
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);
 
-// The full path of a program found on PATH, or "" when it is not installed.
-std::string FindTool(const std::string& name);
-// Runs a program with an argument vector (no shell); collects standard output and error.
-// Returns the exit code, or -1 when it could not be started.
-int RunTool(const std::vector<std::string>& argv, std::string* output);
+// The outside programs the tests compare with (sox, python3): found on PATH and run without a shell.
+inline std::string FindTool(const std::string& name) { return testsupport::FindProgram(name); }
+inline int RunTool(const std::vector<std::string>& argv, std::string* output) {
+  return testsupport::RunProgram(argv, output);
+}
 
 }  // namespace audio_test

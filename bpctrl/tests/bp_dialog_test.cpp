@@ -14,6 +14,7 @@
 #include "platform/ui/listview.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -22,20 +23,7 @@ std::string Golden(const std::string& name) {
 }
 
 void ExpectMatchesGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  const std::string golden = Golden(name);
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    const std::string actual = Golden(name + ".actual.png");
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenWindow(window, Golden(name));
 }
 
 HWND List(HWND dlg) { return GetDlgItem(dlg, IDC_BP_LIST); }

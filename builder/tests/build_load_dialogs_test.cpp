@@ -10,6 +10,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/propgrid.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -20,16 +21,7 @@ constexpr int kMaskOptionGrid = 1033;
 std::string Golden(const std::string& name) { return TOOLSET_SOURCE_DIR "/builder/tests/testdata/" + name; }
 
 void ExpectMatchesGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) ASSERT_TRUE(gdi::WritePng(shot, Golden(name), &err)) << err;
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(Golden(name), &expected, &err)) << err;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, Golden(name + ".actual.png"));
-    ADD_FAILURE() << "capture differs from " << Golden(name) << "; the image made is " << Golden(name + ".actual.png");
-  }
+  testsupport::ExpectGoldenWindow(window, Golden(name));
 }
 
 // Picks a row's choice in the mask-option editor as a user does.

@@ -14,33 +14,11 @@
 #include "outside/svresmgr/resource_model.h"
 #include "project/module_stat_info_interfaces.h"
 #include "resources/elf_object_file.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 
-std::string Wave(int rate, int samples) {
-  auto u32 = [](std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [](std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-  };
-  std::string data;
-  for (int i = 0; i < samples; ++i) u16(data, static_cast<uint16_t>((i * 397) & 0x7FFF));
-  std::string w = "RIFF";
-  u32(w, static_cast<uint32_t>(36 + data.size()));
-  w += "WAVEfmt ";
-  u32(w, 16);
-  u16(w, 1);
-  u16(w, 1);
-  u32(w, static_cast<uint32_t>(rate));
-  u32(w, static_cast<uint32_t>(rate * 2));
-  u16(w, 2);
-  u16(w, 16);
-  w += "data";
-  u32(w, static_cast<uint32_t>(data.size()));
-  return w + data;
-}
+std::string Wave(int rate, int samples) { return testsupport::PcmWave(rate, testsupport::Ramp(samples, 397)); }
 
 // A one-track melody at 120 beats per minute: tempo 500000, one note.
 std::string Melody() {

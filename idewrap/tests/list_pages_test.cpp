@@ -13,6 +13,7 @@
 #include "idewrap/path_list_box.h"
 #include "idewrap/sv_config.h"
 #include "idewrap/sv_page_node.h"
+#include "idewrap/tests/page_test_support.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "outside/svide/host_event_listener.h"
 #include "platform/gdi/capture.h"
@@ -27,34 +28,9 @@
 
 namespace {
 
-void ExpectMatchesGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, golden + ".actual.png");
-    ADD_FAILURE() << "capture differs from " << golden;
-  }
-}
-
-struct Row {
-  std::string label, value;
-  bool typing;
-  int options;
-};
-
-std::vector<Row> Rows(const C_GridPageDlg& page) {
-  std::vector<Row> out;
-  for (CMFCPropertyGridProperty* p : page.Properties())
-    out.push_back({p->GetName(), p->GetValue().ToText(), p->IsAllowEdit() != 0, p->GetOptionCount()});
-  return out;
-}
+using pagetest::ExpectMatchesGolden;
+using pagetest::Row;
+using pagetest::Rows;
 
 RECT ChildRect(HWND parent, HWND child) {
   RECT r{};

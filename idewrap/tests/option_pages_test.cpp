@@ -6,6 +6,7 @@
 
 #include "idewrap/option_pages.h"
 #include "idewrap/path_property.h"
+#include "idewrap/tests/page_test_support.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
@@ -18,34 +19,9 @@
 
 namespace {
 
-void ExpectMatchesGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, golden + ".actual.png");
-    ADD_FAILURE() << "capture differs from " << golden;
-  }
-}
-
-struct Row {
-  std::string label, value;
-  bool typing;
-  int options;
-};
-
-std::vector<Row> Rows(const C_GridPageDlg& page) {
-  std::vector<Row> out;
-  for (CMFCPropertyGridProperty* p : page.Properties())
-    out.push_back({p->GetName(), p->GetValue().ToText(), p->IsAllowEdit() != 0, p->GetOptionCount()});
-  return out;
-}
+using pagetest::ExpectMatchesGolden;
+using pagetest::Row;
+using pagetest::Rows;
 
 class PageHost : public ::testing::Test {
  protected:

@@ -9,17 +9,17 @@
 #include "idewrap/input_msg_dialog.h"
 #include "idewrap/sv_base_node.h"
 #include "idewrap/sv_inc_project.h"
+#include "idewrap/sv_page_node.h"
 #include "idewrap/sv_prj_directory.h"
 #include "idewrap/sv_prj_file.h"
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/sv_project.h"
-#include "idewrap/sv_page_node.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "idewrap/wrap_exports.h"
 #include "outside/ostrel/ostrel_interfaces.h"
 #include "outside/svide/host_ice_manager.h"
-#include "platform/gdi/surface.h"
 #include "platform/gdi/capture.h"
+#include "platform/gdi/surface.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/controls.h"
@@ -27,6 +27,7 @@
 #include "platform/ui/treeview.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -346,17 +347,7 @@ TEST_F(TreeFixture, SubFoldersAskBeforeTheyGoAndTheInputDialog) {
     EXPECT_EQ(ui::text_of(dlg), "New Folder Name");
     EXPECT_EQ(ui::text_of(GetDlgItem(dlg, IDC_INPUT_PROMPT)), "Please enter the new folder name");
     ui::test::type(GetDlgItem(dlg, IDC_INPUT_EDIT), "Extra");
-    gdi::Surface shot;
-    std::string err;
-    EXPECT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
-    const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/input_dialog.png";
-    if (std::getenv("TOOLSET_UPDATE_GOLDEN")) gdi::WritePng(shot, golden, &err);
-    gdi::Surface expected;
-    EXPECT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-    if (!(expected == shot)) {
-      gdi::WritePng(shot, golden + ".actual.png");
-      ADD_FAILURE() << "capture differs from " << golden;
-    }
+    testsupport::ExpectGoldenWindow(dlg, testsupport::SourcePath("idewrap/tests/testdata/input_dialog.png"));
     return IDOK;
   });
   voices->OnCommand(37406, tree.hwnd);  // refreshes the tree: voices is gone now
@@ -460,19 +451,7 @@ void FillTreeView(HWND view, I_SvPageNode* node, HTREEITEM parent) {
 }
 
 void ExpectTreeMatchesGolden(HWND view, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(view, &shot, &err)) << err;
-  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, golden + ".actual.png");
-    ADD_FAILURE() << "capture differs from " << golden;
-  }
+  testsupport::ExpectGoldenWindow(view, testsupport::SourcePath("idewrap/tests/testdata/" + name));
 }
 
 HWND MakeTreeView(int height) {

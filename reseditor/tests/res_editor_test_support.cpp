@@ -12,42 +12,13 @@
 #include "platform/gdi/capture.h"
 #include "platform/msg/msg.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
+#include "tests/support/sound_fixture.h"
 
 namespace restest {
 
-TempDir::TempDir() { pfs::MakePrivateTempFolder("resedit", m_path); }
-TempDir::~TempDir() {
-  if (!m_path.empty()) pfs::RemoveTree(m_path);
-}
-
-namespace {
-void Put16(std::string& s, unsigned v) {
-  s += static_cast<char>(v & 0xff);
-  s += static_cast<char>((v >> 8) & 0xff);
-}
-void Put32(std::string& s, unsigned v) {
-  Put16(s, v & 0xffff);
-  Put16(s, v >> 16);
-}
-}  // namespace
-
 void WriteWave(const std::string& path, int rate, int frames) {
-  std::string data;
-  for (int i = 0; i < frames; ++i) Put16(data, static_cast<unsigned>((i * 37) & 0x7fff));
-  std::string s = "RIFF";
-  Put32(s, static_cast<unsigned>(36 + data.size()));
-  s += "WAVEfmt ";
-  Put32(s, 16);
-  Put16(s, 1);
-  Put16(s, 1);
-  Put32(s, static_cast<unsigned>(rate));
-  Put32(s, static_cast<unsigned>(rate * 2));
-  Put16(s, 2);
-  Put16(s, 16);
-  s += "data";
-  Put32(s, static_cast<unsigned>(data.size()));
-  s += data;
-  ASSERT_TRUE(pfs::WriteFileAtomic(path, s));
+  ASSERT_TRUE(pfs::WriteFileAtomic(path, testsupport::PcmWave(rate, testsupport::Ramp(frames, 37))));
 }
 
 uint32_t FileTime(const std::string& path) {
@@ -214,20 +185,7 @@ void EditorFixture::Tick() {
 }
 
 void ExpectMatchesGolden(HWND window, const char* name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/reseditor/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = golden + ".actual.png";
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenWindow(window, testsupport::SourcePath(std::string("reseditor/tests/testdata/") + name));
 }
 
 }  // namespace restest

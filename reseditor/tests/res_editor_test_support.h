@@ -13,19 +13,16 @@
 #include "platform/msg/clock.h"
 #include "platform/msg/uihost.h"
 #include "reseditor/res_wnd.h"
+#include "tests/support/temp_folder.h"
 
 namespace restest {
 
 // A private folder removed with the object.
-class TempDir {
+class TempDir : public testsupport::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return m_path; }
-  std::string File(const std::string& name) const { return m_path + "/" + name; }
-
- private:
-  std::string m_path;
+  TempDir() : TempFolder("resedit") {}
+  const std::string& path() const { return Path(); }
+  std::string File(const std::string& name) const { return Path(name); }
 };
 
 // A 16-bit mono PCM RIFF WAVE file of the given frames and rate.

@@ -14,6 +14,7 @@
 #include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/golden.h"
 
 using namespace restest;
 
@@ -32,12 +33,7 @@ std::string Describe(HMENU m, const std::string& indent = "") {
 
 // Menu states are kept as text beside the captures; TOOLSET_UPDATE_GOLDEN rewrites them.
 void ExpectMenuMatchesGolden(const std::string& text, const char* name) {
-  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/reseditor/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << text;
-  std::ifstream in(golden, std::ios::binary);
-  std::stringstream expected;
-  expected << in.rdbuf();
-  EXPECT_EQ(text, expected.str()) << "menu differs from " << golden;
+  testsupport::ExpectGoldenText(text, testsupport::SourcePath(std::string("reseditor/tests/testdata/") + name));
 }
 
 // The last popup shown (its top level, as the UI host recorded it).

@@ -11,24 +11,11 @@
 
 #include "platform/fs/fs.h"
 #include "platform/module/resources.h"
+#include "tests/support/sound_fixture.h"
 
 extern char** environ;
 
 namespace res_test {
-
-TempDir::TempDir() {
-  if (!pfs::MakePrivateTempFolder("res_test_", m_path)) m_path = "/tmp";
-}
-
-TempDir::~TempDir() {
-  if (m_path != "/tmp") pfs::RemoveTree(m_path);
-}
-
-std::string TempDir::write(const std::string& name, const std::string& bytes) const {
-  std::string p = file(name);
-  std::ofstream(p, std::ios::binary) << bytes;
-  return p;
-}
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,30 +59,7 @@ std::string Script(const std::string& name) {
 
 namespace res_test {
 
-std::string Wave(int rate, int samples) {
-  auto u32 = [](std::string& s, uint32_t v) {
-    for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
-  };
-  auto u16 = [](std::string& s, uint16_t v) {
-    s += static_cast<char>(v & 0xFF);
-    s += static_cast<char>(v >> 8);
-  };
-  std::string data;
-  for (int i = 0; i < samples; ++i) u16(data, static_cast<uint16_t>((i * 397) & 0x7FFF));
-  std::string w = "RIFF";
-  u32(w, static_cast<uint32_t>(36 + data.size()));
-  w += "WAVEfmt ";
-  u32(w, 16);
-  u16(w, 1);
-  u16(w, 1);
-  u32(w, static_cast<uint32_t>(rate));
-  u32(w, static_cast<uint32_t>(rate * 2));
-  u16(w, 2);
-  u16(w, 16);
-  w += "data";
-  u32(w, static_cast<uint32_t>(data.size()));
-  return w + data;
-}
+std::string Wave(int rate, int samples) { return testsupport::PcmWave(rate, testsupport::Ramp(samples, 397)); }
 
 RecordWindow::RecordWindow() {
   hwnd = msg::create_target([this](HWND, UINT m, WPARAM w, LPARAM l) -> LRESULT {

@@ -5,21 +5,16 @@
 #include <vector>
 
 #include "project/prj_stat_res_info.h"
+#include "tests/support/temp_folder.h"
 
 namespace res_test {
 
-class TempDir {
+class TempDir : public testsupport::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return m_path; }
-  std::string file(const std::string& name) const { return m_path + "/" + name; }
-  std::string write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::string m_path;
+  TempDir() : TempFolder("res_test") {}
+  const std::string& path() const { return Path(); }
+  std::string file(const std::string& name) const { return Path(name); }
+  std::string write(const std::string& name, const std::string& bytes) const { return Write(name, bytes); }
 };
 
 std::string ReadAll(const std::string& path);

@@ -10,6 +10,7 @@
 
 #include "audio/progress_callback_agent.h"
 #include "audio/tests/test_helpers.h"
+#include "tests/support/sound_fixture.h"
 
 namespace {
 
@@ -223,23 +224,11 @@ TEST(AdpcmEncDec, RoundTripKeepsTheSignal) {
 }
 
 TEST(AdpcmEncDec, RoundTripOnSpeech) {
-  const std::string espeak = audio_test::FindTool("espeak-ng"), sox = audio_test::FindTool("sox");
-  if (espeak.empty() || sox.empty()) GTEST_SKIP() << "espeak-ng and sox are needed";
-  audio_test::ScratchDir dir;
-  std::string log;
-  ASSERT_EQ(audio_test::RunTool({espeak, "-w", dir.File("s.wav"), "The quick brown fox jumps over the lazy dog"}, &log), 0);
-  ASSERT_EQ(audio_test::RunTool({sox, dir.File("s.wav"), "-r", "8000", "-c", "1", "-t", "raw", "-e", "signed", "-b", "16",
-                                 dir.File("s.raw")},
-                                &log),
-            0)
-      << log;
-  const std::vector<uint8_t> raw = audio_test::ReadBytes(dir.File("s.raw"));
-  ASSERT_GT(raw.size(), 8000u);
-  std::vector<WORD> samples(raw.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i) {
-    const int16_t v = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    samples[i] = static_cast<WORD>((v >> 4) + 2048);
-  }
+  const std::vector<int16_t> speech = testsupport::Speech("The quick brown fox jumps over the lazy dog");
+  if (speech.empty()) GTEST_SKIP() << "espeak-ng and sox are needed";
+  ASSERT_GT(speech.size(), 4000u);
+  std::vector<WORD> samples;
+  for (const int16_t v : speech) samples.push_back(static_cast<WORD>((v >> 4) + 2048));
   const DWORD n = static_cast<DWORD>(samples.size());
   C_ADPCMEncDec codec;
   std::vector<BYTE> out(codec.GetEncodedSize(n, 2));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/tests/test_helpers.h"
 #include "platform/core/wintypes.h"
+#include "tests/support/sound_fixture.h"
 
 namespace speech_sample {
 
@@ -20,22 +20,7 @@ constexpr const char* kSentence =
 inline const std::vector<WORD>& Speech8k() {
   static const std::vector<WORD> samples = [] {
     std::vector<WORD> out;
-    const std::string espeak = audio_test::FindTool("espeak-ng");
-    const std::string sox = audio_test::FindTool("sox");
-    if (espeak.empty() || sox.empty()) return out;
-    audio_test::ScratchDir dir;
-    const std::string wav = dir.File("speech.wav"), raw = dir.File("speech.raw");
-    std::string log;
-    if (audio_test::RunTool({espeak, "-w", wav, kSentence}, &log) != 0) return out;
-    if (audio_test::RunTool({sox, wav, "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw},
-                            &log) != 0)
-      return out;
-    const std::vector<uint8_t> bytes = audio_test::ReadBytes(raw);
-    out.reserve(bytes.size() / 2);
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      const int16_t s = static_cast<int16_t>(bytes[i] | (bytes[i + 1] << 8));
-      out.push_back(static_cast<WORD>((s >> 4) + 2048));
-    }
+    for (const int16_t s : testsupport::Speech(kSentence)) out.push_back(static_cast<WORD>((s >> 4) + 2048));
     return out;
   }();
   return samples;

@@ -7,27 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "audio/tests/test_helpers.h"
+#include "tests/support/sound_fixture.h"
 
 namespace vocoder_test {
 
-// 16-bit mono speech at 8 kHz spoken by espeak-ng with the given voice; empty when espeak-ng or sox is missing.
+// 16-bit mono speech at 8 kHz spoken by espeak-ng with the given voice (resampled without dither);
+// empty when espeak-ng or sox is missing.
 inline std::vector<int16_t> Speech(const std::string& text, const std::string& voice = "en") {
-  std::string espeak = audio_test::FindTool("espeak-ng");
-  std::string sox = audio_test::FindTool("sox");
-  if (espeak.empty() || sox.empty()) return {};
-  audio_test::ScratchDir dir;
-  std::string wav = dir.File("speech.wav"), raw = dir.File("speech.raw");
-  std::string out;
-  if (audio_test::RunTool({espeak, "-v", voice, "-w", wav, text}, &out) != 0) return {};
-  if (audio_test::RunTool({sox, "-D", wav, "-r", "8000", "-c", "1", "-b", "16", "-e", "signed-integer", "-t", "raw", raw},
-                          &out) != 0)
-    return {};
-  std::vector<uint8_t> bytes = audio_test::ReadBytes(raw);
-  std::vector<int16_t> samples(bytes.size() / 2);
-  for (size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-  return samples;
+  return testsupport::Speech(text, {.rate = 8000, .voice = voice, .dither = false});
 }
 
 inline const std::vector<int16_t>& SharedSpeech() {

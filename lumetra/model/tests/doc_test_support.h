@@ -17,19 +17,15 @@
 #include "platform/module/module.h"
 #include "platform/process/process.h"
 #include "platform/sys/handles.h"
+#include "tests/support/temp_folder.h"
 
 namespace doctest {
 
 // A private folder removed at the end of the test.
-class TempFolder {
+class TempFolder : public testsupport::TempFolder {
  public:
-  TempFolder() { EXPECT_TRUE(pfs::MakePrivateTempFolder("doc", m_path)); }
-  ~TempFolder() { pfs::RemoveTree(m_path); }
-  std::string Path(const std::string& name) const { return m_path + "/" + name; }
-  const std::string& Folder() const { return m_path; }
-
- private:
-  std::string m_path;
+  TempFolder() : testsupport::TempFolder("doc") {}
+  const std::string& Folder() const { return Path(); }
 };
 
 // Every test process gets its own clipboard store.

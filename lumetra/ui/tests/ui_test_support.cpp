@@ -10,6 +10,7 @@
 
 #include "platform/gdi/capture.h"
 #include "platform/msg/uihost.h"
+#include "tests/support/golden.h"
 
 namespace lmtui {
 
@@ -40,19 +41,7 @@ gdi::Surface Capture(HWND hwnd) {
 }
 
 void ExpectGolden(const gdi::Surface& shot, const std::string& name) {
-  const std::string golden = TestData(name + ".png"), actual = TestData(name + ".actual.png");
-  std::string error;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &error)) << error;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &error)) << error;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  } else {
-    std::remove(actual.c_str());
-  }
+  testsupport::ExpectGoldenImage(shot, TestData(name + ".png"));
 }
 
 }  // namespace lmtui

@@ -26,6 +26,7 @@
 #include "platform/module/module.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 
 namespace {
 
@@ -153,22 +154,7 @@ std::string Golden(const char* name) {
   return std::string(TOOLSET_SOURCE_DIR) + "/options/ideoptions/tests/testdata/" + name;
 }
 
-void ExpectMatchesGolden(HWND dlg, const char* name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
-  std::string golden = Golden(name);
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    std::string actual = Golden((std::string(name) + ".actual.png").c_str());
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
-}
+void ExpectMatchesGolden(HWND dlg, const char* name) { testsupport::ExpectGoldenWindow(dlg, Golden(name)); }
 
 }  // namespace
 

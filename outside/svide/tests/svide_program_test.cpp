@@ -18,6 +18,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/golden.h"
 
 extern char** environ;
 
@@ -379,18 +380,10 @@ TEST_F(SvIDEProgram, ToolModulesComeFromTheToolConfiguration) {
 }
 
 void ExpectGolden(const std::string& made, const char* name) {
-  gdi::Surface shot, expected;
+  gdi::Surface shot;
   std::string error;
   ASSERT_TRUE(gdi::ReadPng(made, &shot, &error)) << error;
-  std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &error)) << error;
-  }
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &error)) << error;
-  if (!(expected == shot)) {
-    gdi::WritePng(shot, golden + ".actual.png");
-    ADD_FAILURE() << "capture differs from " << golden;
-  }
+  testsupport::ExpectGoldenImage(shot, testsupport::SourcePath(std::string("outside/svide/tests/testdata/") + name));
 }
 
 TEST_F(SvIDEProgram, OptionDialogAndResourceWindowAreCaptured) {

@@ -7,6 +7,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/gdi/capture.h"
+#include "tests/support/golden.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
 namespace pagetest {
@@ -36,20 +37,7 @@ ScopedRegistry::~ScopedRegistry() {
 }
 
 void ExpectGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/wizard/pages/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    const std::string actual = golden + ".actual.png";
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenWindow(window, testsupport::SourcePath("wizard/pages/tests/testdata/" + name));
 }
 
 }  // namespace pagetest

@@ -11,14 +11,12 @@
 #include "platform/fs/fs.h"
 #include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/golden.h"
 #include "wizard/model/pin_mapping.h"
 
 namespace wizardtest {
 
-StagedFolder::StagedFolder(bool withHelp) {
-  char name[] = "/tmp/wizard-stage-XXXXXX";
-  const char* made = mkdtemp(name);
-  path = made ? made : "";
+StagedFolder::StagedFolder(bool withHelp) : TempFolder("wizard-stage"), path(Path()) {
   const std::string bin = TOOLSET_BIN_DIR;
   if (DIR* d = opendir(bin.c_str())) {
     while (dirent* e = readdir(d)) {
@@ -37,33 +35,8 @@ StagedFolder::StagedFolder(bool withHelp) {
   }
 }
 
-StagedFolder::~StagedFolder() {
-  if (path.empty()) return;
-  if (DIR* d = opendir(path.c_str())) {
-    while (dirent* e = readdir(d)) {
-      const std::string n = e->d_name;
-      if (n != "." && n != "..") unlink(Path(n).c_str());
-    }
-    closedir(d);
-  }
-  rmdir(path.c_str());
-}
-
 void ExpectGolden(HWND window, const std::string& name) {
-  gdi::Surface shot;
-  std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(window, &shot, &err)) << err;
-  const std::string golden = std::string(TOOLSET_SOURCE_DIR) + "/wizard/service/tests/testdata/" + name;
-  if (std::getenv("TOOLSET_UPDATE_GOLDEN")) {
-    ASSERT_TRUE(gdi::WritePng(shot, golden, &err)) << err;
-  }
-  gdi::Surface expected;
-  ASSERT_TRUE(gdi::ReadPng(golden, &expected, &err)) << err;
-  if (!(expected == shot)) {
-    const std::string actual = golden + ".actual.png";
-    gdi::WritePng(shot, actual);
-    ADD_FAILURE() << "capture differs from " << golden << "; the image made is " << actual;
-  }
+  testsupport::ExpectGoldenWindow(window, testsupport::SourcePath("wizard/service/tests/testdata/" + name));
 }
 
 void PreparePins(TestProject& project, const char* chip, const PinCounts& counts) {

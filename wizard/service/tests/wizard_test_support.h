@@ -5,17 +5,16 @@
 #include <string>
 
 #include "platform/core/wintypes.h"
+#include "tests/support/temp_folder.h"
 #include "wizard/model/tests/pin_fixture_helpers.h"
 
 namespace wizardtest {
 
 // A private folder with every file of the program folder but "GenRamVar720.so" (the wizard copied,
 // the others linked), and without the help folder when asked. Removed with the object.
-struct StagedFolder {
+struct StagedFolder : testsupport::TempFolder {
   explicit StagedFolder(bool withHelp = true);
-  ~StagedFolder();
-  std::string Path(const std::string& name) const { return path + "/" + name; }
-  std::string path;
+  const std::string path;
 };
 
 // Compares the capture of the window with wizard/service/tests/testdata/<name> pixel for pixel;
