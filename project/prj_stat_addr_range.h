@@ -3,6 +3,7 @@
 
 #include "base/cu_string.h"
 #include "project/prj_stat_interfaces.h"
+#include "project/stat_block_pool.h"
 
 class C_PrjStatAddrRange : public C_CUItem, public I_PrjStatAddrRange {
  public:
@@ -28,10 +29,25 @@ class C_PrjStatAddrRange : public C_CUItem, public I_PrjStatAddrRange {
   // The banks do not enter the size.
   int GetSize() const { return m_endAddr - m_startAddr + 1; }
 
+  // Every resource of a model has one, so they live in a block pool like the source references.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
  private:
   C_CUString m_name;
   C_CUString m_sectionName;
   int m_startBank, m_startAddr, m_endBank, m_endAddr;
 };
+
+inline void* C_PrjStatAddrRange::operator new(size_t size) {
+  return size == sizeof(C_PrjStatAddrRange) ? C_StatBlockPool<sizeof(C_PrjStatAddrRange)>::Take() : ::operator new(size);
+}
+
+inline void C_PrjStatAddrRange::operator delete(void* p, size_t size) {
+  if (size == sizeof(C_PrjStatAddrRange))
+    C_StatBlockPool<sizeof(C_PrjStatAddrRange)>::Give(p);
+  else
+    ::operator delete(p);
+}
 
 using C_PrjStatAddrRangeList = C_CUList<C_PrjStatAddrRange, I_PrjStatAddrRange, 1>;

@@ -127,17 +127,28 @@ std::string FileNameAndExt(const char* path) {
 class LineBuffer {
  public:
   LineBuffer(FILE* f, const char* prefix, int restart, int perLine)
-      : m_f(f), m_buf(prefix), m_restart(static_cast<size_t>(restart), ' '), m_perLine(perLine) {}
+      : m_f(f), m_restart(static_cast<size_t>(restart), ' '), m_perLine(perLine) {
+    m_buf.reserve(128);
+    m_buf = prefix;
+  }
   void Add(const std::string& item) { Add(item.c_str()); }
   void Add(const char* item) {
     m_buf += item;
     if (++m_count == m_perLine) {
-      Put(m_f, m_buf + "\n");
+      WriteLine();
       m_buf = m_restart;
       m_count = 0;
     }
   }
-  void Finish() { Put(m_f, m_buf + "\n"); }
+  void Finish() { WriteLine(); }
+
+ private:
+  void WriteLine() {
+    m_buf += '\n';
+    fwrite(m_buf.data(), 1, m_buf.size(), m_f);
+  }
+
+ public:
 
  private:
   FILE* m_f;
@@ -255,13 +266,17 @@ void C_PrjStatInfoReport::WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Index
   if (!events || !events->GetEventList()) return;
   I_CUElementList<unsigned long>* ins = r->GetInstrumentList();
   if (events->GetEventList()->GetCount() == 0 && (!ins || ins->GetCount() == 0)) return;
-  std::string name = r->GetName();
+  // One name buffer serves every block of the run.
+  static thread_local std::string name;
+  name = r->GetName();
   const char* replace = r->GetReplaceName();
   if (replace && *replace) {
     PutF(f, "In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str());
     name = replace;
   } else {
-    Put(f, "In " + name + " :\n");
+    fputs("In ", f);
+    fputs(name.c_str(), f);
+    fputs(" :\n", f);
   }
   if (m_bListEvents) WriteFileEvents(f, r, name, idx);
   WriteFileInstruments(f, r, name, idx);
@@ -409,18 +424,27 @@ void C_PrjStatInfoReport::WriteSourceFileSection(I_ModuleStatInfoMgr* mgr, FILE*
 void C_PrjStatInfoReport::WriteAudioFiles(I_CUElementList<I_PrjStatResInfo*>* resList, FILE* f) {
   if (!resList || resList->GetCount() == 0) return;
   Put(f, "--> Audio Files:\n");
-  std::vector<std::string> texts;
+  // Sorted as strings sort (byte-wise); only the replacement texts need storage of their own.
+  std::vector<std::string> made;
+  made.reserve(static_cast<size_t>(resList->GetCount()));
+  std::vector<const char*> texts;
   for (int i = 0; i < resList->GetCount(); ++i) {
     I_PrjStatResInfo* r = nullptr;
     if (!resList->GetAt(i, &r) || !r) continue;
     const char* replace = r->GetReplaceName();
-    if (replace && *replace)
-      texts.push_back(Fmt("%s (Replace from %s)", replace, FileNameAndExt(r->GetName()).c_str()));
-    else
+    if (replace && *replace) {
+      made.push_back(Fmt("%s (Replace from %s)", replace, FileNameAndExt(r->GetName()).c_str()));
+      texts.push_back(made.back().c_str());
+    } else {
       texts.push_back(r->GetName());
+    }
   }
-  std::sort(texts.begin(), texts.end());
-  for (const std::string& t : texts) Put(f, "    " + t + "\n");
+  std::sort(texts.begin(), texts.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  for (const char* t : texts) {
+    fputs("    ", f);
+    fputs(t, f);
+    fputc('\n', f);
+  }
   Put(f, "\n");
 }
 
@@ -474,30 +498,45 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
   if (!info) return;
   bool replaced = replaceName && *replaceName;
   const char* shown = replaced ? replaceName : (name ? name : "");
-  // The entry is put together first and written at once.
-  std::string out;
+  // The entry is put together in one buffer, kept for the next entry, and written at once.
+  static thread_local std::string out;
+  out.clear();
   if (ExtIs(shown, ".sil")) {
     std::string ms = C_CUPath(shown).GetFileName().str();
     ms = ms.size() >= 2 ? ms.substr(1, ms.size() - 2) : std::string();
     ms = GroupThousands(ms);
-    out = "    # Silence - " + ms + " ms :";
-    if (replaced) out += std::string(" (Replace from ") + (name ? name : "") + ")";
-    out += "\n";
-  } else if (replaced) {
-    out = std::string("    ") + shown + " : (Replace from " + (name ? name : "") + ")\n";
+    out += "    # Silence - ";
+    out += ms;
+    out += " ms :";
+    if (replaced) {
+      out += " (Replace from ";
+      out += name ? name : "";
+      out += ')';
+    }
+    out += '\n';
   } else {
-    out = std::string("    ") + shown + " :\n";
+    out += "    ";
+    out += shown;
+    if (replaced) {
+      out += " : (Replace from ";
+      out += name ? name : "";
+      out += ")\n";
+    } else {
+      out += " :\n";
+    }
   }
   std::vector<std::string> lines;
   I_CUList<I_PrjStatAddrRange>* ranges = info->GetAddrRangeList();
-  for (int i = 0; ranges && i < ranges->GetCount(); ++i) {
+  const int count = ranges ? ranges->GetCount() : 0;
+  static thread_local std::string s;
+  for (int i = 0; i < count; ++i) {
     I_PrjStatAddrRange* r = ranges->GetAt(i);
     int sb = 0, sa = 0, eb = 0, ea = 0;
     r->GetStart(&sb, &sa);
     r->GetEnd(&eb, &ea);
     int size = ea - sa + 1;
     // "0x%08X   0x%08X   [%06d]" or "0x%04X:%04X  0x%04X:%04X  [%06d]" after 24 blanks.
-    std::string s(24, ' ');
+    s.assign(24, ' ');
     if (m_bLinear) {
       s += "0x";
       AppendHex(s, static_cast<unsigned>(sa), 8);
@@ -519,9 +558,13 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
     s += ']';
     const char* section = r->GetSectionName();
     if (section && *section) s += Fmt("  (%s)", section);
-    lines.push_back(s + "\n");
+    s += '\n';
+    if (count == 1)
+      out += s;  // one line needs no sorting
+    else
+      lines.push_back(s);
   }
-  if (lines.size() > 1) std::sort(lines.begin(), lines.end());
+  std::sort(lines.begin(), lines.end());
   for (const std::string& l : lines) out += l;
   Put(f, out);
 }
