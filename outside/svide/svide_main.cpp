@@ -135,8 +135,8 @@ class HostFrame {
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | extra;
     RECT r{0, 0, width, height};
     AdjustWindowRect(&r, style, FALSE);
-    m_frame = ui::create_window(kClass, title.c_str(), style, RECT{40, 40, 40 + r.right - r.left, 40 + r.bottom - r.top},
-                                nullptr, 0);
+    m_frame = ui::create_window(kClass, title.c_str(), style,
+                                RECT{40, 40, 40 + r.right - r.left, 40 + r.bottom - r.top}, nullptr, 0);
     // Shown once made, so the display makes its real window.
     if (m_frame) ShowWindow(m_frame, SW_SHOW);
   }

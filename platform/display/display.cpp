@@ -219,9 +219,12 @@ void Present(bool force) {
     const int want = IsIconic(h) ? 1 : IsZoomed(h) ? 2 : 0;
     if (want == it->second.state) continue;
     it->second.state = want;
-    if (want == 1) SDL_MinimizeWindow(it->second.window);
-    else if (want == 2) SDL_MaximizeWindow(it->second.window);
-    else SDL_RestoreWindow(it->second.window);
+    if (want == 1)
+      SDL_MinimizeWindow(it->second.window);
+    else if (want == 2)
+      SDL_MaximizeWindow(it->second.window);
+    else
+      SDL_RestoreWindow(it->second.window);
   }
   for (HWND h : order) {
     if (!IsWindow(h)) {

@@ -38,7 +38,7 @@ struct State {
   std::vector<HGLOBAL> given;             // blocks handed over by SetClipboardData
   std::map<UINT, HGLOBAL> handedOut;      // blocks made by GetClipboardData
   sys::ClipboardDesktop desktop;
-  std::optional<std::string> offered;     // text set while open, for the desktop
+  std::optional<std::string> offered;  // text set while open, for the desktop
 };
 
 State& TheState() {

@@ -16,7 +16,7 @@ namespace {
 struct Shown {
   std::string path;  // "File > Open..." for the failure message
   UINT command = 0;
-  std::string key;   // the text after the tab
+  std::string key;  // the text after the tab
 };
 
 void Collect(HMENU menu, const std::string& path, std::vector<Shown>* out) {
@@ -36,8 +36,8 @@ void Collect(HMENU menu, const std::string& path, std::vector<Shown>* out) {
 
 // "Ctrl+Shift+O" as an accelerator entry; false when the text is no key.
 bool Parse(const std::string& text, ACCEL* out) {
-  static const std::map<std::string, WORD> kNamed = {{"Del", VK_DELETE},     {"Ins", VK_INSERT}, {"Backspace", VK_BACK},
-                                                     {"Space", VK_SPACE},    {"Home", VK_HOME},  {"End", VK_END},
+  static const std::map<std::string, WORD> kNamed = {{"Del", VK_DELETE},  {"Ins", VK_INSERT}, {"Backspace", VK_BACK},
+                                                     {"Space", VK_SPACE}, {"Home", VK_HOME},  {"End", VK_END},
                                                      {"Enter", VK_RETURN}};
   ACCEL a{FVIRTKEY, 0, 0};
   std::string rest = text;
@@ -45,10 +45,14 @@ bool Parse(const std::string& text, ACCEL* out) {
     size_t plus = rest.find('+');
     if (plus == std::string::npos || plus + 1 == rest.size()) break;
     std::string mod = rest.substr(0, plus);
-    if (mod == "Ctrl") a.fVirt |= FCONTROL;
-    else if (mod == "Shift") a.fVirt |= FSHIFT;
-    else if (mod == "Alt") a.fVirt |= FALT;
-    else return false;
+    if (mod == "Ctrl")
+      a.fVirt |= FCONTROL;
+    else if (mod == "Shift")
+      a.fVirt |= FSHIFT;
+    else if (mod == "Alt")
+      a.fVirt |= FALT;
+    else
+      return false;
     rest = rest.substr(plus + 1);
   }
   if (rest.size() == 1 && ((rest[0] >= 'A' && rest[0] <= 'Z') || (rest[0] >= '0' && rest[0] <= '9'))) {

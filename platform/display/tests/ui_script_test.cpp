@@ -64,9 +64,18 @@ TEST(UiScript, TheDialogStepFillsItsControlsAndEndsWithItsButton) {
 TEST(UiScript, TheDialogStepFillsControlsOnItsPages) {
   std::vector<uihost::Step> steps;
   ASSERT_TRUE(display::ParseUiScript("set 20 Voice\nset 10 top\ndialog ok\n", &steps, nullptr));
-  const ui::DialogTemplate outer{0, "Options", "MS Shell Dlg", 8, 0, 0, 160, 80, WS_POPUP | WS_CAPTION, 0,
-                                 {{10, WC_EDIT, "old", 5, 60, 60, 12}}};
-  const ui::DialogTemplate page{0, "", "MS Shell Dlg", 8, 0, 0, 150, 50, WS_CHILD | WS_VISIBLE, WS_EX_CONTROLPARENT,
+  const ui::DialogTemplate outer{
+      0, "Options", "MS Shell Dlg", 8, 0, 0, 160, 80, WS_POPUP | WS_CAPTION, 0, {{10, WC_EDIT, "old", 5, 60, 60, 12}}};
+  const ui::DialogTemplate page{0,
+                                "",
+                                "MS Shell Dlg",
+                                8,
+                                0,
+                                0,
+                                150,
+                                50,
+                                WS_CHILD | WS_VISIBLE,
+                                WS_EX_CONTROLPARENT,
                                 {{10, WC_EDIT, "page's", 5, 20, 60, 12}, {20, WC_EDIT, "Sample", 5, 5, 60, 12}}};
   auto none = [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; };
   HWND dlg = ui::create_dialog(outer, nullptr, none, 0);

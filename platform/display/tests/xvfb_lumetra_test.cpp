@@ -47,11 +47,11 @@ class XvfbLumetra : public xvfb::Session {
 
 TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhatTheLayerPaints) {
   const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
-  const pid_t app = Start({lumetra, "effect.wio"},
-                          {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_,
-                           "TOOLSET_WAVE_DEVICE=null", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
-                           "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
-                          dir_ + "/said.txt", work_);
+  const pid_t app =
+      Start({lumetra, "effect.wio"},
+            {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_, "TOOLSET_WAVE_DEVICE=null",
+             "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
+            dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string main = WaitWindow("effect.wio");
   ASSERT_FALSE(main.empty()) << "the main window never came";

@@ -39,8 +39,8 @@ inline std::string Which(const std::string& name) {
 }
 
 // Starts a program with an argument vector and extra environment; output to the file (or nowhere).
-inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& out = "",
-                   const std::string& folder = "") {
+inline pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& out = "", const std::string& folder = "") {
   std::vector<std::string> all_env;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
@@ -106,9 +106,10 @@ inline bool ReadXwd(const std::string& data, gdi::Surface* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
   };
-  uint32_t header = word(0), version = word(1), width = word(4), height = word(5), order = word(7),
-           bpp = word(11), line = word(12), red = word(14), green = word(15), blue = word(16), colours = word(19);
-  if (version != 7 || (bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 8192 || height > 8192) return false;
+  uint32_t header = word(0), version = word(1), width = word(4), height = word(5), order = word(7), bpp = word(11),
+           line = word(12), red = word(14), green = word(15), blue = word(16), colours = word(19);
+  if (version != 7 || (bpp != 32 && bpp != 24) || width == 0 || height == 0 || width > 8192 || height > 8192)
+    return false;
   size_t start = header + colours * 12;
   if (start + size_t{line} * height > data.size()) return false;
   *out = gdi::Surface(static_cast<int>(width), static_cast<int>(height), 0);
@@ -154,7 +155,8 @@ class Session : public ::testing::Test {
     xdotool_ = Which("xdotool");
     xwd_ = Which("xwd");
     if (xvfb_.empty() || xdotool_.empty() || xwd_.empty())
-      GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed (Debian: xvfb, xdotool, x11-apps); no X server can be started";
+      GTEST_SKIP()
+          << "Xvfb, xdotool or xwd is not installed (Debian: xvfb, xdotool, x11-apps); no X server can be started";
     // A display number nobody uses.
     for (int n = 90 + static_cast<int>(getpid() % 100); n < 400; ++n) {
       std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
