@@ -361,4 +361,25 @@ TEST_F(Snapshot, LoadingTakesTheChipsLibraryOrKeepsTheSavedOne) {
   }
 }
 
+// A new project that is not a program gets the snapshot copy too; a snapshot these defaults never took
+// is taken first, so the copy keeps the clock they set, and the chip's library follows.
+TEST_F(Snapshot, NewLibraryProjectKeepsItsClockThroughTheSnapshotCopy) {
+  settings.targetKind = 2;
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(projectFile.path, "[Project]\n"));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project + "UserSettings.cfg", "[Old]\n"));
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  store.Load();
+  builder->m_projectFilesChanged = 0;
+  EXPECT_EQ(builder->ApplyNewProjectDefaults(&store), 1);
+  EXPECT_EQ(store.GetInt("OtherOption", "DuplicateFlag", 0), 1);
+  EXPECT_EQ(Live3().GetSystemClockFrequency(), 4096000);
+  EXPECT_EQ(builder->m_buildOptions.m_nSysClockFreq, 4096000);
+  EXPECT_EQ(host.statOwner.SynthLibConfig().GetMultiMidiNums(), 1);
+  EXPECT_STREQ(Live3().GetSynthesisLibrary(), "K720Speech.lic");
+  EXPECT_EQ(host.statOwner.SynthLibConfig().GetCapability(), 33);
+  EXPECT_EQ(builder->m_projectFilesChanged, 1);
+  EXPECT_FALSE(pfs::IsRegularFile(project + "UserSettings.cfg"));
+}
+
 }  // namespace
