@@ -137,8 +137,6 @@ class HostFrame {
     AdjustWindowRect(&r, style, FALSE);
     m_frame = ui::create_window(kClass, title.c_str(), style,
                                 RECT{40, 40, 40 + r.right - r.left, 40 + r.bottom - r.top}, nullptr, 0);
-    // Shown once made, so the display makes its real window.
-    if (m_frame) ShowWindow(m_frame, SW_SHOW);
   }
   ~HostFrame() {
     if (IsWindow(m_frame)) DestroyWindow(m_frame);
@@ -146,8 +144,14 @@ class HostFrame {
   HostFrame(const HostFrame&) = delete;
   HostFrame& operator=(const HostFrame&) = delete;
   HWND get() const { return m_frame; }
+  // For a person: shows the window once its content is in (made hidden, as the display makes the
+  // real window when it is shown).
+  void Show() const {
+    if (PersonAnswers() && IsWindow(m_frame) && !IsWindowVisible(m_frame)) ShowWindow(m_frame, SW_SHOW);
+  }
   // For a person: runs the program until the window is closed.
   void Wait() const {
+    Show();
     if (PersonAnswers() && IsWindow(m_frame)) display::RunWhileShown(m_frame);
   }
 
@@ -583,6 +587,7 @@ int CommandResources(const std::vector<std::string>& args) {
   msg::pump_messages();
   msg::pump_messages();
   std::string error;
+  host.Show();
   bool ok = gdi::CaptureWindowToPng(frame, png, &error);
   host.Wait();
   face->SetProject(nullptr);
@@ -655,6 +660,7 @@ int CommandPages(std::vector<std::string> args) {
   }
   msg::pump_messages();
   std::string error;
+  host.Show();
   bool ok = shown && gdi::CaptureWindowToPng(frame, png, &error);
   host.Wait();
   // Deleting the root deletes every node with its page window.
@@ -741,6 +747,7 @@ int CommandWizard(std::vector<std::string> args) {
   }
   msg::pump_messages();
   std::string error;
+  pagesFrame.Show();
   const bool captured = shown >= 0 && gdi::CaptureWindowToPng(frame, png, &error);
   pagesFrame.Wait();
   char buffer[kWizardMessageBufferSize] = {};
