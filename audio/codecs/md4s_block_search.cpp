@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -57,6 +60,41 @@ inline void FilterStep(float* st, const float* num, const float* den, float in, 
 #endif
   st[10] = num[10] * in - den[10] * y;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+// One c1 row of PairBound's scan in two AVX2 registers, c2 -7..0 and 1..7 (7 twice): the same operations on
+// each pair as the four SSE2 registers of the scan, so the same values; the worst values go to w[0..15].
+__attribute__((target("avx2"))) void PairRowAvx2(const int* x, int from, int n, float p1, float p2, float c1,
+                                                 float bound, float* w) {
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)), quarter = _mm256_set1_ps(0.25f);
+  const __m256 c2v[2] = {_mm256_setr_ps(-7, -6, -5, -4, -3, -2, -1, 0), _mm256_setr_ps(1, 2, 3, 4, 5, 6, 7, 7)};
+  const __m256 c1v = _mm256_set1_ps(c1), vb = _mm256_set1_ps(bound);
+  __m256 worst[2] = {_mm256_setzero_ps(), _mm256_setzero_ps()};
+  for (int m = from; m < n; ++m) {
+    const float xm = static_cast<float>(x[m]);
+    const __m256 a = _mm256_mul_ps(c1v, _mm256_set1_ps(p1)), vp2 = _mm256_set1_ps(p2), vx = _mm256_set1_ps(xm);
+    int below = 0;
+    for (int g = 0; g < 2; ++g) {
+      const __m256 pred = _mm256_cvtepi32_ps(
+          _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(a, _mm256_mul_ps(c2v[g], vp2)), quarter)));
+      worst[g] = _mm256_max_ps(worst[g], _mm256_and_ps(_mm256_sub_ps(vx, pred), absMask));
+      below |= _mm256_movemask_ps(_mm256_cmp_ps(worst[g], vb, _CMP_LT_OS));
+    }
+    p2 = p1;
+    p1 = xm;
+    if (!below) break;
+  }
+  _mm256_storeu_ps(w, worst[0]);
+  _mm256_storeu_ps(w + 8, worst[1]);
+}
+#else
+bool HasAvx2() { return false; }
+#endif
 
 inline int Key(int c1, int c2, int stepIndex, int range) {
   return ((((c1 + 7) * 15 + (c2 + 7)) * 64 + stepIndex) << 1) | range;
@@ -114,27 +152,36 @@ int C_Md4sBlockSearch::PairBound(const int* x, int from, int n, int y1, int y2, 
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), quarter = _mm_set1_ps(0.25f);
     const __m128 c2v[4] = {_mm_setr_ps(-7, -6, -5, -4), _mm_setr_ps(-3, -2, -1, 0), _mm_setr_ps(1, 2, 3, 4),
                            _mm_setr_ps(5, 6, 7, 7)};
+    const bool avx2 = HasAvx2();
     for (int c1 = -7; c1 <= 7; ++c1) {
-      const __m128 c1v = _mm_set1_ps(static_cast<float>(c1));
-      const __m128 bound = _mm_set1_ps(static_cast<float>(best));
-      __m128 worst[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
-      float p1 = static_cast<float>(y1), p2 = static_cast<float>(y2);
-      for (int m = from; m < n; ++m) {
-        const float xm = static_cast<float>(x[m]);
-        const __m128 a = _mm_mul_ps(c1v, _mm_set1_ps(p1)), vp2 = _mm_set1_ps(p2), vx = _mm_set1_ps(xm);
-        int below = 0;
-        for (int g = 0; g < 4; ++g) {
-          const __m128 pred = _mm_cvtepi32_ps(
-              _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(c2v[g], vp2)), quarter)));
-          worst[g] = _mm_max_ps(worst[g], _mm_and_ps(_mm_sub_ps(vx, pred), absMask));
-          below |= _mm_movemask_ps(_mm_cmplt_ps(worst[g], bound));
-        }
-        p2 = p1;
-        p1 = xm;
-        if (!below) break;
-      }
       alignas(16) float w[16];
-      for (int g = 0; g < 4; ++g) _mm_store_ps(w + 4 * g, worst[g]);
+#if defined(__x86_64__) || defined(__i386__)
+      if (avx2) {
+        PairRowAvx2(x, from, n, static_cast<float>(y1), static_cast<float>(y2), static_cast<float>(c1),
+                    static_cast<float>(best), w);
+      } else
+#endif
+      {
+        const __m128 c1v = _mm_set1_ps(static_cast<float>(c1));
+        const __m128 bound = _mm_set1_ps(static_cast<float>(best));
+        __m128 worst[4] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        float p1 = static_cast<float>(y1), p2 = static_cast<float>(y2);
+        for (int m = from; m < n; ++m) {
+          const float xm = static_cast<float>(x[m]);
+          const __m128 a = _mm_mul_ps(c1v, _mm_set1_ps(p1)), vp2 = _mm_set1_ps(p2), vx = _mm_set1_ps(xm);
+          int below = 0;
+          for (int g = 0; g < 4; ++g) {
+            const __m128 pred = _mm_cvtepi32_ps(
+                _mm_cvttps_epi32(_mm_mul_ps(_mm_add_ps(a, _mm_mul_ps(c2v[g], vp2)), quarter)));
+            worst[g] = _mm_max_ps(worst[g], _mm_and_ps(_mm_sub_ps(vx, pred), absMask));
+            below |= _mm_movemask_ps(_mm_cmplt_ps(worst[g], bound));
+          }
+          p2 = p1;
+          p1 = xm;
+          if (!below) break;
+        }
+        for (int g = 0; g < 4; ++g) _mm_store_ps(w + 4 * g, worst[g]);
+      }
       for (int c2 = -7; c2 <= 7; ++c2) {
         const float v = w[c2 + 7];
         if (v < static_cast<float>(best)) {
@@ -803,13 +850,8 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
 
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void RunWideAvx2(const S_WideJob& job) { RunWideBody<true>(job); }
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #else
 void RunWideAvx2(const S_WideJob& job) { RunWideBody<false>(job); }
-bool HasAvx2() { return false; }
 #endif
 void RunWidePortable(const S_WideJob& job) { RunWideBody<false>(job); }
 
@@ -879,18 +921,25 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   float* rowInverse = rowStep + stride;
   size_t trialCount = 0;
   bool tried[kPairs][kPairs] = {};
+  // Every step of a pair, the guess's own trial again among them: it only ties with itself (the same sum and
+  // key), so it cannot change the choice, and the rows stay the same for every pair.
+  float stepRow[64], inverseRow[64];
+  for (int i = 0; i < steps; ++i) {
+    stepRow[i] = templates[fromStep + i].fstep;
+    inverseRow[i] = templates[fromStep + i].inverse;
+  }
   auto addPair = [&](int c1, int c2) {
     tried[c1 + 7][c2 + 7] = true;
     const float f1 = static_cast<float>(c1), f2 = static_cast<float>(c2);
-    for (int s = fromStep; s <= toStep; ++s)
-      if (c1 != guessC1 || c2 != guessC2 || s != guessStep) {
-        const size_t at = trialCount + 1;
-        rowC1[at] = f1;
-        rowC2[at] = f2;
-        rowStep[at] = templates[s].fstep;
-        rowInverse[at] = templates[s].inverse;
-        order[trialCount++] = {static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(s)};
-      }
+    const size_t at = trialCount + 1;
+    for (int i = 0; i < steps; ++i) {
+      rowC1[at + i] = f1;
+      rowC2[at + i] = f2;
+      rowStep[at + i] = stepRow[i];
+      rowInverse[at + i] = inverseRow[i];
+      order[trialCount + i] = {static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(fromStep + i)};
+    }
+    trialCount += static_cast<size_t>(steps);
   };
   const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
   for (const auto& d : near) {
