@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/svide/host_build_project.h"
 #include "outside/svide/host_script_editor.h"
 #include "outside/svide/host_sv_project.h"
 #include "outside/svide/host_symbol_provider.h"
@@ -29,10 +30,9 @@ class StatePages : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pfs::MakePrivateTempFolder("statepages", m_dir));
     sys::SetTickSource([this] { return static_cast<ULONGLONG>(m_tick++); });
-    m_project = new C_HostSvProject(m_dir + "/Demo.prj", m_dir, nullptr, nullptr);
     m_wizard = new C_AppWizard720(nullptr, nullptr);
     m_wizard->SetProjectFolder(m_dir.c_str());
-    m_wizard->SetHost(m_project);
+    m_wizard->SetHost(&m_code);
     void* part = nullptr;
     ASSERT_TRUE(m_info.QueryPart(kPartKestrulInfo, &part));
     auto* io = static_cast<I_KestrulInfoMgr2*>(part);
@@ -46,7 +46,6 @@ class StatePages : public ::testing::Test {
   void TearDown() override {
     m_host.DestroyWindow();
     m_wizard->Release();
-    m_project->Release(nullptr);
     sys::SetTickSource({});
     pfs::RemoveTree(m_dir);
   }
@@ -105,7 +104,7 @@ class StatePages : public ::testing::Test {
   pagetest::ScopedRegistry m_registry;
   std::string m_dir;
   unsigned m_tick = 5000;
-  C_HostSvProject* m_project = nullptr;
+  C_HostProjectNode m_code{"Code"};
   C_AppWizard720* m_wizard = nullptr;
   C_ModuleStatInfoMgr m_info;
   C_HostSymbolProvider m_symbols;
