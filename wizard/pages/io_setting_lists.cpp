@@ -370,7 +370,8 @@ void C_TFWIOSetting720::TakeMidiSetting(I_ModuleStatInfoMgr* source) {
 }
 
 void C_TFWIOSetting720::KeepHostAgent() {
-  // The host's IR settings (part 9's 257) are kept in the page's extended information.
+  // The host's IR settings (its external storage answers query 257) stay in the page's extended
+  // information.
   auto* storage = PartOf<I_ExtStorageInfoMgr>(m_pHost, kPartExtStorage);
   void* p = nullptr;
   if (!storage || !storage->QueryPart(kPartSvExtendInfoAgent, &p) || !p) return;
