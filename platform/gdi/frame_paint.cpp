@@ -117,7 +117,15 @@ void CaptionButton(HDC dc, RECT b, char glyph) {
 // scroll-bar control draws them.
 void PaintScrollBar(HWND h, HDC dc, RECT r, bool vertical) {
   COLORREF face = GetSysColor(COLOR_BTNFACE), shadow = GetSysColor(COLOR_BTNSHADOW), light = GetSysColor(COLOR_BTNHIGHLIGHT);
-  COLORREF ink = GetSysColor(IsWindowEnabled(h) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  bool known = GetScrollInfo(h, vertical ? SB_VERT : SB_HORZ, &si) != FALSE;
+  int range = si.nMax - si.nMin + 1, room = std::max(1, static_cast<int>(si.nPage));
+  int moves = si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) - si.nMin;
+  // A bar with nothing to move (kept by LBS_DISABLENOSCROLL / SIF_DISABLENOSCROLL) shows disabled.
+  bool movable = known && range > 0 && moves > 0;
+  COLORREF ink = GetSysColor(IsWindowEnabled(h) && movable ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   FillColour(dc, r, RGB(224, 224, 224));
   int len = vertical ? r.bottom - r.top : r.right - r.left, thick = vertical ? r.right - r.left : r.bottom - r.top;
   auto box = [&](int from, int to) {
@@ -147,13 +155,7 @@ void PaintScrollBar(HWND h, HDC dc, RECT r, bool vertical) {
       FillColour(dc, RECT{cs, mid - i, cs + 1, mid + i + 1}, ink);
     }
   }
-  SCROLLINFO si{};
-  si.cbSize = sizeof si;
-  si.fMask = SIF_ALL;
-  if (!GetScrollInfo(h, vertical ? SB_VERT : SB_HORZ, &si) || !IsWindowEnabled(h)) return;
-  int range = si.nMax - si.nMin + 1, room = std::max(1, static_cast<int>(si.nPage));
-  int moves = si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) - si.nMin;
-  if (range <= 0 || moves <= 0) return;
+  if (!movable || !IsWindowEnabled(h)) return;
   int track = len - 2 * arrow;
   if (track < 8) return;
   int thumb = si.nPage ? static_cast<int>(track * static_cast<long long>(room) / range) : 16;

@@ -53,6 +53,7 @@ void combo_show_list(HWND h, ComboState* s, bool show) {
     int width = std::max<int>(r.right - r.left, static_cast<int>(s->dropped_width));
     SetWindowPos(s->list, HWND_TOP, r.left, r.bottom, width, count * static_cast<int>(s->model->item_height) + 2,
                  SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    sync_bar(s->list);
     SetCapture(s->list);
   } else {
     s->dropped = false;
@@ -100,6 +101,9 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (st & CBS_OWNERDRAWFIXED) ls |= LBS_OWNERDRAWFIXED;
       if (st & CBS_OWNERDRAWVARIABLE) ls |= LBS_OWNERDRAWVARIABLE;
       if (st & CBS_HASSTRINGS) ls |= LBS_HASSTRINGS;
+      // The combo's scroll style is its drop list's: the closed box keeps its whole width.
+      if (st & WS_VSCROLL) ls |= WS_VSCROLL;
+      if (st & CBS_DISABLENOSCROLL) ls |= LBS_DISABLENOSCROLL;
       s->list = create_window(WC_COMBOLBOX, "", ls, RECT{0, 0, c.right, 100}, combo_kind(h) == CBS_SIMPLE ? h : h,
                               COMBO_LIST_ID);
       if (auto* list_state = state_of<ListState>(s->list)) {
@@ -129,6 +133,7 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       int at = insert_item(lm, m == CB_ADDSTRING ? -1 : static_cast<int>(static_cast<INT_PTR>(w)), std::move(it),
                            m == CB_ADDSTRING && (st & CBS_SORT));
       if (st & CBS_OWNERDRAWVARIABLE) measure(h, lm, at, ODT_COMBOBOX);
+      sync_bar(s->list);
       return at;
     }
     case CB_DELETESTRING: {
@@ -141,9 +146,15 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       } else if (lm.cur > i) {
         lm.cur--;
       }
+      sync_bar(s->list);
       return n - 1;
     }
-    case CB_RESETCONTENT: lm.items.clear(); lm.cur = -1; combo_set_field(h, s); return CB_OKAY;
+    case CB_RESETCONTENT:
+      lm.items.clear();
+      lm.cur = -1;
+      combo_set_field(h, s);
+      sync_bar(s->list);
+      return CB_OKAY;
     case CB_GETCOUNT: return n;
     case CB_GETCURSEL: return lm.cur;
     case CB_SETCURSEL: {  // no notification

@@ -10,6 +10,7 @@
 #include "platform/ui/control_paint.h"
 #include "platform/ui/control_util.h"
 #include "platform/ui/listbox_model.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui::ctl {
@@ -108,6 +109,55 @@ void list_select_by_user(HWND h, int index) {
   if (style_of(h) & LBS_NOTIFY) notify_parent_command(h, LBN_SELCHANGE);
 }
 
+namespace {
+
+UINT height_of(const ListModel& lm, int i) {
+  UINT ih = lm.items[static_cast<size_t>(i)].height;
+  return ih ? ih : lm.item_height;
+}
+
+// Whole rows that fit in the client area from the top item (at least one).
+int rows_fit(HWND h, const ListModel& lm) {
+  RECT c{};
+  GetClientRect(h, &c);
+  int n = static_cast<int>(lm.items.size()), y = 0, rows = 0;
+  for (int i = std::max(lm.top, 0); i < n; ++i, ++rows) {
+    int ih = static_cast<int>(height_of(lm, i));
+    if (y + ih > c.bottom) return std::max(rows, 1);
+    y += ih;
+  }
+  if (lm.item_height > 0) rows += (c.bottom - y) / static_cast<int>(lm.item_height);
+  return std::max(rows, 1);
+}
+
+// Scrolls so that `top` is the first row shown, within the items.
+void scroll_to(HWND h, ListModel& lm, int top) {
+  int n = static_cast<int>(lm.items.size());
+  int last = std::max(0, n - rows_fit(h, lm));
+  top = std::clamp(top, 0, last);
+  if (top == lm.top) return;
+  lm.top = top;
+  InvalidateRect(h, nullptr, TRUE);
+  sync_bar(h);
+}
+
+}  // namespace
+
+void sync_bar(HWND h) {
+  auto* ls = state_of<ListState>(h);
+  if (!ls || !ls->vbar) return;
+  const ListModel& lm = *ls->model;
+  int n = static_cast<int>(lm.items.size());
+  int page = rows_fit(h, lm);
+  bool keep = (style_of(h) & LBS_DISABLENOSCROLL) != 0;
+  bool movable = n > page;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | (keep ? SIF_DISABLENOSCROLL : 0u), 0, std::max(n - 1, 0),
+                static_cast<UINT>(page), lm.top, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  ShowScrollBar(h, SB_VERT, movable || keep);
+  EnableScrollBar(h, SB_VERT, movable ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+}
+
 LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   auto& lm = model_of(h);
   DWORD st = style_of(h);
@@ -115,7 +165,25 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   switch (m) {
     case WM_CREATE:
       if (st & LBS_OWNERDRAWFIXED) measure(h, lm, -1, ODT_LISTBOX);
+      state_of<ListState>(h)->vbar = (st & WS_VSCROLL) != 0;
+      sync_bar(h);
       return 0;
+    case WM_SIZE: sync_bar(h); return 0;
+    case WM_VSCROLL: {
+      int page = rows_fit(h, lm);
+      switch (LOWORD(w)) {
+        case SB_LINEUP: scroll_to(h, lm, lm.top - 1); break;
+        case SB_LINEDOWN: scroll_to(h, lm, lm.top + 1); break;
+        case SB_PAGEUP: scroll_to(h, lm, lm.top - page); break;
+        case SB_PAGEDOWN: scroll_to(h, lm, lm.top + page); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scroll_to(h, lm, HIWORD(w)); break;
+        case SB_TOP: scroll_to(h, lm, 0); break;
+        case SB_BOTTOM: scroll_to(h, lm, n); break;
+        default: break;
+      }
+      return 0;
+    }
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
       ListItem it;
@@ -127,6 +195,7 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
                            m == LB_ADDSTRING && (st & LBS_SORT));
       if (st & LBS_OWNERDRAWVARIABLE) measure(h, lm, at, ODT_LISTBOX);
       InvalidateRect(h, nullptr, TRUE);
+      sync_bar(h);
       return at;
     }
     case LB_DELETESTRING: {
@@ -136,9 +205,16 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (lm.cur == i) lm.cur = -1;
       else if (lm.cur > i) lm.cur--;
       InvalidateRect(h, nullptr, TRUE);
+      sync_bar(h);
       return n - 1;
     }
-    case LB_RESETCONTENT: lm.items.clear(); lm.cur = -1; lm.top = 0; InvalidateRect(h, nullptr, TRUE); return 0;
+    case LB_RESETCONTENT:
+      lm.items.clear();
+      lm.cur = -1;
+      lm.top = 0;
+      InvalidateRect(h, nullptr, TRUE);
+      sync_bar(h);
+      return 0;
     case LB_GETCOUNT: return n;
     case LB_GETTEXT: {
       int i = static_cast<int>(w);
@@ -228,6 +304,7 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (i < 0 || (i >= n && n > 0)) return LB_ERR;
       lm.top = i;
       InvalidateRect(h, nullptr, TRUE);
+      sync_bar(h);
       return 0;
     }
     case LB_SETCARETINDEX: lm.caret = static_cast<int>(w); return 0;
@@ -243,6 +320,7 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         lm.items[static_cast<size_t>(i)].height = LOWORD(l);
       else
         lm.item_height = LOWORD(l);
+      sync_bar(h);
       return 0;
     }
     case LB_GETITEMRECT: {

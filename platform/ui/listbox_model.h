@@ -21,6 +21,7 @@ struct ListModel {
 struct ListState : ControlState {
   std::shared_ptr<ListModel> model = std::make_shared<ListModel>();
   HWND combo = nullptr;  // the combo box a drop list belongs to
+  bool vbar = false;     // made with WS_VSCROLL: the bar comes and goes with the items
 };
 ListModel& model_of(HWND h);
 bool list_multi(HWND h);
@@ -32,6 +33,9 @@ int insert_item(ListModel& lm, int at, ListItem item, bool sorted);
 // WM_MEASUREITEM to the owner: one item's height, or with index -1 the fixed item height.
 void measure(HWND h, ListModel& lm, int index, UINT ctl_type);
 RECT item_rect(HWND h, const ListModel& lm, int index);
+// The vertical bar follows the items: range over them, a page of the rows that fit, at the top
+// item. When every item fits the bar goes, or stays disabled with LBS_DISABLENOSCROLL.
+void sync_bar(HWND h);
 int item_at(HWND h, const ListModel& lm, POINT p);
 // Selections made by the user: the list (or the combo its drop list belongs to) notifies its parent.
 void list_select_by_user(HWND h, int index);

@@ -402,8 +402,10 @@ RECT client_in_window(const Wnd& w) {
   LONG cx = w.rect.right - w.rect.left, cy = w.rect.bottom - w.rect.top;
   RECT r{f.left, f.top, cx - f.right, cy - f.bottom};
   if (w.menu_bar && !(w.style & WS_CHILD)) r.top += kMenuBarHeight;
-  if (w.style & WS_VSCROLL) r.right -= 17;
-  if (w.style & WS_HSCROLL) r.bottom -= 17;
+  // A combo box's scroll style is its drop list's; the closed box keeps its width.
+  bool combo = w.klass && w.klass->name == WC_COMBOBOX;
+  if ((w.style & WS_VSCROLL) && !combo) r.right -= 17;
+  if ((w.style & WS_HSCROLL) && !combo) r.bottom -= 17;
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;

@@ -1,6 +1,7 @@
 // Controls as models: which calls notify and which do not, in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -381,4 +382,130 @@ TEST(ComboEndedByItsParent, AUserChoiceThatEndsTheComboBox) {
   ui::test::choose(cb, 1);
   EXPECT_FALSE(IsWindow(cb));
   DestroyWindow(parent);
+}
+
+// A list box's bar follows its items (100 px high rows of 16 px: six fit): with items to scroll
+// it shows a thumb over them; when all fit it goes, or stays disabled with LBS_DISABLENOSCROLL.
+TEST_F(Controls, ListBoxBarFollowsItsItemsAsTheStyleSays) {
+  struct Case {
+    DWORD style;
+    int items;
+    bool bar;
+    bool movable;
+  };
+  const Case cases[] = {
+      {WS_VSCROLL, 0, false, false},
+      {WS_VSCROLL, 3, false, false},
+      {WS_VSCROLL, 6, false, false},
+      {WS_VSCROLL, 7, true, true},
+      {WS_VSCROLL | LBS_DISABLENOSCROLL, 3, true, false},
+      {WS_VSCROLL | LBS_DISABLENOSCROLL, 20, true, true},
+      {0, 20, false, false},
+  };
+  for (const auto& c : cases) {
+    HWND list = make(WC_LISTBOX, c.style, 20, RECT{0, 0, 120, 100});
+    for (int i = 0; i < c.items; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+    std::string what = "style " + std::to_string(c.style) + ", " + std::to_string(c.items) + " items";
+    EXPECT_EQ((GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL) != 0, c.bar) << what;
+    RECT client{};
+    GetClientRect(list, &client);
+    EXPECT_EQ(client.right, c.bar ? 120 - 17 : 120) << what;
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(list, SB_VERT, &si);
+    bool movable = si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) > si.nMin;
+    EXPECT_EQ(movable, c.movable) << what;
+    if (c.movable) {
+      EXPECT_EQ(si.nMax, c.items - 1) << what;
+      EXPECT_EQ(si.nPage, 6u) << what;
+    }
+    DestroyWindow(list);
+  }
+}
+
+TEST_F(Controls, ListBoxBarComesAndGoesAndScrollsTheRows) {
+  HWND list = make(WC_LISTBOX, WS_VSCROLL, 21, RECT{0, 0, 120, 100});
+  auto bar_shown = [&] { return (GetWindowLongPtr(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+  for (int i = 0; i < 3; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+  EXPECT_FALSE(bar_shown());
+  for (int i = 0; i < 7; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+  EXPECT_TRUE(bar_shown()) << "ten rows do not fit";
+  struct Step {
+    UINT code;
+    int thumb;
+    int top;
+  };
+  // Ten rows, six shown: the top row goes from 0 to 4.
+  const Step steps[] = {{SB_PAGEDOWN, 0, 4}, {SB_LINEUP, 0, 3}, {SB_LINEDOWN, 0, 4}, {SB_LINEDOWN, 0, 4},
+                        {SB_TOP, 0, 0},      {SB_THUMBTRACK, 2, 2}, {SB_BOTTOM, 0, 4}, {SB_PAGEUP, 0, 0}};
+  for (const auto& s : steps) {
+    SendMessage(list, WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+    EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), s.top) << "code " << s.code;
+    EXPECT_EQ(GetScrollPos(list, SB_VERT), s.top) << "the thumb follows, code " << s.code;
+  }
+  SendMessage(list, LB_DELETESTRING, 0, 0);
+  SendMessage(list, LB_DELETESTRING, 0, 0);
+  SendMessage(list, LB_DELETESTRING, 0, 0);
+  SendMessage(list, LB_SETTOPINDEX, 0, 0);
+  SendMessage(list, LB_DELETESTRING, 0, 0);
+  EXPECT_FALSE(bar_shown()) << "six rows fit again";
+  for (int i = 0; i < 4; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("row"));
+  EXPECT_TRUE(bar_shown());
+  SendMessage(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(bar_shown());
+  DestroyWindow(list);
+}
+
+// A bar kept while nothing scrolls is drawn disabled: grey arrows and no thumb.
+TEST_F(Controls, ListBoxBarKeptWithoutScrollingShowsDisabled) {
+  HWND list = make(WC_LISTBOX, WS_VSCROLL | LBS_DISABLENOSCROLL, 22, RECT{0, 0, 120, 100});
+  SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
+  gdi::Surface shot;
+  ASSERT_TRUE(gdi::CaptureWindow(list, &shot));
+  const COLORREF track = RGB(224, 224, 224);
+  const int x = 120 - 17 + 8;  // the middle of the bar
+  for (int y = 20; y < 80; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
+  bool grey_arrow = false, dark_arrow = false;
+  for (int y = 0; y < 17; ++y) {
+    COLORREF c = gdi::PixelToColor(shot.At(x, y));
+    grey_arrow |= c == GetSysColor(COLOR_GRAYTEXT);
+    dark_arrow |= c == GetSysColor(COLOR_BTNTEXT);
+  }
+  EXPECT_TRUE(grey_arrow);
+  EXPECT_FALSE(dark_arrow);
+  for (int i = 0; i < 20; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
+  ASSERT_TRUE(gdi::CaptureWindow(list, &shot));
+  EXPECT_EQ(gdi::PixelToColor(shot.At(x, 25)), GetSysColor(COLOR_BTNFACE)) << "a thumb at the top once rows scroll";
+  DestroyWindow(list);
+}
+
+// WS_VSCROLL on a combo box is its drop list's: the closed box keeps its width, and the drop list
+// shows a bar when it holds more rows than it shows.
+TEST_F(Controls, ComboScrollStyleIsItsDropLists) {
+  for (DWORD kind : {CBS_DROPDOWNLIST, CBS_DROPDOWN}) {
+    HWND with = make(WC_COMBOBOX, kind | WS_VSCROLL, 30, RECT{0, 0, 120, 120});
+    HWND without = make(WC_COMBOBOX, kind, 31, RECT{0, 0, 120, 120});
+    RECT a{}, b{};
+    GetClientRect(with, &a);
+    GetClientRect(without, &b);
+    EXPECT_EQ(a.right, 120) << "kind " << kind;
+    EXPECT_EQ(a.right, b.right);
+    COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(GetComboBoxInfo(with, &info));
+    HWND drop = info.hwndList;
+    auto drop_bar = [&] { return (GetWindowLongPtr(drop, GWL_STYLE) & WS_VSCROLL) != 0; };
+    for (int i = 0; i < 3; ++i) SendMessage(with, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("few"));
+    SendMessage(with, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_FALSE(drop_bar()) << "three rows fit";
+    SendMessage(with, CB_SHOWDROPDOWN, FALSE, 0);
+    for (int i = 0; i < 9; ++i) SendMessage(with, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("many"));
+    SendMessage(with, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_TRUE(drop_bar()) << "twelve rows, eight shown";
+    RECT dw{}, dc{};
+    GetWindowRect(drop, &dw);
+    GetClientRect(drop, &dc);
+    EXPECT_EQ(dc.right, dw.right - dw.left - 2 - 17) << "border and bar";
+    SendMessage(with, CB_SHOWDROPDOWN, FALSE, 0);
+    DestroyWindow(with);
+    DestroyWindow(without);
+  }
 }
