@@ -364,12 +364,20 @@ typedef float VF4 __attribute__((vector_size(16)));
 typedef double VD4 __attribute__((vector_size(32)));
 
 // Bit s set where lane s of the mask is set. The AVX2 form takes the sign bits in one instruction (written
-// out, as the portable form of the same code cannot name the AVX2 built-ins).
+// out, as the portable form of the same code cannot name the AVX2 built-ins). clang checks the operand size
+// in the helper itself, before it is inlined into the AVX2 form, so a clang build keeps the portable way.
+#if defined(__clang__)
+constexpr bool kMaskInstruction = false;
+#else
+constexpr bool kMaskInstruction = true;
+#endif
 template <bool kAvx2>
 MD4S_INLINE int LaneBits(const VI& mask) {
-  if constexpr (kAvx2) {
-    int r;
+  if constexpr (kAvx2 && kMaskInstruction) {
+    int r = 0;
+#if !defined(__clang__)
     asm("vmovmskps %1, %0" : "=r"(r) : "x"(mask));
+#endif
     return r;
   } else {
     const VI weight = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -382,9 +390,11 @@ MD4S_INLINE int LaneBits(const VI& mask) {
 // The same for four double lanes.
 template <bool kAvx2>
 MD4S_INLINE int LaneBits4(const VD4& mask) {
-  if constexpr (kAvx2) {
-    int r;
+  if constexpr (kAvx2 && kMaskInstruction) {
+    int r = 0;
+#if !defined(__clang__)
     asm("vmovmskpd %1, %0" : "=r"(r) : "x"(mask));
+#endif
     return r;
   } else {
     typedef long long VL4 __attribute__((vector_size(32)));
