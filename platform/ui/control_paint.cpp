@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ui/control_util.h"
 #include "platform/ui/paint_util.h"
 
 namespace ui::control_paint {
@@ -312,6 +313,81 @@ void paint_updown(HWND h, bool horizontal) {
   } else {
     arrow(p.dc, (a.left + a.right) / 2 - 1, (a.top + a.bottom) / 2, 'u', ink);
     arrow(p.dc, (b.left + b.right) / 2 - 1, (b.top + b.bottom) / 2, 'd', ink);
+  }
+}
+
+}  // namespace ui::control_paint
+
+namespace ui::control_paint {
+namespace {
+
+constexpr int kTipPadX = 4, kTipPadY = 2, kTipTitleGap = 2;
+
+std::string without_line_ends(std::string s) {
+  while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+  return s;
+}
+
+// The lines of a tip, the title first when there is one, and the pixel height of a line.
+struct TipLines {
+  std::vector<std::string> lines;
+  bool titled = false;
+};
+
+TipLines tip_lines(const TipLook& look) {
+  TipLines t;
+  std::string title = without_line_ends(look.title);
+  if (!title.empty()) {
+    t.lines.push_back(title);
+    t.titled = true;
+  }
+  for (std::string& line : lines_of(look.text)) t.lines.push_back(std::move(line));
+  return t;
+}
+
+}  // namespace
+
+SIZE tooltip_size(HWND h, const TipLook& look) {
+  TipLines t = tip_lines(look);
+  HDC dc = ctl::window_dc(h);
+  HGDIOBJ old = nullptr;
+  if (dc)
+    if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old = paint::select(dc, f);
+  int widest = 0;
+  for (const std::string& line : t.lines) {
+    // Without the drawing layer the size is still plausible: a fixed advance per character.
+    int w = dc ? paint::text_width(dc, line) : static_cast<int>(line.size()) * 6;
+    widest = std::max(widest, w);
+  }
+  int line = dc ? paint::line_height(dc) : 0;
+  if (line <= 0) line = 13;
+  if (old) paint::select(dc, old);
+  ctl::release_dc(h, dc);
+  const RECT& m = look.margin;
+  SIZE size{};
+  size.cx = widest + 2 * kTipPadX + 2 + m.left + m.right;
+  size.cy = static_cast<int>(t.lines.size()) * line + 2 * kTipPadY + 2 + m.top + m.bottom + (t.titled ? kTipTitleGap : 0);
+  return size;
+}
+
+void paint_tooltip(HWND h, const TipLook& look) {
+  Painting p(h);
+  if (!p.dc) return;
+  paint::fill(p.dc, p.client, look.background);
+  paint::frame(p.dc, p.client, look.ink);
+  TipLines t = tip_lines(look);
+  int line = paint::line_height(p.dc);
+  if (line <= 0) line = 13;
+  const int left = 1 + kTipPadX + look.margin.left, right = p.client.right - 1 - kTipPadX - look.margin.right;
+  int y = 1 + kTipPadY + look.margin.top;
+  for (size_t i = 0; i < t.lines.size(); ++i) {
+    paint::text(p.dc, RECT{left, y, right, y + line}, t.lines[i], look.ink, kSingleLine | kNoPrefix);
+    y += line;
+    if (i == 0 && t.titled) {
+      // The title stands apart from the text by a rule in the text colour.
+      paint::fill(p.dc, RECT{left, y, right, y + 1}, look.ink);
+      y += kTipTitleGap;
+    }
   }
 }
 

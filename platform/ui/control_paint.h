@@ -33,4 +33,15 @@ void paint_header(HWND h, const std::vector<HeaderColumn>& columns, int scroll_x
 // The two arrow buttons of an up-down control, side by side when horizontal.
 void paint_updown(HWND h, bool horizontal);
 
+// A tool tip: an optional title line above the text's lines (split at line ends), inside a one-pixel
+// frame in the text colour, `margin` added to the usual padding. tooltip_size gives the window size
+// that holds them in the window's font.
+struct TipLook {
+  std::string title, text;
+  COLORREF background = 0, ink = 0;
+  RECT margin{};
+};
+SIZE tooltip_size(HWND h, const TipLook& look);
+void paint_tooltip(HWND h, const TipLook& look);
+
 }  // namespace ui::control_paint

@@ -64,6 +64,12 @@ int text_width(HDC dc, const std::string& s) {
   return sz.cx;
 }
 
+int line_height(HDC dc) {
+  SIZE sz{};
+  if (!dc || !GetTextExtentPoint32 || !GetTextExtentPoint32(dc, "Ay", 2, &sz)) return 0;
+  return sz.cy;
+}
+
 COLORREF sys_colour(int index, COLORREF fallback) { return GetSysColor ? GetSysColor(index) : fallback; }
 
 HGDIOBJ select(HDC dc, HGDIOBJ obj) { return dc && SelectObject ? SelectObject(dc, obj) : nullptr; }

@@ -22,6 +22,8 @@ void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT for
 COLORREF sys_colour(int index, COLORREF fallback);
 // Width of the text in the DC's font (0 without the drawing layer).
 int text_width(HDC dc, const std::string& s);
+// Height of a line in the DC's font (0 without the drawing layer).
+int line_height(HDC dc);
 HGDIOBJ select(HDC dc, HGDIOBJ obj);
 // A fill with a brush a parent gave (a null brush fills nothing), and the DC's text colour.
 void fill_with(HDC dc, const RECT& r, HBRUSH brush);

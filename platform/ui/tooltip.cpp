@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "platform/module/resources.h"
+#include "platform/ui/control_paint.h"
 #include "platform/ui/window_impl.h"
+
+// The drawing layer knows the screen's size (a real display sets it); without it the default.
+int GetSystemMetrics(int nIndex) __attribute__((weak));
 
 namespace ui {
 namespace {
@@ -111,6 +115,25 @@ std::string text_of_tool(HWND h, const Tool& t) {
   return di.lpszText;
 }
 
+control_paint::TipLook look_of(TipState* s) { return {s->title, s->shown_text, s->bk, s->fg, s->margin}; }
+
+// Sizes the tip to its text and puts it below the mouse (a tracking tip at its track position), kept on the screen.
+void place(HWND h, const Tool& t) {
+  TipState* s = tt(h);
+  SIZE size = control_paint::tooltip_size(h, look_of(s));
+  POINT at = s->track;
+  if (!(t.flags & TTF_TRACK)) {
+    GetCursorPos(&at);
+    at.y += 20;  // below the pointer's arrow
+  }
+  const int cx = ::GetSystemMetrics ? ::GetSystemMetrics(0) : 0, cy = ::GetSystemMetrics ? ::GetSystemMetrics(1) : 0;
+  const LONG right = cx > 0 ? cx : 1280, bottom = cy > 0 ? cy : 1024;
+  at.x = std::max<LONG>(0, std::min<LONG>(at.x, right - size.cx));
+  at.y = std::max<LONG>(0, std::min<LONG>(at.y, bottom - size.cy));
+  SetWindowPos(h, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(h, nullptr, TRUE);
+}
+
 void notify_tool(HWND h, const Tool& t, UINT code) {
   NMHDR nm{h, t.id, code};
   SendMessage(t.hwnd, WM_NOTIFY, t.id, reinterpret_cast<LPARAM>(&nm));
@@ -142,6 +165,7 @@ void show(HWND h) {
   s->shown = true;
   s->shown_text = text;
   SetWindowText(h, text.c_str());
+  place(h, t);
   ShowWindow(h, SW_SHOWNOACTIVATE);
   if (s->delay_autopop > 0) SetTimer(h, kPopTimer, static_cast<UINT>(s->delay_autopop), nullptr);
 }
@@ -289,6 +313,7 @@ LRESULT tip_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       if (at == s->current && s->shown) {
         s->shown_text = text_of_tool(h, tt(h)->tools[static_cast<size_t>(at)]);
         SetWindowText(h, tt(h)->shown_text.c_str());
+        place(h, tt(h)->tools[static_cast<size_t>(at)]);
       }
       return 0;
     }
@@ -361,6 +386,8 @@ LRESULT tip_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case TTM_SETTITLE:
       s->title = l ? reinterpret_cast<LPCSTR>(l) : "";
+      if (s->shown && s->current >= 0 && s->current < static_cast<int>(s->tools.size()))
+        place(h, s->tools[static_cast<size_t>(s->current)]);
       return TRUE;
     case TTM_POP: hide(h); return 0;
     case TTM_POPUP:
@@ -386,6 +413,7 @@ LRESULT tip_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       else if (w == kPopTimer) hide(h);
       return 0;
     case WM_NCHITTEST: return -1;  // HTTRANSPARENT: the mouse goes through the tip
+    case WM_PAINT: control_paint::paint_tooltip(h, look_of(s)); return 0;
     default: return DefWindowProc(h, m, w, l);
   }
 }

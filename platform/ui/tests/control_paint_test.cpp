@@ -14,6 +14,7 @@
 #include "platform/ui/rich_edit.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/tabctrl.h"
+#include "platform/ui/tooltip.h"
 #include "platform/ui/trackbar.h"
 #include "platform/ui/treeview.h"
 
@@ -131,8 +132,7 @@ TEST(MissingPainting, SaidOncePerClassOnTheDebugOutput) {
   for (HWND h : {a, b, c}) DestroyWindow(h);
 }
 
-// Every built-in class paints itself, so none of them is reported. The tool tip is left out: it
-// has no painting yet, and the report is how that shows.
+// Every built-in class paints itself, so none of them is reported.
 TEST(MissingPainting, NoBuiltInControlIsReported) {
   struct Case {
     const char* cls;
@@ -145,7 +145,7 @@ TEST(MissingPainting, NoBuiltInControlIsReported) {
       {WC_COMBOBOX, CBS_DROPDOWN},   {WC_COMBOBOX, CBS_SIMPLE},     {UPDOWN_CLASS, 0},
       {WC_LISTVIEW, LVS_REPORT},     {WC_TREEVIEW, 0},              {WC_TABCONTROL, 0},
       {TRACKBAR_CLASS, 0},           {WC_SCROLLBAR, SBS_VERT},      {PROGRESS_CLASS, 0},
-      {RICHEDIT_CLASSA, ES_MULTILINE}, {WC_PROPERTYGRID, 0},
+      {RICHEDIT_CLASSA, ES_MULTILINE}, {WC_PROPERTYGRID, 0},   {TOOLTIPS_CLASS, 0},
   };
   DebugLines out;
   HWND top = ui::create_window(WC_DIALOG, "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150}, nullptr, 0);

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/msg/clock.h"
 #include "platform/ui/tooltip.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/golden.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -125,4 +127,43 @@ TEST_F(Tips, EmptyTextsInactiveTipsAndDeletedToolsShowNothing) {
   EXPECT_FALSE(IsWindowVisible(tip));
   EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
   EXPECT_FALSE(SendMessage(tip, TTM_GETCURRENTTOOL, 0, 0));
+}
+
+TEST_F(Tips, AShownTipIsSizedToItsTitleAndLinesBelowThePointerAndPaintsThem) {
+  add(0, 1, RECT{0, 0, 100, 100}, const_cast<LPSTR>("Input pin\r\nA much longer second line"));
+  SendMessage(tip, TTM_SETTITLE, 0, reinterpret_cast<LPARAM>("BP1.2\r\n"));
+  ui::set_cursor_pos(POINT{120, 80});
+  relay_move(parent.hwnd(), POINT{10, 10});
+  msg::advance_and_pump(500);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  RECT r{};
+  GetWindowRect(tip, &r);
+  EXPECT_EQ(r.left, 120);
+  EXPECT_EQ(r.top, 100) << "just below the pointer";
+  const int two_lines_wide = r.right - r.left, three_lines_high = r.bottom - r.top;
+  testsupport::ExpectGoldenWindow(tip, std::string(TOOLSET_SOURCE_DIR) + "/platform/ui/tests/testdata/tooltip_titled.png");
+
+  // A shorter text shrinks the shown tip; without a title it loses a line.
+  TTTOOLINFO ti{};
+  ti.cbSize = sizeof ti;
+  ti.hwnd = parent.hwnd();
+  ti.uId = 1;
+  ti.lpszText = const_cast<LPSTR>("Pin");
+  SendMessage(tip, TTM_SETTITLE, 0, 0);
+  SendMessage(tip, TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
+  GetWindowRect(tip, &r);
+  EXPECT_LT(r.right - r.left, two_lines_wide);
+  EXPECT_LT(r.bottom - r.top, three_lines_high / 2);
+
+  // Near the screen's corner the tip stays on the screen.
+  SendMessage(tip, TTM_POP, 0, 0);
+  const RECT screen{0, 0, GetSystemMetrics(0), GetSystemMetrics(1)};
+  ui::set_cursor_pos(POINT{screen.right - 2, screen.bottom - 2});
+  relay_move(parent.hwnd(), POINT{200, 200});
+  relay_move(parent.hwnd(), POINT{10, 10});
+  msg::advance_and_pump(500);
+  ASSERT_TRUE(IsWindowVisible(tip));
+  GetWindowRect(tip, &r);
+  EXPECT_LE(r.right, screen.right);
+  EXPECT_LE(r.bottom, screen.bottom);
 }
