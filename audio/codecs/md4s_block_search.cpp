@@ -663,7 +663,8 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
         if ((r0.alive | r0.escaped) & bit) passed[passedCount++] = {first + i, -1};
         continue;
       }
-      if (r0.alive & bit) passed[passedCount++] = {first + i, 0};
+      // Range 0 that met a StepOne sample after its fork still runs, from the start, as range 0.
+      if ((r0.alive | r0.escaped) & bit) passed[passedCount++] = {first + i, 0};
       if ((r1.alive | r1.escaped) & bit) passed[passedCount++] = {first + i, 1};
     }
   };

@@ -30,13 +30,36 @@ std::vector<int16_t> Signed16(const std::vector<WORD>& s12) {
   return out;
 }
 
+// Loud sounds whose reconstructions meet the ends of the range, often after a trial's two code ranges have
+// parted: a trial of either range must still be run wherever it meets such a sample.
+std::vector<int16_t> FullScaleNoise(size_t n) {
+  std::vector<int16_t> out(n);
+  uint32_t seed = 12345;
+  for (int16_t& v : out) {
+    seed = seed * 1103515245u + 12345u;
+    v = static_cast<int16_t>(static_cast<int>((seed >> 8) & 0xFFFF) - 32768);
+  }
+  return out;
+}
+std::vector<int16_t> FullScaleSquare(size_t n) {
+  std::vector<int16_t> out(n);
+  for (size_t k = 0; k < n; ++k) out[k] = (k / 20) % 2 ? 32767 : -32768;
+  return out;
+}
+std::vector<int16_t> ClippedSpeech(size_t n) {
+  std::vector<int16_t> out = Signed16(speech_test::Voiced(n));
+  for (int16_t& v : out) v = static_cast<int16_t>(std::clamp(6 * static_cast<int>(v), -32768, 32767));
+  return out;
+}
+
 TEST(Md4sBlockSearch, SideBySideTrialsChooseAsTheOneByOneRun) {
   const Family families[] = {
       {"md4s", md4s_tables::kMd4sThresholds.data(), md4s_tables::kMd4sSteps.data(), kMd4sPrediction, 2},
       {"q720", md4s_tables::kQ720Thresholds.data(), md4s_tables::kQ720Steps.data(), kQ720Prediction, 1}};
   const std::vector<std::vector<int16_t>> sounds = {Signed16(speech_test::Voiced(2400)),
                                                     Signed16(speech_test::Voiced(2400, 12, 8000, 230, 0.99)),
-                                                    Signed16(speech_test::Noise(1600, 12, 1.0))};
+                                                    Signed16(speech_test::Noise(1600, 12, 1.0)),
+                                                    FullScaleNoise(1600), FullScaleSquare(1200), ClippedSpeech(2400)};
   for (const Family& f : families) {
     for (size_t sound = 0; sound < sounds.size(); ++sound) {
       const std::vector<int16_t>& s = sounds[sound];
