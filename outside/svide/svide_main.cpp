@@ -129,10 +129,16 @@ class HostFrame {
         ShowWindow(h, SW_HIDE);
         return 0;
       }
+      // The plug-in's windows fill the frame as the person sizes it (a page larger than that scrolls).
+      if (m == WM_SIZE && w != SIZE_MINIMIZED) {
+        for (HWND child : ui::children_bottom_up(h))
+          if (GetParent(child) == h) MoveWindow(child, 0, 0, LOWORD(l), HIWORD(l), TRUE);
+        return 0;
+      }
       return DefWindowProc(h, m, w, l);
     });
     (void)registered;
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | extra;
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | extra;
     RECT r{0, 0, width, height};
     AdjustWindowRect(&r, style, FALSE);
     m_frame = ui::create_window(kClass, title.c_str(), style,

@@ -20,6 +20,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/scrollbar.h"
 
 #ifdef TOOLSET_HAVE_SDL2
 #include <SDL.h>
@@ -301,7 +302,11 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
         int cx = wr.right - wr.left, cy = wr.bottom - wr.top, b = std::max(nc.border, 4);
         edges = (wx < b ? 1 : 0) | (wy < b ? 2 : 0) | (wx >= cx - b ? 4 : 0) | (wy >= cy - b ? 8 : 0);
       }
-      if (message == WM_LBUTTONDOWN && edges) {
+      if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && (hit == HTVSCROLL || hit == HTHSCROLL)) {
+        // The window's own scroll bars.
+        PostMessage(top, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), Point(screen));
+        SDL_CaptureMouse(SDL_TRUE);
+      } else if (message == WM_LBUTTONDOWN && edges) {
         // The sizing frame: the window follows the mouse until the button is let go.
         g_size = top;
         g_size_edges = edges;
@@ -338,6 +343,16 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
       return;
     }
     target = Deepest(top, screen);
+    // A press on a child window's own scroll bar works the bar, as on the frame.
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+      const LRESULT hit = target != top ? SendMessage(target, WM_NCHITTEST, 0, Point(screen)) : HTCLIENT;
+      if ((hit == HTVSCROLL || hit == HTHSCROLL) && IsWindowEnabled(target)) {
+        if (!IsMenuOrTip(top) && GetActiveWindow() != top) SetActiveWindow(top);
+        PostMessage(target, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), Point(screen));
+        SDL_CaptureMouse(SDL_TRUE);
+        return;
+      }
+    }
   }
   if (down && !IsMenuOrTip(top) && GetActiveWindow() != top) SetActiveWindow(top);
   if (!IsWindowEnabled(target)) return;

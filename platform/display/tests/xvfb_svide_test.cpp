@@ -139,4 +139,36 @@ TEST_F(XvfbSvIDE, TheWizardsPagesStayUntilTheirWindowIsClosed) {
   EXPECT_EQ(xvfb::Differences(real, layer), "") << "the real window against the layer's picture";
 }
 
+TEST_F(XvfbSvIDE, AWizardPageLargerThanItsSizedWindowScrollsByItsBars) {
+  const std::string project = Project("scroll");
+  const std::string png = dir_ + "/scroll.png";
+  const pid_t app = Start({svide_, "wizard", project, "--png", png}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string frame = WaitWindow("^Wizard - Sample.sprj$");
+  ASSERT_FALSE(frame.empty()) << "the wizard's window never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  Tool({"windowsize", frame, "420", "300"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  int w = 0, h = 0;
+  Size(frame, &w, &h);
+  ASSERT_EQ(w, 420);
+  ASSERT_EQ(h, 300);
+  gdi::Surface before, after;
+  ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &before)) << "no window dump";
+  // The page's vertical bar runs down the right edge inside the 4-pixel sizing frame, above the
+  // horizontal bar's 17 pixels: a press just above its lower arrow pages down.
+  ClickIn(frame, w - 4 - 8, h - 4 - 17 - 17 - 8);
+  ClickIn(frame, w - 4 - 8, h - 4 - 17 - 17 - 8);
+  ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &after)) << "no window dump";
+  EXPECT_NE(xvfb::Differences(before, after), "") << "the page did not move under its bar";
+  ClickIn(frame, w - 4 - 2 - 8, 4 + 10);  // the close box
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
+  const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
+  ASSERT_FALSE(closed.empty()) << "no capture of the closed window" << Said();
+  gdi::Surface layer;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(closed, &layer, &error)) << error;
+  EXPECT_EQ(xvfb::Differences(after, layer), "") << "the real window against the layer's picture";
+}
+
 }  // namespace
