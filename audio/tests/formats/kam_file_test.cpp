@@ -9,7 +9,7 @@
 
 #include "audio/byte_order.h"
 #include "audio/codecs/adpcm_enc_dec.h"
-#include "audio/tests/codecs/speech_sample.h"
+#include "audio/tests/formats/coded_speech_roundtrip.h"
 #include "audio/tests/formats/format_test_util.h"
 #include "audio/tests/test_helpers.h"
 
@@ -101,19 +101,8 @@ TEST(KamFile, SixteenBitStereoIsWrittenAsOneTwelveBitChannel) {
 }
 
 TEST(KamFile, SpeechSurvivesTheRoundTrip) {
-  const std::vector<WORD>& speech = speech_sample::Speech8k();
-  if (speech.empty()) GTEST_SKIP() << "espeak-ng or sox not available";
-  ScratchDir dir;
-  std::vector<BYTE> raw(speech.size() * 2);
-  std::memcpy(raw.data(), speech.data(), raw.size());
-  SoundPtr sound(MakeSound(8000, 1, 12, 16, FALSE, raw));
-  ASSERT_EQ(sound->ExportAs(KAM_TYPE_ID, dir.File("sp.kam").c_str()), 1);
-  FilePtr f = OpenThroughFactory(dir.File("sp.kam"));
-  ASSERT_TRUE(f);
-  const DWORD n = f->GetWavInfo()->GetSampleCount();
-  ASSERT_GE(n, speech.size());
   // Bound for the 4-bit ADPCM of KAM: 19 dB (it measures about 19.9 dB on this speech).
-  EXPECT_GE(speech_sample::SnrDb(speech, reinterpret_cast<const WORD*>(f->GetSampleBuffer()), n), 19.0);
+  ExpectCodedSpeechRoundTrip(KAM_TYPE_ID, "sp.kam", 19.0);
 }
 
 TEST(KamFile, OnlyExactFilesAreRecognised) {

@@ -9,7 +9,7 @@
 
 #include "audio/byte_order.h"
 #include "audio/codecs/mdpcm_enc_dec.h"
-#include "audio/tests/codecs/speech_sample.h"
+#include "audio/tests/formats/coded_speech_roundtrip.h"
 #include "audio/tests/formats/format_test_util.h"
 #include "audio/tests/test_helpers.h"
 
@@ -183,19 +183,8 @@ TEST(KmdFile, RateZeroOpensAt6000AndStereoIsWrittenAsOneChannel) {
 }
 
 TEST(KmdFile, SpeechSurvivesTheRoundTrip) {
-  const std::vector<WORD>& speech = speech_sample::Speech8k();
-  if (speech.empty()) GTEST_SKIP() << "espeak-ng or sox not available";
-  ScratchDir dir;
-  std::vector<BYTE> raw(speech.size() * 2);
-  std::memcpy(raw.data(), speech.data(), raw.size());
-  SoundPtr sound(MakeSound(8000, 1, 12, 16, FALSE, raw));
-  ASSERT_EQ(sound->ExportAs(KMD_TYPE_ID, dir.File("sp.kmd").c_str()), 1);
-  FilePtr f = OpenThroughFactory(dir.File("sp.kmd"));
-  ASSERT_TRUE(f);
-  const DWORD n = f->GetWavInfo()->GetSampleCount();
-  ASSERT_GE(n, speech.size());
   // Bound for the MDPCM of KMD: 24 dB (it measures about 26.9 dB on this speech).
-  EXPECT_GE(speech_sample::SnrDb(speech, reinterpret_cast<const WORD*>(f->GetSampleBuffer()), n), 24.0);
+  ExpectCodedSpeechRoundTrip(KMD_TYPE_ID, "sp.kmd", 24.0);
 }
 
 TEST(KmdFile, DamagedFilesAreRefused) {
