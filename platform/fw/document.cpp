@@ -9,9 +9,11 @@
 #include "platform/fw/frame_wnd.h"
 #include "platform/fw/win_app.h"
 
-const char* const kAskToSaveFormat = "Save changes to %s?";
-
 namespace {
+
+// The documents' save question. Internal: the shell program shares its window layer with the
+// plug-ins, which carry their own copy of this code.
+constexpr const char kAskToSaveFormat[] = "Save changes to %s?";
 
 POSITION pos_of(size_t index) { return reinterpret_cast<POSITION>(static_cast<uintptr_t>(index + 1)); }
 size_t index_of(POSITION p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)) - 1; }

@@ -173,5 +173,3 @@ BOOL AfxPreTranslateMessage(MSG* pMsg);
 BOOL AfxPumpMessage();
 // Runs InitInstance, then Run when it succeeded (ExitInstance otherwise); the exit code.
 int AfxWinMain(int argc, char** argv);
-// Prompt of the documents' save question ("Save changes to %s?").
-extern const char* const kAskToSaveFormat;
