@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "platform/display/person.h"
 #include "platform/display/ui_script.h"
@@ -443,23 +445,10 @@ UINT VirtualKey(SDL_Keycode k) {
   }
 }
 
-// Key messages carry their character in the scan-code bits, marked by bit 28, for TranslateMessage.
-constexpr LPARAM kCharMark = LPARAM{1} << 28;
-
 void Key(const SDL_KeyboardEvent& e, int ch) {
   UINT vk = VirtualKey(e.keysym.sym);
   if (!vk) return;
-  bool down = e.type == SDL_KEYDOWN;
-  ui::set_key_state(static_cast<int>(vk), down);
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  if (!target) target = ByWindowId(e.windowID);
-  if (!target) return;
-  bool alt = (e.keysym.mod & KMOD_ALT) != 0;
-  UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-  LPARAM l = 1 | kCharMark | (static_cast<LPARAM>(ch & 0xFF) << 16);
-  if (!down) l |= static_cast<LPARAM>(0xC0000000u);
-  PostMessage(target, message, vk, l);
+  PostKey(vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0, ch, ByWindowId(e.windowID));
 }
 
 void Window(const SDL_WindowEvent& e) {
@@ -611,7 +600,6 @@ bool OpenSdl(std::string* why) {
     g_dirty = true;
     return 0;
   });
-  msg::core::set_wait_hook(state().thread, &Pump);
   // Text copied here reaches the other programs of the desktop, and theirs reaches us; the
   // editor's own formats stay in the user's store, which every process of the user shares.
   sys::SetClipboardDesktop({[](const std::string& text) { SDL_SetClipboardText(text.c_str()); },
@@ -623,15 +611,28 @@ bool OpenSdl(std::string* why) {
                               SDL_free(got);
                               return !text->empty();
                             }});
-  msg::core::set_translate_hook([](const MSG& m) -> int {
-    if (!(m.lParam & kCharMark)) return 0;
-    int ch = static_cast<int>((m.lParam >> 16) & 0xFF);
-    return ch ? ch : -1;
-  });
   return true;
 }
 
 #endif  // TOOLSET_HAVE_SDL2
+
+// What the loop runs while it waits: the script's keys and commands as they fall due (only in a
+// real wait, not in a dialog's own pass over its messages), then the display's events.
+void Wait(int timeout_ms) {
+  if (timeout_ms > 0 && GiveScriptedInput()) return;
+#ifdef TOOLSET_HAVE_SDL2
+  if (state().shown) {
+    Pump(timeout_ms);
+    return;
+  }
+#endif
+  if (!HasScriptedInput()) {
+    // Nothing left to give: the loop sleeps until a message comes, as without a script.
+    msg::core::set_wait_hook(state().thread, nullptr);
+    return;
+  }
+  if (timeout_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeout_ms, 10)));
+}
 
 void Watch(HWND h, ui::TopEvent what) {
   State& s = state();
@@ -689,6 +690,11 @@ bool Start(const std::string& program, std::string* error) {
       return false;
     }
 #endif
+  }
+  if (s.shown || HasScriptedInput()) {
+    s.thread = GetCurrentThreadId();
+    msg::core::set_wait_hook(s.thread, &Wait);
+    msg::core::set_translate_hook(&KeyCharacter);
   }
   // A person answers what no script does.
   if (s.shown && !s.scripted) uihost::set_person(&AskPerson);

@@ -1,14 +1,18 @@
 // The UI script reader: one answer per line, turned into the UI host's steps.
 #include "platform/display/ui_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
 
 namespace display {
 
@@ -59,12 +63,112 @@ std::string Trim(const std::string& s) {
   return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
 }
 
+// A key by xdotool's name (letters and digits stand for themselves); false when unknown.
+bool KeyByName(const std::string& name, UINT* vk, int* ch) {
+  static const struct {
+    const char* name;
+    UINT vk;
+    int ch;
+  } kKeys[] = {{"space", VK_SPACE, ' '},     {"return", VK_RETURN, '\r'}, {"enter", VK_RETURN, '\r'},
+               {"tab", VK_TAB, 9},           {"escape", VK_ESCAPE, 27},  {"esc", VK_ESCAPE, 27},
+               {"backspace", VK_BACK, 8},    {"delete", VK_DELETE, 0},   {"insert", VK_INSERT, 0},
+               {"home", VK_HOME, 0},         {"end", VK_END, 0},         {"left", VK_LEFT, 0},
+               {"right", VK_RIGHT, 0},       {"up", VK_UP, 0},           {"down", VK_DOWN, 0},
+               {"prior", VK_PRIOR, 0},       {"page_up", VK_PRIOR, 0},   {"next", VK_NEXT, 0},
+               {"page_down", VK_NEXT, 0},    {"minus", 0xBD, '-'},       {"period", 0xBE, '.'},
+               {"comma", 0xBC, ','}};
+  std::string n = Lower(name);
+  if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) {
+    *vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(n[0])));
+    *ch = n[0];
+    return true;
+  }
+  long f = 0;
+  if (n.size() >= 2 && n[0] == 'f' && Number(n.substr(1), 1, 12, &f)) {
+    *vk = VK_F1 + static_cast<UINT>(f - 1);
+    *ch = 0;
+    return true;
+  }
+  for (const auto& k : kKeys)
+    if (n == k.name) {
+      *vk = k.vk;
+      *ch = k.ch;
+      return true;
+    }
+  return false;
+}
+
+// "ctrl+shift+s" as its strokes: the modifiers go down, the key goes down and up, the modifiers
+// come up in the reverse order.
+bool KeyStrokes(const std::string& keys, size_t after, std::vector<Input>* out) {
+  std::vector<std::string> parts;
+  std::stringstream in(keys);
+  std::string part;
+  while (std::getline(in, part, '+')) parts.push_back(Trim(part));
+  if (parts.empty() || parts.back().empty()) return false;
+  bool shift = false, ctrl = false, alt = false;
+  std::vector<UINT> held;
+  for (size_t i = 0; i + 1 < parts.size(); ++i) {
+    std::string m = Lower(parts[i]);
+    if (m == "ctrl" || m == "control") {
+      ctrl = true;
+      held.push_back(VK_CONTROL);
+    } else if (m == "shift") {
+      shift = true;
+      held.push_back(VK_SHIFT);
+    } else if (m == "alt") {
+      alt = true;
+      held.push_back(VK_MENU);
+    } else {
+      return false;
+    }
+  }
+  UINT vk = 0;
+  int ch = 0;
+  if (!KeyByName(parts.back(), &vk, &ch)) return false;
+  if (ch >= 'a' && ch <= 'z' && ctrl) ch = 1 + (ch - 'a');
+  else if (ch >= 'a' && ch <= 'z' && shift) ch = std::toupper(ch);
+  if (!out) return true;
+  auto stroke = [&](UINT key, bool down, int c) {
+    Input s;
+    s.after = after;
+    s.key = key;
+    s.down = down;
+    s.alt = alt && key != VK_MENU;
+    s.ch = c;
+    out->push_back(s);
+  };
+  for (UINT m : held) stroke(m, true, 0);
+  stroke(vk, true, ch);
+  stroke(vk, false, 0);
+  for (auto it = held.rbegin(); it != held.rend(); ++it) stroke(*it, false, 0);
+  return true;
+}
+
+// The loaded script's input, and how many answers it was loaded with.
+struct Loaded {
+  std::mutex m;
+  std::deque<Input> input;
+  size_t answers = 0;
+};
+
+Loaded& loaded() {
+  static auto* l = new Loaded;
+  return *l;
+}
+
+// Key messages carry their character in the scan-code bits, marked by bit 28.
+constexpr LPARAM kCharMark = LPARAM{1} << 28;
+
+
 }  // namespace
 
-bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, std::string* error) {
+bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, std::string* error,
+                   std::vector<Input>* input) {
   std::istringstream in(text);
   std::string line;
   int number = 0;
+  size_t answers = 0;  // answers read so far: the input after them waits for them
   std::vector<std::pair<int, std::string>> sets;  // for the next dialog
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(number) + ": " + why;
@@ -131,9 +235,25 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       long id = 0;
       if (!Number(rest, 0, 65535, &id)) return fail("menu needs a command id (0 dismisses)");
       step.answer = static_cast<int>(id);
+    } else if (word == "key") {
+      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
+      if (!KeyStrokes(rest, answers, input)) return fail("\"" + rest + "\" is no key");
+      continue;
+    } else if (word == "command") {
+      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
+      long id = 0;
+      if (!Number(rest, 1, 65535, &id)) return fail("command needs a command id");
+      if (input) {
+        Input c;
+        c.after = answers;
+        c.command = static_cast<UINT>(id);
+        input->push_back(c);
+      }
+      continue;
     } else {
       return fail("unknown answer \"" + word + "\"");
     }
+    ++answers;
     if (steps) steps->push_back(std::move(step));
   }
   if (!sets.empty()) return fail("set lines without a dialog after them");
@@ -149,14 +269,64 @@ bool LoadUiScript(const std::string& path, std::string* error) {
   std::ostringstream all;
   all << in.rdbuf();
   std::vector<uihost::Step> steps;
+  std::vector<Input> input;
   std::string why;
-  if (!ParseUiScript(all.str(), &steps, &why)) {
+  if (!ParseUiScript(all.str(), &steps, &why, &input)) {
     if (error) *error = path + ": " + why;
     return false;
   }
   uihost::install();
+  {
+    std::lock_guard<std::mutex> g(loaded().m);
+    loaded().answers = uihost::pending() + steps.size();
+    loaded().input.assign(input.begin(), input.end());
+  }
   for (auto& s : steps) uihost::push(std::move(s));
   return true;
+}
+
+bool HasScriptedInput() {
+  std::lock_guard<std::mutex> g(loaded().m);
+  return !loaded().input.empty();
+}
+
+bool GiveScriptedInput() {
+  Input next;
+  {
+    std::lock_guard<std::mutex> g(loaded().m);
+    Loaded& l = loaded();
+    if (l.input.empty()) return false;
+    const size_t taken = l.answers - std::min(l.answers, uihost::pending());
+    if (taken < l.input.front().after) return false;
+    next = l.input.front();
+    l.input.pop_front();
+  }
+  if (next.command) {
+    HWND active = GetActiveWindow();
+    if (!active) return false;
+    PostMessage(active, WM_COMMAND, MAKEWPARAM(next.command, 0), 0);
+  } else {
+    PostKey(next.key, next.down, next.alt, next.ch);
+  }
+  return true;
+}
+
+void PostKey(UINT vk, bool down, bool alt, int ch, HWND fallback) {
+  ui::set_key_state(static_cast<int>(vk), down);
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) target = fallback;
+  if (!target) return;
+  UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+  LPARAM l = 1 | kCharMark | (static_cast<LPARAM>(ch & 0xFF) << 16);
+  if (!down) l |= static_cast<LPARAM>(0xC0000000u);
+  PostMessage(target, message, vk, l);
+}
+
+int KeyCharacter(const MSG& m) {
+  if (!(m.lParam & kCharMark)) return 0;
+  int ch = static_cast<int>((m.lParam >> 16) & 0xFF);
+  return ch ? ch : -1;
 }
 
 }  // namespace display

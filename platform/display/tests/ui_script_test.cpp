@@ -1,12 +1,17 @@
 // UI script files: each line becomes the answer its kind of window takes, bad lines are refused with their number.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/display/ui_script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
 
 TEST(UiScript, EachLineIsTheAnswerOfItsKind) {
   std::vector<uihost::Step> steps;
@@ -103,10 +108,124 @@ TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
       {"set x y\n", "line 1: set needs a control id and a text"},
       {"set 1 a\n", "line 1: set lines without a dialog after them"},
       {"dialog 99999999999999\n", "line 1: \"99999999999999\" is no button"},
+      {"key ctrl+\n", "line 1: \"ctrl+\" is no key"},
+      {"key meta+s\n", "line 1: \"meta+s\" is no key"},
+      {"key F13\n", "line 1: \"F13\" is no key"},
+      {"command\n", "line 1: command needs a command id"},
+      {"command 0\n", "line 1: command needs a command id"},
+      {"set 1 a\nkey space\ndialog ok\n", "line 2: set lines must be followed by their dialog line"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(display::ParseUiScript(c.text, nullptr, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
   }
+}
+
+// A key line is its strokes (modifiers down, the key down and up, modifiers up), each with the
+// character the key types; keys and commands wait for the answers above them.
+TEST(UiScript, KeysAndCommandsBecomeStrokesInTheScriptsOrder) {
+  std::vector<uihost::Step> steps;
+  std::vector<display::Input> input;
+  std::string error;
+  ASSERT_TRUE(display::ParseUiScript("key space\ncommand 32807\nset 1121 1000\ndialog ok\nkey ctrl+s\nbox no\n"
+                                     "key shift+a\nkey alt+F4\nkey Return\n",
+                                     &steps, &error, &input))
+      << error;
+  ASSERT_EQ(steps.size(), 2u) << "keys and commands are no answers";
+  struct Stroke {
+    size_t after;
+    UINT command, key;
+    bool down, alt;
+    int ch;
+  } want[] = {
+      {0, 0, VK_SPACE, true, false, ' '},   {0, 0, VK_SPACE, false, false, 0},  {0, 32807, 0, false, false, 0},
+      {1, 0, VK_CONTROL, true, false, 0},   {1, 0, 'S', true, false, 19},        {1, 0, 'S', false, false, 0},
+      {1, 0, VK_CONTROL, false, false, 0},  {2, 0, VK_SHIFT, true, false, 0},    {2, 0, 'A', true, false, 'A'},
+      {2, 0, 'A', false, false, 0},         {2, 0, VK_SHIFT, false, false, 0},   {2, 0, VK_MENU, true, false, 0},
+      {2, 0, VK_F1 + 3, true, true, 0},     {2, 0, VK_F1 + 3, false, true, 0},   {2, 0, VK_MENU, false, false, 0},
+      {2, 0, VK_RETURN, true, false, '\r'}, {2, 0, VK_RETURN, false, false, 0},
+  };
+  ASSERT_EQ(input.size(), std::size(want));
+  for (size_t i = 0; i < input.size(); ++i) {
+    const auto& got = input[i];
+    const auto& w = want[i];
+    EXPECT_EQ(got.after, w.after) << i;
+    EXPECT_EQ(got.command, w.command) << i;
+    EXPECT_EQ(got.key, w.key) << i;
+    EXPECT_EQ(got.down, w.down) << i;
+    EXPECT_EQ(got.alt, w.alt) << i;
+    EXPECT_EQ(got.ch, w.ch) << i;
+  }
+}
+
+// Loaded from a file, the script's keys reach the focused window with the key state held, and a
+// command after a dialog's answer waits until that dialog has taken it.
+TEST(UiScript, LoadedInputIsGivenWhenTheAnswersBeforeItAreTaken) {
+  char name[] = "/tmp/ui_script_XXXXXX";
+  int fd = mkstemp(name);
+  ASSERT_GE(fd, 0);
+  const std::string text = "key ctrl+q\ndialog ok\ncommand 40001\n";
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  static std::vector<MSG> seen;
+  seen.clear();
+  static bool once = ui::register_class("UiScriptInput", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_KEYDOWN || m == WM_KEYUP || m == WM_COMMAND || m == WM_CHAR) {
+      MSG got{};
+      got.message = m;
+      got.wParam = w;
+      got.lParam = l;
+      got.time = (GetKeyState(VK_CONTROL) & 0x8000) ? 1 : 0;  // Ctrl held while it is handled
+      seen.push_back(got);
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  (void)once;
+  HWND w = CreateWindowEx(0, "UiScriptInput", "input", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w);
+  SetFocus(w);
+  std::string error;
+  ASSERT_TRUE(display::LoadUiScript(name, &error)) << error;
+  unlink(name);
+  auto run = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  };
+  int given = 0;
+  while (display::GiveScriptedInput()) {
+    ++given;
+    run();
+  }
+  EXPECT_EQ(given, 4) << "Ctrl and Q down and up; the command waits for the dialog";
+  EXPECT_TRUE(display::HasScriptedInput());
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_KEYDOWN));
+  EXPECT_EQ(seen[0].wParam, static_cast<WPARAM>(VK_CONTROL));
+  EXPECT_EQ(seen[1].wParam, static_cast<WPARAM>('Q'));
+  EXPECT_EQ(seen[1].time, 1u) << "Ctrl is down while Q is handled";
+  EXPECT_EQ(display::KeyCharacter(seen[1]), 17);
+  EXPECT_EQ(display::KeyCharacter(seen[0]), -1) << "Ctrl types nothing";
+  EXPECT_EQ(seen.back().message, static_cast<UINT>(WM_KEYUP));
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0) << "Ctrl is let go";
+  // The dialog takes its answer; then the command comes.
+  uihost::Record about;
+  about.kind = uihost::Kind::Dialog;
+  ASSERT_TRUE(uihost::take(uihost::Kind::Dialog, about).has_value());
+  seen.clear();
+  EXPECT_TRUE(display::GiveScriptedInput());
+  run();
+  EXPECT_FALSE(display::HasScriptedInput());
+  EXPECT_FALSE(display::GiveScriptedInput());
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].message, static_cast<UINT>(WM_COMMAND));
+  EXPECT_EQ(LOWORD(seen[0].wParam), 40001);
+  DestroyWindow(w);
+  uihost::uninstall();
+  uihost::reset();
 }

@@ -2,6 +2,10 @@
 // layer paints, and a person's clicks and keys (xdotool) open menus and dialogs, answer the
 // file dialog and a message box, and play on the null device.
 #include "platform/display/tests/xvfb_session.h"
+#include "platform/gdi/frame_paint.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -35,6 +39,27 @@ class XvfbLumetra : public xvfb::Session {
     return false;
   }
   std::string Story() { return xvfb::Session::Story(dir_ + "/said.txt"); }
+  // Where the layer lays out a frame's menu bar titles (window pixels), measured on a frame of
+  // this process with the same titles.
+  static std::vector<RECT> MenuTitles(const std::vector<std::string>& titles) {
+    static bool once = ui::register_class(
+        "XvfbMenuTitles", [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+    (void)once;
+    HWND f = CreateWindowEx(0, "XvfbMenuTitles", "titles", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr,
+                            nullptr, nullptr);
+    HMENU bar = CreateMenu();
+    for (const auto& t : titles) AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), t.c_str());
+    SetMenu(f, bar);
+    std::vector<RECT> items = gdi::MenuBarItemRects(f);
+    DestroyWindow(f);
+    return items;
+  }
+  // The middle of a dialog's control (dialog units of a 9-point template) in window pixels.
+  static POINT DialogPoint(RECT units) {
+    RECT px = ui::dialog_units_to_pixels(units, 9), outer{0, 0, 0, 0};
+    AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
+    return POINT{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};
+  }
   // Brings a window to the top and gives it the keyboard (there is no window manager to do it).
   void Bring(const std::string& window) {
     Tool({"windowraise", window});
@@ -102,6 +127,65 @@ TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhat
   // The changed document was not saved ("No").
   EXPECT_EQ(pfs::GetFileLength64(work_ + "/effect.wio"),
             pfs::GetFileLength64(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio"));
+}
+
+// A person's menu, dialog, OK and Ctrl+S change the document exactly as the same steps in a UI
+// script change it headless.
+TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
+  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
+  const std::string original = xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+  ASSERT_FALSE(original.empty());
+  const std::vector<std::string> env{"TOOLSET_WAVE_DEVICE=null", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
+                                     "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"};
+  // Headless: Space plays, "User Event" > "Add Event..." (32807) opens the event dialog, its
+  // position and indexes are filled, OK, Ctrl+S saves, "Exit" (57665) ends the program.
+  const std::string script = dir_ + "/answers.txt";
+  std::ofstream(script) << "key space\ncommand 32807\nset 1121 1000\nset 1122 5\nset 1124 6\ndialog ok\n"
+                           "key ctrl+s\ncommand 57665\n";
+  ASSERT_TRUE(CopyFile((work_ + "/effect.wio").c_str(), (work_ + "/headless.wio").c_str(), FALSE));
+  std::vector<std::string> headless = env;
+  headless.insert(headless.end(), {"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + script});
+  int status = -1;
+  std::string said = xvfb::RunToEnd({lumetra, "headless.wio"}, headless, &status, work_);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << said;
+  const std::string scripted = xvfb::ReadAll(work_ + "/headless.wio");
+  ASSERT_NE(scripted, original) << "the script did not change the document";
+
+  // The same by hand on the real window.
+  std::vector<std::string> shown = env;
+  shown.insert(shown.end(), {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_});
+  const pid_t app = Start({lumetra, "effect.wio"}, shown, dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string main = WaitWindow("^effect.wio");
+  ASSERT_FALSE(main.empty()) << "the main window never came" << Story();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Keys("space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::vector<RECT> titles = MenuTitles({"&File", "&Edit", "&View", "User Event"});
+  ASSERT_EQ(titles.size(), 4u);
+  const RECT& events = titles[3];
+  ClickIn(main, (events.left + events.right) / 2, (events.top + events.bottom) / 2);
+  // "Add Event..." is the first item of the menu that opens under the title.
+  ClickIn(main, events.left + 40, events.bottom + 3 + 10);
+  std::string dialog = WaitWindow("^User Event Dialog$");
+  ASSERT_FALSE(dialog.empty()) << "no event dialog" << Story();
+  // The position has the focus with its text selected; Tab goes to each index in turn.
+  Type("1000");
+  Keys("Tab");
+  Type("5");
+  Keys("Tab");
+  Type("6");
+  const POINT ok = DialogPoint(RECT{122, 90, 172, 104});
+  ClickIn(dialog, ok.x, ok.y);
+  ASSERT_TRUE(WaitGone("^User Event Dialog$")) << "OK did not end the dialog" << Story();
+  ASSERT_FALSE(WaitWindow("effect.wio\\*").empty()) << "the new event did not mark the document" << Story();
+  Keys("ctrl+s");
+  ASSERT_TRUE(WaitGone("effect.wio\\*")) << "Ctrl+S did not save" << Story();
+  int w = 0, h = 0;
+  Size(main, &w, &h);
+  ClickIn(main, w - 4 - 2 - 8, 4 + 10);
+  EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box" << Story();
+  EXPECT_EQ(xvfb::ReadAll(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
 }
 
 // The caption's maximize box gives the real window the whole screen, and pressed again the size it
