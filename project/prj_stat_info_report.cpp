@@ -58,6 +58,19 @@ std::string_view SplitExt(std::string_view path, bool* hasDrive) {
   *hasDrive = path.size() >= 2 && path[1] == ':';
   if (*hasDrive) pos = 2;
   size_t nameStart = pos;
+  bool high = false;
+  for (char c : path) high |= static_cast<unsigned char>(c) >= 0x80;
+  if (!high) {
+    // Without double-byte characters the name part starts after the last separator.
+    for (size_t i = path.size(); i > pos; --i)
+      if (path[i - 1] == '\\' || path[i - 1] == '/') {
+        nameStart = i;
+        break;
+      }
+    std::string_view rest = path.substr(nameStart);
+    size_t dot = rest.find_last_of('.');
+    return dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
+  }
   for (size_t i = pos; i < path.size(); ++i) {
     if (cu_mb::IsLeadByte(static_cast<unsigned char>(path[i])) && i + 1 < path.size()) {
       ++i;
@@ -90,14 +103,15 @@ bool ExtIs(std::string_view name, const char* ext) {
 
 // printf's %0*X for an unsigned number.
 void AppendHex(std::string& out, unsigned value, int width) {
-  char digits[16];
-  int n = 0;
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
   do {
-    digits[n++] = "0123456789ABCDEF"[value & 15u];
+    *--p = "0123456789ABCDEF"[value & 15u];
     value >>= 4;
   } while (value);
-  for (int i = n; i < width; ++i) out += '0';
-  while (n) out += digits[--n];
+  if (end - p < width) out.append(static_cast<size_t>(width - (end - p)), '0');
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 // printf's %0*d for a number of at most nine digits, else printf itself.
@@ -108,14 +122,15 @@ void AppendPadded(std::string& out, int value, int width) {
     out += buf;
     return;
   }
-  char digits[16];
-  int n = 0;
+  char digits[24];
+  char* end = digits + sizeof digits;
+  char* p = end;
   do {
-    digits[n++] = static_cast<char>('0' + value % 10);
+    *--p = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value);
-  for (int i = n; i < width; ++i) out += '0';
-  while (n) out += digits[--n];
+  if (end - p < width) out.append(static_cast<size_t>(width - (end - p)), '0');
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 std::string FileNameAndExt(const char* path) {
@@ -123,38 +138,48 @@ std::string FileNameAndExt(const char* path) {
   return p.GetFileNameAndExt().str();
 }
 
-// Items in a line buffer: after perLine items the line is written and restarts with blanks.
+// Items in a line buffer: after perLine items the line ends and restarts with blanks. The lines
+// go to the end of out, which holds the whole block; the line starts with the first item (or at
+// Finish), so a buffer made early does not put its prefix in front of another one's line.
 class LineBuffer {
  public:
-  LineBuffer(FILE* f, const char* prefix, int restart, int perLine)
-      : m_f(f), m_restart(static_cast<size_t>(restart), ' '), m_perLine(perLine) {
-    m_buf.reserve(128);
-    m_buf = prefix;
-  }
-  void Add(const std::string& item) { Add(item.c_str()); }
-  void Add(const char* item) {
-    m_buf += item;
+  LineBuffer(std::string& out, const char* prefix, int restart, int perLine)
+      : m_out(out), m_prefix(prefix), m_restart(static_cast<size_t>(restart)), m_perLine(perLine) {}
+  void Add(const std::string& item) { Add(item.data(), item.size()); }
+  void Add(const char* item) { Add(item, std::char_traits<char>::length(item)); }
+  void Add(const char* item, size_t size) {
+    Start();
+    m_out.append(item, size);
     if (++m_count == m_perLine) {
-      WriteLine();
-      m_buf = m_restart;
+      m_out += '\n';
+      m_out.append(m_restart, ' ');
       m_count = 0;
     }
   }
-  void Finish() { WriteLine(); }
-
- private:
-  void WriteLine() {
-    m_buf += '\n';
-    fwrite(m_buf.data(), 1, m_buf.size(), m_f);
+  void Finish() {
+    Start();
+    m_out += '\n';
   }
 
- public:
-
  private:
-  FILE* m_f;
-  std::string m_buf, m_restart;
+  void Start() {
+    if (m_started) return;
+    m_started = true;
+    m_out += m_prefix;
+  }
+
+  std::string& m_out;
+  const char* m_prefix;
+  size_t m_restart;
   int m_perLine, m_count = 0;
+  bool m_started = false;
 };
+
+// printf's "%03d " of an instrument or drum number.
+void AppendItem3(std::string& out, int value) {
+  AppendPadded(out, value, 3);
+  out += ' ';
+}
 
 I_PrjStatResUIDInfo* InfoOf(I_PrjStatResInfo* r) {
   void* p = nullptr;
@@ -266,38 +291,44 @@ void C_PrjStatInfoReport::WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Index
   if (!events || !events->GetEventList()) return;
   I_CUElementList<unsigned long>* ins = r->GetInstrumentList();
   if (events->GetEventList()->GetCount() == 0 && (!ins || ins->GetCount() == 0)) return;
-  // One name buffer serves every block of the run.
-  static thread_local std::string name;
-  name = r->GetName();
+  // The block is put together in one buffer, kept for the next block, and written at once; so is
+  // the name the block goes by.
+  static thread_local std::string out, shown;
+  out.clear();
   const char* replace = r->GetReplaceName();
+  out += "In ";
   if (replace && *replace) {
-    PutF(f, "In %s : (Replace from %s)\n", replace, FileNameAndExt(r->GetName()).c_str());
-    name = replace;
+    shown = replace;
+    out += shown;
+    out += " : (Replace from ";
+    out += FileNameAndExt(r->GetName());
+    out += ")\n";
   } else {
-    fputs("In ", f);
-    fputs(name.c_str(), f);
-    fputs(" :\n", f);
+    shown = r->GetName();
+    out += shown;
+    out += " :\n";
   }
-  if (m_bListEvents) WriteFileEvents(f, r, name, idx);
-  WriteFileInstruments(f, r, name, idx);
-  if (m_bPinChip) WriteFilePins(f, r, name, idx);
-  Put(f, "\n");
+  const char* name = shown.c_str();
+  if (m_bListEvents) WriteFileEvents(out, r, name, idx);
+  WriteFileInstruments(out, r, name, idx);
+  if (m_bPinChip) WriteFilePins(out, r, name, idx);
+  out += '\n';
+  fwrite(out.data(), 1, out.size(), f);
 }
 
-void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+void C_PrjStatInfoReport::WriteFileEvents(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx) {
   C_ActionEventList* list = r->GetEventMgr()->GetEventList();
   if (list->GetCount() == 0) return;
   bool midi = ExtIs(name, ".mid");
-  LineBuffer line(f, "--> Event(s) : ", 15, midi ? 8 : 4);
+  LineBuffer line(out, "--> Event(s) : ", 15, midi ? 8 : 4);
   bool any = false;
-  std::string item;
+  static thread_local std::string item;
   for (int i = 0; i < list->GetCount(); ++i) {
     I_ActionEvent* e = list->GetAt(i);
     int index = e->GetMainIndex(), sub = e->GetSubIndex();
     if (index > m_nEventLimit) continue;
     any = true;
-    idx.events.GetOrInsert((static_cast<uint32_t>(index) << 16) | static_cast<uint32_t>(sub & 0xFFFF))
-        ->AddUnique(name.c_str());
+    idx.events.GetOrInsert((static_cast<uint32_t>(index) << 16) | static_cast<uint32_t>(sub & 0xFFFF))->AddUnique(name);
     DWORD ms = e->GetTime();
     item.clear();
     AppendPadded(item, index, 3);
@@ -319,25 +350,28 @@ void C_PrjStatInfoReport::WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const st
     line.Add(item);
     if (m_pUserCmd && static_cast<unsigned>(index) > static_cast<unsigned>(m_pUserCmd->GetMaxIndexNo()) &&
         index != 207) {
-      std::string text = Fmt("Event Index %d in '%s' not defined !!", index, name.c_str());
+      std::string text = Fmt("Event Index %d in '%s' not defined !!", index, name);
       PostToMessageWindow(m_window, kOutputError, text.c_str(), m_pUserCmd->GetSrcFile(), m_pUserCmd->GetSrcLineNo());
     }
   }
   if (any) line.Finish();
 }
 
-void C_PrjStatInfoReport::WriteFileInstruments(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+void C_PrjStatInfoReport::WriteFileInstruments(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx) {
   I_CUElementList<unsigned long>* list = r->GetInstrumentList();
   if (!list || list->GetCount() == 0) return;
-  LineBuffer ins(f, "--> Instrument(s) : ", 20, 14);
-  LineBuffer drums(f, "--> Drum(s) : ", 20, 15);
+  LineBuffer ins(out, "--> Instrument(s) : ", 20, 14);
+  LineBuffer drums(out, "--> Drum(s) : ", 20, 15);
+  std::string item;
   bool anyDrum = false;
   for (int i = 0; i < list->GetCount(); ++i) {
     unsigned long v = 0;
     list->GetAt(i, &v);
     if (v < 128) {
-      ins.Add(Fmt("%03d ", static_cast<int>(v)));
-      idx.instruments.GetOrInsert(static_cast<uint32_t>(v))->AddUnique(name.c_str());
+      item.clear();
+      AppendItem3(item, static_cast<int>(v));
+      ins.Add(item);
+      idx.instruments.GetOrInsert(static_cast<uint32_t>(v))->AddUnique(name);
     }
   }
   ins.Finish();
@@ -346,27 +380,29 @@ void C_PrjStatInfoReport::WriteFileInstruments(FILE* f, I_PrjStatResInfo* r, con
     list->GetAt(i, &v);
     if (v >= 128) {
       anyDrum = true;
-      drums.Add(Fmt("%03d ", static_cast<int>(v - 128)));
-      idx.drums.GetOrInsert(static_cast<uint32_t>(v - 128))->AddUnique(name.c_str());
+      item.clear();
+      AppendItem3(item, static_cast<int>(v - 128));
+      drums.Add(item);
+      idx.drums.GetOrInsert(static_cast<uint32_t>(v - 128))->AddUnique(name);
     }
   }
   if (anyDrum) drums.Finish();
 }
 
-void C_PrjStatInfoReport::WriteFilePins(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx) {
+void C_PrjStatInfoReport::WriteFilePins(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx) {
   C_ActionEventList* list = r->GetEventMgr()->GetEventList();
   std::vector<std::string> texts;
   for (int i = 0; i < list->GetCount(); ++i) {
     int index = list->GetAt(i)->GetMainIndex();
     if (index < 208 || index > 253) continue;
     int pin = 254 - index;
-    idx.pins.GetOrInsert(static_cast<uint32_t>(pin))->AddUnique(name.c_str());
+    idx.pins.GetOrInsert(static_cast<uint32_t>(pin))->AddUnique(name);
     std::string t = Fmt("LMT%02d", pin);
     if (std::find(texts.begin(), texts.end(), t) == texts.end()) texts.push_back(t);
   }
   if (texts.empty()) return;
   std::sort(texts.begin(), texts.end());
-  LineBuffer line(f, "--> Lumetra Pin Index(es) : ", 28, 6);
+  LineBuffer line(out, "--> Lumetra Pin Index(es) : ", 28, 6);
   for (const std::string& t : texts) line.Add(t + " ");
   line.Finish();
 }
@@ -400,8 +436,15 @@ void C_PrjStatInfoReport::WriteIndexSection(FILE* f, C_IndexResFileList& list, c
                  static_cast<int>(e->GetKey() & 0xFFFF));
     else
       PutF(f, "%s %03d defined in : \n", kind, static_cast<int>(e->GetKey()));
-    for (int k = 0; k < e->GetCount(); ++k) PutF(f, "--> %s\n", e->GetAt(k));
-    Put(f, "\n");
+    static thread_local std::string out;
+    out.clear();
+    for (int k = 0; k < e->GetCount(); ++k) {
+      out += "--> ";
+      out += e->GetAt(k);
+      out += '\n';
+    }
+    out += '\n';
+    fwrite(out.data(), 1, out.size(), f);
   }
 }
 
@@ -440,12 +483,15 @@ void C_PrjStatInfoReport::WriteAudioFiles(I_CUElementList<I_PrjStatResInfo*>* re
     }
   }
   std::sort(texts.begin(), texts.end(), [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+  static thread_local std::string out;
+  out.clear();
   for (const char* t : texts) {
-    fputs("    ", f);
-    fputs(t, f);
-    fputc('\n', f);
+    out += "    ";
+    out += t;
+    out += '\n';
   }
-  Put(f, "\n");
+  out += '\n';
+  fwrite(out.data(), 1, out.size(), f);
 }
 
 void C_PrjStatInfoReport::WriteAudioEquations(const char* sourceName, I_CUElementList<I_PrjStatAudioEquInfo*>* equList,
@@ -566,13 +612,15 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
   }
   std::sort(lines.begin(), lines.end());
   for (const std::string& l : lines) out += l;
-  Put(f, out);
+  fwrite(out.data(), 1, out.size(), f);
 }
 
 void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {
   I_PrjStatResInfoList* res = mgr->GetResInfoList();
   if (!res) return;
   int speech = 0, midi = 0, ins = 0;
+  // Records of a project share a few types: the category of the last one is kept.
+  DWORD lastType = 0, lastCat = GetResourceCategory(0);
   for (int i = 0; i < res->GetCount(); ++i) {
     I_PrjStatResInfo* r = res->GetAt(i);
     I_PrjStatResUIDInfo* info = InfoOf(r);
@@ -585,7 +633,12 @@ void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {
       sum += ea - sa + 1;
     }
     r->SetRomSize(sum);
-    DWORD cat = GetResourceCategory(static_cast<DWORD>(r->GetType()));
+    DWORD type = static_cast<DWORD>(r->GetType());
+    if (type != lastType) {
+      lastType = type;
+      lastCat = GetResourceCategory(type);
+    }
+    DWORD cat = lastCat;
     if (cat & RES_CAT_SOUND)
       speech += sum;
     else if (cat & RES_CAT_MELODY)

@@ -41,9 +41,10 @@ class C_PrjStatInfoReport {
   };
   void WriteHeader(FILE* f, const char* chip, const char* projectPath);
   void WriteResourceBlock(FILE* f, I_PrjStatResInfo* r, Indexes& idx);
-  void WriteFileEvents(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx);
-  void WriteFileInstruments(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx);
-  void WriteFilePins(FILE* f, I_PrjStatResInfo* r, const std::string& name, Indexes& idx);
+  // These add their lines to the block's text.
+  void WriteFileEvents(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx);
+  void WriteFileInstruments(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx);
+  void WriteFilePins(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx);
   void WritePowerSavingRatio(FILE* f, const char* chip, I_ModuleStatInfoMgr* mgr);
   void WriteIndexSection(FILE* f, C_IndexResFileList& list, const char* kind, bool events);
   void WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr);

@@ -1,10 +1,9 @@
 // C_PrjStatResInfo: the statistics record of one resource (audio file).
 #pragma once
 
-#include <memory>
-
 #include "audio/action_event_mgr.h"
 #include "project/prj_stat_info_base.h"
+#include "project/stat_names.h"
 
 class C_PrjStatResInfo : public C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatResUIDInfo, kStatResource> {
   using Base = C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatResUIDInfo, kStatResource>;
@@ -14,8 +13,8 @@ class C_PrjStatResInfo : public C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatRes
   C_PrjStatResInfo(const C_PrjStatResInfo& other);
   ~C_PrjStatResInfo();
 
-  const char* GetName() { return m_name.GetString(); }
-  C_ActionEventMgr* GetEventMgr() { return m_events.get(); }
+  const char* GetName() { return m_name.c_str(); }
+  C_ActionEventMgr* GetEventMgr() { return &m_events; }
   void AddInstrument(unsigned long value);
   int GetRomSize() { return m_nRomSize; }
   void SetRomSize(int n) { m_nRomSize = n; }
@@ -47,15 +46,19 @@ class C_PrjStatResInfo : public C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatRes
   void SetModified(int flag) { m_bModified = flag; }
   tagPrjStatPowerInfo* GetPowerInfo() { return &m_power; }
 
+  // A model holds thousands of records and frees them together: they come from a block pool.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size);
+
  private:
   static void ClearPower(tagPrjStatPowerInfo& p);
 
-  C_CUString m_name;
+  C_StatNameText m_name;
   C_CUString m_replaceName;
   C_CUString m_text;
   int m_nRomSize = 0;
   int m_nType = 0;
-  std::unique_ptr<C_ActionEventMgr> m_events;
+  C_ActionEventMgr m_events;
   C_CUElementList<unsigned long> m_instruments;
   int m_bModified = 0;
   tagPrjStatPowerInfo m_power;

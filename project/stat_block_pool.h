@@ -22,15 +22,12 @@ class C_StatBlockPool {
 #else
     Local& l = local();
     if (!l.alive) return TakeShared();
+    if (l.next == l.end && !l.free) Refill(l);
     if (l.free) {
       void* p = l.free;
       l.free = Next(p);
-      return p;
-    }
-    if (l.next == l.end) Refill(l);
-    if (l.free) {
-      void* p = l.free;
-      l.free = Next(p);
+      // Freed blocks lie scattered over the chunks: the next one is fetched while this one is in use.
+      __builtin_prefetch(l.free, 1);
       return p;
     }
     void* p = l.next;

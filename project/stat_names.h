@@ -43,25 +43,60 @@ std::string FoldName(const char* name);
 // Appends the folded form to out; byte-wise order of folded forms is the order of CompareNames.
 void AppendFolded(const char* name, std::string& out);
 
-// FNV-1a over the folded bytes: equal for names that CompareNames calls equal.
+namespace detail {
+// Upper-cases the ASCII letters of eight bytes that are all below 0x80.
+inline uint64_t UpperAscii8(uint64_t w) {
+  uint64_t fromA = w + 0x1F1F1F1F1F1F1F1Full;  // top bit set for bytes from 'a' on
+  uint64_t pastZ = w + 0x0505050505050505ull;  // top bit set for bytes past 'z'
+  return w - (((fromA & ~pastZ) & 0x8080808080808080ull) >> 2);
+}
+inline uint64_t MixWord(uint64_t h, uint64_t w) {
+  h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+}  // namespace detail
+
+// A hash of the folded bytes: equal for names that CompareNames calls equal. Eight ASCII bytes
+// are taken at a time; from the first byte of 0x80 or above on, byte by byte with the lead-byte
+// rule (the bytes before it lead nothing, so the steps stay in line).
 inline uint64_t FoldedHash64(const char* name) {
   uint64_t h = 1469598103934665603ull;
   if (!name) return h;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(name);
-  for (unsigned char c = *p; c; c = *p) {
-    if (c < 0x80) {
-      h = (h ^ (c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c)) * 1099511628211ull;
-      ++p;
-    } else if (cu_mb::IsHighLeadByte(c) && p[1]) {
-      h = (h ^ c) * 1099511628211ull;
-      h = (h ^ p[1]) * 1099511628211ull;
-      p += 2;
-    } else {
-      h = (h ^ c) * 1099511628211ull;
-      ++p;
+  const size_t n = std::strlen(name);
+  h ^= n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & 0x8080808080808080ull) break;
+    h = detail::MixWord(h, detail::UpperAscii8(w));
+  }
+  if (i + 8 > n) {
+    uint64_t w = 0;
+    std::memcpy(&w, p + i, n - i);
+    if (!(w & 0x8080808080808080ull)) {
+      h = detail::MixWord(h, detail::UpperAscii8(w));
+      i = n;
     }
   }
-  return h;
+  while (i < n) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      h = (h ^ (c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 'a' + 'A') : c)) * 1099511628211ull;
+      ++i;
+    } else if (cu_mb::IsHighLeadByte(c) && p[i + 1]) {
+      h = (h ^ c) * 1099511628211ull;
+      h = (h ^ p[i + 1]) * 1099511628211ull;
+      i += 2;
+    } else {
+      h = (h ^ c) * 1099511628211ull;
+      ++i;
+    }
+  }
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDull;
+  return h ^ (h >> 33);
 }
 
 // A name not yet folded, for looking up folded keys without making one.
@@ -100,3 +135,26 @@ struct FoldedEqual {
 };
 
 }  // namespace prj_stat
+
+// A record's fixed name. Names of a project are short, so nearly all stay inside the record: the
+// record and its name come in one allocation and one cache fetch. Never null (null is taken as empty).
+class C_StatNameText {
+ public:
+  explicit C_StatNameText(const char* text) { Set(text ? text : ""); }
+  C_StatNameText(const C_StatNameText& other) { Set(other.c_str()); }
+  C_StatNameText& operator=(const C_StatNameText&) = delete;
+  ~C_StatNameText() { delete[] m_heap; }
+
+  const char* c_str() const { return m_heap ? m_heap : m_inline; }
+
+ private:
+  void Set(const char* text) {
+    size_t n = std::strlen(text) + 1;
+    char* to = m_inline;
+    if (n > sizeof m_inline) to = m_heap = new char[n];
+    std::memcpy(to, text, n);
+  }
+
+  char* m_heap = nullptr;
+  char m_inline[56];
+};
