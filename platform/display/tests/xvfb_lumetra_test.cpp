@@ -2,6 +2,9 @@
 // layer paints, and a person's clicks and keys (xdotool) open menus and dialogs, answer the
 // file dialog and a message box, and play on the null device.
 #include "platform/display/tests/xvfb_session.h"
+
+#include <functional>
+
 #include "platform/gdi/frame_paint.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -217,6 +220,70 @@ TEST_F(XvfbLumetra, TheMaximizeBoxFillsTheScreenAndPressedAgainGivesTheSizeBack)
   ASSERT_TRUE(sized(1280, 1024)) << "the maximize box did not fill the screen" << Story();
   ClickIn(main, 1280 - 32, 14);
   EXPECT_TRUE(sized(w, h)) << "the restore did not give the size back" << Story();
+}
+
+// Minimizing is the window manager's work (an Xvfb has none): under twm, the caption's minimize
+// box and the manager's own minimize both take the window off the screen and the layer keeps it
+// minimized, and mapped again it is back with the layer's picture of it.
+TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
+  const std::string twm = xvfb::Which("twm");
+  if (twm.empty()) GTEST_SKIP() << "twm is not installed (Debian: twm); minimizing needs a window manager";
+  // No decoration of its own (the layer draws the frame), windows where they ask to be, and no
+  // icons: a minimized window is only unmapped.
+  const std::string rc = dir_ + "/twmrc";
+  std::ofstream(rc) << "NoTitle\nBorderWidth 0\nUsePPosition \"on\"\nRandomPlacement\nIconifyByUnmapping\n"
+                       "NoDefaults\nTitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
+                       "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
+  ASSERT_GT(Start({twm, "-f", rc}, {"DISPLAY=" + display_, "LANG=C", "LC_ALL=C"}, dir_ + "/twm.txt", dir_), 0);
+  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
+  const pid_t app =
+      Start({lumetra, "effect.wio"},
+            {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_, "TOOLSET_WAVE_DEVICE=null",
+             "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
+            dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string main = WaitWindow("^effect.wio");
+  ASSERT_FALSE(main.empty()) << "the main window never came" << Story() << xvfb::ReadAll(dir_ + "/twm.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int w = 0, h = 0;
+  Size(main, &w, &h);
+  ASSERT_GT(w, 100);
+  // Off the screen, and still off a second later (a layer that had not taken the minimize would
+  // restore the real window at its next paint pass).
+  auto stays = [&](bool shown) {
+    for (int i = 0; i < 50 && Tool({"search", "--onlyvisible", "--name", "^effect.wio"}).empty() == shown; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return Tool({"search", "--onlyvisible", "--name", "^effect.wio"}).empty() != shown;
+  };
+  struct Way {
+    const char* name;
+    std::function<void()> minimize;
+  } ways[] = {
+      {"the caption's minimize box", [&] { ClickIn(main, w - 50, 14); }},
+      {"the window manager", [&] { Tool({"windowminimize", main}); }},
+  };
+  for (const auto& way : ways) {
+    way.minimize();
+    EXPECT_TRUE(stays(false)) << way.name << " did not keep the window minimized" << Story();
+    Tool({"windowmap", main});
+    EXPECT_TRUE(stays(true)) << "mapped again after " << way.name << ", the window did not stay" << Story();
+    int now_w = 0, now_h = 0;
+    Size(main, &now_w, &now_h);
+    EXPECT_EQ(now_w, w) << way.name;
+    EXPECT_EQ(now_h, h) << way.name;
+  }
+  // Back on the screen it shows what the layer paints (its picture as it closes).
+  gdi::Surface real;
+  ASSERT_TRUE(Dump(&main, "^effect.wio", &real)) << "no window dump";
+  ClickIn(main, w - 4 - 2 - 8, 4 + 10);
+  EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box" << Story();
+  const std::string closed = CaptureOf("effect_wio", "-closed.png");
+  ASSERT_FALSE(closed.empty()) << "no capture of the closed main window" << Story();
+  gdi::Surface layer;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(closed, &layer, &error)) << error;
+  EXPECT_EQ(xvfb::Differences(real, layer), "") << "the restored window against the layer's picture";
 }
 
 // Two editors on one display: a range copied in one is pasted in the other (their clipboard is the
