@@ -4,6 +4,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define E2A_LANES 1
+#endif
+
 #include "audio/progress_callback_agent.h"
 
 const int16_t kEnhancedIndexAdjust[4][8] = {{-1, -1, -1, -1, 2, 4, 6, 8},
@@ -13,6 +18,136 @@ const int16_t kEnhancedIndexAdjust[4][8] = {{-1, -1, -1, -1, 2, 4, 6, 8},
 
 namespace {
 constexpr uint64_t kE2aScoreBound = (uint64_t{1} << 56) - 1;
+
+#ifdef E2A_LANES
+#define E2A_AVX2 __attribute__((target("avx2"), always_inline)) inline
+E2A_AVX2 __m256i BitMask(int value, int bit) { return _mm256_set1_epi32(-((value >> bit) & 1)); }
+E2A_AVX2 __m256i Load8(const int* v) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(v)); }
+// All ones in the lanes where code has the bit.
+E2A_AVX2 __m256i BitSet(__m256i code, __m256i bit) { return _mm256_cmpeq_epi32(_mm256_and_si256(code, bit), bit); }
+// (y & m16) + (y >> 1 & m8) + (y >> 2 & m4) + (y >> 3 & m2) + (y >> 4 & m1).
+E2A_AVX2 __m256i ShiftAdd(__m256i y, __m256i m16, __m256i m8, __m256i m4, __m256i m2, __m256i m1) {
+  return _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(y, m16), _mm256_and_si256(_mm256_srai_epi32(y, 1), m8)),
+                          _mm256_add_epi32(_mm256_and_si256(_mm256_srai_epi32(y, 2), m4),
+                                           _mm256_add_epi32(_mm256_and_si256(_mm256_srai_epi32(y, 3), m2),
+                                                            _mm256_and_si256(_mm256_srai_epi32(y, 4), m1))));
+}
+E2A_AVX2 __m256i Clamp(__m256i v, __m256i low, __m256i high) {
+  return _mm256_min_epi32(_mm256_max_epi32(v, low), high);
+}
+
+// The eight second coefficients of one first coefficient and table as lanes of one trial: the same sums as
+// FastTrial's, lane i2 = 0..7. The loop ends early once every lane's sum has reached its stopAt (the lane can
+// no longer win), so a sum below its stopAt is always complete.
+__attribute__((target("avx2"))) void E2aLaneSums(const C_EnhancedADPCM2Codec::S_LaneSetup& p,
+                                                 const int16_t* indexAdjust, int i1, const int64_t* stopAt,
+                                                 int64_t* sums) {
+  const __m256i zero = _mm256_setzero_si256();
+  const int a1 = 8 + 2 * (i1 & 7);  // positive
+  const __m256i t1m16 = BitMask(a1, 4), t1m8 = BitMask(a1, 3), t1m4 = BitMask(a1, 2), t1m2 = BitMask(a1, 1),
+                t1m1 = BitMask(a1, 0);
+  alignas(32) int m16[8], m8[8], m4[8], m2[8], m1[8], neg[8], adjust[8];
+  for (int lane = 0; lane < 8; ++lane) {
+    const int a2s = -8 + 2 * lane;
+    const int a2 = a2s < 0 ? -a2s : a2s;
+    m16[lane] = -((a2 >> 4) & 1);
+    m8[lane] = -((a2 >> 3) & 1);
+    m4[lane] = -((a2 >> 2) & 1);
+    m2[lane] = -((a2 >> 1) & 1);
+    m1[lane] = -(a2 & 1);
+    neg[lane] = a2s < 0 ? -1 : 0;
+    adjust[lane] = indexAdjust[lane];
+  }
+  const __m256i t2m16 = Load8(m16), t2m8 = Load8(m8), t2m4 = Load8(m4), t2m2 = Load8(m2), t2m1 = Load8(m1),
+                t2neg = Load8(neg), adjustTable = Load8(adjust);
+  const __m256i mid = _mm256_set1_epi32(p.mid), lowest = _mm256_set1_epi32(p.lowest),
+                highest = _mm256_set1_epi32(p.highest), limit = _mm256_set1_epi32(p.limit),
+                stepTop = _mm256_set1_epi32(63), predLow = _mm256_set1_epi32(-32768),
+                predHigh = _mm256_set1_epi32(32767), stepShift = _mm256_set1_epi32(p.stepShift);
+  const __m256i c1 = _mm256_set1_epi32(1), c2 = _mm256_set1_epi32(2), c3 = _mm256_set1_epi32(3),
+                c4 = _mm256_set1_epi32(4), c7 = _mm256_set1_epi32(7), c8 = _mm256_set1_epi32(8),
+                c15 = _mm256_set1_epi32(15);
+  __m256i y1 = _mm256_set1_epi32(p.y1), y2 = _mm256_set1_epi32(p.y2);
+  __m256i stepIndex = _mm256_set1_epi32(p.stepIndex), markerRun = _mm256_set1_epi32(p.markerRun);
+  __m256i sumEven = zero, sumOdd = zero;  // 64-bit sums of lanes 0, 2, 4, 6 and 1, 3, 5, 7
+  const __m256i stopEven = _mm256_setr_epi64x(stopAt[0], stopAt[2], stopAt[4], stopAt[6]);
+  const __m256i stopOdd = _mm256_setr_epi64x(stopAt[1], stopAt[3], stopAt[5], stopAt[7]);
+  int firstCode = p.firstCode;
+  for (int k = 0; k < p.count; ++k) {
+    // The prediction: shift-and-add terms, the second one negated where its coefficient is.
+    const __m256i t1 = ShiftAdd(y1, t1m16, t1m8, t1m4, t1m2, t1m1);
+    __m256i t2 = ShiftAdd(y2, t2m16, t2m8, t2m4, t2m2, t2m1);
+    t2 = _mm256_sub_epi32(_mm256_xor_si256(t2, t2neg), t2neg);
+    const __m256i prediction = Clamp(_mm256_add_epi32(t1, t2), predLow, predHigh);
+    const __m256i sample = _mm256_set1_epi32(p.frame[k]);
+    // Quantize against the step of the clamped index: (8 + i % 8) << (i / 8 + bits - 12).
+    const __m256i index = Clamp(stepIndex, zero, stepTop);
+    const __m256i step = _mm256_sllv_epi32(_mm256_add_epi32(c8, _mm256_and_si256(index, c7)),
+                                           _mm256_add_epi32(_mm256_srai_epi32(index, 3), stepShift));
+    __m256i difference = _mm256_sub_epi32(_mm256_sub_epi32(sample, mid), prediction);
+    __m256i code = _mm256_and_si256(_mm256_cmpgt_epi32(zero, difference), c8);
+    difference = _mm256_abs_epi32(difference);
+    __m256i s = step;
+    for (int bit = 4; bit; bit >>= 1) {
+      const __m256i over = _mm256_cmpgt_epi32(difference, s);
+      difference = _mm256_sub_epi32(difference, _mm256_and_si256(s, over));
+      code = _mm256_or_si256(code, _mm256_and_si256(_mm256_set1_epi32(bit), over));
+      s = _mm256_srli_epi32(s, 1);
+    }
+    // After two marker codes a zero code would make a third: it goes out as 8.
+    const __m256i blocked = _mm256_and_si256(_mm256_cmpeq_epi32(markerRun, c3), _mm256_cmpeq_epi32(code, zero));
+    code = _mm256_or_si256(code, _mm256_and_si256(blocked, c8));
+    // Dequantize.
+    __m256i diff =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_srai_epi32(step, 3), _mm256_and_si256(step, BitSet(code, c4))),
+                         _mm256_add_epi32(_mm256_and_si256(_mm256_srai_epi32(step, 1), BitSet(code, c2)),
+                                          _mm256_and_si256(_mm256_srai_epi32(step, 2), BitSet(code, c1))));
+    const __m256i negative = BitSet(code, c8);
+    diff = _mm256_sub_epi32(_mm256_xor_si256(diff, negative), negative);
+    __m256i next = _mm256_add_epi32(stepIndex, _mm256_permutevar8x32_epi32(adjustTable, _mm256_and_si256(code, c7)));
+    next = _mm256_srai_epi32(_mm256_slli_epi32(next, 16), 16);  // the index is 16 bits wide
+    next = Clamp(next, zero, stepTop);
+    __m256i r = Clamp(_mm256_add_epi32(prediction, diff), lowest, highest);
+    if (firstCode) {
+      // (r / q) * q, truncating toward zero.
+      const __m256i bias = _mm256_and_si256(_mm256_srai_epi32(r, 31), _mm256_set1_epi32((1 << p.qShift) - 1));
+      const __m128i shift = _mm_cvtsi32_si128(p.qShift);
+      r = _mm256_sll_epi32(_mm256_sra_epi32(_mm256_add_epi32(r, bias), shift), shift);
+      firstCode = 0;
+    }
+    next = _mm256_min_epi32(next, limit);
+    // The marker rule.
+    const __m256i rises =
+        _mm256_and_si256(_mm256_cmpeq_epi32(code, c15),
+                         _mm256_or_si256(_mm256_cmpeq_epi32(markerRun, zero), _mm256_cmpeq_epi32(markerRun, c2)));
+    const __m256i holds = _mm256_and_si256(_mm256_cmpeq_epi32(code, zero), _mm256_cmpeq_epi32(markerRun, c1));
+    markerRun = _mm256_or_si256(_mm256_and_si256(rises, _mm256_add_epi32(markerRun, c1)), _mm256_and_si256(holds, c2));
+    y2 = y1;
+    y1 = r;
+    stepIndex = next;
+    const __m256i error = _mm256_abs_epi32(_mm256_sub_epi32(sample, _mm256_add_epi32(mid, r)));
+    sumEven = _mm256_add_epi64(sumEven, _mm256_mul_epu32(error, error));
+    const __m256i high = _mm256_srli_epi64(error, 32);
+    sumOdd = _mm256_add_epi64(sumOdd, _mm256_mul_epu32(high, high));
+    if ((k & 3) == 3) {
+      const __m256i alive = _mm256_or_si256(_mm256_cmpgt_epi64(stopEven, sumEven), _mm256_cmpgt_epi64(stopOdd, sumOdd));
+      if (_mm256_testz_si256(alive, alive)) break;
+    }
+  }
+  alignas(32) int64_t even[4], odd[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(even), sumEven);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(odd), sumOdd);
+  for (int k = 0; k < 4; ++k) {
+    sums[2 * k] = even[k];
+    sums[2 * k + 1] = odd[k];
+  }
+}
+
+bool E2aLanesSupported() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+#endif
 }  // namespace
 
 C_EnhancedADPCMCodec::C_EnhancedADPCMCodec(BYTE sampleBits, int adaptiveLimit, int tableSearch)
@@ -424,6 +559,8 @@ void C_EnhancedADPCM2Codec::RestoreState(const S_TrialState& s) {
 }
 
 bool C_EnhancedADPCM2Codec::ChooseTable(const WORD* frame, int* codes, BYTE* stepIndices, int count) {
+  if (!m_referenceTrials && m_codeMask == 15 && count > 0 && LanesApply())
+    return ChooseByLanes(frame, codes, stepIndices, count);
   const S_TrialState start = SaveState();
   int trialCodes[kEnhancedFrameCodes + 1];
   BYTE trialSteps[kEnhancedFrameCodes + 1];
@@ -470,6 +607,64 @@ bool C_EnhancedADPCM2Codec::ChooseTable(const WORD* frame, int* codes, BYTE* ste
   SetTableSelector(bestTable);
   RestoreState(end);
   return true;
+}
+
+bool C_EnhancedADPCM2Codec::LanesApply() const {
+#ifdef E2A_LANES
+  // The lanes compute the step of an index and take a sample of 4-bit codes as always codable (the
+  // reconstruction is clamped, a blocked zero code goes out as 8): true for the 64-step tables of 12 to 16 bits.
+  return !m_lanesOff && m_stepCount == 64 && m_sampleBits >= 12 && m_sampleBits <= 16 && E2aLanesSupported();
+#else
+  return false;
+#endif
+}
+
+bool C_EnhancedADPCM2Codec::ChooseByLanes(const WORD* frame, int* codes, BYTE* stepIndices, int count) {
+#ifdef E2A_LANES
+  const S_LaneSetup setup{
+      frame,       count,           m_midLevel, m_smallestDiff, m_largestDiff,     m_stepLimit,      m_stepIndex,
+      m_markerRun, m_firstCodeFlag, m_y1,       m_y2,           m_sampleBits - 12, m_sampleBits - 10};
+  // The winner is the trial of the smallest sum, the first in (i1, i2, table) order among equal sums: the order
+  // in which the plain search meets them.
+  const int tables = m_tableSearch ? 4 : 1;
+  int64_t best = static_cast<int64_t>(kE2aScoreBound);
+  int bestIndex = -1;
+  for (int i1 = 0; i1 < 8; ++i1) {
+    for (int t = 0; t < tables; ++t) {
+      int64_t stopAt[8], sums[8];
+      for (int i2 = 0; i2 < 8; ++i2) {
+        const int index = (i1 * 8 + i2) * tables + t;
+        stopAt[i2] = index < bestIndex ? best + 1 : best;
+      }
+      E2aLaneSums(setup, kEnhancedIndexAdjust[t], i1, stopAt, sums);
+      for (int i2 = 0; i2 < 8; ++i2) {
+        const int index = (i1 * 8 + i2) * tables + t;
+        if (sums[i2] < best || (sums[i2] == best && index < bestIndex)) {
+          best = sums[i2];
+          bestIndex = index;
+        }
+      }
+    }
+  }
+  if (bestIndex < 0) return false;
+  const int i1 = bestIndex / tables / 8, i2 = bestIndex / tables % 8, t = bestIndex % tables;
+  // The winner once more, for its codes, step indices and end state.
+  uint64_t sum;
+  bool failed;
+  S_TrialState end;
+  if (!FastTrial(frame, count, kEnhancedIndexAdjust[t], i1, i2, codes, stepIndices, UINT64_MAX, sum, failed, end))
+    return false;
+  SetCoefficients(i1, i2);
+  SetTableSelector(t);
+  RestoreState(end);
+  return true;
+#else
+  (void)frame;
+  (void)codes;
+  (void)stepIndices;
+  (void)count;
+  return false;
+#endif
 }
 
 bool C_EnhancedADPCM2Codec::FastTrial(const WORD* frame, int count, const int16_t* indexAdjust, int i1, int i2,

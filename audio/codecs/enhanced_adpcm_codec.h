@@ -162,6 +162,20 @@ class C_EnhancedADPCM2Codec final : public C_EnhancedADPCMCodec {
     m_i1 = static_cast<BYTE>(i1 & 7);
     m_i2 = static_cast<BYTE>(i2 & 7);
   }
+  // Tests: the one-trial-at-a-time search in place of the lanes (the reference of the lanes).
+  void UseSingleTrials(bool on) { m_lanesOff = on; }
+  // Whether the search runs its trials in lanes on this machine and sample width.
+  bool LanesApply() const;
+
+  // What the lane search starts from: the frame and the coder state before its first sample.
+  struct S_LaneSetup {
+    const WORD* frame;
+    int count;
+    int mid, lowest, highest, limit;
+    int stepIndex, markerRun, firstCode, y1, y2;
+    int stepShift;  // steps are (8 + i % 8) << (i / 8 + stepShift)
+    int qShift;     // a unit's first reconstruction is a multiple of 1 << qShift
+  };
 
  protected:
   S_TrialState SaveState() const override;
@@ -174,6 +188,8 @@ class C_EnhancedADPCM2Codec final : public C_EnhancedADPCMCodec {
   // step indices and sum, but the state lives in locals and goes back to the members only when asked.
   bool FastTrial(const WORD* frame, int count, const int16_t* indexAdjust, int i1, int i2, int* codes,
                  BYTE* stepIndices, uint64_t stopAt, uint64_t& sum, bool& failed, S_TrialState& end) const;
+  // ChooseTable with eight trials at once (the second coefficients as lanes); the same choice and state.
+  bool ChooseByLanes(const WORD* frame, int* codes, BYTE* stepIndices, int count);
 
  protected:
   int16_t m_y1 = 0;
@@ -183,4 +199,5 @@ class C_EnhancedADPCM2Codec final : public C_EnhancedADPCMCodec {
   int m_keepHistory;
   bool m_decoding = false;
   bool m_referenceTrials = false;
+  bool m_lanesOff = false;
 };

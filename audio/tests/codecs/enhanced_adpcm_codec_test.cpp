@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "audio/tests/codecs/speech_signal.h"
@@ -251,6 +252,56 @@ TEST(EnhancedAdpcm2, InlinedTrialsCodeExactlyAsTheVirtualSamplePath) {
     EXPECT_EQ(a.result, b.result);
     EXPECT_EQ(a.bytes, b.bytes);
     EXPECT_EQ(a.trace, b.trace);
+  }
+}
+
+TEST(EnhancedAdpcm2, TrialLanesChooseAsTheSingleTrials) {
+  // Carried histories (step indices beyond both ends of the table among them), one table or four, 12 to 16
+  // bits, the preamble, silence and full-scale noise: the lane search must write every byte, step index and
+  // end state as the one-trial-at-a-time search does.
+  struct Case {
+    std::vector<WORD> samples;
+    BYTE bits;
+    DWORD flags;
+    int tableSearch;
+    int y1, y2, stepIndex;
+  };
+  std::vector<WORD> square(2600);
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 5) % 2 ? 65535 : 0;
+  // A falling staircase that makes the best trials meet the marker rule (a zero code after 15, 0, 15).
+  std::vector<WORD> stairs(300);
+  std::mt19937 gen(1013);
+  int level = 60000;
+  for (size_t i = 0; i < stairs.size(); ++i) {
+    const unsigned r = gen();
+    if (i % 2 == 0) level -= 500 + static_cast<int>(r % 4000);
+    if (level < 0) level = 65535;
+    stairs[i] = static_cast<WORD>(level);
+  }
+  const Case cases[] = {{speech_test::Voiced(9000, 16), 16, 0, 1, 0, 0, 0},
+                        {speech_test::Noise(5000, 16, 1.0), 16, 1, 1, 30000, -30000, 63},
+                        {speech_test::Voiced(4200, 12, 8000, 210, 0.95), 12, 2, 0, -2000, 1500, 40},
+                        {speech_test::Voiced(3000, 14, 8000, 160, 0.99), 14, 3, 1, 7000, 7000, 200},
+                        {speech_test::Silence(700, 16), 16, 0, 1, -32768, 32767, -3},
+                        {square, 16, 2, 1, 0, 0, 32767},
+                        {stairs, 16, 0, 1, 0, 0, 0}};
+  C_EnhancedADPCM2Codec probe(16, 1, 1, 1);
+  if (!probe.LanesApply()) GTEST_SKIP() << "no trial lanes on this machine";
+  for (const Case& c : cases) {
+    C_EnhancedADPCM2Codec lanes(c.bits, 1, c.tableSearch, 1), single(c.bits, 1, c.tableSearch, 1);
+    single.UseSingleTrials(true);
+    ASSERT_TRUE(lanes.LanesApply());
+    ASSERT_FALSE(single.LanesApply());
+    lanes.SetHistory(c.y1, c.y2, c.stepIndex);
+    single.SetHistory(c.y1, c.y2, c.stepIndex);
+    const Encoded a = EncodeWith(lanes, c.samples, c.flags), b = EncodeWith(single, c.samples, c.flags);
+    ASSERT_NE(b.result, 0u);
+    EXPECT_EQ(a.result, b.result);
+    EXPECT_EQ(a.bytes, b.bytes);
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(lanes.GetY1(), single.GetY1());
+    EXPECT_EQ(lanes.GetY2(), single.GetY2());
+    EXPECT_EQ(lanes.GetStepIndex(), single.GetStepIndex());
   }
 }
 
