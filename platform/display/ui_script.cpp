@@ -110,18 +110,10 @@ bool KeyStrokes(const std::string& keys, size_t after, std::vector<Input>* out) 
   std::vector<UINT> held;
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     std::string m = Lower(parts[i]);
-    if (m == "ctrl" || m == "control") {
-      ctrl = true;
-      held.push_back(VK_CONTROL);
-    } else if (m == "shift") {
-      shift = true;
-      held.push_back(VK_SHIFT);
-    } else if (m == "alt") {
-      alt = true;
-      held.push_back(VK_MENU);
-    } else {
-      return false;
-    }
+    bool* flag = m == "ctrl" || m == "control" ? &ctrl : m == "shift" ? &shift : m == "alt" ? &alt : nullptr;
+    if (!flag || *flag) return false;  // unknown, or named twice
+    *flag = true;
+    held.push_back(flag == &ctrl ? VK_CONTROL : flag == &shift ? VK_SHIFT : VK_MENU);
   }
   UINT vk = 0;
   int ch = 0;

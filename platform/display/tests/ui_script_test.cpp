@@ -111,6 +111,7 @@ TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
       {"key ctrl+\n", "line 1: \"ctrl+\" is no key"},
       {"key meta+s\n", "line 1: \"meta+s\" is no key"},
       {"key F13\n", "line 1: \"F13\" is no key"},
+      {"key ctrl+shift+Ctrl+s\n", "line 1: \"ctrl+shift+Ctrl+s\" is no key"},
       {"command\n", "line 1: command needs a command id"},
       {"command 0\n", "line 1: command needs a command id"},
       {"set 1 a\nkey space\ndialog ok\n", "line 2: set lines must be followed by their dialog line"},
