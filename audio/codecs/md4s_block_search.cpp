@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -415,10 +416,68 @@ MD4S_INLINE VI LoadI(const int* p) {
 MD4S_INLINE void StoreF(float* p, const VF& v) { __builtin_memcpy(p, &v, sizeof v); }
 MD4S_INLINE void StoreI(int* p, const VI& v) { __builtin_memcpy(p, &v, sizeof v); }
 
+// The lanes' own forms of a few float operations, each giving the bits of the plain expression it stands for.
+// The AVX2 form writes the instruction out for the same reason as LaneBits; the chain per sample is then shorter.
+// Min(a, b) is a < b ? a : b and Max(a, b) is a > b ? a : b (a NaN in b comes back as b, as in the plain form).
+template <bool kAvx2>
+MD4S_INLINE VF Min(const VF& a, const VF& b) {
+  if constexpr (kAvx2 && kMaskInstruction) {
+    VF r;
+#if !defined(__clang__)
+    asm("vminps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+#endif
+    return r;
+  } else {
+    return a < b ? a : b;
+  }
+}
+template <bool kAvx2>
+MD4S_INLINE VF Max(const VF& a, const VF& b) {
+  if constexpr (kAvx2 && kMaskInstruction) {
+    VF r;
+#if !defined(__clang__)
+    asm("vmaxps %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+#endif
+    return r;
+  } else {
+    return a > b ? a : b;
+  }
+}
+// The nearest integer, a half to the even one, for |t| < 2^22 (the portable form adds and takes away 1.5 2^23).
+template <bool kAvx2>
+MD4S_INLINE VF RoundNearest(const VF& t) {
+  if constexpr (kAvx2 && kMaskInstruction) {
+    VF r;
+#if !defined(__clang__)
+    asm("vroundps $0, %1, %0" : "=x"(r) : "x"(t));
+#endif
+    return r;
+  } else {
+    const VF magic = VF{} + 12582912.0f;
+    return (t + magic) - magic;
+  }
+}
+// The largest integer not above t, for |t| < 2^22.
+template <bool kAvx2>
+MD4S_INLINE VF Floor(const VF& t) {
+  if constexpr (kAvx2 && kMaskInstruction) {
+    VF r;
+#if !defined(__clang__)
+    asm("vroundps $1, %1, %0" : "=x"(r) : "x"(t));
+#endif
+    return r;
+  } else {
+    const VF r = RoundNearest<kAvx2>(t);
+    return r - (VF)((VI)(VF{} + 1.0f) & (r > t));
+  }
+}
+MD4S_INLINE VF Abs(const VF& v) { return (VF)((VI)v & (VI{} + 0x7FFFFFFF)); }
+
 // One trial on its own: a fork waiting for a lane, or a sample that goes through the one-trial step.
+// h1 and h2 are the high bytes (y >> 8) of the last two reconstructions: all the prediction takes of them.
 struct S_OneTrial {
   float state[12];  // state[1..10]; state[11] stays 0
-  int y1, y2, m;
+  int h1, h2, m;
   double sum;
   int c1, c2, stepIndex, range, lo, hi;
 };
@@ -438,7 +497,7 @@ struct S_WideJob {
   const float* commonState;  // the filter state every trial starts from, [1..10]
   int y1, y2, from;
   const S_WideStep* steps;  // by step index
-  const C_Md4sBlockSearch::S_Trial* trials;
+  const float* trialSteps;  // the trials' step indices
   // The trials' coefficients, step and reciprocal as floats, each padded with kWide harmless entries.
   const float* c1f;
   const float* c2f;
@@ -467,7 +526,7 @@ enum E_OneStep { kOneDropped, kOneForked, kOneAdvanced };
 // One sample of one trial as in RunLanes, the sum prune aside; a fork puts range 1 into *other.
 MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* other) {
   const S_WideStep& st = job.steps[l.stepIndex];
-  const int d = l.c1 * (l.y1 >> 8) + l.c2 * (l.y2 >> 8);
+  const int d = l.c1 * l.h1 + l.c2 * l.h2;
   const int p = d >> job.prediction.shift;
   if (p < -job.prediction.limit || p > job.prediction.limit) return kOneDropped;
   const int P = p * job.prediction.scale;
@@ -509,8 +568,8 @@ MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* o
   for (int k = 1; k < 10; ++k) s[k] = job.num[k] * in + s[k + 1] - job.den[k] * y;
   s[10] = job.num[10] * in - job.den[10] * y;
   l.sum += static_cast<double>(y) * y;
-  l.y2 = l.y1;
-  l.y1 = v;
+  l.h2 = l.h1;
+  l.h1 = v >> 8;
   ++l.m;
   return kOneAdvanced;
 }
@@ -524,6 +583,39 @@ struct S_Screened {
   int forked;   // lanes whose codes left -7..7 (a shared trial would have forked)
 };
 
+// The lanes' arithmetic of one sample, shared by the screen and the lanes. Everything is in float: the
+// predictor's high bytes, d, p and the reconstruction are integers below 2^24, so exact, and
+// floor(v / 256) is v >> 8. Where the quotient lies next to a half (nearHalf) the lanes leave the sample to
+// StepOne, so rounding a half to even there changes nothing.
+struct S_SampleConstants {
+  VF nine, minusNine, half, nearLimit, seven, minusSeven, scale, limit, minusLimit, high, minusHigh, shiftScale,
+      byteScale;
+  int shift;
+  explicit S_SampleConstants(const S_Md4sPrediction& prediction)
+      : nine(VF{} + 9.0f), minusNine(VF{} - 9.0f), half(VF{} + 0.5f), nearLimit(VF{} + 1.0e-4f),
+        seven(VF{} + 7.0f), minusSeven(VF{} - 7.0f), scale(VF{} + static_cast<float>(prediction.scale)),
+        limit(VF{} + static_cast<float>(prediction.limit)), minusLimit(VF{} - static_cast<float>(prediction.limit)),
+        high(VF{} + static_cast<float>(kHigh)), minusHigh(VF{} - static_cast<float>(kHigh)),
+        shiftScale(VF{} + 1.0f / static_cast<float>(1 << prediction.shift)), byteScale(VF{} + 1.0f / 256.0f),
+        shift(prediction.shift) {}
+};
+
+// The predictor value p = d >> shift of d = c1 h1 + c2 h2.
+template <bool kAvx2>
+MD4S_INLINE VF PredictorValue(const S_SampleConstants& k, const VF& c1f, const VF& h1, const VF& c2f, const VF& h2) {
+  const VF d = c1f * h1 + c2f * h2;
+  return k.shift ? Floor<kAvx2>(d * k.shiftScale) : d;
+}
+// The rounded quotient of QuotientCode (t clamped to +/- 9), and whether it lies next to a half.
+template <bool kAvx2>
+MD4S_INLINE VF RoundedQuotient(const S_SampleConstants& k, const VF& q, const VF& inv, VI& nearHalf) {
+  const VF t = Max<kAvx2>(k.minusNine, Min<kAvx2>(k.nine, q * inv));
+  const VF r = RoundNearest<kAvx2>(t);
+  // |t - r| is the distance to the nearest integer: |frac(|t|) - 1/2| is its distance to a half, exactly.
+  nearHalf = Abs(Abs(t - r) - k.half) < k.nearLimit;
+  return r;
+}
+
 // The first samples of eight new trials, all from the common state and so in step: the lanes need no state of
 // their own, and of the filter only the taps that still reach a screened sample. Codes are clamped to lo..hi.
 // A lane stops at the sample where its trial is dropped, leaves the lanes' plain path or passes the best sum,
@@ -535,39 +627,26 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
   const int samples = kSamples ? kSamples : samplesArg;
   const VF c1f = LoadF(job.c1f + first), c2f = LoadF(job.c2f + first);
   const VF fstep = LoadF(job.fstep + first), inv = LoadF(job.inverse + first);
-  const VF nine = VF{} + 9.0f, minusNine = VF{} - 9.0f, half = VF{} + 0.5f, nearLimit = VF{} + 1.0e-4f;
-  const VI absMask = VI{} + 0x7FFFFFFF, signMask = VI{} + static_cast<int>(0x80000000u);
-  const VF scale = VF{} + static_cast<float>(job.prediction.scale);
-  const VI limit = VI{} + job.prediction.limit, minusLimit = VI{} - job.prediction.limit;
-  const VI high = VI{} + kHigh, minusHigh = VI{} - kHigh;
-  const VI vlo = VI{} + lo, vhi = VI{} + hi;
-  const int shift = job.prediction.shift;
+  const S_SampleConstants K(job.prediction);
+  const VF vlo = VF{} + static_cast<float>(lo), vhi = VF{} + static_cast<float>(hi);
   VF S[kScreenSamples + 1];
   for (int k = 1; k <= samples; ++k) S[k] = common[k];
-  VI y1 = VI{} + job.y1, y2 = VI{} + job.y2;
+  VF h1 = VF{} + static_cast<float>(job.y1 >> 8), h2 = VF{} + static_cast<float>(job.y2 >> 8);
   VD4 sumLo = VD4{}, sumHi = VD4{};
   int active = valid, escaped = 0, forked = 0;
 #pragma GCC unroll 8
   for (int j = 0; j < samples && active; ++j) {
     const VF xm = VF{} + job.x[job.from + j];
     const VF s1 = S[1];
-    const VF d = c1f * __builtin_convertvector(y1 >> 8, VF) + c2f * __builtin_convertvector(y2 >> 8, VF);
-    const VI p = __builtin_convertvector(d, VI) >> shift;
-    const VI outside = (p > limit) | (p < minusLimit);
-    const VF P = __builtin_convertvector(p, VF) * scale;
-    VF t = ((xm + s1) - P) * inv;
-    t = t > nine ? nine : t;
-    t = t < minusNine ? minusNine : t;
-    const VF at = (VF)((VI)t & absMask);
-    const VF frac = (at - __builtin_convertvector(__builtin_convertvector(at, VI), VF)) - half;
-    const VI nearHalf = (VF)((VI)frac & absMask) < nearLimit;
-    VI code = __builtin_convertvector(t + (VF)((VI)half | ((VI)t & signMask)), VI);
-    const VI fork = (code > 7) | (code < -7);
-    code = code < vlo ? vlo : code;
-    code = code > vhi ? vhi : code;
-    const VF v = P + __builtin_convertvector(code, VF) * fstep;
-    const VI vi = __builtin_convertvector(v, VI);
-    const VI beyond = (vi > high) | (vi < minusHigh);
+    const VF p = PredictorValue<kAvx2>(K, c1f, h1, c2f, h2);
+    const VI outside = (p > K.limit) | (p < K.minusLimit);
+    const VF P = p * K.scale;
+    VI nearHalf;
+    const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, inv, nearHalf);
+    const VI fork = (r > K.seven) | (r < K.minusSeven);
+    const VF code = Min<kAvx2>(vhi, Max<kAvx2>(vlo, r));
+    const VF v = P + code * fstep;
+    const VI beyond = (v > K.high) | (v < K.minusHigh);
     const VF in = xm - v;
     const VF y = in + s1;
     // Tap k after this sample reaches sample j + k: only those up to the last screened sample are needed.
@@ -585,8 +664,8 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
     active &= ~leaves;
     forked |= active & LaneBits<kAvx2>(fork);
     active &= ~over;
-    y2 = y1;
-    y1 = vi;
+    h2 = h1;
+    h1 = Floor<kAvx2>(v * K.byteScale);
   }
   return {active, escaped, forked};
 }
@@ -597,6 +676,25 @@ MD4S_INLINE S_Screened ScreenAny(const S_WideJob& job, const VF* common, const V
   if (samples == kScreenSamples)
     return Screen<kAvx2, kScreenSamples>(job, common, num, den, first, lo, hi, samples, valid);
   return Screen<kAvx2, 0>(job, common, num, den, first, lo, hi, samples, valid);
+}
+
+// The screen as a function of its own: the lanes call it from one place, and its code stays out of theirs.
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"), noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common,
+                                                                const VF* num, const VF* den, int first, int lo,
+                                                                int hi, int samples, int valid) {
+  return ScreenAny<true>(job, common, num, den, first, lo, hi, samples, valid);
+}
+#else
+__attribute__((noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common, const VF* num,
+                                                const VF* den, int first, int lo, int hi, int samples, int valid) {
+  return ScreenAny<false>(job, common, num, den, first, lo, hi, samples, valid);
+}
+#endif
+__attribute__((noinline)) S_Screened ScreenPortable(const S_WideJob& job, const VF* common, const VF* num,
+                                                    const VF* den, int first, int lo, int hi, int samples,
+                                                    int valid) {
+  return ScreenAny<false>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
 // The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
@@ -611,8 +709,8 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   // Plain arrays, read and written as vectors: one lane's value is then a plain load or store.
   struct alignas(64) S_Lanes {
     float S[12][kWide];  // tap k of lane s at S[k][s]; S[11] stays 0
-    float c1f[kWide], c2f[kWide], fstep[kWide], inv[kWide];
-    int y1[kWide], y2[kWide], m[kWide], lo[kWide], hi[kWide], shared[kWide];
+    float c1f[kWide], c2f[kWide], fstep[kWide], inv[kWide], h1[kWide], h2[kWide], lo[kWide], hi[kWide];
+    int m[kWide], shared[kWide];
     double sum[kWide];
     int c1[kWide], c2[kWide], stepIndex[kWide], range[kWide];
   } L;
@@ -628,7 +726,7 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     int range;
   } passed[2 * kWide];
   int passedHead = 0, passedCount = 0;
-  const bool twoRanges = job.count > 0 && job.steps[job.trials[0].stepIndex].range < 0;
+  const bool twoRanges = job.count > 0 && job.steps[static_cast<int>(job.trialSteps[0])].range < 0;
   const int screenSamples = std::min(kScreenSamples, n - job.from - 1);
   VF common[kScreenSamples + 1];
   for (int k = 1; k <= kScreenSamples; ++k) common[k] = VF{} + job.commonState[k];
@@ -637,26 +735,30 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     num[k] = VF{} + job.num[k];
     den[k] = VF{} + job.den[k];
   }
+  const float h1Common = static_cast<float>(job.y1 >> 8), h2Common = static_cast<float>(job.y2 >> 8);
+  auto screenGroup = [&](int first, int lo, int hi, int valid) MD4S_LAMBDA {
+    return kAvx2 ? ScreenAvx2(job, common, num, den, first, lo, hi, screenSamples, valid)
+                 : ScreenPortable(job, common, num, den, first, lo, hi, screenSamples, valid);
+  };
   // The next eight trials in order through the screen; those still in the race wait in `passed`.
   auto screen = [&]() MD4S_LAMBDA {
     passedHead = passedCount = 0;
     const int first = next, count = std::min(kWide, job.count - next);
     next += count;
     if (screenSamples <= 0) {
-      for (int i = 0; i < count; ++i) passed[passedCount++] = {first + i, job.steps[job.trials[first + i].stepIndex].range};
+      for (int i = 0; i < count; ++i) passed[passedCount++] = {first + i, job.steps[static_cast<int>(job.trialSteps[first + i])].range};
       return;
     }
     const int valid = (1 << count) - 1;
     if (!twoRanges) {
-      const S_Screened r = ScreenAny<kAvx2>(job, common, num, den, first, -7, 7, screenSamples, valid);
+      const S_Screened r = screenGroup(first, -7, 7, valid);
       for (int e = r.alive | r.escaped; e; e &= e - 1) passed[passedCount++] = {first + __builtin_ctz(e), 0};
       return;
     }
     // Both ranges: range 0 first. A trial whose codes stayed inside -7..7 runs range 1 the same way, so it
     // stays one shared trial; one that met a sample the lanes leave to StepOne runs shared from the start.
-    const S_Screened r0 = ScreenAny<kAvx2>(job, common, num, den, first, -8, 7, screenSamples, valid);
-    const S_Screened r1 = r0.forked ? ScreenAny<kAvx2>(job, common, num, den, first, -7, 8, screenSamples, r0.forked)
-                                    : S_Screened{0, 0, 0};
+    const S_Screened r0 = screenGroup(first, -8, 7, valid);
+    const S_Screened r1 = r0.forked ? screenGroup(first, -7, 8, r0.forked) : S_Screened{0, 0, 0};
     for (int i = 0; i < count; ++i) {
       const int bit = 1 << i;
       if (!(r0.forked & bit)) {
@@ -673,16 +775,16 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     #pragma GCC unroll 10
     for (int k = 1; k <= 10; ++k) L.S[k][s] = t.state[k];
     const S_WideStep& st = job.steps[t.stepIndex];
-    L.y1[s] = t.y1;
-    L.y2[s] = t.y2;
+    L.h1[s] = static_cast<float>(t.h1);
+    L.h2[s] = static_cast<float>(t.h2);
     L.m[s] = t.m;
     L.sum[s] = t.sum;
     L.c1f[s] = static_cast<float>(t.c1);
     L.c2f[s] = static_cast<float>(t.c2);
     L.fstep[s] = st.fstep;
     L.inv[s] = st.inverse;
-    L.lo[s] = t.lo;
-    L.hi[s] = t.hi;
+    L.lo[s] = static_cast<float>(t.lo);
+    L.hi[s] = static_cast<float>(t.hi);
     L.shared[s] = t.range < 0 ? -1 : 0;
     L.c1[s] = t.c1;
     L.c2[s] = t.c2;
@@ -694,28 +796,28 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     #pragma GCC unroll 10
     for (int k = 1; k <= 10; ++k) t.state[k] = L.S[k][s];
     t.state[11] = 0.0f;
-    t.y1 = L.y1[s];
-    t.y2 = L.y2[s];
+    t.h1 = static_cast<int>(L.h1[s]);
+    t.h2 = static_cast<int>(L.h2[s]);
     t.m = L.m[s];
     t.sum = L.sum[s];
     t.c1 = L.c1[s];
     t.c2 = L.c2[s];
     t.stepIndex = L.stepIndex[s];
     t.range = L.range[s];
-    t.lo = L.lo[s];
-    t.hi = L.hi[s];
+    t.lo = static_cast<int>(L.lo[s]);
+    t.hi = static_cast<int>(L.hi[s]);
   };
   auto idle = [&](int s) MD4S_LAMBDA {
     live &= ~(1 << s);
     #pragma GCC unroll 10
     for (int k = 1; k <= 10; ++k) L.S[k][s] = 0.0f;
-    L.y1[s] = L.y2[s] = 0;
+    L.h1[s] = L.h2[s] = 0.0f;
     L.m[s] = job.from;
     L.sum[s] = 0.0;
     L.c1f[s] = L.c2f[s] = 0.0f;
     L.fstep[s] = L.inv[s] = 1.0f;
-    L.lo[s] = -7;
-    L.hi[s] = 7;
+    L.lo[s] = -7.0f;
+    L.hi[s] = 7.0f;
     L.shared[s] = 0;
   };
   auto refill = [&](int s) MD4S_LAMBDA {
@@ -725,32 +827,33 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     }
     if (job.from >= n) {  // nothing to code: every trial is complete with no error
       for (; next < job.count; ++next) {
-        const C_Md4sBlockSearch::S_Trial& t = job.trials[next];
-        Consider(best, t.c1, t.c2, t.stepIndex, job.steps[t.stepIndex].range, 0.0);
+        const int stepIndex = static_cast<int>(job.trialSteps[next]);
+        Consider(best, static_cast<int>(job.c1f[next]), static_cast<int>(job.c2f[next]), stepIndex,
+                 job.steps[stepIndex].range, 0.0);
       }
     }
     while (passedHead == passedCount && next < job.count) screen();
     if (passedHead < passedCount) {
       const S_Passed& pt = passed[passedHead++];
-      const C_Md4sBlockSearch::S_Trial& t = job.trials[pt.trial];
-      const S_WideStep& st = job.steps[t.stepIndex];
+      const int stepIndex = static_cast<int>(job.trialSteps[pt.trial]);
+      const S_WideStep& st = job.steps[stepIndex];
       #pragma GCC unroll 10
       for (int k = 1; k <= 10; ++k) L.S[k][s] = job.commonState[k];
-      L.y1[s] = job.y1;
-      L.y2[s] = job.y2;
+      L.h1[s] = h1Common;
+      L.h2[s] = h2Common;
       L.m[s] = job.from;
       L.sum[s] = 0.0;
-      L.c1f[s] = static_cast<float>(t.c1);
-      L.c2f[s] = static_cast<float>(t.c2);
+      L.c1f[s] = job.c1f[pt.trial];
+      L.c2f[s] = job.c2f[pt.trial];
       L.fstep[s] = st.fstep;
       L.inv[s] = st.inverse;
       // One range alone codes -8..7 (range 0 of two) or -7..8 (range 1); a trial of one range keeps its own.
-      L.lo[s] = pt.range < 0 || !twoRanges ? st.lo : pt.range ? -7 : -8;
-      L.hi[s] = pt.range < 0 || !twoRanges ? st.hi : pt.range ? 8 : 7;
+      L.lo[s] = static_cast<float>(pt.range < 0 || !twoRanges ? st.lo : pt.range ? -7 : -8);
+      L.hi[s] = static_cast<float>(pt.range < 0 || !twoRanges ? st.hi : pt.range ? 8 : 7);
       L.shared[s] = pt.range < 0 ? -1 : 0;
-      L.c1[s] = t.c1;
-      L.c2[s] = t.c2;
-      L.stepIndex[s] = t.stepIndex;
+      L.c1[s] = static_cast<int>(job.c1f[pt.trial]);
+      L.c2[s] = static_cast<int>(job.c2f[pt.trial]);
+      L.stepIndex[s] = stepIndex;
       L.range[s] = pt.range;
       live |= 1 << s;
       return;
@@ -758,36 +861,26 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     idle(s);
   };
   for (int s = 0; s < kWide; ++s) L.S[0][s] = L.S[11][s] = 0.0f;
-  for (int s = 0; s < kWide; ++s) refill(s);
+  // Lanes to give a new trial at the end of the round: the refill has one place in the code.
+  int toRefill = (1 << kWide) - 1;
 
-  const VF nine = VF{} + 9.0f, minusNine = VF{} - 9.0f, half = VF{} + 0.5f, nearLimit = VF{} + 1.0e-4f;
-  const VI absMask = VI{} + 0x7FFFFFFF, signMask = VI{} + static_cast<int>(0x80000000u);
-  const VF scale = VF{} + static_cast<float>(job.prediction.scale);
-  const int shift = job.prediction.shift;
-  const VI limit = VI{} + job.prediction.limit, minusLimit = VI{} - job.prediction.limit;
-  const VI high = VI{} + kHigh, minusHigh = VI{} - kHigh;
+  const S_SampleConstants K(job.prediction);
   S_OneTrial stepped[kWide];
 
-  while (live) {
+  for (;;) {
+    for (int e = toRefill; e; e &= e - 1) refill(__builtin_ctz(e));
+    toRefill = 0;
+    if (!live) break;
     VF xm;
     for (int s = 0; s < kWide; ++s) xm[s] = x[L.m[s]];
     const VF s1 = LoadF(L.S[1]);
-    const VI y1 = LoadI(L.y1);
-    // d = c1 (y1 >> 8) + c2 (y2 >> 8) and the prediction: small integers, exact in float.
-    const VF d = LoadF(L.c1f) * __builtin_convertvector(y1 >> 8, VF) +
-                 LoadF(L.c2f) * __builtin_convertvector(LoadI(L.y2) >> 8, VF);
-    const VI p = __builtin_convertvector(d, VI) >> shift;
-    const VI outside = (p > limit) | (p < minusLimit);
-    const VF P = __builtin_convertvector(p, VF) * scale;
-    // QuotientCode
-    VF t = ((xm + s1) - P) * LoadF(L.inv);
-    t = t > nine ? nine : t;
-    t = t < minusNine ? minusNine : t;
-    const VF at = (VF)((VI)t & absMask);
-    const VF frac = (at - __builtin_convertvector(__builtin_convertvector(at, VI), VF)) - half;
-    const VI nearHalf = (VF)((VI)frac & absMask) < nearLimit;
-    VI code = __builtin_convertvector(t + (VF)((VI)half | ((VI)t & signMask)), VI);
-    const VI fork = LoadI(L.shared) & ((code > 7) | (code < -7));
+    const VF h1 = LoadF(L.h1);
+    const VF p = PredictorValue<kAvx2>(K, LoadF(L.c1f), h1, LoadF(L.c2f), LoadF(L.h2));
+    const VI outside = (p > K.limit) | (p < K.minusLimit);
+    const VF P = p * K.scale;
+    VI nearHalf;
+    const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, LoadF(L.inv), nearHalf);
+    const VI fork = LoadI(L.shared) & ((r > K.seven) | (r < K.minusSeven));
     const VI unusual = outside | nearHalf;
     // A plain fork parts here: range 1 waits in a copy from the state before this sample, and the lane codes
     // this sample as range 0.
@@ -801,17 +894,14 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
       other.lo = -7;
       other.hi = 8;
       L.range[s] = 0;
-      L.lo[s] = -8;
-      L.hi[s] = 7;
+      L.lo[s] = -8.0f;
+      L.hi[s] = 7.0f;
       L.shared[s] = 0;
     }
     // The clamp (a shared trial that does not fork is inside its -7..7 already).
-    const VI lo = LoadI(L.lo), hi = LoadI(L.hi);
-    code = code < lo ? lo : code;
-    code = code > hi ? hi : code;
-    const VF v = P + __builtin_convertvector(code, VF) * LoadF(L.fstep);
-    const VI vi = __builtin_convertvector(v, VI);
-    const VI beyond = (vi > high) | (vi < minusHigh);
+    const VF code = Min<kAvx2>(LoadF(L.hi), Max<kAvx2>(LoadF(L.lo), r));
+    const VF v = P + code * LoadF(L.fstep);
+    const VI beyond = (v > K.high) | (v < K.minusHigh);
     const int events = LaneBits<kAvx2>(unusual | beyond) & live;
     // Those lanes take this sample through StepOne, from the state before it.
     for (int e = events; e; e &= e - 1) save(stepped[__builtin_ctz(e)], __builtin_ctz(e));
@@ -830,23 +920,23 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     __builtin_memcpy(L.sum + 4, &sumHi, sizeof sumHi);
     const VD4 bound = VD4{} + best.error;
     const int pruned = LaneBits4<kAvx2>(sumLo > bound) | (LaneBits4<kAvx2>(sumHi > bound) << 4);
-    StoreI(L.y2, y1);
-    StoreI(L.y1, vi);
+    StoreF(L.h2, h1);
+    StoreF(L.h1, Floor<kAvx2>(v * K.byteScale));
     const VI m = LoadI(L.m) + 1;
     StoreI(L.m, m);
     const int complete = LaneBits<kAvx2>(m >= n);
     for (int e = events; e; e &= e - 1) {
       const int s = __builtin_ctz(e);
       S_OneTrial& l = stepped[s];
-      const E_OneStep r = StepOne(job, l, &waiting[waitingCount]);
-      if (r == kOneForked) {
+      const E_OneStep r1 = StepOne(job, l, &waiting[waitingCount]);
+      if (r1 == kOneForked) {
         ++waitingCount;
         load(s, l);
-      } else if (r == kOneDropped || l.sum > best.error) {
-        refill(s);
+      } else if (r1 == kOneDropped || l.sum > best.error) {
+        toRefill |= 1 << s;
       } else if (l.m >= n) {
         Consider(best, l.c1, l.c2, l.stepIndex, l.range, l.sum);
-        refill(s);
+        toRefill |= 1 << s;
       } else {
         load(s, l);
       }
@@ -854,7 +944,7 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     for (int e = (pruned | complete) & live & ~events; e; e &= e - 1) {
       const int s = __builtin_ctz(e);
       if (!(pruned & (1 << s))) Consider(best, L.c1[s], L.c2[s], L.stepIndex[s], L.range[s], L.sum[s]);
-      refill(s);
+      toRefill |= 1 << s;
     }
   }
 }
@@ -871,8 +961,7 @@ void RunWidePortable(const S_WideJob& job) { RunWideBody<false>(job); }
 
 }  // namespace
 
-void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials,
-                                     const float* trialFloats, int stride, int count, const float* x, int n,
+void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const float* trialFloats, int stride, int count, const float* x, int n,
                                      S_Md4sChoice& best) const {
   if (count <= 0) return;
   S_WideStep steps[64];
@@ -882,7 +971,7 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int 
   }
   const S_Lane& common = templates[fromStep];  // every template starts from the same state
   const S_WideJob job{x,         n,        m_filter.num.data(), m_filter.den.data(), m_prediction,
-                      common.state.data(), common.y1, common.y2, common.m, steps, trials,
+                      common.state.data(), common.y1, common.y2, common.m, steps, trialFloats + 4 * stride,
                       trialFloats, trialFloats + stride, trialFloats + 2 * stride, trialFloats + 3 * stride,
                       count, &best};
   if (m_portableLanes || !HasAvx2())
@@ -896,10 +985,6 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   S_Md4sChoice best;
   guessStep = std::clamp(guessStep, fromStep, toStep);
   const int steps = toStep - fromStep + 1;
-  // Pairs are batched until a batch holds enough trials to keep the processor busy.
-  const int pairsPerBatch = std::max(1, kBatchTrials / steps);
-  std::vector<S_Lane>& lanes = m_lanes;
-  lanes.resize(static_cast<size_t>(2 * std::max(pairsPerBatch * steps, kBatchTrials)));
   // One filled lane per step (the reciprocal formed once); a trial is a copy with its pair set.
   S_Lane templates[64];
   for (int s = fromStep; s <= toStep; ++s) {
@@ -920,37 +1005,13 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   }
   // The guess first, then the pairs around it, then the rest, so that the other trials stop early. The order
   // cannot change the choice: a trial only stops once its sum is above the best complete one, and ties go by key.
-  std::vector<S_Trial>& order = m_trials;
-  order.resize(static_cast<size_t>(kPairs * kPairs * steps));
-  // The side-by-side run reads the guess and the order as floats side by side (coefficients, step, reciprocal):
-  // rows of `stride`, the guess first, each row padded for the last lanes' vector loads.
-  const int stride = kPairs * kPairs * steps + 1 + kWideLanes;
-  m_trialFloats.resize(static_cast<size_t>(4 * stride));
-  float* rowC1 = m_trialFloats.data();
-  float* rowC2 = rowC1 + stride;
-  float* rowStep = rowC2 + stride;
-  float* rowInverse = rowStep + stride;
-  size_t trialCount = 0;
+  int8_t pairC1[kPairs * kPairs], pairC2[kPairs * kPairs];
+  int pairs = 0;
   bool tried[kPairs][kPairs] = {};
-  // Every step of a pair, the guess's own trial again among them: it only ties with itself (the same sum and
-  // key), so it cannot change the choice, and the rows stay the same for every pair.
-  float stepRow[64], inverseRow[64];
-  for (int i = 0; i < steps; ++i) {
-    stepRow[i] = templates[fromStep + i].fstep;
-    inverseRow[i] = templates[fromStep + i].inverse;
-  }
   auto addPair = [&](int c1, int c2) {
     tried[c1 + 7][c2 + 7] = true;
-    const float f1 = static_cast<float>(c1), f2 = static_cast<float>(c2);
-    const size_t at = trialCount + 1;
-    for (int i = 0; i < steps; ++i) {
-      rowC1[at + i] = f1;
-      rowC2[at + i] = f2;
-      rowStep[at + i] = stepRow[i];
-      rowInverse[at + i] = inverseRow[i];
-      order[trialCount + i] = {static_cast<int8_t>(c1), static_cast<int8_t>(c2), static_cast<int8_t>(fromStep + i)};
-    }
-    trialCount += static_cast<size_t>(steps);
+    pairC1[pairs] = static_cast<int8_t>(c1);
+    pairC2[pairs++] = static_cast<int8_t>(c2);
   };
   const int near[][2] = {{0, 0}, {0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
   for (const auto& d : near) {
@@ -960,17 +1021,16 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
   for (int c1 = -7; c1 <= 7; ++c1)
     for (int c2 = -7; c2 <= 7; ++c2)
       if (!tried[c1 + 7][c2 + 7]) addPair(c1, c2);
-  order.resize(trialCount);
-  rowC1[0] = static_cast<float>(guessC1);
-  rowC2[0] = static_cast<float>(guessC2);
-  rowStep[0] = templates[guessStep].fstep;
-  rowInverse[0] = templates[guessStep].inverse;
-  for (size_t i = trialCount + 1; i < trialCount + 1 + kWideLanes; ++i)
-    rowC1[i] = rowC2[i] = rowStep[i] = rowInverse[i] = 1.0f;
-  const S_Trial guess{static_cast<int8_t>(guessC1), static_cast<int8_t>(guessC2), static_cast<int8_t>(guessStep)};
-  // The side-by-side run forms predictions and reconstructions in float: exact while they stay below 2^24.
+
   if (m_referenceLanes || m_prediction.limit * m_prediction.scale + 9 * 32768 >= (1 << 24)) {
-    // Batches of whole pairs, one trial after another in turn.
+    // The side-by-side run forms predictions and reconstructions in float, exact only below 2^24; here the
+    // batches are of whole pairs, one trial after another in turn.
+    const S_Trial guess{static_cast<int8_t>(guessC1), static_cast<int8_t>(guessC2), static_cast<int8_t>(guessStep)};
+    std::vector<S_Trial>& order = m_trials;
+    order.clear();
+    for (int p = 0; p < pairs; ++p)
+      for (int i = 0; i < steps; ++i) order.push_back({pairC1[p], pairC2[p], static_cast<int8_t>(fromStep + i)});
+    const int pairsPerBatch = std::max(1, kBatchTrials / steps);
     std::vector<S_Lane>& lanes = m_lanes;
     lanes.resize(static_cast<size_t>(2 * std::max(pairsPerBatch * steps, kBatchTrials)));
     auto lane = [&](const S_Trial& t) {
@@ -991,9 +1051,51 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
       }
     }
   } else {
-    RunLanesWide(templates, fromStep, toStep, &guess, rowC1, stride, 1, x, n, best);
-    RunLanesWide(templates, fromStep, toStep, order.data(), rowC1 + 1, stride, static_cast<int>(order.size()), x,
-                 n, best);
+    // The side-by-side run reads the trials as rows side by side (coefficients, step, reciprocal as floats, and
+    // the step index): the guess first, then every step of every pair, the guess's own trial again among
+    // them (it only ties with itself, with the same sum and key, so it cannot change the choice). The guess
+    // shares the lanes with the first trials rather than running alone. A pair's rows are written as whole
+    // patterns of kPattern entries; the next pair's overwrite the rest.
+    constexpr int kPattern = 16;
+    const int count = 1 + pairs * steps;
+    const int stride = count + kPattern + kWideLanes;
+    m_trialFloats.resize(static_cast<size_t>(5 * stride));
+    float* rowC1 = m_trialFloats.data();
+    float* rowC2 = rowC1 + stride;
+    float* rowStep = rowC2 + stride;
+    float* rowInverse = rowStep + stride;
+    float* rowIndex = rowInverse + stride;
+    float stepRow[kPattern], inverseRow[kPattern], indexRow[kPattern];
+    for (int i = 0; i < kPattern; ++i) {
+      const int s = fromStep + std::min(i, steps - 1);
+      stepRow[i] = templates[s].fstep;
+      inverseRow[i] = templates[s].inverse;
+      indexRow[i] = static_cast<float>(s);
+    }
+    rowC1[0] = static_cast<float>(guessC1);
+    rowC2[0] = static_cast<float>(guessC2);
+    rowStep[0] = templates[guessStep].fstep;
+    rowInverse[0] = templates[guessStep].inverse;
+    rowIndex[0] = static_cast<float>(guessStep);
+    for (int p = 0; p < pairs; ++p) {
+      const int at = 1 + p * steps;
+      float c1Row[kPattern], c2Row[kPattern];
+      for (int i = 0; i < kPattern; ++i) {
+        c1Row[i] = pairC1[p];
+        c2Row[i] = pairC2[p];
+      }
+      std::memcpy(rowC1 + at, c1Row, sizeof c1Row);
+      std::memcpy(rowC2 + at, c2Row, sizeof c2Row);
+      std::memcpy(rowStep + at, stepRow, sizeof stepRow);
+      std::memcpy(rowInverse + at, inverseRow, sizeof inverseRow);
+      std::memcpy(rowIndex + at, indexRow, sizeof indexRow);
+    }
+    // Harmless entries for the last lanes' vector loads.
+    for (int i = count; i < count + kWideLanes; ++i) {
+      rowC1[i] = rowC2[i] = rowStep[i] = rowInverse[i] = 1.0f;
+      rowIndex[i] = static_cast<float>(fromStep);
+    }
+    RunLanesWide(templates, fromStep, toStep, rowC1, stride, count, x, n, best);
   }
   if (!best.found) {
     // Coefficients 0 keep every reconstruction in range, so this pair is always a valid trial.

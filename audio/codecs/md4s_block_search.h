@@ -124,8 +124,9 @@ class C_Md4sBlockSearch {
   // RunLanes with eight trials side by side in vector lanes, each at its own sample; a lane whose trial ends
   // takes the next one. The trials come as pairs and steps, each started from its step's filled lane
   // (templates[fromStep..toStep]). The same choice as RunLanes.
-  // trialFloats: four rows of `stride` floats, c1, c2, step and reciprocal of each trial, padded by kWideLanes.
-  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const S_Trial* trials,
+  // trialFloats: five rows of `stride` floats, c1, c2, step, reciprocal and step index of each trial, padded by
+  // kWideLanes.
+  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep,
                     const float* trialFloats, int stride, int count, const float* x, int n,
                     S_Md4sChoice& best) const;
 
@@ -137,7 +138,7 @@ class C_Md4sBlockSearch {
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
   std::vector<S_Lane> m_lanes;  // the batch of the running search
-  std::vector<S_Trial> m_trials;  // the search order after the guess
+  std::vector<S_Trial> m_trials;  // the search order after the guess (one trial after another)
   std::vector<float> m_trialFloats;  // the guess and the order as RunLanesWide reads them
   bool m_referenceLanes = false;
   bool m_portableLanes = false;

@@ -8,11 +8,41 @@ void MakeHammingWindow(float* out, float twoPi) {
     out[i] = static_cast<float>(0.54 - 0.46 * std::cos(static_cast<double>(twoPi) * i / 159.0));
 }
 
+namespace {
+
+// Every lag's sum at once, one pass over x: each lag still adds its terms in ascending j, so the sums are the
+// ones a lag-by-lag loop forms, but the lags' additions no longer wait on one another.
+template <int kLags>
+void LagSums(const float* x, int count, double* sum) {
+  double s[kLags] = {};
+  int j = 0;
+  for (; j + kLags <= count; ++j) {
+    const double xj = x[j];
+    for (int k = 0; k < kLags; ++k) s[k] += static_cast<double>(x[j + k]) * xj;
+  }
+  for (; j < count; ++j) {
+    const double xj = x[j];
+    for (int k = 0; j + k < count; ++k) s[k] += static_cast<double>(x[j + k]) * xj;
+  }
+  for (int k = 0; k < kLags; ++k) sum[k] = s[k];
+}
+
+}  // namespace
+
 void Autocorrelate(const float* x, int count, int order, float* r) {
-  for (int k = 0; k <= order; ++k) {
-    double sum = 0.0;
-    for (int j = 0; j + k < count; ++j) sum += static_cast<double>(x[j + k]) * x[j];
-    r[k] = static_cast<float>(sum);
+  if (order == 10 || order == 12) {
+    double sum[13];
+    if (order == 10)
+      LagSums<11>(x, count, sum);
+    else
+      LagSums<13>(x, count, sum);
+    for (int k = 0; k <= order; ++k) r[k] = static_cast<float>(sum[k]);
+  } else {
+    for (int k = 0; k <= order; ++k) {
+      double sum = 0.0;
+      for (int j = 0; j + k < count; ++j) sum += static_cast<double>(x[j + k]) * x[j];
+      r[k] = static_cast<float>(sum);
+    }
   }
   if (r[0] > 0.1f)
     for (int k = 1; k <= order; ++k) r[k] /= r[0];
