@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MD4_LANES 1
+#endif
+
 #include "audio/progress_callback_agent.h"
 
 namespace {
@@ -27,6 +32,128 @@ int RoundFirst(float x) {
   const int r = (v >= 0 ? v + 128 : v - 128) / 256 * 256;
   return std::clamp(r, -kFirstLimit, kFirstLimit);
 }
+
+#ifdef MD4_LANES
+#define MD4_AVX2 __attribute__((target("avx2"), always_inline)) inline
+// v * a for |a| <= 3: the lanes' (v & m1) + (2v & m2), negated where a is negative.
+MD4_AVX2 __m256i TimesSmall(__m256i v, __m256i m1, __m256i m2, __m256i negative) {
+  const __m256i t = _mm256_add_epi32(_mm256_and_si256(v, m1), _mm256_and_si256(_mm256_slli_epi32(v, 1), m2));
+  return _mm256_sub_epi32(_mm256_xor_si256(t, negative), negative);
+}
+// Round2 in lanes: halves rounding halves away from zero.
+MD4_AVX2 __m256i Halve(__m256i v) {
+  const __m256i sign = _mm256_srai_epi32(v, 31);
+  const __m256i h = _mm256_srli_epi32(_mm256_add_epi32(_mm256_abs_epi32(v), _mm256_set1_epi32(1)), 1);
+  return _mm256_sub_epi32(_mm256_xor_si256(h, sign), sign);
+}
+// Lane masks of the factors a: bit 0 or 1 of |a|, or (bit -1) the sign.
+MD4_AVX2 __m256i SmallMasks(const int* a, int bit) {
+  alignas(32) int m[8];
+  for (int k = 0; k < 8; ++k) m[k] = bit < 0 ? (a[k] < 0 ? -1 : 0) : -(((a[k] < 0 ? -a[k] : a[k]) >> bit) & 1);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(m));
+}
+
+struct S_Md4LaneBlock {
+  const float* x;
+  int n;
+  int first;
+  const C_MD4EncDec::S_Weighting* filter;
+};
+
+// RunTrial of coefficient i and one step with the second coefficients j = 1..7 in lanes 0..6 (lane 7 idle): the
+// same candidates, filter states and errors as seven scalar trials. Lane k's error goes to errors[k]; the result
+// has bit k set where that trial completed within the bound.
+__attribute__((target("avx2"))) int Md4LaneTrials(const S_Md4LaneBlock& b, int i, int step, double bound,
+                                                  double* errors) {
+  constexpr int kOrder = C_MD4EncDec::S_Weighting::kOrder;
+  const C_MD4EncDec::S_Weighting& f = *b.filter;
+  __m256 num[kOrder + 1], den[kOrder + 1], s[kOrder + 1];
+  for (int k = 1; k <= kOrder; ++k) {
+    num[k] = _mm256_set1_ps(f.num[static_cast<size_t>(k)]);
+    den[k] = _mm256_set1_ps(f.den[static_cast<size_t>(k)]);
+    s[k] = _mm256_set1_ps(f.saved[static_cast<size_t>(k)]);
+  }
+  const int a1[8] = {i - 4, i - 4, i - 4, i - 4, i - 4, i - 4, i - 4, i - 4};
+  const int a2[8] = {-3, -2, -1, 0, 1, 2, 3, 0};
+  const __m256i a1m1 = SmallMasks(a1, 0), a1m2 = SmallMasks(a1, 1), a1neg = SmallMasks(a1, -1);
+  const __m256i a2m1 = SmallMasks(a2, 0), a2m2 = SmallMasks(a2, 1), a2neg = SmallMasks(a2, -1);
+  const __m256i mLow = _mm256_set1_epi32(-255), mHigh = _mm256_set1_epi32(255);
+  const __m256 stepF = _mm256_set1_ps(static_cast<float>(step));
+  const __m256 inverse = _mm256_set1_ps(1.0f / static_cast<float>(step));
+  const __m256 lowest = _mm256_set1_ps(-7.0f), highest = _mm256_set1_ps(7.0f);
+  const __m256 limitLow = _mm256_set1_ps(static_cast<float>(-kLimit));
+  const __m256 limitHigh = _mm256_set1_ps(static_cast<float>(kLimit));
+  const __m256 noScore = _mm256_set1_ps(3.4e38f);
+  const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  const __m256d boundV = _mm256_set1_pd(bound);
+  // Bit k: lane k is out (dropped as RunTrial drops a trial, or past the bound); lane 7 never takes part.
+  int out = 0x80;
+  __m256d totalLow, totalHigh;
+  __m256i y1, y2 = _mm256_setzero_si256();
+  {
+    // The first sample is the same in every lane.
+    const __m256 in = _mm256_set1_ps(b.x[0] - static_cast<float>(b.first));
+    const __m256 y = _mm256_add_ps(in, s[1]);
+    for (int k = 1; k < kOrder; ++k)
+      s[k] = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(num[k], in), s[k + 1]), _mm256_mul_ps(den[k], y));
+    s[kOrder] = _mm256_sub_ps(_mm256_mul_ps(num[kOrder], in), _mm256_mul_ps(den[kOrder], y));
+    const __m256d y0 = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
+    totalLow = totalHigh = _mm256_mul_pd(y0, y0);
+    y1 = _mm256_set1_epi32(b.first >> 8);
+  }
+  for (int m = 1; m < b.n; ++m) {
+    const __m256i M =
+        _mm256_add_epi32(Halve(TimesSmall(y1, a1m1, a1m2, a1neg)), Halve(TimesSmall(y2, a2m1, a2m2, a2neg)));
+    const __m256i outOfRange = _mm256_or_si256(_mm256_cmpgt_epi32(mLow, M), _mm256_cmpgt_epi32(M, mHigh));
+    const __m256i base = _mm256_slli_epi32(M, 8);
+    const __m256 baseF = _mm256_cvtepi32_ps(base);
+    // The codes whose candidates stay inside the 16-bit range. A quotient of whole numbers below 2^17 by a step
+    // of at least 64 never rounds across an integer, so ceil and floor of the float quotient are exact.
+    const __m256 lo = _mm256_max_ps(lowest, _mm256_ceil_ps(_mm256_div_ps(_mm256_sub_ps(limitLow, baseF), stepF)));
+    const __m256 hi = _mm256_min_ps(highest, _mm256_floor_ps(_mm256_div_ps(_mm256_sub_ps(limitHigh, baseF), stepF)));
+    const __m256 empty = _mm256_cmp_ps(lo, hi, _CMP_GT_OQ);
+    out |= _mm256_movemask_ps(_mm256_or_ps(_mm256_castsi256_ps(outOfRange), empty));
+    if (out == 0xFF) break;
+    const __m256 xm = _mm256_set1_ps(b.x[m]);
+    const __m256 aim = _mm256_sub_ps(_mm256_add_ps(s[1], xm), baseF);
+    // The product by the reciprocal differs from the quotient's floor only where aim lies within a unit or so of
+    // a multiple of the step; that multiple then wins by far and lies in the window of either floor.
+    const __m256 near = _mm256_min_ps(hi, _mm256_max_ps(lo, _mm256_floor_ps(_mm256_mul_ps(aim, inverse))));
+    __m256 c = near, bestScore = noScore;
+    for (int d = -1; d <= 1; ++d) {
+      const __m256 k = _mm256_add_ps(near, _mm256_set1_ps(static_cast<float>(d)));
+      const __m256 inside = _mm256_and_ps(_mm256_cmp_ps(k, lo, _CMP_GE_OQ), _mm256_cmp_ps(k, hi, _CMP_LE_OQ));
+      const __m256 score = _mm256_and_ps(_mm256_sub_ps(aim, _mm256_mul_ps(k, stepF)), absMask);
+      const __m256 take = _mm256_and_ps(inside, _mm256_cmp_ps(score, bestScore, _CMP_LT_OQ));
+      c = _mm256_blendv_ps(c, k, take);
+      bestScore = _mm256_blendv_ps(bestScore, score, take);
+    }
+    const __m256 winner = _mm256_add_ps(baseF, _mm256_mul_ps(c, stepF));
+    const __m256 in = _mm256_sub_ps(xm, winner);
+    const __m256 y = _mm256_add_ps(in, s[1]);
+    for (int k = 1; k < kOrder; ++k)
+      s[k] = _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(num[k], in), s[k + 1]), _mm256_mul_ps(den[k], y));
+    s[kOrder] = _mm256_sub_ps(_mm256_mul_ps(num[kOrder], in), _mm256_mul_ps(den[kOrder], y));
+    const __m256d yLow = _mm256_cvtps_pd(_mm256_castps256_ps128(y));
+    const __m256d yHigh = _mm256_cvtps_pd(_mm256_extractf128_ps(y, 1));
+    totalLow = _mm256_add_pd(totalLow, _mm256_mul_pd(yLow, yLow));
+    totalHigh = _mm256_add_pd(totalHigh, _mm256_mul_pd(yHigh, yHigh));
+    out |= _mm256_movemask_pd(_mm256_cmp_pd(totalLow, boundV, _CMP_GT_OQ)) |
+           (_mm256_movemask_pd(_mm256_cmp_pd(totalHigh, boundV, _CMP_GT_OQ)) << 4);
+    if (out == 0xFF) break;
+    y2 = y1;
+    y1 = _mm256_srai_epi32(_mm256_cvtps_epi32(winner), 8);
+  }
+  _mm256_storeu_pd(errors, totalLow);
+  _mm256_storeu_pd(errors + 4, totalHigh);
+  return ~out & 0x7F;
+}
+
+bool Md4LanesSupported() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+#endif
 
 }  // namespace
 
@@ -61,7 +188,7 @@ bool C_MD4EncDec::RunTrial(const float* x, int n, int first, int i, int j, int s
   m_filter.Restore();
   double total = 0.0;
   {
-    const double y = m_filter.IirFilterSample(x[0] - static_cast<float>(first));
+    const double y = m_filter.Filter(x[0] - static_cast<float>(first));
     total += y * y;
   }
   int y1 = first >> 8, y2 = 0;
@@ -88,7 +215,7 @@ bool C_MD4EncDec::RunTrial(const float* x, int n, int first, int i, int j, int s
       }
     }
     const int winner = base + c * step;
-    const double y = m_filter.IirFilterSample(x[m] - static_cast<float>(winner));
+    const double y = m_filter.Filter(x[m] - static_cast<float>(winner));
     total += y * y;
     if (total > bound) return false;
     if (codes) codes[m] = c;
@@ -97,6 +224,49 @@ bool C_MD4EncDec::RunTrial(const float* x, int n, int first, int i, int j, int s
   }
   *error = total;
   return true;
+}
+
+bool C_MD4EncDec::LanesApply() const {
+#ifdef MD4_LANES
+  return !m_lanesOff && Md4LanesSupported();
+#else
+  return false;
+#endif
+}
+
+bool C_MD4EncDec::SearchByLanes(const float* x, int n, int first, int fromStep, int toStep, S_Trial& winner) {
+#ifdef MD4_LANES
+  // The plain search keeps the first trial in (i, j, step) order of the smallest error: the lanes keep the
+  // smallest error and, among equal ones, the first in that order.
+  const S_Md4LaneBlock block{x, n, first, &m_filter};
+  const int steps = toStep - fromStep + 1;
+  double best = 1e30;
+  int bestIndex = -1;
+  for (int i = 1; i <= 7; ++i)
+    for (int s = fromStep; s <= toStep; ++s) {
+      double errors[8];
+      const int complete = Md4LaneTrials(block, i, kSteps[s], best, errors);
+      for (int j = 1; j <= 7; ++j) {
+        if (!(complete & (1 << (j - 1)))) continue;
+        const double error = errors[j - 1];
+        const int index = ((i - 1) * 7 + (j - 1)) * steps + (s - fromStep);
+        if (error < best || (error == best && index < bestIndex)) {
+          best = error;
+          bestIndex = index;
+          winner = {i, j, s, error};
+        }
+      }
+    }
+  return bestIndex >= 0;
+#else
+  (void)x;
+  (void)n;
+  (void)first;
+  (void)fromStep;
+  (void)toStep;
+  (void)winner;
+  return false;
+#endif
 }
 
 int C_MD4EncDec::CodeMd4Block(int* stepIndex, int* count, int* codes, int* blockLength, const int16_t* samples,
@@ -134,19 +304,23 @@ int C_MD4EncDec::CodeMd4Block(int* stepIndex, int* count, int* codes, int* block
   const int fromStep = std::max(t - 5, 0), toStep = std::min(t + 1, 15);
 
   m_filter.Save();
-  double best = 1e30;
   S_Trial winner;
   bool found = false;
-  for (int i = 1; i <= 7; ++i)
-    for (int j = 1; j <= 7; ++j)
-      for (int s = fromStep; s <= toStep; ++s) {
-        double error = 0.0;
-        if (RunTrial(x, L, first, i, j, kSteps[s], best, &error, nullptr) && error < best) {
-          best = error;
-          winner = {i, j, s, error};
-          found = true;
+  if (LanesApply()) {
+    found = SearchByLanes(x, L, first, fromStep, toStep, winner);
+  } else {
+    double best = 1e30;
+    for (int i = 1; i <= 7; ++i)
+      for (int j = 1; j <= 7; ++j)
+        for (int s = fromStep; s <= toStep; ++s) {
+          double error = 0.0;
+          if (RunTrial(x, L, first, i, j, kSteps[s], best, &error, nullptr) && error < best) {
+            best = error;
+            winner = {i, j, s, error};
+            found = true;
+          }
         }
-      }
+  }
   if (!found) winner = {4, 4, 15, 0.0};  // coefficients 0 and the largest step always fit
   int trialCodes[C_BlockPipeline::kSize] = {};
   double error = 0.0;

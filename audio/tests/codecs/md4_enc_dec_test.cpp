@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "audio/tests/codecs/mpm_codec_test_util.h"
@@ -97,6 +98,46 @@ TEST(MD4EncDec, StopsAtAStepIndexBeyondTheTable) {
   stream.push_back(0);
   std::vector<WORD> out(17);
   EXPECT_EQ(codec.Decode(64, 17, stream.data(), static_cast<DWORD>(stream.size()), out.data(), 17, 0, nullptr), 0u);
+}
+
+TEST(MD4EncDec, TrialLanesChooseAsTheSingleTrials) {
+  // Speech, full-scale noise (candidates at the 16-bit edges), a clipped square, silence (every trial ties), a
+  // ramp and quiet blips, in long and short blocks: the lane search must write the stream the one-trial search writes.
+  struct Case {
+    std::vector<WORD> samples;
+    int longLength, shortLength;
+  };
+  std::vector<WORD> noise(3000), square(2000), silence(900, 2048), ramp(1500);
+  unsigned r = 99;
+  for (WORD& v : noise) {
+    r = r * 1103515245u + 12345u;
+    v = static_cast<WORD>((r >> 16) & 4095);
+  }
+  for (size_t i = 0; i < square.size(); ++i) square[i] = (i / 7) % 2 ? 4095 : 0;
+  for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<WORD>((i * 11) % 4096);
+  // Quiet blips of half the smallest step from a still filter: two candidates score the same, the lower wins.
+  std::vector<WORD> blips(1200, 2048);
+  for (size_t i = 1; i < blips.size(); i += 9) blips[i] = static_cast<WORD>(i % 2 ? 2050 : 2046);
+  // Sparse quiet steps: trials of different coefficient and step reach the same smallest error, the first wins.
+  std::vector<WORD> sparse(170);
+  std::mt19937 gen(103);
+  for (WORD& v : sparse) {
+    const unsigned u = gen();
+    v = static_cast<WORD>(u % 4 == 0 ? 2048 + 16 * static_cast<int>((u >> 8) % 9) - 64 : 2048);
+  }
+  const Case cases[] = {{Speechy(6000), 65, 17}, {noise, 65, 17},          {square, 33, 9}, {silence, 65, 17},
+                        {ramp, 190, 190},        {Speechy(2500, 3), 1, 1}, {blips, 17, 17}, {sparse, 17, 17}};
+  C_MD4EncDec probe(8, 255);
+  if (!probe.LanesApply()) GTEST_SKIP() << "no trial lanes on this machine";
+  for (const Case& c : cases) {
+    C_MD4EncDec lanes(8, 255), single(8, 255);
+    single.UseSingleTrials(true);
+    ASSERT_FALSE(single.LanesApply());
+    const std::vector<BYTE> a = EncodeMd4(lanes, c.samples, c.longLength, c.shortLength);
+    const std::vector<BYTE> b = EncodeMd4(single, c.samples, c.longLength, c.shortLength);
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a, b) << c.samples.size() << " samples in blocks of " << c.longLength;
+  }
 }
 
 }  // namespace
