@@ -278,13 +278,30 @@ TEST(EnhancedAdpcm2, TrialLanesChooseAsTheSingleTrials) {
     if (level < 0) level = 65535;
     stairs[i] = static_cast<WORD>(level);
   }
+  // Sparse quiet steps at 12 bits: trials of different second coefficient and table reach the same smallest
+  // sum, the first in search order wins.
+  std::vector<WORD> sparse(130);
+  std::mt19937 sparseGen(991);
+  for (WORD& v : sparse) {
+    const unsigned u = sparseGen();
+    v = static_cast<WORD>(u % 4 == 0 ? 2048 + 4 * static_cast<int>((u >> 8) % 9) - 16 : 2048);
+  }
+  // One above the mid level with rare dips: an early trial ties the best sum part way, then falls behind.
+  std::vector<WORD> dips(130);
+  std::mt19937 dipGen(141);
+  for (WORD& v : dips) {
+    const unsigned u = dipGen();
+    v = static_cast<WORD>(u % 5 == 0 ? 2048 + static_cast<int>((u >> 8) % 7) - 3 : 2049);
+  }
   const Case cases[] = {{speech_test::Voiced(9000, 16), 16, 0, 1, 0, 0, 0},
                         {speech_test::Noise(5000, 16, 1.0), 16, 1, 1, 30000, -30000, 63},
                         {speech_test::Voiced(4200, 12, 8000, 210, 0.95), 12, 2, 0, -2000, 1500, 40},
                         {speech_test::Voiced(3000, 14, 8000, 160, 0.99), 14, 3, 1, 7000, 7000, 200},
                         {speech_test::Silence(700, 16), 16, 0, 1, -32768, 32767, -3},
                         {square, 16, 2, 1, 0, 0, 32767},
-                        {stairs, 16, 0, 1, 0, 0, 0}};
+                        {stairs, 16, 0, 1, 0, 0, 0},
+                        {sparse, 12, 0, 1, 0, 0, 0},
+                        {dips, 12, 0, 1, 0, 0, 0}};
   C_EnhancedADPCM2Codec probe(16, 1, 1, 1);
   if (!probe.LanesApply()) GTEST_SKIP() << "no trial lanes on this machine";
   for (const Case& c : cases) {
