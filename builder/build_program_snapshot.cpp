@@ -13,6 +13,7 @@
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_info_mgr.h"
+#include "project/synth_lib_config_copy.h"
 #include "project/synth_lib_config_info_mgr.h"
 #include "wizard/service/tessform_wizard.h"
 
@@ -185,82 +186,7 @@ void C_BuildK720::CopyOptionBits(const char* chip, unsigned char* dest, const un
 }
 
 void C_BuildK720::CopySynthConfig(const char*, I_SynthLibConfigInfoMgr* s, I_SynthLibConfigInfoMgr* d) {
-  if (!s || !d || s == d) return;
-  WORD channels = s->GetChannelNum();
-  d->SetChannelNum(channels);
-  for (int c = 0; c < channels && c < C_SynthLibConfigInfoMgr::kChannels; ++c) {
-    d->ClearSpeechFormats(c);
-    I_CUElementList<E_ResType>* list = s->GetSpeechFormats(c);
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-      E_ResType t{};
-      if (list->GetAt(i, &t)) d->AddSpeechFormat(c, t);
-    }
-  }
-  d->SetNeedAdjustSpeechVolume(s->GetNeedAdjustSpeechVolume());
-  d->SetNeedReduceSpeechVolume(s->GetNeedReduceSpeechVolume());
-  WORD polyphony = s->GetPolyphonyNum();
-  d->SetPolyphonyNum(polyphony);
-  for (int c = 0; c < polyphony && c < C_SynthLibConfigInfoMgr::kChannels; ++c) {
-    d->ClearMelodyFormats(c);
-    I_CUElementList<E_InstrumentType>* list = s->GetMelodyFormats(c);
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-      E_InstrumentType t{};
-      if (list->GetAt(i, &t)) d->AddMelodyFormat(c, t);
-    }
-  }
-  d->SetNeedAdjustMelodyVolume(s->GetNeedAdjustMelodyVolume());
-  d->SetOptionFunctionFlag(s->GetOptionFunctionFlag());
-  d->SetEnableSIM(s->GetEnableSIM());
-  d->SetSIMType(s->GetSIMType());
-  d->SetExtMemoryChipSelectPinNum(s->GetExtMemoryChipSelectPinNum());
-  WORD before = 0, after = 0;
-  s->GetLibUsedRAM(&before, &after);
-  d->SetLibUsedRAM(before, after);
-  d->SetStackUsedRAM(s->GetStackUsedRAM());
-  d->SetCapability(s->GetCapability());
-  d->SetToneMelodyNums(s->GetToneMelodyNums());
-  d->SetOltMelodyNums(s->GetOltMelodyNums());
-  d->SetVoiceMelodyNums(s->GetVoiceMelodyNums());
-  d->SetMultiMidiNums(s->GetMultiMidiNums());
-  d->SetMidiFormat(s->GetMidiFormat());
-  d->SetEnvelopeReleaseType(s->GetEnvelopeReleaseType());
-  d->SetDefaultWaveTable(s->GetDefaultWaveTable());
-  for (int i = 0; i < 16; ++i) d->SetLevelVelocity(i, s->GetLevelVelocity(i));
-  for (int i = 0; i < 4; ++i) d->SetMidiChannelNum(i, s->GetMidiChannelNum(i));
-  d->SetSpeakerTypeValue(s->GetSpeakerTypeValue());
-  d->SetSpeakerSwitch(s->GetSpeakerSwitch());
-  d->SetSpeechPanEnable(s->GetSpeechPanEnable());
-  d->SetEVONums(s->GetEVONums());
-  d->SetEVOSR(s->GetEVOSR());
-  d->SetEnablePLAYE(s->GetEnablePLAYE());
-  d->SetRuntimeFlagA(s->GetRuntimeFlagA());
-  d->SetEnableLCD(s->GetEnableLCD());
-  d->SetEnableLCDGray(s->GetEnableLCDGray());
-  d->SetSilenceConditionFlag(s->GetSilenceConditionFlag());
-  d->SetSilencePCMRange(s->GetSilencePCMRange());
-  d->SetSilenceLimitLength(s->GetSilenceLimitLength());
-  d->SetMultiChannelControl(s->GetMultiChannelControl());
-  d->SetCH10UsedChannel(s->GetCH10UsedChannel());
-  d->SetLouderSpeechEnable(s->GetLouderSpeechEnable());
-  d->SetRuntimeValueB(s->GetRuntimeValueB());
-  d->SetRuntimeValueC(s->GetRuntimeValueC());
-  d->SetLCDLibType(s->GetLCDLibType());
-  d->SetLCDComSeg(s->GetLCDComSeg());
-  d->SetLCDFunctions(s->GetLCDFunctions());
-  int width = 0, height = 0;
-  s->GetLCDSize(&width, &height);
-  d->SetLCDSize(width, height);
-  d->SetUseSpecialLCDLib(s->GetUseSpecialLCDLib());
-  d->SetUseLCDKeyScan(s->GetUseLCDKeyScan());
-  d->SetLCDKeyScanType(s->GetLCDKeyScanType());
-  d->SetDynamicChannel(s->GetDynamicChannel());
-  d->SetFWLibUsedPage0RamSize(s->GetFWLibUsedPage0RamSize());
-  d->SetFWLibUsedNonPage0RamSize(s->GetFWLibUsedNonPage0RamSize());
-  d->SetFWLibUsePage0Ram(s->GetFWLibUsePage0Ram());
-  d->SetEnable64MBitSPI(s->GetEnable64MBitSPI());
-  d->SetEnableSpeechDBAdjustment(s->GetEnableSpeechDBAdjustment());
-  d->SetSpeechDBAdjustmentValue(s->GetSpeechDBAdjustmentValue());
-  for (int k = 0; k < kTouchKeyThresholds; ++k) d->SetTouchKeyThreshold(k, s->GetTouchKeyThreshold(k, 0), 0);
+  CopySynthLibConfig(s, d, kSynthKeepMixing);
 }
 
 void C_BuildK720::CopyScriptInfo(const char*, I_KestrulInfoMgr2* s3, I_KestrulInfoMgr2* s6, I_KestrulInfoMgr2* t3,

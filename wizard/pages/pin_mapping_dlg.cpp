@@ -122,53 +122,11 @@ int C_TFWPinMappingPropertyPage720::Initialize(const char* chipName, std::map<st
   m_pWizardInfo = wizard && wizard->QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
   p = nullptr;
   m_pScratchInfo = m_scratch.QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
-  if (wizard) {
-    // The RAM query needs the wizard's library settings; the scratch copy keeps its own sound
-    // extras (EVOSR, dB adjustment, mixing, touch keys).
-    C_SynthLibConfigInfoMgr& from = wizard->SynthLibConfig();
-    C_SynthLibConfigInfoMgr& to = m_scratch.SynthLibConfig();
-    to.SetChannelNum(from.GetChannelNum());
-    to.SetNeedAdjustSpeechVolume(from.GetNeedAdjustSpeechVolume());
-    to.SetNeedReduceSpeechVolume(from.GetNeedReduceSpeechVolume());
-    to.SetPolyphonyNum(from.GetPolyphonyNum());
-    to.SetNeedAdjustMelodyVolume(from.GetNeedAdjustMelodyVolume());
-    to.SetOptionFunctionFlag(from.GetOptionFunctionFlag());
-    to.SetEnableSIM(from.GetEnableSIM());
-    to.SetSIMType(from.GetSIMType());
-    to.SetExtMemoryChipSelectPinNum(from.GetExtMemoryChipSelectPinNum());
-    to.SetStackUsedRAM(from.GetStackUsedRAM());
-    to.SetCapability(from.GetCapability());
-    to.SetToneMelodyNums(from.GetToneMelodyNums());
-    to.SetOltMelodyNums(from.GetOltMelodyNums());
-    to.SetVoiceMelodyNums(from.GetVoiceMelodyNums());
-    to.SetMultiMidiNums(from.GetMultiMidiNums());
-    to.SetMidiFormat(from.GetMidiFormat());
-    to.SetEnvelopeReleaseType(from.GetEnvelopeReleaseType());
-    to.SetDefaultWaveTable(from.GetDefaultWaveTable());
-    to.SetSpeakerTypeValue(from.GetSpeakerTypeValue());
-    to.SetSpeakerSwitch(from.GetSpeakerSwitch());
-    to.SetSpeechPanEnable(from.GetSpeechPanEnable());
-    to.SetEVONums(from.GetEVONums());
-    to.SetEnablePLAYE(from.GetEnablePLAYE());
-    to.SetEnableLCD(from.GetEnableLCD());
-    to.SetEnableLCDGray(from.GetEnableLCDGray());
-    to.SetSilencePCMRange(from.GetSilencePCMRange());
-    to.SetSilenceLimitLength(from.GetSilenceLimitLength());
-    to.SetMultiChannelControl(from.GetMultiChannelControl());
-    to.SetCH10UsedChannel(from.GetCH10UsedChannel());
-    to.SetLouderSpeechEnable(from.GetLouderSpeechEnable());
-    to.SetLCDLibType(from.GetLCDLibType());
-    to.SetLCDComSeg(from.GetLCDComSeg());
-    to.SetLCDFunctions(from.GetLCDFunctions());
-    to.SetUseSpecialLCDLib(from.GetUseSpecialLCDLib());
-    to.SetUseLCDKeyScan(from.GetUseLCDKeyScan());
-    to.SetLCDKeyScanType(from.GetLCDKeyScanType());
-    to.SetDynamicChannel(from.GetDynamicChannel());
-    to.SetFWLibUsedPage0RamSize(from.GetFWLibUsedPage0RamSize());
-    to.SetFWLibUsedNonPage0RamSize(from.GetFWLibUsedNonPage0RamSize());
-    to.SetFWLibUsePage0Ram(from.GetFWLibUsePage0Ram());
-    to.SetEnable64MBitSPI(from.GetEnable64MBitSPI());
-  }
+  // The RAM query needs the wizard's library settings; the scratch copy keeps its own sound
+  // extras (EVOSR, dB adjustment, mixing, touch keys).
+  if (wizard)
+    CopySynthLibConfig(&wizard->SynthLibConfig(), &m_scratch.SynthLibConfig(),
+                       kSynthKeepEvoRate | kSynthKeepSpeechDB | kSynthKeepMixing | kSynthKeepTouchThresholds);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // Value-by-value copies of the script-project information between project informations.
 #pragma once
 
+#include "project/synth_lib_config_copy.h"
+
 class I_KestrulInfoMgr2;
 
 // Overwrites the destination's counts, debounce times, volume meters, random ranges, sound settings
@@ -10,10 +12,8 @@ void CopyScriptProjectInfo(const char* chipName, I_KestrulInfoMgr2* source, I_Ke
                            I_KestrulInfoMgr2* destination, I_KestrulInfoMgr2* destinationPart6, int userPins);
 
 class I_LumetraPinMapInfoMgr;
-class I_SynthLibConfigInfoMgr;
 
 // Every pin record and the six scalar settings of the light/IO pin map; the last setter's result.
 int CopyLumetraPinMap(I_LumetraPinMapInfoMgr* source, I_LumetraPinMapInfoMgr* destination);
-// The synthesis-library settings the pin pages carry between projects (formats per channel, sound,
-// LCD, RAM and touch-key thresholds); SPI, SIM pins, stack and touch-key pins stay as they were.
-void CopySynthLibConfig(I_SynthLibConfigInfoMgr* source, I_SynthLibConfigInfoMgr* destination);
+// The synthesis-library settings the pin pages carry between projects: CopySynthLibConfig, shared
+// with the builder's snapshot.
