@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -37,9 +39,9 @@ int RunProgram(const std::vector<std::string>& argv, const fs::path& log) {
 }
 
 TEST(TreeConfigure, WithoutTestsAsTheMainJobBuildsIt) {
-  std::string pattern = (fs::temp_directory_path() / "configure-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  fs::path dir = pattern;
+  testsupport::TempFolder tmp("configure");
+  ASSERT_FALSE(tmp.Path().empty());
+  const fs::path dir = tmp.Path();
   fs::path log = dir / "configure.log";
   int rc = RunProgram({TOOLSET_CMAKE_COMMAND, "-S", TOOLSET_SOURCE_DIR, "-B", (dir / "build").string(), "-G", "Ninja",
                 "-DBUILD_TESTS=OFF", "-DBUILD_BENCH=ON", "-DFUZZ=OFF", "-DSANITIZE="},
@@ -50,7 +52,6 @@ TEST(TreeConfigure, WithoutTestsAsTheMainJobBuildsIt) {
     text.assign(std::istreambuf_iterator<char>(in), {});
   }
   EXPECT_EQ(rc, 0) << text;
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,9 +98,9 @@ TEST(ReadmeSettings, ListEveryEnvironmentVariableTheCodeReadsAndNoOther) {
 
 // The scan itself: a reader call, a constant and a script default are found; test folders are not looked at.
 TEST(ReadmeSettings, ScanFindsEachFormOfRead) {
-  char folder[] = "/tmp/readme_settings_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const fs::path dir = folder;
+  testsupport::TempFolder tmp("readme_settings");
+  ASSERT_FALSE(tmp.Path().empty());
+  const fs::path dir = tmp.Path();
   fs::create_directories(dir / "lib" / "tests");
   std::ofstream(dir / "lib" / "a.cpp") << "const char* v = std::getenv(\"ONE_SETTING\");\n"
                                           "constexpr const char* kName = \"TOOLSET_TWO\";\n"
@@ -109,7 +111,6 @@ TEST(ReadmeSettings, ScanFindsEachFormOfRead) {
                                       "## Other\n| `NOT_A_SETTING` | y |\n";
   EXPECT_EQ(SettingsTheCodeReads(dir), (std::set<std::string>{"ONE_SETTING", "THREE_DIR", "TOOLSET_TWO"}));
   EXPECT_EQ(SettingsTheReadmeLists(dir / "README.md"), (std::set<std::string>{"ONE_SETTING", "TWO"}));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,38 +2,20 @@
 // folder laid out like the shell's (the project manager stand-in linked in beside its configuration).
 #pragma once
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
-class TempFolder {
+// The shared scratch folder with the wrapper suite's path member and module folder.
+class TempFolder : public testsupport::TempFolder {
  public:
-  TempFolder() {
-    char name[] = "/tmp/idewrap_test_XXXXXX";
-    const char* made = mkdtemp(name);
-    path = made ? made : "";
-  }
-  ~TempFolder() {
-    if (!path.empty()) pfs::RemoveTree(path);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  TempFolder() : testsupport::TempFolder("idewrap_test") {}
 
-  std::string Write(const std::string& name, const std::string& bytes) const {
-    std::string p = path + "/" + name;
-    pfs::CreateFolderTree(p.substr(0, p.find_last_of('/')));
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-  }
-  static std::string Read(const std::string& p) {
-    std::string bytes;
-    pfs::ReadFileBytes(p, bytes);
-    return bytes;
-  }
+  static std::string Read(const std::string& p) { return testsupport::ReadFile(p); }
   // A folder "<path>/<name>/" holding links to the built stand-in and its configuration.
   std::string ModuleFolder(const std::string& name = "bin") const {
     std::string folder = path + "/" + name;
@@ -43,5 +25,5 @@ class TempFolder {
     return folder + "/";
   }
 
-  std::string path;
+  const std::string path = Path();
 };

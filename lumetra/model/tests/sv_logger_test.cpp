@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,13 +24,11 @@ const char* const kStamp = R"(\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\] )";
 class SvLoggerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/svlog_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    m_dir = tmpl;
+    ASSERT_FALSE(m_tmp.Path().empty());
+    m_dir = m_tmp.Path();
     m_site.folder = m_dir + "/";
     m_site.moduleName = "Lumetra";
   }
-  void TearDown() override { fs::remove_all(m_dir); }
 
   void WriteSettings(const std::string& body) {
     std::ofstream(m_dir + "/SvLog.ini") << "[Lumetra]\r\n" << body;
@@ -55,6 +55,7 @@ class SvLoggerTest : public ::testing::Test {
   }
   std::string DefaultLog() { return m_dir + "/Lumetra.log"; }
 
+  testsupport::TempFolder m_tmp{"svlog_test"};
   std::string m_dir;
   SvLogSite m_site;
 };

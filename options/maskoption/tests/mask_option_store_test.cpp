@@ -6,6 +6,7 @@
 
 #include "options/maskoption/mask_option_module.h"
 #include "options/maskoption/mask_option_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -119,9 +120,9 @@ TEST(MaskOptionStore, ReservedGarbageNeverReachesTheStoreAndLoadClearsIt) {
 }
 
 TEST(MaskOptionStore, SaveLoadRoundTripThroughAFile) {
-  char dir[] = "/tmp/maskopt_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/Project.opt";
+  testsupport::TempFolder dir("maskopt");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = dir.Path("Project.opt");
   Buffer buf;
   mo::SetBits(buf.b, mo::kWTON | mo::kBP1InType | mo::kBP1UL_WS | mo::kLVRLvl | mo::kPWMCK);
   {
@@ -134,8 +135,6 @@ TEST(MaskOptionStore, SaveLoadRoundTripThroughAFile) {
   Buffer back;
   mo::LoadOptionEx(&again, "K720A050", back.b);
   EXPECT_EQ(mo::GetBits(back.b), mo::GetBits(buf.b));
-  std::remove(path.c_str());
-  rmdir(dir);
 }
 
 TEST(MaskOptionStore, ARefusedWriteIsReported) {

@@ -13,23 +13,18 @@
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/host_sv_project.h"
 #include "platform/msg/msg.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class TempProject {
  public:
-  TempProject() {
-    char dir[] = "/tmp/svide_host_XXXXXX";
-    EXPECT_NE(mkdtemp(dir), nullptr);
-    folder = dir;
-    path = folder + "/Demo.sprj";
-    std::ofstream f(path);
-    f << "[Settings]\r\nOutputName = Demo\r\nBodyName = K720A100\r\nPartNumber = K720A100\r\nMaxErrors = 20\r\n";
+  TempProject() : folder(dir.Path()) {
+    path = dir.Write(
+        "Demo.sprj",
+        "[Settings]\r\nOutputName = Demo\r\nBodyName = K720A100\r\nPartNumber = K720A100\r\nMaxErrors = 20\r\n");
   }
-  ~TempProject() {
-    std::remove(path.c_str());
-    rmdir(folder.c_str());
-  }
+  testsupport::TempFolder dir{"svide_host"};
   std::string folder, path;
 };
 

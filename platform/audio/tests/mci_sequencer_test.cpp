@@ -10,6 +10,7 @@
 
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/sequencer.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -67,24 +68,16 @@ std::vector<uint8_t> SixtySeconds() {
 class Sequencer : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/seq_test_XXXXXX";
-    dir = mkdtemp(tmpl);
+    ASSERT_FALSE(dir.empty());
     audio::SetSequencerClock([this] { return now; });
     audio::ClearSequencerLog();
   }
   void TearDown() override {
     mciSendCommand(0xFFFF, MCI_CLOSE, 0, 0);
     audio::SetSequencerClock(nullptr);
-    for (const auto& f : files) unlink(f.c_str());
-    rmdir(dir.c_str());
   }
   std::string Write(const char* name, const std::vector<uint8_t>& data) {
-    std::string p = dir + "/" + name;
-    FILE* f = fopen(p.c_str(), "wb");
-    fwrite(data.data(), 1, data.size(), f);
-    fclose(f);
-    files.push_back(p);
-    return p;
+    return tmp.Write(name, std::string(data.begin(), data.end()));
   }
   MCIERROR Open(const std::string& path, MCIDEVICEID* id) {
     MCI_OPEN_PARMS op{};
@@ -101,8 +94,8 @@ class Sequencer : public ::testing::Test {
     return static_cast<DWORD>(sp.dwReturn);
   }
 
-  std::string dir;
-  std::vector<std::string> files;
+  testsupport::TempFolder tmp{"seq_test"};
+  std::string dir = tmp.Path();
   uint64_t now = 10000;
 };
 

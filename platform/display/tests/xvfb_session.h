@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/fs/fs.h"
 #include "platform/gdi/bitmap_file.h"
 #include "platform/gdi/surface.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -175,9 +177,9 @@ class Session : public ::testing::Test {
       break;
     }
     if (!server_) GTEST_SKIP() << "no X server could be started (Xvfb " << display_ << " did not come up)";
-    char tmpl[] = "/tmp/xvfb_session_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    tmp_ = std::make_unique<testsupport::TempFolder>("xvfb_session");
+    ASSERT_FALSE(tmp_->Path().empty());
+    dir_ = tmp_->Path();
     work_ = dir_ + "/work";
     caps_ = dir_ + "/captures";
     mkdir(work_.c_str(), 0700);
@@ -198,7 +200,7 @@ class Session : public ::testing::Test {
         waitpid(server_, &st, 0);
       }
     }
-    if (!dir_.empty()) RunToEnd({"/bin/rm", "-rf", dir_}, {});
+    tmp_.reset();
   }
 
   // Starts a program on the display; TearDown ends it if it is still running.
@@ -289,6 +291,7 @@ class Session : public ::testing::Test {
   }
 
   std::string xvfb_, xdotool_, xwd_, display_, dir_, work_, caps_;
+  std::unique_ptr<testsupport::TempFolder> tmp_;
   pid_t server_ = 0;
   std::vector<pid_t> apps_;
 };

@@ -16,19 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 class FsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/fs_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override {
-    ::chmod((root_ + "/ro.txt").c_str(), 0644);
-    pfs::RemoveTree(root_);
-  }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
+  void TearDown() override { ::chmod((root_ + "/ro.txt").c_str(), 0644); }
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
   void Write(const std::string& rel, const std::string& data) {
     std::string full = P(rel);
@@ -57,7 +52,8 @@ class FsTest : public ::testing::Test {
     for (const auto& e : pfs::ListFolder(root_)) out.push_back(e.name);
     return out;
   }
-  std::string root_;
+  testsupport::TempFolder tmp_{"fs_test"};
+  std::string root_ = tmp_.Path();
 };
 
 // ---------------------------------------------------------------- paths

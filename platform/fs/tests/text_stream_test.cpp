@@ -9,17 +9,13 @@
 #include <string>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class TextStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/stream_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-  }
-  void TearDown() override { pfs::RemoveTree(root_); }
+  void SetUp() override { ASSERT_FALSE(root_.empty()); }
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
   void Put(const std::string& rel, const std::string& data) { std::ofstream(P(rel), std::ios::binary) << data; }
   std::string Disk(const std::string& rel) const {
@@ -35,7 +31,8 @@ class TextStreamTest : public ::testing::Test {
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
     return s;
   }
-  std::string root_;
+  testsupport::TempFolder tmp_{"stream_test"};
+  std::string root_ = tmp_.Path();
 };
 
 TEST_F(TextStreamTest, TextWriteGivesCrLf) {

@@ -15,6 +15,7 @@
 #include "platform/registry/registry.h"
 #include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -182,21 +183,13 @@ END_MESSAGE_MAP()
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/fw_app_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
+    ASSERT_FALSE(dir_.empty());
     setenv("SARVEK_REGISTRY_FILE", (dir_ + "/registry.ini").c_str(), 1);
     doc_path_ = dir_ + "/song.tst";
     std::ofstream(doc_path_) << "content";
     calls().clear();
   }
-  void TearDown() override {
-    unsetenv("SARVEK_REGISTRY_FILE");
-    std::string cmd = dir_;
-    std::remove((dir_ + "/registry.ini").c_str());
-    std::remove(doc_path_.c_str());
-    rmdir(dir_.c_str());
-  }
+  void TearDown() override { unsetenv("SARVEK_REGISTRY_FILE"); }
 
   // Starts the application as the entry point would, with these arguments after the program name.
   void Start(CTestApp& app, std::vector<std::string> args) {
@@ -236,7 +229,8 @@ class AppTest : public ::testing::Test {
   }
 
   uihost::ScopedScript script_;
-  std::string dir_, doc_path_;
+  testsupport::TempFolder tmp_{"fw_app"};
+  std::string dir_ = tmp_.Path(), doc_path_;
   CTestFrame* frame_ = nullptr;
   CTestView* view_ = nullptr;
 };

@@ -6,32 +6,34 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/surface.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string TempDir() {
-  char tmpl[] = "/tmp/gdi_surface_XXXXXX";
-  char* d = mkdtemp(tmpl);
-  return d ? d : "/tmp";
+// The names of the files in a folder.
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  return names;
 }
 
 TEST(Surface, PngRoundTripKeepsEveryPixel) {
   gdi::Surface s(7, 5);
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 7; ++x) s.Set(x, y, static_cast<uint32_t>((x * 37) << 16 | (y * 51) << 8 | (x * y * 7)));
-  std::string dir = TempDir();
-  std::string path = dir + "/round.png";
+  testsupport::TempFolder dir("gdi_surface");
+  const std::string path = dir.Path("round.png");
   std::string err;
   ASSERT_TRUE(gdi::WritePng(s, path, &err)) << err;
   gdi::Surface back;
   ASSERT_TRUE(gdi::ReadPng(path, &back, &err)) << err;
   EXPECT_TRUE(back == s);
-  unlink(path.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(Surface, PngErrorsAreReportedAndLeaveNoFile) {
@@ -39,20 +41,14 @@ TEST(Surface, PngErrorsAreReportedAndLeaveNoFile) {
   std::string err;
   EXPECT_FALSE(gdi::WritePng(s, "/nonexistent-folder/x.png", &err));
   EXPECT_FALSE(err.empty());
-  EXPECT_FALSE(gdi::WritePng(gdi::Surface(), "/tmp/never.png", &err));
-  std::string dir = TempDir();
-  std::string bad = dir + "/bad.png";
-  {
-    std::ofstream f(bad, std::ios::binary);
-    f << "\x89PNG\r\n\x1a\n" << "truncated";
-  }
+  testsupport::TempFolder dir("gdi_surface");
+  EXPECT_FALSE(gdi::WritePng(gdi::Surface(), dir.Path("never.png"), &err));
+  const std::string bad = dir.Write("bad.png", std::string("\x89PNG\r\n\x1a\n") + "truncated");
   gdi::Surface out;
   EXPECT_FALSE(gdi::ReadPng(bad, &out, &err));
-  EXPECT_FALSE(gdi::ReadPng(dir + "/missing.png", &out, &err));
-  unlink(bad.c_str());
-  rmdir(dir.c_str());  // fails if a temporary file was left behind
-  struct stat st;
-  EXPECT_NE(stat(dir.c_str(), &st), 0);
+  EXPECT_FALSE(gdi::ReadPng(dir.Path("missing.png"), &out, &err));
+  // No temporary or half-written file was left behind.
+  EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"bad.png"});
 }
 
 // A header that reads well followed by damaged image data: refused, and (under the leak checker) nothing made
@@ -63,17 +59,12 @@ TEST(Surface, PngDamagedAfterItsHeaderIsRefusedWithoutLeaving) {
       0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x90, 0x77, 0x53, 0xde, 0x00, 0x00, 0x00,
       0x0c, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x00, 0x03, 0x01, 0x01, 0x00, 0xc9,
       0xfe, 0x92, 0xef, 0x00, 0x08, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
-  const std::string dir = TempDir(), path = dir + "/damaged.png";
-  {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(png), sizeof png);
-  }
+  testsupport::TempFolder dir("gdi_surface");
+  const std::string path = dir.Write("damaged.png", std::string(reinterpret_cast<const char*>(png), sizeof png));
   gdi::Surface out;
   std::string err;
   EXPECT_FALSE(gdi::ReadPng(path, &out, &err));
   EXPECT_NE(err.find("damaged PNG file"), std::string::npos) << err;
-  unlink(path.c_str());
-  rmdir(dir.c_str());
 }
 
 TEST(Surface, CropFillsOutsidePartsWithTheGivenValue) {

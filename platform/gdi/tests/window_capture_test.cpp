@@ -9,6 +9,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/window.h"
 #include "tests/support/golden.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -80,15 +81,14 @@ TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
   testsupport::ExpectGoldenImage(shot, Golden("two_children.png"));
 
   // The same picture through the PNG file a person would open.
-  char dir[] = "/tmp/gdi_capture_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/capture.png";
-  ASSERT_TRUE(gdi::CaptureWindowToPng(parent, path, &err)) << err;
-  gdi::Surface back;
-  ASSERT_TRUE(gdi::ReadPng(path, &back, &err));
-  EXPECT_TRUE(back == shot);
-  unlink(path.c_str());
-  rmdir(dir);
+  {
+    testsupport::TempFolder dir("gdi_capture");
+    const std::string path = dir.Path("capture.png");
+    ASSERT_TRUE(gdi::CaptureWindowToPng(parent, path, &err)) << err;
+    gdi::Surface back;
+    ASSERT_TRUE(gdi::ReadPng(path, &back, &err));
+    EXPECT_TRUE(back == shot);
+  }
 
   // A hidden child is left out.
   ShowWindow(right, SW_HIDE);

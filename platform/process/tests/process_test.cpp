@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -18,13 +20,8 @@ namespace fs = std::filesystem;
 class ProcessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "proctest-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    ASSERT_FALSE(dir_.empty());
     out_ = dir_ + "/out.txt";
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Starts a command line; the process information is kept for the test.
@@ -48,7 +45,8 @@ class ProcessTest : public ::testing::Test {
     EXPECT_TRUE(CloseHandle(pi_.hProcess));
   }
 
-  std::string dir_, out_;
+  testsupport::TempFolder tmp_{"proctest"};
+  std::string dir_ = tmp_.Path(), out_;
   PROCESS_INFORMATION pi_{};
 };
 
@@ -156,8 +154,8 @@ TEST(FindProgram, ProgramFolderThenSearchPath) {
 }
 
 TEST(SpawnProcess, ArgumentVectorWithAddedEnvironment) {
-  std::string dir = (fs::temp_directory_path() / "spawn-XXXXXX").string();
-  dir = mkdtemp(dir.data());
+  testsupport::TempFolder tmp("spawn");
+  const std::string dir = tmp.Path();
   sys::SpawnOptions options;
   options.environment = {"PROC_FIXTURE_VAR=added"};
   HANDLE h = sys::SpawnProcess({"ProcFixture", dir + "/o", "0", "a b", "\"q\""}, options);
@@ -169,7 +167,6 @@ TEST(SpawnProcess, ArgumentVectorWithAddedEnvironment) {
   s << in.rdbuf();
   EXPECT_NE(s.str().find("var=added\n"), std::string::npos) << s.str();
   EXPECT_NE(s.str().find("arg=a b\narg=\"q\"\n"), std::string::npos) << s.str();
-  fs::remove_all(dir);
 }
 
 }  // namespace

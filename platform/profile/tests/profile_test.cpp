@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -35,16 +36,11 @@ const char kSample[] =
 class ProfileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/profile_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(root_.empty());
     file_ = root_ + "/Tool.ini";
     Put(kSample);
   }
-  void TearDown() override {
-    ::chmod(file_.c_str(), 0644);
-    pfs::RemoveTree(root_);
-  }
+  void TearDown() override { ::chmod(file_.c_str(), 0644); }
   void Put(const std::string& data) { std::ofstream(file_, std::ios::binary) << data; }
   std::string Disk() const {
     std::ifstream in(file_, std::ios::binary);
@@ -64,7 +60,8 @@ class ProfileTest : public ::testing::Test {
     last_ = GetPrivateProfileString(section, nullptr, "ignored", buf.data(), size, file_.c_str());
     return std::string(buf.data(), size);
   }
-  std::string root_, file_;
+  testsupport::TempFolder tmp_{"profile_test"};
+  std::string root_ = tmp_.Path(), file_;
   DWORD last_ = 0;
 };
 

@@ -13,22 +13,18 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 class RegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/registry_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
+    ASSERT_FALSE(root_.empty());
     file_ = root_ + "/cfg/registry.ini";
     ::setenv("SARVEK_REGISTRY_FILE", file_.c_str(), 1);
   }
-  void TearDown() override {
-    ::unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(root_);
-  }
+  void TearDown() override { ::unsetenv("SARVEK_REGISTRY_FILE"); }
   std::string Disk() const {
     std::ifstream in(file_, std::ios::binary);
     std::stringstream ss;
@@ -42,7 +38,8 @@ class RegistryTest : public ::testing::Test {
               ERROR_SUCCESS);
     return k;
   }
-  std::string root_, file_;
+  testsupport::TempFolder tmp_{"registry_test"};
+  std::string root_ = tmp_.Path(), file_;
 };
 
 TEST_F(RegistryTest, CreateOpenAndDisposition) {

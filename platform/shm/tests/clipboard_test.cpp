@@ -13,6 +13,7 @@
 
 #include "platform/process/process.h"
 #include "platform/sys/errors.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,16 +22,13 @@ namespace fs = std::filesystem;
 class Clipboard : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "cliptest-XXXXXX").string();
-    dir_ = mkdtemp(pattern.data());
+    ASSERT_FALSE(dir_.empty());
     store_ = dir_ + "/store";
     setenv("TOOLSET_CLIPBOARD_DIR", store_.c_str(), 1);
   }
   void TearDown() override {
     CloseClipboard();
     unsetenv("TOOLSET_CLIPBOARD_DIR");
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
 
   // Runs the helper program to its end; its exit code.
@@ -55,7 +53,8 @@ class Clipboard : public ::testing::Test {
     return h;
   }
 
-  std::string dir_, store_;
+  testsupport::TempFolder tmp_{"cliptest"};
+  std::string dir_ = tmp_.Path(), store_;
 };
 
 TEST_F(Clipboard, StoreFolderIsPrivate) {

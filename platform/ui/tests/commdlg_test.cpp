@@ -10,25 +10,14 @@
 #include "platform/ui/commdlg.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 // A private folder with one existing file.
 class Files : public ::testing::Test {
  protected:
-  Files() {
-    char tmpl[] = "/tmp/uictl_commdlg_XXXXXX";
-    dir = mkdtemp(tmpl);
-    existing = dir + "/song.wav";
-    FILE* f = std::fopen(existing.c_str(), "wb");
-    std::fputs("x", f);
-    std::fclose(f);
-  }
-  ~Files() override {
-    std::remove(existing.c_str());
-    std::remove((dir + "/other.wav").c_str());
-    rmdir(dir.c_str());
-  }
+  Files() : existing(tmp.Write("song.wav", "x")) {}
   OPENFILENAME ofn(DWORD flags, const char* def_ext = nullptr) {
     OPENFILENAME o{};
     o.lStructSize = sizeof o;
@@ -43,7 +32,8 @@ class Files : public ::testing::Test {
     return o;
   }
   uihost::ScopedScript script;
-  std::string dir, existing;
+  testsupport::TempFolder tmp{"uictl_commdlg"};
+  std::string dir = tmp.Path(), existing;
   std::string filter = ui::double_nul_filter("Wave Files (*.wav)|*.wav|All Files|*.*||");
   char buf[512] = {0};
   char title[64] = {0};

@@ -13,6 +13,7 @@
 #include "base/file_helpers.h"
 #include "platform/msg/msg.h"
 #include "project/tests/options/option_builder_helpers.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ const char kFixture[] = TOOLSET_BIN_DIR "/fixtures/OptionRamFixture.dll";
 class OptionCheck : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/option_check_XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    m_dir = dir;
+    ASSERT_FALSE(m_dir.empty());
     m_log = m_dir + "/calls.log";
     setenv("OPTION_RAM_FIXTURE_LOG", m_log.c_str(), 1);
     Counts("8,16");
@@ -34,9 +33,6 @@ class OptionCheck : public ::testing::Test {
   void TearDown() override {
     unsetenv("OPTION_RAM_FIXTURE");
     unsetenv("OPTION_RAM_FIXTURE_LOG");
-    std::remove(m_log.c_str());
-    std::remove((m_dir + "/project.kbp").c_str());
-    rmdir(m_dir.c_str());
   }
   void Counts(const char* wn) { setenv("OPTION_RAM_FIXTURE", wn, 1); }
   std::vector<std::string> Calls() {
@@ -48,8 +44,9 @@ class OptionCheck : public ::testing::Test {
   const tagMemoryUsageTable& LastTable() { return b.optionWindow.Tables().back(); }
   std::string CellText(int n) { return LastTable().cells[n].text; }
 
+  testsupport::TempFolder m_tmp{"option_check"};
+  std::string m_dir = m_tmp.Path(), m_log;
   C_OptionTestBuilder b;
-  std::string m_dir, m_log;
 };
 
 TEST_F(OptionCheck, CleanProjectPasses) {
