@@ -574,8 +574,9 @@ MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* o
   return kOneAdvanced;
 }
 
-// Samples a new trial is screened over before it takes a lane.
+// Samples a new trial is screened over before it takes a lane, and trials screened at once (two groups).
 constexpr int kScreenSamples = 6;
+constexpr int kScreenTrials = 2 * kWide;
 
 struct S_Screened {
   int alive;    // lanes whose trial is still below the best sum after the screened samples
@@ -616,56 +617,77 @@ MD4S_INLINE VF RoundedQuotient(const S_SampleConstants& k, const VF& q, const VF
   return r;
 }
 
-// The first samples of eight new trials, all from the common state and so in step: the lanes need no state of
-// their own, and of the filter only the taps that still reach a screened sample. Codes are clamped to lo..hi.
-// A lane stops at the sample where its trial is dropped, leaves the lanes' plain path or passes the best sum,
-// as it would in a lane.
+// The first samples of new trials, eight per group of lanes, all from the common state and so in step: the
+// lanes need no state of their own, and of the filter only the taps that still reach a screened sample. Codes
+// are clamped to lo..hi. A lane stops at the sample where its trial is dropped, leaves the lanes' plain path
+// or passes the best sum, as it would in a lane. Two groups run side by side, as the chain of one sample is
+// long and the groups' chains are independent.
+// The screen only decides which trials run in the lanes, so its sums may be in float as long as it never stops
+// a trial the lanes would keep: a float sum of a few squares is within a few parts in 1e7 of the double sum,
+// so one above the best sum by a part in 1e5 means a double sum above it too.
 // kSamples: the number of samples when it is known at compile time (the usual case, unrolled), else 0.
-template <bool kAvx2, int kSamples>
+template <bool kAvx2, int kSamples, int kGroups>
 MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
                               int lo, int hi, int samplesArg, int valid) {
   const int samples = kSamples ? kSamples : samplesArg;
-  const VF c1f = LoadF(job.c1f + first), c2f = LoadF(job.c2f + first);
-  const VF fstep = LoadF(job.fstep + first), inv = LoadF(job.inverse + first);
+  VF c1f[kGroups], c2f[kGroups], fstep[kGroups], inv[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    c1f[g] = LoadF(job.c1f + first + kWide * g);
+    c2f[g] = LoadF(job.c2f + first + kWide * g);
+    fstep[g] = LoadF(job.fstep + first + kWide * g);
+    inv[g] = LoadF(job.inverse + first + kWide * g);
+  }
   const S_SampleConstants K(job.prediction);
   const VF vlo = VF{} + static_cast<float>(lo), vhi = VF{} + static_cast<float>(hi);
-  VF S[kScreenSamples + 1];
-  for (int k = 1; k <= samples; ++k) S[k] = common[k];
-  VF h1 = VF{} + static_cast<float>(job.y1 >> 8), h2 = VF{} + static_cast<float>(job.y2 >> 8);
-  VD4 sumLo = VD4{}, sumHi = VD4{};
+  const VF bound = VF{} + static_cast<float>(std::min(job.best->error * (1.0 + 1.0e-5), 1.0e38));
+  VF S[kGroups][kScreenSamples + 1];
+  for (int g = 0; g < kGroups; ++g)
+    for (int k = 1; k <= samples; ++k) S[g][k] = common[k];
+  VF h1[kGroups], h2[kGroups], sum[kGroups];
+  for (int g = 0; g < kGroups; ++g) {
+    h1[g] = VF{} + static_cast<float>(job.y1 >> 8);
+    h2[g] = VF{} + static_cast<float>(job.y2 >> 8);
+    sum[g] = VF{};
+  }
   int active = valid, escaped = 0, forked = 0;
 #pragma GCC unroll 8
   for (int j = 0; j < samples && active; ++j) {
     const VF xm = VF{} + job.x[job.from + j];
-    const VF s1 = S[1];
-    const VF p = PredictorValue<kAvx2>(K, c1f, h1, c2f, h2);
-    const VI outside = (p > K.limit) | (p < K.minusLimit);
-    const VF P = p * K.scale;
-    VI nearHalf;
-    const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, inv, nearHalf);
-    const VI fork = (r > K.seven) | (r < K.minusSeven);
-    const VF code = Min<kAvx2>(vhi, Max<kAvx2>(vlo, r));
-    const VF v = P + code * fstep;
-    const VI beyond = (v > K.high) | (v < K.minusHigh);
-    const VF in = xm - v;
-    const VF y = in + s1;
-    // Tap k after this sample reaches sample j + k: only those up to the last screened sample are needed.
-#pragma GCC unroll 8
-    for (int k = 1; k < samples - j; ++k) S[k] = num[k] * in + S[k + 1] - den[k] * y;
-    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
-    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
-    sumLo = sumLo + ylo * ylo;
-    sumHi = sumHi + yhi * yhi;
-    const VD4 bound = VD4{} + job.best->error;
-    const int over = LaneBits4<kAvx2>(sumLo > bound) | (LaneBits4<kAvx2>(sumHi > bound) << 4);
-    active &= ~LaneBits<kAvx2>(outside);
-    const int leaves = active & LaneBits<kAvx2>(nearHalf | beyond);
+    int outsideBits = 0, leaveBits = 0, forkBits = 0, overBits = 0;
+#pragma GCC unroll 2
+    for (int g = 0; g < kGroups; ++g) {
+      const VF s1 = S[g][1];
+      const VF p = PredictorValue<kAvx2>(K, c1f[g], h1[g], c2f[g], h2[g]);
+      const VI outside = (p > K.limit) | (p < K.minusLimit);
+      const VF P = p * K.scale;
+      VI nearHalf;
+      const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, inv[g], nearHalf);
+      const VI fork = (r > K.seven) | (r < K.minusSeven);
+      const VF code = Min<kAvx2>(vhi, Max<kAvx2>(vlo, r));
+      const VF v = P + code * fstep[g];
+      const VI beyond = (v > K.high) | (v < K.minusHigh);
+      const VF in = xm - v;
+      const VF y = in + s1;
+      // Tap k after this sample reaches sample j + k: only those up to the last screened sample are needed.
+      const int taps = std::min(samples - j - 1, 10);
+#pragma GCC unroll 10
+      for (int k = 1; k <= taps; ++k)
+        S[g][k] = k < 10 ? num[k] * in + S[g][k + 1] - den[k] * y : num[10] * in - den[10] * y;
+      sum[g] = sum[g] + y * y;
+      const int shift = kWide * g;
+      outsideBits |= LaneBits<kAvx2>(outside) << shift;
+      leaveBits |= LaneBits<kAvx2>(nearHalf | beyond) << shift;
+      forkBits |= LaneBits<kAvx2>(fork) << shift;
+      overBits |= LaneBits<kAvx2>(sum[g] > bound) << shift;
+      h2[g] = h1[g];
+      h1[g] = Floor<kAvx2>(v * K.byteScale);
+    }
+    active &= ~outsideBits;
+    const int leaves = active & leaveBits;
     escaped |= leaves;
     active &= ~leaves;
-    forked |= active & LaneBits<kAvx2>(fork);
-    active &= ~over;
-    h2 = h1;
-    h1 = Floor<kAvx2>(v * K.byteScale);
+    forked |= active & forkBits;
+    active &= ~overBits;
   }
   return {active, escaped, forked};
 }
@@ -673,9 +695,12 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
 template <bool kAvx2>
 MD4S_INLINE S_Screened ScreenAny(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
                                  int lo, int hi, int samples, int valid) {
+  const bool two = valid >> kWide;
   if (samples == kScreenSamples)
-    return Screen<kAvx2, kScreenSamples>(job, common, num, den, first, lo, hi, samples, valid);
-  return Screen<kAvx2, 0>(job, common, num, den, first, lo, hi, samples, valid);
+    return two ? Screen<kAvx2, kScreenSamples, 2>(job, common, num, den, first, lo, hi, samples, valid)
+               : Screen<kAvx2, kScreenSamples, 1>(job, common, num, den, first, lo, hi, samples, valid);
+  return two ? Screen<kAvx2, 0, 2>(job, common, num, den, first, lo, hi, samples, valid)
+             : Screen<kAvx2, 0, 1>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
 // The screen as a function of its own: the lanes call it from one place, and its code stays out of theirs.
@@ -724,7 +749,7 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   struct S_Passed {
     int trial;
     int range;
-  } passed[2 * kWide];
+  } passed[2 * kScreenTrials];
   int passedHead = 0, passedCount = 0;
   const bool twoRanges = job.count > 0 && job.steps[static_cast<int>(job.trialSteps[0])].range < 0;
   const int screenSamples = std::min(kScreenSamples, n - job.from - 1);
@@ -740,10 +765,10 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     return kAvx2 ? ScreenAvx2(job, common, num, den, first, lo, hi, screenSamples, valid)
                  : ScreenPortable(job, common, num, den, first, lo, hi, screenSamples, valid);
   };
-  // The next eight trials in order through the screen; those still in the race wait in `passed`.
+  // The next trials in order through the screen; those still in the race wait in `passed`.
   auto screen = [&]() MD4S_LAMBDA {
     passedHead = passedCount = 0;
-    const int first = next, count = std::min(kWide, job.count - next);
+    const int first = next, count = std::min(kScreenTrials, job.count - next);
     next += count;
     if (screenSamples <= 0) {
       for (int i = 0; i < count; ++i) passed[passedCount++] = {first + i, job.steps[static_cast<int>(job.trialSteps[first + i])].range};
@@ -1058,7 +1083,7 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     // patterns of kPattern entries; the next pair's overwrite the rest.
     constexpr int kPattern = 16;
     const int count = 1 + pairs * steps;
-    const int stride = count + kPattern + kWideLanes;
+    const int stride = count + std::max(kPattern, 2 * kWideLanes);
     m_trialFloats.resize(static_cast<size_t>(5 * stride));
     float* rowC1 = m_trialFloats.data();
     float* rowC2 = rowC1 + stride;
@@ -1090,8 +1115,8 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
       std::memcpy(rowInverse + at, inverseRow, sizeof inverseRow);
       std::memcpy(rowIndex + at, indexRow, sizeof indexRow);
     }
-    // Harmless entries for the last lanes' vector loads.
-    for (int i = count; i < count + kWideLanes; ++i) {
+    // Harmless entries for the last lanes' vector loads (the screen reads two groups).
+    for (int i = count; i < count + 2 * kWideLanes; ++i) {
       rowC1[i] = rowC2[i] = rowStep[i] = rowInverse[i] = 1.0f;
       rowIndex[i] = static_cast<float>(fromStep);
     }
