@@ -106,10 +106,13 @@ std::string Resources() {
   return svresmgr::WriteQres(d);
 }
 
+// The output folder is the build's configuration folder, relative to the project's folder (the
+// shell's current folder while a project is open); the option dialog's OK needs one it can make.
 constexpr const char kProject[] =
     "; The shell's sample project: a K720A050 script project.\n"
     "[Settings]\n"
     "OutputName = Sample\n"
+    "OutputFolder = Code_Release\\\n"
     "BodyName = K720A050\n"
     "ProjectType = 2\n"
     "MaxErrors = 100\n"

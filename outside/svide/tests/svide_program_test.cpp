@@ -430,6 +430,38 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   unsetenv("SARVEK_REGISTRY_FILE");
 }
 
+// The sample names its build's configuration folder as its output folder, relative to the project:
+// before any build OK on its option dialog asks to make that folder and saves; after a build it saves
+// without a question.
+TEST_F(SvIDEProgram, OkOnTheSampleOptionDialogSaves) {
+  const std::string folder = Sample();
+  struct Step {
+    const char* name;
+    const char* answers;
+    const char* outputName;
+  } steps[] = {
+      {"before a build", "set 15011 Voice\ndialog ok\nbox ok\n", "Voice"},
+      {"after a build", "set 15011 Sample\ndialog ok\n", "Sample"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    if (std::string(s.name) == "after a build") {
+      Outcome build = SvIDE({"build", folder + "Sample.sprj"});
+      ASSERT_EQ(build.status, 0) << build.err;
+    }
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(dir + "answers.txt", s.answers));
+    setenv("TOOLSET_UI_SCRIPT", (dir + "answers.txt").c_str(), 1);
+    Outcome options = SvIDE({"options", folder + "Sample.sprj"});
+    unsetenv("TOOLSET_UI_SCRIPT");
+    EXPECT_EQ(options.status, 0) << options.err;
+    EXPECT_EQ(options.err, "") << "every answer used, none missing";
+    EXPECT_TRUE(pfs::IsDirectory(folder + "Code_Release"));
+    const std::string saved = ReadAll(folder + "Sample.sprj");
+    EXPECT_NE(saved.find(std::string("OutputName = ") + s.outputName), std::string::npos) << saved;
+    EXPECT_NE(saved.find("OutputFolder = Code_Release\\"), std::string::npos) << saved;
+  }
+}
+
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";

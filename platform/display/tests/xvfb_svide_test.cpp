@@ -24,8 +24,12 @@ class XvfbSvIDE : public xvfb::Session {
     RunToEnd({"/bin/cp", "-r", std::string(TOOLSET_SOURCE_DIR) + "/samples/project", folder}, {});
     mkdir(out.c_str(), 0700);
     std::string text = ReadAll(folder + "/Sample.sprj");
-    const size_t at = text.find("[Settings]\n");
-    if (at != std::string::npos) text.insert(at + 11, "OutputFolder = " + out + "\n");
+    // The sample's own (relative) output folder is made by its first build; these copies are not built.
+    const size_t at = text.find("\nOutputFolder = "), settings = text.find("[Settings]\n");
+    if (at != std::string::npos)
+      text.replace(at + 1, text.find('\n', at + 1) - at - 1, "OutputFolder = " + out);
+    else if (settings != std::string::npos)
+      text.insert(settings + 11, "OutputFolder = " + out + "\n");
     std::ofstream(folder + "/Sample.sprj", std::ios::binary) << text;
     return folder + "/Sample.sprj";
   }
