@@ -144,7 +144,8 @@ __attribute__((target("avx2"))) void E2aLaneSums(const C_EnhancedADPCM2Codec::S_
 }
 
 bool E2aLanesSupported() {
-  static const bool supported = __builtin_cpu_supports("avx2");
+  // Initialised here as well: a coder may run from a static constructor before the runtime's own set-up.
+  static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return supported;
 }
 #endif

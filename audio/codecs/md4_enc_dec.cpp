@@ -150,7 +150,8 @@ __attribute__((target("avx2"))) int Md4LaneTrials(const S_Md4LaneBlock& b, int i
 }
 
 bool Md4LanesSupported() {
-  static const bool supported = __builtin_cpu_supports("avx2");
+  // Initialised here as well: a coder may run from a static constructor before the runtime's own set-up.
+  static const bool supported = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
   return supported;
 }
 #endif
