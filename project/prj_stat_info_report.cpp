@@ -256,21 +256,28 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (flags & 1) WriteResourceAllocation(mgr, f);
   if (flags & 2) WriteSectionAllocation(mgr, f);
   fclose(f);
-  std::string crlf;
-  crlf.reserve(bodySize + bodySize / 16);
+  // The CR LF form goes out in pieces from one buffer that stays in the cache.
+  constexpr size_t kPiece = 64 * 1024;
+  std::string piece;
+  piece.reserve(kPiece + 256);
+  auto flush = [&] {
+    size_t written = fwrite(piece.data(), 1, piece.size(), out.File());
+    (void)written;  // write errors show when the file is committed
+    piece.clear();
+  };
   for (const char* p = body; p < body + bodySize;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(body + bodySize - p)));
     if (!nl) {
-      crlf.append(p, static_cast<size_t>(body + bodySize - p));
+      piece.append(p, static_cast<size_t>(body + bodySize - p));
       break;
     }
-    crlf.append(p, static_cast<size_t>(nl - p));
-    crlf += "\r\n";
+    piece.append(p, static_cast<size_t>(nl - p));
+    piece += "\r\n";
     p = nl + 1;
+    if (piece.size() >= kPiece) flush();
   }
   free(body);
-  size_t written = fwrite(crlf.data(), 1, crlf.size(), out.File());
-  (void)written;  // write errors show when the file is committed
+  flush();
   return out.Commit() ? 1 : 0;
 }
 
@@ -517,7 +524,10 @@ void C_PrjStatInfoReport::WriteAudioEquations(const char* sourceName, I_CUElemen
 void C_PrjStatInfoReport::WriteResourceAllocation(I_ModuleStatInfoMgr* mgr, FILE* f) {
   SectionTitle(f, "Resource allocation information");
   Put(f, "--> Audio File Name     Start Addr.  End Addr.    Size         Section Name\n");
-  if (I_PrjStatResInfoList* res = mgr->GetResInfoList()) {
+  // The ROM sizes are summed while each record is at hand for its entry, not in a pass of their own.
+  RomTotals totals;
+  I_PrjStatResInfoList* res = mgr->GetResInfoList();
+  if (res) {
     for (int i = 0; i < res->GetCount(); ++i) {
       I_PrjStatResInfo* r = res->GetAt(i);
       const char* replace = r->GetReplaceName();
@@ -525,10 +535,11 @@ void C_PrjStatInfoReport::WriteResourceAllocation(I_ModuleStatInfoMgr* mgr, FILE
         WriteAllocationEntry(InfoOf(r), FileNameAndExt(r->GetName()).c_str(), replace, f);
       else
         WriteAllocationEntry(InfoOf(r), r->GetName(), "", f);
+      AddRomSize(r, totals);
     }
   }
   Put(f, "\n");
-  WriteRomTotals(f, mgr);
+  if (res) WriteRomTotals(f, totals);
   Put(f, "--> Audio Equation      Start Addr.     End Addr.\n");
   if (I_PrjStatAudioEquInfoList* equ = mgr->GetAudioEquInfoList()) {
     for (int i = 0; i < equ->GetCount(); ++i) {
@@ -615,40 +626,36 @@ void C_PrjStatInfoReport::WriteAllocationEntry(I_PrjStatResUIDInfo* info, const 
   fwrite(out.data(), 1, out.size(), f);
 }
 
-void C_PrjStatInfoReport::WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr) {
-  I_PrjStatResInfoList* res = mgr->GetResInfoList();
-  if (!res) return;
-  int speech = 0, midi = 0, ins = 0;
-  // Records of a project share a few types: the category of the last one is kept.
-  DWORD lastType = 0, lastCat = GetResourceCategory(0);
-  for (int i = 0; i < res->GetCount(); ++i) {
-    I_PrjStatResInfo* r = res->GetAt(i);
-    I_PrjStatResUIDInfo* info = InfoOf(r);
-    int sum = 0;
-    I_CUList<I_PrjStatAddrRange>* ranges = info ? info->GetAddrRangeList() : nullptr;
-    for (int k = 0; ranges && k < ranges->GetCount(); ++k) {
-      int sa = 0, ea = 0;
-      ranges->GetAt(k)->GetStart(nullptr, &sa);
-      ranges->GetAt(k)->GetEnd(nullptr, &ea);
-      sum += ea - sa + 1;
-    }
-    r->SetRomSize(sum);
-    DWORD type = static_cast<DWORD>(r->GetType());
-    if (type != lastType) {
-      lastType = type;
-      lastCat = GetResourceCategory(type);
-    }
-    DWORD cat = lastCat;
-    if (cat & RES_CAT_SOUND)
-      speech += sum;
-    else if (cat & RES_CAT_MELODY)
-      midi += sum;
-    else if (cat & RES_CAT_INSTRUMENT)
-      ins += sum;
+void C_PrjStatInfoReport::AddRomSize(I_PrjStatResInfo* r, RomTotals& t) {
+  I_PrjStatResUIDInfo* info = InfoOf(r);
+  int sum = 0;
+  I_CUList<I_PrjStatAddrRange>* ranges = info ? info->GetAddrRangeList() : nullptr;
+  for (int k = 0; ranges && k < ranges->GetCount(); ++k) {
+    int sa = 0, ea = 0;
+    ranges->GetAt(k)->GetStart(nullptr, &sa);
+    ranges->GetAt(k)->GetEnd(nullptr, &ea);
+    sum += ea - sa + 1;
   }
-  PutF(f, "--> Ins files used total rom size:    %d(bytes)\n", ins);
-  PutF(f, "--> Midi files used total rom size:   %d(bytes)\n", midi);
-  PutF(f, "--> Speech files used total rom size: %d(bytes)\n", speech);
+  r->SetRomSize(sum);
+  // Records of a project share a few types: the category of the last one is kept.
+  DWORD type = static_cast<DWORD>(r->GetType());
+  if (!t.known || type != t.lastType) {
+    t.known = true;
+    t.lastType = type;
+    t.lastCat = GetResourceCategory(type);
+  }
+  if (t.lastCat & RES_CAT_SOUND)
+    t.speech += sum;
+  else if (t.lastCat & RES_CAT_MELODY)
+    t.midi += sum;
+  else if (t.lastCat & RES_CAT_INSTRUMENT)
+    t.ins += sum;
+}
+
+void C_PrjStatInfoReport::WriteRomTotals(FILE* f, const RomTotals& t) {
+  PutF(f, "--> Ins files used total rom size:    %d(bytes)\n", t.ins);
+  PutF(f, "--> Midi files used total rom size:   %d(bytes)\n", t.midi);
+  PutF(f, "--> Speech files used total rom size: %d(bytes)\n", t.speech);
   Put(f, "\n");
 }
 

@@ -47,7 +47,15 @@ class C_PrjStatInfoReport {
   void WriteFilePins(std::string& out, I_PrjStatResInfo* r, const char* name, Indexes& idx);
   void WritePowerSavingRatio(FILE* f, const char* chip, I_ModuleStatInfoMgr* mgr);
   void WriteIndexSection(FILE* f, C_IndexResFileList& list, const char* kind, bool events);
-  void WriteRomTotals(FILE* f, I_ModuleStatInfoMgr* mgr);
+  // ROM sizes by category of the resource records.
+  struct RomTotals {
+    int speech = 0, midi = 0, ins = 0;
+    bool known = false;
+    DWORD lastType = 0, lastCat = 0;
+  };
+  // Stores the record's ROM size (the sum of its placements) and counts it in its category.
+  void AddRomSize(I_PrjStatResInfo* r, RomTotals& totals);
+  void WriteRomTotals(FILE* f, const RomTotals& totals);
 
   int m_bLinear;
   SYSTEMTIME m_time{};

@@ -45,6 +45,9 @@ int C_SrcFileLineList::AddLine(const char* file, int line, int sorted, bool* fil
     // In a sorted list the same reference can only sit where the new one would go: the first
     // element the new one does not come after, which the halving placement also chooses.
     int lo = 0, hi = n;
+    // References mostly come in file and line order: one after the last goes at the end, where
+    // the search would also end.
+    if (n > 0 && cmp(n - 1) > 0) lo = hi;
     while (lo < hi) {
       int mid = (lo + hi) / 2;
       if (cmp(mid) > 0)

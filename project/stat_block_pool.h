@@ -108,7 +108,9 @@ class C_StatBlockPool {
     return NewChunk();
   }
   static char* NewChunk() {
-    char* chunk = static_cast<char*>(::operator new(kStride * kPerChunk));
+    // Cache-line aligned, so a block of 64 bytes sits in one line.
+    constexpr size_t kBytes = kStride * kPerChunk;
+    char* chunk = static_cast<char*>(::operator new(kBytes, std::align_val_t(64)));
     std::lock_guard<std::mutex> g(shared().lock);
     shared().chunks.push_back(chunk);
     return chunk;  // a thread past its end uses the first block; the rest stay unused

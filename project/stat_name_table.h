@@ -15,6 +15,8 @@ class C_StatNameTable {
   struct Slot {
     uint64_t hash = 0;
     T* rep = nullptr;  // null: the slot is free
+    // The kept record's name: a lookup compares it without a visit to the record.
+    const char* name = nullptr;
     int count = 0;
   };
 
@@ -24,7 +26,7 @@ class C_StatNameTable {
     for (size_t i = Home(h);; i = (i + 1) & m_mask) {
       Slot& s = m_slots[i];
       if (!s.rep) return nullptr;
-      if (s.hash == h && prj_stat::NamesEqual(s.rep->GetName(), name)) return &s;
+      if (s.hash == h && prj_stat::NamesEqual(s.name, name)) return &s;
     }
   }
 
@@ -38,12 +40,12 @@ class C_StatNameTable {
     for (;; i = (i + 1) & m_mask) {
       Slot& s = m_slots[i];
       if (!s.rep) break;
-      if (s.hash == h && prj_stat::NamesEqual(s.rep->GetName(), name)) {
+      if (s.hash == h && prj_stat::NamesEqual(s.name, name)) {
         ++s.count;
         return;
       }
     }
-    m_slots[i] = Slot{h, r, 1};
+    m_slots[i] = Slot{h, r, name, 1};
     ++m_used;
   }
 
@@ -54,7 +56,10 @@ class C_StatNameTable {
     if (!r) return;
     Slot* s = Find(r->GetName());
     if (!s) return;
-    if (--s->count > 0 && s->rep == r) s->rep = another();
+    if (--s->count > 0 && s->rep == r) {
+      s->rep = another();
+      if (s->rep) s->name = s->rep->GetName();
+    }
     if (s->count <= 0 || !s->rep) Erase(static_cast<size_t>(s - m_slots.data()));
   }
 

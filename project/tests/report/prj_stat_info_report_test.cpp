@@ -254,4 +254,56 @@ TEST(PrjStatInfoReport, NumbersAtTheEdgesPrintAsPrintfPrintsThem) {
   }
 }
 
+TEST(PrjStatInfoReport, AReportOfManyPiecesKeepsEveryLineWithCrLf) {
+  // The CR LF form goes out in pieces of 64 KiB: a report of a few hundred KiB must lose, double
+  // or split no line at a piece's edge, and the ROM totals summed along the placement lines must
+  // count every record.
+  testsupport::TempFolder dir;
+  C_ModuleStatInfoMgr hub;
+  const int kCount = 3000;
+  const int wav = static_cast<int>(GetResourceTypeByExt(".WAV"));
+  for (int i = 0; i < kCount; ++i) {
+    char name[32];
+    snprintf(name, sizeof name, "snd\\r%04d.wav", i);
+    I_PrjStatResInfo* r = hub.AddResInfo(name, "src\\m.asm", i + 1);
+    r->SetType(wav);
+    r->GetEventMgr()->AddEvent(i % 200, static_cast<DWORD>(i), "", 0);
+    Info(r)->AddAddrRange("r", 0, i * 16, 0, i * 16 + 15);
+  }
+  C_PrjStatInfoReport report(1);
+  report.SetBuiltTime(FixedTime());
+  std::string path = dir.Path("big.rpt");
+  ASSERT_EQ(report.WriteReport(nullptr, "K720A050", "p", path.c_str(), &hub, 1), 1);
+  std::string got = testsupport::ReadFile(path);
+  ASSERT_GT(got.size(), 4u * 64 * 1024);
+  size_t lf = 0;
+  for (size_t at = got.find('\n'); at != std::string::npos; at = got.find('\n', at + 1)) {
+    ++lf;
+    ASSERT_TRUE(at > 0 && got[at - 1] == '\r') << "a lone LF at " << at;
+  }
+  EXPECT_EQ(static_cast<size_t>(std::count(got.begin(), got.end(), '\r')), lf);
+  EXPECT_EQ(got.substr(got.size() - 2), "\r\n");
+  // Every record's block, source line and placement, in list order, each once.
+  size_t block = 0, placed = got.find("Resource allocation information");
+  ASSERT_NE(placed, std::string::npos);
+  for (int i = 0; i < kCount; ++i) {
+    char name[32], line[96];
+    snprintf(name, sizeof name, "snd\\r%04d.wav", i);
+    std::string head = std::string("In ") + name + " :\r\n--> Event(s) : ";
+    size_t at = got.find(head, block);
+    ASSERT_NE(at, std::string::npos) << name;
+    ASSERT_LT(at, placed) << name;
+    EXPECT_EQ(got.find(head, at + 1), std::string::npos) << name;
+    block = at + 1;
+    snprintf(line, sizeof line, "    %s :\r\n                        0x%08X   0x%08X   [000016]\r\n", name,
+             static_cast<unsigned>(i * 16), static_cast<unsigned>(i * 16 + 15));
+    at = got.find(line, placed);
+    ASSERT_NE(at, std::string::npos) << name;
+    placed = at + 1;
+  }
+  EXPECT_NE(got.find("--> Speech files used total rom size: " + std::to_string(kCount * 16) + "(bytes)\r\n"),
+            std::string::npos);
+  EXPECT_EQ(hub.FindResInfo("snd\\r2999.wav")->GetRomSize(), 16);
+}
+
 }  // namespace

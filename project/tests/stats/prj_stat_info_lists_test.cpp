@@ -342,6 +342,35 @@ TEST_F(ListsTest, ABigScrambledFillIsInNameOrderWithIdsInArrivalOrder) {
   EXPECT_EQ(index.FindFile("A.ASM")->GetResInfoList()->GetCount(), res.GetCount());
 }
 
+TEST_F(ListsTest, LongNamesAreFoundWithoutRegardToCaseWhateverTheirLength) {
+  // Names are hashed eight bytes at a time: a case change in any word or in the tail still finds
+  // the record, a different byte anywhere does not.
+  const char pattern[] = "snd\\Voice_0123.wav";
+  std::vector<std::string> names;
+  for (size_t length = 1; length <= 70; ++length) {
+    std::string n;
+    for (size_t i = 0; i < length; ++i) n += pattern[i % (sizeof pattern - 1)];
+    names.push_back(n);
+  }
+  for (const std::string& n : names) ASSERT_NE(res.Add(n.c_str(), nullptr, 0), nullptr);
+  ASSERT_EQ(res.GetCount(), static_cast<int>(names.size()));
+  for (const std::string& n : names) {
+    for (size_t at = 0; at < n.size(); ++at) {
+      std::string upper = n, other = n;
+      char& c = upper[at];
+      if (c >= 'a' && c <= 'z')
+        c = static_cast<char>(c - 32);
+      else if (c >= 'A' && c <= 'Z')
+        c = static_cast<char>(c + 32);
+      C_PrjStatResInfo* r = res.Find(upper.c_str());
+      ASSERT_NE(r, nullptr) << upper;
+      EXPECT_EQ(r->GetName(), n);
+      other[at] = other[at] == '#' ? '%' : '#';
+      EXPECT_EQ(res.Find(other.c_str()), nullptr) << other;
+    }
+  }
+}
+
 TEST_F(ListsTest, NamesTakenOutAreGoneFromTheLookupAndTheOthersStay) {
   // Removing records shifts entries of the flat name table; every name left must still be found.
   for (int i = 0; i < 500; ++i) res.Add(("n" + std::to_string(i)).c_str(), nullptr, 0);

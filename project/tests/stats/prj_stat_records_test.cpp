@@ -30,6 +30,22 @@ TEST(PrjStatRecords, QueryInfoHandsOutBothInterfacesOnly) {
   EXPECT_EQ(l.QueryInfo(kStatResource, &out), 0);
 }
 
+TEST(PrjStatRecords, NamesOfEveryLengthStayWholeInRecordsAndCopies) {
+  // Short names are kept inside the record, long ones apart; both must survive copies.
+  for (size_t length : {0u, 1u, 24u, 55u, 56u, 57u, 300u}) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i % 26);
+    auto* r = new C_PrjStatResInfo(name.c_str(), nullptr);
+    EXPECT_EQ(r->GetName(), name) << length;
+    EXPECT_EQ(r->GetName2(), name) << length;
+    C_PrjStatResInfo copy(*r);
+    delete r;
+    EXPECT_EQ(copy.GetName(), name) << length;
+  }
+  C_PrjStatResInfo none(nullptr, nullptr);
+  EXPECT_STREQ(none.GetName(), "");
+}
+
 TEST(PrjStatRecords, SetTypeRaisesTheModifiedFlagOnlyOnChange) {
   C_PrjStatResInfo r("a", nullptr);
   r.SetType(0);

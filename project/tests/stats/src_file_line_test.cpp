@@ -45,6 +45,36 @@ TEST(SrcFileLineList, SortedPlacementByFileThenUnsignedLine) {
   }
 }
 
+TEST(SrcFileLineList, SortedAddTellsWhetherALineOfTheFileWasListed) {
+  // References in order go to the end (checked against the last one first); the others are
+  // placed by halving. Either way the neighbours tell whether the file was listed before.
+  struct Step {
+    const char* file;
+    int line;
+    bool known;
+    std::vector<std::string> after;
+  };
+  const Step steps[] = {
+      {"a.asm", 1, false, {"a.asm:1"}},
+      {"a.asm", 2, true, {"a.asm:1", "a.asm:2"}},
+      {"b.asm", 1, false, {"a.asm:1", "a.asm:2", "b.asm:1"}},
+      {"B.ASM", 1, true, {"a.asm:1", "a.asm:2", "b.asm:1"}},
+      {"a.asm", 9, true, {"a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1"}},
+      {"c.asm", 4, false, {"a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1", "c.asm:4"}},
+      {"C.asm", 5, true, {"a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1", "c.asm:4", "C.asm:5"}},
+      {"c.asm", 5, true, {"a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1", "c.asm:4", "C.asm:5"}},
+      {"0.asm", 7, false, {"0.asm:7", "a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1", "c.asm:4", "C.asm:5"}},
+      {"bb.asm", 1, false, {"0.asm:7", "a.asm:1", "a.asm:2", "a.asm:9", "b.asm:1", "bb.asm:1", "c.asm:4", "C.asm:5"}},
+  };
+  C_SrcFileLineList l;
+  for (const Step& s : steps) {
+    bool known = !s.known;
+    EXPECT_EQ(l.AddLine(s.file, s.line, 1, &known), 1) << s.file << ":" << s.line;
+    EXPECT_EQ(known, s.known) << s.file << ":" << s.line;
+    EXPECT_EQ(Lines(l), s.after) << s.file << ":" << s.line;
+  }
+}
+
 TEST(SrcFileLineList, UnsortedAddAppendsAndIdsComeFromTheList) {
   C_SrcFileLineList l;
   l.AddLine("b", 1, 0);

@@ -61,6 +61,50 @@ TEST_P(StatNames, FoldedFormsSortAndHashAsTheComparisonDoes) {
   }
 }
 
+TEST_P(StatNames, LongNamesHashAsTheComparisonDoes) {
+  // Hashes take eight ASCII bytes at a time and go byte by byte from the first high byte on:
+  // long names with case changes, double-byte characters (trail bytes that are letters) after
+  // whole words, and names that differ in one byte anywhere.
+  unsigned x = 7;
+  auto next = [&] {
+    x = x * 1103515245u + 12345u;
+    return x >> 16;
+  };
+  const char ascii[] = "abcxyzABCXYZ_\\.0189@~";
+  const char high[] = "\x81\x82\x9F\xA0\xE0\xFC";
+  std::vector<std::string> distinct;
+  for (int i = 0; i < 2000; ++i) {
+    std::string a;
+    size_t length = 8 + next() % 40;
+    while (a.size() < length) {
+      if (next() % 9 == 0) {
+        a += high[next() % (sizeof high - 1)];
+        a += next() % 2 ? 'a' : 'A';  // a trail byte (or a letter after a lone high byte)
+      } else {
+        a += ascii[next() % (sizeof ascii - 1)];
+      }
+    }
+    std::string b = a;
+    for (char& c : b)
+      if (next() % 3 == 0) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+    if (prj_stat::NamesEqual(a.c_str(), b.c_str()))
+      ASSERT_EQ(prj_stat::FoldedHash64(a.c_str()), prj_stat::FoldedHash64(b.c_str()))
+          << i << " '" << a << "' '" << b << "'";
+    ASSERT_EQ(Sign(prj_stat::CompareNames(a.c_str(), b.c_str())), FoldedOrder(a.c_str(), b.c_str())) << i;
+    distinct.push_back(a);
+  }
+  // One byte changed anywhere (not to a case twin) gives another hash.
+  for (size_t i = 0; i < distinct.size(); i += 7) {
+    const std::string& a = distinct[i];
+    for (size_t at = 0; at < a.size(); ++at) {
+      std::string b = a;
+      b[at] = b[at] == '#' ? '$' : '#';
+      if (prj_stat::NamesEqual(a.c_str(), b.c_str())) continue;
+      ASSERT_NE(prj_stat::FoldedHash64(a.c_str()), prj_stat::FoldedHash64(b.c_str())) << "'" << a << "' at " << at;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(CodePages, StatNames, ::testing::Values(1252u, 932u));
 
 TEST(SrcFileLinePool, BlocksFreedOnOtherThreadsAndByEndedThreadsAreReused) {
