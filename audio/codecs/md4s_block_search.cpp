@@ -722,6 +722,164 @@ __attribute__((noinline)) S_Screened ScreenPortable(const S_WideJob& job, const 
   return ScreenAny<false>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
+// A screened trial and the range it runs as (-1: both ranges as one).
+struct S_Passed {
+  int trial;
+  int range;
+};
+
+// Trials a group keeps to itself; with fewer still running they go on among the lanes, each at its own sample.
+constexpr int kGroupKeeps = 3;
+
+// Up to eight screened trials run from the common state in step, one sample of all of them at a time: they
+// need no sample index or refill of their own, so a sample costs less than in the lanes. The arithmetic is the
+// lanes' own, so the bits are the same. A trial goes on among the lanes (into out[], from the state before the
+// sample) where the lanes would leave the sample to StepOne, and range 1 of a fork waits there too; once no
+// more than kGroupKeeps trials run, they go there as well. Complete trials are judged here. Returns the number
+// of trials put into out[] (at most two per trial).
+template <bool kAvx2>
+MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, const S_Passed* passed, int count,
+                         bool twoRanges, S_OneTrial* out) {
+  S_Md4sChoice& best = *job.best;
+  const int n = job.n;
+  const S_SampleConstants K(job.prediction);
+  alignas(32) float c1a[kWide], c2a[kWide], fstepA[kWide], invA[kWide], loA[kWide], hiA[kWide];
+  alignas(32) int sharedA[kWide];
+  int range[kWide], stepIndex[kWide];
+  for (int i = 0; i < kWide; ++i) {
+    if (i < count) {
+      const int t = passed[i].trial, r = passed[i].range;
+      stepIndex[i] = static_cast<int>(job.trialSteps[t]);
+      const S_WideStep& st = job.steps[stepIndex[i]];
+      c1a[i] = job.c1f[t];
+      c2a[i] = job.c2f[t];
+      fstepA[i] = st.fstep;
+      invA[i] = st.inverse;
+      // One range alone codes -8..7 (range 0 of two) or -7..8 (range 1); a trial of one range keeps its own.
+      loA[i] = static_cast<float>(r < 0 || !twoRanges ? st.lo : r ? -7 : -8);
+      hiA[i] = static_cast<float>(r < 0 || !twoRanges ? st.hi : r ? 8 : 7);
+      sharedA[i] = r < 0 ? -1 : 0;
+      range[i] = r;
+    } else {
+      stepIndex[i] = 0;
+      c1a[i] = c2a[i] = 0.0f;
+      fstepA[i] = invA[i] = 1.0f;
+      loA[i] = -7.0f;
+      hiA[i] = 7.0f;
+      sharedA[i] = 0;
+      range[i] = 0;
+    }
+  }
+  const VF c1f = LoadF(c1a), c2f = LoadF(c2a), fstep = LoadF(fstepA), inv = LoadF(invA);
+  VF lo = LoadF(loA), hi = LoadF(hiA);
+  VI shared = LoadI(sharedA);
+  VF S[11];
+  for (int k = 1; k <= 10; ++k) S[k] = VF{} + job.commonState[k];
+  VF h1 = VF{} + static_cast<float>(job.y1 >> 8), h2 = VF{} + static_cast<float>(job.y2 >> 8);
+  VD4 sumLo = VD4{}, sumHi = VD4{};
+  int live = (1 << count) - 1;
+  int outCount = 0;
+  int m = job.from;
+  // Lane s as a trial of its own, from the vectors as they stand.
+  auto put = [&](int s) MD4S_LAMBDA {
+    S_OneTrial& t = out[outCount++];
+    for (int k = 1; k <= 10; ++k) t.state[k] = S[k][s];
+    t.state[11] = 0.0f;
+    t.h1 = static_cast<int>(h1[s]);
+    t.h2 = static_cast<int>(h2[s]);
+    t.m = m;
+    t.sum = s < 4 ? sumLo[s] : sumHi[s - 4];
+    t.c1 = static_cast<int>(c1a[s]);
+    t.c2 = static_cast<int>(c2a[s]);
+    t.stepIndex = stepIndex[s];
+    t.range = range[s];
+    t.lo = static_cast<int>(lo[s]);
+    t.hi = static_cast<int>(hi[s]);
+    return &t;
+  };
+  if (m >= n) {  // nothing to code: every trial is complete with no error
+    for (int s = 0; s < count; ++s) Consider(best, static_cast<int>(c1a[s]), static_cast<int>(c2a[s]), stepIndex[s], range[s], 0.0);
+    return 0;
+  }
+  while (live) {
+    const VF xm = VF{} + job.x[m];
+    const VF s1 = S[1];
+    const VF p = PredictorValue<kAvx2>(K, c1f, h1, c2f, h2);
+    const VI outside = (p > K.limit) | (p < K.minusLimit);
+    const VF P = p * K.scale;
+    VI nearHalf;
+    const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, inv, nearHalf);
+    const VI unusual = outside | nearHalf;
+    const VI plainFork = shared & ((r > K.seven) | (r < K.minusSeven)) & ~unusual;
+    // A plain fork parts here: range 1 waits from the state before this sample, range 0 codes it here.
+    if (int forks = LaneBits<kAvx2>(plainFork) & live) {
+      for (; forks; forks &= forks - 1) {
+        const int s = __builtin_ctz(forks);
+        S_OneTrial* other = put(s);
+        other->range = 1;
+        other->lo = -7;
+        other->hi = 8;
+        range[s] = 0;
+      }
+      lo = plainFork ? VF{} - 8.0f : lo;
+      hi = plainFork ? VF{} + 7.0f : hi;
+      shared &= ~plainFork;
+    }
+    const VF code = Min<kAvx2>(hi, Max<kAvx2>(lo, r));
+    const VF v = P + code * fstep;
+    const VI beyond = (v > K.high) | (v < K.minusHigh);
+    // Those go on among the lanes, which take this sample through StepOne.
+    if (const int events = LaneBits<kAvx2>(unusual | beyond) & live) {
+      for (int e = events; e; e &= e - 1) put(__builtin_ctz(e));
+      live &= ~events;
+    }
+    const VF in = xm - v;
+    const VF y = in + s1;
+    for (int k = 1; k <= 9; ++k) S[k] = (num[k] * in + S[k + 1]) - den[k] * y;
+    S[10] = num[10] * in - den[10] * y;
+    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
+    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
+    sumLo = sumLo + ylo * ylo;
+    sumHi = sumHi + yhi * yhi;
+    const VD4 bound = VD4{} + best.error;
+    live &= ~(LaneBits4<kAvx2>(sumLo > bound) | (LaneBits4<kAvx2>(sumHi > bound) << 4));
+    h2 = h1;
+    h1 = Floor<kAvx2>(v * K.byteScale);
+    ++m;
+    if (m >= n) {
+      for (int e = live; e; e &= e - 1) {
+        const int s = __builtin_ctz(e);
+        Consider(best, static_cast<int>(c1a[s]), static_cast<int>(c2a[s]), stepIndex[s], range[s],
+                 s < 4 ? sumLo[s] : sumHi[s - 4]);
+      }
+      break;
+    }
+    if (__builtin_popcount(live) <= kGroupKeeps) {
+      for (int e = live; e; e &= e - 1) put(__builtin_ctz(e));
+      break;
+    }
+  }
+  return outCount;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"), noinline)) int RunGroupAvx2(const S_WideJob& job, const VF* num, const VF* den,
+                                                           const S_Passed* passed, int count, bool twoRanges,
+                                                           S_OneTrial* out) {
+  return RunGroup<true>(job, num, den, passed, count, twoRanges, out);
+}
+#else
+__attribute__((noinline)) int RunGroupAvx2(const S_WideJob& job, const VF* num, const VF* den,
+                                           const S_Passed* passed, int count, bool twoRanges, S_OneTrial* out) {
+  return RunGroup<false>(job, num, den, passed, count, twoRanges, out);
+}
+#endif
+__attribute__((noinline)) int RunGroupPortable(const S_WideJob& job, const VF* num, const VF* den,
+                                               const S_Passed* passed, int count, bool twoRanges,
+                                               S_OneTrial* out) {
+  return RunGroup<false>(job, num, den, passed, count, twoRanges, out);
+}
+
 // The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
 // (the order cannot change the choice: a trial only stops once its sum is above the best complete one, and
 // ties go by key). Samples where a trial forks stay in the lanes; samples where the prediction leaves its
@@ -739,17 +897,14 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     double sum[kWide];
     int c1[kWide], c2[kWide], stepIndex[kWide], range[kWide];
   } L;
-  // A lane takes at most one fork from its trial, and new trials (the only ones that fork) enter only while
-  // no fork waits: never more than one waiting fork per lane.
-  S_OneTrial waiting[2 * kWide];
+  // Trials waiting for a lane. A group runs only when none waits and leaves at most two per trial (16); until
+  // the next group, only the trials it left and those in the lanes can fork, each once (24).
+  S_OneTrial waiting[8 * kWide];
   int waitingCount = 0;
   int next = 0;
   int live = 0;
-  // Screened trials waiting for a lane: the trial and the range it runs as (-1: both ranges as one).
-  struct S_Passed {
-    int trial;
-    int range;
-  } passed[2 * kScreenTrials];
+  // Screened trials waiting for a group (fewer than a group's worth are left before each screen).
+  S_Passed passed[kWide + 2 * kScreenTrials];
   int passedHead = 0, passedCount = 0;
   const bool twoRanges = job.count > 0 && job.steps[static_cast<int>(job.trialSteps[0])].range < 0;
   const int screenSamples = std::min(kScreenSamples, n - job.from - 1);
@@ -760,14 +915,15 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     num[k] = VF{} + job.num[k];
     den[k] = VF{} + job.den[k];
   }
-  const float h1Common = static_cast<float>(job.y1 >> 8), h2Common = static_cast<float>(job.y2 >> 8);
   auto screenGroup = [&](int first, int lo, int hi, int valid) MD4S_LAMBDA {
     return kAvx2 ? ScreenAvx2(job, common, num, den, first, lo, hi, screenSamples, valid)
                  : ScreenPortable(job, common, num, den, first, lo, hi, screenSamples, valid);
   };
   // The next trials in order through the screen; those still in the race wait in `passed`.
   auto screen = [&]() MD4S_LAMBDA {
-    passedHead = passedCount = 0;
+    for (int i = passedHead; i < passedCount; ++i) passed[i - passedHead] = passed[i];
+    passedCount -= passedHead;
+    passedHead = 0;
     const int first = next, count = std::min(kScreenTrials, job.count - next);
     next += count;
     if (screenSamples <= 0) {
@@ -845,42 +1001,19 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     L.hi[s] = 7.0f;
     L.shared[s] = 0;
   };
+  // The next screened trials run as a group; what it leaves goes on in the lanes.
+  auto runGroup = [&]() MD4S_LAMBDA {
+    while (passedCount - passedHead < kWide && next < job.count) screen();
+    const int take = std::min(kWide, passedCount - passedHead);
+    if (take == 0) return;
+    waitingCount += kAvx2 ? RunGroupAvx2(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount)
+                          : RunGroupPortable(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount);
+    passedHead += take;
+  };
   auto refill = [&](int s) MD4S_LAMBDA {
+    while (waitingCount == 0 && (passedHead < passedCount || next < job.count)) runGroup();
     if (waitingCount > 0) {
       load(s, waiting[--waitingCount]);
-      return;
-    }
-    if (job.from >= n) {  // nothing to code: every trial is complete with no error
-      for (; next < job.count; ++next) {
-        const int stepIndex = static_cast<int>(job.trialSteps[next]);
-        Consider(best, static_cast<int>(job.c1f[next]), static_cast<int>(job.c2f[next]), stepIndex,
-                 job.steps[stepIndex].range, 0.0);
-      }
-    }
-    while (passedHead == passedCount && next < job.count) screen();
-    if (passedHead < passedCount) {
-      const S_Passed& pt = passed[passedHead++];
-      const int stepIndex = static_cast<int>(job.trialSteps[pt.trial]);
-      const S_WideStep& st = job.steps[stepIndex];
-      #pragma GCC unroll 10
-      for (int k = 1; k <= 10; ++k) L.S[k][s] = job.commonState[k];
-      L.h1[s] = h1Common;
-      L.h2[s] = h2Common;
-      L.m[s] = job.from;
-      L.sum[s] = 0.0;
-      L.c1f[s] = job.c1f[pt.trial];
-      L.c2f[s] = job.c2f[pt.trial];
-      L.fstep[s] = st.fstep;
-      L.inv[s] = st.inverse;
-      // One range alone codes -8..7 (range 0 of two) or -7..8 (range 1); a trial of one range keeps its own.
-      L.lo[s] = static_cast<float>(pt.range < 0 || !twoRanges ? st.lo : pt.range ? -7 : -8);
-      L.hi[s] = static_cast<float>(pt.range < 0 || !twoRanges ? st.hi : pt.range ? 8 : 7);
-      L.shared[s] = pt.range < 0 ? -1 : 0;
-      L.c1[s] = static_cast<int>(job.c1f[pt.trial]);
-      L.c2[s] = static_cast<int>(job.c2f[pt.trial]);
-      L.stepIndex[s] = stepIndex;
-      L.range[s] = pt.range;
-      live |= 1 << s;
       return;
     }
     idle(s);
