@@ -138,4 +138,22 @@ inline void DecodeFrame(const uint8_t* p, size_t size, unsigned S, std::vector<i
   }
 }
 
+// A coded file back to a WAVE file: the header (magic, rate, sample count, S and bits per sample at
+// bytes 0, 4, 8, 12 and 14, headerSize bytes in all), then frames of 2 + S * bits / 8 bytes rounded up
+// to whole words. 0, or -1 for a file that is not of the codec.
+inline int DecodeToWave(const char* coded, const char* wav, const char magic[4], size_t headerSize) {
+  std::vector<uint8_t> b;
+  if (!ReadAll(coded, b) || b.size() < headerSize || std::memcmp(b.data(), magic, 4)) return -1;
+  uint32_t rate = Le32(&b[4]), count = Le32(&b[8]);
+  unsigned S = Le16(&b[12]), bits = Le16(&b[14]);
+  if (S == 0 || bits < 1 || bits > 8) return -1;
+  size_t frameSize = 2 + (S * bits + 7) / 8;
+  frameSize += frameSize & 1;
+  std::vector<int16_t> samples;
+  for (size_t p = headerSize; p + 2 <= b.size() && samples.size() < count; p += frameSize)
+    DecodeFrame(&b[p], std::min(frameSize, b.size() - p), S, samples);
+  samples.resize(count, 0);
+  return WriteWave(wav, samples, rate) ? 0 : -1;
+}
+
 }  // namespace block_standin

@@ -494,6 +494,17 @@ int CommandClean(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The page named by the first "--page NAME" (taken out of the arguments), else the fallback.
+std::string TakePageArg(std::vector<std::string>& args, const char* fallback) {
+  for (size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == "--page") {
+      std::string page = args[i + 1];
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+      return page;
+    }
+  return fallback;
+}
+
 // The PNG a headless window is captured to: --png FILE, or beside the project.
 bool ShowArgs(const std::vector<std::string>& args, const char* command, const char* suffix, std::string* path,
               std::string* png) {
@@ -630,13 +641,7 @@ void FillPageTree(HWND tree, I_SvPageNode* node, HTREEITEM parent, const std::st
 }
 
 int CommandPages(std::vector<std::string> args) {
-  std::string page = "ToolChain";
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--page") {
-      page = args[i + 1];
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      break;
-    }
+  const std::string page = TakePageArg(args, "ToolChain");
   std::string path, png;
   if (!ShowArgs(args, "pages", "_pages.png", &path, &png)) return 2;
   C_HostMainWindow window;
@@ -696,13 +701,7 @@ void Settle(int ms) {
 }
 
 int CommandWizard(std::vector<std::string> args) {
-  std::string page = "IO Settings";
-  for (size_t i = 0; i + 1 < args.size(); ++i)
-    if (args[i] == "--page") {
-      page = args[i + 1];
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
-      break;
-    }
+  const std::string page = TakePageArg(args, "IO Settings");
   std::string path, png;
   if (!ShowArgs(args, "wizard", "_wizard.png", &path, &png)) return 2;
   C_HostMainWindow window;

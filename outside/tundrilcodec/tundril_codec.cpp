@@ -44,18 +44,7 @@ int EncodeFile(const char* wav, const char* coded, const char* table, int bitRat
 }
 
 int DecodeFile(const char* coded, const char* wav) {
-  std::vector<uint8_t> b;
-  if (!block_standin::ReadAll(coded, b) || b.size() < kHeaderSize || std::memcmp(b.data(), "TNDR", 4)) return -1;
-  uint32_t rate = block_standin::Le32(&b[4]), count = block_standin::Le32(&b[8]);
-  unsigned S = block_standin::Le16(&b[12]), bits = block_standin::Le16(&b[14]);
-  if (S == 0 || bits < 1 || bits > 8) return -1;
-  size_t frameSize = 2 + (S * bits + 7) / 8;
-  frameSize += frameSize & 1;
-  std::vector<int16_t> samples;
-  for (size_t p = kHeaderSize; p + 2 <= b.size() && samples.size() < count; p += frameSize)
-    block_standin::DecodeFrame(&b[p], std::min(frameSize, b.size() - p), S, samples);
-  samples.resize(count, 0);
-  return block_standin::WriteWave(wav, samples, rate) ? 0 : -1;
+  return block_standin::DecodeToWave(coded, wav, "TNDR", kHeaderSize);
 }
 
 }  // namespace

@@ -200,30 +200,7 @@ int C_TFPinMapping::AllocateKeyInputs() {
     }
   }
   if (m_strict || n <= 0) return n <= 0 ? 1 : 0;
-  if (!IsPositionRuleFamily()) {
-    for (int pin = 0; pin < GetPinCount() && n > 0; ++pin)
-      if (GetUsage(pin) == kUseFixed) {
-        SetUsage(pin, kUseKeyInput);
-        --n;
-      }
-    return n <= 0 ? 1 : 0;
-  }
-  if (n > 4) return 0;
-  const int near = kUseKeyInput | kUseMode | kUseTrigger;
-  if (n == 1) {
-    for (int pin = 0; pin < GetPinCount() && n > 0; ++pin) {
-      if (GetUsage(pin) != kUseFixed || !PositionAllows(pin, 0, near, true)) continue;
-      SetUsage(pin, kUseKeyInput);
-      --n;
-    }
-  } else {
-    for (int pin = GetPinCount() - 1; pin >= 0 && n > 0; --pin) {
-      if (GetUsage(pin) != kUseFixed || !PositionAllows(pin, near | kUseFixed, near | kUseFixed, false)) continue;
-      SetUsage(pin, kUseKeyInput);
-      --n;
-    }
-  }
-  return n <= 0 ? 1 : 0;
+  return PlaceKeysOnFixedPins(n, kUseKeyInput, kUseKeyInput | kUseMode | kUseTrigger);
 }
 
 int C_TFPinMapping::AllocateKeyOutputs() {
@@ -245,26 +222,30 @@ int C_TFPinMapping::AllocateKeyOutputs() {
     }
   }
   if (m_strict || n <= 0) return n <= 0 ? 1 : 0;
+  return PlaceKeysOnFixedPins(n, kUseKeyOutput, kUseKeyOutput | kUseOutput | kUseFixed);
+}
+
+int C_TFPinMapping::PlaceKeysOnFixedPins(int n, int usage, int near) {
   if (!IsPositionRuleFamily()) {
     for (int pin = 0; pin < GetPinCount() && n > 0; ++pin)
       if (GetUsage(pin) == kUseFixed) {
-        SetUsage(pin, kUseKeyOutput);
+        SetUsage(pin, usage);
         --n;
       }
     return n <= 0 ? 1 : 0;
   }
   if (n > 4) return 0;
-  const int near = kUseKeyOutput | kUseOutput | kUseFixed;
   if (n == 1) {
     for (int pin = 0; pin < GetPinCount() && n > 0; ++pin) {
       if (GetUsage(pin) != kUseFixed || !PositionAllows(pin, 0, near, true)) continue;
-      SetUsage(pin, kUseKeyOutput);
+      SetUsage(pin, usage);
       --n;
     }
   } else {
+    // Several go downwards from the top, each beside a pin of its kind or another fixed pin.
     for (int pin = GetPinCount() - 1; pin >= 0 && n > 0; --pin) {
-      if (GetUsage(pin) != kUseFixed || !PositionAllows(pin, near, near, false)) continue;
-      SetUsage(pin, kUseKeyOutput);
+      if (GetUsage(pin) != kUseFixed || !PositionAllows(pin, near | kUseFixed, near | kUseFixed, false)) continue;
+      SetUsage(pin, usage);
       --n;
     }
   }

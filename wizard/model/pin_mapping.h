@@ -197,6 +197,9 @@ class C_TFPinMapping {
   void ReserveIrPins();
   void PrepareK786P();
   int PositionAllows(int pin, int nextMask, int prevMask, bool pos2Free);
+  // The n key pins of a use the ports could not take, placed on the chip's fixed pins: all of them
+  // where no position rule holds, else at most 4 beside pins of the near kinds; 1 when all fit.
+  int PlaceKeysOnFixedPins(int n, int usage, int near);
   int ModeOrTriggerPass(bool preferredOnly, int usage, int& n);
   int RamBankForm(int k, int* bankId, int* first, int* last, int* freeFirst, int* freeLast);
   int RamSharedForm(int k, int* bankId, int* first, int* last, int* freeFirst, int* freeLast);

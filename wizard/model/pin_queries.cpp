@@ -5,25 +5,35 @@
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/pin_mapping.h"
 
+namespace {
+
+// The n-th pin of a range whose usage has a bit of mask: its port name, bit, usage and index. n
+// counts down over the range's pins of that use, so a walk over several ranges carries it on.
+int TakeNthUsedPin(const C_TFPinMapping& pins, I_ChipPortRange* r, int& n, int mask, C_CUString& name, int* bit,
+                   int* usage, int* pinIndex) {
+  C_TFPinRangeWalk w(r);
+  for (int k = 0; k < w.Count(); ++k) {
+    const int u = pins.GetUsage(w.Pin(k));
+    if (!(u & mask)) continue;
+    if (n-- > 0) continue;
+    name.Assign(r->GetName());
+    if (bit) *bit = w.Bit(k);
+    if (usage) *usage = u;
+    if (pinIndex) *pinIndex = w.Pin(k);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int C_TFPinMapping::FindNthPin(I_ChipPortList* list, int n, int mask, C_CUString& name, int* bit, int* usage,
                                int* pinIndex) {
   if (!list || n < 0) return 0;
   if (IsK720Family(true) && ((mask == kUseKeyInput && Inputs() > 4) || (mask == kUseKeyOutput && Outputs() > 4)))
     return FindNthKeyPinByPortSize(list, n, mask, name, bit, usage, pinIndex);
-  for (int i = 0; i < list->GetCount(); ++i) {
-    I_ChipPortRange* r = list->GetAt(i);
-    C_TFPinRangeWalk w(r);
-    for (int k = 0; k < w.Count(); ++k) {
-      int u = GetUsage(w.Pin(k));
-      if (!(u & mask)) continue;
-      if (n-- > 0) continue;
-      name.Assign(r->GetName());
-      if (bit) *bit = w.Bit(k);
-      if (usage) *usage = u;
-      if (pinIndex) *pinIndex = w.Pin(k);
-      return 1;
-    }
-  }
+  for (int i = 0; i < list->GetCount(); ++i)
+    if (TakeNthUsedPin(*this, list->GetAt(i), n, mask, name, bit, usage, pinIndex)) return 1;
   return 0;
 }
 
@@ -52,18 +62,7 @@ int C_TFPinMapping::FindNthKeyPinByPortSize(I_ChipPortList* list, int n, int mas
     for (int i = 0; i < list->GetCount(); ++i) {
       I_ChipPortRange* r = list->GetAt(i);
       if (wanted != r->GetName()) continue;
-      C_TFPinRangeWalk w(r);
-      for (int k = 0; k < w.Count(); ++k) {
-        int u = GetUsage(w.Pin(k));
-        if (!(u & mask)) continue;
-        if (n-- > 0) continue;
-        name.Assign(r->GetName());
-        if (bit) *bit = w.Bit(k);
-        if (usage) *usage = u;
-        if (pinIndex) *pinIndex = w.Pin(k);
-        return 1;
-      }
-      return 0;
+      return TakeNthUsedPin(*this, r, n, mask, name, bit, usage, pinIndex);
     }
   }
   return 0;

@@ -6,6 +6,7 @@
 
 #include "platform/shm/clipboard.h"
 #include "platform/ui/scrollbar.h"
+#include "wizard/pages/list_column_sets.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
 namespace {
@@ -28,19 +29,9 @@ void SendEndEdit(CWnd* editor, CWnd* list, int row, int column, const std::strin
   list->SendMessage(WM_NOTIFY, static_cast<WPARAM>(editor->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
 }
 
-// Through the header's handle: the list's header wrapper is only a plain window here.
-int ColumnCount(HWND list) {
-  HWND header = reinterpret_cast<HWND>(::SendMessage(list, LVM_GETHEADER, 0, 0));
-  return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-}
-
-bool Contains(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
-void SetMember(std::vector<int>& v, int x, BOOL flag) {
-  auto it = std::find(v.begin(), v.end(), x);
-  if (flag && it == v.end()) v.push_back(x);
-  if (!flag && it != v.end()) v.erase(it);
-}
+using listcols::ColumnCount;
+using listcols::Contains;
+using listcols::SetMember;
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "base/cu_element_list.h"
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "platform/fw/fw.h"
@@ -77,6 +78,11 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   int GetPortPinName(int port, int bit, C_CUString& text);
   void StoreKeyDebounce(I_ModuleStatInfoMgr* mgr);
   void StoreTriggerDebounce(I_ModuleStatInfoMgr* mgr);
+  // The debounce entries of the list's rows (or, without the list, of the combo's choice) with the
+  // chip's texts and times, stored by the setter.
+  void StoreDebounce(I_ModuleStatInfoMgr* mgr, CPropertyListCtrl& list, CComboBox& combo,
+                     int (I_ChipPortInfo::*debounce)(int, const char**),
+                     void (I_KestrulInfoMgr2::*store)(I_CUStringList*, I_CUElementList<unsigned long>*));
   // Keeps the host's earlier user pins over the fresh allocation where still possible; 1.
   int CheckUserDefinedPins();
   // Whether the working copy holds a pin for every counted key, ADC pin, mode pin, trigger and

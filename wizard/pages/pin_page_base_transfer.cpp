@@ -223,51 +223,40 @@ void C_TFWPinSelPropertyPageBase::FillKeyDebounce(I_ModuleStatInfoMgr* mgr, cons
 }
 
 void C_TFWPinSelPropertyPageBase::StoreKeyDebounce(I_ModuleStatInfoMgr* mgr) {
-  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
-  if (!info || !m_pChipPorts) return;
-  C_CUStringList names;
-  C_CUElementList<unsigned long> values;
-  auto add = [&](int index) {
-    const char* text = nullptr;
-    const int value = m_pChipPorts->GetKeyDebounce(index, &text);
-    names.Add(text ? text : "");
-    values.Add(static_cast<unsigned long>(value));
-  };
-  if (Exists(m_keyDebounceList)) {
-    for (int r = 0; r < m_keyDebounceList.GetCount(); ++r) {
-      int index = 0;
-      m_keyDebounceList.GetItemValue(r, &index);
-      add(index);
-    }
-  } else {
-    const int sel = Exists(m_keyDebounceCombo) ? m_keyDebounceCombo.GetCurSel() : -1;
-    add(sel < 0 ? 0 : sel);
-  }
-  info->SetKeyMatrixDebounceTimes(&names, &values);
+  StoreDebounce(mgr, m_keyDebounceList, m_keyDebounceCombo, &I_ChipPortInfo::GetKeyDebounce,
+                &I_KestrulInfoMgr2::SetKeyMatrixDebounceTimes);
 }
 
 void C_TFWPinSelPropertyPageBase::StoreTriggerDebounce(I_ModuleStatInfoMgr* mgr) {
+  StoreDebounce(mgr, m_triggerDebounceList, m_triggerDebounceCombo, &I_ChipPortInfo::GetDebounce,
+                &I_KestrulInfoMgr2::SetDirectTriggerDebounceTimes);
+}
+
+void C_TFWPinSelPropertyPageBase::StoreDebounce(I_ModuleStatInfoMgr* mgr, CPropertyListCtrl& list, CComboBox& combo,
+                                                int (I_ChipPortInfo::*debounce)(int, const char**),
+                                                void (I_KestrulInfoMgr2::*store)(I_CUStringList*,
+                                                                                 I_CUElementList<unsigned long>*)) {
   I_KestrulInfoMgr2* info = ScriptInfo(mgr);
   if (!info || !m_pChipPorts) return;
   C_CUStringList names;
   C_CUElementList<unsigned long> values;
   auto add = [&](int index) {
     const char* text = nullptr;
-    const int value = m_pChipPorts->GetDebounce(index, &text);
+    const int value = (m_pChipPorts->*debounce)(index, &text);
     names.Add(text ? text : "");
     values.Add(static_cast<unsigned long>(value));
   };
-  if (Exists(m_triggerDebounceList)) {
-    for (int r = 0; r < m_triggerDebounceList.GetCount(); ++r) {
+  if (Exists(list)) {
+    for (int r = 0; r < list.GetCount(); ++r) {
       int index = 0;
-      m_triggerDebounceList.GetItemValue(r, &index);
+      list.GetItemValue(r, &index);
       add(index);
     }
   } else {
-    const int sel = Exists(m_triggerDebounceCombo) ? m_triggerDebounceCombo.GetCurSel() : -1;
+    const int sel = Exists(combo) ? combo.GetCurSel() : -1;
     add(sel < 0 ? 0 : sel);
   }
-  info->SetDirectTriggerDebounceTimes(&names, &values);
+  (info->*store)(&names, &values);
 }
 
 void C_TFWPinSelPropertyPageBase::FillSynthesisLibraryCombo(I_ModuleStatInfoMgr* mgr) {

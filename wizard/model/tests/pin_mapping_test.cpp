@@ -156,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
         AllocRow{"K786P116FixedPinsNeverTaken", "K786P116", {8, 0}, 0, 0, 0, kUseKeyInput, {0, 1, 2, 3}}),
     [](const testing::TestParamInfo<AllocRow>& i) { return std::string(i.param.name); });
 
+// Key outputs the ports cannot take go onto the fixed pins by the same rules as key inputs (BP1 holds
+// pins 8 to 15, the fixed pins are 24 to 31).
+const AllocRow kOutputsOnFixedPins[] = {
+    {"Q745OneOutputOnTheFirstFixedPin", "Q745H100", {0, 9}, 0, 1, 1, kUseKeyOutput, {8, 9, 10, 11, 12, 13, 14, 15, 24}},
+    {"Q745TwoOutputsDownwards", "Q745H100", {0, 10}, 0, 1, 1, kUseKeyOutput, {8, 9, 10, 11, 12, 13, 14, 15, 30, 31}},
+    {"Q745FiveOutputsLeftFail", "Q745H100", {0, 13}, 0, 1, 0, kUseKeyOutput, {8, 9, 10, 11, 12, 13, 14, 15}},
+};
+INSTANTIATE_TEST_SUITE_P(KeyOutputs, PinAllocation, testing::ValuesIn(kOutputsOnFixedPins),
+                         [](const testing::TestParamInfo<AllocRow>& i) { return std::string(i.param.name); });
+
 TEST(PinAllocation, GroupSizePerPortRange) {
   struct Row {
     const char* chip;
