@@ -169,7 +169,7 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
   if (focused) paint::frame(p.dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, colour(kShadow));
 }
 
-void paint_edit(HWND h, const std::string& text) {
+void paint_edit(HWND h, const std::string& text, int first_line) {
   Painting p(h);
   if (!p.dc) return;
   DWORD st = static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE));
@@ -188,8 +188,9 @@ void paint_edit(HWND h, const std::string& text) {
   if (st & ES_PASSWORD) shown.assign(text.size(), '*');
   UINT align = (st & ES_CENTER) ? kCenter : (st & ES_RIGHT) ? kRight : 0;
   if (st & ES_MULTILINE) {
-    int y = p.client.top + 1;
+    int y = p.client.top + 1, index = 0;
     for (const std::string& line : lines_of(shown)) {
+      if (index++ < first_line) continue;
       paint::text(p.dc, RECT{p.client.left + 2, y, p.client.right - 2, y + 16}, line, ink, kSingleLine | kNoPrefix | align);
       y += 16;
       if (y >= p.client.bottom) break;

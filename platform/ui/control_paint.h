@@ -12,7 +12,8 @@ namespace ui::control_paint {
 // Each paints the whole client area of its control inside WM_PAINT (nothing without the drawing layer).
 void paint_static(HWND h);
 void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused);
-void paint_edit(HWND h, const std::string& text);
+// A multi-line edit shows its lines from `first_line`.
+void paint_edit(HWND h, const std::string& text, int first_line = 0);
 // Rows of a list: text of row i, whether it is selected; rows from `top`, `height` pixels each.
 void paint_list(HWND h, int count, int top, int height, const std::function<std::string(int)>& text,
                 const std::function<bool(int)>& selected);

@@ -9,6 +9,7 @@
 
 #include "platform/ui/control_paint.h"
 #include "platform/ui/control_util.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui::ctl {
@@ -19,7 +20,11 @@ struct EditState : ControlState {
   size_t limit = 30000;
   bool modified = false;
   std::string undo;
+  int top = 0;  // the first line shown (multi-line)
 };
+
+// A multi-line edit's lines are this many pixels apart (as it paints them).
+constexpr int kLineHeight = 16;
 
 std::string& edit_text(HWND h) {
   static std::string none;
@@ -30,6 +35,49 @@ std::string& edit_text(HWND h) {
 void edit_changed(HWND h) {
   notify_parent_command(h, EN_UPDATE);
   notify_parent_command(h, EN_CHANGE);
+}
+
+int line_count(HWND h) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  const std::string& t = edit_text(h);
+  return 1 + static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+}
+
+// Whole lines that fit in the client area (at least one).
+int rows_fit(HWND h) {
+  RECT c{};
+  GetClientRect(h, &c);
+  return std::max(1, (static_cast<int>(c.bottom) - 1) / kLineHeight);
+}
+
+// A multi-line edit's own bars stay (as the system's do) and say what there is to move: the
+// vertical one its lines against those shown, with a thumb only when some are hidden; the
+// horizontal one nothing, as long lines are cut at the edge.
+void sync_bars(HWND h) {
+  DWORD st = style_of(h);
+  auto* s = state_of<EditState>(h);
+  if (!(st & ES_MULTILINE) || !s) return;
+  if (st & WS_VSCROLL) {
+    int lines = line_count(h), rows = rows_fit(h);
+    s->top = std::clamp(s->top, 0, std::max(0, lines - rows));
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, lines - 1,
+                  static_cast<UINT>(rows), s->top, 0};
+    SetScrollInfo(h, SB_VERT, &si, FALSE);
+    EnableScrollBar(h, SB_VERT, lines > rows ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
+  }
+  if (st & WS_HSCROLL) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, 0, 1, 0, 0};
+    SetScrollInfo(h, SB_HORZ, &si, FALSE);
+    EnableScrollBar(h, SB_HORZ, ESB_DISABLE_BOTH);
+  }
+}
+
+void scroll_to(HWND h, int top) {
+  auto* s = state_of<EditState>(h);
+  int before = s->top;
+  s->top = top;
+  sync_bars(h);
+  if (s->top != before) InvalidateRect(h, nullptr, TRUE);
 }
 
 // Replaces the selection with text, honouring the limit; false when nothing could be put in.
@@ -64,6 +112,7 @@ bool edit_replace(HWND h, const std::string& in, bool user) {
   s->sel_start = s->sel_end = a + text.size();
   s->modified = true;
   InvalidateRect(h, nullptr, TRUE);
+  sync_bars(h);
   return true;
 }
 
@@ -77,6 +126,24 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       s->sel_start = s->sel_end = 0;
       return r;
     }
+    case WM_CREATE:
+    case WM_SIZE: sync_bars(h); return 0;
+    case WM_VSCROLL: {
+      if (!(style_of(h) & ES_MULTILINE)) return 0;
+      int top = state_of<EditState>(h)->top, rows = rows_fit(h);
+      switch (LOWORD(w)) {
+        case SB_LINEUP: scroll_to(h, top - 1); break;
+        case SB_LINEDOWN: scroll_to(h, top + 1); break;
+        case SB_PAGEUP: scroll_to(h, top - rows); break;
+        case SB_PAGEDOWN: scroll_to(h, top + rows); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: scroll_to(h, HIWORD(w)); break;
+        case SB_TOP: scroll_to(h, 0); break;
+        case SB_BOTTOM: scroll_to(h, line_count(h)); break;
+        default: break;
+      }
+      return 0;
+    }
     case WM_SETTEXT: {
       {
         std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -85,7 +152,9 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       auto* s = state_of<EditState>(h);
       s->sel_start = s->sel_end = 0;
       s->modified = false;
+      s->top = 0;
       InvalidateRect(h, nullptr, TRUE);
+      sync_bars(h);
       // A single-line edit tells its parent about programmatic text too (multi-line ones do not).
       if (!(style_of(h) & ES_MULTILINE)) edit_changed(h);
       return TRUE;
@@ -191,6 +260,8 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         s->undo = edit_text(h);
         edit_text(h) = u;
       }
+      InvalidateRect(h, nullptr, TRUE);
+      sync_bars(h);
       edit_changed(h);
       return TRUE;
     }
@@ -250,7 +321,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         std::lock_guard<std::recursive_mutex> lock(tree_mutex());
         text = edit_text(h);
       }
-      control_paint::paint_edit(h, text);
+      control_paint::paint_edit(h, text, state_of<EditState>(h)->top);
       ValidateRect(h, nullptr);
       return 0;
     }

@@ -509,3 +509,98 @@ TEST_F(Controls, ComboScrollStyleIsItsDropLists) {
     DestroyWindow(without);
   }
 }
+
+// A multi-line edit keeps its bar (as the system's do) and shows a thumb only when lines are
+// hidden (100 px high, lines 16 px apart: six fit); typing, new text and undo keep it in step.
+TEST_F(Controls, MultiLineEditBarHasAThumbOnlyWhenLinesAreHidden) {
+  auto lines = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+    return t;
+  };
+  struct Case {
+    DWORD style;
+    int lines;
+    bool movable;
+  };
+  const Case cases[] = {
+      {ES_MULTILINE | WS_VSCROLL, 1, false},
+      {ES_MULTILINE | WS_VSCROLL, 6, false},
+      {ES_MULTILINE | WS_VSCROLL | ES_READONLY, 6, false},
+      {ES_MULTILINE | WS_VSCROLL, 7, true},
+      {ES_MULTILINE | WS_VSCROLL | ES_READONLY, 30, true},
+  };
+  auto movable = [](HWND e) {
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(e, SB_VERT, &si);
+    return si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) > si.nMin;
+  };
+  for (const auto& c : cases) {
+    HWND e = make(WC_EDIT, c.style, 40, RECT{0, 0, 120, 100}, lines(c.lines).c_str());
+    std::string what = std::to_string(c.lines) + " lines, style " + std::to_string(c.style);
+    EXPECT_TRUE(GetWindowLongPtr(e, GWL_STYLE) & WS_VSCROLL) << "the bar stays, " << what;
+    EXPECT_EQ(movable(e), c.movable) << what;
+    DestroyWindow(e);
+  }
+  HWND e = make(WC_EDIT, ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL, 41, RECT{0, 0, 120, 100});
+  EXPECT_FALSE(movable(e)) << "empty";
+  SetWindowText(e, lines(6).c_str());
+  EXPECT_FALSE(movable(e));
+  SendMessage(e, EM_SETSEL, 1000, 1000);  // the end
+  SendMessage(e, WM_CHAR, '\r', 0);
+  EXPECT_TRUE(movable(e)) << "a seventh line typed";
+  SendMessage(e, EM_UNDO, 0, 0);
+  EXPECT_FALSE(movable(e)) << "undone";
+  SetWindowText(e, lines(9).c_str());
+  EXPECT_TRUE(movable(e));
+  SetWindowText(e, "one");
+  EXPECT_FALSE(movable(e));
+  DestroyWindow(e);
+}
+
+// With lines hidden the bar scrolls them, the thumb following; a bar with nothing to move is
+// drawn disabled: grey arrows and no thumb.
+TEST_F(Controls, MultiLineEditBarScrollsItsLinesAndShowsDisabledWhenAllFit) {
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += (i ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  HWND e = make(WC_EDIT, ES_MULTILINE | WS_VSCROLL, 42, RECT{0, 0, 120, 100}, text.c_str());
+  struct Step {
+    UINT code;
+    int thumb;
+    int top;
+  };
+  // Ten lines, six shown: the first line shown goes from 0 to 4.
+  const Step steps[] = {{SB_PAGEDOWN, 0, 4}, {SB_LINEUP, 0, 3},     {SB_LINEDOWN, 0, 4}, {SB_LINEDOWN, 0, 4},
+                        {SB_TOP, 0, 0},      {SB_THUMBTRACK, 2, 2}, {SB_BOTTOM, 0, 4},   {SB_LINEUP, 0, 3}};
+  for (const auto& s : steps) {
+    SendMessage(e, WM_VSCROLL, MAKEWPARAM(s.code, s.thumb), 0);
+    EXPECT_EQ(GetScrollPos(e, SB_VERT), s.top) << "code " << s.code;
+  }
+  // Scrolled by three, the first line shown is "line 3": the picture of the edit equals that of
+  // an edit holding the lines from there.
+  std::string rest;
+  for (int i = 3; i < 10; ++i) rest += (i > 3 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
+  HWND from = make(WC_EDIT, ES_MULTILINE | WS_VSCROLL, 43, RECT{0, 0, 120, 100}, rest.c_str());
+  gdi::Surface scrolled, plain;
+  ASSERT_TRUE(gdi::CaptureWindow(e, &scrolled));
+  ASSERT_TRUE(gdi::CaptureWindow(from, &plain));
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 120 - 17; ++x) ASSERT_EQ(scrolled.At(x, y), plain.At(x, y)) << x << "," << y;
+  // New text that fits starts at the top, and the bar shows nothing to move.
+  SetWindowText(e, "short");
+  gdi::Surface shot;
+  ASSERT_TRUE(gdi::CaptureWindow(e, &shot));
+  const COLORREF track = RGB(224, 224, 224);
+  const int x = 120 - 17 + 8;
+  for (int y = 20; y < 80; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
+  bool grey_arrow = false, dark_arrow = false;
+  for (int y = 0; y < 17; ++y) {
+    COLORREF c = gdi::PixelToColor(shot.At(x, y));
+    grey_arrow |= c == GetSysColor(COLOR_GRAYTEXT);
+    dark_arrow |= c == GetSysColor(COLOR_BTNTEXT);
+  }
+  EXPECT_TRUE(grey_arrow);
+  EXPECT_FALSE(dark_arrow);
+  DestroyWindow(from);
+  DestroyWindow(e);
+}
