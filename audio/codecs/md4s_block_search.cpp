@@ -617,6 +617,25 @@ MD4S_INLINE VF RoundedQuotient(const S_SampleConstants& k, const VF& q, const VF
   return r;
 }
 
+// floor(a / step) for integers 0 <= a < 2^24 and steps > 0: the product with the reciprocal is off by at most
+// one, which the remainder (exact in float) puts right.
+template <bool kAvx2>
+MD4S_INLINE VF FloorQuotient(const VF& a, const VF& step, const VF& inv) {
+  const VF q = Floor<kAvx2>(a * inv);
+  const VF rem = a - q * step;
+  const VI one = (VI)(VF{} + 1.0f);
+  return (q + (VF)(one & (rem >= step))) - (VF)(one & (rem < VF{}));
+}
+// The code StepOne takes where the reconstruction P + code step leaves +/-32766: moved by whole steps back
+// inside (in lanes where v stays inside, the code as it is).
+template <bool kAvx2>
+MD4S_INLINE VF InRangeCode(const S_SampleConstants& K, const VF& v, const VF& code, const VF& step, const VF& inv) {
+  const VF one = VF{} + 1.0f, edge = VF{} + static_cast<float>(kHigh + 1);
+  const VF up = (code - FloorQuotient<kAvx2>(v - edge, step, inv)) - one;
+  const VF down = (code + FloorQuotient<kAvx2>((VF{} - edge) - v, step, inv)) + one;
+  return v > K.high ? up : v < K.minusHigh ? down : code;
+}
+
 // The first samples of new trials, eight per group of lanes, all from the common state and so in step: the
 // lanes need no state of their own, and of the filter only the taps that still reach a screened sample. Codes
 // are clamped to lo..hi. A lane stops at the sample where its trial is dropped, leaves the lanes' plain path
@@ -809,8 +828,9 @@ MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, con
     const VF P = p * K.scale;
     VI nearHalf;
     const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, inv, nearHalf);
-    const VI unusual = outside | nearHalf;
-    const VI plainFork = shared & ((r > K.seven) | (r < K.minusSeven)) & ~unusual;
+    // A prediction beyond its limit drops the trial (StepOne's first test), whatever else the sample holds.
+    live &= ~LaneBits<kAvx2>(outside);
+    const VI plainFork = shared & ((r > K.seven) | (r < K.minusSeven)) & ~(outside | nearHalf);
     // A plain fork parts here: range 1 waits from the state before this sample, range 0 codes it here.
     if (int forks = LaneBits<kAvx2>(plainFork) & live) {
       for (; forks; forks &= forks - 1) {
@@ -825,11 +845,21 @@ MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, con
       hi = plainFork ? VF{} + 7.0f : hi;
       shared &= ~plainFork;
     }
-    const VF code = Min<kAvx2>(hi, Max<kAvx2>(lo, r));
-    const VF v = P + code * fstep;
+    VF code = Min<kAvx2>(hi, Max<kAvx2>(lo, r));
+    VF v = P + code * fstep;
+    int events = LaneBits<kAvx2>(nearHalf) & live;
+    // A reconstruction beyond +/-32766 moves the code back by whole steps, as StepOne does; a trial of one range
+    // whose code then leaves its range is dropped, and a shared one that would fork goes to StepOne.
     const VI beyond = (v > K.high) | (v < K.minusHigh);
+    if (LaneBits<kAvx2>(beyond) & live & ~events) {
+      const VF moved = InRangeCode<kAvx2>(K, v, code, fstep, inv);
+      live &= ~LaneBits<kAvx2>(beyond & ~shared & ((moved < lo) | (moved > hi)));
+      events |= LaneBits<kAvx2>(beyond & shared & ((moved > K.seven) | (moved < K.minusSeven))) & live;
+      code = moved;
+      v = P + code * fstep;
+    }
     // Those go on among the lanes, which take this sample through StepOne.
-    if (const int events = LaneBits<kAvx2>(unusual | beyond) & live) {
+    if (events) {
       for (int e = events; e; e &= e - 1) put(__builtin_ctz(e));
       live &= ~events;
     }
@@ -1039,10 +1069,11 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     VI nearHalf;
     const VF r = RoundedQuotient<kAvx2>(K, (xm + s1) - P, LoadF(L.inv), nearHalf);
     const VI fork = LoadI(L.shared) & ((r > K.seven) | (r < K.minusSeven));
-    const VI unusual = outside | nearHalf;
+    // A prediction beyond its limit drops the trial (StepOne's first test), whatever else the sample holds.
+    const int dropped = LaneBits<kAvx2>(outside) & live;
     // A plain fork parts here: range 1 waits in a copy from the state before this sample, and the lane codes
     // this sample as range 0.
-    int forks = LaneBits<kAvx2>(fork & ~unusual) & live;
+    int forks = LaneBits<kAvx2>(fork & ~(outside | nearHalf)) & live;
     while (forks) {
       const int s = __builtin_ctz(forks);
       forks &= forks - 1;
@@ -1057,10 +1088,22 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
       L.shared[s] = 0;
     }
     // The clamp (a shared trial that does not fork is inside its -7..7 already).
-    const VF code = Min<kAvx2>(LoadF(L.hi), Max<kAvx2>(LoadF(L.lo), r));
-    const VF v = P + code * LoadF(L.fstep);
+    const VF lo = LoadF(L.lo), hi = LoadF(L.hi), fstep = LoadF(L.fstep);
+    VF code = Min<kAvx2>(hi, Max<kAvx2>(lo, r));
+    VF v = P + code * fstep;
+    int events = LaneBits<kAvx2>(nearHalf) & live & ~dropped;
+    int leaving = dropped;
+    // A reconstruction beyond +/-32766 moves the code back by whole steps, as StepOne does; a trial of one range
+    // whose code then leaves its range is dropped, and a shared one that would fork goes to StepOne.
     const VI beyond = (v > K.high) | (v < K.minusHigh);
-    const int events = LaneBits<kAvx2>(unusual | beyond) & live;
+    if (LaneBits<kAvx2>(beyond) & live & ~(events | dropped)) {
+      const VF moved = InRangeCode<kAvx2>(K, v, code, fstep, LoadF(L.inv));
+      const VI shared = LoadI(L.shared);
+      leaving |= LaneBits<kAvx2>(beyond & ~shared & ((moved < lo) | (moved > hi))) & live & ~events;
+      events |= LaneBits<kAvx2>(beyond & shared & ((moved > K.seven) | (moved < K.minusSeven))) & live & ~leaving;
+      code = moved;
+      v = P + code * fstep;
+    }
     // Those lanes take this sample through StepOne, from the state before it.
     for (int e = events; e; e &= e - 1) save(stepped[__builtin_ctz(e)], __builtin_ctz(e));
     const VF in = xm - v;
@@ -1099,7 +1142,8 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
         load(s, l);
       }
     }
-    for (int e = (pruned | complete) & live & ~events; e; e &= e - 1) {
+    toRefill |= leaving;
+    for (int e = (pruned | complete) & live & ~(events | leaving); e; e &= e - 1) {
       const int s = __builtin_ctz(e);
       if (!(pruned & (1 << s))) Consider(best, L.c1[s], L.c2[s], L.stepIndex[s], L.range[s], L.sum[s]);
       toRefill |= 1 << s;
