@@ -6,7 +6,7 @@
 
 #include "platform/shm/clipboard.h"
 #include "platform/ui/scrollbar.h"
-#include "wizard/pages/list_column_sets.h"
+#include "wizard/pages/list_cells.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
 namespace {
@@ -29,9 +29,9 @@ void SendEndEdit(CWnd* editor, CWnd* list, int row, int column, const std::strin
   list->SendMessage(WM_NOTIFY, static_cast<WPARAM>(editor->GetDlgCtrlID()), reinterpret_cast<LPARAM>(&info));
 }
 
-using listcols::ColumnCount;
-using listcols::Contains;
-using listcols::SetMember;
+using listcells::ColumnCount;
+using listcells::Contains;
+using listcells::SetMember;
 
 }  // namespace
 
@@ -182,50 +182,15 @@ void C_LMTComboListCtrl::SetComboScrollBar(BOOL flag) {
 }
 
 bool C_LMTComboListCtrl::HitTestCell(POINT point, int* row, int* column) const {
-  if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return false;
-  LVHITTESTINFO info{};
-  info.pt = point;
-  const int r = const_cast<C_LMTComboListCtrl*>(this)->HitTest(&info);
-  if (r < 0) return false;
-  CRect bounds;
-  if (!GetItemRect(r, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) return false;
-  int left = bounds.left;
-  const int columns = ColumnCount(m_hWnd);
-  for (int c = 0; c < columns; ++c) {
-    const int width = GetColumnWidth(c);
-    if (point.x >= left && point.x <= left + width) {
-      *row = r;
-      *column = c;
-      return true;
-    }
-    left += width;
-  }
-  return false;
+  return listcells::HitTestCell(*const_cast<C_LMTComboListCtrl*>(this), point, row, column);
 }
 
 int C_LMTComboListCtrl::ScrollColumnIntoView(int column, int x) {
-  CRect client;
-  GetClientRect(&client);
-  const int width = GetColumnWidth(column);
-  int amount = 0;
-  if (x < client.left || x > client.right) amount = x;
-  else if (x + width > client.right) amount = x + width - client.right;
-  if (amount) Scroll(CSize(amount, 0));
-  return amount;
+  return listcells::ScrollColumnIntoView(*this, column, x);
 }
 
 void C_LMTComboListCtrl::GetCellEditRect(int column, int row, CRect* rect) {
-  CRect bounds;
-  GetItemRect(row, &bounds, LVIR_BOUNDS);
-  CRect client;
-  GetClientRect(&client);
-  bounds.right = std::min<int>(bounds.right, client.right);
-  int x = bounds.left;
-  for (int c = 0; c < column; ++c) x += GetColumnWidth(c);
-  const int amount = ScrollColumnIntoView(column, x);
-  *rect = bounds;
-  rect->left = x - amount;
-  rect->right = x + GetColumnWidth(column) - amount;
+  listcells::CellEditRect(*this, row, column, rect);
 }
 
 C_LMTInPlaceCombo* C_LMTComboListCtrl::OpenInPlaceCombo(int row, int column, const std::vector<std::string>& choices,

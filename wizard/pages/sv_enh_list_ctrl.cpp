@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/scrollbar.h"
-#include "wizard/pages/list_column_sets.h"
+#include "wizard/pages/list_cells.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
 namespace {
@@ -14,9 +14,9 @@ C_SvInPlaceCombo* g_pEnhCombo = nullptr;
 C_SvInPlaceEdit* g_pEnhEdit = nullptr;
 C_SvEnhListCtrl* g_pEditorsOwner = nullptr;
 
-using listcols::ColumnCount;
-using listcols::Contains;
-using listcols::SetMember;
+using listcells::ColumnCount;
+using listcells::Contains;
+using listcells::SetMember;
 
 // Enter and Escape key-downs go to the editor at once.
 BOOL DispatchNow(MSG* pMsg) {
@@ -186,42 +186,11 @@ void C_SvEnhListCtrl::Remember(int row, int column, const std::string& text) {
 }
 
 bool C_SvEnhListCtrl::HitTestCell(POINT point, int* row, int* column) const {
-  if ((GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return false;
-  LVHITTESTINFO info{};
-  info.pt = point;
-  const int r = const_cast<C_SvEnhListCtrl*>(this)->HitTest(&info);
-  if (r < 0) return false;
-  CRect bounds;
-  if (!GetItemRect(r, &bounds, LVIR_BOUNDS) || !bounds.PtInRect(point)) return false;
-  int left = bounds.left;
-  for (int c = 0, n = ColumnCount(m_hWnd); c < n; ++c) {
-    const int width = GetColumnWidth(c);
-    if (point.x >= left && point.x <= left + width) {
-      *row = r;
-      *column = c;
-      return true;
-    }
-    left += width;
-  }
-  return false;
+  return listcells::HitTestCell(*const_cast<C_SvEnhListCtrl*>(this), point, row, column);
 }
 
 void C_SvEnhListCtrl::GetCellEditRect(int row, int column, CRect* rect) {
-  CRect bounds;
-  GetItemRect(row, &bounds, LVIR_BOUNDS);
-  CRect client;
-  GetClientRect(&client);
-  bounds.right = std::min<int>(bounds.right, client.right);
-  int x = bounds.left;
-  for (int c = 0; c < column; ++c) x += GetColumnWidth(c);
-  const int width = GetColumnWidth(column);
-  int amount = 0;
-  if (x < client.left || x > client.right) amount = x;
-  else if (x + width > client.right) amount = x + width - client.right;
-  if (amount) Scroll(CSize(amount, 0));
-  *rect = bounds;
-  rect->left = x - amount;
-  rect->right = rect->left + width;
+  listcells::CellEditRect(*this, row, column, rect);
 }
 
 C_SvInPlaceCombo* C_SvEnhListCtrl::OpenInPlaceCombo(int row, int column, const std::vector<std::string>& choices,
