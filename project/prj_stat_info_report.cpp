@@ -83,8 +83,32 @@ std::string_view SplitExt(std::string_view path, bool* hasDrive) {
   return dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
 }
 
+// True for an extension of a dot and plain characters (".mid"): no dot, colon or separator after
+// the first byte, and no byte of 0x80 or above.
+bool PlainExt(const char* ext, size_t n) {
+  if (n < 2 || ext[0] != '.') return false;
+  for (size_t i = 1; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(ext[i]);
+    if (c >= 0x80 || c == '.' || c == ':' || c == '\\' || c == '/') return false;
+  }
+  return true;
+}
+
+unsigned char UpperAscii(unsigned char c) { return c >= 'a' && c <= 'z' ? static_cast<unsigned char>(c - 32) : c; }
+
 // The extension as C_CUPath gives it, without filling a whole path object per name.
 bool ExtIs(std::string_view name, const char* ext) {
+  // A name ending in a plain extension has it as its own: the last dot of the name starts it, and
+  // no separator follows. So the name's end is compared without splitting the name.
+  const size_t n = std::char_traits<char>::length(ext);
+  if (PlainExt(ext, n)) {
+    if (name.size() < n) return false;
+    const char* tail = name.data() + name.size() - n;
+    for (size_t i = 0; i < n; ++i)
+      if (UpperAscii(static_cast<unsigned char>(tail[i])) != UpperAscii(static_cast<unsigned char>(ext[i])))
+        return false;
+    return true;
+  }
   bool drive = false;
   std::string_view found = SplitExt(name, &drive);
   if (!drive) {

@@ -5,7 +5,7 @@
 #include "project/prj_stat_info_base.h"
 #include "project/stat_names.h"
 
-class C_PrjStatResInfo : public C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatResUIDInfo, kStatResource> {
+class C_PrjStatResInfo final : public C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatResUIDInfo, kStatResource> {
   using Base = C_PrjStatInfoBase<I_PrjStatResInfo, I_PrjStatResUIDInfo, kStatResource>;
 
  public:

@@ -11,7 +11,7 @@ class I_SrcFileLine {
   virtual ~I_SrcFileLine() = default;
 };
 
-class C_SrcFileLine : public C_CUItem, public I_SrcFileLine {
+class C_SrcFileLine final : public C_CUItem, public I_SrcFileLine {
  public:
   C_SrcFileLine(const char* file, int line) : m_fileName(file), m_lineNo(line) {}
   C_SrcFileLine(const C_SrcFileLine& other) : C_CUItem(), I_SrcFileLine(), m_fileName(other.m_fileName), m_lineNo(other.m_lineNo) {}

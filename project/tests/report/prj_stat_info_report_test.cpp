@@ -254,6 +254,32 @@ TEST(PrjStatInfoReport, NumbersAtTheEdgesPrintAsPrintfPrintsThem) {
   }
 }
 
+TEST(PrjStatInfoReport, MelodyFilesAreKnownByTheExtensionOfTheirOwnName) {
+  // Eight events a line for ".mid" files (any case), four for the rest; only the extension of the
+  // last name part counts.
+  struct Case {
+    const char* name;
+    bool midi;
+  } cases[] = {{"a.mid", true},        {"A.MID", true},         {"snd\\b.Mid", true},    {"x.y.mid", true},
+               {"c:\\d\\e.mid", true}, {"pack:tune.mid", true}, {".mid", true},          {"mid", false},
+               {"f.midi", false},      {"g.mid.wav", false},    {"h.mid\\i.wav", false}, {"j.mi", false},
+               {"k.mid\\", false}};
+  testsupport::TempFolder dir;
+  for (const Case& c : cases) {
+    C_ModuleStatInfoMgr hub;
+    I_PrjStatResInfo* r = hub.AddResInfo(c.name, "m.asm", 1);
+    for (int e = 1; e <= 8; ++e) r->GetEventMgr()->AddEvent(e, static_cast<DWORD>(e), "", 0);
+    C_PrjStatInfoReport report(1);
+    std::string path = dir.Path("m.rpt");
+    ASSERT_EQ(report.WriteReport(nullptr, "K720A050", "p", path.c_str(), &hub, 0), 1);
+    std::string got = testsupport::ReadFile(path);
+    bool eightOnALine =
+        got.find("--> Event(s) : 001-000 002-000 003-000 004-000 005-000 006-000 007-000 008-000 \r\n") !=
+        std::string::npos;
+    EXPECT_EQ(eightOnALine, c.midi) << c.name;
+  }
+}
+
 TEST(PrjStatInfoReport, AReportOfManyPiecesKeepsEveryLineWithCrLf) {
   // The CR LF form goes out in pieces of 64 KiB: a report of a few hundred KiB must lose, double
   // or split no line at a piece's edge, and the ROM totals summed along the placement lines must
