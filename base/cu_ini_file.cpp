@@ -1,8 +1,11 @@
 // C_CUIniFile: the ini store, read from plain or enciphered files and written back as text.
 #include "base/cu_ini_file.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "base/cipher_settings.h"
 #include "base/cu_msg_handler.h"
@@ -24,27 +27,44 @@ std::string Upper(const char* s) {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A value that begins with a double quote runs to the matching quote ("" inside stands for one).
-// Returns the position after the closing quote, or npos when it is not closed.
-size_t QuotedEnd(const std::string& s, size_t open) {
-  for (size_t i = open + 1; i < s.size(); ++i) {
-    if (s[i] != '"') continue;
-    if (i + 1 < s.size() && s[i + 1] == '"') {
-      ++i;
+// Returns the place after the closing quote, or null when it is not closed before `end`.
+const char* QuotedEnd(const char* open, const char* end) {
+  for (const char* p = open + 1; p < end; ++p) {
+    if (*p != '"') continue;
+    if (p + 1 < end && p[1] == '"') {
+      ++p;
       continue;
     }
-    return i + 1;
+    return p + 1;
   }
-  return std::string::npos;
+  return nullptr;
 }
 
-// Start of the value of a key line (after "=" and blanks), npos for other lines.
-size_t ValueStart(const std::string& line) {
-  if (!line.empty() && line[0] == '[') return std::string::npos;
-  size_t eq = line.find('=');
-  if (eq == std::string::npos) return std::string::npos;
-  size_t v = eq + 1;
-  while (v < line.size() && IsBlank(line[v])) ++v;
-  return v;
+// What the store keeps of one line (its line end may be there or not): nothing of a comment line; a ";"
+// outside a quoted value ends the line, so does a NUL byte; blanks and line ends around the rest go.
+void CleanRange(const char* s, const char* e, const char*& b, const char*& t) {
+  b = t = s;
+  if (s == e || *s == ';') return;
+  const char* from = s;
+  if (*s != '[') {
+    const auto* eq = static_cast<const char*>(std::memchr(s, '=', static_cast<size_t>(e - s)));
+    if (eq) {
+      const char* v = eq + 1;
+      while (v < e && IsBlank(*v)) ++v;
+      if (v < e && *v == '"') {
+        const char* closed = QuotedEnd(v, e);
+        if (closed) from = closed;
+      }
+    }
+  }
+  const auto* cut = static_cast<const char*>(std::memchr(from, ';', static_cast<size_t>(e - from)));
+  if (!cut) cut = e;
+  if (const auto* nul = static_cast<const char*>(std::memchr(s, '\0', static_cast<size_t>(cut - s)))) cut = nul;
+  auto trimmed = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+  while (s < cut && trimmed(*s)) ++s;
+  while (cut > s && trimmed(cut[-1])) --cut;
+  b = s;
+  t = cut;
 }
 
 // Values that would not read back as written are stored quoted.
@@ -65,19 +85,251 @@ std::string Quote(const char* v) {
   return q;
 }
 
-// The value as stored: a well-formed quoted value loses its quotes, anything else stays as read.
-std::string Unquote(const std::string& v) {
-  if (v.size() < 2 || v[0] != '"') return v;
-  size_t end = QuotedEnd(v, 0);
-  if (end != v.size()) return v;
-  std::string out;
-  for (size_t i = 1; i + 1 < v.size(); ++i) {
+// Whether [v, v + n) is a well-formed quoted value; `out` then holds it without its quotes.
+bool Unquote(const char* v, size_t n, std::string& out) {
+  if (n < 2 || v[0] != '"' || QuotedEnd(v, v + n) != v + n) return false;
+  out.clear();
+  for (size_t i = 1; i + 1 < n; ++i) {
     out += v[i];
     if (v[i] == '"') ++i;
   }
-  return out;
+  return true;
+}
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The hash keys have always had in the store: lookup2 of the key with ASCII letters in upper case.
+uint32_t CaseBlindHash(const char* key, size_t n) {
+  unsigned char small[128];
+  std::string large;
+  unsigned char* u = small;
+  if (n > sizeof small) {
+    large.resize(n);
+    u = reinterpret_cast<unsigned char*>(large.data());
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    u[i] = static_cast<unsigned char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 32 : 0));
+  }
+  return HashLookup2(u, static_cast<uint32_t>(n), 305419896u);
+}
+
+bool SameKey(const char* stored, const char* key, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (stored[i] == '\0' || UpperAscii(stored[i]) != UpperAscii(key[i])) return false;
+  return stored[n] == '\0';
 }
 }  // namespace
+
+namespace cu_ini {
+
+// The entries a load brings in come from a few large blocks, freed together with the store: a
+// 500,000-key file then takes some thirty allocations instead of a million.
+class KeyArena {
+ public:
+  // `bytes` of 8-byte aligned room; null when there is no memory.
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + 7) & ~size_t{7};
+    if (bytes > m_left) {
+      const size_t size = std::max(bytes, m_nextSize);
+      std::unique_ptr<char[]> block(new (std::nothrow) char[size]);
+      if (!block) return nullptr;
+      m_blocks.push_back(std::move(block));
+      m_next = m_blocks.back().get();
+      m_left = size;
+      m_nextSize = std::min(2 * m_nextSize, kLargestBlock);
+    }
+    void* p = m_next;
+    m_next += bytes;
+    m_left -= bytes;
+    return p;
+  }
+
+ private:
+  static constexpr size_t kLargestBlock = size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> m_blocks;
+  char* m_next = nullptr;
+  size_t m_left = 0;
+  size_t m_nextSize = 4096;
+};
+
+// The keys of one section. Found by their case-blind hash in an open table; listed (saves, key names)
+// in the order the store has always written them: by bucket of that hash in a table of 1024 buckets
+// that doubles whenever it holds more than two keys a bucket, and the newest key of a bucket first.
+class KeyTable {
+ public:
+  KeyTable() = default;
+  KeyTable(const KeyTable&) = delete;
+  KeyTable& operator=(const KeyTable&) = delete;
+  ~KeyTable() {
+    for (Entry* e : m_slots)
+      if (e) Free(e);
+  }
+
+  size_t GetCount() const { return m_count; }
+
+  tagSymbolEntry* Lookup(const char* key) {
+    key = key ? key : "";
+    const size_t n = std::strlen(key);
+    Entry* e = m_slots.empty() ? nullptr : m_slots[SlotOf(key, n, CaseBlindHash(key, n))];
+    return e ? &e->pair : nullptr;
+  }
+
+  // Gives the key the value; a missing key is added, in the arena when there is one. False when out
+  // of memory or when the table cannot grow.
+  bool Put(const char* key, size_t keyLength, const char* value, size_t valueLength, KeyArena* arena) {
+    const uint32_t hash = CaseBlindHash(key, keyLength);
+    if (!m_slots.empty()) {
+      if (Entry* e = m_slots[SlotOf(key, keyLength, hash)]) return Assign(e, value, valueLength);
+    }
+    return Add(key, keyLength, hash, value, valueLength, arena);
+  }
+
+  static bool SetValue(tagSymbolEntry* pair, const char* value) {
+    value = value ? value : "";
+    return Assign(reinterpret_cast<Entry*>(pair), value, std::strlen(value));
+  }
+
+  bool Remove(const char* key) {
+    key = key ? key : "";
+    const size_t n = std::strlen(key);
+    if (m_slots.empty()) return false;
+    size_t i = SlotOf(key, n, CaseBlindHash(key, n));
+    if (!m_slots[i]) return false;
+    Free(m_slots[i]);
+    // Later keys of the same run move up, so every key stays reachable from its home slot.
+    const size_t mask = m_slots.size() - 1;
+    for (size_t j = (i + 1) & mask; m_slots[j]; j = (j + 1) & mask) {
+      const size_t home = m_slots[j]->hash & mask;
+      const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+      if (between) continue;
+      m_slots[i] = m_slots[j];
+      i = j;
+    }
+    m_slots[i] = nullptr;
+    --m_count;
+    m_orderValid = false;
+    return true;
+  }
+
+  // The key at `index` of the listing order; null past its end.
+  tagSymbolEntry* At(size_t index) {
+    if (index >= m_count) return nullptr;
+    if (!m_orderValid) {
+      m_order.clear();
+      for (Entry* e : m_slots)
+        if (e) m_order.push_back(e);
+      const uint32_t mask = static_cast<uint32_t>(m_buckets - 1);
+      std::sort(m_order.begin(), m_order.end(), [mask](const Entry* a, const Entry* b) {
+        const uint32_t ba = a->hash & mask, bb = b->hash & mask;
+        return ba != bb ? ba < bb : a->seq > b->seq;
+      });
+      m_orderValid = true;
+    }
+    return &m_order[index]->pair;
+  }
+
+ private:
+  enum : uint8_t { kOwnBlock = 1, kOwnValue = 2 };
+  struct Entry {
+    tagSymbolEntry pair;  // first: callers get its address
+    uint64_t seq;         // order of adding
+    uint32_t hash;
+    uint8_t flags;
+  };
+  static constexpr size_t kFirstBuckets = 1024;
+  static constexpr size_t kMostBuckets = size_t{1} << 24;
+
+  // The slot holding the key, or the empty slot where it would go.
+  size_t SlotOf(const char* key, size_t n, uint32_t hash) const {
+    const size_t mask = m_slots.size() - 1;
+    size_t i = hash & mask;
+    for (; m_slots[i]; i = (i + 1) & mask)
+      if (m_slots[i]->hash == hash && SameKey(m_slots[i]->pair.key, key, n)) break;
+    return i;
+  }
+
+  static void Free(Entry* e) {
+    if (e->flags & kOwnValue) std::free(e->pair.value);
+    if (e->flags & kOwnBlock) std::free(e);
+  }
+
+  // A shorter or equal value is written over the old one; a longer one gets its own block.
+  static bool Assign(Entry* e, const char* value, size_t n) {
+    if (n <= std::strlen(e->pair.value)) {
+      std::memmove(e->pair.value, value, n);
+      e->pair.value[n] = '\0';
+      return true;
+    }
+    auto* v = static_cast<char*>(std::malloc(n + 1));
+    if (!v) return false;
+    std::memcpy(v, value, n);
+    v[n] = '\0';
+    if (e->flags & kOwnValue) std::free(e->pair.value);
+    e->pair.value = v;
+    e->flags |= kOwnValue;
+    return true;
+  }
+
+  bool Add(const char* key, size_t keyLength, uint32_t hash, const char* value, size_t valueLength,
+           KeyArena* arena) {
+    if (m_count > 2 * m_buckets) {
+      if (2 * m_buckets > kMostBuckets) return false;
+      m_buckets *= 2;
+    }
+    if (2 * (m_count + 1) > m_slots.size() && !GrowSlots()) return false;
+    const size_t bytes = sizeof(Entry) + keyLength + 1 + valueLength + 1;
+    auto* e = static_cast<Entry*>(arena ? arena->Allocate(bytes) : std::malloc(bytes));
+    if (!e) return false;
+    char* text = reinterpret_cast<char*>(e + 1);
+    e->pair.key = text;
+    std::memcpy(text, key, keyLength);
+    text[keyLength] = '\0';
+    e->pair.value = text + keyLength + 1;
+    std::memcpy(e->pair.value, value, valueLength);
+    e->pair.value[valueLength] = '\0';
+    e->seq = m_nextSeq++;
+    e->hash = hash;
+    e->flags = arena ? 0 : kOwnBlock;
+    m_slots[SlotOf(key, keyLength, hash)] = e;
+    ++m_count;
+    m_orderValid = false;
+    return true;
+  }
+
+  bool GrowSlots() {
+    std::vector<Entry*> grown;
+    try {
+      grown.assign(m_slots.empty() ? 8 : 2 * m_slots.size(), nullptr);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    const size_t mask = grown.size() - 1;
+    for (Entry* e : m_slots) {
+      if (!e) continue;
+      size_t i = e->hash & mask;
+      while (grown[i]) i = (i + 1) & mask;
+      grown[i] = e;
+    }
+    m_slots.swap(grown);
+    return true;
+  }
+
+  std::vector<Entry*> m_slots;  // a power of two long, at most half full
+  size_t m_count = 0;
+  size_t m_buckets = kFirstBuckets;
+  uint64_t m_nextSeq = 0;
+  std::vector<Entry*> m_order;
+  bool m_orderValid = false;
+};
+
+}  // namespace cu_ini
+
+struct C_CUIniFile::Section {
+  C_CUString name;
+  cu_ini::KeyTable keys;
+  int index = 0;
+};
 
 C_CUIniFile::C_CUIniFile() = default;
 C_CUIniFile::C_CUIniFile(const char* fileName) : m_fileName(fileName) {}
@@ -122,6 +374,7 @@ void C_CUIniFile::Clear() {
   for (Section* s : m_sections) delete s;
   m_sections.clear();
   m_sectionIndex.clear();
+  m_arena.reset();
   m_fileName.Clear();
   m_bEnciphered = 0;
   m_nError = kIniOk;
@@ -151,7 +404,7 @@ int C_CUIniFile::FindSection(const char* name) {
 int C_CUIniFile::GetKeyCount(const char* section) {
   auto it = m_sectionIndex.find(Upper(section));
   if (it == m_sectionIndex.end()) return -1;
-  return static_cast<int>(it->second->keys.GetItemCount());
+  return static_cast<int>(it->second->keys.GetCount());
 }
 
 const char* C_CUIniFile::GetSectionName(int index) {
@@ -188,92 +441,79 @@ bool C_CUIniFile::ReadLine(FILE* file, C_CUString& out) {
     if (std::strchr(chunk, '\n')) break;
   }
   if (!any) return false;
-  CleanLine(line, out);
+  const char *b = nullptr, *e = nullptr;
+  CleanRange(line.data(), line.data() + line.size(), b, e);
+  out.str().assign(b, e);
   return true;
 }
 
-void C_CUIniFile::CleanLine(std::string& line, C_CUString& out) {
-  if (!line.empty() && line[0] == ';') {
-    out.Clear();
-    return;
-  }
-  // The first ";" cuts the line, except inside a quoted value.
-  size_t from = 0;
-  size_t v = ValueStart(line);
-  if (v != std::string::npos && v < line.size() && line[v] == '"') {
-    size_t end = QuotedEnd(line, v);
-    if (end != std::string::npos) from = end;
-  }
-  size_t semi = line.find(';', from);
-  if (semi != std::string::npos) line.resize(semi);
-  out.Assign(line.c_str());
-  out.TrimLeft(" \t\n");
-  out.TrimRight(" \t\n");
-}
-
-bool C_CUIniFile::LoadFromStream(FILE* file) {
+bool C_CUIniFile::LoadFromBytes(const std::string& bytes, cu_ini::KeyArena* arena) {
   int current = -1;
-  C_CUString line;
-  while (ReadLine(file, line)) TakeLine(line.str(), current);
-  return true;
-}
-
-bool C_CUIniFile::LoadFromText(const std::string& text) {
-  int current = -1;
-  C_CUString line;
-  std::string raw;
-  for (size_t pos = 0; pos < text.size();) {
-    size_t end = text.find('\n', pos);
-    end = end == std::string::npos ? text.size() : end + 1;
-    raw.assign(text, pos, end - pos);
-    pos = end;
-    CleanLine(raw, line);
-    TakeLine(line.str(), current);
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const auto* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* lineEnd = nl ? nl : end;
+    // CR LF reads as LF; a lone CR stays.
+    const char* content = nl && lineEnd > p && lineEnd[-1] == '\r' ? lineEnd - 1 : lineEnd;
+    const char *b = nullptr, *e = nullptr;
+    CleanRange(p, content, b, e);
+    TakeLine(b, static_cast<size_t>(e - b), current, arena);
+    p = nl ? nl + 1 : end;
   }
   return true;
 }
 
-void C_CUIniFile::TakeLine(const std::string& l, int& current) {
-  if (l.empty()) return;
-  if (l.front() == '[' && l.back() == ']') {
-    size_t b = l.find_first_not_of('[');
-    size_t e = l.find_last_not_of(']');
-    std::string name = (b == std::string::npos || e == std::string::npos || e < b) ? "" : l.substr(b, e - b + 1);
+void C_CUIniFile::TakeLine(const char* l, size_t n, int& current, cu_ini::KeyArena* arena) {
+  if (n == 0) return;
+  if (l[0] == '[' && l[n - 1] == ']') {
+    size_t b = 0, e = n;
+    while (b < n && l[b] == '[') ++b;
+    while (e > 0 && l[e - 1] == ']') --e;
+    std::string name = b < e ? std::string(l + b, e - b) : std::string();
     current = AddSection(name.c_str());
     return;
   }
-  size_t eq = l.find('=');
-  if (eq == std::string::npos || current < 0) return;
-  std::string key = l.substr(0, eq);
-  while (!key.empty() && IsBlank(key.back())) key.pop_back();
-  size_t v = eq + 1;
-  while (v < l.size() && IsBlank(l[v])) ++v;
-  std::string value = Unquote(l.substr(v));
-  SetValueAt(current, key.c_str(), value.c_str(), 1, 0);
+  const auto* eq = static_cast<const char*>(std::memchr(l, '=', n));
+  if (!eq || current < 0) return;
+  size_t keyLength = static_cast<size_t>(eq - l);
+  while (keyLength > 0 && IsBlank(l[keyLength - 1])) --keyLength;
+  const char* v = eq + 1;
+  const char* const end = l + n;
+  while (v < end && IsBlank(*v)) ++v;
+  const char* value = v;
+  size_t valueLength = static_cast<size_t>(end - v);
+  std::string unquoted;
+  if (Unquote(v, valueLength, unquoted)) {
+    value = unquoted.data();
+    valueLength = unquoted.size();
+  }
+  Section* s = m_sections[static_cast<size_t>(current)];
+  if (s->keys.Put(l, keyLength, value, valueLength, arena)) m_nError = kIniOk;
 }
 
 bool C_CUIniFile::Load() { return Load(m_fileName.GetString()); }
 
 bool C_CUIniFile::Load(const char* path) {
   if (!path || !*path) return false;
+  // The file's bytes in one read, then one pass over its lines.
+  std::string bytes;
   C_EncryptNewPC1 cipher;
   if (cipher.IsEncryptedFile(path, nullptr, nullptr)) {
     // Deciphered in memory: no plain copy ever reaches the disk.
-    std::string plain;
-    if (cipher.DecryptToMemory(path, CU_IniPassPhrase().c_str(), plain) != kEncOk) return false;
+    if (cipher.DecryptToMemory(path, CU_IniPassPhrase().c_str(), bytes) != kEncOk) return false;
     m_bEnciphered = 1;
-    std::string text;
-    text.reserve(plain.size());
-    for (size_t i = 0; i < plain.size(); ++i) {
-      if (plain[i] == '\r' && i + 1 < plain.size() && plain[i + 1] == '\n') continue;  // text-mode reading
-      text += plain[i];
-    }
-    return LoadFromText(text);
+  } else if (!pfs::ReadFileBytes(path, bytes)) {
+    return false;
   }
-  // The whole file in one read, as a text-mode reader sees it, then one pass over its lines.
-  std::string text;
-  if (!pfs::ReadTextFile(path, text)) return false;
-  return LoadFromText(text);
+  // Keys of a load into an empty store come from a fresh arena (no key is left in the old one); a load
+  // over kept keys gives its keys blocks of their own, so loading again and again piles nothing up.
+  cu_ini::KeyArena* arena = nullptr;
+  if (m_sections.empty()) {
+    m_arena = std::make_unique<cu_ini::KeyArena>();
+    arena = m_arena.get();
+  }
+  return LoadFromBytes(bytes, arena);
 }
 
 bool C_CUIniFile::Save() {
@@ -284,9 +524,10 @@ bool C_CUIniFile::Save() {
   FILE* f = out.File();
   for (Section* s : m_sections) {
     std::fprintf(f, "[%s]\n", s->name.GetString());
-    if (s->keys.GetItemCount() == 0) continue;
-    for (void* p = s->keys.GetFirst(); p; p = s->keys.GetNext()) {
-      auto* e = static_cast<tagSymbolEntry*>(p);
+    const size_t n = s->keys.GetCount();
+    if (n == 0) continue;
+    for (size_t i = 0; i < n; ++i) {
+      tagSymbolEntry* e = s->keys.At(i);
       if (NeedsQuotes(e->value))
         std::fprintf(f, "%s = %s\n", e->key, Quote(e->value).c_str());
       else
@@ -388,7 +629,7 @@ bool C_CUIniFile::SetValueAt(int sectionIndex, const char* key, const char* valu
     if (rel.size() > 2079) rel.resize(2079);
     stored = rel + "," + stored;
   }
-  // A key about to be created is looked up without recording a missing-key error (a load makes 500,000).
+  // A key about to be created is looked up without recording a missing-key error.
   const bool sectionExists = sectionIndex >= 0 && sectionIndex < GetSectionCount();
   tagSymbolEntry* e = nullptr;
   if (create && sectionExists)
@@ -396,10 +637,13 @@ bool C_CUIniFile::SetValueAt(int sectionIndex, const char* key, const char* valu
   else
     e = FindKey(sectionIndex, key);
   if (e) {
-    m_sections[static_cast<size_t>(sectionIndex)]->keys.SetValue(e, stored.c_str());
+    cu_ini::KeyTable::SetValue(e, stored.c_str());
   } else {
     if (!create || !sectionExists) return false;
-    if (!m_sections[static_cast<size_t>(sectionIndex)]->keys.Insert(key ? key : "", stored.c_str())) return false;
+    key = key ? key : "";
+    if (!m_sections[static_cast<size_t>(sectionIndex)]->keys.Put(key, std::strlen(key), stored.data(), stored.size(),
+                                                                 nullptr))
+      return false;
   }
   m_nError = kIniOk;
   return true;
@@ -469,11 +713,9 @@ const char* C_CUIniFile::GetKeyName(const char* section, int index) {
   int si = FindSection(section);
   if (si < 0) return nullptr;
   Section* s = m_sections[static_cast<size_t>(si)];
-  if (index < 0 || static_cast<size_t>(index) >= s->keys.GetItemCount()) return nullptr;
-  int i = 0;
-  for (void* p = s->keys.GetFirst(); p; p = s->keys.GetNext(), ++i)
-    if (i == index) return static_cast<tagSymbolEntry*>(p)->key;
-  return nullptr;
+  if (index < 0) return nullptr;
+  tagSymbolEntry* e = s->keys.At(static_cast<size_t>(index));
+  return e ? e->key : nullptr;
 }
 
 bool ReadIniPathList(const char* iniPath, const char* section, const char* prefix, I_CUStringList* list,

@@ -11,6 +11,10 @@
 #include "base/cu_string_list.h"
 #include "base/symbol_tab.h"
 
+namespace cu_ini {
+class KeyArena;
+}
+
 // Error codes of the store.
 enum : int { kIniOk = 0, kIniNoSection = 1, kIniNoKey = 2, kIniNotFile = 3, kIniNotDirectory = 4 };
 
@@ -81,20 +85,13 @@ class C_CUIniFile : public I_CUIniFile {
   bool IsFromEncipheredFile() const { return m_bEnciphered != 0; }
 
  private:
-  struct Section {
-    C_CUString name;
-    C_IniSymbolTab keys;
-    int index = 0;
-  };
+  struct Section;
   void SetError(int code, const char* section, const char* key, const char* value = nullptr);
-  bool LoadFromStream(FILE* file);
-  // The lines of a text already read (CR LF as LF), in order.
-  bool LoadFromText(const std::string& text);
-  // One line as ReadLine gives it: a comment line becomes empty, a ";" outside a quoted value cuts it, blanks
-  // and line ends around it go.
-  static void CleanLine(std::string& line, C_CUString& out);
+  // The lines of a file's bytes as they are on disk (CR LF or LF), in one pass; new keys go to the
+  // arena when there is one.
+  bool LoadFromBytes(const std::string& bytes, cu_ini::KeyArena* arena);
   // A cleaned line into the store: a section header makes `current` that section, a key line sets its key.
-  void TakeLine(const std::string& line, int& current);
+  void TakeLine(const char* line, size_t length, int& current, cu_ini::KeyArena* arena);
 
   int m_nError = kIniOk;
   C_CUString m_errorText;
@@ -102,6 +99,7 @@ class C_CUIniFile : public I_CUIniFile {
   C_CUString m_fileName;
   std::vector<Section*> m_sections;
   std::map<std::string, Section*> m_sectionIndex;
+  std::unique_ptr<cu_ini::KeyArena> m_arena;  // the keys and values loads bring in
   C_CUString m_value;
   C_CUStringList m_list;
   int m_bEnciphered = 0;

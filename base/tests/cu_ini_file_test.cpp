@@ -291,3 +291,191 @@ TEST(ReadIniPathList, ResolvesAndSkips) {
   ASSERT_EQ(list.GetCount(), 2);
   EXPECT_EQ(std::string(list.GetAt(0)), dir.Path() + "/one.txt");
 }
+
+// Each line as the store has always read it: comments, ";" cuts outside quotes, NUL bytes, CR LF and
+// lone CRs, brackets and blanks.
+TEST(CUIniFile, LoadReadsEachKindOfLineAsBefore) {
+  struct Case {
+    const char* name;
+    std::string text;  // follows a "[S]\n" header
+    const char* key;
+    const char* value;  // null: the key is missing
+  };
+  const std::vector<Case> cases = {
+      {"quoted value keeps its semicolon", "k = \"a;b\" ; note\n", "k", "a;b"},
+      {"doubled quotes inside quotes", "k=\"say \"\"hi\"\"\"\n", "k", "say \"hi\""},
+      {"unclosed quote is cut at the semicolon", "k=\"a;b\n", "k", "\"a"},
+      {"text after the closing quote stays", "k=\"a\" b\n", "k", "\"a\" b"},
+      {"quote not at the value start", "k=a \"b;c\"\n", "k", "a \"b"},
+      {"blanks around key and value", "  k \t=\t v w \t\n", "k", "v w"},
+      {"a lone CR stays in the value", "k=v\rw\r\n", "k", "v\rw"},
+      {"CR before CR LF stays", "k=v\r\r\n", "k", "v\r"},
+      {"NUL byte ends the line", std::string("k=ab\0cd\n", 8), "k", "ab"},
+      {"NUL byte in the key ends the line", std::string("k\0x=v\n", 6), "k", nullptr},
+      {"NUL inside quotes cuts the quoted value", std::string("k=\"a\0;b\";c\n", 11), "k", "\"a"},
+      {"comment line", ";k=v\n", "k", nullptr},
+      {"comment after blanks leaves nothing", "  ; k=v\n", "k", nullptr},
+      {"a later key of the same name wins", "k=1\nK=22\n", "k", "22"},
+      {"a later shorter value wins", "k=long value\nk=s\n", "k", "s"},
+      {"a later longer value wins", "k=s\nk=a much longer value\n", "k", "a much longer value"},
+      {"key with an open bracket", "[a=b\n", "[a", "b"},
+      {"first equals sign splits", "k=a=b\n", "k", "a=b"},
+      {"empty quoted value", "k=\"\"\n", "k", ""},
+      {"last line without a line end", "k=v", "k", "v"},
+      {"last line ends in a lone CR", "k=v\r", "k", "v\r"},
+      {"lower case ASCII only folds", "\xc3\xa9=1\n", "\xc3\x89", nullptr},
+  };
+  testsupport::TempFolder dir;
+  for (const Case& c : cases) {
+    std::string path = dir.Write("case.ini", "[S]\n" + c.text);
+    C_CUIniFile ini(path.c_str());
+    ASSERT_TRUE(ini.Load()) << c.name;
+    const char* got = ini.GetString("S", c.key, 0, 0);
+    if (!c.value) {
+      EXPECT_EQ(got, nullptr) << c.name;
+      continue;
+    }
+    ASSERT_NE(got, nullptr) << c.name;
+    EXPECT_EQ(std::string(got), c.value) << c.name;
+  }
+}
+
+TEST(CUIniFile, SectionHeadersAsBefore) {
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("h.ini",
+                               "[a]b]\nx=1\n"
+                               "[[[deep]]]\nx=2\n"
+                               "[]\nx=3\n"
+                               "[open\nx=4\n"  // no header: x=4 still goes to "[]"
+                               " [Blank] ; note\nx=5\n"
+                               "[DEEP]\ny=6\n");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  ASSERT_EQ(ini.GetSectionCount(), 4);
+  EXPECT_STREQ(ini.GetSectionName(0), "a]b");
+  EXPECT_STREQ(ini.GetSectionName(1), "deep");
+  EXPECT_STREQ(ini.GetSectionName(2), "");
+  EXPECT_STREQ(ini.GetSectionName(3), "Blank");
+  EXPECT_EQ(ini.GetKeyCount(""), 1);
+  EXPECT_STREQ(ini.GetString("", "x", 0, 0), "4");
+  EXPECT_STREQ(ini.GetString("deep", "x", 0, 0), "2");
+  EXPECT_STREQ(ini.GetString("deep", "y", 0, 0), "6");
+  EXPECT_STREQ(ini.GetString("blank", "x", 0, 0), "5");
+}
+
+namespace {
+// The keys of a table in its own order.
+std::vector<std::string> TableOrder(C_IniSymbolTab& t) {
+  std::vector<std::string> out;
+  for (void* p = t.GetFirst(); p; p = t.GetNext()) out.push_back(static_cast<tagSymbolEntry*>(p)->key);
+  return out;
+}
+}  // namespace
+
+// Saved files list keys in the order of the hashed key table the store has always used, through
+// its growth past 2,048 keys, removals and keys added again.
+TEST(CUIniFile, KeysKeepTheTableOrderOfEarlierSaves) {
+  struct Run {
+    int count;
+    bool removals;
+  };
+  // 2,049 and 2,050 keys sit on either side of the first growth.
+  for (Run run : {Run{1, false}, Run{50, true}, Run{2049, false}, Run{2050, false}, Run{4500, true}}) {
+    const int count = run.count;
+    C_CUIniFile ini;
+    C_IniSymbolTab table;
+    for (int i = 0; i < count; ++i) {
+      std::string key = (i % 3 ? "Key" : "mixedCASE_") + std::to_string(i * 7919 % 100003);
+      ini.SetString("S", key.c_str(), "v", 1, 0);
+      table.Insert(key.c_str(), "v");
+      if (run.removals && i % 5 == 4) {  // take out an earlier key, and every other time add it back
+        std::string gone = (((i - 3) % 3) ? "KEY" : "MIXEDcase_") + std::to_string((i - 3) * 7919 % 100003);
+        ASSERT_TRUE(ini.DeleteKey("S", gone.c_str())) << gone;
+        table.Remove(gone.c_str());
+        if (i % 10 == 9) {
+          ini.SetString("S", gone.c_str(), "again", 1, 0);
+          table.Insert(gone.c_str(), "again");
+        }
+      }
+    }
+    std::vector<std::string> expected = TableOrder(table);
+    ASSERT_EQ(ini.GetKeyCount("S"), static_cast<int>(expected.size())) << count;
+    std::vector<std::string> got = Keys(ini, "S");
+    EXPECT_EQ(got, expected) << count << " keys";
+    for (const std::string& key : expected) ASSERT_NE(ini.GetString("S", key.c_str(), 0, 0), nullptr) << key;
+  }
+}
+
+// Half the keys of a full section taken out: every other key is still found, and the removed ones
+// come back when set again.
+TEST(CUIniFile, KeysStayFoundAfterManyRemovals) {
+  C_CUIniFile ini;
+  const int n = 1000;
+  for (int i = 0; i < n; ++i) ini.SetInt("S", ("k" + std::to_string(i)).c_str(), i, 1);
+  for (int i = 0; i < n; i += 2) ASSERT_TRUE(ini.DeleteKey("S", ("K" + std::to_string(i)).c_str())) << i;
+  EXPECT_EQ(ini.GetKeyCount("S"), n / 2);
+  for (int i = 0; i < n; ++i) {
+    const int got = ini.GetInt("S", ("k" + std::to_string(i)).c_str(), -1);
+    EXPECT_EQ(got, i % 2 ? i : -1) << i;
+  }
+  for (int i = 0; i < n; i += 2) ini.SetInt("S", ("k" + std::to_string(i)).c_str(), -i, 1);
+  EXPECT_EQ(ini.GetKeyCount("S"), n);
+  for (int i = 0; i < n; ++i) EXPECT_EQ(ini.GetInt("S", ("k" + std::to_string(i)).c_str(), 1), i % 2 ? i : -i) << i;
+}
+
+// A loaded file written back: sections in file order, keys in table order, values quoted where
+// needed, byte for byte as before.
+TEST(CUIniFile, SaveOfALoadedFileKeepsItsBytes) {
+  testsupport::TempFolder dir;
+  std::string path = dir.Write("s.ini",
+                               "; head\r\n"
+                               "[Main]\r\n"
+                               "ChipName = K720A050\r\n"
+                               "Zeta=last\r\n"
+                               "alpha = first ; note\r\n"
+                               "Path = \"a;b\"\r\n"
+                               "Pad = \"  x  \"\r\n"
+                               "Quote = \"\"\"q\"\" x\"\r\n"
+                               "empty=\r\n"
+                               "[Second]\n"
+                               "k1=1\nk2=2\nk3=3\nk10=10\nk11=11\nK1=one\n"
+                               "[main]\r\n"
+                               "beta=2\r\n");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  ASSERT_TRUE(ini.Save());
+  EXPECT_EQ(testsupport::ReadFile(path),
+            "[Main]\r\nPad = \"  x  \"\r\nChipName = K720A050\r\nZeta = last\r\nbeta = 2\r\nalpha = first\r\n"
+            "Path = \"a;b\"\r\nempty = \r\nQuote = \"\"\"q\"\" x\"\r\n\r\n"
+            "[Second]\r\nk10 = 10\r\nk3 = 3\r\nk2 = 2\r\nk1 = one\r\nk11 = 11\r\n\r\n");
+}
+
+// Loading into a store that holds keys, again and again, and after Clear: values stay right.
+TEST(CUIniFile, LoadingAgainOverKeptKeys) {
+  testsupport::TempFolder dir;
+  std::string a = dir.Write("a.ini", "[S]\nk=short\nj=1\n");
+  std::string b = dir.Write("b.ini", "[S]\nk=a value longer than before\nn=new\n[T]\nt=1\n");
+  C_CUIniFile ini(a.c_str());
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(ini.Load(a.c_str()));
+    EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "short") << round;
+    ASSERT_TRUE(ini.Load(b.c_str()));
+    EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "a value longer than before") << round;
+    EXPECT_STREQ(ini.GetString("S", "j", 0, 0), "1") << round;
+    EXPECT_STREQ(ini.GetString("S", "n", 0, 0), "new") << round;
+    EXPECT_EQ(ini.GetKeyCount("S"), 3) << round;
+  }
+  ASSERT_TRUE(ini.DeleteKey("S", "n"));
+  ASSERT_TRUE(ini.SetString("S", "j", "set by hand, longer", 0, 0));
+  EXPECT_STREQ(ini.GetString("S", "j", 0, 0), "set by hand, longer");
+  ini.Clear();
+  ASSERT_TRUE(ini.Load(b.c_str()));
+  EXPECT_EQ(ini.GetKeyCount("S"), 2);
+  EXPECT_STREQ(ini.GetString("T", "t", 0, 0), "1");
+  // every section deleted by hand: the next load starts afresh
+  ASSERT_TRUE(ini.DeleteSection("S"));
+  ASSERT_TRUE(ini.DeleteSection("T"));
+  ASSERT_TRUE(ini.Load(a.c_str()));
+  EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "short");
+  EXPECT_EQ(ini.GetKeyCount("S"), 2);
+}

@@ -375,6 +375,7 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     return false;
   }
   std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));  // one block for the whole file, not doubling copies
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
