@@ -111,45 +111,37 @@ void C_SvOptionMgr::SendRecord(int kind, const char* text) {
 }
 
 void C_SvOptionMgr::ReportAutoAdjust(const char* name, const char* from, const char* to, int heading, int sendNow) {
-  auto switchKind = [this]() { m_nGroupKind = m_nGroupKind == kReportGroupA ? kReportGroupB : kReportGroupA; };
-  if (heading) {
-    m_pendingHeading.Format("Modify '%s' from '%s' to '%s'", name ? name : "", from ? from : "", to ? to : "");
-    if (sendNow) {
-      switchKind();
-      SendRecord(m_nGroupKind, m_pendingHeading.GetString());
-      m_pendingHeading.Clear();
-    }
-    return;
-  }
-  if (!m_pendingHeading.IsEmpty()) {
-    switchKind();
-    SendRecord(m_nGroupKind, m_pendingHeading.GetString());
-    m_pendingHeading.Clear();
-  }
-  C_CUString detail;
-  detail.Format(" - Auto adjust '%s' from '%s' to '%s'", name ? name : "", from ? from : "", to ? to : "");
-  SendRecord(m_nGroupKind, detail.GetString());
+  C_CUString line;
+  if (heading)
+    line.Format("Modify '%s' from '%s' to '%s'", name ? name : "", from ? from : "", to ? to : "");
+  else
+    line.Format(" - Auto adjust '%s' from '%s' to '%s'", name ? name : "", from ? from : "", to ? to : "");
+  ReportAdjustmentLine(line.GetString(), heading, sendNow);
 }
 
 void C_SvOptionMgr::ReportAutoAdjustText(const char* text, int heading, int sendNow) {
-  auto switchKind = [this]() { m_nGroupKind = m_nGroupKind == kReportGroupA ? kReportGroupB : kReportGroupA; };
-  if (heading) {
-    m_pendingHeading.Assign(text);
-    if (sendNow) {
-      switchKind();
-      SendRecord(m_nGroupKind, m_pendingHeading.GetString());
-      m_pendingHeading.Clear();
-    }
-    return;
-  }
-  if (!m_pendingHeading.IsEmpty()) {
-    switchKind();
+  C_CUString line;
+  if (heading)
+    line.Assign(text);
+  else
+    line.Format(" - %s", text ? text : "");
+  ReportAdjustmentLine(line.GetString(), heading, sendNow);
+}
+
+void C_SvOptionMgr::ReportAdjustmentLine(const char* line, int heading, int sendNow) {
+  // Each group of a heading and its details goes out under the other of the two kinds.
+  auto sendHeading = [this]() {
+    m_nGroupKind = m_nGroupKind == kReportGroupA ? kReportGroupB : kReportGroupA;
     SendRecord(m_nGroupKind, m_pendingHeading.GetString());
     m_pendingHeading.Clear();
+  };
+  if (heading) {
+    m_pendingHeading.Assign(line);
+    if (sendNow) sendHeading();
+    return;
   }
-  C_CUString detail;
-  detail.Format(" - %s", text ? text : "");
-  SendRecord(m_nGroupKind, detail.GetString());
+  if (!m_pendingHeading.IsEmpty()) sendHeading();
+  SendRecord(m_nGroupKind, line);
 }
 
 void C_SvOptionMgr::NotifyHost(int page) {
