@@ -97,6 +97,34 @@ __attribute__((target("avx2"))) void PairRowAvx2(const int* x, int from, int n, 
 bool HasAvx2() { return false; }
 #endif
 
+// The trial rows of Search, pair by pair from entry 1: c1 and c2 as they are, and the step patterns (sixteen
+// entries each, the next pair's overwriting the rest).
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void FillRowsAvx2(float* const* rows, const int8_t* pairC1, const int8_t* pairC2,
+                                                  int pairs, int steps, const float* stepRow,
+                                                  const float* inverseRow, const float* indexRow) {
+  const __m256 step0 = _mm256_loadu_ps(stepRow), step1 = _mm256_loadu_ps(stepRow + 8);
+  const __m256 inverse0 = _mm256_loadu_ps(inverseRow), inverse1 = _mm256_loadu_ps(inverseRow + 8);
+  const __m256 index0 = _mm256_loadu_ps(indexRow), index1 = _mm256_loadu_ps(indexRow + 8);
+  for (int p = 0; p < pairs; ++p) {
+    const int at = 1 + p * steps;
+    const __m256 c1 = _mm256_set1_ps(pairC1[p]), c2 = _mm256_set1_ps(pairC2[p]);
+    _mm256_storeu_ps(rows[0] + at, c1);
+    _mm256_storeu_ps(rows[0] + at + 8, c1);
+    _mm256_storeu_ps(rows[1] + at, c2);
+    _mm256_storeu_ps(rows[1] + at + 8, c2);
+    _mm256_storeu_ps(rows[2] + at, step0);
+    _mm256_storeu_ps(rows[2] + at + 8, step1);
+    _mm256_storeu_ps(rows[3] + at, inverse0);
+    _mm256_storeu_ps(rows[3] + at + 8, inverse1);
+    _mm256_storeu_ps(rows[4] + at, index0);
+    _mm256_storeu_ps(rows[4] + at + 8, index1);
+  }
+}
+#else
+void FillRowsAvx2(float* const*, const int8_t*, const int8_t*, int, int, const float*, const float*, const float*) {}
+#endif
+
 inline int Key(int c1, int c2, int stepIndex, int range) {
   return ((((c1 + 7) * 15 + (c2 + 7)) * 64 + stepIndex) << 1) | range;
 }
@@ -488,6 +516,8 @@ struct S_WideStep {
   int range, lo, hi;
 };
 
+struct S_SampleConstants;
+
 struct S_WideJob {
   const float* x;
   int n;
@@ -505,6 +535,7 @@ struct S_WideJob {
   const float* inverse;
   int count;
   S_Md4sChoice* best;
+  const S_SampleConstants* constants;  // the lanes' constants, formed once per run
 };
 
 MD4S_INLINE void Consider(S_Md4sChoice& best, int c1, int c2, int stepIndex, int range, double sum) {
@@ -581,7 +612,7 @@ constexpr int kScreenTrials = 2 * kWide;
 struct S_Screened {
   int alive;    // lanes whose trial is still below the best sum after the screened samples
   int escaped;  // lanes that met a sample the lanes leave to StepOne: their trial takes a lane from the start
-  int forked;   // lanes whose codes left -7..7 (a shared trial would have forked)
+  int forked;   // lanes whose codes left -7..7 (a shared trial would have forked); two ranges only
 };
 
 // The lanes' arithmetic of one sample, shared by the screen and the lanes. Everything is in float: the
@@ -645,7 +676,8 @@ MD4S_INLINE VF InRangeCode(const S_SampleConstants& K, const VF& v, const VF& co
 // a trial the lanes would keep: a float sum of a few squares is within a few parts in 1e7 of the double sum,
 // so one above the best sum by a part in 1e5 means a double sum above it too.
 // kSamples: the number of samples when it is known at compile time (the usual case, unrolled), else 0.
-template <bool kAvx2, int kSamples, int kGroups>
+// kForks: whether the forked lanes are wanted (only where two ranges are screened).
+template <bool kAvx2, int kSamples, int kGroups, bool kForks>
 MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
                               int lo, int hi, int samplesArg, int valid) {
   const int samples = kSamples ? kSamples : samplesArg;
@@ -656,7 +688,7 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
     fstep[g] = LoadF(job.fstep + first + kWide * g);
     inv[g] = LoadF(job.inverse + first + kWide * g);
   }
-  const S_SampleConstants K(job.prediction);
+  const S_SampleConstants& K = *job.constants;
   const VF vlo = VF{} + static_cast<float>(lo), vhi = VF{} + static_cast<float>(hi);
   const VF bound = VF{} + static_cast<float>(std::min(job.best->error * (1.0 + 1.0e-5), 1.0e38));
   VF S[kGroups][kScreenSamples + 1];
@@ -696,7 +728,7 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
       const int shift = kWide * g;
       outsideBits |= LaneBits<kAvx2>(outside) << shift;
       leaveBits |= LaneBits<kAvx2>(nearHalf | beyond) << shift;
-      forkBits |= LaneBits<kAvx2>(fork) << shift;
+      if constexpr (kForks) forkBits |= LaneBits<kAvx2>(fork) << shift;
       overBits |= LaneBits<kAvx2>(sum[g] > bound) << shift;
       h2[g] = h1[g];
       h1[g] = Floor<kAvx2>(v * K.byteScale);
@@ -711,15 +743,22 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
   return {active, escaped, forked};
 }
 
+template <bool kAvx2, bool kForks>
+MD4S_INLINE S_Screened ScreenOf(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
+                                int lo, int hi, int samples, int valid) {
+  const bool two = valid >> kWide;
+  if (samples == kScreenSamples)
+    return two ? Screen<kAvx2, kScreenSamples, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid)
+               : Screen<kAvx2, kScreenSamples, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+  return two ? Screen<kAvx2, 0, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid)
+             : Screen<kAvx2, 0, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+}
+// One range alone (-7..7) has no forks to report.
 template <bool kAvx2>
 MD4S_INLINE S_Screened ScreenAny(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
                                  int lo, int hi, int samples, int valid) {
-  const bool two = valid >> kWide;
-  if (samples == kScreenSamples)
-    return two ? Screen<kAvx2, kScreenSamples, 2>(job, common, num, den, first, lo, hi, samples, valid)
-               : Screen<kAvx2, kScreenSamples, 1>(job, common, num, den, first, lo, hi, samples, valid);
-  return two ? Screen<kAvx2, 0, 2>(job, common, num, den, first, lo, hi, samples, valid)
-             : Screen<kAvx2, 0, 1>(job, common, num, den, first, lo, hi, samples, valid);
+  if (lo == -7 && hi == 7) return ScreenOf<kAvx2, false>(job, common, num, den, first, lo, hi, samples, valid);
+  return ScreenOf<kAvx2, true>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
 // The screen as a function of its own: the lanes call it from one place, and its code stays out of theirs.
@@ -761,7 +800,7 @@ MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, con
                          bool twoRanges, S_OneTrial* out) {
   S_Md4sChoice& best = *job.best;
   const int n = job.n;
-  const S_SampleConstants K(job.prediction);
+  const S_SampleConstants& K = *job.constants;
   alignas(32) float c1a[kWide], c2a[kWide], fstepA[kWide], invA[kWide], loA[kWide], hiA[kWide];
   alignas(32) int sharedA[kWide];
   int range[kWide], stepIndex[kWide];
@@ -1052,7 +1091,7 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   // Lanes to give a new trial at the end of the round: the refill has one place in the code.
   int toRefill = (1 << kWide) - 1;
 
-  const S_SampleConstants K(job.prediction);
+  const S_SampleConstants& K = *job.constants;
   S_OneTrial stepped[kWide];
 
   for (;;) {
@@ -1172,10 +1211,11 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int 
     steps[s] = {t.step, t.fstep, t.inverse, t.range, t.lo, t.hi};
   }
   const S_Lane& common = templates[fromStep];  // every template starts from the same state
+  const S_SampleConstants constants(m_prediction);
   const S_WideJob job{x,         n,        m_filter.num.data(), m_filter.den.data(), m_prediction,
                       common.state.data(), common.y1, common.y2, common.m, steps, trialFloats + 4 * stride,
                       trialFloats, trialFloats + stride, trialFloats + 2 * stride, trialFloats + 3 * stride,
-                      count, &best};
+                      count, &best, &constants};
   if (m_portableLanes || !HasAvx2())
     RunWidePortable(job);
   else
@@ -1279,18 +1319,23 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     rowStep[0] = templates[guessStep].fstep;
     rowInverse[0] = templates[guessStep].inverse;
     rowIndex[0] = static_cast<float>(guessStep);
-    for (int p = 0; p < pairs; ++p) {
-      const int at = 1 + p * steps;
-      float c1Row[kPattern], c2Row[kPattern];
-      for (int i = 0; i < kPattern; ++i) {
-        c1Row[i] = pairC1[p];
-        c2Row[i] = pairC2[p];
+    float* const rows[5] = {rowC1, rowC2, rowStep, rowInverse, rowIndex};
+    if (HasAvx2()) {
+      FillRowsAvx2(rows, pairC1, pairC2, pairs, steps, stepRow, inverseRow, indexRow);
+    } else {
+      for (int p = 0; p < pairs; ++p) {
+        const int at = 1 + p * steps;
+        float c1Row[kPattern], c2Row[kPattern];
+        for (int i = 0; i < kPattern; ++i) {
+          c1Row[i] = pairC1[p];
+          c2Row[i] = pairC2[p];
+        }
+        std::memcpy(rowC1 + at, c1Row, sizeof c1Row);
+        std::memcpy(rowC2 + at, c2Row, sizeof c2Row);
+        std::memcpy(rowStep + at, stepRow, sizeof stepRow);
+        std::memcpy(rowInverse + at, inverseRow, sizeof inverseRow);
+        std::memcpy(rowIndex + at, indexRow, sizeof indexRow);
       }
-      std::memcpy(rowC1 + at, c1Row, sizeof c1Row);
-      std::memcpy(rowC2 + at, c2Row, sizeof c2Row);
-      std::memcpy(rowStep + at, stepRow, sizeof stepRow);
-      std::memcpy(rowInverse + at, inverseRow, sizeof inverseRow);
-      std::memcpy(rowIndex + at, indexRow, sizeof indexRow);
     }
     // Harmless entries for the last lanes' vector loads (the screen reads two groups).
     for (int i = count; i < count + 2 * kWideLanes; ++i) {

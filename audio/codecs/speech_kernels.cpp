@@ -18,6 +18,7 @@ void LagSums(const float* x, int count, double* sum) {
   int j = 0;
   for (; j + kLags <= count; ++j) {
     const double xj = x[j];
+#pragma GCC unroll 16
     for (int k = 0; k < kLags; ++k) s[k] += static_cast<double>(x[j + k]) * xj;
   }
   for (; j < count; ++j) {
