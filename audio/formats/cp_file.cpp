@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "audio/formats/codec_module_call.h"
 #include "audio/resource_type.h"
 #include "audio/vocoder/vcd_decoder.h"
 #include "audio/vocoder/vcd_encoder.h"
@@ -25,37 +26,8 @@ typedef int (*T_McpGetFrameSize)(int, int*, int*);
 typedef int (*T_McpEncode)(const short*, int, int, const char*);
 typedef int (*T_McpDecode)(const char*, int, short*, int);
 
-// A temporary file deleted when the object dies (unless kept).
-struct S_TempFile {
-  std::string path;
-  explicit S_TempFile(const char* prefix) {
-    if (!pfs::MakePrivateTempFile("", prefix, "", path)) path.clear();
-  }
-  ~S_TempFile() {
-    if (!path.empty()) DeleteFile(path.c_str());
-  }
-  bool Ok() const { return !path.empty(); }
-};
-
-// Loads a codec module for one call and frees it afterwards.
-class C_ModuleCall {
- public:
-  C_ModuleCall(const char* module, HWND owner, bool report = true)
-      : m_owner(owner), m_module(LoadLibraryWithMessage(module, CLP_MODULE_CALLER, owner, report ? 1 : 0)) {}
-  ~C_ModuleCall() {
-    if (m_module) FreeLibrary(m_module);
-  }
-  template <class F>
-  F Get(const std::string& name, bool report = true) const {
-    if (!m_module) return nullptr;
-    return reinterpret_cast<F>(
-        GetProcAddressWithMessage(m_module, name.c_str(), CLP_MODULE_CALLER, m_owner, report ? 1 : 0));
-  }
-
- private:
-  HWND m_owner;
-  HMODULE m_module;
-};
+using S_TempFile = codeccall::TempFile;
+using C_ModuleCall = codeccall::Module;
 
 bool AppendFile(const std::string& path, LeWriter* output) {
   std::string bytes;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/formats/codec_module_call.h"
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
 #include "audio/wav_file.h"
@@ -28,30 +29,8 @@ typedef int (*T_WaveDecode)(const char*, const char*, int);
 
 constexpr const char* KLP_MODULE = "CorminthCodecDll.dll";
 
-struct S_TempFile {
-  std::string path;
-  explicit S_TempFile(const char* prefix) {
-    if (!pfs::MakePrivateTempFile("", prefix, "", path)) path.clear();
-  }
-  ~S_TempFile() {
-    if (!path.empty()) DeleteFile(path.c_str());
-  }
-  bool Ok() const { return !path.empty(); }
-};
-
-// A module loaded for one call and freed afterwards.
-struct S_Module {
-  HWND owner;
-  HMODULE handle;
-  S_Module(const char* name, HWND o, bool report) : owner(o), handle(LoadLibraryWithMessage(name, CLP_MODULE_CALLER, o, report)) {}
-  ~S_Module() {
-    if (handle) FreeLibrary(handle);
-  }
-  void* Get(const char* name, bool report = true) const {
-    if (!handle) return nullptr;
-    return reinterpret_cast<void*>(GetProcAddressWithMessage(handle, name, CLP_MODULE_CALLER, owner, report ? 1 : 0));
-  }
-};
+using S_Module = codeccall::Module;
+using S_TempFile = codeccall::TempFile;
 
 bool PutFile(FILE* out, const LeWriter& bytes) {
   // An empty writer's storage may be null, which fwrite must never be given.
@@ -95,7 +74,7 @@ bool ReadWaveSamples(const std::string& path, std::vector<short>& out) {
 
 C_KlpcFrameCoder::C_KlpcFrameCoder() : C_MclpFrameCoder(KLP_TYPE_ID, "KLPC") {
   S_Module module(KLP_MODULE, nullptr, false);
-  auto get = reinterpret_cast<T_KlpGetFrameSize>(module.Get("GetFrameSize", false));
+  auto get = module.Get<T_KlpGetFrameSize>("GetFrameSize", false);
   if (get) {
     int full = 0, shortFrame = 0, samplesPerFrame = 0;
     get(0, &full, &shortFrame, &samplesPerFrame);
@@ -117,7 +96,7 @@ bool C_KlpcFrameCoder::EncodeRange(const short* samples, DWORD first, DWORD coun
 
 bool C_KlpcFrameCoder::EncodeToFile(const short* samples, DWORD count, int, const char* codedPath) {
   S_Module module(KLP_MODULE, Owner(), true);
-  auto encode = reinterpret_cast<T_KlpEncode>(module.Get("Encode"));
+  auto encode = module.Get<T_KlpEncode>("Encode");
   if (!encode) return false;
   return encode(samples, static_cast<int>(count), 3, codedPath, static_cast<int>(m_codecValue & 0xFF)) != 0;
 }
@@ -125,7 +104,7 @@ bool C_KlpcFrameCoder::EncodeToFile(const short* samples, DWORD count, int, cons
 bool C_KlpcFrameCoder::DecodeFile(const char* codedPath, int mode, short* samples, DWORD* count) {
   if (!count) return false;
   S_Module module(KLP_MODULE, Owner(), true);
-  auto decode = reinterpret_cast<T_KlpDecode>(module.Get("Decode"));
+  auto decode = module.Get<T_KlpDecode>("Decode");
   if (!decode) return false;
   return decode(codedPath, mode, samples, static_cast<int>(*count)) != 0;
 }
@@ -310,7 +289,7 @@ bool C_SbdFrameCoder::EncodeToFile(const short* samples, DWORD count, int, const
   writer.DetachData();
   if (!written) return false;
   S_Module module(GetModuleName(), Owner(), true);
-  void* encode = module.Get(GetEncodeName());
+  void* encode = module.Get<void*>(GetEncodeName());
   if (!encode) return false;
   return CallEncoder(encode, wave.path.c_str(), codedPath) >= 0;
 }
@@ -321,7 +300,7 @@ bool C_SbdFrameCoder::DecodeFile(const char* codedPath, int, short* samples, DWO
   if (!wave.Ok()) return false;
   {
     S_Module module(GetModuleName(), Owner(), true);
-    auto decode = reinterpret_cast<T_WaveDecode>(module.Get(GetDecodeName()));
+    auto decode = module.Get<T_WaveDecode>(GetDecodeName());
     if (!decode || decode(codedPath, wave.path.c_str(), 0) < 0) return false;
   }
   std::vector<short> decoded;
