@@ -9,11 +9,11 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using xvfb::Ended;
-using xvfb::RunToEnd;
 using xvfb::Spawn;
 
 class XvfbLumetra : public xvfb::Session {
@@ -321,9 +321,9 @@ TEST_F(XvfbLumetra, ARangeCopiedInOneEditorPastesInAnother) {
 }
 
 TEST(HeadlessLumetra, WithoutDisplayOrScriptItSaysSoAndEndsWithOne) {
-  char tmpl[] = "/tmp/headless_lumetra_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl, said = dir + "/said.txt";
+  testsupport::TempFolder tmp("headless_lumetra");
+  ASSERT_FALSE(tmp.Path().empty());
+  const std::string dir = tmp.Path(), said = dir + "/said.txt";
   pid_t pid = Spawn({std::string(TOOLSET_BIN_DIR) + "/Lumetra"},
                     {"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=", "SARVEK_REGISTRY_FILE=" + dir + "/registry.ini"}, said);
   ASSERT_GT(pid, 0);
@@ -340,13 +340,12 @@ TEST(HeadlessLumetra, WithoutDisplayOrScriptItSaysSoAndEndsWithOne) {
   text << in.rdbuf();
   EXPECT_NE(text.str().find("no display found"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("batch mode"), std::string::npos) << text.str();
-  RunToEnd({"/bin/rm", "-rf", dir}, {});
 }
 
 TEST(HeadlessLumetra, AScriptAndACaptureFolderPictureTheMainWindowWithoutADisplay) {
-  char tmpl[] = "/tmp/headless_lumetra_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = tmpl, script = dir + "/answers.txt", caps = dir + "/pictures/new";
+  testsupport::TempFolder tmp("headless_lumetra");
+  ASSERT_FALSE(tmp.Path().empty());
+  const std::string dir = tmp.Path(), script = dir + "/answers.txt", caps = dir + "/pictures/new";
   std::ofstream(script) << "# nothing to answer\n";
   const std::string sample = std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio";
   pid_t pid = Spawn({std::string(TOOLSET_BIN_DIR) + "/Lumetra", sample},
@@ -371,5 +370,4 @@ TEST(HeadlessLumetra, AScriptAndACaptureFolderPictureTheMainWindowWithoutADispla
   ASSERT_TRUE(gdi::ReadPng(shown, &picture, &error)) << error;
   EXPECT_GT(picture.Width(), 400);
   EXPECT_GT(picture.Height(), 300);
-  RunToEnd({"/bin/rm", "-rf", dir}, {});
 }
