@@ -499,6 +499,19 @@ MD4S_INLINE VF Floor(const VF& t) {
     return r - (VF)((VI)(VF{} + 1.0f) & (r > t));
   }
 }
+// Four floats as doubles.
+template <bool kAvx2>
+MD4S_INLINE VD4 Widen(const VF4& v) {
+  if constexpr (kAvx2 && kMaskInstruction) {
+    VD4 r;
+#if !defined(__clang__)
+    asm("vcvtps2pd %1, %0" : "=x"(r) : "x"(v));
+#endif
+    return r;
+  } else {
+    return __builtin_convertvector(v, VD4);
+  }
+}
 MD4S_INLINE VF Abs(const VF& v) { return (VF)((VI)v & (VI{} + 0x7FFFFFFF)); }
 
 // One trial on its own: a fork waiting for a lane, or a sample that goes through the one-trial step.
@@ -904,10 +917,11 @@ MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, con
     }
     const VF in = xm - v;
     const VF y = in + s1;
+#pragma GCC unroll 9
     for (int k = 1; k <= 9; ++k) S[k] = (num[k] * in + S[k + 1]) - den[k] * y;
     S[10] = num[10] * in - den[10] * y;
-    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
-    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
+    const VD4 ylo = Widen<kAvx2>(__builtin_shufflevector(y, y, 0, 1, 2, 3));
+    const VD4 yhi = Widen<kAvx2>(__builtin_shufflevector(y, y, 4, 5, 6, 7));
     sumLo = sumLo + ylo * ylo;
     sumHi = sumHi + yhi * yhi;
     const VD4 bound = VD4{} + best.error;
@@ -1147,10 +1161,11 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     for (int e = events; e; e &= e - 1) save(stepped[__builtin_ctz(e)], __builtin_ctz(e));
     const VF in = xm - v;
     const VF y = in + s1;
+#pragma GCC unroll 9
     for (int k = 1; k <= 9; ++k) StoreF(L.S[k], (num[k] * in + LoadF(L.S[k + 1])) - den[k] * y);
     StoreF(L.S[10], num[10] * in - den[10] * y);
-    const VD4 ylo = __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), VD4);
-    const VD4 yhi = __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), VD4);
+    const VD4 ylo = Widen<kAvx2>(__builtin_shufflevector(y, y, 0, 1, 2, 3));
+    const VD4 yhi = Widen<kAvx2>(__builtin_shufflevector(y, y, 4, 5, 6, 7));
     VD4 sumLo, sumHi;
     __builtin_memcpy(&sumLo, L.sum, sizeof sumLo);
     __builtin_memcpy(&sumHi, L.sum + 4, sizeof sumHi);
