@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -187,18 +188,20 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     }
   }
   void DeleteAll() {
-    for (T* r : m_pending) delete r;
+    this->m_elements.insert(this->m_elements.end(), m_pending.begin(), m_pending.end());
     m_pending.clear();
+    FreeInMemoryOrder();
     ListBase::DeleteAll();
     m_names.Clear();
     m_bOrdered = true;
   }
   void RemoveAll() { DeleteAll(); }
   ~C_PrjStatInfoListBase() override {
-    // The base list deletes what it holds; a batch not yet merged is handed to it unsorted.
+    // A batch not yet merged goes with the rest, unsorted.
     this->m_elements.insert(this->m_elements.end(), m_pending.begin(), m_pending.end());
     m_pending.clear();
     m_names.Clear();
+    FreeInMemoryOrder();
   }
 
   int IndexOf(T* r) {
@@ -329,6 +332,26 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
     } else if (beyond >= 0) {
       cursor = static_cast<int>(static_cast<long>(e.size()) + beyond);
     }
+  }
+
+  // Frees the records and their source references in one pass each, in the order they lie in
+  // memory rather than in name order: the frees walk forward through the blocks, and the blocks
+  // come back for the next model in the order they lie, so its records and references are laid
+  // out in the order they are made. Destroying a record touches nothing of another one.
+  void FreeInMemoryOrder() {
+    std::vector<T*>& e = this->m_elements;
+    if (!this->m_bOwning || e.empty()) return;
+    std::vector<C_SrcFileLine*> lines;
+    for (T* r : e) {
+      std::vector<C_SrcFileLine*>& own = r->GetSrcLineList()->Elements();
+      lines.insert(lines.end(), own.begin(), own.end());
+      own.clear();
+    }
+    std::sort(lines.begin(), lines.end(), std::less<C_SrcFileLine*>());
+    for (C_SrcFileLine* l : lines) delete l;
+    std::sort(e.begin(), e.end(), std::less<T*>());
+    for (T* r : e) delete r;
+    e.clear();
   }
 
   void Remember(T* r) {
