@@ -80,6 +80,21 @@ void scroll_to(HWND h, int top) {
   if (s->top != before) InvalidateRect(h, nullptr, TRUE);
 }
 
+// Typing and the caret keys bring the caret's line into view.
+void show_caret_line(HWND h) {
+  if (!(style_of(h) & ES_MULTILINE)) return;
+  auto* s = state_of<EditState>(h);
+  int line = 0;
+  {
+    std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+    const std::string& t = edit_text(h);
+    line = static_cast<int>(std::count(t.begin(), t.begin() + static_cast<long>(std::min(s->sel_end, t.size())), '\n'));
+  }
+  int rows = rows_fit(h);
+  if (line < s->top) scroll_to(h, line);
+  else if (line >= s->top + rows) scroll_to(h, line - rows + 1);
+}
+
 // Replaces the selection with text, honouring the limit; false when nothing could be put in.
 bool edit_replace(HWND h, const std::string& in, bool user) {
   auto* s = state_of<EditState>(h);
@@ -174,6 +189,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (s->sel_start == s->sel_end) return 0;
         edit_replace(h, "", true);
         edit_changed(h);
+        show_caret_line(h);
         return 0;
       }
       if ((st & ES_NUMBER) && !std::isdigit(static_cast<unsigned char>(c))) {
@@ -182,6 +198,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       std::string in = c == '\r' ? std::string("\r\n") : std::string(1, c);
       if (edit_replace(h, in, true)) edit_changed(h);
+      show_caret_line(h);
       return 0;
     }
     case WM_KEYDOWN: {
@@ -210,6 +227,7 @@ LRESULT edit_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       s->sel_end = caret;
       if (!shift) s->sel_start = caret;
+      show_caret_line(h);
       return 0;
     }
     case EM_GETSEL: {

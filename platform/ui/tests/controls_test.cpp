@@ -555,6 +555,11 @@ TEST_F(Controls, MultiLineEditBarHasAThumbOnlyWhenLinesAreHidden) {
   EXPECT_TRUE(movable(e));
   SetWindowText(e, "one");
   EXPECT_FALSE(movable(e));
+  // Typed lines past the bottom scroll the caret's line into view; Home brings the first back.
+  for (int i = 0; i < 8; ++i) SendMessage(e, WM_CHAR, '\r', 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 3) << "nine lines, the ninth shown as the sixth";
+  SendMessage(e, WM_KEYDOWN, VK_HOME, 0);
+  EXPECT_EQ(GetScrollPos(e, SB_VERT), 0);
   DestroyWindow(e);
 }
 
