@@ -618,9 +618,9 @@ MD4S_INLINE E_OneStep StepOne(const S_WideJob& job, S_OneTrial& l, S_OneTrial* o
   return kOneAdvanced;
 }
 
-// Samples a new trial is screened over before it takes a lane, and trials screened at once (two groups).
+// Samples a new trial is screened over before it takes a lane, and trials screened at once (three groups).
 constexpr int kScreenSamples = 6;
-constexpr int kScreenTrials = 2 * kWide;
+constexpr int kScreenTrials = 3 * kWide;
 
 struct S_Screened {
   int alive;    // lanes whose trial is still below the best sum after the screened samples
@@ -683,8 +683,8 @@ MD4S_INLINE VF InRangeCode(const S_SampleConstants& K, const VF& v, const VF& co
 // The first samples of new trials, eight per group of lanes, all from the common state and so in step: the
 // lanes need no state of their own, and of the filter only the taps that still reach a screened sample. Codes
 // are clamped to lo..hi. A lane stops at the sample where its trial is dropped, leaves the lanes' plain path
-// or passes the best sum, as it would in a lane. Two groups run side by side, as the chain of one sample is
-// long and the groups' chains are independent.
+// or passes the best sum, as it would in a lane. Up to three groups run side by side, as the chain of one
+// sample is long and the groups' chains are independent.
 // The screen only decides which trials run in the lanes, so its sums may be in float as long as it never stops
 // a trial the lanes would keep: a float sum of a few squares is within a few parts in 1e7 of the double sum,
 // so one above the best sum by a part in 1e5 means a double sum above it too.
@@ -718,7 +718,7 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
   for (int j = 0; j < samples && active; ++j) {
     const VF xm = VF{} + job.x[job.from + j];
     int outsideBits = 0, leaveBits = 0, forkBits = 0, overBits = 0;
-#pragma GCC unroll 2
+#pragma GCC unroll 3
     for (int g = 0; g < kGroups; ++g) {
       const VF s1 = S[g][1];
       const VF p = PredictorValue<kAvx2>(K, c1f[g], h1[g], c2f[g], h2[g]);
@@ -759,12 +759,16 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
 template <bool kAvx2, bool kForks>
 MD4S_INLINE S_Screened ScreenOf(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
                                 int lo, int hi, int samples, int valid) {
-  const bool two = valid >> kWide;
-  if (samples == kScreenSamples)
-    return two ? Screen<kAvx2, kScreenSamples, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid)
-               : Screen<kAvx2, kScreenSamples, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
-  return two ? Screen<kAvx2, 0, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid)
-             : Screen<kAvx2, 0, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+  // As many groups as the trials fill.
+  const int groups = valid >> (2 * kWide) ? 3 : valid >> kWide ? 2 : 1;
+  if (samples == kScreenSamples) {
+    if (groups == 3) return Screen<kAvx2, kScreenSamples, 3, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+    if (groups == 2) return Screen<kAvx2, kScreenSamples, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+    return Screen<kAvx2, kScreenSamples, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+  }
+  if (groups == 3) return Screen<kAvx2, 0, 3, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+  if (groups == 2) return Screen<kAvx2, 0, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+  return Screen<kAvx2, 0, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
 }
 // One range alone (-7..7) has no forks to report.
 template <bool kAvx2>
@@ -1315,7 +1319,7 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
     // patterns of kPattern entries; the next pair's overwrite the rest.
     constexpr int kPattern = 16;
     const int count = 1 + pairs * steps;
-    const int stride = count + std::max(kPattern, 2 * kWideLanes);
+    const int stride = count + std::max(kPattern, 3 * kWideLanes);
     m_trialFloats.resize(static_cast<size_t>(5 * stride));
     float* rowC1 = m_trialFloats.data();
     float* rowC2 = rowC1 + stride;
@@ -1352,8 +1356,8 @@ S_Md4sChoice C_Md4sBlockSearch::Search(const float* x, int from, int n, int y1, 
         std::memcpy(rowIndex + at, indexRow, sizeof indexRow);
       }
     }
-    // Harmless entries for the last lanes' vector loads (the screen reads two groups).
-    for (int i = count; i < count + 2 * kWideLanes; ++i) {
+    // Harmless entries for the last lanes' vector loads (the screen reads three groups).
+    for (int i = count; i < count + 3 * kWideLanes; ++i) {
       rowC1[i] = rowC2[i] = rowStep[i] = rowInverse[i] = 1.0f;
       rowIndex[i] = static_cast<float>(fromStep);
     }

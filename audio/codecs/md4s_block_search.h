@@ -125,7 +125,7 @@ class C_Md4sBlockSearch {
   // takes the next one. The trials come as pairs and steps, each started from its step's filled lane
   // (templates[fromStep..toStep]). The same choice as RunLanes.
   // trialFloats: five rows of `stride` floats, c1, c2, step, reciprocal and step index of each trial, padded by
-  // 2 kWideLanes harmless entries.
+  // 3 kWideLanes harmless entries.
   void RunLanesWide(const S_Lane* templates, int fromStep, int toStep,
                     const float* trialFloats, int stride, int count, const float* x, int n,
                     S_Md4sChoice& best) const;
