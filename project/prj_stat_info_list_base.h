@@ -347,11 +347,40 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
       lines.insert(lines.end(), own.begin(), own.end());
       own.clear();
     }
-    std::sort(lines.begin(), lines.end(), std::less<C_SrcFileLine*>());
+    SortByAddress(lines);
     for (C_SrcFileLine* l : lines) delete l;
-    std::sort(e.begin(), e.end(), std::less<T*>());
+    SortByAddress(e);
     for (T* r : e) delete r;
     e.clear();
+  }
+  // Ascending addresses: a radix sort over the span the blocks take (they lie in a few chunks),
+  // a comparison sort when the span is wide.
+  template <class P>
+  static void SortByAddress(std::vector<P*>& v) {
+    if (v.size() < 2) return;
+    auto address = [](P* p) { return reinterpret_cast<uintptr_t>(p); };
+    uintptr_t low = address(v[0]), high = low;
+    for (P* p : v) {
+      low = std::min(low, address(p));
+      high = std::max(high, address(p));
+    }
+    constexpr int kBits = 11;
+    const uintptr_t span = (high - low) >> 4;  // blocks are 16-byte aligned at least
+    int passes = 0;
+    while (passes < 4 && (span >> (kBits * passes)) != 0) ++passes;
+    if ((span >> (kBits * passes)) != 0 || v.size() < 256) {
+      std::sort(v.begin(), v.end(), std::less<P*>());
+      return;
+    }
+    std::vector<P*> other(v.size());
+    for (int pass = 0; pass < passes; ++pass) {
+      const int shift = 4 + kBits * pass;
+      size_t count[(1u << kBits) + 1] = {};
+      for (P* p : v) ++count[((address(p) - low) >> shift & ((1u << kBits) - 1)) + 1];
+      for (size_t d = 1; d <= (1u << kBits); ++d) count[d] += count[d - 1];
+      for (P* p : v) other[count[(address(p) - low) >> shift & ((1u << kBits) - 1)]++] = p;
+      v.swap(other);
+    }
   }
 
   void Remember(T* r) {

@@ -313,7 +313,7 @@ TEST(PrjStatInfoReport, AReportOfManyPiecesKeepsEveryLineWithCrLf) {
   size_t block = 0, placed = got.find("Resource allocation information");
   ASSERT_NE(placed, std::string::npos);
   for (int i = 0; i < kCount; ++i) {
-    char name[32], line[96];
+    char name[32], line[160];
     snprintf(name, sizeof name, "snd\\r%04d.wav", i);
     std::string head = std::string("In ") + name + " :\r\n--> Event(s) : ";
     size_t at = got.find(head, block);

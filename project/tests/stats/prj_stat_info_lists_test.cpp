@@ -381,7 +381,9 @@ TEST_F(ListsTest, ClearingFreesEveryRecordAndReferenceAndTheListStartsAfresh) {
       std::string name = "r" + std::to_string((i * 37) % 300) + "_" + std::to_string(round);
       for (int k = 0; k < 1 + i % 4; ++k) alone.Add(name.c_str(), ("f" + std::to_string(k) + ".asm").c_str(), i + k);
     }
-    if (round < 2) ASSERT_EQ(alone.At(0)->GetID(), 1) << "merged before clearing in the first rounds";
+    if (round < 2) {
+      ASSERT_EQ(alone.At(0)->GetID(), 1) << "merged before clearing in the first rounds";
+    }
     ASSERT_EQ(alone.GetCount(), 300);
     for (int i = 0; i < 300; ++i) {
       std::string name = "R" + std::to_string(i) + "_" + std::to_string(round);
