@@ -34,6 +34,30 @@ TEST(SpeechKernels, AutocorrelationIsNormalisedOnlyAboveTheFloor) {
   EXPECT_NEAR(r[1], 0.03f, 1e-6);
 }
 
+// The coders' orders sum every lag in one pass; each lag must still come out as its own sum in ascending j,
+// bit for bit, also where the block is shorter than the order.
+TEST(SpeechKernels, AutocorrelationOfTheCodersOrdersIsTheLagByLagSum) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> sample(-30000.0f, 30000.0f);
+  for (int order : {10, 12}) {
+    for (int count : {1, 5, 11, 13, 160}) {
+      std::vector<float> x(static_cast<size_t>(count));
+      for (float& v : x) v = sample(rng);
+      float r[13];
+      Autocorrelate(x.data(), count, order, r);
+      float expected[13];
+      for (int k = 0; k <= order; ++k) {
+        double sum = 0.0;
+        for (int j = 0; j + k < count; ++j) sum += static_cast<double>(x[static_cast<size_t>(j + k)]) * x[static_cast<size_t>(j)];
+        expected[k] = static_cast<float>(sum);
+      }
+      for (int k = 1; k <= order; ++k) expected[k] /= expected[0];  // r[0] is far above the floor here
+      expected[0] = 1.0f;
+      for (int k = 0; k <= order; ++k) EXPECT_EQ(r[k], expected[k]) << "order " << order << " count " << count << " lag " << k;
+    }
+  }
+}
+
 TEST(SpeechKernels, LevinsonRecoversASecondOrderPredictor) {
   // x[n] = 1.2 x[n-1] - 0.5 x[n-2] + white excitation.
   std::vector<float> x(40000, 0.0f);
