@@ -98,20 +98,31 @@ bool Unquote(const char* v, size_t n, std::string& out) {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+// ASCII letters of eight bytes in upper case at once; other bytes, those of 0x80 and above too, stay.
+uint64_t UpperAscii8(uint64_t x) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  const uint64_t low7 = x & ~kHigh;
+  const uint64_t fromA = low7 + (0x80 - 'a') * kOnes;      // high bit set where the byte is 'a' or above
+  const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * kOnes;  // ... where it is above 'z'
+  const uint64_t lower = fromA & ~pastZ & ~x & kHigh;
+  return x ^ (lower >> 2);  // 0x80 >> 2 is the case bit
+}
+
+[[gnu::noinline]] uint32_t CaseBlindHashLong(const char* key, size_t n) {
+  std::string upper(key, n);
+  for (char& c : upper) c = UpperAscii(c);
+  return HashLookup2(reinterpret_cast<const unsigned char*>(upper.data()), static_cast<uint32_t>(n), 305419896u);
+}
+
 // The hash keys have always had in the store: lookup2 of the key with ASCII letters in upper case.
 uint32_t CaseBlindHash(const char* key, size_t n) {
-  unsigned char small[128];
-  std::string large;
-  unsigned char* u = small;
-  if (n > sizeof small) {
-    large.resize(n);
-    u = reinterpret_cast<unsigned char*>(large.data());
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(key[i]);
-    u[i] = static_cast<unsigned char>(c - (static_cast<unsigned>(c - 'a') < 26u ? 32 : 0));
-  }
-  return HashLookup2(u, static_cast<uint32_t>(n), 305419896u);
+  uint64_t words[4];
+  if (n > sizeof words) return CaseBlindHashLong(key, n);
+  words[0] = words[1] = words[2] = words[3] = 0;
+  std::memcpy(words, key, n);
+  for (size_t w = 0; w * 8 < n; ++w) words[w] = UpperAscii8(words[w]);
+  return HashLookup2(reinterpret_cast<const unsigned char*>(words), static_cast<uint32_t>(n), 305419896u);
 }
 
 bool SameKey(const char* stored, const char* key, size_t n) {

@@ -379,17 +379,27 @@ TEST(CUIniFile, KeysKeepTheTableOrderOfEarlierSaves) {
     int count;
     bool removals;
   };
+  // Bytes next to the letters, bytes of 0x80 and above, and keys longer than a few words.
+  const std::vector<std::string> odd = {"`az{", "@AZ[", "\xc3\xa9\xe0\xff",
+                                        "_with a much longer tail of words, 40+ bytes"};
+  auto name = [&odd](int i) {
+    std::string key = (i % 3 ? "Key" : "mixedCASE_") + std::to_string(i * 7919 % 100003);
+    if (i % 7 == 6) key += odd[static_cast<size_t>(i / 7) % odd.size()];
+    return key;
+  };
   // 2,049 and 2,050 keys sit on either side of the first growth.
   for (Run run : {Run{1, false}, Run{50, true}, Run{2049, false}, Run{2050, false}, Run{4500, true}}) {
     const int count = run.count;
     C_CUIniFile ini;
     C_IniSymbolTab table;
     for (int i = 0; i < count; ++i) {
-      std::string key = (i % 3 ? "Key" : "mixedCASE_") + std::to_string(i * 7919 % 100003);
+      std::string key = name(i);
       ini.SetString("S", key.c_str(), "v", 1, 0);
       table.Insert(key.c_str(), "v");
       if (run.removals && i % 5 == 4) {  // take out an earlier key, and every other time add it back
-        std::string gone = (((i - 3) % 3) ? "KEY" : "MIXEDcase_") + std::to_string((i - 3) * 7919 % 100003);
+        std::string gone = name(i - 3);
+        for (char& c : gone)  // every ASCII letter the other way round
+          if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) c = static_cast<char>(c ^ 0x20);
         ASSERT_TRUE(ini.DeleteKey("S", gone.c_str())) << gone;
         table.Remove(gone.c_str());
         if (i % 10 == 9) {
