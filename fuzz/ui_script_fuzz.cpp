@@ -19,6 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : text) lines += c == '\n';
   if (steps.size() > lines || input.size() > lines * 8) std::abort();
   for (const auto& i : input)
-    if (i.after > steps.size() || (!i.command && !i.key)) std::abort();
+    if (i.after > steps.size() || (!i.command && !i.key && !i.wait_ms)) std::abort();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/sys/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
@@ -142,6 +143,8 @@ struct Loaded {
   std::mutex m;
   std::deque<Input> input;
   size_t answers = 0;
+  bool pausing = false;  // the front is a pause that has begun
+  ULONGLONG pause_end = 0;
 };
 
 Loaded& loaded() {
@@ -231,6 +234,17 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       if (!sets.empty()) return fail("set lines must be followed by their dialog line");
       if (!KeyStrokes(rest, answers, input)) return fail("\"" + rest + "\" is no key");
       continue;
+    } else if (word == "wait") {
+      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
+      long ms = 0;
+      if (!Number(rest, 1, 600000, &ms)) return fail("wait needs milliseconds (1 to 600000)");
+      if (input) {
+        Input pause;
+        pause.after = answers;
+        pause.wait_ms = static_cast<int>(ms);
+        input->push_back(pause);
+      }
+      continue;
     } else if (word == "command") {
       if (!sets.empty()) return fail("set lines must be followed by their dialog line");
       long id = 0;
@@ -272,6 +286,7 @@ bool LoadUiScript(const std::string& path, std::string* error) {
     std::lock_guard<std::mutex> g(loaded().m);
     loaded().answers = uihost::pending() + steps.size();
     loaded().input.assign(input.begin(), input.end());
+    loaded().pausing = false;
   }
   for (auto& s : steps) uihost::push(std::move(s));
   return true;
@@ -290,6 +305,18 @@ bool GiveScriptedInput() {
     if (l.input.empty()) return false;
     const size_t taken = l.answers - std::min(l.answers, uihost::pending());
     if (taken < l.input.front().after) return false;
+    if (l.input.front().wait_ms) {
+      // A pause begins when it is due and ends, giving nothing, once its time has passed.
+      const ULONGLONG now = GetTickCount64();
+      if (!l.pausing) {
+        l.pausing = true;
+        l.pause_end = now + static_cast<ULONGLONG>(l.input.front().wait_ms);
+      }
+      if (now < l.pause_end) return false;
+      l.pausing = false;
+      l.input.pop_front();
+      return true;
+    }
     next = l.input.front();
     l.input.pop_front();
   }

@@ -18,6 +18,7 @@ struct Input {
   bool down = false;
   bool alt = false;  // with Alt held (WM_SYSKEYDOWN / WM_SYSKEYUP)
   int ch = 0;        // the character the key types (0: none)
+  int wait_ms = 0;   // a pause: nothing is given for this long (no key, no command)
 };
 
 // One answer per line, in the order the program asks; "#" starts a comment line:
@@ -32,6 +33,7 @@ struct Input {
 //   key <keys>                keys pressed when the program next waits for input, e.g. "ctrl+s",
 //                             "space", "shift+Tab" (xdotool's names; ctrl, shift and alt join with +)
 //   command <command id>      the active window's menu command, chosen when the program next waits
+//   wait <milliseconds>       the next key or command waits this long more (a sound playing out)
 // Keys and commands come in the script's order: each waits until the answers above it are taken.
 // False with the line and what is wrong in *error.
 bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, std::string* error,
@@ -40,7 +42,8 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
 // GiveScriptedInput.
 bool LoadUiScript(const std::string& path, std::string* error);
 // Gives the next key stroke or command of the loaded script when the answers before it have been
-// taken: true when one was given (its message posted), false when none is due.
+// taken: true when one was given (its message posted) or a pause has ended, false when none is
+// due.
 bool GiveScriptedInput();
 // True while the loaded script has input not yet given.
 bool HasScriptedInput();

@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/display/ui_script.h"
@@ -114,6 +116,8 @@ TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
       {"key ctrl+shift+Ctrl+s\n", "line 1: \"ctrl+shift+Ctrl+s\" is no key"},
       {"command\n", "line 1: command needs a command id"},
       {"command 0\n", "line 1: command needs a command id"},
+      {"wait\n", "line 1: wait needs milliseconds (1 to 600000)"},
+      {"wait -5\n", "line 1: wait needs milliseconds (1 to 600000)"},
       {"set 1 a\nkey space\ndialog ok\n", "line 2: set lines must be followed by their dialog line"},
   };
   for (const auto& c : cases) {
@@ -166,7 +170,7 @@ TEST(UiScript, LoadedInputIsGivenWhenTheAnswersBeforeItAreTaken) {
   char name[] = "/tmp/ui_script_XXXXXX";
   int fd = mkstemp(name);
   ASSERT_GE(fd, 0);
-  const std::string text = "key ctrl+q\ndialog ok\ncommand 40001\n";
+  const std::string text = "key ctrl+q\ndialog ok\nwait 30\ncommand 40001\n";
   ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   close(fd);
   static std::vector<MSG> seen;
@@ -219,6 +223,11 @@ TEST(UiScript, LoadedInputIsGivenWhenTheAnswersBeforeItAreTaken) {
   about.kind = uihost::Kind::Dialog;
   ASSERT_TRUE(uihost::take(uihost::Kind::Dialog, about).has_value());
   seen.clear();
+  // Then the pause: nothing for 30 ms.
+  EXPECT_FALSE(display::GiveScriptedInput());
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  EXPECT_TRUE(display::GiveScriptedInput()) << "the pause has ended";
+  EXPECT_TRUE(seen.empty());
   EXPECT_TRUE(display::GiveScriptedInput());
   run();
   EXPECT_FALSE(display::HasScriptedInput());

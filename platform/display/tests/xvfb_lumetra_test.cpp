@@ -42,26 +42,58 @@ class XvfbLumetra : public xvfb::Session {
     return false;
   }
   std::string Story() { return xvfb::Session::Story(dir_ + "/said.txt"); }
-  // Where the layer lays out a frame's menu bar titles (window pixels), measured on a frame of
-  // this process with the same titles.
+  // Runs the layer's own measure in a child process, so this process (which forks programs for
+  // the other tests) never starts the window layer; the numbers come back through a pipe.
+  static std::vector<int> Measured(const std::function<std::vector<int>()>& measure) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      std::string out;
+      for (int v : measure()) out += std::to_string(v) + " ";
+      ssize_t written = write(fds[1], out.data(), out.size());
+      _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string text;
+    char buf[256];
+    for (ssize_t n; pid > 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    std::vector<int> values;
+    std::istringstream in(text);
+    for (int v; in >> v;) values.push_back(v);
+    return values;
+  }
+  // Where the layer lays out a frame's menu bar titles (window pixels), measured on a frame with
+  // the same titles.
   static std::vector<RECT> MenuTitles(const std::vector<std::string>& titles) {
-    static bool once = ui::register_class(
-        "XvfbMenuTitles", [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
-    (void)once;
-    HWND f = CreateWindowEx(0, "XvfbMenuTitles", "titles", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr,
-                            nullptr, nullptr);
-    HMENU bar = CreateMenu();
-    for (const auto& t : titles) AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), t.c_str());
-    SetMenu(f, bar);
-    std::vector<RECT> items = gdi::MenuBarItemRects(f);
-    DestroyWindow(f);
+    std::vector<int> v = Measured([&] {
+      ui::register_class("XvfbMenuTitles",
+                         [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
+      HWND f = CreateWindowEx(0, "XvfbMenuTitles", "titles", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr,
+                              nullptr, nullptr);
+      HMENU bar = CreateMenu();
+      for (const auto& t : titles) AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), t.c_str());
+      SetMenu(f, bar);
+      std::vector<int> out;
+      for (const RECT& r : gdi::MenuBarItemRects(f)) out.insert(out.end(), {r.left, r.top, r.right, r.bottom});
+      return out;
+    });
+    std::vector<RECT> items;
+    for (size_t i = 0; i + 3 < v.size(); i += 4) items.push_back(RECT{v[i], v[i + 1], v[i + 2], v[i + 3]});
     return items;
   }
   // The middle of a dialog's control (dialog units of a 9-point template) in window pixels.
   static POINT DialogPoint(RECT units) {
-    RECT px = ui::dialog_units_to_pixels(units, 9), outer{0, 0, 0, 0};
-    AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
-    return POINT{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};
+    std::vector<int> v = Measured([&] {
+      RECT px = ui::dialog_units_to_pixels(units, 9), outer{0, 0, 0, 0};
+      AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
+      return std::vector<int>{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};
+    });
+    return v.size() == 2 ? POINT{v[0], v[1]} : POINT{0, 0};
   }
   // Brings a window to the top and gives it the keyboard (there is no window manager to do it).
   void Bring(const std::string& window) {
@@ -140,11 +172,12 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   ASSERT_FALSE(original.empty());
   const std::vector<std::string> env{"TOOLSET_WAVE_DEVICE=null", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
                                      "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"};
-  // Headless: Space plays, "User Event" > "Add Event..." (32807) opens the event dialog, its
-  // position and indexes are filled, OK, Ctrl+S saves, "Exit" (57665) ends the program.
+  // Headless: Space plays (and the sound of a quarter second is let end, as the person does),
+  // "User Event" > "Add Event..." (32807) opens the event dialog, its position and indexes are
+  // filled, OK, Ctrl+S saves, "Exit" (57665) ends the program.
   const std::string script = dir_ + "/answers.txt";
-  std::ofstream(script) << "key space\ncommand 32807\nset 1121 1000\nset 1122 5\nset 1124 6\ndialog ok\n"
-                           "key ctrl+s\ncommand 57665\n";
+  std::ofstream(script) << "key space\nwait 800\ncommand 32807\nset 1121 1000\nset 1122 5\nset 1124 6\n"
+                           "dialog ok\nkey ctrl+s\ncommand 57665\n";
   ASSERT_TRUE(CopyFile((work_ + "/effect.wio").c_str(), (work_ + "/headless.wio").c_str(), FALSE));
   std::vector<std::string> headless = env;
   headless.insert(headless.end(), {"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + script});
