@@ -167,9 +167,6 @@ int C_Md4sBlockSearch::PairBound(const int* x, int from, int n, int y1, int y2, 
     return worst;
   };
   int seed = 1 << 30;
-  for (const auto& c : {std::array<int, 2>{4, 0}, {7, -3}, {6, -2}, {0, 0}})
-    seed = std::min(seed, worstOf(c[0], c[1]));
-  int best = seed == (1 << 30) ? seed : seed + 1, bestC1 = 0, bestC2 = 0;
 #if defined(__SSE2__)
   // The fifteen c2 of one c1 side by side, in float: the sums stay far below 2^24 for 16-bit values, so every
   // product, sum, quarter (truncated as the integer divide) and difference is exact. A row stops once every
@@ -177,6 +174,31 @@ int C_Md4sBlockSearch::PairBound(const int* x, int from, int n, int y1, int y2, 
   // judges them (a pair stopped early is at or above that bound, so it could not have been taken).
   bool small = std::abs(y1) <= 65536 && std::abs(y2) <= 65536;
   for (int m = from; m < n && small; ++m) small = std::abs(x[m]) <= 65536;
+  if (small && from < n) {
+    // The four seed pairs side by side, the same exact float operations.
+    const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), quarter = _mm_set1_ps(0.25f);
+    const __m128 c1s = _mm_setr_ps(4, 7, 6, 0), c2s = _mm_setr_ps(0, -3, -2, 0);
+    __m128 worst = _mm_setzero_ps();
+    float p1 = static_cast<float>(y1), p2 = static_cast<float>(y2);
+    for (int m = from; m < n; ++m) {
+      const float xm = static_cast<float>(x[m]);
+      const __m128 pred = _mm_cvtepi32_ps(_mm_cvttps_epi32(
+          _mm_mul_ps(_mm_add_ps(_mm_mul_ps(c1s, _mm_set1_ps(p1)), _mm_mul_ps(c2s, _mm_set1_ps(p2))), quarter)));
+      worst = _mm_max_ps(worst, _mm_and_ps(_mm_sub_ps(_mm_set1_ps(xm), pred), absMask));
+      p2 = p1;
+      p1 = xm;
+    }
+    alignas(16) float w[4];
+    _mm_store_ps(w, worst);
+    for (float v : w) seed = std::min(seed, static_cast<int>(v));
+  } else
+#endif
+  {
+    for (const auto& c : {std::array<int, 2>{4, 0}, {7, -3}, {6, -2}, {0, 0}})
+      seed = std::min(seed, worstOf(c[0], c[1]));
+  }
+  int best = seed == (1 << 30) ? seed : seed + 1, bestC1 = 0, bestC2 = 0;
+#if defined(__SSE2__)
   if (small) {
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), quarter = _mm_set1_ps(0.25f);
     const __m128 c2v[4] = {_mm_setr_ps(-7, -6, -5, -4), _mm_setr_ps(-3, -2, -1, 0), _mm_setr_ps(1, 2, 3, 4),

@@ -14,16 +14,20 @@ namespace {
 // ones a lag-by-lag loop forms, but the lags' additions no longer wait on one another.
 template <int kLags>
 void LagSums(const float* x, int count, double* sum) {
+  // The samples as doubles once, rather than once per lag.
+  constexpr int kMost = 256;
+  double xd[kMost];
+  for (int j = 0; j < count; ++j) xd[j] = x[j];
   double s[kLags] = {};
   int j = 0;
   for (; j + kLags <= count; ++j) {
-    const double xj = x[j];
+    const double xj = xd[j];
 #pragma GCC unroll 16
-    for (int k = 0; k < kLags; ++k) s[k] += static_cast<double>(x[j + k]) * xj;
+    for (int k = 0; k < kLags; ++k) s[k] += xd[j + k] * xj;
   }
   for (; j < count; ++j) {
-    const double xj = x[j];
-    for (int k = 0; j + k < count; ++k) s[k] += static_cast<double>(x[j + k]) * xj;
+    const double xj = xd[j];
+    for (int k = 0; j + k < count; ++k) s[k] += xd[j + k] * xj;
   }
   for (int k = 0; k < kLags; ++k) sum[k] = s[k];
 }
@@ -31,7 +35,7 @@ void LagSums(const float* x, int count, double* sum) {
 }  // namespace
 
 void Autocorrelate(const float* x, int count, int order, float* r) {
-  if (order == 10 || order == 12) {
+  if ((order == 10 || order == 12) && count <= 256) {
     double sum[13];
     if (order == 10)
       LagSums<11>(x, count, sum);
