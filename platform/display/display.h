@@ -9,7 +9,8 @@ namespace display {
 //   TOOLSET_DISPLAY      "headless" keeps every window in memory; "sdl" asks for a real display
 //                        (an error when none opens); anything else: real when DISPLAY or
 //                        WAYLAND_DISPLAY is set and the program is not run by CTest.
-//   TOOLSET_UI_SCRIPT    a UI script file (see ui_script.h) that answers dialogs, boxes and menus.
+//   TOOLSET_UI_SCRIPT    a UI script file (see ui_script.h) that answers dialogs, boxes and menus
+//                        and gives the program keys and menu commands.
 //   TOOLSET_CAPTURE_DIR  a folder where each top-level window writes its PNG capture when first
 //                        shown and when it closes.
 // A program that shows a window with neither a display nor a script says so on standard error
