@@ -190,6 +190,9 @@ class C_PrjStatInfoListBase : public C_CUCustomList<I_CUList<I>, T, I, 1>, publi
   void DeleteAll() {
     this->m_elements.insert(this->m_elements.end(), m_pending.begin(), m_pending.end());
     m_pending.clear();
+    // The file index outlives the records: it must not keep pointing at them.
+    if (m_pOwner)
+      for (T* r : this->m_elements) r->RemoveAllSrcLines();
     FreeInMemoryOrder();
     ListBase::DeleteAll();
     m_names.Clear();

@@ -373,32 +373,33 @@ TEST_F(ListsTest, LongNamesAreFoundWithoutRegardToCaseWhateverTheirLength) {
 
 TEST_F(ListsTest, ClearingFreesEveryRecordAndReferenceAndTheListStartsAfresh) {
   // Records and references are freed in memory order, a batch not merged yet with them; the
-  // blocks are handed out again at once and must not overlap what is made next. (A list with a
-  // file index would leave the index pointing at the freed records: this one has none.)
-  C_PrjStatResInfoList alone(nullptr, "Resource Info");
+  // blocks are handed out again at once and must not overlap what is made next. The file index
+  // lets go of the records first (it used to keep pointing at them, and the next fill met them).
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 300; ++i) {
       std::string name = "r" + std::to_string((i * 37) % 300) + "_" + std::to_string(round);
-      for (int k = 0; k < 1 + i % 4; ++k) alone.Add(name.c_str(), ("f" + std::to_string(k) + ".asm").c_str(), i + k);
+      for (int k = 0; k < 1 + i % 4; ++k) res.Add(name.c_str(), ("f" + std::to_string(k) + ".asm").c_str(), i + k);
     }
     if (round < 2) {
-      ASSERT_EQ(alone.At(0)->GetID(), 1) << "merged before clearing in the first rounds";
+      ASSERT_EQ(res.At(0)->GetID(), 1) << "merged before clearing in the first rounds";
     }
-    ASSERT_EQ(alone.GetCount(), 300);
+    ASSERT_EQ(res.GetCount(), 300);
     for (int i = 0; i < 300; ++i) {
       std::string name = "R" + std::to_string(i) + "_" + std::to_string(round);
-      C_PrjStatResInfo* r = alone.Find(name.c_str());
+      C_PrjStatResInfo* r = res.Find(name.c_str());
       ASSERT_NE(r, nullptr) << name;
       int expected = 1 + ((i * 73) % 300) % 4;  // 73 undoes the scrambling by 37 (37 * 73 = 9 * 300 + 1)
       ASSERT_EQ(r->GetSrcLineList()->GetCount(), expected) << name;
       EXPECT_STREQ(r->GetSrcLineList()->At(0)->GetFileName(), "f0.asm");
     }
-    alone.DeleteAll();
-    EXPECT_EQ(alone.GetCount(), 0);
-    EXPECT_EQ(alone.Find(("r0_" + std::to_string(round)).c_str()), nullptr);
+    ASSERT_EQ(index.FindFile("f0.asm")->GetResInfoList()->GetCount(), 300);
+    res.DeleteAll();
+    EXPECT_EQ(res.GetCount(), 0);
+    EXPECT_EQ(index.GetCount(), 0) << "no file is named by a record any more";
+    EXPECT_EQ(res.Find(("r0_" + std::to_string(round)).c_str()), nullptr);
   }
-  alone.Add("last", "f.asm", 1);
-  EXPECT_EQ(alone.At(0)->GetID(), 1);
+  res.Add("last", "f.asm", 1);
+  EXPECT_EQ(res.At(0)->GetID(), 1);
 }
 
 TEST_F(ListsTest, NamesTakenOutAreGoneFromTheLookupAndTheOthersStay) {
