@@ -280,25 +280,25 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (flags & 1) WriteResourceAllocation(mgr, f);
   if (flags & 2) WriteSectionAllocation(mgr, f);
   fclose(f);
-  // The CR LF form goes out in pieces from one buffer that stays in the cache.
-  constexpr size_t kPiece = 64 * 1024;
-  std::string piece;
-  piece.reserve(kPiece + 256);
+  // The CR LF form goes out in chunks from one buffer that stays in the cache.
+  constexpr size_t kChunk = 64 * 1024;
+  std::string chunk;
+  chunk.reserve(kChunk + 256);
   auto flush = [&] {
-    size_t written = fwrite(piece.data(), 1, piece.size(), out.File());
+    size_t written = fwrite(chunk.data(), 1, chunk.size(), out.File());
     (void)written;  // write errors show when the file is committed
-    piece.clear();
+    chunk.clear();
   };
   for (const char* p = body; p < body + bodySize;) {
     const char* nl = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(body + bodySize - p)));
     if (!nl) {
-      piece.append(p, static_cast<size_t>(body + bodySize - p));
+      chunk.append(p, static_cast<size_t>(body + bodySize - p));
       break;
     }
-    piece.append(p, static_cast<size_t>(nl - p));
-    piece += "\r\n";
+    chunk.append(p, static_cast<size_t>(nl - p));
+    chunk += "\r\n";
     p = nl + 1;
-    if (piece.size() >= kPiece) flush();
+    if (chunk.size() >= kChunk) flush();
   }
   free(body);
   flush();

@@ -280,9 +280,9 @@ TEST(PrjStatInfoReport, MelodyFilesAreKnownByTheExtensionOfTheirOwnName) {
   }
 }
 
-TEST(PrjStatInfoReport, AReportOfManyPiecesKeepsEveryLineWithCrLf) {
-  // The CR LF form goes out in pieces of 64 KiB: a report of a few hundred KiB must lose, double
-  // or split no line at a piece's edge, and the ROM totals summed along the placement lines must
+TEST(PrjStatInfoReport, AReportOfManyChunksKeepsEveryLineWithCrLf) {
+  // The CR LF form goes out in chunks of 64 KiB: a report of a few hundred KiB must lose, double
+  // or split no line at a chunk's edge, and the ROM totals summed along the placement lines must
   // count every record.
   testsupport::TempFolder dir;
   C_ModuleStatInfoMgr hub;
