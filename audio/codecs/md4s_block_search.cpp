@@ -989,10 +989,12 @@ __attribute__((noinline)) int RunGroupPortable(const S_WideJob& job, const VF* n
   return RunGroup<false>(job, num, den, passed, count, twoRanges, out);
 }
 
-// The lanes. A lane whose trial ends takes the next one: a waiting fork first, then the next trial in order
-// (the order cannot change the choice: a trial only stops once its sum is above the best complete one, and
-// ties go by key). Samples where a trial forks stay in the lanes; samples where the prediction leaves its
-// limit, the quotient lies next to a rounding half or the reconstruction leaves the range go through StepOne.
+// The run of a search. The trials in order go through the screen, then in groups (RunGroup); the lanes, each
+// at its own sample, take what the groups leave: forks, trials at a sample for StepOne, the last few of a
+// group. A lane whose trial ends takes the next waiting one; with none waiting, the next group runs (the
+// order cannot change the choice: a trial only stops once its sum is above the best complete one, and ties go
+// by key). Samples where the quotient lies next to a rounding half, or where a moved code would fork a shared
+// trial, go through StepOne.
 template <bool kAvx2>
 MD4S_INLINE void RunWideBody(const S_WideJob& job) {
   S_Md4sChoice& best = *job.best;

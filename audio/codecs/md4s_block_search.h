@@ -121,9 +121,9 @@ class C_Md4sBlockSearch {
   void RunLanes(S_Lane* lanes, int count, const float* x, int n, S_Md4sChoice& best) const;
   // Trials a batch starts with (each may fork into two).
   static constexpr int kBatchTrials = 24;
-  // RunLanes with eight trials side by side in vector lanes, each at its own sample; a lane whose trial ends
-  // takes the next one. The trials come as pairs and steps, each started from its step's filled lane
-  // (templates[fromStep..toStep]). The same choice as RunLanes.
+  // RunLanes side by side in vector lanes: the trials are screened, run in groups of eight in step, and what
+  // the groups leave runs in eight lanes, each at its own sample. The trials come as pairs and steps, each
+  // started from its step's filled lane (templates[fromStep..toStep]). The same choice as RunLanes.
   // trialFloats: five rows of `stride` floats, c1, c2, step, reciprocal and step index of each trial, padded by
   // 3 kWideLanes harmless entries.
   void RunLanesWide(const S_Lane* templates, int fromStep, int toStep,
