@@ -42,6 +42,19 @@ class XvfbLumetra : public xvfb::Session {
     return false;
   }
   std::string Story() { return xvfb::Session::Story(dir_ + "/said.txt"); }
+  static std::string Lumetra() { return std::string(TOOLSET_BIN_DIR) + "/Lumetra"; }
+  // The editor's settings in every run: no sound card, a registry and a clipboard of the test's own.
+  std::vector<std::string> EditorEnv() const {
+    return {"TOOLSET_WAVE_DEVICE=null", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
+            "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"};
+  }
+  // The same on this display, with the layer's captures of each window when asked.
+  std::vector<std::string> ShownEnv(bool captures) const {
+    std::vector<std::string> env = EditorEnv();
+    env.insert(env.end(), {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl"});
+    if (captures) env.push_back("TOOLSET_CAPTURE_DIR=" + caps_);
+    return env;
+  }
   // Runs the layer's own measure in a child process, so this process (which forks programs for
   // the other tests) never starts the window layer; the numbers come back through a pipe.
   static std::vector<int> Measured(const std::function<std::vector<int>()>& measure) {
@@ -106,12 +119,7 @@ class XvfbLumetra : public xvfb::Session {
 }  // namespace
 
 TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhatTheLayerPaints) {
-  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
-  const pid_t app =
-      Start({lumetra, "effect.wio"},
-            {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_, "TOOLSET_WAVE_DEVICE=null",
-             "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
-            dir_ + "/said.txt", work_);
+  const pid_t app = Start({Lumetra(), "effect.wio"}, ShownEnv(true), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string main = WaitWindow("effect.wio");
   ASSERT_FALSE(main.empty()) << "the main window never came";
@@ -167,11 +175,9 @@ TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhat
 // A person's menu, dialog, OK and Ctrl+S change the document exactly as the same steps in a UI
 // script change it headless.
 TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
-  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
+  const std::string lumetra = Lumetra();
   const std::string original = xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
   ASSERT_FALSE(original.empty());
-  const std::vector<std::string> env{"TOOLSET_WAVE_DEVICE=null", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
-                                     "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"};
   // Headless: Space plays (and the sound of a quarter second is let end, as the person does),
   // "User Event" > "Add Event..." (32807) opens the event dialog, its position and indexes are
   // filled, OK, Ctrl+S saves, "Exit" (57665) ends the program.
@@ -179,7 +185,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   std::ofstream(script) << "key space\nwait 800\ncommand 32807\nset 1121 1000\nset 1122 5\nset 1124 6\n"
                            "dialog ok\nkey ctrl+s\ncommand 57665\n";
   ASSERT_TRUE(CopyFile((work_ + "/effect.wio").c_str(), (work_ + "/headless.wio").c_str(), FALSE));
-  std::vector<std::string> headless = env;
+  std::vector<std::string> headless = EditorEnv();
   headless.insert(headless.end(), {"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + script});
   int status = -1;
   std::string said = xvfb::RunToEnd({lumetra, "headless.wio"}, headless, &status, work_);
@@ -188,9 +194,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   ASSERT_NE(scripted, original) << "the script did not change the document";
 
   // The same by hand on the real window.
-  std::vector<std::string> shown = env;
-  shown.insert(shown.end(), {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_});
-  const pid_t app = Start({lumetra, "effect.wio"}, shown, dir_ + "/said.txt", work_);
+  const pid_t app = Start({lumetra, "effect.wio"}, ShownEnv(true), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string main = WaitWindow("^effect.wio");
   ASSERT_FALSE(main.empty()) << "the main window never came" << Story();
@@ -227,12 +231,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
 // The caption's maximize box gives the real window the whole screen, and pressed again the size it
 // had (the box sits 32 pixels from the right edge, 14 down, inside the 4-pixel sizing frame).
 TEST_F(XvfbLumetra, TheMaximizeBoxFillsTheScreenAndPressedAgainGivesTheSizeBack) {
-  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
-  ASSERT_GT(Start({lumetra, "effect.wio"},
-                  {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_WAVE_DEVICE=null",
-                   "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
-                  dir_ + "/said.txt", work_),
-            0);
+  ASSERT_GT(Start({Lumetra(), "effect.wio"}, ShownEnv(false), dir_ + "/said.txt", work_), 0);
   const std::string main = WaitWindow("^effect.wio");
   ASSERT_FALSE(main.empty()) << "the main window never came" << Story();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -268,12 +267,7 @@ TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
                        "NoDefaults\nTitleFont \"fixed\"\nResizeFont \"fixed\"\nMenuFont \"fixed\"\n"
                        "IconFont \"fixed\"\nIconManagerFont \"fixed\"\n";
   ASSERT_GT(Start({twm, "-f", rc}, {"DISPLAY=" + display_, "LANG=C", "LC_ALL=C"}, dir_ + "/twm.txt", dir_), 0);
-  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
-  const pid_t app =
-      Start({lumetra, "effect.wio"},
-            {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_CAPTURE_DIR=" + caps_, "TOOLSET_WAVE_DEVICE=null",
-             "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"},
-            dir_ + "/said.txt", work_);
+  const pid_t app = Start({Lumetra(), "effect.wio"}, ShownEnv(true), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string main = WaitWindow("^effect.wio");
   ASSERT_FALSE(main.empty()) << "the main window never came" << Story() << xvfb::ReadAll(dir_ + "/twm.txt");
@@ -322,10 +316,8 @@ TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
 // Two editors on one display: a range copied in one is pasted in the other (their clipboard is the
 // user's, not the process's).
 TEST_F(XvfbLumetra, ARangeCopiedInOneEditorPastesInAnother) {
-  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
-  const std::vector<std::string> env{"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "TOOLSET_WAVE_DEVICE=null",
-                                     "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
-                                     "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clipboard"};
+  const std::string lumetra = Lumetra();
+  const std::vector<std::string> env = ShownEnv(false);
   ASSERT_GT(Start({lumetra, "effect.wio"}, env, dir_ + "/said.txt", work_), 0);
   const std::string first = WaitWindow("^effect.wio");
   ASSERT_FALSE(first.empty()) << "the first editor never came" << Story();
