@@ -26,6 +26,7 @@
 
 #ifdef TOOLSET_HAVE_SDL2
 #include <SDL.h>
+#include <dlfcn.h>
 #endif
 
 namespace display {
@@ -96,6 +97,50 @@ bool IsMenuOrTip(HWND h) {
 #ifdef TOOLSET_HAVE_SDL2
 
 // ---- the SDL side ------------------------------------------------------------------------------------
+
+// SDL2 is opened at run time, the first time a real display is wanted: linked, it and the ~50
+// libraries it pulls in would be loaded by every start, batch work and tests included. Each
+// pointer bears the name of SDL's function and hides the header's declaration in this namespace,
+// so the calls below read as SDL calls; the header gives only the types and constants.
+#define TOOLSET_SDL_FUNCTIONS(X)                                                                              \
+  X(SDL_CaptureMouse) X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer)   \
+  X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetClipboardText) X(SDL_GetDisplayBounds) X(SDL_GetError)  \
+  X(SDL_GetGlobalMouseState) X(SDL_GetModState) X(SDL_GetMouseState) X(SDL_GetTicks) X(SDL_GetWindowID)       \
+  X(SDL_GetWindowPosition) X(SDL_HasClipboardText) X(SDL_Init) X(SDL_MaximizeWindow) X(SDL_MinimizeWindow)    \
+  X(SDL_PeepEvents) X(SDL_PollEvent) X(SDL_PumpEvents) X(SDL_RaiseWindow) X(SDL_RenderClear) X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) X(SDL_RestoreWindow) X(SDL_SetClipboardText) X(SDL_SetHint) X(SDL_SetWindowInputFocus) \
+  X(SDL_SetWindowPosition) X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_StartTextInput)                   \
+  X(SDL_UpdateTexture) X(SDL_WaitEventTimeout) X(SDL_free)
+
+#define TOOLSET_SDL_POINTER(name) decltype(&::name) name = nullptr;
+TOOLSET_SDL_FUNCTIONS(TOOLSET_SDL_POINTER)
+#undef TOOLSET_SDL_POINTER
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+// Opens the library and finds every function; on failure says what was missing and leaves all
+// pointers empty, so nothing half-loaded is ever called. The library stays loaded to the end.
+bool LoadSdl(std::string* why) {
+  void* lib = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    const char* e = dlerror();
+    if (why) *why = std::string("cannot load ") + kSdlLibrary + ": " + (e ? e : "unknown error");
+    return false;
+  }
+  std::string missing;
+#define TOOLSET_SDL_FIND(name)                                                     \
+  name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                   \
+  if (!name) missing += (missing.empty() ? "" : ", ") + std::string(#name);
+  TOOLSET_SDL_FUNCTIONS(TOOLSET_SDL_FIND)
+#undef TOOLSET_SDL_FIND
+  if (missing.empty()) return true;
+#define TOOLSET_SDL_CLEAR(name) name = nullptr;
+  TOOLSET_SDL_FUNCTIONS(TOOLSET_SDL_CLEAR)
+#undef TOOLSET_SDL_CLEAR
+  dlclose(lib);
+  if (why) *why = std::string(kSdlLibrary) + " lacks " + missing;
+  return false;
+}
 
 struct Mirror {
   SDL_Window* window = nullptr;
@@ -569,7 +614,9 @@ void Observe(HWND h, ui::TopEvent what) {
   }
 }
 
-bool OpenSdl(std::string* why) {
+bool OpenSdl(std::string* why, bool* loaded) {
+  *loaded = LoadSdl(why);
+  if (!*loaded) return false;
   // SIGINT and SIGTERM end the program as they do headless (SDL would only queue a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -679,10 +726,16 @@ bool Start(const std::string& program, std::string* error) {
   if (want) {
 #ifdef TOOLSET_HAVE_SDL2
     std::string why;
-    s.shown = OpenSdl(&why);
+    bool loaded = false;
+    s.shown = OpenSdl(&why, &loaded);
     if (!s.shown && mode == "sdl") {
       if (error) *error = "no display could be opened: " + why;
       return false;
+    }
+    // Without the library the program goes on as a build without display support would.
+    if (!loaded) {
+      std::fprintf(stderr, "%s: no real display: %s\n", program.c_str(), why.c_str());
+      std::fflush(stderr);
     }
 #else
     if (mode == "sdl") {
