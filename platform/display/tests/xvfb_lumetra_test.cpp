@@ -396,3 +396,46 @@ TEST(HeadlessLumetra, AScriptAndACaptureFolderPictureTheMainWindowWithoutADispla
   EXPECT_GT(picture.Width(), 400);
   EXPECT_GT(picture.Height(), 300);
 }
+
+// Where SDL2 cannot be loaded (a file that is no library, or a library without SDL's functions)
+// a program asked for a real display says why and ends; one that only would have liked one says
+// why and does its batch work as without a display.
+TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADisplay) {
+  testsupport::TempFolder tmp("headless_lumetra");
+  ASSERT_FALSE(tmp.Path().empty());
+  const std::string dir = tmp.Path();
+  ASSERT_TRUE(pfs::CreateFolderTree(dir + "/not_a_library"));
+  std::ofstream(dir + "/not_a_library/libSDL2-2.0.so.0") << "not a shared object\n";
+  struct Case {
+    std::string folder, why;
+  } cases[] = {
+      {dir + "/not_a_library", "cannot load libSDL2-2.0.so.0"},
+      {TOOLSET_SDL_LACKING_DIR, "libSDL2-2.0.so.0 lacks SDL_CaptureMouse, SDL_CreateRenderer"},
+  };
+  const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::vector<std::string> env = {"LD_LIBRARY_PATH=" + c.folder, "DISPLAY=:97", "WAYLAND_DISPLAY=",
+                                          "DASHBOARD_TEST_FROM_CTEST=", "TOOLSET_UI_SCRIPT=",
+                                          "SARVEK_REGISTRY_FILE=" + dir + "/registry.ini"};
+    std::vector<std::string> asked = env;
+    asked.push_back("TOOLSET_DISPLAY=sdl");
+    int status = -1;
+    std::string said = xvfb::RunToEnd({lumetra}, asked, &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << said;
+    EXPECT_NE(said.find("no display could be opened: " + c.why), std::string::npos) << said;
+
+    const std::string effect = dir + "/effect.wio", out = dir + "/imported.wio";
+    std::ofstream(effect, std::ios::binary)
+        << xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+    std::remove(out.c_str());
+    std::vector<std::string> liked = env;
+    liked.push_back("TOOLSET_DISPLAY=");
+    said = xvfb::RunToEnd(
+        {lumetra, "-t", effect, "-i", std::string(TOOLSET_SOURCE_DIR) + "/samples/voice.wav", "-o", out}, liked,
+        &status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said;
+    EXPECT_NE(said.find("Lumetra: no real display: " + c.why), std::string::npos) << said;
+    EXPECT_GT(xvfb::ReadAll(out).size(), 1000u) << "the batch import wrote nothing";
+  }
+}
