@@ -282,8 +282,7 @@ class KeyTable {
     return true;
   }
 
-  bool Add(const char* key, size_t keyLength, uint32_t hash, const char* value, size_t valueLength,
-           KeyArena* arena) {
+  bool Add(const char* key, size_t keyLength, uint32_t hash, const char* value, size_t valueLength, KeyArena* arena) {
     if (m_count > 2 * m_buckets) {
       if (2 * m_buckets > kMostBuckets) return false;
       m_buckets *= 2;

@@ -101,8 +101,8 @@ bool HasAvx2() { return false; }
 // entries each, the next pair's overwriting the rest).
 #if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx2"))) void FillRowsAvx2(float* const* rows, const int8_t* pairC1, const int8_t* pairC2,
-                                                  int pairs, int steps, const float* stepRow,
-                                                  const float* inverseRow, const float* indexRow) {
+                                                  int pairs, int steps, const float* stepRow, const float* inverseRow,
+                                                  const float* indexRow) {
   const __m256 step0 = _mm256_loadu_ps(stepRow), step1 = _mm256_loadu_ps(stepRow + 8);
   const __m256 inverse0 = _mm256_loadu_ps(inverseRow), inverse1 = _mm256_loadu_ps(inverseRow + 8);
   const __m256 index0 = _mm256_loadu_ps(indexRow), index1 = _mm256_loadu_ps(indexRow + 8);
@@ -659,11 +659,19 @@ struct S_SampleConstants {
       byteScale;
   int shift;
   explicit S_SampleConstants(const S_Md4sPrediction& prediction)
-      : nine(VF{} + 9.0f), minusNine(VF{} - 9.0f), half(VF{} + 0.5f), nearLimit(VF{} + 1.0e-4f),
-        seven(VF{} + 7.0f), minusSeven(VF{} - 7.0f), scale(VF{} + static_cast<float>(prediction.scale)),
-        limit(VF{} + static_cast<float>(prediction.limit)), minusLimit(VF{} - static_cast<float>(prediction.limit)),
-        high(VF{} + static_cast<float>(kHigh)), minusHigh(VF{} - static_cast<float>(kHigh)),
-        shiftScale(VF{} + 1.0f / static_cast<float>(1 << prediction.shift)), byteScale(VF{} + 1.0f / 256.0f),
+      : nine(VF{} + 9.0f),
+        minusNine(VF{} - 9.0f),
+        half(VF{} + 0.5f),
+        nearLimit(VF{} + 1.0e-4f),
+        seven(VF{} + 7.0f),
+        minusSeven(VF{} - 7.0f),
+        scale(VF{} + static_cast<float>(prediction.scale)),
+        limit(VF{} + static_cast<float>(prediction.limit)),
+        minusLimit(VF{} - static_cast<float>(prediction.limit)),
+        high(VF{} + static_cast<float>(kHigh)),
+        minusHigh(VF{} - static_cast<float>(kHigh)),
+        shiftScale(VF{} + 1.0f / static_cast<float>(1 << prediction.shift)),
+        byteScale(VF{} + 1.0f / 256.0f),
         shift(prediction.shift) {}
 };
 
@@ -713,8 +721,8 @@ MD4S_INLINE VF InRangeCode(const S_SampleConstants& K, const VF& v, const VF& co
 // kSamples: the number of samples when it is known at compile time (the usual case, unrolled), else 0.
 // kForks: whether the forked lanes are wanted (only where two ranges are screened).
 template <bool kAvx2, int kSamples, int kGroups, bool kForks>
-MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
-                              int lo, int hi, int samplesArg, int valid) {
+MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first, int lo,
+                              int hi, int samplesArg, int valid) {
   const int samples = kSamples ? kSamples : samplesArg;
   VF c1f[kGroups], c2f[kGroups], fstep[kGroups], inv[kGroups];
   for (int g = 0; g < kGroups; ++g) {
@@ -779,13 +787,15 @@ MD4S_INLINE S_Screened Screen(const S_WideJob& job, const VF* common, const VF* 
 }
 
 template <bool kAvx2, bool kForks>
-MD4S_INLINE S_Screened ScreenOf(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first,
-                                int lo, int hi, int samples, int valid) {
+MD4S_INLINE S_Screened ScreenOf(const S_WideJob& job, const VF* common, const VF* num, const VF* den, int first, int lo,
+                                int hi, int samples, int valid) {
   // As many groups as the trials fill.
   const int groups = valid >> (2 * kWide) ? 3 : valid >> kWide ? 2 : 1;
   if (samples == kScreenSamples) {
-    if (groups == 3) return Screen<kAvx2, kScreenSamples, 3, kForks>(job, common, num, den, first, lo, hi, samples, valid);
-    if (groups == 2) return Screen<kAvx2, kScreenSamples, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+    if (groups == 3)
+      return Screen<kAvx2, kScreenSamples, 3, kForks>(job, common, num, den, first, lo, hi, samples, valid);
+    if (groups == 2)
+      return Screen<kAvx2, kScreenSamples, 2, kForks>(job, common, num, den, first, lo, hi, samples, valid);
     return Screen<kAvx2, kScreenSamples, 1, kForks>(job, common, num, den, first, lo, hi, samples, valid);
   }
   if (groups == 3) return Screen<kAvx2, 0, 3, kForks>(job, common, num, den, first, lo, hi, samples, valid);
@@ -802,20 +812,19 @@ MD4S_INLINE S_Screened ScreenAny(const S_WideJob& job, const VF* common, const V
 
 // The screen as a function of its own: the lanes call it from one place, and its code stays out of theirs.
 #if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx2"), noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common,
-                                                                const VF* num, const VF* den, int first, int lo,
-                                                                int hi, int samples, int valid) {
+__attribute__((target("avx2"), noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common, const VF* num,
+                                                                const VF* den, int first, int lo, int hi, int samples,
+                                                                int valid) {
   return ScreenAny<true>(job, common, num, den, first, lo, hi, samples, valid);
 }
 #else
-__attribute__((noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common, const VF* num,
-                                                const VF* den, int first, int lo, int hi, int samples, int valid) {
+__attribute__((noinline)) S_Screened ScreenAvx2(const S_WideJob& job, const VF* common, const VF* num, const VF* den,
+                                                int first, int lo, int hi, int samples, int valid) {
   return ScreenAny<false>(job, common, num, den, first, lo, hi, samples, valid);
 }
 #endif
 __attribute__((noinline)) S_Screened ScreenPortable(const S_WideJob& job, const VF* common, const VF* num,
-                                                    const VF* den, int first, int lo, int hi, int samples,
-                                                    int valid) {
+                                                    const VF* den, int first, int lo, int hi, int samples, int valid) {
   return ScreenAny<false>(job, common, num, den, first, lo, hi, samples, valid);
 }
 
@@ -895,7 +904,8 @@ MD4S_INLINE int RunGroup(const S_WideJob& job, const VF* num, const VF* den, con
     return &t;
   };
   if (m >= n) {  // nothing to code: every trial is complete with no error
-    for (int s = 0; s < count; ++s) Consider(best, static_cast<int>(c1a[s]), static_cast<int>(c2a[s]), stepIndex[s], range[s], 0.0);
+    for (int s = 0; s < count; ++s)
+      Consider(best, static_cast<int>(c1a[s]), static_cast<int>(c2a[s]), stepIndex[s], range[s], 0.0);
     return 0;
   }
   while (live) {
@@ -978,14 +988,13 @@ __attribute__((target("avx2"), noinline)) int RunGroupAvx2(const S_WideJob& job,
   return RunGroup<true>(job, num, den, passed, count, twoRanges, out);
 }
 #else
-__attribute__((noinline)) int RunGroupAvx2(const S_WideJob& job, const VF* num, const VF* den,
-                                           const S_Passed* passed, int count, bool twoRanges, S_OneTrial* out) {
+__attribute__((noinline)) int RunGroupAvx2(const S_WideJob& job, const VF* num, const VF* den, const S_Passed* passed,
+                                           int count, bool twoRanges, S_OneTrial* out) {
   return RunGroup<false>(job, num, den, passed, count, twoRanges, out);
 }
 #endif
 __attribute__((noinline)) int RunGroupPortable(const S_WideJob& job, const VF* num, const VF* den,
-                                               const S_Passed* passed, int count, bool twoRanges,
-                                               S_OneTrial* out) {
+                                               const S_Passed* passed, int count, bool twoRanges, S_OneTrial* out) {
   return RunGroup<false>(job, num, den, passed, count, twoRanges, out);
 }
 
@@ -1038,7 +1047,8 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     const int first = next, count = std::min(kScreenTrials, job.count - next);
     next += count;
     if (screenSamples <= 0) {
-      for (int i = 0; i < count; ++i) passed[passedCount++] = {first + i, job.steps[static_cast<int>(job.trialSteps[first + i])].range};
+      for (int i = 0; i < count; ++i)
+        passed[passedCount++] = {first + i, job.steps[static_cast<int>(job.trialSteps[first + i])].range};
       return;
     }
     const int valid = (1 << count) - 1;
@@ -1117,8 +1127,9 @@ MD4S_INLINE void RunWideBody(const S_WideJob& job) {
     while (passedCount - passedHead < kWide && next < job.count) screen();
     const int take = std::min(kWide, passedCount - passedHead);
     if (take == 0) return;
-    waitingCount += kAvx2 ? RunGroupAvx2(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount)
-                          : RunGroupPortable(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount);
+    waitingCount += kAvx2
+                        ? RunGroupAvx2(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount)
+                        : RunGroupPortable(job, num, den, passed + passedHead, take, twoRanges, waiting + waitingCount);
     passedHead += take;
   };
   auto refill = [&](int s) MD4S_LAMBDA {
@@ -1245,8 +1256,8 @@ void RunWidePortable(const S_WideJob& job) { RunWideBody<false>(job); }
 
 }  // namespace
 
-void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const float* trialFloats, int stride, int count, const float* x, int n,
-                                     S_Md4sChoice& best) const {
+void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const float* trialFloats,
+                                     int stride, int count, const float* x, int n, S_Md4sChoice& best) const {
   if (count <= 0) return;
   S_WideStep steps[64];
   for (int s = fromStep; s <= toStep; ++s) {
@@ -1255,10 +1266,24 @@ void C_Md4sBlockSearch::RunLanesWide(const S_Lane* templates, int fromStep, int 
   }
   const S_Lane& common = templates[fromStep];  // every template starts from the same state
   const S_SampleConstants constants(m_prediction);
-  const S_WideJob job{x,         n,        m_filter.num.data(), m_filter.den.data(), m_prediction,
-                      common.state.data(), common.y1, common.y2, common.m, steps, trialFloats + 4 * stride,
-                      trialFloats, trialFloats + stride, trialFloats + 2 * stride, trialFloats + 3 * stride,
-                      count, &best, &constants};
+  const S_WideJob job{x,
+                      n,
+                      m_filter.num.data(),
+                      m_filter.den.data(),
+                      m_prediction,
+                      common.state.data(),
+                      common.y1,
+                      common.y2,
+                      common.m,
+                      steps,
+                      trialFloats + 4 * stride,
+                      trialFloats,
+                      trialFloats + stride,
+                      trialFloats + 2 * stride,
+                      trialFloats + 3 * stride,
+                      count,
+                      &best,
+                      &constants};
   if (m_portableLanes || !HasAvx2())
     RunWidePortable(job);
   else

@@ -126,9 +126,8 @@ class C_Md4sBlockSearch {
   // started from its step's filled lane (templates[fromStep..toStep]). The same choice as RunLanes.
   // trialFloats: five rows of `stride` floats, c1, c2, step, reciprocal and step index of each trial, padded by
   // 3 kWideLanes harmless entries.
-  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep,
-                    const float* trialFloats, int stride, int count, const float* x, int n,
-                    S_Md4sChoice& best) const;
+  void RunLanesWide(const S_Lane* templates, int fromStep, int toStep, const float* trialFloats, int stride, int count,
+                    const float* x, int n, S_Md4sChoice& best) const;
 
   const int16_t* m_thresholds;
   const int16_t* m_steps;
@@ -138,7 +137,7 @@ class C_Md4sBlockSearch {
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};
   std::vector<S_Lane> m_lanes;  // the batch of the running search
-  std::vector<S_Trial> m_trials;  // the search order after the guess (one trial after another)
+  std::vector<S_Trial> m_trials;     // the search order after the guess (one trial after another)
   std::vector<float> m_trialFloats;  // the guess and the order as RunLanesWide reads them
   bool m_referenceLanes = false;
   bool m_portableLanes = false;

@@ -102,15 +102,47 @@ bool IsMenuOrTip(HWND h) {
 // libraries it pulls in would be loaded by every start, batch work and tests included. Each
 // pointer bears the name of SDL's function and hides the header's declaration in this namespace,
 // so the calls below read as SDL calls; the header gives only the types and constants.
-#define TOOLSET_SDL_FUNCTIONS(X)                                                                              \
-  X(SDL_CaptureMouse) X(SDL_CreateRenderer) X(SDL_CreateTexture) X(SDL_CreateWindow) X(SDL_DestroyRenderer)   \
-  X(SDL_DestroyTexture) X(SDL_DestroyWindow) X(SDL_GetClipboardText) X(SDL_GetDisplayBounds) X(SDL_GetError)  \
-  X(SDL_GetGlobalMouseState) X(SDL_GetModState) X(SDL_GetMouseState) X(SDL_GetTicks) X(SDL_GetWindowID)       \
-  X(SDL_GetWindowPosition) X(SDL_HasClipboardText) X(SDL_Init) X(SDL_MaximizeWindow) X(SDL_MinimizeWindow)    \
-  X(SDL_PeepEvents) X(SDL_PollEvent) X(SDL_PumpEvents) X(SDL_RaiseWindow) X(SDL_RenderClear) X(SDL_RenderCopy) \
-  X(SDL_RenderPresent) X(SDL_RestoreWindow) X(SDL_SetClipboardText) X(SDL_SetHint) X(SDL_SetWindowInputFocus) \
-  X(SDL_SetWindowPosition) X(SDL_SetWindowSize) X(SDL_SetWindowTitle) X(SDL_StartTextInput)                   \
-  X(SDL_UpdateTexture) X(SDL_WaitEventTimeout) X(SDL_free)
+// clang-format off
+#define TOOLSET_SDL_FUNCTIONS(X) \
+  X(SDL_CaptureMouse) \
+  X(SDL_CreateRenderer) \
+  X(SDL_CreateTexture) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) \
+  X(SDL_DestroyTexture) \
+  X(SDL_DestroyWindow) \
+  X(SDL_GetClipboardText) \
+  X(SDL_GetDisplayBounds) \
+  X(SDL_GetError) \
+  X(SDL_GetGlobalMouseState) \
+  X(SDL_GetModState) \
+  X(SDL_GetMouseState) \
+  X(SDL_GetTicks) \
+  X(SDL_GetWindowID) \
+  X(SDL_GetWindowPosition) \
+  X(SDL_HasClipboardText) \
+  X(SDL_Init) \
+  X(SDL_MaximizeWindow) \
+  X(SDL_MinimizeWindow) \
+  X(SDL_PeepEvents) \
+  X(SDL_PollEvent) \
+  X(SDL_PumpEvents) \
+  X(SDL_RaiseWindow) \
+  X(SDL_RenderClear) \
+  X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) \
+  X(SDL_RestoreWindow) \
+  X(SDL_SetClipboardText) \
+  X(SDL_SetHint) \
+  X(SDL_SetWindowInputFocus) \
+  X(SDL_SetWindowPosition) \
+  X(SDL_SetWindowSize) \
+  X(SDL_SetWindowTitle) \
+  X(SDL_StartTextInput) \
+  X(SDL_UpdateTexture) \
+  X(SDL_WaitEventTimeout) \
+  X(SDL_free)
+// clang-format on
 
 #define TOOLSET_SDL_POINTER(name) decltype(&::name) name = nullptr;
 TOOLSET_SDL_FUNCTIONS(TOOLSET_SDL_POINTER)
@@ -128,8 +160,8 @@ bool LoadSdl(std::string* why) {
     return false;
   }
   std::string missing;
-#define TOOLSET_SDL_FIND(name)                                                     \
-  name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name));                   \
+#define TOOLSET_SDL_FIND(name)                                   \
+  name = reinterpret_cast<decltype(&::name)>(dlsym(lib, #name)); \
   if (!name) missing += (missing.empty() ? "" : ", ") + std::string(#name);
   TOOLSET_SDL_FUNCTIONS(TOOLSET_SDL_FIND)
 #undef TOOLSET_SDL_FIND

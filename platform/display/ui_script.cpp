@@ -70,14 +70,17 @@ bool KeyByName(const std::string& name, UINT* vk, int* ch) {
     const char* name;
     UINT vk;
     int ch;
-  } kKeys[] = {{"space", VK_SPACE, ' '},     {"return", VK_RETURN, '\r'}, {"enter", VK_RETURN, '\r'},
-               {"tab", VK_TAB, 9},           {"escape", VK_ESCAPE, 27},  {"esc", VK_ESCAPE, 27},
-               {"backspace", VK_BACK, 8},    {"delete", VK_DELETE, 0},   {"insert", VK_INSERT, 0},
-               {"home", VK_HOME, 0},         {"end", VK_END, 0},         {"left", VK_LEFT, 0},
-               {"right", VK_RIGHT, 0},       {"up", VK_UP, 0},           {"down", VK_DOWN, 0},
-               {"prior", VK_PRIOR, 0},       {"page_up", VK_PRIOR, 0},   {"next", VK_NEXT, 0},
-               {"page_down", VK_NEXT, 0},    {"minus", 0xBD, '-'},       {"period", 0xBE, '.'},
-               {"comma", 0xBC, ','}};
+  } kKeys[] = {{"space", VK_SPACE, ' '},   {"return", VK_RETURN, '\r'},
+               {"enter", VK_RETURN, '\r'}, {"tab", VK_TAB, 9},
+               {"escape", VK_ESCAPE, 27},  {"esc", VK_ESCAPE, 27},
+               {"backspace", VK_BACK, 8},  {"delete", VK_DELETE, 0},
+               {"insert", VK_INSERT, 0},   {"home", VK_HOME, 0},
+               {"end", VK_END, 0},         {"left", VK_LEFT, 0},
+               {"right", VK_RIGHT, 0},     {"up", VK_UP, 0},
+               {"down", VK_DOWN, 0},       {"prior", VK_PRIOR, 0},
+               {"page_up", VK_PRIOR, 0},   {"next", VK_NEXT, 0},
+               {"page_down", VK_NEXT, 0},  {"minus", 0xBD, '-'},
+               {"period", 0xBE, '.'},      {"comma", 0xBC, ','}};
   std::string n = Lower(name);
   if (n.size() == 1 && std::isalnum(static_cast<unsigned char>(n[0]))) {
     *vk = static_cast<UINT>(std::toupper(static_cast<unsigned char>(n[0])));
@@ -119,8 +122,10 @@ bool KeyStrokes(const std::string& keys, size_t after, std::vector<Input>* out) 
   UINT vk = 0;
   int ch = 0;
   if (!KeyByName(parts.back(), &vk, &ch)) return false;
-  if (ch >= 'a' && ch <= 'z' && ctrl) ch = 1 + (ch - 'a');
-  else if (ch >= 'a' && ch <= 'z' && shift) ch = std::toupper(ch);
+  if (ch >= 'a' && ch <= 'z' && ctrl)
+    ch = 1 + (ch - 'a');
+  else if (ch >= 'a' && ch <= 'z' && shift)
+    ch = std::toupper(ch);
   if (!out) return true;
   auto stroke = [&](UINT key, bool down, int c) {
     Input s;
@@ -155,7 +160,6 @@ Loaded& loaded() {
 // Key messages carry their character in the scan-code bits, marked by bit 28.
 constexpr LPARAM kCharMark = LPARAM{1} << 28;
 
-
 }  // namespace
 
 bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, std::string* error,
@@ -163,7 +167,7 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
   std::istringstream in(text);
   std::string line;
   int number = 0;
-  size_t answers = 0;  // answers read so far: the input after them waits for them
+  size_t answers = 0;                             // answers read so far: the input after them waits for them
   std::vector<std::pair<int, std::string>> sets;  // for the next dialog
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(number) + ": " + why;

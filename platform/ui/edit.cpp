@@ -60,8 +60,9 @@ void sync_bars(HWND h) {
   if (st & WS_VSCROLL) {
     int lines = line_count(h), rows = rows_fit(h);
     s->top = std::clamp(s->top, 0, std::max(0, lines - rows));
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, lines - 1,
-                  static_cast<UINT>(rows), s->top, 0};
+    SCROLLINFO si{
+        sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL, 0, lines - 1, static_cast<UINT>(rows), s->top,
+        0};
     SetScrollInfo(h, SB_VERT, &si, FALSE);
     EnableScrollBar(h, SB_VERT, lines > rows ? ESB_ENABLE_BOTH : ESB_DISABLE_BOTH);
   }
@@ -91,8 +92,10 @@ void show_caret_line(HWND h) {
     line = static_cast<int>(std::count(t.begin(), t.begin() + static_cast<long>(std::min(s->sel_end, t.size())), '\n'));
   }
   int rows = rows_fit(h);
-  if (line < s->top) scroll_to(h, line);
-  else if (line >= s->top + rows) scroll_to(h, line - rows + 1);
+  if (line < s->top)
+    scroll_to(h, line);
+  else if (line >= s->top + rows)
+    scroll_to(h, line - rows + 1);
 }
 
 // Replaces the selection with text, honouring the limit; false when nothing could be put in.

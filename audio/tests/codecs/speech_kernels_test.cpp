@@ -48,12 +48,14 @@ TEST(SpeechKernels, AutocorrelationOfTheCodersOrdersIsTheLagByLagSum) {
       float expected[13];
       for (int k = 0; k <= order; ++k) {
         double sum = 0.0;
-        for (int j = 0; j + k < count; ++j) sum += static_cast<double>(x[static_cast<size_t>(j + k)]) * x[static_cast<size_t>(j)];
+        for (int j = 0; j + k < count; ++j)
+          sum += static_cast<double>(x[static_cast<size_t>(j + k)]) * x[static_cast<size_t>(j)];
         expected[k] = static_cast<float>(sum);
       }
       for (int k = 1; k <= order; ++k) expected[k] /= expected[0];  // r[0] is far above the floor here
       expected[0] = 1.0f;
-      for (int k = 0; k <= order; ++k) EXPECT_EQ(r[k], expected[k]) << "order " << order << " count " << count << " lag " << k;
+      for (int k = 0; k <= order; ++k)
+        EXPECT_EQ(r[k], expected[k]) << "order " << order << " count " << count << " lag " << k;
     }
   }
 }

@@ -133,9 +133,10 @@ TEST(UiScript, KeysAndCommandsBecomeStrokesInTheScriptsOrder) {
   std::vector<uihost::Step> steps;
   std::vector<display::Input> input;
   std::string error;
-  ASSERT_TRUE(display::ParseUiScript("key space\ncommand 32807\nset 1121 1000\ndialog ok\nkey ctrl+s\nbox no\n"
-                                     "key shift+a\nkey alt+F4\nkey Return\n",
-                                     &steps, &error, &input))
+  ASSERT_TRUE(
+      display::ParseUiScript("key space\ncommand 32807\nset 1121 1000\ndialog ok\nkey ctrl+s\nbox no\n"
+                             "key shift+a\nkey alt+F4\nkey Return\n",
+                             &steps, &error, &input))
       << error;
   ASSERT_EQ(steps.size(), 2u) << "keys and commands are no answers";
   struct Stroke {
@@ -145,10 +146,10 @@ TEST(UiScript, KeysAndCommandsBecomeStrokesInTheScriptsOrder) {
     int ch;
   } want[] = {
       {0, 0, VK_SPACE, true, false, ' '},   {0, 0, VK_SPACE, false, false, 0},  {0, 32807, 0, false, false, 0},
-      {1, 0, VK_CONTROL, true, false, 0},   {1, 0, 'S', true, false, 19},        {1, 0, 'S', false, false, 0},
-      {1, 0, VK_CONTROL, false, false, 0},  {2, 0, VK_SHIFT, true, false, 0},    {2, 0, 'A', true, false, 'A'},
-      {2, 0, 'A', false, false, 0},         {2, 0, VK_SHIFT, false, false, 0},   {2, 0, VK_MENU, true, false, 0},
-      {2, 0, VK_F1 + 3, true, true, 0},     {2, 0, VK_F1 + 3, false, true, 0},   {2, 0, VK_MENU, false, false, 0},
+      {1, 0, VK_CONTROL, true, false, 0},   {1, 0, 'S', true, false, 19},       {1, 0, 'S', false, false, 0},
+      {1, 0, VK_CONTROL, false, false, 0},  {2, 0, VK_SHIFT, true, false, 0},   {2, 0, 'A', true, false, 'A'},
+      {2, 0, 'A', false, false, 0},         {2, 0, VK_SHIFT, false, false, 0},  {2, 0, VK_MENU, true, false, 0},
+      {2, 0, VK_F1 + 3, true, true, 0},     {2, 0, VK_F1 + 3, false, true, 0},  {2, 0, VK_MENU, false, false, 0},
       {2, 0, VK_RETURN, true, false, '\r'}, {2, 0, VK_RETURN, false, false, 0},
   };
   ASSERT_EQ(input.size(), std::size(want));

@@ -288,7 +288,10 @@ TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
     std::function<void()> minimize;
   } ways[] = {
       {"the caption's minimize box", [&] { ClickIn(main, w - 50, 14); }},
-      {"the window manager", [&] { Tool({"windowminimize", main}); }},
+      {"the window manager",
+       [&] {
+         Tool({"windowminimize", main});
+       }},
   };
   for (const auto& way : ways) {
     way.minimize();
@@ -415,9 +418,9 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
   const std::string lumetra = std::string(TOOLSET_BIN_DIR) + "/Lumetra";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);
-    const std::vector<std::string> env = {"LD_LIBRARY_PATH=" + c.folder, "DISPLAY=:97", "WAYLAND_DISPLAY=",
-                                          "DASHBOARD_TEST_FROM_CTEST=", "TOOLSET_UI_SCRIPT=",
-                                          "SARVEK_REGISTRY_FILE=" + dir + "/registry.ini"};
+    const std::vector<std::string> env = {
+        "LD_LIBRARY_PATH=" + c.folder, "DISPLAY=:97",        "WAYLAND_DISPLAY=",
+        "DASHBOARD_TEST_FROM_CTEST=",  "TOOLSET_UI_SCRIPT=", "SARVEK_REGISTRY_FILE=" + dir + "/registry.ini"};
     std::vector<std::string> asked = env;
     asked.push_back("TOOLSET_DISPLAY=sdl");
     int status = -1;
@@ -426,14 +429,13 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
     EXPECT_NE(said.find("no display could be opened: " + c.why), std::string::npos) << said;
 
     const std::string effect = dir + "/effect.wio", out = dir + "/imported.wio";
-    std::ofstream(effect, std::ios::binary)
-        << xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+    std::ofstream(effect, std::ios::binary) << xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
     std::remove(out.c_str());
     std::vector<std::string> liked = env;
     liked.push_back("TOOLSET_DISPLAY=");
-    said = xvfb::RunToEnd(
-        {lumetra, "-t", effect, "-i", std::string(TOOLSET_SOURCE_DIR) + "/samples/voice.wav", "-o", out}, liked,
-        &status);
+    said =
+        xvfb::RunToEnd({lumetra, "-t", effect, "-i", std::string(TOOLSET_SOURCE_DIR) + "/samples/voice.wav", "-o", out},
+                       liked, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said;
     EXPECT_NE(said.find("Lumetra: no real display: " + c.why), std::string::npos) << said;
     EXPECT_GT(xvfb::ReadAll(out).size(), 1000u) << "the batch import wrote nothing";
