@@ -57,7 +57,7 @@ struct S_Md4LaneBlock {
   const float* x;
   int n;
   int first;
-  const C_MD4EncDec::S_Weighting* filter;
+  const C_IirWeightingFilter* filter;
 };
 
 // RunTrial of coefficient i and one step with the second coefficients j = 1..7 in lanes 0..6 (lane 7 idle): the
@@ -65,13 +65,13 @@ struct S_Md4LaneBlock {
 // has bit k set where that trial completed within the bound.
 __attribute__((target("avx2"))) int Md4LaneTrials(const S_Md4LaneBlock& b, int i, int step, double bound,
                                                   double* errors) {
-  constexpr int kOrder = C_MD4EncDec::S_Weighting::kOrder;
-  const C_MD4EncDec::S_Weighting& f = *b.filter;
+  constexpr int kOrder = C_IirWeightingFilter::kOrder;
+  const C_IirWeightingFilter& f = *b.filter;
   __m256 num[kOrder + 1], den[kOrder + 1], s[kOrder + 1];
   for (int k = 1; k <= kOrder; ++k) {
-    num[k] = _mm256_set1_ps(f.num[static_cast<size_t>(k)]);
-    den[k] = _mm256_set1_ps(f.den[static_cast<size_t>(k)]);
-    s[k] = _mm256_set1_ps(f.saved[static_cast<size_t>(k)]);
+    num[k] = _mm256_set1_ps(f.Numerator(k));
+    den[k] = _mm256_set1_ps(f.Denominator(k));
+    s[k] = _mm256_set1_ps(f.SavedState(k));
   }
   const int a1[8] = {i - 4, i - 4, i - 4, i - 4, i - 4, i - 4, i - 4, i - 4};
   const int a2[8] = {-3, -2, -1, 0, 1, 2, 3, 0};
@@ -189,7 +189,7 @@ bool C_MD4EncDec::RunTrial(const float* x, int n, int first, int i, int j, int s
   m_filter.Restore();
   double total = 0.0;
   {
-    const double y = m_filter.Filter(x[0] - static_cast<float>(first));
+    const double y = m_filter.IirFilterSample(x[0] - static_cast<float>(first));
     total += y * y;
   }
   int y1 = first >> 8, y2 = 0;
@@ -216,7 +216,7 @@ bool C_MD4EncDec::RunTrial(const float* x, int n, int first, int i, int j, int s
       }
     }
     const int winner = base + c * step;
-    const double y = m_filter.Filter(x[m] - static_cast<float>(winner));
+    const double y = m_filter.IirFilterSample(x[m] - static_cast<float>(winner));
     total += y * y;
     if (total > bound) return false;
     if (codes) codes[m] = c;

@@ -51,38 +51,8 @@ class C_MD4EncDec : public C_PipelinedBlockEncDec {
   // first in (i, j, step) order among equal ones; false when no trial completes.
   bool SearchByLanes(const float* x, int n, int first, int fromStep, int toStep, S_Trial& winner);
 
- public:
-  // The weighting filter of the trials: C_IirWeightingFilter's transposed form and arithmetic, here so that a
-  // trial runs it inline and the lanes start from its saved state.
-  struct S_Weighting {
-    static constexpr int kOrder = C_IirWeightingFilter::kOrder;
-    std::array<float, kOrder + 1> num{};
-    std::array<float, kOrder + 1> den{};
-    std::array<float, kOrder + 2> state{};  // s[1..10]; s[11] stays 0
-    std::array<float, kOrder + 2> saved{};
-    void SetCoefficients(const float* c, const float* g1Powers, const float* g2Powers) {
-      for (int k = 1; k <= kOrder; ++k) {
-        num[static_cast<size_t>(k)] = c[k] * g1Powers[k];
-        den[static_cast<size_t>(k)] = c[k] * g2Powers[k];
-      }
-    }
-    void Reset() {
-      state.fill(0.0f);
-      saved.fill(0.0f);
-    }
-    float Filter(float x) {
-      const float y = x + state[1];
-      for (size_t k = 1; k < kOrder; ++k) state[k] = num[k] * x + state[k + 1] - den[k] * y;
-      state[kOrder] = num[kOrder] * x - den[kOrder] * y;
-      return y;
-    }
-    float ZeroInputResponse() const { return state[1]; }
-    void Save() { saved = state; }
-    void Restore() { state = saved; }
-  };
-
  private:
-  S_Weighting m_filter;
+  C_IirWeightingFilter m_filter;
   bool m_lanesOff = false;
   std::array<float, 11> m_g1Powers{};
   std::array<float, 11> m_g2Powers{};

@@ -158,10 +158,3 @@ void C_IirWeightingFilter::Reset() {
   m_state.fill(0.0f);
   m_saved.fill(0.0f);
 }
-
-float C_IirWeightingFilter::IirFilterSample(float x) {
-  float y = x + m_state[1];
-  for (int k = 1; k < kOrder; ++k) m_state[k] = m_num[k] * x + m_state[k + 1] - m_den[k] * y;
-  m_state[kOrder] = m_num[kOrder] * x - m_den[kOrder] * y;
-  return y;
-}

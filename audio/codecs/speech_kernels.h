@@ -62,11 +62,22 @@ class C_IirWeightingFilter {
   void SetCoefficients(const float* c, float g1, float g2);
   void Reset();
 
-  float IirFilterSample(float x);
+  // Inline: the coders' trials run it once per sample of every trial.
+  float IirFilterSample(float x) {
+    const float y = x + m_state[1];
+    for (int k = 1; k < kOrder; ++k) m_state[k] = m_num[k] * x + m_state[k + 1] - m_den[k] * y;
+    m_state[kOrder] = m_num[kOrder] * x - m_den[kOrder] * y;
+    return y;
+  }
   // The output the filter would give for a zero input now.
   float ZeroInputResponse() const { return m_state[1]; }
   void Save() { m_saved = m_state; }
   void Restore() { m_state = m_saved; }
+  // Coefficient k (1..kOrder) of the numerator and the denominator, and state k as last saved: what a
+  // side-by-side form of the filter starts from.
+  float Numerator(int k) const { return m_num[k]; }
+  float Denominator(int k) const { return m_den[k]; }
+  float SavedState(int k) const { return m_saved[k]; }
 
  private:
   std::array<float, kOrder + 1> m_num{};
