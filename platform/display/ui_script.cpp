@@ -179,6 +179,8 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
     if (line.empty() || line[0] == '#') continue;
     size_t space = line.find_first_of(" \t");
     std::string word = Lower(line.substr(0, space)), rest = space == std::string::npos ? "" : Trim(line.substr(space));
+    if ((word == "key" || word == "wait" || word == "command") && !sets.empty())
+      return fail("set lines must be followed by their dialog line");
     uihost::Step step;
     if (word == "box") {
       step.kind = uihost::Kind::MessageBox;
@@ -235,11 +237,9 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       if (!Number(rest, 0, 65535, &id)) return fail("menu needs a command id (0 dismisses)");
       step.answer = static_cast<int>(id);
     } else if (word == "key") {
-      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
       if (!KeyStrokes(rest, answers, input)) return fail("\"" + rest + "\" is no key");
       continue;
     } else if (word == "wait") {
-      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
       long ms = 0;
       if (!Number(rest, 1, 600000, &ms)) return fail("wait needs milliseconds (1 to 600000)");
       if (input) {
@@ -250,7 +250,6 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       }
       continue;
     } else if (word == "command") {
-      if (!sets.empty()) return fail("set lines must be followed by their dialog line");
       long id = 0;
       if (!Number(rest, 1, 65535, &id)) return fail("command needs a command id");
       if (input) {
