@@ -4,7 +4,7 @@
 # ./bench.sh [program...] runs only the named programs (e.g. ./bench.sh speech_bench ini_bench).
 source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
 # codec2 gives the vocoder benchmark its reference (c2enc, c2dec).
-install_packages codec2
+install_packages $BENCH_PACKAGES codec2
 configure "$BUILD" -DBUILD_TESTS=OFF -DBUILD_BENCH=ON -DFUZZ=OFF -DSANITIZE= \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 mapfile -t programs < <(grep -v '^$' "$BUILD/bench_programs.txt")

@@ -7,11 +7,19 @@ BUILD_ROOT=${BUILD_DIR:-$TOP/build}
 # The calling command's own folder: build/run for run.sh, build/test for test.sh, and so on.
 BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 
-PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-libcli11-dev libtinyxml-dev libjsoncpp-dev libasound2-dev libfreetype-dev libpng-dev \
-fonts-dejavu-core sox espeak-ng python3 python3-mido libsdl2-dev xvfb xdotool x11-apps twm"
+# What the programs need to build and run, and the main job (./run.sh) with its ROM check.
+MAIN_PACKAGES="g++ cmake ninja-build pkg-config libcli11-dev libtinyxml-dev libjsoncpp-dev \
+libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev python3"
+# What the test suites need besides (./test.sh): the test framework, the independent references
+# (sox, espeak-ng, python3 with mido) and the X server and tools of the real-display tests.
+TEST_PACKAGES="libgtest-dev libgmock-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps twm"
+# What the benchmarks need besides (./bench.sh): Google Benchmark, python3 for the report and the
+# outside programs they are measured against.
+BENCH_PACKAGES="libbenchmark-dev python3 sox"
+PACKAGES=$MAIN_PACKAGES
 
-# install_packages [extra packages...]: installs what is missing of PACKAGES and the extras.
+# install_packages [extra packages...]: installs what is missing of PACKAGES (the main job's) and the
+# extras.
 install_packages() {
   local missing=""
   for p in $PACKAGES "$@"; do
