@@ -138,13 +138,16 @@ void C_BuildBase::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
 
 int C_BuildBase::LoadProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Load(store, ChipName(), m_hOutputWnd);
+  // A chip changed since the binding starts from its defaults before its options are read.
+  if (m_maskOption.GetBuffer() == nullptr || strcasecmp(m_maskOption.GetChip().c_str(), ChipName()) != 0)
+    m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
+  m_maskOption.LoadOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Load(store) : 1;
 }
 
 int C_BuildBase::SaveProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Save(store, ChipName(), m_hOutputWnd);
+  m_maskOption.SaveOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Save(store) : 1;
 }
 

@@ -792,7 +792,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     char report[MAX_PATH + 1] = {};
     if (m_pHost && !m_lastLinked.IsEmpty()) m_pHost->MakeOutputPath(m_lastLinked.GetString(), ".rpt", report, 0);
     if (*report) {
-      C_PrjStatInfoReport writer(0);
+      C_PrjStatInfoReport writer(1);
       writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report,
                          m_pStatOwner, 1);
       if (result) {

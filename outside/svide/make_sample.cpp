@@ -96,11 +96,12 @@ std::string Resources() {
   svresmgr::EquationData greeting;
   greeting.id = 1;
   greeting.name = "Greeting";
-  greeting.entries = {{1, 1, 100, 0, 0}, {4, 1, 100, 0, 0}, {2, 1, 100, 0, 0}};
+  // Volumes within the chip's range (0 to 15).
+  greeting.entries = {{1, 1, 15, 0, 0}, {4, 1, 15, 0, 0}, {2, 1, 15, 0, 0}};
   svresmgr::EquationData twice;
   twice.id = 2;
   twice.name = "HelloTwice";
-  twice.entries = {{1, 2, 80, 0, 0}};
+  twice.entries = {{1, 2, 12, 0, 0}};
   // The speech chip has no MIDI channel for an equation: the script plays the melody by its label.
   d.equations = {greeting, twice};
   return svresmgr::WriteQres(d);
