@@ -156,7 +156,7 @@ void C_TFPinMapping::ReadRegisterMapping(const char* path) {
   for (int i = 1; i < list.GetCount(); ++i) {
     parse(list.GetAt(i), address);
     m_registerMap[list.GetAt(i)] =
-        static_cast<int>(static_cast<uint32_t>(i) * 65536u + static_cast<uint32_t>(address - m_firstRegister));
+        static_cast<int>(static_cast<uint32_t>(i) * 65536u + static_cast<uint32_t>(address) - static_cast<uint32_t>(m_firstRegister));
   }
 }
 
