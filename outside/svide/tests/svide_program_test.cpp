@@ -2,6 +2,7 @@
 // project creation through the project wrapper, builds of the sample project and of a code-only
 // project made from its sources, a broken source line, the option dialog and the resource window.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -618,6 +619,110 @@ TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "Sample.qres", "hello.wav", "world.wav",
                         "tune.mid"})
     EXPECT_EQ(ReadAll(folder + f), ReadAll(bundled + f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The program under a UI script of the given lines (and, when set, a registry of the test's own).
+class SvIDEScripted : public SvIDEProgram {
+ protected:
+  Outcome Scripted(const std::string& lines, const std::vector<std::string>& args) {
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(dir + "script.txt", lines));
+    setenv("TOOLSET_UI_SCRIPT", (dir + "script.txt").c_str(), 1);
+    Outcome r = SvIDE(args);
+    unsetenv("TOOLSET_UI_SCRIPT");
+    return r;
+  }
+};
+
+// The project tree under a script: its nodes with their menus, a walk through them, a context
+// command that reaches the project manager, the shell's build through the root's menu, and the
+// history file the close writes.
+TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
+  const std::string folder = Sample();
+  ASSERT_FALSE(pfs::FileExists(folder + "Sample.info"));
+  Outcome tree = Scripted("command 32901\ncommand 32901\ncommand 32901\ncommand 32904\ncommand 32903\nmenu 37401\n"
+                          "command 57665\n",
+                          {"tree", folder + "Sample.sprj", "--png", dir + "tree.png"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  for (const char* line :
+       {"node: Sample (image 10) menu: Set As Startup Project, Add Files..., Build Project, Rebuild Project, Clear "
+        "Project, Option",
+        "node:   Source Files (image 8) menu: Add Exist Files, Add New File", "node:     main.ksf (image 9) menu: Open, Compiling, Remove",
+        "node:     sound.asm (image 1) menu: Open, Compiling, Remove", "node:     sample.inc (image 7) menu: Open, Remove",
+        "node:     Sample.qres (image 6) menu: Open, Remove File, Active", "selected: Source Files", "selected: main.ksf",
+        "selected: sound.asm", "command: sound.asm: Remove"})
+    EXPECT_TRUE(tree.Has(line)) << line << "\n" << tree.out;
+  // The removal went through the project manager into the project file.
+  const std::string project = ReadAll(folder + "Sample.sprj");
+  EXPECT_NE(project.find("Files = main.ksf\r\n"), std::string::npos) << project;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "sound.asm"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Sample.info"));
+  EXPECT_EQ(ReadAll(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
+  ExpectGolden(dir + "tree-2.png", "tree_sample.png");
+
+  Outcome build = Scripted("command 32903\nmenu 37402\ncommand 57665\n", {"tree", folder + "Sample.sprj", "--png", dir + "t.png"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_TRUE(build.Has("command: Sample: Build Project")) << build.out;
+  EXPECT_TRUE(build.Has("shell: build")) << build.out;
+  EXPECT_TRUE(build.Has("1 : Sample.obj - 0 error(s), 0 warning(s)")) << build.out;
+}
+
+// The resource window under a script: its loop runs the settings check with the editor's own
+// lines as records, captures the window whose memory bar shows the last build's figures, and closes.
+TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
+  const std::string folder = Sample();
+  ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
+  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t19637\t0\t15\n"), std::string::npos)
+      << ReadAll(folder + "Sample.qres");
+  Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
+                       {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
+  EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
+  EXPECT_TRUE(r.Has("Check: 0") || r.Has("Check: 1")) << r.out;
+  EXPECT_TRUE(r.Has(dir + "res.png")) << r.out;
+  ExpectGolden(dir + "res-2.png", "resources_after_build_sample.png");
+  // --check headless without a script: the check's lines, and its result decides the status.
+  Outcome check = SvIDE({"resources", folder + "Sample.sprj", "--check", "--png", dir + "c.png"});
+  EXPECT_TRUE(check.Has("1 : Start checking resource settings ......")) << check.out;
+  EXPECT_EQ(check.status, check.Has("Check: 1") ? 0 : 1) << check.out;
+}
+
+// The breakpoint editor as the shell makes it: by class id once Sentrel is registered, else by
+// its plain factory; OK keeps the edited table beside the project, Cancel leaves it.
+TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
+  const std::string folder = Sample();
+  Outcome plain = Scripted("set 213 main.ksf\nset 214 4\ndialog ok\n", {"breakpoints", folder + "Sample.sprj"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(plain.Has("Editor: plain factory")) << plain.out;
+  EXPECT_TRUE(plain.Has("source\t1\t4\tmain.ksf\t\t0")) << plain.out;
+  EXPECT_TRUE(plain.Has("Dialog: OK")) << plain.out;
+  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+
+  // Registered in a registry of the test's own, the component serves the same table.
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  void* sentrel = dlopen((kBin + "/Sentrel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(sentrel, nullptr) << dlerror();
+  auto registerServer = reinterpret_cast<long (*)()>(dlsym(sentrel, "DllRegisterServer"));
+  ASSERT_NE(registerServer, nullptr);
+  ASSERT_EQ(registerServer(), 0);
+  Outcome component = Scripted("dialog cancel\n", {"breakpoints", folder + "Sample.sprj"});
+  unsetenv("SARVEK_REGISTRY_FILE");
+  ASSERT_EQ(component.status, 0) << component.err;
+  EXPECT_TRUE(component.Has("Editor: component")) << component.out;
+  EXPECT_TRUE(component.Has("source\t1\t4\tmain.ksf\t\t0")) << component.out;
+  EXPECT_TRUE(component.Has("Dialog: Cancel")) << component.out;
+  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+
+  // Headless without a script the dialog is captured and cancelled.
+  Outcome shot = SvIDE({"breakpoints", folder + "Sample.sprj", "--png", dir + "bp.png"});
+  ASSERT_EQ(shot.status, 0) << shot.err;
+  ExpectGolden(dir + "bp.png", "breakpoints_sample.png");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.bpt", "source\t1\n"));
+  Outcome bad = SvIDE({"breakpoints", folder + "Sample.sprj"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("Sample.bpt: line 1 is no breakpoint"), std::string::npos) << bad.err;
 }
 
 }  // namespace
