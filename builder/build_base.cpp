@@ -131,9 +131,13 @@ void C_BuildBase::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
     m_maskOption.SetLocator(locator);
     m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
   }
-  // The build options start from their defaults, named after the project file.
+  // The build options are bound to the project's folder and start from their defaults, the linked
+  // output named after the project file.
   m_pBuildOptions = GetBuildOptions();
-  if (m_pBuildOptions) m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  if (m_pBuildOptions) {
+    m_pBuildOptions->Attach(ProjectFolder().c_str());
+    m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  }
 }
 
 int C_BuildBase::LoadProjectOptions(svide::I_OptionStore* store) {

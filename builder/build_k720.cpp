@@ -12,6 +12,8 @@
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
 #include "platform/fs/fs.h"
+#include "platform/fw/win_app.h"
+#include "platform/fw/wnd.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_info_mgr.h"
@@ -91,6 +93,9 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
   m_ownStats.SetExtendInfoAgent(&m_extendInfo2);
   m_pBuildHost = std::make_unique<C_BuildHostAdapter>(this);
   m_pOptionMgr = std::make_unique<C_SvOptionMgr>(m_pBuildHost.get());
+  // The shell's main window, told when the build changes the project's files.
+  CWnd* main = AfxGetMainWnd();
+  m_hMainWnd = main ? main->GetSafeHwnd() : nullptr;
   // A missing resource manager only switches its steps off, without a message.
   std::string resMgr = BuilderFolder() + "/SvResMgrDll.dll";
   m_hResourceMgr = LoadLibrary(resMgr.c_str());
@@ -139,6 +144,12 @@ void C_BuildK720::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
   if (m_pStatOwner) {
     m_pStatOwner->QueryPart(kPartKestrulInfo, &m_pIOSettings);
     m_pStatOwner->QueryPart(kPartSynthLibConfig, &m_pSynthLib);
+    // The shell's extended script information fills the first one.
+    void* hub = nullptr;
+    void* extend = nullptr;
+    if (m_pStatOwner->QueryPart(kPartHub2, &hub) && hub &&
+        static_cast<I_ModuleStatInfoMgr2*>(hub)->QueryPart(kPartKestrulExtendInfo, &extend) && extend)
+      CopyExtendInfo(m_chipName.GetString(), static_cast<I_KestrulExtendInfoMgr*>(extend), &m_extendInfo1);
   }
   if (m_pResourceMgr) m_pResourceMgr->SetHostWindow(m_hOutputWnd);
 }

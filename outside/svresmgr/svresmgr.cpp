@@ -139,6 +139,15 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
       }
       return 1;
     }
+    if (code == 0x5F04 && in) {  // the memory figures of the last build: total, used, added words, used percent
+      const auto* v = static_cast<const int32_t*>(in);
+      svresmgr::ModelData& d = m_model.Data();
+      if (d.totalSize != v[0] || d.usedSize != v[1] || d.addedSize != v[2] || d.usedPercent != v[3]) {
+        d.totalSize = v[0], d.usedSize = v[1], d.addedSize = v[2], d.usedPercent = v[3];
+        m_model.MarkChanged();
+      }
+      return 1;
+    }
     if (code == 0x5F03) {  // the search folders of the last folder list (kind 4), joined with ';'
       if (out) *static_cast<std::string*>(out) = m_searchFolders;
       return 1;
