@@ -613,9 +613,7 @@ void C_BuildK720::GetKernelSourcePath(C_CUString& out) {
 
 void C_BuildK720::GetKeyScanSourcePath(C_CUString& out) { out = m_projectFolder.str() + "KeyScan.asm"; }
 
-void C_BuildK720::GetLightIOSourcePath(C_CUString& out) {
-  out = m_projectFolder.str() + (IsScriptProject() ? "LMT_SR.ksx" : "LMT_SR.asm");
-}
+void C_BuildK720::GetLightIOSourcePath(C_CUString& out) { m_lmtAgent.GetSourcePath(m_projectFolder.GetString(), out); }
 
 void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
   char folder[MAX_PATH + 1] = {};
@@ -626,7 +624,8 @@ void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
 void C_BuildK720::GetPlayIndexFileName(C_CUString& out, int kind) {
   std::string text = m_pSettings && m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "";
   text += "SV_PlayIndex";
-  if (m_pNode0) text += kind == 1 ? std::string(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
+  if (m_pNode0)
+    text += kind == 1 ? OneSourceExtension(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
   out = text;
 }
 
@@ -751,12 +750,14 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   SyncResourceManager();
   // 13.
   if (script) MoveSymbolAliases(outputFolder);
-  // 14. Generated sources.
+  // 14. Generated sources: a script project may be a program project too, and then has all three.
   bool lightIOFailed = false;
+  m_kernelSource.Clear();
   if (script) {
     GetKernelSourcePath(m_kernelSource);
     if (!AssembleGenerated(m_kernelSource, rebuildAll)) result = 0;
-  } else if (program) {
+  }
+  if (program) {
     GetKeyScanSourcePath(m_keyScanSource);
     if (!AssembleGenerated(m_keyScanSource, rebuildAll)) result = 0;
     GetLightIOSourcePath(m_lightIOSource);

@@ -326,7 +326,7 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19637 Words",
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19638 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
@@ -437,10 +437,11 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("Total size of used memory ( 12) words"), std::string::npos) << map;
+  // The generated light/IO source's one word follows them.
+  EXPECT_NE(map.find("Total size of used memory ( 13) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  // The head and the gap up to the program start, 12 words of code and the 8 trailer words.
-  ASSERT_EQ(image.size(), 2u * (0x800u + 12u + 8u));
+  // The head and the gap up to the program start, 13 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 13u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
   auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
