@@ -265,6 +265,22 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
   EXPECT_NE(notThere.err.find("the project holds no defs.inc"), std::string::npos) << notThere.err;
 }
 
+// The builder takes an old report out of the project and tells the shell's main window (1124/16):
+// the shell hands the change to the project manager, which writes the project file.
+TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
+  std::string folder = CodeOnly(kScript);
+  std::string project = ReadAll(folder + "Code.sprj");
+  const std::string listed = "Files = main.ksf,sound.asm";
+  project.replace(project.find(listed), listed.size(), listed + ",old.txt");
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Code.sprj", project));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "old.txt", "an old report\n"));
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(ReadAll(folder + "Code.sprj").find("Files = main.ksf,sound.asm\r\n"), std::string::npos)
+      << ReadAll(folder + "Code.sprj");
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "old.txt"));
+}
+
 // The project's own output folder takes the build's outputs.
 TEST_F(SvIDEProgram, BuildWritesIntoTheProjectsOutputFolder) {
   std::string folder = CodeOnly(kScript);
