@@ -155,8 +155,8 @@ void C_TFPinMapping::ReadRegisterMapping(const char* path) {
   m_registerMap[list.GetAt(0)] = 0;
   for (int i = 1; i < list.GetCount(); ++i) {
     parse(list.GetAt(i), address);
-    m_registerMap[list.GetAt(i)] =
-        static_cast<int>(static_cast<uint32_t>(i) * 65536u + static_cast<uint32_t>(address) - static_cast<uint32_t>(m_firstRegister));
+    m_registerMap[list.GetAt(i)] = static_cast<int>(static_cast<uint32_t>(i) * 65536u + static_cast<uint32_t>(address) -
+                                                    static_cast<uint32_t>(m_firstRegister));
   }
 }
 
