@@ -131,20 +131,27 @@ void C_BuildBase::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
     m_maskOption.SetLocator(locator);
     m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
   }
-  // The build options start from their defaults, named after the project file.
+  // The build options are bound to the project's folder and start from their defaults, the linked
+  // output named after the project file.
   m_pBuildOptions = GetBuildOptions();
-  if (m_pBuildOptions) m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  if (m_pBuildOptions) {
+    m_pBuildOptions->Attach(ProjectFolder().c_str());
+    m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  }
 }
 
 int C_BuildBase::LoadProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Load(store, ChipName(), m_hOutputWnd);
+  // A chip changed since the binding starts from its defaults before its options are read.
+  if (m_maskOption.GetBuffer() == nullptr || strcasecmp(m_maskOption.GetChip().c_str(), ChipName()) != 0)
+    m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
+  m_maskOption.LoadOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Load(store) : 1;
 }
 
 int C_BuildBase::SaveProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Save(store, ChipName(), m_hOutputWnd);
+  m_maskOption.SaveOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Save(store) : 1;
 }
 

@@ -1,5 +1,5 @@
 // Packing of a program's linked file, its request forms and the project's options file, through the
-// chip's packer module "pack.dll" in the builder's folder.
+// packer module the shell names for the chip.
 #include <strings.h>
 
 #include <cstdlib>
@@ -47,8 +47,12 @@ std::vector<std::string> AttachedForms(const char* chip, const char* key, const 
 }  // namespace
 
 HMODULE C_BuildK720::LoadPacker() {
-  if (!IsProgramProject()) return nullptr;
-  return LoadLibrary((BuilderFolder() + "/pack.dll").c_str());
+  if (!IsProgramProject() || !m_pProject) return nullptr;
+  // The shell names the chip's packer; a name without a folder is found the platform's way.
+  svide::I_ToolLocator* locator = m_pProject->GetPackerLocator();
+  const char* path = locator ? locator->GetModulePath(m_chipName.GetString()) : nullptr;
+  if (!path || !*path) return nullptr;
+  return LoadLibrary(path);
 }
 
 int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,

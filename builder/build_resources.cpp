@@ -533,6 +533,30 @@ int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringL
     if (output && AnyFileNewer(&resourceObjects, output)) r = 1;
     objects->Append(&resourceObjects);
   }
+  // The generated objects: the script kernel's in a script project, the key scan's and the light/IO
+  // source's always; each when its source and its object exist (a source that is not made has no
+  // object to link, and a stale object of a removed source is not linked).
+  C_CUStringList generated;
+  C_CUString keyScan, lightIO;
+  GetKeyScanSourcePath(keyScan);
+  GetLightIOSourcePath(lightIO);
+  std::vector<std::string> sources;
+  if (IsScriptProject()) sources.push_back(m_kernelSource.str());
+  sources.push_back(keyScan.str());
+  sources.push_back(lightIO.str());
+  for (const std::string& source : sources) {
+    if (source.empty() || !pfs::IsRegularFile(source)) continue;
+    C_CUString object;
+    GetGeneratedObjectPath(source.c_str(), object);
+    bool listed = false;
+    for (int i = 0; i < objects->GetCount(); ++i)
+      if (objects->GetAt(i) && strcasecmp(objects->GetAt(i), object.GetString()) == 0) listed = true;
+    if (!listed && pfs::IsRegularFile(object.str())) generated.Add(object.GetString());
+  }
+  if (generated.GetCount() > 0) {
+    if (output && AnyFileNewer(&generated, output)) r = 1;
+    objects->Append(&generated);
+  }
   if (IsOptionFlag23Set()) {
     C_CUString playIndex;
     GetPlayIndexFileName(playIndex, 0);

@@ -2,6 +2,7 @@
 // the out-of-date selection, linking a node with nothing to link, and the symbol-alias move.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "base/cu_ini_file.h"
@@ -652,6 +653,48 @@ TEST_F(BuildDriver, PowerSavingThatGainsNothingWarns) {
   EXPECT_FALSE(HasLine("2 : Warning: b.wav converting no efficient of SPC at saving power."));
   EXPECT_FALSE(HasLine("2 : Warning: c.wav converting no efficient of SPC at saving power."));
   EXPECT_TRUE(HasLine("2 : Warning: d.wav converting no efficient of SPC at saving power."));
+}
+
+// The mask-option bridge: nothing to load from a module that is missing or has no load export
+// answers 1; a failed load is captioned "Mask Option"; an edit for another chip of the "720" items
+// starts from the current bits.
+TEST_F(BuildDriver, MaskOptionBridgeAnswersForMissingModulesAndCopiesWithinThe720Items) {
+  C_CUIniFile store(Write("Options.prj", "[MASK OPTION]\nWTON=0\n").c_str());
+  ASSERT_TRUE(store.Load());
+  C_HostToolLocator locator{"MaskOptionK720.dll"};
+  C_MaskOption bridge;
+  bridge.SetLocator(&locator);
+  ASSERT_TRUE(bridge.SelectChip("K720A050", true, nullptr));
+  ASSERT_NE(bridge.GetBuffer(), nullptr);
+  locator.modulePath = "pack.dll";  // loads, but has no "LoadOptionEx" or "SaveOptionEx"
+  EXPECT_EQ(bridge.LoadOption(&store, nullptr), 1);
+  EXPECT_EQ(bridge.SaveOption(&store, nullptr), 1);
+  {
+    uihost::ScopedScript script;
+    uihost::answer_message_box(IDOK);
+    uihost::answer_message_box(IDOK);
+    locator.modulePath = "NoSuchMaskOption.dll";
+    EXPECT_EQ(bridge.LoadOption(&store, nullptr), 1);
+    EXPECT_EQ(bridge.SaveOption(&store, nullptr), 1);
+    int boxes = 0;
+    for (const auto& r : uihost::records())
+      if (r.kind == uihost::Kind::MessageBox) {
+        ++boxes;
+        EXPECT_EQ(r.caption, "Mask Option");
+      }
+    EXPECT_EQ(boxes, 2);
+  }
+  locator.modulePath = "MaskOptionK720.dll";
+  for (size_t i = 0; i < bridge.GetSize(); ++i) bridge.GetBuffer()[i] = 0xA5;
+  uihost::ScopedScript script;
+  uihost::answer_dialog([](HWND) { return IDOK; });
+  ASSERT_NE(bridge.EditOption(nullptr, "S720A001", 0, 1), 0);
+  ASSERT_EQ(bridge.CommitOption(1, "S720A001", 1, nullptr), 1);
+  C_MaskOption defaults;
+  defaults.SetLocator(&locator);
+  ASSERT_TRUE(defaults.SelectChip("S720A001", true, nullptr));
+  ASSERT_EQ(defaults.GetSize(), bridge.GetSize());
+  EXPECT_NE(std::memcmp(defaults.GetBuffer(), bridge.GetBuffer(), bridge.GetSize()), 0);
 }
 
 }  // namespace

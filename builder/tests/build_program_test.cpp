@@ -2,6 +2,7 @@
 // light/IO agent's files.
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "base/messages.h"
 #include "builder/build_program_report.h"
@@ -163,6 +164,58 @@ TEST_F(PackedProgram, PacksAndWritesTheRequestForms) {
   window.Clear();
   ASSERT_EQ(build->Build(0, 0), 1);
   EXPECT_FALSE(HasLine("1 : Packing... OK."));
+}
+
+// Each family's chips reach their request forms: a K720C chip (no AP forms, its own form text) and a
+// Q720 program chip with its attached chip's form.
+TEST_F(PackedProgram, K720CAndQ720ProgramChipsGetTheirForms) {
+  struct Case {
+    const char* chip;
+    std::vector<std::string> forms;
+    const char* text;
+  } cases[] = {{"K720C300", {"Demo.frm"}, "K720 IC: K720C300"},
+               {"Q720P006", {"Demo.frm", "Demo_OTPA.frm"}, "IC: Q720P006"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    settings.chip = c.chip;
+    if (code->files.GetCount() == 0) Program();
+    // The builder takes its chip when it is initialised, as when the shell opens the project.
+    if (build) build->Release();
+    if (module) FreeLibrary(module);
+    Start();
+    window.Clear();
+    ASSERT_EQ(build->Build(1, 0), 1);
+    EXPECT_TRUE(HasLine("1 : Packing... OK."));
+    auto generated = Generated();
+    for (const std::string& name : c.forms) {
+      EXPECT_TRUE(pfs::IsRegularFile(Out(name))) << name;
+      EXPECT_TRUE(Has(generated, Out(name))) << name;
+    }
+    std::string text;
+    ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), text));
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+// The packer is the module the shell names for the chip, not one the builder finds beside itself.
+TEST_F(PackedProgram, PackerIsTheOneTheShellNames) {
+  struct Case {
+    std::string module;
+    std::set<std::string> chips;
+    bool packed;
+  } cases[] = {{"pack.dll", {}, true}, {"NoSuchPacker.dll", {}, false}, {"pack.dll", {"Q720H001"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    project.packerLocator.modulePath = c.module;
+    project.packerLocator.chips = c.chips;
+    if (code->files.GetCount() == 0) Program();
+    if (!build) Start();
+    window.Clear();
+    DeleteFile(Out("Demo.pck").c_str());
+    EXPECT_EQ(build->Build(1, 0), c.packed ? 1 : 0);
+    EXPECT_EQ(pfs::IsRegularFile(Out("Demo.pck")), c.packed);
+    EXPECT_EQ(HasLine("1 : Packing... OK."), c.packed);
+  }
 }
 
 TEST_F(PackedProgram, OtherTargetTypePacksWithoutForms) {

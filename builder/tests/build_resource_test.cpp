@@ -193,6 +193,29 @@ TEST_F(ResourceBuild, ResourcesConvertedForTheManagersFigures) {
   EXPECT_EQ(tables, 1);
 }
 
+// The figures of the memory-usage bar come from the build: the manager's sizes follow the share it is
+// given and reach the resource file's SIZE line when it is saved.
+TEST_F(ResourceBuild, BuildFillsTheManagersSizesAndTheSizeLine) {
+  Load();
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetTotalSize(), 0);
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  // K720M100: 0x20000 words of ROM, the program from bank 0 offset 0x100.
+  const int room = 0x20000 - 0x100;
+  EXPECT_GT(manager->GetUsedPercent(), 0);
+  EXPECT_EQ(manager->GetTotalSize(), room);
+  EXPECT_EQ(manager->GetUsedSize(), room * manager->GetUsedPercent() / 100);
+  EXPECT_EQ(manager->GetAddedSize(), 0);
+  const std::string saved = folder + "Saved.qres";
+  ASSERT_EQ(manager->SaveAs(saved.c_str()), 1);
+  std::string text;
+  ASSERT_TRUE(pfs::ReadFileBytes(saved, text));
+  const std::string line = "SIZE\t" + std::to_string(room) + "\t" + std::to_string(manager->GetUsedSize()) + "\t0\t" +
+                           std::to_string(manager->GetUsedPercent()) + "\n";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+}
+
 TEST_F(ResourceBuild, ResourceInformationTellsTheShellItsFiles) {
   // The active file's UID file includes a second one; a third named in it is missing.
   std::string uid = Write("Demo.uid", "; resource information\nINCLUDE \"more.uid\"\nINCLUDE \"gone.uid\"\n");
@@ -342,6 +365,16 @@ TEST_F(ResourceBuild, ObjectStaysWhileItsBinaryIsUnchanged) {
   EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.rbf")), worldBinary));
   EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.oc")), worldObject));
   EXPECT_TRUE(pfs::IsRegularFile(Out("world.wav.oc")));
+}
+
+// The build report gives linear addresses.
+TEST_F(ResourceBuild, ReportGivesLinearAddresses) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  std::string report;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.rpt"), report));
+  EXPECT_EQ(report.find("0x0000:"), std::string::npos) << report;
+  EXPECT_NE(report.find("    " + hello + " :\r\n                        0x0001"), std::string::npos) << report;
 }
 
 TEST_F(ResourceBuild, OutdatedSourceDropsTheSentenceObjects) {

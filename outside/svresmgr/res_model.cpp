@@ -21,9 +21,9 @@ struct FormatRow {
   const char* extension;
 };
 constexpr FormatRow kFormats[] = {
-    {1, "SRC", ".src"},  {2, "WAV", ".wav"},  {3, "KAM", ".kam"},  {5, "APM", ".apm"},
-    {9, "MIDI", ".mid"}, {15, "MDM", ".mdm"}, {45, "EVO", ".20m"}, {47, "MD4", ".md4"},
-    {50, "QM4", ".qm4"}, {52, "QM4S", ".qms"}, {129, "LFM", ".lfm"}, {130, "BMP", ".bmp"},
+    {1, "SRC", ".src"},   {2, "WAV", ".wav"},   {3, "KAM", ".kam"},   {5, "APM", ".apm"},  {9, "MIDI", ".mid"},
+    {15, "MDM", ".mdm"},  {44, "20P", ".20p"},  {45, "EVO", ".20m"},  {47, "MD4", ".md4"}, {50, "QM4", ".qm4"},
+    {52, "QM4S", ".qms"}, {129, "LFM", ".lfm"}, {130, "BMP", ".bmp"},
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {

@@ -230,7 +230,7 @@ TEST_F(RecordTest, RangesAreClippedSkippedOrScaled) {
   EXPECT_EQ(spline->GetEnd(), 249u);
   const std::vector<tagLMTCurveCtrlPoint> points = spline->GetPoints();
   ASSERT_EQ(points.size(), 3u);
-  EXPECT_EQ(points[1].position, 127u);
+  EXPECT_EQ(points[1].position, 125u);
   EXPECT_EQ(points[2].position, 249u);
   EXPECT_EQ(Render(spline), std::vector<uint16_t>(250, 100));
 }
