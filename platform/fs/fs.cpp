@@ -375,19 +375,21 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     ::close(fd);
     return false;
   }
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));  // one block for the whole file, not doubling copies
-  char buf[65536];
+  // Read straight into one block of the file's size; a file that grows meanwhile is read to its end.
+  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd, data.data() + have, data.size() - have);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return false;
     }
-    data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  data.resize(have);
   ::close(fd);
   out.swap(data);
   return true;
