@@ -161,6 +161,16 @@ bool C_ResConverter::IsFiltered(const char* resPath) {
   return fn && fn(m_host, resPath) != 0;
 }
 
+bool C_ResConverter::HasEventInfo(const char* resPath) {
+  std::string path = ModulePathFor(resPath, 0);
+  HMODULE module = LoadLibrary(path.c_str());
+  // A module that does not load is reported by the call that needs it.
+  if (!module) return true;
+  bool has = GetProcAddress(module, "GetResourceEventInfo") != nullptr;
+  FreeLibrary(module);
+  return has;
+}
+
 bool C_ResConverter::GetResourceEventInfo(const char* resPath, const char* source) {
   std::string path = ModulePathFor(resPath, 0);
   HMODULE module = m_modules.Get(path, "Resource converter", m_host);
@@ -222,7 +232,22 @@ bool C_ResConverter::Convert(const char* resPath, C_CUString& outPath, const cha
   if (!NeedsConversion(resPath, output.c_str(), kind)) {
     if (!m_mgr) return true;
     RecordOutputSize(resPath, output.c_str(), source, kind);
-    if (typeId != kKindInstrument && typeId != kKindSilence) return GetResourceEventInfo(resPath, source);
+    if (typeId == kKindInstrument || typeId == kKindSilence) return true;
+    if (HasEventInfo(resPath)) return GetResourceEventInfo(resPath, source);
+    // The module tells events and instruments only while converting: it converts into a scratch file
+    // beside the output, which stays as it is. A build's statistics (and its report) must not depend
+    // on what the build had to redo.
+    I_PrjStatResInfo* info = m_mgr->FindResInfo(resPath);
+    if (info)
+      info->ClearEventsAndInstruments();
+    else
+      info = m_mgr->AddResInfo(resPath, source, 0);
+    if (!info) return true;
+    SetResourceKind(info, kind, typeId);
+    const std::string scratch = output + ".info";
+    int r = CallConverterModule(resPath, scratch.c_str(), info, exportName, callForm, extra);
+    DeleteFileIfExists(scratch.c_str());
+    if (r != 1) Send(kOutputWarning, std::string("Cannot get resource information of ") + resPath + "!");
     return true;
   }
 

@@ -71,6 +71,8 @@ class C_ResConverter {
   bool Convert(const char* resPath, C_CUString& outPath, const char* source, int kind, const char* exportName,
                int callForm, void* extra, I_PrjStatResInfo* record);
   bool GetResourceEventInfo(const char* resPath, const char* source);
+  // Whether the resource's converter module answers "GetResourceEventInfo".
+  bool HasEventInfo(const char* resPath);
   void ListResourceEvents(I_PrjStatResInfo* record);
   // The converter module of a resource: by the record's kind when set, else by the file's extension.
   std::string ModulePathFor(const char* src, int kind);

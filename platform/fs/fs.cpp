@@ -1,6 +1,7 @@
 // Files and paths: normalising and resolving, attributes and times, folders, temp folders, whole-file reads and writes.
 // The Windows-named calls are in file_calls.cpp, the shared helpers in fs_util.cpp.
 #include "platform/fs/fs.h"
+#include "platform/fs/durable_write.h"
 
 #include "platform/sys/errors.h"
 
@@ -452,10 +453,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule
   std::string temp;
   int fd = MakeSiblingTemp(p, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && CommitTemp(fd, temp, p, mode);
+  ::close(fd);
   if (!ok) ::unlink(temp.c_str());
+  if (ok) RemoveStaleTemps(detail::ParentOf(p));
   return ok;
 }
 

@@ -1,5 +1,6 @@
 // The helpers behind the path and file calls: case-blind lookups, time conversions, copies through temp files.
 #include "platform/fs/fs_util.h"
+#include "platform/fs/durable_write.h"
 
 #include "platform/fs/fs.h"
 
@@ -395,11 +396,15 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 // A temp file beside the target, so the final rename stays on one file system.
 int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
-  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX";
+  // A name RemoveStaleTemps knows, held from the start so no cleaner takes it while it is written.
+  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX.part";
   std::vector<char> tmpl(tempPath.begin(), tempPath.end());
   tmpl.push_back('\0');
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd >= 0) tempPath = tmpl.data();
+  int fd = ::mkostemps(tmpl.data(), 5, O_CLOEXEC);
+  if (fd >= 0) {
+    tempPath = tmpl.data();
+    HoldTemp(fd);
+  }
   return fd;
 }
 

@@ -348,6 +348,8 @@ int C_TFWIOSetting720::CheckKeypad() {
   m_conflict = 0;
   m_lastRam = 0;
   m_checkMessage.clear();
+  // The label shows the emptied message too: an old keypad error must not stay once the counts are right.
+  ShowCheckMessage(0, m_checkMessage);
   int inputs = 0, outputs = 0;
   KeyCounts(&inputs, &outputs);
   if ((inputs == 0) != (outputs == 0)) {

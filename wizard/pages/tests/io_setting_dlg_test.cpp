@@ -318,6 +318,11 @@ TEST_F(IoSettingPage, AKeypadWithOneZeroSideIsRefusedWithoutTouchingTheHost) {
   EXPECT_NE(m_hostExt.GetOptionBytes()[1], 0x33);
   EXPECT_EQ(m_page->ShowPinMappingDialog(), 2);
   pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_keypad_error.png");
+  // Corrected counts take the error off the label as well.
+  Choose(IDC_PINPAGE_KEY_INPUT, 2);
+  Tick();
+  EXPECT_EQ(m_page->GetCheckMessage(), "");
+  EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "");
 }
 
 TEST_F(IoSettingPage, KeyAliasesRoundTripThroughTheProjectFolder) {
