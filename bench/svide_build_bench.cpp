@@ -62,11 +62,11 @@ void Put32(std::string& b, uint32_t v) {
   Put16(b, v >> 16);
 }
 
-// A short 16-bit mono tone, so that each resource has its own sound.
+// A 16-bit mono tone of a few samples, so that each resource has its own sound and 1,600 fit the ROM.
 std::string ToneWave(int samples, double hz) {
   std::string data;
   for (int i = 0; i < samples; ++i) {
-    double fade = std::fmin(1.0, std::fmin(i, samples - 1 - i) / 20.0);
+    double fade = std::fmin(1.0, std::fmin(i, samples - 1 - i) / 4.0);
     Put16(data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(9000.0 * fade * std::sin(2.0 * M_PI * hz * i / kRate)))));
   }
   std::string w = "RIFF";
@@ -98,10 +98,10 @@ bool MakeProject(const std::string& dir, int n) {
     r.kind = kResSpeech;
     r.format = kChipSpeechFormat;
     r.sampleRate = r.fileRate = kRate;
-    r.playLength = 0.02f;
+    r.playLength = 0.001f;
     r.path = name;
     d.resources.push_back(r);
-    if (!pfs::WriteFileAtomic(pfs::JoinPath(dir, name), ToneWave(kRate / 50, 300.0 + 7.0 * i))) return false;
+    if (!pfs::WriteFileAtomic(pfs::JoinPath(dir, name), ToneWave(8, 300.0 + 7.0 * i))) return false;
   }
   for (int s = 0; s * 4 < n; ++s) {
     std::string text = "; Plays four of the project's sounds.\nTable" + std::to_string(s) + ":\n";
@@ -116,10 +116,12 @@ bool MakeProject(const std::string& dir, int n) {
       "MaxErrors = 100\nMaxWarnings = 100\nMaskOptionSet = 1\n\n"
       "[Folder1]\nName = Source Files\nKind = 1\nCompile = 1\nFiles = main.ksf" + files +
       "\nExtensions = .ksf,.asm\n\n"
+      "[Folder2]\nName = Include Files\nKind = 2\nFiles = big.inc\nExtensions = .inc\n\n"
       "[Folder3]\nName = Resource Files\nKind = 3\nResource = 1\nFiles = Big.qres\nExtensions = .qres\n";
   const std::string main = "; The main script: waits.\nMain:\nIdle: NOP\n    DW   .HIGH.Idle, .LOW.Idle\n";
   return pfs::WriteFileAtomic(pfs::JoinPath(dir, "Big.sprj"), project) &&
          pfs::WriteFileAtomic(pfs::JoinPath(dir, "main.ksf"), main) &&
+         pfs::WriteFileAtomic(pfs::JoinPath(dir, "big.inc"), "; The constants of the project.\nVOLUME EQU 0x200\n") &&
          pfs::WriteFileAtomic(pfs::JoinPath(dir, "Big.qres"), svresmgr::WriteQres(d));
 }
 

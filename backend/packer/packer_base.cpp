@@ -221,9 +221,8 @@ int C_PackerBase::PackImage(const char* input, const char* output, uint32_t chip
   if (pfs::IsRegularFile(otp)) DeleteFile(otp.c_str());
 
   // The packed file holds the image as it now is on disk, then the extra block.
-  std::string packed = std::move(image);
-  packed.append(reinterpret_cast<const char*>(extra), static_cast<size_t>(extraLength));
-  return header.WritePackedFile(output, reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), nullptr, 0)
+  return header.WritePackedFile(output, reinterpret_cast<const uint8_t*>(image.data()), image.size(),
+                                reinterpret_cast<const uint8_t*>(extra), static_cast<size_t>(extraLength))
              ? 1
              : 0;
 }

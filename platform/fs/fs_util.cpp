@@ -187,6 +187,18 @@ int EventQueue() {
   return g_events;
 }
 
+// A module holding a copy of this layer may be unloaded: its queue goes with it.
+struct QueueCloser {
+  ~QueueCloser() {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    g_byWatch.clear();
+    g_listings.clear();
+    if (g_events >= 0) ::close(g_events);
+    g_events = -1;
+    g_eventsFailed = true;  // nothing made after this point
+  }
+} g_queueCloser;
+
 // Applies the queued changes to the listings they concern.
 void ApplyEvents() {
   if (g_events < 0) return;
