@@ -1,6 +1,7 @@
 // Files and paths: normalising and resolving, attributes and times, folders, temp folders, whole-file reads and writes.
 // The Windows-named calls are in file_calls.cpp, the shared helpers in fs_util.cpp.
 #include "platform/fs/fs.h"
+#include "platform/fs/durable_write.h"
 
 #include "platform/sys/errors.h"
 
@@ -374,19 +375,21 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     ::close(fd);
     return false;
   }
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));  // one block for the whole file, not doubling copies
-  char buf[65536];
+  // Read straight into one block of the file's size; a file that grows meanwhile is read to its end.
+  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd, data.data() + have, data.size() - have);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return false;
     }
-    data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  data.resize(have);
   ::close(fd);
   out.swap(data);
   return true;
@@ -421,10 +424,10 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule
   std::string temp;
   int fd = MakeSiblingTemp(p, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
-  if (::close(fd) != 0) ok = false;
-  if (ok) ok = ::rename(temp.c_str(), p.c_str()) == 0;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && CommitTemp(fd, temp, p, mode);
+  ::close(fd);
   if (!ok) ::unlink(temp.c_str());
+  if (ok) RemoveStaleTemps(detail::ParentOf(p));
   return ok;
 }
 

@@ -52,6 +52,10 @@ TEST(RegisterMap, MissingPortValueTakesThePreviousAddressAndEmptyListKeepsNothin
   m.ReadRegisterMapping(path.c_str());
   EXPECT_TRUE(m.RegisterMap().empty());
   EXPECT_EQ(m.GetFirstRegister(), 32);
+  // Addresses far apart once overflowed the signed difference; the offset wraps in 32 bits.
+  WriteAll(path, "[Register Mapping]\nIOPort = BP0, BP1\nBP0 = 0x80000000\nBP1 = 0x10\n");
+  m.ReadRegisterMapping(path.c_str());
+  EXPECT_EQ(m.RegisterMap()["BP1"], static_cast<int>(65536u + 0x80000010u));
 }
 
 TEST(RegisterMap, AFileWithoutItsSectionIsToldOnceHoweverOftenItIsRead) {
