@@ -85,8 +85,8 @@ class Reader {
         }
         return true;
       }
-      // The name would end at the zero without a word: the record is damaged.
-      if (c == '\0') return Fail("zero byte inside quotes");
+      // A name is a C text: a NUL would silently cut it.
+      if (c == '\0') return Fail("NUL inside quotes");
       out->push_back(c);
     }
     return Fail("text ends inside quotes");

@@ -703,6 +703,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_askFileTime = 1;
   m_warnings = 0;
   m_errors = 0;
+  m_missingReported.clear();
   if (m_pResourceMgr) {
     if (tagResMgrCapabilities* status = m_pResourceMgr->GetCapabilities()) {
       m_warnings = status->warnings;

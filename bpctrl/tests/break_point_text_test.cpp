@@ -89,14 +89,15 @@ TEST(BreakPointText, DamagedTextsGiveNothing) {
     EXPECT_TRUE(got.empty()) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
-  // A zero byte inside a quoted file name or expression would cut it silently.
-  for (const std::string& text : {std::string("1\n< 1, 1, 5, \"a\0b.asm\", \"\", 0, -1> \n", 36),
-                                  std::string("1\n< 2, 1, 0, 1, \"x\0y\", 0, -1> \n", 31)}) {
+  // A NUL inside a quoted field once cut the name there without a word.
+  using namespace std::string_literals;
+  for (const std::string& text :
+       {"1\n< 1, 1, 5, \"a\0b.asm\", \"\", 0, -1> \n"s, "1\n< 2, 1, 0, 1, \"x\0\", 0, -1> \n"s}) {
     std::vector<std::unique_ptr<C_DBGInfoLogicBreakPoint>> got;
     std::string error;
-    EXPECT_FALSE(ParseBreakPointTable(text, &got, &error)) << error;
+    EXPECT_FALSE(ParseBreakPointTable(text, &got, &error));
     EXPECT_TRUE(got.empty());
-    EXPECT_NE(error.find("zero byte"), std::string::npos) << error;
+    EXPECT_NE(error.find("NUL"), std::string::npos) << error;
   }
   std::vector<std::unique_ptr<C_DBGInfoLogicBreakPoint>> none;
   EXPECT_TRUE(ParseBreakPointTable("", &none));

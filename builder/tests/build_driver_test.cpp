@@ -134,6 +134,29 @@ TEST_F(BuildDriver, GeneratedSilencesGetNoTimeTest) {
   EXPECT_TRUE(HasLine("3 : Error: File [" + folder + "_MIDI_SIL2.wav] does not exist."));
 }
 
+// A missing source (or a folder in its place) was reported by each of the three checks and counted by none:
+// the build linked, packed and said "0 error(s)".
+TEST_F(BuildDriver, AMissingSourceIsReportedOnceAndCountsAsAnError) {
+  code->files.Add(Write("a.asm", "NOP\n").c_str());
+  code->files.Add((folder + "gone.asm").c_str());
+  pfs::CreateFolderTree(folder + "dir.asm");
+  code->files.Add((folder + "dir.asm").c_str());
+  Start("K720A050");
+  builder->ResetCounts();
+  C_CUStringList list, objects;
+  builder->CollectOutdatedSources(0, code, &list);
+  builder->IsLinkNeeded(0, code, &objects, (folder + "Demo.rom").c_str(), nullptr);
+  builder->CheckGlobalSymbols(code, nullptr);
+  for (const char* name : {"gone.asm", "dir.asm"}) {
+    int said = 0;
+    for (const std::string& l : window.OutputLines())
+      said += l == "3 : Error: File [" + folder + name + "] does not exist.";
+    EXPECT_EQ(said, 1) << name;
+  }
+  EXPECT_EQ(builder->m_errors, 2);
+  EXPECT_EQ(builder->AssembleOutdatedSources(0, code, 1), 0) << "the errors stop the build";
+}
+
 TEST_F(BuildDriver, FutureSourceAsksOnceThenYesToAllTouchesTheRest) {
   std::string a = Write("a.asm", "NOP\n");
   std::string b = Write("b.asm", "NOP\n");

@@ -243,7 +243,33 @@ TEST_F(PackedProgram, ImageTooSmallFailsThePacking) {
   EXPECT_EQ(build->Build(0, 0), 0);
   EXPECT_TRUE(HasLine("3 : Error: Packing Obj file failed!!"));
   EXPECT_TRUE(HasLine("3 : Error: Demo.pck: can't be generated!"));
-  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
+  // The builder's own errors count in the summary; it once said "0 error(s)".
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 2 error(s), 0 warning(s)");
+}
+
+// The builder once ignored the form writer's 0 ("Packing... OK.") and the next build, finding the packed
+// file up to date, never wrote the forms again.
+TEST_F(PackedProgram, AFormThatCannotBeWrittenFailsTheBuildAndIsWrittenNextTime) {
+  Program();
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  std::string old;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), old));
+  ASSERT_TRUE(pfs::RemoveTree(Out("Demo_AP065.frm")));
+  ASSERT_TRUE(pfs::CreateFolderTree(Out("Demo_AP065.frm")));
+  window.Clear();
+  EXPECT_EQ(build->Build(1, 0), 0);
+  EXPECT_TRUE(HasLine("3 : Error: Writing request form " + Out("Demo.frm") + " failed!!"));
+  EXPECT_FALSE(HasLine("1 : Packing... OK."));
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 1 error(s), 0 warning(s)");
+  std::string now;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), now));
+  EXPECT_EQ(now, old) << "the old form stays whole";
+  ASSERT_TRUE(pfs::RemoveTree(Out("Demo_AP065.frm")));
+  window.Clear();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_TRUE(HasLine("1 : Packing... OK."));
+  EXPECT_TRUE(pfs::IsRegularFile(Out("Demo_AP065.frm")));
 }
 
 TEST_F(PackedProgram, OptionsFileInTheTempFolder) {

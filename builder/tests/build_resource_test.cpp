@@ -117,6 +117,37 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   EXPECT_FALSE(pfs::FileExists(Out("EvpAddrTable.oc")));
 }
 
+// A resource file the manager cannot open once built as a project without resources: "0 error(s)" for it,
+// then a failure at link on undefined symbols.
+TEST_F(ResourceBuild, AResourceFileThatDoesNotOpenFailsTheBuild) {
+  std::string good;
+  ASSERT_TRUE(pfs::ReadFileBytes(qres, good));
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {{"empty", ""}, {"cut", good.substr(0, good.size() - 1)}, {"foreign", "MThd\0\0\0\x06"}, {"folder", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pfs::RemoveTree(qres);
+    if (std::string(c.name) == "folder")
+      ASSERT_TRUE(pfs::CreateFolderTree(qres));
+    else
+      ASSERT_TRUE(pfs::WriteFileAtomic(qres, c.text));
+    if (build) build->Release();
+    build = nullptr;
+    if (module) FreeLibrary(module);
+    module = nullptr;
+    window.Clear();
+    Load();
+    EXPECT_EQ(build->Build(0, 0), 0);
+    EXPECT_TRUE(
+        HasLine("3 : Error: Demo.qres : cannot be opened as a resource file (missing, empty, damaged or of "
+                "another kind)"))
+        << Dump();
+    EXPECT_FALSE(HasLine("1 : Demo.qres : 0 error(s), 0 warning(s)")) << Dump();
+  }
+}
+
 TEST_F(ResourceBuild, SilenceMelodyStaysOutOfTheResourceManager) {
   // A silence after a melody becomes a silence melody of its own.
   std::string text = "SVQRES\t1\n" + ResLine(4, 3, 9, 0, 0, 0, 0, 0, tune) + ResLine(3, 4, 0, 0, 0, 0, 0, 300, "") +

@@ -150,7 +150,9 @@ bool ParseQres(const std::string& text, ModelData* out, std::string* error) {
       return fail("unknown line");
     }
   }
-  // A file of no lines is a resource file without content (a new project's file).
+  // Every file the writer makes has its header and ends with a line end: an empty or cut file is refused.
+  if (!header) return fail("not a resource file");
+  if (text.back() != '\n') return fail("cut short");
   *out = std::move(d);
   return true;
 }

@@ -1,5 +1,6 @@
 // The helpers behind the path and file calls: case-blind lookups, time conversions, copies through temp files.
 #include "platform/fs/fs_util.h"
+#include "platform/fs/durable_write.h"
 
 #include "platform/fs/fs.h"
 
@@ -185,6 +186,18 @@ int EventQueue() {
   }
   return g_events;
 }
+
+// A module holding a copy of this layer may be unloaded: its queue goes with it.
+struct QueueCloser {
+  ~QueueCloser() {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    g_byWatch.clear();
+    g_listings.clear();
+    if (g_events >= 0) ::close(g_events);
+    g_events = -1;
+    g_eventsFailed = true;  // nothing made after this point
+  }
+} g_queueCloser;
 
 // Applies the queued changes to the listings they concern.
 void ApplyEvents() {
@@ -383,11 +396,15 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 // A temp file beside the target, so the final rename stays on one file system.
 int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
-  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX";
+  // A name RemoveStaleTemps knows, held from the start so no cleaner takes it while it is written.
+  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX.part";
   std::vector<char> tmpl(tempPath.begin(), tempPath.end());
   tmpl.push_back('\0');
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd >= 0) tempPath = tmpl.data();
+  int fd = ::mkostemps(tmpl.data(), 5, O_CLOEXEC);
+  if (fd >= 0) {
+    tempPath = tmpl.data();
+    HoldTemp(fd);
+  }
   return fd;
 }
 
