@@ -7,9 +7,11 @@ BUILD_ROOT=${BUILD_DIR:-$TOP/build}
 # The calling command's own folder: build/run for run.sh, build/test for test.sh, and so on.
 BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 
-# What the programs need to build and run, and the main job (./run.sh) with its ROM check.
+# What the programs need to build and run, and the main job (./run.sh) with its ROM check; FluidSynth
+# and its General MIDI sound font play melodies (loaded at run time).
 MAIN_PACKAGES="g++ cmake ninja-build pkg-config libcli11-dev libtinyxml-dev libjsoncpp-dev \
-libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev python3"
+libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev python3 \
+libfluidsynth3 fluid-soundfont-gm"
 # What the test suites need besides (./test.sh): the test framework, the independent references
 # (sox, espeak-ng, python3 with mido) and the X server and tools of the real-display tests.
 TEST_PACKAGES="libgtest-dev libgmock-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps twm"
