@@ -12,9 +12,10 @@ BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 MAIN_PACKAGES="g++ cmake ninja-build pkg-config libcli11-dev libtinyxml-dev libjsoncpp-dev \
 libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev python3 \
 libfluidsynth3 fluid-soundfont-gm"
-# What the test suites need besides (./test.sh): the test framework, the independent references
-# (sox, espeak-ng, python3 with mido) and the X server and tools of the real-display tests.
-TEST_PACKAGES="libgtest-dev libgmock-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps twm"
+# What the test suites need besides (./test.sh): the test framework (and Google Benchmark, as a tree
+# test configures the benchmarks), the independent references (sox, espeak-ng, python3 with mido) and
+# the X server and tools of the real-display tests.
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps twm"
 # What the benchmarks need besides (./bench.sh): Google Benchmark, python3 for the report and the
 # outside programs they are measured against.
 BENCH_PACKAGES="libbenchmark-dev python3 sox"
