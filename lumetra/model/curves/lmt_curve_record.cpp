@@ -303,9 +303,10 @@ int ReadCurveRecord(C_LMTPwmPinCtrlCurve& pin, const uint8_t* record, size_t ava
       for (size_t i = 0; i < n && r.Has(14 + 5 * i, 5); ++i) {
         uint32_t x = r.U32(14 + 5 * i);
         uint8_t level = r.U8(18 + 5 * i);
-        if (ctx.scale) {
-          x = ScalePointIndex(x, r.U32(startAt), r.U32(startAt + 4), ctx.factor);
-        } else if (kind == LMT_CURVE_SPLINE && x > end) {
+        if (ctx.scale) x = ScalePointIndex(x, r.U32(startAt), r.U32(startAt + 4), ctx.factor);
+        // Scaled or not, a spline point past the end is moved to it: the render spans the points, and one
+        // far past the sound once made it take seconds.
+        if (kind == LMT_CURVE_SPLINE && x > end) {
           points.push_back(tagLMTCurveCtrlPoint{end, level});
           break;
         }

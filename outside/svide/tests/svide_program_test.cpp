@@ -210,7 +210,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   EXPECT_EQ(built.err.find("[dialog]"), std::string::npos) << built.err;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Fresh.obj"));
   // The resource file keeps the build's memory figures for the resource window's bar.
-  EXPECT_NE(ReadAll(folder + "Fresh.qres").find("SIZE\t130816\t15126\t0\t11\n"), std::string::npos)
+  EXPECT_NE(ReadAll(folder + "Fresh.qres").find("SIZE\t130816\t15136\t0\t11\n"), std::string::npos)
       << ReadAll(folder + "Fresh.qres");
 
   Outcome upToDate = SvIDE({"build", project});
@@ -265,6 +265,22 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
   EXPECT_NE(notThere.err.find("the project holds no defs.inc"), std::string::npos) << notThere.err;
 }
 
+// The builder takes an old report out of the project and tells the shell's main window (1124/16):
+// the shell hands the change to the project manager, which writes the project file.
+TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
+  std::string folder = CodeOnly(kScript);
+  std::string project = ReadAll(folder + "Code.sprj");
+  const std::string listed = "Files = main.ksf,sound.asm";
+  project.replace(project.find(listed), listed.size(), listed + ",old.txt");
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Code.sprj", project));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "old.txt", "an old report\n"));
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(ReadAll(folder + "Code.sprj").find("Files = main.ksf,sound.asm\r\n"), std::string::npos)
+      << ReadAll(folder + "Code.sprj");
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "old.txt"));
+}
+
 // The project's own output folder takes the build's outputs.
 TEST_F(SvIDEProgram, BuildWritesIntoTheProjectsOutputFolder) {
   std::string folder = CodeOnly(kScript);
@@ -310,7 +326,7 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19638 Words",
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
@@ -337,9 +353,10 @@ TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
   std::string checker = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/check_packed_image.py";
   Outcome checked = Start("/usr/bin/python3", {checker, built + "Sample.obj", built + "Sample.map", built + "Sample.rpt"});
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-  for (const char* line : {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 01C4F6",
-                           "tune.mid: 14 words at 00FFDC", "# Silence - 200 ms: 4473 words at 01B37D",
-                           "2*hello<SP0,8000>: 6 words at 00FFEA", "OK"})
+  for (const char* line :
+       {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 0194DF", "voice.wio: 12311 words at 01B83C",
+        "tune.mid: 14 words at 00FFD6", "# Silence - 200 ms: 4473 words at 018366",
+        "2*hello<SP0,8000>: 6 words at 00FFE4", "voice<SP0,8000>: 6 words at 00FFFA", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
   std::string packed = ReadAll(built + "Sample.obj");
   ASSERT_GT(packed.size(), 256u + 2u * 0x1E853u + 2u);
@@ -421,11 +438,12 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
-  // The generated light/IO source's one word follows them.
-  EXPECT_NE(map.find("Total size of used memory ( 13) words"), std::string::npos) << map;
+  // The generated sources follow them: the light/IO source's word, the key scan's 6 and the script
+  // kernel's 3 of the chip's templates.
+  EXPECT_NE(map.find("Total size of used memory ( 22) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  // The head and the gap up to the program start, 13 words of code and the 8 trailer words.
-  ASSERT_EQ(image.size(), 2u * (0x800u + 13u + 8u));
+  // The head and the gap up to the program start, 22 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 22u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
   auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
@@ -458,8 +476,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 11: unknown statement 'BOGUS'")) << r.out;
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
   for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
@@ -676,7 +694,7 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
 TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   const std::string folder = Sample();
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t19637\t0\t15\n"), std::string::npos)
+  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t31967\t0\t24\n"), std::string::npos)
       << ReadAll(folder + "Sample.qres");
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
