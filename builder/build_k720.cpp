@@ -703,6 +703,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_askFileTime = 1;
   m_warnings = 0;
   m_errors = 0;
+  m_missingReported.clear();
   if (m_pResourceMgr) {
     if (tagResMgrCapabilities* status = m_pResourceMgr->GetCapabilities()) {
       m_warnings = status->warnings;
@@ -804,7 +805,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     char report[MAX_PATH + 1] = {};
     if (m_pHost && !m_lastLinked.IsEmpty()) m_pHost->MakeOutputPath(m_lastLinked.GetString(), ".rpt", report, 0);
     if (*report) {
-      C_PrjStatInfoReport writer(0);
+      C_PrjStatInfoReport writer(1);
       writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report,
                          m_pStatOwner, 1);
       if (result) {

@@ -143,11 +143,25 @@ void C_BuildK720::SearchFoldersBase(C_CUStringList& out) {
   }
 }
 
+// The resource manager must hold the active file: one it could not open (a folder, an empty, cut or foreign
+// file) would build as a project without resources and fail only at link.
+bool C_BuildK720::ActiveResourceFileOpen() {
+  if (!m_pResourceMgr) return true;
+  // A file the manager holds is left alone (it may carry the resource editor's unsaved edits).
+  const char* open = m_pResourceMgr->GetFileName();
+  if ((open && *open) || m_pResourceMgr->Open(m_activeFile.GetString())) return true;
+  PostText(kOutputError, Format("%s : cannot be opened as a resource file (missing, empty, damaged or of another kind)",
+                                FileNameAndExtOf(m_activeFile.GetString()).c_str())
+                             .c_str());
+  return false;
+}
+
 int C_BuildK720::GenerateResourceInfo(int, int* generated) {
   std::string folder = OutputFolderText();
   if (!folder.empty()) EnsureDirectoryExists(folder.c_str());
   if (generated) *generated = 0;
   if (!m_pNode1 || !m_pNode1->HasFiles() || m_activeFile.IsEmpty()) return 1;
+  if (!ActiveResourceFileOpen()) return 0;
   C_CUString uid;
   GetUidFilePath(uid);
   PostToMessageWindow(m_hOutputWnd, kOutputInfo, "Generating resource information ....", "", 0);

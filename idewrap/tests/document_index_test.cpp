@@ -65,7 +65,8 @@ TEST(DocumentIndex, IdsAndBadInput) {
 TEST(DocumentIndex, DamagedTextIsRefusedWithAMessage) {
   std::vector<std::string> said;
   sys::SetDebugOutputSink([&](const std::string& text) { said.push_back(text); });
-  const std::string texts[] = {std::string(5000, '['), "{\"file_index\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
+  const std::string texts[] = {std::string(5000, '['),
+                               "{\"file_index\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
                                "{\"file_index\": [1,", "\xff\xfe{"};
   for (const std::string& text : texts) {
     C_DocumentIndex index;

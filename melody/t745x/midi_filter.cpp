@@ -420,7 +420,8 @@ bool C_MidiFilter::SaveMidi(const char* path) { return m_file && m_file->SaveFil
 
 void C_MidiFilter::SetLogPath(const char* path) {
   m_logPath = path ? path : "";
-  if (m_logPath.size() > 259) m_logPath.resize(259);
+  // A path that does not fit is refused (no log) rather than cut, which named some other file.
+  if (m_logPath.size() > 259) m_logPath.clear();
 }
 
 int C_MidiFilter::NewFile(const char* path) {

@@ -195,6 +195,7 @@ bool Describe(I_SvProject* project, const std::string& projectPath, HWND window,
     Message("the tool configuration " + tools + " names no assembler and linker for " + s.settings.chip);
     return false;
   }
+  s.project.packerLocator.modulePath = modules->packer;
   C_HostProjectNode& code = s.project.AddNode("Code");
   code.hasAssembler = code.hasLinker = true;
   code.assembler.modulePath = modules->assembler;

@@ -23,7 +23,10 @@ Checked:
   header offset 28 (stream offset and length), the frame stream, and the event block at header
   offset 20 ("MCMD": event records of position, first and second number);
 - the speech stream of a .wio resource carries the pin-level events of its event block (first numbers
-  218 to 253, pin 253 - number) at their sample positions, for at least two pins.
+  218 to 253, pin 253 - number) at their sample positions, for at least two pins: a table event word
+  0202, the level, the code 200 | T[253 - number] (T the pair table: entry n(n+1)/2 + k is k << 4 | n - k)
+  after as many samples as the position (an event at a segment's first sample, or pushed there by the
+  one before it, is carried behind that sample).
 
 Prints one line per finding and "OK" at the end; exit status 0 only when nothing was found.
 """
@@ -240,7 +243,9 @@ def check_speech(image, symbols, resources, project):
                     continue
                 pins.add(253 - a)
                 code = 0x200 | PAIRS[253 - a]
-                if (position, b, code) not in stream_events:
+                # An event at the first sample of a sound segment (or pushed there by one before it)
+                # is carried behind that sample.
+                if (position, b, code) not in stream_events and (position + 1, b, code) not in stream_events:
                     problem("%s: pin %d level %d at sample %d is not in the stream" % (label, 253 - a, b, position))
             if len(pins) < 2:
                 problem("%s: pin-level events for %d pins, not at least two" % (label, len(pins)))

@@ -117,18 +117,24 @@ TEST_F(RomLoop, SampleImageHoldsTheMapsAddressesAndDecodableSpeech) {
   EXPECT_NE(built.out.find("Sample.obj - 0 error(s), 0 warning(s)"), std::string::npos) << built.out;
   Outcome checked = Check(out);
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-  for (const char* line : {"equation GREETING: 3 entries at 00FFF0", "equation HELLOTWICE: 1 entries at 00FFEA", "OK"})
+  for (const char* line : {"equation GREETING: 3 entries at 00FFEA", "equation HELLOTWICE: 1 entries at 00FFE4",
+                           "equation EFFECT: 1 entries at 00FFFA", "_VOICE.WIO: 4002 samples, correlation 1.0000",
+                           "_VOICE.WIO: pin-level events of pins 0,1,2 at their sample positions", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
   EXPECT_NE(checked.out.find("_HELLO.WAV: 2002 samples, correlation 1.0000"), std::string::npos) << checked.out;
+  // The wizard's template generation wrote the chip's files into the project.
+  for (const char* f : {"KeyScan.asm", "K720Kernel.asm", "UserDefine.ini", "InputActionDefine.inc",
+                        "OutputStateDefine.inc", "Configuration.ini"})
+    EXPECT_GT(pfs::GetFileLength64(out + "project/" + f), 0) << f;
 
   // A table word that lost its address is found.
   std::string packed = ReadAll(out + "Sample.obj");
-  ASSERT_GT(packed.size(), 256u + 2u * 0xFFF3u);
-  packed[256 + 2 * 0xFFF2] = 0;
+  ASSERT_GT(packed.size(), 256u + 2u * 0xFFEDu);
+  packed[256 + 2 * 0xFFEC] = 0;
   ASSERT_TRUE(pfs::WriteFileAtomic(out + "Sample.obj", packed));
   Outcome bad = Check(out);
   EXPECT_EQ(bad.status, 1) << bad.out;
-  EXPECT_NE(bad.out.find("FAIL: equation GREETING entry 0 (_HELLO.WAV): word 00FFF2 holds 0000, the map gives 01E853"),
+  EXPECT_NE(bad.out.find("FAIL: equation GREETING entry 0 (_HELLO.WAV): word 00FFEC holds 0000, the map gives 01E853"),
             std::string::npos)
       << bad.out;
 }
@@ -165,7 +171,7 @@ TEST_F(RomLoop, ReorderedEquationChangesExactlyItsTableWords) {
   for (size_t w = 0; w < words; ++w)
     if (x.compare(2 * w, 2, y, 2 * w, 2) != 0 && w != 0x1F && w + 8 < words) changed.insert(static_cast<unsigned>(w));
   EXPECT_EQ(changed, expected);
-  EXPECT_TRUE(two.Has("GREETING word 00FFF2 = 00F6")) << two.out;
+  EXPECT_TRUE(two.Has("GREETING word 00FFEC = 00DF")) << two.out;
 }
 
 // A script project (that is a program project too) and a program project each link their generated
@@ -186,15 +192,17 @@ TEST_F(RomLoop, BothProjectKindsLinkTheirGeneratedObjects) {
     ASSERT_NE(at, std::string::npos);
     sprj.replace(at, 15, std::string("ProjectType = ") + kind.type);
     ASSERT_TRUE(pfs::WriteFileAtomic(project + "Sample.sprj", sprj));
-    // The key scan as the wizard's template generation writes it.
-    ASSERT_TRUE(pfs::WriteTextFileAtomic(project + "KeyScan.asm", "KeyScan: NOP\n"));
     Outcome built = Build(out);
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     EXPECT_TRUE(pfs::IsRegularFile(project + kind.lightIO));
     EXPECT_FALSE(pfs::FileExists(project + "LMT_SR.ksf;.asm"));
     std::string log = ReadAll(project + "Code_Release/Sample.bin.lnklog");
-    for (const char* object : {"KeyScan.oc", "LMT_SR.oc"})
+    // The key scan comes from the chip's templates; a script project also has the script kernel.
+    std::vector<std::string> objects{"KeyScan.oc", "LMT_SR.oc"};
+    if (std::string(kind.type) == "2") objects.push_back("K720Kernel.oc");
+    for (const std::string& object : objects)
       EXPECT_NE(log.find("input=" + project + "Code_Release/" + object + "\r\n"), std::string::npos) << object << log;
+    if (std::string(kind.type) != "2") EXPECT_EQ(log.find("K720Kernel"), std::string::npos) << log;
     EXPECT_NE(ReadAll(project + "Code_Release/Sample.map").find(" KeyScan\r\n"), std::string::npos);
   }
 }

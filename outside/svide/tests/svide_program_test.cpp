@@ -347,7 +347,7 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19638 Words",
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
@@ -374,9 +374,10 @@ TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
   std::string checker = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/check_packed_image.py";
   Outcome checked = Start("/usr/bin/python3", {checker, built + "Sample.obj", built + "Sample.map", built + "Sample.rpt"});
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-  for (const char* line : {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 01C4F6",
-                           "tune.mid: 14 words at 00FFDC", "# Silence - 200 ms: 4473 words at 01B37D",
-                           "2*hello<SP0,8000>: 6 words at 00FFEA", "OK"})
+  for (const char* line :
+       {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 0194DF", "voice.wio: 12311 words at 01B83C",
+        "tune.mid: 14 words at 00FFD6", "# Silence - 200 ms: 4473 words at 018366",
+        "2*hello<SP0,8000>: 6 words at 00FFE4", "voice<SP0,8000>: 6 words at 00FFFA", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
   std::string packed = ReadAll(built + "Sample.obj");
   ASSERT_GT(packed.size(), 256u + 2u * 0x1E853u + 2u);
@@ -458,11 +459,12 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
-  // The generated light/IO source's one word follows them.
-  EXPECT_NE(map.find("Total size of used memory ( 13) words"), std::string::npos) << map;
+  // The generated sources follow them: the light/IO source's word, the key scan's 6 and the script
+  // kernel's 3 of the chip's templates.
+  EXPECT_NE(map.find("Total size of used memory ( 22) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  // The head and the gap up to the program start, 13 words of code and the 8 trailer words.
-  ASSERT_EQ(image.size(), 2u * (0x800u + 13u + 8u));
+  // The head and the gap up to the program start, 22 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 22u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
   auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
@@ -495,8 +497,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 11: unknown statement 'BOGUS'")) << r.out;
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
   for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
@@ -715,7 +717,7 @@ TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
   ExpectBuildFigures(ReadAll(folder + "Sample.qres"), 130816);
   // The golden shows fixed figures, so that it does not follow each change of the compiler's output.
-  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", WithFigures(ReadAll(folder + "Sample.qres"), "130816\t19637\t0\t15")));
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", WithFigures(ReadAll(folder + "Sample.qres"), "130816\t31967\t0\t24")));
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
