@@ -15,9 +15,6 @@
 
 namespace {
 
-// An address inside this copy of the loader, which lies in the module of its caller.
-void LoaderAnchor() {}
-
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -114,12 +111,11 @@ DWORD CopyPath(const std::string& path, LPSTR buffer, DWORD size) {
 
 }  // namespace
 
-HMODULE LoadLibrary(LPCSTR lpLibFileName) {
-  return sys::LoadLibraryFrom(lpLibFileName, reinterpret_cast<const void*>(&LoaderAnchor));
-}
+// The return address lies in the code of the module that calls.
+HMODULE LoadLibrary(LPCSTR lpLibFileName) { return sys::LoadLibraryFrom(lpLibFileName, __builtin_return_address(0)); }
 
 HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE /*hFile*/, DWORD /*dwFlags*/) {
-  return sys::LoadLibraryFrom(lpLibFileName, reinterpret_cast<const void*>(&LoaderAnchor));
+  return sys::LoadLibraryFrom(lpLibFileName, __builtin_return_address(0));
 }
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
@@ -217,7 +213,6 @@ HMODULE ModuleFromAddress(const void* address) {
   return static_cast<HMODULE>(info.dli_fbase);
 }
 
-HMODULE CurrentModule() { return ModuleFromAddress(reinterpret_cast<const void*>(&LoaderAnchor)); }
 
 HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress) {
   if (name == nullptr || *name == '\0') {

@@ -1,8 +1,8 @@
 // Loading modules ("X.dll" is the shared object X.so), export lookup, module names and folders.
 //
 // Search rule for a name without a folder part: first the folder of the loading module (the
-// module whose code calls LoadLibrary: this library is linked statically into every deliverable,
-// so the loader's own address identifies it; sys::LoadLibraryFrom takes an explicit address),
+// module whose code calls LoadLibrary, found from the call's return address; sys::LoadLibraryFrom
+// takes an explicit address),
 // then the program folder (the folder of /proc/self/exe). In each folder the name is tried as
 // written after the ".dll" -> ".so" mapping, then without regard to case. A name with a folder
 // part is taken as is (after the mapping; "\" counts as "/").
@@ -45,8 +45,13 @@ namespace sys {
 
 // The module that contains an address (code or data), null when none does.
 HMODULE ModuleFromAddress(const void* address);
-// The module holding this copy of the loader: the caller's module.
-HMODULE CurrentModule();
+namespace detail {
+// One per translation unit, so its address lies in the module the unit is built into.
+static const char kModuleAnchor = 0;
+}  // namespace detail
+
+// The module whose code calls (the loader is one shared library, so the anchor is the caller's).
+static inline HMODULE CurrentModule() { return ModuleFromAddress(&detail::kModuleAnchor); }
 // LoadLibrary searching first the folder of the module that contains callerAddress.
 HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress);
 
