@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -219,18 +220,18 @@ bool C_RiffFile::Save(LPCSTR path, FourCC formType) {
     std::remove(temp.c_str());
     return false;
   }
+  pfs::HoldTemp(fileno(f));
   uint8_t head[12];
   kRiff.ToBytes(head);
   uint64_t total = static_cast<uint64_t>(m_chunks.GetTotalSize()) + 4;
   LeWriter::U32To(head + 4, total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<DWORD>(total));
   formType.ToBytes(head + 8);
-  bool ok = WriteAll(f, head, 12) && m_chunks.Write(f);
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (ok) {
-    // The temporary file is private; the saved file gets the mode of the one it replaces (or the usual one).
-    ok = chmod(temp.c_str(), static_cast<mode_t>(mode)) == 0 && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!WriteAll(f, head, 12) || !m_chunks.Write(f)) {
+    std::fclose(f);
+    std::remove(temp.c_str());
+    return false;
   }
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  // The temporary file is private; the saved file gets the mode of the one it replaces (or the usual one),
+  // and is synced before and after the rename.
+  return pfs::CommitTempFile(f, temp, target, mode);
 }

@@ -178,13 +178,29 @@ void C_EncryptNewPC1::MakeOutputName(const char* source, const char* requested, 
     out = folder + "/" + file;
 }
 
+bool C_EncryptNewPC1::DataIsWhole(const char* path) {
+  FILE* f = path ? pfs::OpenFile(path, "rb") : nullptr;
+  if (!f) return true;  // the decipher step reports it
+  long here = 0, size = 0;
+  bool whole = true;
+  if (ReadHeader(f)) {
+    here = std::ftell(f);
+    whole = here >= 0 && FileSize(f, size) && size - here == static_cast<long>(m_dataLength);
+  }
+  std::fclose(f);
+  return whole;
+}
+
 int C_EncryptNewPC1::DecryptFile(const char* source, char* output, const char* name, I_CUProgress* progress) {
+  if (!DataIsWhole(source)) return kEncCannotOpen;
   int rc = C_EncryptPC1::DecryptFile(source, output, name, progress);
   if (rc == kEncNotEnciphered && IsKifPath(source)) return m_old.DecryptFile(source, output, name, progress);
   return rc;
 }
 
 int C_EncryptNewPC1::DecryptToMemory(const char* source, const char* name, std::string& plain) {
+  plain.clear();
+  if (!DataIsWhole(source)) return kEncCannotOpen;
   int rc = C_EncryptPC1::DecryptToMemory(source, name, plain);
   if (rc == kEncNotEnciphered && IsKifPath(source)) return m_old.DecryptToMemory(source, name, plain);
   return rc;

@@ -25,6 +25,8 @@ class C_EncryptNewPC1 : public C_EncryptPC1 {
   bool WriteRecordHeader(FILE* file, uint16_t type, uint32_t length);
   bool ReadRecordHeader(FILE* file, uint16_t& type, uint32_t& length);
   static bool IsKifPath(const char* path);
+  // False for a tagged file whose data is not as long as its header says (a cut or padded file).
+  bool DataIsWhole(const char* path);
 
   C_EncryptPC1 m_old;
 };

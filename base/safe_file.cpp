@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace cu_file {
@@ -54,17 +55,15 @@ bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
     m_temp.clear();
     return false;
   }
+  pfs::HoldTemp(fileno(m_fp));
   return true;
 }
 
 bool C_AtomicOutput::Commit() {
   if (!m_fp) return false;
-  bool ok = std::fflush(m_fp) == 0 && !std::ferror(m_fp);
-  ok = (std::fclose(m_fp) == 0) && ok;
+  // Synced before and after the rename, so even a power loss leaves the old file or the new one.
+  const bool ok = pfs::CommitTempFile(m_fp, m_temp, m_target, m_mode);
   m_fp = nullptr;
-  if (ok) ok = chmod(m_temp.c_str(), static_cast<mode_t>(m_mode)) == 0;
-  if (ok) ok = std::rename(m_temp.c_str(), m_target.c_str()) == 0;
-  if (!ok) std::remove(m_temp.c_str());
   m_temp.clear();
   return ok;
 }

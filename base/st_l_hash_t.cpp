@@ -10,7 +10,7 @@ constexpr size_t kFirstBlock = 64;
 constexpr size_t kLargestBlock = 65536;
 }
 
-C_StLHashT::Node* C_StLHashT::NewNode(void* item) {
+C_StLHashT::Node* C_StLHashT::NewNode(void* item, uint32_t hash) {
   Node* node = m_freeNodes;
   if (node) {
     m_freeNodes = node->next;
@@ -28,6 +28,7 @@ C_StLHashT::Node* C_StLHashT::NewNode(void* item) {
   }
   node->item = item;
   node->next = nullptr;
+  node->hash = hash;
   return node;
 }
 
@@ -46,12 +47,14 @@ C_StLHashT::C_StLHashT(int requestedBuckets, double loadFactor, FreeItemProc fre
 }
 
 C_StLHashT::~C_StLHashT() {
-  for (Node* head : m_buckets) {
-    while (head) {
-      Node* next = head->next;
-      if (m_freeItem) m_freeItem(head->item);
-      head = next;
-    }
+  if (!m_freeItem) return;
+  // Every node in use lies in a block (free ones hold no item): walking the blocks in order frees the
+  // items in the order they were made, instead of jumping from chain to chain through memory.
+  for (size_t b = 0; b < m_blocks.size(); ++b) {
+    const size_t full = b >= 10 ? kLargestBlock : kFirstBlock << b;  // the sizes NewNode gives
+    const size_t used = b + 1 == m_blocks.size() ? m_blockUsed : full;
+    for (size_t i = 0; i < used; ++i)
+      if (m_blocks[b][i].item) m_freeItem(m_blocks[b][i].item);
   }
 }
 
@@ -71,7 +74,7 @@ bool C_StLHashT::Grow() {
     for (Node* p = m_buckets[b]; p;) {
       Node* next = p->next;
       p->next = nullptr;
-      size_t nb = HashItem(p->item) & (n - 1);
+      size_t nb = p->hash & (n - 1);
       if (tails[nb])
         tails[nb]->next = p;
       else
@@ -90,9 +93,10 @@ bool C_StLHashT::Grow() {
 int C_StLHashT::InsertItem(void* item) {
   if (m_buckets.empty()) return 0;
   if (static_cast<double>(m_count) > m_threshold && !Grow()) return 0;
-  Node* node = NewNode(item);
+  const uint32_t hash = HashItem(item);
+  Node* node = NewNode(item, hash);
   if (!node) return 0;
-  size_t b = HashItem(item) & (m_buckets.size() - 1);
+  size_t b = hash & (m_buckets.size() - 1);
   node->next = m_buckets[b];
   m_buckets[b] = node;
   ++m_count;
@@ -101,17 +105,17 @@ int C_StLHashT::InsertItem(void* item) {
 
 void* C_StLHashT::Find(const void* key) {
   if (m_buckets.empty()) return nullptr;
-  size_t b = HashItem(key) & (m_buckets.size() - 1);
-  for (Node* p = m_buckets[b]; p; p = p->next)
-    if (ItemsEqual(p->item, key)) return p->item;
+  const uint32_t hash = HashItem(key);
+  for (Node* p = m_buckets[hash & (m_buckets.size() - 1)]; p; p = p->next)
+    if ((p->hash == hash || !m_hashesDecide) && ItemsEqual(p->item, key)) return p->item;
   return nullptr;
 }
 
 void* C_StLHashT::RemoveItem(const void* key) {
   if (m_buckets.empty()) return nullptr;
-  size_t b = HashItem(key) & (m_buckets.size() - 1);
-  for (Node** pp = &m_buckets[b]; *pp; pp = &(*pp)->next) {
-    if (ItemsEqual((*pp)->item, key)) {
+  const uint32_t hash = HashItem(key);
+  for (Node** pp = &m_buckets[hash & (m_buckets.size() - 1)]; *pp; pp = &(*pp)->next) {
+    if (((*pp)->hash == hash || !m_hashesDecide) && ItemsEqual((*pp)->item, key)) {
       Node* dead = *pp;
       void* item = dead->item;
       if (m_iterNode == dead) m_iterNode = dead->next;  // keep a running iteration valid

@@ -29,15 +29,22 @@ class C_StLHashT {
   size_t GetBucketCount() const { return m_buckets.size(); }
   size_t GetItemCount() const { return m_count; }
 
+ protected:
+  // For a table whose equal items may hash apart: every item of a chain is compared.
+  void CompareWholeChains() { m_hashesDecide = false; }
+
  private:
+  // The item's hash is kept beside it: a chain is walked comparing numbers, the items themselves are
+  // compared only when the hashes agree, and growing never hashes an item again.
   struct Node {
     void* item;
     Node* next;
+    uint32_t hash;
   };
   bool Grow();
   // Nodes come from blocks the table owns, and go back to a free list: a table of a million
   // items then takes a few hundred allocations for its nodes instead of a million.
-  Node* NewNode(void* item);
+  Node* NewNode(void* item, uint32_t hash);
   void FreeNode(Node* node);
 
   std::vector<Node*> m_buckets;
@@ -48,6 +55,7 @@ class C_StLHashT {
   size_t m_count = 0;
   double m_threshold = 0;
   FreeItemProc m_freeItem;
+  bool m_hashesDecide = true;
   // iteration position
   size_t m_iterBucket = 0;
   Node* m_iterNode = nullptr;

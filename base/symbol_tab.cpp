@@ -23,7 +23,9 @@ bool EqualNoCaseAscii(const char* a, const char* b) {
 }
 }  // namespace
 
-C_SymbolTab::C_SymbolTab() : C_StLHashT(1000, 2, &C_SymbolTab::FreeEntry) {}
+C_SymbolTab::C_SymbolTab() : C_StLHashT(1000, 2, &C_SymbolTab::FreeEntry) {
+  CompareWholeChains();  // keys hash by their case but compare without it
+}
 
 // An entry and its key are one block (the key never changes); the value is its own, as SetValue
 // replaces it.

@@ -1,6 +1,7 @@
 // Field, number and string-list helpers for configuration values.
 #include "base/text_utils.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,12 +49,13 @@ void SplitToStringList(const char* text, C_CUStringList& list) {
 
 bool ParseDecimal(const char* text, int& value) {
   if (!text || !*text) return false;
-  uint32_t v = 0;
+  uint64_t v = 0;
   for (const char* p = text; *p; ++p) {
     if (*p < '0' || *p > '9') return false;
-    v = v * 10u + static_cast<uint32_t>(*p - '0');
+    v = v * 10u + static_cast<uint64_t>(*p - '0');
+    if (v > 0xFFFFFFFFu) return false;  // beyond 32 bits: refused, not wrapped
   }
-  value = static_cast<int>(v);
+  value = static_cast<int>(static_cast<uint32_t>(v));
   return true;
 }
 
@@ -65,13 +67,14 @@ static int HexDigit(char c) {
 }
 
 static bool HexDigits(const char* p, size_t n, int& value) {
-  uint32_t v = 0;
+  uint64_t v = 0;
   for (size_t i = 0; i < n; ++i) {
     int d = HexDigit(p[i]);
     if (d < 0) return false;
-    v = v * 16u + static_cast<uint32_t>(d);
+    v = v * 16u + static_cast<uint64_t>(d);
+    if (v > 0xFFFFFFFFu) return false;
   }
-  value = static_cast<int>(v);
+  value = static_cast<int>(static_cast<uint32_t>(v));
   return true;
 }
 
@@ -87,12 +90,13 @@ bool ParseBinary(const char* text, int& value) {
   if (!text) return false;
   size_t len = std::strlen(text);
   if (len < 1 || (text[len - 1] != 'b' && text[len - 1] != 'B')) return false;
-  uint32_t v = 0;
+  uint64_t v = 0;
   for (size_t i = 0; i + 1 < len; ++i) {
     if (text[i] != '0' && text[i] != '1') return false;
-    v = v * 2u + static_cast<uint32_t>(text[i] - '0');
+    v = v * 2u + static_cast<uint64_t>(text[i] - '0');
+    if (v > 0xFFFFFFFFu) return false;
   }
-  value = static_cast<int>(v);
+  value = static_cast<int>(static_cast<uint32_t>(v));
   return true;
 }
 

@@ -3,6 +3,7 @@
 // (goal: under 16 ms for all of them), with the whole sound in view and zoomed in.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/main_frame.h"
 #include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/ui/curve_points_file.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "platform/fs/fs.h"
 #include "platform/gdi/system_tables.h"
@@ -101,5 +103,50 @@ void BM_PaintOneWindow(benchmark::State& state) {
   for (auto _ : state) w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
 BENCHMARK(BM_PaintOneWindow)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// One zoom step at a depth (zoomed in d times from the whole sound), the step alone and with the
+// repaint of every time-line window that follows it: in, then out again, timed as one step each.
+void ZoomSteps(benchmark::State& state, bool paint) {
+  CLumetraView* v = TheEditor().view;
+  if (!v || v->GetWaveWidth() != kWaveWidth) {
+    state.SkipWithError("the editor's view did not open at the wanted width");
+    return;
+  }
+  v->OnZoomFull();
+  for (int i = 0; i < state.range(0); ++i) v->OnZoomIn();
+  if (paint) PaintAll(v);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    v->OnZoomIn();
+    if (paint) PaintAll(v);
+    v->OnZoomOut();
+    if (paint) PaintAll(v);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["ms_per_step"] =
+      state.iterations() ? seconds * 1000.0 / (2.0 * static_cast<double>(state.iterations())) : 0;
+  state.counters["columns"] = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+}
+void BM_ZoomStep(benchmark::State& state) { ZoomSteps(state, false); }
+void BM_ZoomStepAndPaint(benchmark::State& state) { ZoomSteps(state, true); }
+BENCHMARK(BM_ZoomStep)->DenseRange(0, 12, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ZoomStepAndPaint)->DenseRange(0, 12, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The curve-points reader on 300,000 rows whose times come unsorted and each twice (goal: linear
+// in the rows, well under a second).
+void BM_ReadCurvePointsUnsorted(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  std::string text = "UNIT,Sample,Sample\nMODE,POLYLINE,LEVEL\n";
+  uint32_t x = 12345;
+  for (int i = 0; i < rows; ++i) {
+    x = x * 1103515245u + 12345u;
+    const int at = static_cast<int>((x >> 8) % static_cast<uint32_t>(kSamples / 2)) * 2;
+    text += std::to_string(at) + "," + std::to_string(i % 256) + "," + std::to_string((i * 7) % 256) + "\n";
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(LMTParseCurvePoints(text, kRate, kSamples));
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+BENCHMARK(BM_ReadCurvePointsUnsorted)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

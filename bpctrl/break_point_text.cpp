@@ -85,6 +85,8 @@ class Reader {
         }
         return true;
       }
+      // A name is a C text: a NUL would silently cut it.
+      if (c == '\0') return Fail("NUL inside quotes");
       out->push_back(c);
     }
     return Fail("text ends inside quotes");

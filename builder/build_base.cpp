@@ -131,20 +131,27 @@ void C_BuildBase::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
     m_maskOption.SetLocator(locator);
     m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
   }
-  // The build options start from their defaults, named after the project file.
+  // The build options are bound to the project's folder and start from their defaults, the linked
+  // output named after the project file.
   m_pBuildOptions = GetBuildOptions();
-  if (m_pBuildOptions) m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  if (m_pBuildOptions) {
+    m_pBuildOptions->Attach(ProjectFolder().c_str());
+    m_pBuildOptions->ResetDefaults(FileTitleOf(m_projectFile.GetString()).c_str());
+  }
 }
 
 int C_BuildBase::LoadProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Load(store, ChipName(), m_hOutputWnd);
+  // A chip changed since the binding starts from its defaults before its options are read.
+  if (m_maskOption.GetBuffer() == nullptr || strcasecmp(m_maskOption.GetChip().c_str(), ChipName()) != 0)
+    m_maskOption.SelectChip(ChipName(), true, m_hOutputWnd);
+  m_maskOption.LoadOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Load(store) : 1;
 }
 
 int C_BuildBase::SaveProjectOptions(svide::I_OptionStore* store) {
   if (!store) return 0;
-  m_maskOption.Save(store, ChipName(), m_hOutputWnd);
+  m_maskOption.SaveOption(store, m_hOutputWnd);
   return m_pBuildOptions ? m_pBuildOptions->Save(store) : 1;
 }
 
@@ -165,6 +172,12 @@ void C_BuildBase::ResetCounts() {
   m_warnings = 0;
   m_tooManyMessages = 0;
   m_askFileTime = 1;
+  m_missingReported.clear();
+}
+
+void C_BuildBase::CountOwnError() {
+  int kind = kOutputError;
+  CountMessage(&kind);
 }
 
 void C_BuildBase::Info(UINT id, ...) {
@@ -179,9 +192,13 @@ void C_BuildBase::Error(UINT id, ...) {
   va_start(args, id);
   MessageWindowResV(m_hOutputWnd, kOutputError, id, args);
   va_end(args);
+  CountOwnError();
 }
 
-void C_BuildBase::PostText(int kind, const char* text) { PostToMessageWindow(m_hOutputWnd, kind, text, "", 0); }
+void C_BuildBase::PostText(int kind, const char* text) {
+  PostToMessageWindow(m_hOutputWnd, kind, text, "", 0);
+  if (kind == kOutputError) CountOwnError();
+}
 
 void C_BuildBase::GetNodeExtensions(svide::I_ProjectNode* node, C_CUStringList& out) {
   out.RemoveAll();
@@ -363,7 +380,11 @@ int C_BuildBase::GetNodeOption(svide::I_ProjectNode* node) {
 
 int C_BuildBase::CheckSourceFileTime(const char* path, int messageKind) {
   if (!path || !pfs::IsRegularFile(path)) {
-    MessageWindowRes(m_hOutputWnd, messageKind, IDS_BUILD_FILE_MISSING, path ? path : "");
+    // The out-of-date, link and symbol checks all ask about the same files: one report each.
+    if (m_missingReported.insert(path ? path : "").second) {
+      MessageWindowRes(m_hOutputWnd, messageKind, IDS_BUILD_FILE_MISSING, path ? path : "");
+      if (messageKind == kOutputError) CountOwnError();
+    }
     return 0;
   }
   if (IsInFuture(path)) {
@@ -848,6 +869,7 @@ int C_BuildBase::CheckGlobalSymbols(svide::I_ProjectNode* node, C_CUString* summ
     char text[kCUMessageBufferSize];
     std::snprintf(text, sizeof(text), format, name.c_str(), file.c_str());
     PostToMessageWindow(m_hOutputWnd, kOutputError, text, file.c_str(), 0);
+    CountOwnError();
   };
   int result = 1;
   C_Symbol8bitTable table;

@@ -2,6 +2,7 @@
 // (out-of-date selection, assembling, linking, parameter records) and the one-line operations.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "base/cu_string.h"
@@ -157,6 +158,9 @@ class C_BuildBase : public I_Build3 {
   void Error(UINT id, ...);
   void PostText(int kind, const char* text);
   void EmptyLine() { PostText(1, ""); }
+  // The builder's own error records count like the tools' ones, so the summary tells them and they stop
+  // the build before linking and packing.
+  void CountOwnError();
 
   HWND m_hOutputWnd = nullptr;
   svide::I_IDEHost* m_pHost = nullptr;
@@ -172,6 +176,8 @@ class C_BuildBase : public I_Build3 {
   int m_askFileTime = 1;
   int m_warnings = 0;
   int m_errors = 0;
+  // Missing files already reported in this build: each is reported and counted once.
+  std::set<std::string> m_missingReported;
   HMODULE m_hToolModule = nullptr;
   C_CUStringList m_generatedFiles;
   I_BuildOptions* m_pBuildOptions = nullptr;

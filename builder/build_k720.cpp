@@ -12,6 +12,8 @@
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
 #include "platform/fs/fs.h"
+#include "platform/fw/win_app.h"
+#include "platform/fw/wnd.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_info_mgr.h"
@@ -91,6 +93,9 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
   m_ownStats.SetExtendInfoAgent(&m_extendInfo2);
   m_pBuildHost = std::make_unique<C_BuildHostAdapter>(this);
   m_pOptionMgr = std::make_unique<C_SvOptionMgr>(m_pBuildHost.get());
+  // The shell's main window, told when the build changes the project's files.
+  CWnd* main = AfxGetMainWnd();
+  m_hMainWnd = main ? main->GetSafeHwnd() : nullptr;
   // A missing resource manager only switches its steps off, without a message.
   std::string resMgr = BuilderFolder() + "/SvResMgrDll.dll";
   m_hResourceMgr = LoadLibrary(resMgr.c_str());
@@ -139,6 +144,12 @@ void C_BuildK720::Initialize(svide::I_IDEHost* host, svide::I_ProjectFile* proje
   if (m_pStatOwner) {
     m_pStatOwner->QueryPart(kPartKestrulInfo, &m_pIOSettings);
     m_pStatOwner->QueryPart(kPartSynthLibConfig, &m_pSynthLib);
+    // The shell's extended script information fills the first one.
+    void* hub = nullptr;
+    void* extend = nullptr;
+    if (m_pStatOwner->QueryPart(kPartHub2, &hub) && hub &&
+        static_cast<I_ModuleStatInfoMgr2*>(hub)->QueryPart(kPartKestrulExtendInfo, &extend) && extend)
+      CopyExtendInfo(m_chipName.GetString(), static_cast<I_KestrulExtendInfoMgr*>(extend), &m_extendInfo1);
   }
   if (m_pResourceMgr) m_pResourceMgr->SetHostWindow(m_hOutputWnd);
 }
@@ -602,9 +613,7 @@ void C_BuildK720::GetKernelSourcePath(C_CUString& out) {
 
 void C_BuildK720::GetKeyScanSourcePath(C_CUString& out) { out = m_projectFolder.str() + "KeyScan.asm"; }
 
-void C_BuildK720::GetLightIOSourcePath(C_CUString& out) {
-  out = m_projectFolder.str() + (IsScriptProject() ? "LMT_SR.ksx" : "LMT_SR.asm");
-}
+void C_BuildK720::GetLightIOSourcePath(C_CUString& out) { m_lmtAgent.GetSourcePath(m_projectFolder.GetString(), out); }
 
 void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
   char folder[MAX_PATH + 1] = {};
@@ -615,7 +624,8 @@ void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
 void C_BuildK720::GetPlayIndexFileName(C_CUString& out, int kind) {
   std::string text = m_pSettings && m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "";
   text += "SV_PlayIndex";
-  if (m_pNode0) text += kind == 1 ? std::string(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
+  if (m_pNode0)
+    text += kind == 1 ? OneSourceExtension(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
   out = text;
 }
 
@@ -693,6 +703,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_askFileTime = 1;
   m_warnings = 0;
   m_errors = 0;
+  m_missingReported.clear();
   if (m_pResourceMgr) {
     if (tagResMgrCapabilities* status = m_pResourceMgr->GetCapabilities()) {
       m_warnings = status->warnings;
@@ -740,12 +751,14 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   SyncResourceManager();
   // 13.
   if (script) MoveSymbolAliases(outputFolder);
-  // 14. Generated sources.
+  // 14. Generated sources: a script project may be a program project too, and then has all three.
   bool lightIOFailed = false;
+  m_kernelSource.Clear();
   if (script) {
     GetKernelSourcePath(m_kernelSource);
     if (!AssembleGenerated(m_kernelSource, rebuildAll)) result = 0;
-  } else if (program) {
+  }
+  if (program) {
     GetKeyScanSourcePath(m_keyScanSource);
     if (!AssembleGenerated(m_keyScanSource, rebuildAll)) result = 0;
     GetLightIOSourcePath(m_lightIOSource);
@@ -792,7 +805,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     char report[MAX_PATH + 1] = {};
     if (m_pHost && !m_lastLinked.IsEmpty()) m_pHost->MakeOutputPath(m_lastLinked.GetString(), ".rpt", report, 0);
     if (*report) {
-      C_PrjStatInfoReport writer(0);
+      C_PrjStatInfoReport writer(1);
       writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report,
                          m_pStatOwner, 1);
       if (result) {

@@ -119,6 +119,7 @@ class C_BuildK720 final : public C_BuildBase {
   void GetPlayIndexFileName(C_CUString& out, int kind);
 
   // Resource steps of the build.
+  bool ActiveResourceFileOpen();
   int GenerateResourceInfo(int value, int* generated);
   void SyncResourceManager();
   void MarkUsedResources();

@@ -1,6 +1,8 @@
 // C_BuildLMTAgent and the builder's light/IO utility loader.
 #include "builder/build_program_lmt.h"
 
+#include <strings.h>
+
 #include <string>
 
 #include "base/chip_prop_loader.h"
@@ -26,6 +28,21 @@ std::string WithSlash(const char* folder) {
 }
 
 }  // namespace
+
+std::string OneSourceExtension(const char* list) {
+  std::string first, item;
+  std::string text = list ? list : "";
+  for (char c : text + ";") {
+    if (c != ';' && c != ',' && c != ' ' && c != '\t') {
+      item += c;
+      continue;
+    }
+    if (strcasecmp(item.c_str(), ".asm") == 0) return item;
+    if (first.empty()) first = item;
+    item.clear();
+  }
+  return first.empty() ? ".asm" : first;
+}
 
 void* C_BuildUtil::CreateLumetraUtilService(const char* caption) {
   if (!m_hLumetraUtil) {
@@ -58,7 +75,7 @@ void C_BuildLMTAgent::Bind(svide::I_IDEHost* host, svide::I_ProjectNode* codeNod
 
 void C_BuildLMTAgent::GetSourcePath(const char* projectFolder, C_CUString& out) {
   bool script = m_pSettings && m_pSettings->GetProjectType() == 2;
-  const char* extension = m_pCodeNode && m_pCodeNode->GetSourceExtension() ? m_pCodeNode->GetSourceExtension() : ".asm";
+  std::string extension = OneSourceExtension(m_pCodeNode ? m_pCodeNode->GetSourceExtension() : nullptr);
   out = WithSlash(projectFolder) + "LMT_SR" + (script ? ".ksx" : extension);
 }
 

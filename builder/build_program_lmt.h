@@ -2,11 +2,17 @@
 // and "RamVar.ini" through the chip family's RAM-variable generator.
 #pragma once
 
+#include <string>
+
 #include "base/cu_string.h"
 #include "builder/build_util.h"
 #include "outside/svide/ide_host.h"
 
 class I_ModuleStatInfoMgr;
+
+// One source extension of a code folder's list (".ksf;.asm", ".ksf,.asm"): ".asm", the family's
+// assembler source, when the list holds it, else the list's first; ".asm" for an empty list.
+std::string OneSourceExtension(const char* list);
 
 class C_BuildLMTAgent {
  public:

@@ -1,5 +1,5 @@
 // Packing of a program's linked file, its request forms and the project's options file, through the
-// chip's packer module "pack.dll" in the builder's folder.
+// packer module the shell names for the chip.
 #include <strings.h>
 
 #include <cstdlib>
@@ -47,14 +47,23 @@ std::vector<std::string> AttachedForms(const char* chip, const char* key, const 
 }  // namespace
 
 HMODULE C_BuildK720::LoadPacker() {
-  if (!IsProgramProject()) return nullptr;
-  return LoadLibrary((BuilderFolder() + "/pack.dll").c_str());
+  if (!IsProgramProject() || !m_pProject) return nullptr;
+  // The shell names the chip's packer; a name without a folder is found the platform's way.
+  svide::I_ToolLocator* locator = m_pProject->GetPackerLocator();
+  const char* path = locator ? locator->GetModulePath(m_chipName.GetString()) : nullptr;
+  if (!path || !*path) return nullptr;
+  return LoadLibrary(path);
 }
 
 int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,
                                           int warningsAllowed, int value) {
   if (!IsProgramProject() || !linked || !packed) return 0;
-  if (!force && pfs::IsRegularFile(packed) && !IsFileNewer(linked, packed)) return 1;
+  const bool formsWanted = !(m_pSettings && m_pSettings->GetTargetType() != 0);
+  const std::string mainForm = WithoutExtension(packed) + ".frm";
+  // Up to date only with its request form: a form the last build failed to write is written again.
+  if (!force && pfs::IsRegularFile(packed) && !IsFileNewer(linked, packed) &&
+      (!formsWanted || (pfs::IsRegularFile(mainForm) && !IsFileNewer(packed, mainForm.c_str()))))
+    return 1;
   HMODULE module = LoadPacker();
   if (!module) return 0;
   auto pack = reinterpret_cast<PFN_DoPack>(GetProcAddress(module, "DoPack"));
@@ -77,7 +86,7 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
   }
   bool present = pfs::IsRegularFile(packed);
   if (present) Info(IDS_BUILD_PACKING, packed);
-  if (m_pSettings && m_pSettings->GetTargetType() != 0) {
+  if (!formsWanted) {
     Info(IDS_BUILD_USE_RELEASE);
   } else {
     auto write = reinterpret_cast<PFN_WriteRequestForm>(GetProcAddress(module, "WriteRequestForm"));
@@ -93,8 +102,14 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
       for (const std::string& form : AttachedForms(chip, "OVXAttachedChipList", base))
         m_pProject->RemoveFile(form.c_str(), -1, -1);
     }
-    std::string mainForm = base + ".frm";
-    if (present && write(packed, mainForm.c_str(), m_pStatOwner, m_buildOptions.m_bEnableMultiCode)) {
+    const int written = present ? write(packed, mainForm.c_str(), m_pStatOwner, m_buildOptions.m_bEnableMultiCode) : 0;
+    if (!written) {
+      // The old forms stay whole (the writer replaces them only when all were written); the build fails.
+      PostText(kOutputError, ("Writing request form " + mainForm + " failed!!").c_str());
+      FreeLibrary(module);
+      return 0;
+    }
+    {
       std::vector<std::string> added{mainForm};
       for (const char* suffix : {"_AP065.frm", "_AP017.frm"})
         if (pfs::IsRegularFile(base + suffix)) added.push_back(base + suffix);

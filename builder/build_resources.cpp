@@ -143,11 +143,25 @@ void C_BuildK720::SearchFoldersBase(C_CUStringList& out) {
   }
 }
 
+// The resource manager must hold the active file: one it could not open (a folder, an empty, cut or foreign
+// file) would build as a project without resources and fail only at link.
+bool C_BuildK720::ActiveResourceFileOpen() {
+  if (!m_pResourceMgr) return true;
+  // A file the manager holds is left alone (it may carry the resource editor's unsaved edits).
+  const char* open = m_pResourceMgr->GetFileName();
+  if ((open && *open) || m_pResourceMgr->Open(m_activeFile.GetString())) return true;
+  PostText(kOutputError, Format("%s : cannot be opened as a resource file (missing, empty, damaged or of another kind)",
+                                FileNameAndExtOf(m_activeFile.GetString()).c_str())
+                             .c_str());
+  return false;
+}
+
 int C_BuildK720::GenerateResourceInfo(int, int* generated) {
   std::string folder = OutputFolderText();
   if (!folder.empty()) EnsureDirectoryExists(folder.c_str());
   if (generated) *generated = 0;
   if (!m_pNode1 || !m_pNode1->HasFiles() || m_activeFile.IsEmpty()) return 1;
+  if (!ActiveResourceFileOpen()) return 0;
   C_CUString uid;
   GetUidFilePath(uid);
   PostToMessageWindow(m_hOutputWnd, kOutputInfo, "Generating resource information ....", "", 0);
@@ -518,6 +532,30 @@ int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringL
     resourceObjects.Add(evpTable.GetString());
     if (output && AnyFileNewer(&resourceObjects, output)) r = 1;
     objects->Append(&resourceObjects);
+  }
+  // The generated objects: the script kernel's in a script project, the key scan's and the light/IO
+  // source's always; each when its source and its object exist (a source that is not made has no
+  // object to link, and a stale object of a removed source is not linked).
+  C_CUStringList generated;
+  C_CUString keyScan, lightIO;
+  GetKeyScanSourcePath(keyScan);
+  GetLightIOSourcePath(lightIO);
+  std::vector<std::string> sources;
+  if (IsScriptProject()) sources.push_back(m_kernelSource.str());
+  sources.push_back(keyScan.str());
+  sources.push_back(lightIO.str());
+  for (const std::string& source : sources) {
+    if (source.empty() || !pfs::IsRegularFile(source)) continue;
+    C_CUString object;
+    GetGeneratedObjectPath(source.c_str(), object);
+    bool listed = false;
+    for (int i = 0; i < objects->GetCount(); ++i)
+      if (objects->GetAt(i) && strcasecmp(objects->GetAt(i), object.GetString()) == 0) listed = true;
+    if (!listed && pfs::IsRegularFile(object.str())) generated.Add(object.GetString());
+  }
+  if (generated.GetCount() > 0) {
+    if (output && AnyFileNewer(&generated, output)) r = 1;
+    objects->Append(&generated);
   }
   if (IsOptionFlag23Set()) {
     C_CUString playIndex;

@@ -21,6 +21,7 @@ constexpr UINT IDS_BUILD_SYNTH_LIB_VERSION = 10048;  // "Synthesis library '%s' 
 constexpr UINT IDS_BUILD_PACKING = 10049;            // "Packing %s ..."
 
 constexpr const char kBuilderCaption[] = "Builder";
+constexpr const char kMaskOptionCaption[] = "Mask Option";
 constexpr const char kBuildCanceled[] = "Build process canceled by user.";
 constexpr const char kCompileCanceled[] = "Compile process canceled by user.";
 constexpr const char kDefaultConfiguration[] = "Code_Release";

@@ -150,10 +150,11 @@ bool C_LibFileInfo::Parse(const std::string& bytes) {
 int C_LibFileInfo::GetVersion() {
   if (!m_opened) Open();
   if (!m_hasVersion) return 0;
-  int major = m_version & 0xFF;
-  int minor = (m_version >> 8) & 0xFF;
-  int build = (m_version >> 16) & 0xFFFF;
-  return (major * 256 + minor) * 65536 + build;
+  const uint32_t major = m_version & 0xFF;
+  const uint32_t minor = (m_version >> 8) & 0xFF;
+  const uint32_t build = (m_version >> 16) & 0xFFFF;
+  // A major number from 0x80 fills the sign bit: counted unsigned, answered as the same 32 bits.
+  return static_cast<int>((major * 256 + minor) * 65536 + build);
 }
 
 bool C_LibFileInfo::GetVersionTexts(C_CUString& major, C_CUString& minor, C_CUString& build) {

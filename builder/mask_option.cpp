@@ -33,7 +33,8 @@ HMODULE C_MaskOption::LoadModule(const char* chip, HWND owner) {
   if (!m_pLocator || !chip) return nullptr;
   const char* path = m_pLocator->GetModulePath(chip);
   if (!path || !*path) return nullptr;
-  return LoadLibraryWithMessage(path, kBuilderCaption, owner, 1);
+  (void)owner;  // the module's failure box has no owner window
+  return LoadLibraryWithMessage(path, kMaskOptionCaption, nullptr, 1);
 }
 
 bool C_MaskOption::SelectChip(const char* chip, bool reinit, HWND owner) {
@@ -54,25 +55,24 @@ bool C_MaskOption::SelectChip(const char* chip, bool reinit, HWND owner) {
   return ok;
 }
 
-bool C_MaskOption::Load(svide::I_OptionStore* store, const char* chip, HWND owner) {
-  if (m_buffer.empty() || m_chip != (chip ? chip : "")) SelectChip(chip, true, owner);
-  if (m_buffer.empty() || !store) return false;
-  HMODULE module = LoadModule(chip, owner);
-  if (!module) return false;
+int C_MaskOption::LoadOption(svide::I_OptionStore* store, HWND owner) {
+  if (!m_pLocator || m_chip.empty() || m_buffer.empty() || !store) return 1;
+  HMODULE module = LoadModule(m_chip.c_str(), owner);
+  if (!module) return 1;
   auto load = reinterpret_cast<PFN_LoadOptionEx>(GetProcAddress(module, "LoadOptionEx"));
-  bool ok = load && load(store, chip, m_buffer.data());
+  int result = load ? load(store, m_chip.c_str(), m_buffer.data()) : 1;
   FreeLibrary(module);
-  return ok;
+  return result;
 }
 
-bool C_MaskOption::Save(svide::I_OptionStore* store, const char* chip, HWND owner) {
-  if (m_buffer.empty() || !store) return false;
-  HMODULE module = LoadModule(chip, owner);
-  if (!module) return false;
-  auto save = reinterpret_cast<PFN_SaveOptionEx>(GetProcAddress(module, "SaveOptionEx"));
-  bool ok = save && save(store, chip, m_buffer.data());
+int C_MaskOption::SaveOption(svide::I_OptionStore* store, HWND owner) {
+  if (!m_pLocator || m_chip.empty() || m_buffer.empty() || !store) return 1;
+  HMODULE module = LoadModule(m_chip.c_str(), owner);
+  if (!module) return 1;
+  if (auto save = reinterpret_cast<PFN_SaveOptionEx>(GetProcAddress(module, "SaveOptionEx")))
+    save(store, m_chip.c_str(), m_buffer.data());
   FreeLibrary(module);
-  return ok;
+  return 1;
 }
 
 int C_MaskOption::GetOptionBufferSize(const char* chip, HWND owner) {
@@ -110,7 +110,7 @@ int C_MaskOption::EditOption(HWND owner, const char* chip, int show, int init) {
       if (init) {
         m_editBuffer.assign(size, 0);
         I_ItemProperty* item = GetChipItemProperty(chip);
-        bool family = item && (item->IsA("K720") || item->IsA("Q720"));
+        bool family = item && item->IsA("720");
         if (family && !m_buffer.empty()) {
           CopyInto(m_editBuffer, m_buffer);
         } else {

@@ -17,8 +17,11 @@ class C_MaskOption {
   void SetLocator(svide::I_ToolLocator* locator) { m_pLocator = locator; }
   // Selects the chip; with reinit the buffer is sized and filled with the chip's defaults.
   bool SelectChip(const char* chip, bool reinit, HWND owner);
-  bool Load(svide::I_OptionStore* store, const char* chip, HWND owner);
-  bool Save(svide::I_OptionStore* store, const char* chip, HWND owner);
+  // 1 when there is nothing to load (no locator, chip, buffer or module) or no "LoadOptionEx";
+  // else the module's answer.
+  int LoadOption(svide::I_OptionStore* store, HWND owner);
+  // Always 1; "SaveOptionEx" writes the buffer when the module has it.
+  int SaveOption(svide::I_OptionStore* store, HWND owner);
 
   // The module's buffer size for the chip; 0 without locator, module, export or on failure.
   int GetOptionBufferSize(const char* chip, HWND owner);

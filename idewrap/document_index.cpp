@@ -8,6 +8,7 @@
 
 #include "lumetra/model/lmt_util.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/console.h"
 #include "platform/sys/text.h"
 
 namespace {
@@ -70,6 +71,7 @@ void C_DocumentIndex::Begin() {
   m_names.clear();
   m_loadStarted = true;
   m_loadIncomplete = false;
+  m_parseError.clear();
 }
 
 int C_DocumentIndex::Finish() {
@@ -96,7 +98,18 @@ int C_DocumentIndex::LoadText(const std::string& text, const std::string& folder
   Json::Value root;
   std::string errors;
   std::istringstream in(text);
-  if (!Json::parseFromStream(builder, in, &root, &errors)) return 0;
+  bool parsed = false;
+  // The reader throws on some damage (nesting past its limit): that is a parse failure like any other.
+  try {
+    parsed = Json::parseFromStream(builder, in, &root, &errors);
+  } catch (const std::exception& e) {
+    errors = e.what();
+  }
+  if (!parsed) {
+    m_parseError = errors.empty() ? std::string("not a JSON text") : errors;
+    OutputDebugString(("Document index refused: " + m_parseError + "\n").c_str());
+    return 0;
+  }
   if (!root.isObject()) return Finish();
 
   const Json::Value& files = root["file_index"];

@@ -22,6 +22,8 @@ class C_DocumentIndex {
 
   bool LoadStarted() const { return m_loadStarted; }
   bool LoadIncomplete() const { return m_loadIncomplete; }
+  // Why the last text was refused as JSON; empty when it parsed.
+  const std::string& ParseError() const { return m_parseError; }
 
   const std::map<int, std::pair<int, std::string>>& FileMap() const { return m_files; }
   const std::map<uint32_t, std::pair<int, std::string>>& TagMap() const { return m_tags; }
@@ -41,4 +43,5 @@ class C_DocumentIndex {
   std::map<std::string, std::vector<uint32_t>> m_names;
   bool m_loadStarted = false;
   bool m_loadIncomplete = false;
+  std::string m_parseError;
 };

@@ -27,6 +27,11 @@ void C_BuildOptionsK720::SetDefinesText(const char* text) {
   m_asmSettings.defines = text ? strdup(text) : nullptr;
 }
 
+int C_BuildOptionsK720::Attach(const char* projectFolder) {
+  m_projectFolder.Assign(projectFolder ? projectFolder : "");
+  return 1;
+}
+
 int C_BuildOptionsK720::ResetDefaults(const char* outputName) {
   m_bAsmListFile = 1;
   m_bAsmListFileWithRefTable = 0;

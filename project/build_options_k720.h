@@ -31,10 +31,12 @@ struct tagLinkSettings {
 
 class I_BuildOptions {
  public:
-  virtual int ResetDefaults(const char* outputName) = 0;
+  // Binds the store to the project in that folder (its separator kept).
+  virtual int Attach(const char* projectFolder) = 0;
   virtual int Load(I_CUIniFile* store) = 0;
   virtual int Save(I_CUIniFile* store) = 0;
   virtual ~I_BuildOptions() = default;
+  virtual int ResetDefaults(const char* outputName) = 0;
 };
 
 class C_BuildOptionsK720 final : public I_BuildOptions {
@@ -44,7 +46,10 @@ class C_BuildOptionsK720 final : public I_BuildOptions {
   C_BuildOptionsK720(const C_BuildOptionsK720&) = delete;
   C_BuildOptionsK720& operator=(const C_BuildOptionsK720&) = delete;
 
+  int Attach(const char* projectFolder) override;
   int ResetDefaults(const char* outputName) override;
+  // The folder of the project the store is bound to; empty before Attach.
+  const char* GetProjectFolder() const { return m_projectFolder.GetString(); }
   int Load(I_CUIniFile* store) override;
   int Save(I_CUIniFile* store) override;
 
@@ -71,5 +76,6 @@ class C_BuildOptionsK720 final : public I_BuildOptions {
   int m_bReloadKSFKernelFromTemplate = 1;
 
  private:
+  C_CUString m_projectFolder;
   void SetDefinesText(const char* text);
 };

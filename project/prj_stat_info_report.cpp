@@ -689,7 +689,7 @@ void C_PrjStatInfoReport::WriteSectionAllocation(I_ModuleStatInfoMgr* mgr, FILE*
   I_PrjStatSectionInfoList* sections = static_cast<I_ModuleStatInfoMgr2*>(p)->GetSectionInfoList();
   if (!sections) return;
   SectionTitle(f, "Section allocation information");
-  Put(f, "--> Audio File Name     Start Addr.  End Addr.    Size         Section Name\n");
+  Put(f, "--> Section Name        Start Addr.  End Addr.    Size         Section Name\n");
   for (int i = 0; i < sections->GetCount(); ++i) {
     I_PrjStatSectionInfo* s = sections->GetAt(i);
     WriteAllocationEntry(InfoOf(s), s->GetName(), "", f);

@@ -1,5 +1,7 @@
 // C_SvOptionMgr hardware page (3) over the mask-option bytes, the oscillator and system-clock
 // rules, the oscillator and MIDI-channel edits and the clock adjustment for IR.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,7 +153,11 @@ void C_SvOptionMgr::BuildClockChoices(C_CUStringList* choices, tagClockChoices& 
 }
 
 int C_SvOptionMgr::EditOscillator(const char* text) {
-  const int entered = std::atoi(text) * 1000;
+  if (!text) text = "";
+  // Kilohertz past the int range stay at its end instead of overflowing; the clock is clamped below anyway.
+  const long long kHz = std::clamp(std::strtoll(text, nullptr, 10), static_cast<long long>(INT_MIN / 1000),
+                                   static_cast<long long>(INT_MAX / 1000));
+  const int entered = static_cast<int>(kHz) * 1000;
   const int rememberedClock = m_pBuilder->GetSysClockFreq();
   const bool rememberedBit6 = MaskBit(0, 6);
   const C_CUString rememberedRing = FormatRingResistor(rememberedClock, rememberedBit6);

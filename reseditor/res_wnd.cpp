@@ -418,10 +418,21 @@ void C_IDEResourceWndEx::ClearResourceFiles() {
   if (CComboBox* combo = Combo()) combo->ResetContent();
 }
 
-void C_IDEResourceWndEx::SaveResourceFile() {
-  if (!m_manager) return;
+void C_IDEResourceWndEx::SaveResourceFile() { SaveCurrentFile(true); }
+
+bool C_IDEResourceWndEx::SaveCurrentFile(bool tell) {
+  if (!m_manager) return true;
   const char* name = m_manager->GetFileName();
-  if (name && *name) m_manager->Save(name);
+  if (!name || !*name || m_manager->Save(name)) return true;
+  // An unchanged file that cannot be written loses nothing.
+  if (!m_manager->IsModified()) return true;
+  if (tell) {
+    const std::string text = std::string("Cannot save the resource file ") + name +
+                             ".\nYour changes are kept in the editor; make the file writable and save again.";
+    SendRecord(kOutputError, "Error: (" + std::string(name) + ") Cannot save the resource file.");
+    ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+  }
+  return false;
 }
 
 int C_IDEResourceWndEx::Resume() {
@@ -434,8 +445,7 @@ int C_IDEResourceWndEx::Resume() {
   RefreshDirectoryList();
   StartTimer();
   if (!m_manager) return 0;
-  m_manager->SetModified(0);
-  return 1;
+  return m_manager->SetModified(0);
 }
 
 int C_IDEResourceWndEx::Suspend() {
@@ -602,7 +612,8 @@ void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
 }
 
 void C_IDEResourceWndEx::RefreshResourceFiles() {
-  SaveResourceFile();
+  // A failed save is told once, by the file-change handler below.
+  SaveCurrentFile(false);
   m_resourceFiles = C_CUStringList();
   if (!m_project) return;
   m_manager = m_project->GetResourceManager();
@@ -626,10 +637,17 @@ void C_IDEResourceWndEx::SendRecord(int kind, const std::string& text) {
 
 void C_IDEResourceWndEx::OnResourceFileChanged() {
   if (!m_manager) return;
-  SaveResourceFile();
+  const bool saved = SaveCurrentFile(true);
   const char* chosen = GetSelectedResourceFile();
   std::string selected = chosen ? chosen : "";
   const char* current = m_manager->GetFileName();
+  if (!saved && current && strcasecmp(selected.c_str(), current) != 0) {
+    // The unsaved edits stay: the editor keeps the file they belong to.
+    if (CComboBox* combo = Combo())
+      for (int i = 0; i < m_resourceFiles.GetCount(); ++i)
+        if (const char* p = m_resourceFiles.GetAt(i); p && strcasecmp(p, current) == 0) combo->SetCurSel(i);
+    return;
+  }
   if (strcasecmp(selected.c_str(), current ? current : "") != 0) {
     if (selected.empty()) {
       m_manager->Close();

@@ -74,6 +74,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void SelectResourceFile(const char* path) override;
   void ClearResourceFiles() override;
   void SaveResourceFile() override;
+  // Saves the manager's current file; false when edits could not be written (told to the user
+  // with tell).
+  bool SaveCurrentFile(bool tell);
   void SetProject(svide::I_ResEditProject* project) override;
   void RefreshResourceFiles() override;
   int CheckResourceSettings() override;
@@ -97,7 +100,8 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   HBRUSH OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) override;
   BOOL OnEraseBkgnd(CDC* dc) override;
   void OnCancel() override {}
-  void OnOK() override {}
+  // Enter reaches the window as its OK: in the equation list it modifies the equation.
+  void OnOK() override;
 
   // ---- lists and layout ----
   void ShowActiveTab();
@@ -191,6 +195,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void ApplyDefaultFormat(I_Resource* r, const std::vector<int>& existing);
   I_Resource* FindOrAddFile(const std::string& path, const std::vector<int>& existing);
   void ReportRefusedFiles(const std::vector<std::string>& refused);
+  void ReportRefusedNames(const std::vector<std::string>& refused);
   std::vector<std::string> ChooseFiles(const std::string& filter);
   // Modify (32822): on the sound tab the first selected sound's file is replaced (another kind
   // makes a new resource under the same id), on the LCD tab the selected image's file.
@@ -269,9 +274,11 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   // Command 32874 through the spreadsheet export dialog.
   void ExportSpreadsheetCommand();
   LRESULT OnSpreadsheetRequest(WPARAM wParam, LPARAM lParam);
-  // Copies every resource file into folder (a line per file to info when given); a file whose name an earlier copy took goes to a
-  // numbered subfolder. Answers resource id -> the copy's path for the moved ones.
-  std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info);
+  // Copies every resource file into folder (a line per file to info when given); a file whose name an earlier copy took
+  // goes to a numbered subfolder. Answers resource id -> the copy's path for the moved ones. failed (when given) counts
+  // the files that could not be copied.
+  std::vector<std::pair<int, std::string>> CopyResourceFiles(const std::string& folder, FILE* info,
+                                                             int* failed = nullptr);
   // The editor's block on the clipboard, checked; false when there is none or it is damaged.
   bool ReadEquationClipboard(std::vector<struct S_EquClipEquation>* out);
   UINT ClipboardFormat() const { return m_clipboardFormat; }

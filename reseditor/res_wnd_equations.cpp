@@ -156,6 +156,13 @@ int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
   return 0;
 }
 
+void C_IDEResourceWndEx::OnOK() {
+  // The list does not want Enter, so the dialog manager turns it into OK before any key-down notice.
+  HWND focus = ::GetFocus();
+  if (m_equationList.m_hWnd && focus == m_equationList.m_hWnd)
+    SendMessage(WM_COMMAND, static_cast<WPARAM>(CommandOfListKey(IDC_EQUATION_LIST, VK_RETURN)), 0);
+}
+
 void C_IDEResourceWndEx::SelectAllOfActiveList() {
   if ((m_findReplace.m_hWnd && m_findReplace.IsWindowVisible()) || IsCellEditorVisible()) return;
   CListCtrl* list = m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : ActiveResourceList();

@@ -2,8 +2,10 @@
 // dialog's requests (message 1026).
 #include <cctype>
 #include <string>
+#include <vector>
 
 #include "outside/svresmgr/resource_model.h"
+#include "reseditor/res_path_rules.h"
 #include "reseditor/res_wnd.h"
 
 namespace {
@@ -41,6 +43,14 @@ int C_IDEResourceWndEx::MatchAndReplaceCell(CListCtrl& list, int row, int& first
   return 0;
 }
 
+void C_IDEResourceWndEx::ReportRefusedNames(const std::vector<std::string>& refused) {
+  if (refused.empty()) return;
+  std::string joined;
+  for (const std::string& n : refused) joined += (joined.empty() ? "" : ";") + n;
+  std::string text = "Following names cannot be used since filenames are unsupported.\n" + joined;
+  ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+}
+
 void C_IDEResourceWndEx::OnFindReplace(int mode) {
   if (!m_manager) return;
   C_ListCtrlWnd* list = nullptr;
@@ -61,10 +71,17 @@ void C_IDEResourceWndEx::OnFindReplace(int mode) {
     int kind = r->GetKind();
     return m_activeTab == kTabSounds ? (kind == kResSpeech || kind == kResMelody) : kind == kResLcdImage;
   };
+  std::vector<std::string> refused;
   auto rename = [&](int row, const std::string& name) {
     I_Resource* r = resources->FindById(static_cast<int>(list->GetItemData(row)));
     if (!kindFits(r)) return false;
     std::string path = r->GetFile()->GetPath() ? r->GetFile()->GetPath() : "";
+    // The new name obeys the rules of adding a file: a valid title, no folder, the same kind of file.
+    if (name.find_first_of("\\/") != std::string::npos || !IsValidResourceName(name.c_str(), 1) ||
+        GetFileKind(name.c_str()) != GetFileKind(path.c_str())) {
+      refused.push_back(name);
+      return false;
+    }
     size_t cut = path.find_last_of("\\/");
     r->GetFile()->SetPath(((cut == std::string::npos ? std::string() : path.substr(0, cut + 1)) + name).c_str());
     list->SetItemText(row, column, name.c_str());
@@ -97,6 +114,7 @@ void C_IDEResourceWndEx::OnFindReplace(int mode) {
       selectOnly({first});
       if (m_activeTab == kTabSounds) RefreshEquationList();
     }
+    ReportRefusedNames(refused);
     ::PostMessage(m_hWnd, WM_RES_FIND_REPLACE, 0, 0);
     return;
   }
@@ -106,6 +124,7 @@ void C_IDEResourceWndEx::OnFindReplace(int mode) {
       int c = column;
       if (MatchAndReplaceCell(*list, row, c, column, result) && rename(row, result)) replaced.push_back(row);
     }
+    ReportRefusedNames(refused);
     if (replaced.empty()) {
       ::MessageBox(m_hWnd, "No item replaced!", "SVKResEditor", MB_OK);
       return;

@@ -184,7 +184,8 @@ void C_IDEResourceWndEx::EditSelection() {
       ::PostMessage(host, WM_RES_OUTPUT, kResNoticeEditFile, reinterpret_cast<LPARAM>(m_lastEditPath.c_str()));
 }
 
-std::vector<std::pair<int, std::string>> C_IDEResourceWndEx::CopyResourceFiles(const std::string& folder, FILE* info) {
+std::vector<std::pair<int, std::string>> C_IDEResourceWndEx::CopyResourceFiles(const std::string& folder, FILE* info,
+                                                                               int* failed) {
   std::vector<std::pair<int, std::string>> moved;
   I_ResList* resources = ResourceList();
   if (!resources) return moved;
@@ -210,8 +211,10 @@ std::vector<std::pair<int, std::string>> C_IDEResourceWndEx::CopyResourceFiles(c
       }
     }
     // A file that could not be copied is named in the output window; the copy goes on.
-    if (!::CopyFile(source.c_str(), target.c_str(), FALSE))
+    if (!::CopyFile(source.c_str(), target.c_str(), FALSE)) {
       SendRecord(kOutputError, "Error: (" + source + ") Cannot copy the file to " + target + ".");
+      if (failed) ++*failed;
+    }
     if (!info) continue;
     std::string line = source + "\t";
     for (const S_FormatChoice& c : m_formatChoices)
@@ -291,7 +294,15 @@ void C_IDEResourceWndEx::SaveWithSoundFiles(int command) {
     return;
   }
   std::string folder = chosen.substr(0, qres) + "/";
-  pfs::CreateFolderTree(folder);
+  if (!pfs::CreateFolderTree(folder) || !pfs::IsDirectory(folder)) {
+    // A file in the folder's place: no resource can be copied, and the export has failed.
+    const std::string text = "Cannot make the folder " + folder + " for the resources.";
+    SendRecord(kOutputError, "Error: (" + folder + ") Cannot make the folder for the resources.");
+    m_manager->Close();
+    ReopenAfterExport(current);
+    ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   FILE* info = nullptr;
   if (withInfo) {
     info = pfs::OpenFile(folder + "ResInfo.txt", "w");
@@ -301,7 +312,8 @@ void C_IDEResourceWndEx::SaveWithSoundFiles(int command) {
       return;
     }
   }
-  std::vector<std::pair<int, std::string>> moved = CopyResourceFiles(folder, info);
+  int failed = 0;
+  std::vector<std::pair<int, std::string>> moved = CopyResourceFiles(folder, info, &failed);
   if (info) std::fclose(info);
   if (!current.empty()) m_manager->Save(current.c_str());
   m_manager->Close();
@@ -320,5 +332,11 @@ void C_IDEResourceWndEx::SaveWithSoundFiles(int command) {
     m_manager->Close();
   }
   ReopenAfterExport(current);
+  if (failed > 0) {
+    const std::string text =
+        chosen + "\n" + std::to_string(failed) + " file(s) could not be copied; the output window names them.";
+    ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
   ::MessageBox(m_hWnd, chosen.c_str(), "SVKResEditor", MB_OK);
 }

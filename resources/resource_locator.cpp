@@ -103,6 +103,9 @@ int C_ResourceLocator::SetError(int code, const char* name, int number) {
     case kLocTooShort:
       m_errorText.Format("Resource binary of '%s' is too short (%d bytes)!!", name ? name : "", number);
       break;
+    case kLocBadSize:
+      m_errorText.Format("Resource binary of '%s' has a bad size (%d bytes)!!", name ? name : "", number);
+      break;
     default: m_errorText.Assign("Unknown error!!"); break;
   }
   return code == kLocNoError ? 1 : 0;
@@ -169,6 +172,7 @@ int C_ResourceLocator::PlaceResource(I_PrjStatResUIDInfo* common, int size, bool
   bool ext = common->GetValue1() == 1;
   C_ResLocMemoryAgent* agent = ext ? external : internal;
   int overflow = ext ? kLocExternalOverflow : kLocInternalOverflow;
+  if (size < 0) return SetError(kLocBadSize, name, size);
   if (!agent) return SetError(overflow);
   if (!m_checkOnly || ext) common->RemoveAllAddrRanges();
   std::vector<C_ResLocAddrRange> list;
@@ -274,6 +278,8 @@ void C_ResourceLocatorK720::GetEquationGeometry(int* base, int* extra, int* entr
 int C_ResourceLocatorK720::PlaceResource(I_PrjStatResUIDInfo* common, int size, bool splittable,
                                          C_ResLocMemoryAgent* internal, C_ResLocMemoryAgent* external,
                                          const char* name) {
+  // A negative size is a damaged record, not a lack of room.
+  if (size < 0) return SetError(kLocBadSize, name, size);
   void* p = nullptr;
   if (common->QueryInfo(kStatResource, &p) && p) {
     int kind = static_cast<I_PrjStatResInfo*>(p)->GetType();

@@ -132,4 +132,5 @@ enum : int {
   kLocOverflow = 4,
   kLocInconsistent = 5,
   kLocTooShort = 9,
+  kLocBadSize = 10,
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the whole tree with -DFUZZ=ON (clang, libFuzzer) and runs every fuzz entry point for a given time on
-# its seed corpus (fuzz/corpus/<name>/). New inputs go to a scratch folder; crashes are kept and fail the run.
+# its seed corpus (fuzz/corpus/<name>/). New inputs go to a scratch folder; crashes, hangs and every sanitizer
+# report (undefined behaviour included) are kept and fail the run.
 #   tools/fuzz.sh [seconds per target (60)] [target ...]      e.g. tools/fuzz.sh 300 fuzz_wio_open
 # BUILD_DIR (default build/fuzz), JOBS (default the number of cores) and FUZZ_OUT (the scratch folder) may be set.
 set -euo pipefail
@@ -11,9 +12,14 @@ SECONDS_EACH=${1:-60}
 [ $# -gt 0 ] && shift
 
 CC=clang CXX=clang++ cmake -S "$TOP" -B "$BUILD" -G Ninja -DFUZZ=ON -DBUILD_TESTS=OFF -DBUILD_BENCH=OFF
-cmake --build "$BUILD" --parallel "$JOBS"
-
 targets=("$@")
+# Named targets build only what they need (with the modules they load); no names build everything.
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$BUILD" --parallel "$JOBS" --target "${targets[@]}"
+else
+  cmake --build "$BUILD" --parallel "$JOBS"
+fi
+
 if [ ${#targets[@]} -eq 0 ]; then
   for f in "$BUILD"/bin/fuzz_*; do [ -x "$f" ] && targets+=("$(basename "$f")"); done
 fi
@@ -27,9 +33,14 @@ for t in "${targets[@]}"; do
   args=("$work/corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   # Each target runs in a folder of its own: readers may name files relative to it.
-  if (cd "$work/run" && ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" \
+  # An undefined-behaviour report stops the run like a crash (the fuzzers would otherwise recover and go on);
+  # any sanitizer report left in the log fails the target too.
+  if (cd "$work/run" && ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} \
+        UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} "$BUILD/bin/$t" -max_total_time="$SECONDS_EACH" \
         -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/" "${args[@]}" \
-        > "$work/log.txt" 2>&1); then
+        > "$work/log.txt" 2>&1) &&
+     ! grep -qE 'runtime error:|ERROR: (Address|Leak|Memory|Thread|UndefinedBehavior)Sanitizer|SUMMARY: [A-Za-z]*Sanitizer' \
+        "$work/log.txt"; then
     echo "ok      $t ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$work/log.txt" | grep -o '[0-9]*$') runs)"
   else
     echo "FAILED  $t: see $work/log.txt and $work/crashes/"

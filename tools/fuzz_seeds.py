@@ -138,7 +138,47 @@ def main():
     put("midi_reader", "two_notes.mid", midi)
     resource_seeds()
     k720_tools_seeds()
+    more_seeds(waves, midi)
     return 0
+
+
+def more_seeds(waves, midi):
+    for name in ("pcm16.wav", "pcm8.wav", "cue_list_smpl.wav", "cut_in_header.wav", "rate0.wav"):
+        put("wio_to_rbf", name, waves[name])
+        put("qualmor_wave", name, waves[name])
+    put("ir_protocol", "nec.ir", read("project", "tests", "testdata", "ir", "nec.ir"))
+    put("ir_protocol", "number_past_32_bits.ir",
+        "[IRProtocol]\r\nProtocol_OVX=4294967297\r\nProtocol_Implementation=1\r\nName=X\r\n")
+    put("mask_option", "mask.ini", "[MASK OPTION]\r\nWTON=1\r\nLVR=0\r\nLVRLvl=1\r\nPIRO=0\r\nIR38=1\r\n"
+        "BP0InType=0\r\nBP0UL=1\r\nBP0UL_WS=1\r\nBP3UL=2\r\n")
+    put("mask_option", "Sample.sprj", read("samples", "project", "Sample.sprj"))
+    put("user_settings", "UserSettings.cfg",
+        "[InputAction_General]\r\nFlags=1\r\nStateCount=2\r\n[InputAction_State_0]\r\nName=Idle\r\nEnabled=1\r\n"
+        "[InputAction_State_1]\r\nName=Play\r\nEnabled=0\r\n[InputAction_0]\r\nKeySet1LO=-1\r\nKeySet1HI=3\r\n"
+        "Action1=AllLow\r\nRelease1=BothUp\r\n[OutputState_General]\r\nFlags=0\r\nStateCount=1\r\n")
+    put("script_labels", "main.ksf", b"\x05\x03" + read("samples", "project", "main.ksf"))
+    put("script_labels", "labels.ksf", b"\x41\x22" + b'INCLUDE "keys.inc"\r\nKey_1:\r\n  NOP\r\n'
+        b"DEFINE K2 Key_2\r\nTrigger_1: ; label mark\r\n  RET\r\n")
+    # A linked image for the packer and the identifier, and the request forms the options reader takes.
+    image = bytes((i * 5 + 1) & 0xFF for i in range(8192 + 16))
+    for target in ("packed_form", "rom_file_identifier"):
+        put(target, "image.rom", image)
+        put(target, "short.rom", image[:300])
+    for name in ("Demo.frm", "Q720.frm"):
+        put("packed_form", name, read("backend", "packer", "tests", "testdata", name))
+    put("spreadsheet_table", "table.csv", "Kind,Name,Path,Location\nSpeech,a.wav,/s/a.wav,Internal\n"
+        "Speech,x.wav,/s/x.wav,External\nEquation,TAKEN\nEntry,a.wav,/s/a.wav\nEquation,NEW\nEntry,x.wav,/s/x.wav\n")
+    put("spreadsheet_table", "table.tsv", "Kind\tName\tPath\tLocation\nSpeech\ta.wav\t/s/a.wav\tInternal\n")
+    # The readers given entry points of their own later.
+    put("build_config", "Build720.ini", read("builder", "tests", "testdata", "staged", "Build720.ini"))
+    put("midi_filter_config", "MidiFilter.cfg",
+        "[K745]\r\nLowPitch=24\r\nUpPitch=96\r\nTempoLowBound=40\r\nTempoUpBound=240\r\nChannelNo=4\r\n"
+        "PolyphonyNo=3\r\nRetainDrum=0\r\n[K746]\r\nTempoResolution=0\r\nChannelNo=99999999999\r\n")
+    put("res_editor_settings", "SVKResEditor.ini",
+        "[SVKResEditorConfig]\r\nHideEquationList=1\r\nAutoConvert=0\r\nDefaultSpeechFormat=eRES_TYPE_PCM\r\n")
+    put("reserved_words", "TFWizard720.ini", "[Reserved Words]\r\n;Below are customized reserved words\r\nSvIDE\r\nMain\r\n  \r\n[Other]\r\nx\r\n")
+    put("tool_settings", "SvIDETools.ini", read("outside", "svide", "SvIDETools.ini"))
+    put("midi_filter_config", "empty.cfg", "")
 
 
 def resource_seeds():

@@ -3,10 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <utime.h>
+
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "audio/tests/test_helpers.h"
+#include "platform/fs/durable_write.h"
+#include "platform/fs/fs.h"
+#include "tests/support/kill_points.h"
 
 using audio_test::ReadBytes;
 using audio_test::ScratchDir;
@@ -150,6 +156,41 @@ TEST(RiffFile, ReadFileSavedOverItselfKeepsEveryChunk) {
   ASSERT_TRUE(r.Open(p.c_str(), FourCC('W', 'A', 'V', 'E')));
   ASSERT_EQ(2, r.GetChunks().GetCount());
   EXPECT_EQ((std::vector<uint8_t>{5, 6, 7}), ChunkData(r.GetChunks().At(1)));
+}
+
+// A sound saved over an old one and killed at each system call of the save: the old file whole or the new
+// one; the temp file a kill leaves goes when the folder is next saved to, once no writer holds it.
+TEST(RiffFile, AKilledSaveLeavesTheOldSoundOrTheNew) {
+  ScratchDir dir;
+  const std::string p = dir.File("sound.wav");
+  WriteBytes(p, MakeRiff({{"data", {9, 9}}}));
+  const std::vector<uint8_t> old = ReadBytes(p);
+  std::vector<uint8_t> samples(40000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<uint8_t>(i * 7);
+  const auto save = [&] {
+    C_RiffFile w;
+    w.AddChunk(FourCC('d', 'a', 't', 'a'), static_cast<DWORD>(samples.size()))->SetData(samples.data());
+    w.Save(p.c_str(), FourCC('W', 'A', 'V', 'E'));
+  };
+  const int calls = testsupport::CountFileChanges(save);
+  ASSERT_GT(calls, 2);
+  for (int n = 1; n <= calls; ++n) {
+    WriteBytes(p, old);
+    ASSERT_TRUE(testsupport::RunKilledAtFileChange(save, n)) << n;
+    const std::vector<uint8_t> now = ReadBytes(p);
+    EXPECT_TRUE(now == old || now.size() == samples.size() + 20) << "killed at call " << n << ": " << now.size();
+  }
+  std::vector<pfs::FindEntry> left = pfs::ListFolder(dir.Path());
+  EXPECT_GT(left.size(), 1u) << "kills after the temp file was made leave it";
+  for (const pfs::FindEntry& e : left) {
+    struct utimbuf t;
+    t.actime = t.modtime = std::time(nullptr) - 3600;
+    ASSERT_EQ(::utime(dir.File(e.name).c_str(), &t), 0);
+  }
+  save();
+  left = pfs::ListFolder(dir.Path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "sound.wav");
 }
 
 TEST(RiffFile, SaveToMissingFolderFailsAndLeavesNothing) {

@@ -126,6 +126,7 @@ void C_BinaryFileIdentifier::Reset() {
   m_data.shrink_to_fit();
   m_loaded = false;
   std::memset(m_header, 0, sizeof m_header);
+  m_blockTable.reset();
   m_layout = -1;
   m_dataOffset = m_dataLength = 0;
   m_chipId = 0;
@@ -243,10 +244,13 @@ int C_BinaryFileIdentifier::Identify(const char* path) {
     if (m_layout == 20) {
       // A block table right after the header gives the data's place; entries outside the file are ignored.
       const uint32_t word = HeaderWord(m_header, 8);
-      uint8_t head[4 + 20];
-      if (word != 0 && ReadAt(f, kQFHeaderSize, head, sizeof head) && HeaderWord(head, 0) > 0) {
-        const int64_t offset = HeaderWord(head, 4 + 8);
-        if (offset >= 0 && offset <= m_fileSize) m_dataOffset = Clamp(offset);
+      if (word != 0) {
+        m_blockTable = std::make_unique<C_BlockTable>();
+        if (!m_blockTable->Read(f, kQFHeaderSize, m_fileSize)) m_blockTable.reset();
+      }
+      const C_BlockTable::Entry* first = m_blockTable ? m_blockTable->GetAt(0) : nullptr;
+      if (first) {
+        if (first->dataOffset <= m_fileSize) m_dataOffset = Clamp(first->dataOffset);
       } else if (word != 0 && word < static_cast<uint32_t>(kQFHeaderSize)) {
         m_dataOffset = kQFHeaderSize - static_cast<int>(word);
       }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "backend/packer/block_table.h"
 
 constexpr int kQFHeaderSize = 256;
 // Files above this size are no ROM files: they are classified but never loaded whole.
@@ -40,6 +43,8 @@ class C_BinaryFileIdentifier {
   const std::string& GetName() const { return m_name; }
   int GetTrailerOffset() const { return m_trailerOffset; }
   int GetTrailerLength() const { return m_trailerLength; }
+  // The block table of a layout-20 file whose header has a block-table word; null otherwise.
+  C_BlockTable* GetBlockTable() const { return m_blockTable.get(); }
   // 1 when the last two bytes (little-endian) are the sum of the others, 0 when not, -1 when unreadable.
   int VerifyFileSum(uint16_t& sum);
 
@@ -54,6 +59,7 @@ class C_BinaryFileIdentifier {
   std::vector<uint8_t> m_data;
   bool m_loaded = false;
   uint8_t m_header[kQFHeaderSize] = {};
+  std::unique_ptr<C_BlockTable> m_blockTable;
   int m_layout = -1;
   int m_dataOffset = 0;
   int m_dataLength = 0;

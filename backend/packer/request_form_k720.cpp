@@ -55,8 +55,8 @@ bool C_RequestFormFiles::Open(const std::string& formPath, bool ap065, bool ap01
                                 attached.empty() ? "" : base + "_" + attached + ".frm"};
   for (int i = 0; i < 4; ++i) {
     if (paths[i].empty()) continue;
-    m_files[i] = pfs::OpenFile(paths[i], "wt");
-    if (!m_files[i]) {
+    m_used[i] = true;
+    if (!m_files[i].Open(paths[i], "wt")) {
       if (i == 0) return false;
       m_failed = true;
     }
@@ -66,16 +66,22 @@ bool C_RequestFormFiles::Open(const std::string& formPath, bool ap065, bool ap01
 
 void C_RequestFormFiles::WriteTo(const std::string& line, int outputs) {
   for (int i = 0; i < 4; ++i)
-    if ((outputs & (1 << i)) && m_files[i] && std::fputs(line.c_str(), m_files[i]) < 0) m_failed = true;
+    if ((outputs & (1 << i)) && m_files[i].File() && std::fputs(line.c_str(), m_files[i].File()) < 0) m_failed = true;
 }
 
 bool C_RequestFormFiles::Close() {
-  for (FILE*& f : m_files)
-    if (f) {
-      if (std::fclose(f) != 0) m_failed = true;
-      f = nullptr;
-    }
-  return !m_failed;
+  if (m_failed) {
+    Abort();
+    return false;
+  }
+  bool ok = true;
+  for (int i = 0; i < 4; ++i)
+    if (m_used[i] && !m_files[i].Commit()) ok = false;
+  return ok;
+}
+
+void C_RequestFormFiles::Abort() {
+  for (cu_file::C_AtomicOutput& f : m_files) f.Abort();
 }
 
 int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInfoMgr* info, int multiCode) {
@@ -175,7 +181,7 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
     } else {
       MessageBox(nullptr, FormFormat("Packer Error : WriteRequestForm() get wrong IO number : %d", k).c_str(), "pack",
                  MB_OK);
-      files.Close();
+      files.Abort();
       return 0;
     }
     if (bit(0, 4))
@@ -253,7 +259,7 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
     int freeWorking = 0, freeNormal = 0;
     const int ram = QueryAvailableRam("GenRamVar720.dll", info, item, script, freeWorking, freeNormal);
     if (ram < 0) {
-      files.Close();
+      files.Abort();
       return 0;
     }
     const int total = NormalRamTotal(item, Starts(item, "K720C") ? 16 : 96);

@@ -60,15 +60,14 @@ int CountIOPins(const std::string& chip) {
 
 }  // namespace
 
-C_TextOutput::C_TextOutput(const std::string& name, const std::string& path)
-    : m_name(name), m_file(pfs::OpenFile(path, "wt")) {}
-
-C_TextOutput::~C_TextOutput() {
-  if (m_file) std::fclose(m_file);
+C_TextOutput::C_TextOutput(const std::string& name, const std::string& path) : m_name(name) {
+  m_failed = !m_file.Open(path, "wt");
 }
 
 bool C_TextOutput::Write(const std::string& text) {
-  return m_file && std::fputs(text.c_str(), m_file) >= 0;
+  if (m_file.File() && std::fputs(text.c_str(), m_file.File()) >= 0) return true;
+  m_failed = true;
+  return false;
 }
 
 C_TextOutput& C_TextOutputSet::AddOutput(const std::string& name, const std::string& path) {
@@ -84,12 +83,27 @@ void C_TextOutputSet::Put(const std::string& text) {
 }
 
 void C_TextOutputSet::Printf(const char* format, ...) {
-  char buf[2048];
-  va_list args;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  va_copy(again, args);
+  // Sized to the text, so a long file name is never cut.
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  Put(buf);
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  Put(text);
+}
+
+bool C_TextOutputSet::Commit() {
+  for (auto& out : m_outputs)
+    if (out->Failed()) {
+      for (auto& o : m_outputs) o->Abort();
+      return false;
+    }
+  bool ok = true;
+  for (auto& out : m_outputs) ok = out->Commit() && ok;
+  return ok;
 }
 
 bool ExpandMacros(std::string& text, const C_TextOutput& output) {
@@ -131,12 +145,13 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
   const uint8_t* header = form.id.GetHeader();
   const std::string customer = Trimmed(std::string(reinterpret_cast<const char*>(header) + 160, 8));
   if (!IsMakerDomainUser() && customer != "0" && form.id.GetThirdVersion() > 255) {
-    if (FILE* f = pfs::OpenFile(formPath, "wt")) {
-      std::fputs("This version is only for internal engineering developing. \n"
-                 "Please use formal release version to generate form file.",
-                 f);
-      std::fclose(f);
-      return 1;
+    cu_file::C_AtomicOutput f;
+    if (f.Open(formPath, "wt")) {
+      std::fputs(
+          "This version is only for internal engineering developing. \n"
+          "Please use formal release version to generate form file.",
+          f.File());
+      return f.Commit() ? 1 : 0;
     }
   }
   const std::string part = Trimmed(std::string(reinterpret_cast<const char*>(header) + 196, 16));
@@ -262,5 +277,5 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
   WriteSoftwareLine(form, all);
   WriteWorkingVoltage(chip, all);
   WriteClosingBlock(all);
-  return 1;
+  return set.Commit() ? 1 : 0;
 }

@@ -57,12 +57,16 @@ std::string WithExtension(const std::string& path, const char* ext) {
 }  // namespace
 
 std::string FormFormat(const char* format, ...) {
-  char buf[1024];
-  va_list args;
+  va_list args, again;
   va_start(args, format);
-  std::vsnprintf(buf, sizeof buf, format, args);
+  va_copy(again, args);
+  // Sized to the text, so a long file name is never cut.
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  return buf;
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
 }
 
 bool ReadPackedForm(const char* path, PackedForm& form) {

@@ -40,6 +40,8 @@ int C_RAMAlloc::Allocate(const char* blockName, const char* variableName, int si
         "Cannot find RAM Block %s. You have to execute AddRAMBlock first to assign a RAM Block.", blockName ? blockName : ""));
   Bank& b = m_banks[static_cast<size_t>(block->bank)];
   const char* name = variableName ? variableName : "";
+  // A negative size would move the next variable back over this one (below the bank's base at first).
+  if (size < 0) throw std::logic_error(ramvars::Format("RAM variable %s has the invalid size %d.", name, size));
   if (b.allocated + size > b.size) {
     b.lack += size;
     m_messages += ramvars::Format(

@@ -26,7 +26,8 @@ class C_RAMAlloc {
   void SetBanks(const int* sizes, const int* bases, int count);
   // Both raise std::logic_error for an unknown or duplicate block and a bad bank index.
   int AddRAMBlock(const char* blockName, int bank);
-  // 1 placed, 0 refused for lack of room (the size is added to the bank's lack).
+  // 1 placed, 0 refused for lack of room (the size is added to the bank's lack); a negative size raises
+  // std::logic_error and changes nothing.
   int Allocate(const char* blockName, const char* variableName, int size);
 
   tagRAMBlock* FindBlock(const char* blockName);

@@ -1,6 +1,7 @@
 // Tests of the PC1 cipher and the enciphered file layouts.
 #include "base/encrypt_new_pc1.h"
 #include "tests/support/temp_folder.h"
+#include "platform/fs/fs.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,29 @@ TEST(PC1File, NamelessFileOpensWithAnyName) {
     ASSERT_EQ(d.DecryptToMemory(enc.c_str(), pass, plain), kEncOk);
     EXPECT_EQ(plain, testsupport::ReadFile(src));  // deciphered with the key it was written with
   }
+}
+
+TEST(PC1File, DataCutOrPaddedIsRefused) {
+  testsupport::TempFolder dir;
+  std::string src = dir.Write("a.txt", "line one\nline two\n");
+  std::string enc = dir.Path("a.enc");
+  C_EncryptNewPC1 c;
+  ASSERT_EQ(c.EncryptFile(src.c_str(), enc.c_str(), "N", nullptr), kEncOk);
+  const std::string bytes = testsupport::ReadFile(enc);
+  for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), bytes + "x"}) {
+    std::string bad = dir.Write("bad.enc", damaged);
+    std::string plain = "old";
+    C_EncryptNewPC1 d;
+    EXPECT_EQ(d.DecryptToMemory(bad.c_str(), "N", plain), kEncCannotOpen);
+    EXPECT_TRUE(plain.empty()) << "no partial text";
+    char out[MAX_PATH];
+    std::snprintf(out, sizeof(out), "%s", dir.Path("o.txt").c_str());
+    EXPECT_EQ(d.DecryptFile(bad.c_str(), out, "N", nullptr), kEncCannotOpen);
+    EXPECT_FALSE(pfs::FileExists(dir.Path("o.txt")));
+  }
+  std::string plain;
+  EXPECT_EQ(c.DecryptToMemory(enc.c_str(), "N", plain), kEncOk);
+  EXPECT_EQ(plain, "line one\nline two\n");
 }
 
 TEST(PC1File, CorruptHeaderIsNotEnciphered) {

@@ -70,7 +70,15 @@ TEST(ParseNumber, Forms) {
       EXPECT_EQ(v, r.value) << r.text;
     }
   }
+  // Past 32 bits a number is refused; it once wrapped to a small one.
+  for (const char* text : {"4294967296", "0x100000000", "100000000h", "100000000000000000000000000000000b"}) {
+    int w = 12345;
+    EXPECT_FALSE(ParseNumber(text, w)) << text;
+  }
   int v = 7;
+  ASSERT_TRUE(ParseNumber("0x00000000FFFFFFFF", v));
+  EXPECT_EQ(v, -1);
+  v = 7;
   EXPECT_FALSE(ParseNumber(nullptr, v));
   EXPECT_EQ(v, 7);
   EXPECT_FALSE(ParseDecimal("", v));

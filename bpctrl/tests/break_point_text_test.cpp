@@ -89,6 +89,16 @@ TEST(BreakPointText, DamagedTextsGiveNothing) {
     EXPECT_TRUE(got.empty()) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+  // A NUL inside a quoted field once cut the name there without a word.
+  using namespace std::string_literals;
+  for (const std::string& text :
+       {"1\n< 1, 1, 5, \"a\0b.asm\", \"\", 0, -1> \n"s, "1\n< 2, 1, 0, 1, \"x\0\", 0, -1> \n"s}) {
+    std::vector<std::unique_ptr<C_DBGInfoLogicBreakPoint>> got;
+    std::string error;
+    EXPECT_FALSE(ParseBreakPointTable(text, &got, &error));
+    EXPECT_TRUE(got.empty());
+    EXPECT_NE(error.find("NUL"), std::string::npos) << error;
+  }
   std::vector<std::unique_ptr<C_DBGInfoLogicBreakPoint>> none;
   EXPECT_TRUE(ParseBreakPointTable("", &none));
   EXPECT_TRUE(ParseBreakPointTable("0\n", &none));

@@ -126,6 +126,10 @@ TEST(LibVersionFile, VersionNumberAndTexts) {
   EXPECT_EQ(major.str(), "1");
   EXPECT_EQ(minor.str(), "02");
   EXPECT_EQ(build.str(), "3");
+  // A major number from 0x80 once overflowed the signed product.
+  ASSERT_TRUE(pfs::WriteFileAtomic(path, KliFile(0xFE, 0x01, 0x0203)));
+  C_LibFileInfo high(path.c_str());
+  EXPECT_EQ(high.GetVersion(), static_cast<int>(0xFE010203u));
   C_LibFileInfo none((folder + "/missing.lic").c_str());
   EXPECT_EQ(none.GetVersion(), 0);
   EXPECT_FALSE(none.GetVersionTexts(major, minor, build));

@@ -2,6 +2,7 @@
 // the out-of-date selection, linking a node with nothing to link, and the symbol-alias move.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "base/cu_ini_file.h"
@@ -131,6 +132,29 @@ TEST_F(BuildDriver, GeneratedSilencesGetNoTimeTest) {
   EXPECT_FALSE(HasLine("1 : File [" + folder + "quiet.sil] does not exist."));
   EXPECT_FALSE(HasLine("3 : Error: File [" + folder + "_MIDI_SIL1.mid] does not exist."));
   EXPECT_TRUE(HasLine("3 : Error: File [" + folder + "_MIDI_SIL2.wav] does not exist."));
+}
+
+// A missing source (or a folder in its place) was reported by each of the three checks and counted by none:
+// the build linked, packed and said "0 error(s)".
+TEST_F(BuildDriver, AMissingSourceIsReportedOnceAndCountsAsAnError) {
+  code->files.Add(Write("a.asm", "NOP\n").c_str());
+  code->files.Add((folder + "gone.asm").c_str());
+  pfs::CreateFolderTree(folder + "dir.asm");
+  code->files.Add((folder + "dir.asm").c_str());
+  Start("K720A050");
+  builder->ResetCounts();
+  C_CUStringList list, objects;
+  builder->CollectOutdatedSources(0, code, &list);
+  builder->IsLinkNeeded(0, code, &objects, (folder + "Demo.rom").c_str(), nullptr);
+  builder->CheckGlobalSymbols(code, nullptr);
+  for (const char* name : {"gone.asm", "dir.asm"}) {
+    int said = 0;
+    for (const std::string& l : window.OutputLines())
+      said += l == "3 : Error: File [" + folder + name + "] does not exist.";
+    EXPECT_EQ(said, 1) << name;
+  }
+  EXPECT_EQ(builder->m_errors, 2);
+  EXPECT_EQ(builder->AssembleOutdatedSources(0, code, 1), 0) << "the errors stop the build";
 }
 
 TEST_F(BuildDriver, FutureSourceAsksOnceThenYesToAllTouchesTheRest) {
@@ -629,6 +653,48 @@ TEST_F(BuildDriver, PowerSavingThatGainsNothingWarns) {
   EXPECT_FALSE(HasLine("2 : Warning: b.wav converting no efficient of SPC at saving power."));
   EXPECT_FALSE(HasLine("2 : Warning: c.wav converting no efficient of SPC at saving power."));
   EXPECT_TRUE(HasLine("2 : Warning: d.wav converting no efficient of SPC at saving power."));
+}
+
+// The mask-option bridge: nothing to load from a module that is missing or has no load export
+// answers 1; a failed load is captioned "Mask Option"; an edit for another chip of the "720" items
+// starts from the current bits.
+TEST_F(BuildDriver, MaskOptionBridgeAnswersForMissingModulesAndCopiesWithinThe720Items) {
+  C_CUIniFile store(Write("Options.prj", "[MASK OPTION]\nWTON=0\n").c_str());
+  ASSERT_TRUE(store.Load());
+  C_HostToolLocator locator{"MaskOptionK720.dll"};
+  C_MaskOption bridge;
+  bridge.SetLocator(&locator);
+  ASSERT_TRUE(bridge.SelectChip("K720A050", true, nullptr));
+  ASSERT_NE(bridge.GetBuffer(), nullptr);
+  locator.modulePath = "pack.dll";  // loads, but has no "LoadOptionEx" or "SaveOptionEx"
+  EXPECT_EQ(bridge.LoadOption(&store, nullptr), 1);
+  EXPECT_EQ(bridge.SaveOption(&store, nullptr), 1);
+  {
+    uihost::ScopedScript script;
+    uihost::answer_message_box(IDOK);
+    uihost::answer_message_box(IDOK);
+    locator.modulePath = "NoSuchMaskOption.dll";
+    EXPECT_EQ(bridge.LoadOption(&store, nullptr), 1);
+    EXPECT_EQ(bridge.SaveOption(&store, nullptr), 1);
+    int boxes = 0;
+    for (const auto& r : uihost::records())
+      if (r.kind == uihost::Kind::MessageBox) {
+        ++boxes;
+        EXPECT_EQ(r.caption, "Mask Option");
+      }
+    EXPECT_EQ(boxes, 2);
+  }
+  locator.modulePath = "MaskOptionK720.dll";
+  for (size_t i = 0; i < bridge.GetSize(); ++i) bridge.GetBuffer()[i] = 0xA5;
+  uihost::ScopedScript script;
+  uihost::answer_dialog([](HWND) { return IDOK; });
+  ASSERT_NE(bridge.EditOption(nullptr, "S720A001", 0, 1), 0);
+  ASSERT_EQ(bridge.CommitOption(1, "S720A001", 1, nullptr), 1);
+  C_MaskOption defaults;
+  defaults.SetLocator(&locator);
+  ASSERT_TRUE(defaults.SelectChip("S720A001", true, nullptr));
+  ASSERT_EQ(defaults.GetSize(), bridge.GetSize());
+  EXPECT_NE(std::memcmp(defaults.GetBuffer(), bridge.GetBuffer(), bridge.GetSize()), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // light/IO agent's files.
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "base/messages.h"
 #include "builder/build_program_report.h"
@@ -165,6 +166,58 @@ TEST_F(PackedProgram, PacksAndWritesTheRequestForms) {
   EXPECT_FALSE(HasLine("1 : Packing... OK."));
 }
 
+// Each family's chips reach their request forms: a K720C chip (no AP forms, its own form text) and a
+// Q720 program chip with its attached chip's form.
+TEST_F(PackedProgram, K720CAndQ720ProgramChipsGetTheirForms) {
+  struct Case {
+    const char* chip;
+    std::vector<std::string> forms;
+    const char* text;
+  } cases[] = {{"K720C300", {"Demo.frm"}, "K720 IC: K720C300"},
+               {"Q720P006", {"Demo.frm", "Demo_OTPA.frm"}, "IC: Q720P006"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    settings.chip = c.chip;
+    if (code->files.GetCount() == 0) Program();
+    // The builder takes its chip when it is initialised, as when the shell opens the project.
+    if (build) build->Release();
+    if (module) FreeLibrary(module);
+    Start();
+    window.Clear();
+    ASSERT_EQ(build->Build(1, 0), 1);
+    EXPECT_TRUE(HasLine("1 : Packing... OK."));
+    auto generated = Generated();
+    for (const std::string& name : c.forms) {
+      EXPECT_TRUE(pfs::IsRegularFile(Out(name))) << name;
+      EXPECT_TRUE(Has(generated, Out(name))) << name;
+    }
+    std::string text;
+    ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), text));
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+  }
+}
+
+// The packer is the module the shell names for the chip, not one the builder finds beside itself.
+TEST_F(PackedProgram, PackerIsTheOneTheShellNames) {
+  struct Case {
+    std::string module;
+    std::set<std::string> chips;
+    bool packed;
+  } cases[] = {{"pack.dll", {}, true}, {"NoSuchPacker.dll", {}, false}, {"pack.dll", {"Q720H001"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.module);
+    project.packerLocator.modulePath = c.module;
+    project.packerLocator.chips = c.chips;
+    if (code->files.GetCount() == 0) Program();
+    if (!build) Start();
+    window.Clear();
+    DeleteFile(Out("Demo.pck").c_str());
+    EXPECT_EQ(build->Build(1, 0), c.packed ? 1 : 0);
+    EXPECT_EQ(pfs::IsRegularFile(Out("Demo.pck")), c.packed);
+    EXPECT_EQ(HasLine("1 : Packing... OK."), c.packed);
+  }
+}
+
 TEST_F(PackedProgram, OtherTargetTypePacksWithoutForms) {
   Program();
   settings.targetType = 1;
@@ -190,7 +243,33 @@ TEST_F(PackedProgram, ImageTooSmallFailsThePacking) {
   EXPECT_EQ(build->Build(0, 0), 0);
   EXPECT_TRUE(HasLine("3 : Error: Packing Obj file failed!!"));
   EXPECT_TRUE(HasLine("3 : Error: Demo.pck: can't be generated!"));
-  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 0 error(s), 0 warning(s)");
+  // The builder's own errors count in the summary; it once said "0 error(s)".
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 2 error(s), 0 warning(s)");
+}
+
+// The builder once ignored the form writer's 0 ("Packing... OK.") and the next build, finding the packed
+// file up to date, never wrote the forms again.
+TEST_F(PackedProgram, AFormThatCannotBeWrittenFailsTheBuildAndIsWrittenNextTime) {
+  Program();
+  Start();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  std::string old;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), old));
+  ASSERT_TRUE(pfs::RemoveTree(Out("Demo_AP065.frm")));
+  ASSERT_TRUE(pfs::CreateFolderTree(Out("Demo_AP065.frm")));
+  window.Clear();
+  EXPECT_EQ(build->Build(1, 0), 0);
+  EXPECT_TRUE(HasLine("3 : Error: Writing request form " + Out("Demo.frm") + " failed!!"));
+  EXPECT_FALSE(HasLine("1 : Packing... OK."));
+  EXPECT_EQ(Lines().back(), "1 : Demo.pck - 1 error(s), 0 warning(s)");
+  std::string now;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.frm"), now));
+  EXPECT_EQ(now, old) << "the old form stays whole";
+  ASSERT_TRUE(pfs::RemoveTree(Out("Demo_AP065.frm")));
+  window.Clear();
+  ASSERT_EQ(build->Build(0, 0), 1);
+  EXPECT_TRUE(HasLine("1 : Packing... OK."));
+  EXPECT_TRUE(pfs::IsRegularFile(Out("Demo_AP065.frm")));
 }
 
 TEST_F(PackedProgram, OptionsFileInTheTempFolder) {

@@ -117,6 +117,37 @@ TEST_F(ResourceBuild, ConvertsEveryResourceWithItsWarnings) {
   EXPECT_FALSE(pfs::FileExists(Out("EvpAddrTable.oc")));
 }
 
+// A resource file the manager cannot open once built as a project without resources: "0 error(s)" for it,
+// then a failure at link on undefined symbols.
+TEST_F(ResourceBuild, AResourceFileThatDoesNotOpenFailsTheBuild) {
+  std::string good;
+  ASSERT_TRUE(pfs::ReadFileBytes(qres, good));
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {{"empty", ""}, {"cut", good.substr(0, good.size() - 1)}, {"foreign", "MThd\0\0\0\x06"}, {"folder", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pfs::RemoveTree(qres);
+    if (std::string(c.name) == "folder")
+      ASSERT_TRUE(pfs::CreateFolderTree(qres));
+    else
+      ASSERT_TRUE(pfs::WriteFileAtomic(qres, c.text));
+    if (build) build->Release();
+    build = nullptr;
+    if (module) FreeLibrary(module);
+    module = nullptr;
+    window.Clear();
+    Load();
+    EXPECT_EQ(build->Build(0, 0), 0);
+    EXPECT_TRUE(
+        HasLine("3 : Error: Demo.qres : cannot be opened as a resource file (missing, empty, damaged or of "
+                "another kind)"))
+        << Dump();
+    EXPECT_FALSE(HasLine("1 : Demo.qres : 0 error(s), 0 warning(s)")) << Dump();
+  }
+}
+
 TEST_F(ResourceBuild, SilenceMelodyStaysOutOfTheResourceManager) {
   // A silence after a melody becomes a silence melody of its own.
   std::string text = "SVQRES\t1\n" + ResLine(4, 3, 9, 0, 0, 0, 0, 0, tune) + ResLine(3, 4, 0, 0, 0, 0, 0, 300, "") +
@@ -160,6 +191,29 @@ TEST_F(ResourceBuild, ResourcesConvertedForTheManagersFigures) {
   for (const auto& m : window.Messages())
     if (m.message == kOutputRecordMessage && m.wParam == 22) ++tables;
   EXPECT_EQ(tables, 1);
+}
+
+// The figures of the memory-usage bar come from the build: the manager's sizes follow the share it is
+// given and reach the resource file's SIZE line when it is saved.
+TEST_F(ResourceBuild, BuildFillsTheManagersSizesAndTheSizeLine) {
+  Load();
+  auto* manager = static_cast<I_ResourceMgr*>(build->GetResourceManager());
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->GetTotalSize(), 0);
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  // K720M100: 0x20000 words of ROM, the program from bank 0 offset 0x100.
+  const int room = 0x20000 - 0x100;
+  EXPECT_GT(manager->GetUsedPercent(), 0);
+  EXPECT_EQ(manager->GetTotalSize(), room);
+  EXPECT_EQ(manager->GetUsedSize(), room * manager->GetUsedPercent() / 100);
+  EXPECT_EQ(manager->GetAddedSize(), 0);
+  const std::string saved = folder + "Saved.qres";
+  ASSERT_EQ(manager->SaveAs(saved.c_str()), 1);
+  std::string text;
+  ASSERT_TRUE(pfs::ReadFileBytes(saved, text));
+  const std::string line = "SIZE\t" + std::to_string(room) + "\t" + std::to_string(manager->GetUsedSize()) + "\t0\t" +
+                           std::to_string(manager->GetUsedPercent()) + "\n";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
 }
 
 TEST_F(ResourceBuild, ResourceInformationTellsTheShellItsFiles) {
@@ -311,6 +365,16 @@ TEST_F(ResourceBuild, ObjectStaysWhileItsBinaryIsUnchanged) {
   EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.rbf")), worldBinary));
   EXPECT_FALSE(SameTime(WriteTime(Out("world.wav.oc")), worldObject));
   EXPECT_TRUE(pfs::IsRegularFile(Out("world.wav.oc")));
+}
+
+// The build report gives linear addresses.
+TEST_F(ResourceBuild, ReportGivesLinearAddresses) {
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  std::string report;
+  ASSERT_TRUE(pfs::ReadFileBytes(Out("Demo.rpt"), report));
+  EXPECT_EQ(report.find("0x0000:"), std::string::npos) << report;
+  EXPECT_NE(report.find("    " + hello + " :\r\n                        0x0001"), std::string::npos) << report;
 }
 
 TEST_F(ResourceBuild, OutdatedSourceDropsTheSentenceObjects) {

@@ -3,6 +3,7 @@
 
 #include "idewrap/document_index.h"
 #include "idewrap/tests/wrap_test_support.h"
+#include "platform/sys/console.h"
 
 namespace {
 std::string Fixture() { return TempFolder::Read(std::string(TOOLSET_SOURCE_DIR) + "/idewrap/tests/testdata/Docs/index.json"); }
@@ -58,6 +59,27 @@ TEST(DocumentIndex, IdsAndBadInput) {
   EXPECT_TRUE(missing.LoadStarted());
   EXPECT_FALSE(missing.LoadIncomplete());
   EXPECT_EQ(C_DocumentIndex::CombinePath("\\" + std::string(250, 'a'), "bbbbbbbbbbbbbbbbbbbb.pdf"), "");
+}
+
+// The reader throws past its nesting limit; the throw once ended the program.
+TEST(DocumentIndex, DamagedTextIsRefusedWithAMessage) {
+  std::vector<std::string> said;
+  sys::SetDebugOutputSink([&](const std::string& text) { said.push_back(text); });
+  const std::string texts[] = {std::string(5000, '['),
+                               "{\"file_index\": " + std::string(3000, '[') + std::string(3000, ']') + "}",
+                               "{\"file_index\": [1,", "\xff\xfe{"};
+  for (const std::string& text : texts) {
+    C_DocumentIndex index;
+    said.clear();
+    EXPECT_EQ(index.LoadText(text, "\\"), 0) << text.substr(0, 20);
+    EXPECT_FALSE(index.ParseError().empty()) << text.substr(0, 20);
+    ASSERT_EQ(said.size(), 1u) << text.substr(0, 20);
+    EXPECT_NE(said[0].find("Document index refused"), std::string::npos);
+  }
+  sys::SetDebugOutputSink(nullptr);
+  C_DocumentIndex good;
+  EXPECT_EQ(good.LoadText(Fixture(), "\\d\\Docs\\"), 1);
+  EXPECT_TRUE(good.ParseError().empty());
 }
 
 #include <tinyxml.h>

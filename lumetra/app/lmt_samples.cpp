@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "lumetra/app/lumetra_batch.h"
+#include "lumetra/app/lumetra_options.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
 
@@ -56,6 +58,8 @@ bool LMTMakeSampleWio(const std::string& path) {
     c = agent->AddFlashCurve(L::kFlashPin, L::kFlashStart, L::kFlashEnd, 0, 20, 50, 255, 0, 0, 0, 0);
     ok = ok && c;
     if (c) agent->RenderCurve(L::kFlashPin, c);
+    // The pins that carry curves are enabled: the user sees them and a conversion takes their levels.
+    for (int pin : {L::kLevelPin, L::kRampPin, L::kFlashPin}) ok = ok && agent->SetPinEnabled(pin, 1) == 0;
     C_ActionEventMgr* events = mgr->GetWavData()->GetEventMgr();
     int sub = 1;
     for (int at : L::kEventPositions) ok = ok && events->AddEventAtSample(3, DWORD(at), "", sub++);
@@ -64,5 +68,16 @@ bool LMTMakeSampleWio(const std::string& path) {
   }
   mgr.reset();
   std::remove(sound.c_str());
+  return ok;
+}
+
+bool LMTMakeSampleVoiceWio(const std::string& path) {
+  using L = S_LMTSampleLayout;
+  std::string folder;
+  if (!pfs::MakePrivateTempFolder("LMV", folder)) return false;
+  const std::string effect = pfs::JoinPath(folder, "effect.wio"), voice = pfs::JoinPath(folder, "voice.wav");
+  bool ok = LMTMakeSampleWio(effect) && LMTMakeToneWave(voice, L::kVoiceSamples, L::kRate, L::kVoiceHz) &&
+            LMTRunBatch(effect, voice, path, SCALE) == 1;
+  pfs::RemoveTree(folder);
   return ok;
 }

@@ -16,7 +16,13 @@ struct S_LMTSampleLayout {
   static constexpr int kFlashPin = 2, kFlashStart = 1000, kFlashEnd = 1399;
   static constexpr int kEventPositions[3] = {100, 500, 1500};
   static constexpr int kRegionStart = 1800, kRegionLength = 150;
+  // The voice the effect is imported over: twice as long, another tone.
+  static constexpr int kVoiceSamples = 2 * kSamples;
+  static constexpr double kVoiceHz = 660.0;
 };
 
 // The effect file; its sound is written to a private temporary file first. False when any step fails.
 bool LMTMakeSampleWio(const std::string& path);
+// The sample project's effect resource: the editor's batch import (SCALE) of the voice into the effect
+// file, so its curves on enabled pins, its events and its region span the voice.
+bool LMTMakeSampleVoiceWio(const std::string& path);

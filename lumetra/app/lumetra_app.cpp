@@ -51,6 +51,7 @@ int CLumetraApp::ParseOptions() {
   m_strOutput = options.output;
   m_nImportMode = options.importMode;
   m_restArgs = options.rest;
+  m_bInfoShown = options.help || options.version;
   return go;
 }
 
@@ -72,9 +73,8 @@ BOOL CLumetraApp::InitInstance() {
 
   m_nEndCode = 0;
   if (!ParseOptions()) {
-    bool help = false;
-    for (size_t i = 1; i < m_argv.size() && !help; ++i) help = m_argv[i] == "-h" || m_argv[i] == "--help";
-    m_nEndCode = help ? 0 : 1;
+    // Help and the version asked for are results; anything else that ends here is a rejected line.
+    m_nEndCode = m_bInfoShown ? 0 : 1;
     return FALSE;
   }
   if (!m_strTarget.IsEmpty() && !m_strImportWave.IsEmpty()) {

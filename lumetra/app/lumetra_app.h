@@ -41,6 +41,7 @@ class CLumetraApp : public CWinApp {
   // What the process ends with when InitInstance ended the program (1 for a rejected command line or a
   // failed batch run, 0 for help and a successful batch run).
   int m_nEndCode = 0;
+  bool m_bInfoShown = false;  // the command line asked for help or the version
 
   DECLARE_MESSAGE_MAP()
 };

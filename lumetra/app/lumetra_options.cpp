@@ -7,8 +7,11 @@
 
 #include <cstring>
 
+#include "lumetra/app/about_dlg.h"
 #include "lumetra/app/lumetra_console.h"
 #include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/profile/profile.h"
 
 namespace {
 bool SameNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
@@ -42,6 +45,8 @@ int CheckModeArg(const char* arg, bool report) {
 }
 
 int CheckOutputArg(const char* arg, bool report) {
+  // A file named "-" is never what is meant; standard output cannot take the whole-or-nothing save.
+  if (arg && std::strcmp(arg, "-") == 0) return ReportAndReject(report, LMT_OUTPUT_STDOUT_REFUSED);
   if (arg) return LMT_ARG_OK;
   return ReportAndReject(report, "-o or --output option should be followed by a output file name");
 }
@@ -59,6 +64,7 @@ const std::vector<S_LMTOptionRow>& LumetraOptionTable() {
        "  -m, --mode\t\tImport mode. Default is NORMAL. You can choose NORMAL, SCALE, REPEAT."},
       {LMT_OPT_HELP, 0, "h", "help", nullptr, "  -h, --help\t\tShow help message."},
       {LMT_OPT_OUTPUT, 0, "o", "output", CheckOutputArg, "  -o, --output\t\tThe result save to this file."},
+      {LMT_OPT_VERSION, 0, "", "version", nullptr, "      --version\t\tShow the program's version."},
   };
   return table;
 }
@@ -163,6 +169,31 @@ std::string LumetraUsageTable() {
   return FormatUsage(helps);
 }
 
+std::string LumetraUsageText() {
+  return LMT_USAGE_HEADER
+         "\n"
+         "  Lumetra [FILE]\n"
+         "      opens a .wio file or a sound in the editor\n"
+         "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]\n"
+         "      batch import: SOUND's samples into the .wio file TARGET, saved to OUTPUT\n"
+         "      (a file; \"-\" is refused) or over TARGET, without a window\n"
+         "\n" +
+         LumetraUsageTable() +
+         "\n"
+         "Exit codes:\n"
+         "  0  the editor closed, the batch import saved its result, or help or the\n"
+         "     version was shown\n"
+         "  1  a rejected command line, a failed batch import, or no display for the\n"
+         "     editor's window\n";
+}
+
+std::string LumetraVersionText() {
+  const std::string ini = pfs::JoinPath(sys::ProgramFolder(), LMT_INI_FILE);
+  char version[32] = "";
+  GetPrivateProfileString("Main", "Version", "????", version, sizeof(version), ini.c_str());
+  return std::string("Lumetra Version ") + (version[0] ? version : "????") + "\n";
+}
+
 namespace {
 const S_LMTOptionRow* FindShort(char letter) {
   for (const auto& row : LumetraOptionTable())
@@ -226,7 +257,7 @@ void Normalize(int argc, const char* const* argv, std::vector<std::string>& opti
 
 // Asked for, the usage is a result (standard output); after a rejected argument it belongs to the error.
 void PrintUsage(bool error) {
-  const std::string text = LMT_USAGE_HEADER "\n" + LumetraUsageTable();
+  const std::string text = LumetraUsageText();
   if (error)
     LMTConsoleError(text.c_str());
   else
@@ -247,7 +278,8 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
   std::vector<CLI::Option*> opts(LumetraOptionTable().size(), nullptr);
   for (const auto& row : LumetraOptionTable()) {
     if (!*row.longName) continue;
-    const std::string names = std::string("-") + row.shortName + ",--" + row.longName;
+    const std::string names =
+        (*row.shortName ? std::string("-") + row.shortName + "," : std::string()) + "--" + row.longName;
     if (!row.check) {
       opts[row.index] = app.add_flag(names);
       continue;
@@ -296,6 +328,11 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
   if (opts[LMT_OPT_HELP]->count() > 0) {
     out.help = true;
     PrintUsage(false);
+    return 0;
+  }
+  if (opts[LMT_OPT_VERSION]->count() > 0) {
+    out.version = true;
+    LMTConsolePrint(LumetraVersionText().c_str());
     return 0;
   }
   return 1;

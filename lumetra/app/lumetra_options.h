@@ -20,8 +20,16 @@ int CheckModeArg(const char* arg, bool report);
 int CheckOutputArg(const char* arg, bool report);
 
 // Option indexes of the table.
-enum T_LMTOptionIndex { LMT_OPT_UNKNOWN = 0, LMT_OPT_CHIPITEM, LMT_OPT_IMPORT, LMT_OPT_TARGET, LMT_OPT_MODE, LMT_OPT_HELP,
-                        LMT_OPT_OUTPUT };
+enum T_LMTOptionIndex {
+  LMT_OPT_UNKNOWN = 0,
+  LMT_OPT_CHIPITEM,
+  LMT_OPT_IMPORT,
+  LMT_OPT_TARGET,
+  LMT_OPT_MODE,
+  LMT_OPT_HELP,
+  LMT_OPT_OUTPUT,
+  LMT_OPT_VERSION
+};
 
 struct S_LMTOptionRow {
   int index;
@@ -43,6 +51,14 @@ std::string FormatUsage(const std::vector<std::string>& helps, int width = 80, i
                         int lastOwnLinePercent = 75);
 // The editor's usage table.
 std::string LumetraUsageTable();
+// What help prints: "\n\nUsage :", the synopsis, the usage table and the exit codes.
+std::string LumetraUsageText();
+// "Lumetra Version X" from the program's ini file, as the about box shows it.
+std::string LumetraVersionText();
+
+// "-o -": the result is a .wio file written through a temporary file, which standard output cannot take.
+#define LMT_OUTPUT_STDOUT_REFUSED \
+  "-o or --output option: \"-\" (standard output) is not supported, the result must be a file"
 
 struct S_LMTOptions {
   std::string chipItem;
@@ -51,11 +67,12 @@ struct S_LMTOptions {
   std::string output;
   int importMode = NORMAL;
   bool help = false;
+  bool version = false;
   // The arguments behind the options (a plain argument or "--" ends option parsing).
   std::vector<std::string> rest;
 };
 
 // Parses argv (argv[0] is the program); 1 when the program may go on, 0 when it must end (a rejected
-// or missing argument, or help asked for), after writing the check's message and "\n\nUsage :" with
+// or missing argument, help or the version asked for), after writing the check's message and "\n\nUsage :" with
 // the usage table to the console (to its standard error, but for the usage asked for with help).
 int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out);

@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   if (!pfs::CreateFolderTree(folder)) return 2;
   const std::string wio = pfs::JoinPath(folder, "effect.wio"), wav = pfs::JoinPath(folder, "voice.wav");
-  if (!LMTMakeSampleWio(wio) || !LMTMakeToneWave(wav, 2 * S_LMTSampleLayout::kSamples, S_LMTSampleLayout::kRate, 660.0)) {
+  if (!LMTMakeSampleWio(wio) ||
+      !LMTMakeToneWave(wav, S_LMTSampleLayout::kVoiceSamples, S_LMTSampleLayout::kRate, S_LMTSampleLayout::kVoiceHz)) {
     std::fprintf(stderr, "lmt_make_samples: cannot write the samples into %s\n", folder.c_str());
     return 3;
   }

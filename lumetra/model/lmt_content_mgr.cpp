@@ -275,6 +275,8 @@ int C_LMTContentMgr::Import(const char* path, const S_LMTImportOptions& options)
   const int64_t nNew = file ? file->GetData()->GetWavInfo()->GetSampleCount() : 0;
   const int64_t nCur = GetSampleCount();
   const double m = nCur >= 1 ? static_cast<double>(nNew) / static_cast<double>(nCur) : 0.0;
+  // 1/m formed from the counts themselves, so a whole ratio such as 20 stays exact.
+  const double inverse = nNew >= 1 ? static_cast<double>(nCur) / static_cast<double>(nNew) : 0.0;
   if (nCur < 1 || !(m > 0)) {
     if (file) file->Release();
     return LMT_CONTENT_CANNOT_OPEN;
@@ -300,7 +302,7 @@ int C_LMTContentMgr::Import(const char* path, const S_LMTImportOptions& options)
     bool cleared = false;
     if (scaleEvents) {
       if (!importWaveform) {
-        ScaleEventPositions(u->GetEventList(), 1.0 / m);
+        ScaleEventPositions(u->GetEventList(), inverse);
       } else if (keepEvents) {
         ScaleEventPositions(t->GetEventList(), m);
       } else {
@@ -324,7 +326,7 @@ int C_LMTContentMgr::Import(const char* path, const S_LMTImportOptions& options)
     bool cleared = false;
     if (scaleRegions) {
       if (!importWaveform) {
-        ScaleSilenceRegions(u, 1.0 / m);
+        ScaleSilenceRegions(u, inverse);
       } else if (keepRegions) {
         ScaleSilenceRegions(t, m);
       } else {
@@ -346,7 +348,7 @@ int C_LMTContentMgr::Import(const char* path, const S_LMTImportOptions& options)
 
   int code = 0;
   if (importCurves)
-    code = ReadCurveChunk(imported, scaleCurves && !importWaveform, 1.0 / m);
+    code = ReadCurveChunk(imported, scaleCurves && !importWaveform, inverse);
   else if (importWaveform)
     m_agent.Rescale(scaleCurves, m);
   return code;

@@ -109,10 +109,9 @@ void C_LMTWaveformPresentationData::SetPrecompute(int flag) {
 }
 
 void C_LMTWaveformPresentationData::Recompute() {
-  if (m_precompute && HasSamples() && m_total < GetSampleCount() && m_total > 0) {
-    ComputeColumns(0, m_total);
-    m_dirty = false;
-  }
+  // The visible window is computed when it is next drawn and kept until the zoom, the scroll
+  // position or the samples change, so a zoom step costs one window, not all T columns.
+  if (m_precompute && HasSamples() && m_total < GetSampleCount() && m_total > 0) m_dirty = true;
 }
 
 double C_LMTWaveformPresentationData::GetScale() const {
@@ -184,19 +183,22 @@ const tagLMTWaveColumn* C_LMTWaveformPresentationData::GetVisibleColumns(int fir
     return m_columns.data();
   }
   int64_t first = std::clamp<int64_t>(firstColumn, 0, std::max<int64_t>(0, t - w));
-  if (t < n && m_precompute) {
-    // The slice of all T columns, computed once per zoom change.
-    if (m_dirty || m_columns.size() < static_cast<size_t>(t)) {
-      if (!EnsureCapacity(static_cast<size_t>(t))) return nullptr;
-      ComputeColumns(0, m_total);
-      m_dirty = false;
-    }
-    return m_columns.data() + first;
-  }
   int64_t count = std::min(w, t - first);
-  if (!EnsureCapacity(static_cast<size_t>(std::max<int64_t>(count, 1)))) return nullptr;
-  ComputeColumnsFor(t, first, count);
-  return m_columns.data();
+  const bool keep = t < n && m_precompute;
+  // With precomputation a window's first column is a slice of all T columns, so it covers
+  // b(F) + 1 .. b(F + 1) like its neighbours: the window is computed from the column before it.
+  const int64_t lead = keep && first > 0 ? 1 : 0;
+  if (!EnsureCapacity(static_cast<size_t>(std::max<int64_t>(count + lead, 1)))) return nullptr;
+  if (keep && !m_dirty && m_keptTotal == t && m_keptFirst == first && m_keptCount == count)
+    return m_columns.data() + lead;
+  ComputeColumnsFor(t, first - lead, count + lead);
+  if (keep) {
+    m_keptTotal = t;
+    m_keptFirst = first;
+    m_keptCount = count;
+    m_dirty = false;
+  }
+  return m_columns.data() + lead;
 }
 
 const tagLMTWaveColumn* C_LMTWaveformPresentationData::GetColumnsForWidth(int totalColumns, int firstColumn,
@@ -220,6 +222,7 @@ void C_LMTWaveformPresentationData::ComputeColumns(int firstColumn, int count) {
 void C_LMTWaveformPresentationData::ComputeColumn(int index, int64_t s, int64_t e) {
   int64_t n = GetSampleCount();
   if (!m_samples || n < 1 || index < 0 || !EnsureCapacity(static_cast<size_t>(index) + 1)) return;
+  m_keptTotal = -1;
   s = std::clamp<int64_t>(s, -1, n - 2);
   e = std::min(e, n - 1);
   int d = X(s + 1);
@@ -268,6 +271,7 @@ void C_LMTWaveformPresentationData::ComputeColumn(int index, int64_t s, int64_t 
 }
 
 void C_LMTWaveformPresentationData::ComputeColumnsFor(int64_t t, int64_t first, int64_t count) {
+  m_keptTotal = -1;
   int64_t n = GetSampleCount();
   if (!m_samples || n < 1 || t < 2 || count < 1) return;
   const int64_t L = n - 1, c = t - 1;
@@ -324,6 +328,7 @@ void C_LMTWaveformPresentationData::ComputeColumnsFor(int64_t t, int64_t first, 
 }
 
 void C_LMTWaveformPresentationData::Interpolate(int64_t t, int64_t first, int64_t count) {
+  m_keptTotal = -1;
   int64_t n = GetSampleCount();
   if (!m_samples || n < 1 || t < 2 || count < 1) return;
   if (!EnsureCapacity(static_cast<size_t>(count))) return;

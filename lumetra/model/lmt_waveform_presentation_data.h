@@ -78,5 +78,7 @@ class C_LMTWaveformPresentationData {
   int m_precompute = 0;
   int m_width = 0;
   int m_total = 0;
-  bool m_dirty = true;  // the precomputed columns no longer match the sound or the zoom
+  bool m_dirty = true;  // the kept window no longer matches the sound or the zoom
+  // The window of columns the records hold with precomputation on (-1: none).
+  int64_t m_keptTotal = -1, m_keptFirst = -1, m_keptCount = -1;
 };

@@ -19,59 +19,6 @@ constexpr LRESULT kFail = static_cast<LRESULT>(static_cast<int32_t>(0x80004005u)
 
 }  // namespace
 
-// ---- wave picture ----------------------------------------------------------------------------------
-C_ColorFlyerWaveWnd::C_ColorFlyerWaveWnd() { LMTRegisterTimeLineClass("C_ColorFlyerWaveWnd"); }
-
-BOOL C_ColorFlyerWaveWnd::Create(const RECT& rect, CWnd* parent) {
-  return CWnd::Create("C_ColorFlyerWaveWnd", "", WS_CHILD | WS_VISIBLE | WS_BORDER, rect, parent, 0);
-}
-
-void C_ColorFlyerWaveWnd::SetSamples(const int16_t* samples, int64_t first, int64_t last) {
-  m_samples.clear();
-  if (samples && last >= first) m_samples.assign(samples + first, samples + last + 1);
-  if (m_hWnd) Invalidate(FALSE);
-}
-
-void C_ColorFlyerWaveWnd::SetMarker(int pixel, int) {
-  m_nMarkerPixel = pixel;
-  if (m_hWnd) Invalidate(FALSE);
-}
-
-BOOL C_ColorFlyerWaveWnd::OnEraseBkgnd(CDC*) { return TRUE; }
-
-void C_ColorFlyerWaveWnd::OnPaint() {
-  CPaintDC dc(this);
-  RECT c;
-  GetClientRect(&c);
-  dc.FillSolidRect(&c, RGB(0, 0, 0));
-  const int w = c.right - c.left, h = c.bottom - c.top, mid = h / 2;
-  CPen axis(PS_SOLID, 1, RGB(0, 96, 0));
-  CPen wave(PS_SOLID, 1, RGB(0, 255, 0));
-  CPen* old = dc.SelectObject(&axis);
-  dc.MoveTo(0, mid);
-  dc.LineTo(w, mid);
-  dc.SelectObject(&wave);
-  const size_t n = m_samples.size();
-  for (int x = 0; n > 0 && x < w; ++x) {
-    // The samples under column x: the lowest and highest value as one vertical stroke.
-    const size_t a = static_cast<size_t>(static_cast<double>(x) * n / w);
-    const size_t b = std::max(a + 1, static_cast<size_t>(static_cast<double>(x + 1) * n / w));
-    int lo = 32767, hi = -32768;
-    for (size_t i = a; i < b && i < n; ++i) {
-      lo = std::min<int>(lo, m_samples[i]);
-      hi = std::max<int>(hi, m_samples[i]);
-    }
-    if (lo > hi) continue;
-    dc.MoveTo(x, mid - hi * (h / 2) / 32768);
-    dc.LineTo(x, mid - lo * (h / 2) / 32768 + 1);
-  }
-  CPen marker(PS_SOLID, 1, RGB(255, 255, 0));
-  dc.SelectObject(&marker);
-  dc.MoveTo(m_nMarkerPixel, 0);
-  dc.LineTo(m_nMarkerPixel, h);
-  dc.SelectObject(old);
-}
-
 // ---- random values ---------------------------------------------------------------------------------
 C_ColorFlyerCtrlCurveDlg::C_RandomValueGenerator::C_RandomValueGenerator()
     : m_state(static_cast<uint32_t>(std::time(nullptr))) {}
@@ -147,6 +94,29 @@ RECT C_ColorFlyerCtrlCurveDlg::PlaceOf(int id) {
   return r;
 }
 
+void C_ColorFlyerCtrlCurveDlg::ShowRangeWave() {
+  // The range cropped out of the document's samples, zoomed whole into the window's width - 1.
+  if (!m_pSamples || m_nSampleCount <= 0) return;
+  const int64_t first = std::max(m_nRangeStart, 0), last = std::min<int64_t>(m_nRangeEnd, m_nSampleCount - 1);
+  if (last < first) return;
+  const int64_t count = last - first + 1;
+  m_waveSound.SetFormat(static_cast<DWORD>(std::max(m_nSampleRate, 1)), 0, 1, 16, 16, 1);
+  m_waveSound.SetData(m_pSamples + first, static_cast<DWORD>(count * 2));
+  if (m_wavePresentation.Attach(&m_waveSound) != 0) return;
+  RECT rc;
+  m_wndWave.GetClientRect(&rc);
+  m_wavePresentation.SetViewWidth(std::max<int>(rc.right - 1, 0));
+  m_wavePresentation.ZoomFull();
+  m_wndWave.SetScale(static_cast<uint32_t>(m_wavePresentation.GetColumnCount()), static_cast<int>(count));
+  m_wndWave.m_dColumnsPerSample = m_wavePresentation.GetScale();
+  m_wndWave.m_nSampleRate = m_nSampleRate;
+  m_wndWave.m_nFirstColumn = 0;
+  m_wndWave.m_pColumns = m_wavePresentation.GetVisibleColumns(0);
+  m_wndWave.m_nColumnCount = m_wavePresentation.GetViewWidth();
+  m_wndWave.m_bShowGreen = 0;
+  m_wndWave.m_bHasData = 1;
+}
+
 BOOL C_ColorFlyerCtrlCurveDlg::OnInitDialog() {
   CColorDialog::OnInitDialog();
   const RECT rulerPlace = PlaceOf(IDC_COLOR_RULER);
@@ -171,10 +141,8 @@ BOOL C_ColorFlyerCtrlCurveDlg::OnInitDialog() {
     const std::vector<int32_t> bins = LMTMagnitudeHistogram(m_pSamples, m_nSampleCount, m_nRangeStart, m_nRangeEnd);
     m_wndHistogram.SetBins(bins.data(), static_cast<int>(bins.size()));
   } else if (m_nMode == 0) {
-    m_wndWave.Create(PlaceOf(IDC_COLOR_WAVE), this);
-    if (m_pSamples && m_nSampleCount > 0)
-      m_wndWave.SetSamples(m_pSamples, std::max(m_nRangeStart, 0),
-                           std::min<int64_t>(m_nRangeEnd, m_nSampleCount - 1));
+    m_wndWave.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, PlaceOf(IDC_COLOR_WAVE), this, 0);
+    ShowRangeWave();
     m_wndWave.SetMarker(0, m_nRangeStart);
     m_wndBar.SetWaveWnd(&m_wndWave);
   }

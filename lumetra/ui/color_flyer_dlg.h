@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/wav_data.h"
+#include "lumetra/model/lmt_waveform_presentation_data.h"
 #include "lumetra/ui/color_flyer_bar_wnd.h"
 #include "lumetra/ui/color_picker_ctrl.h"
 #include "lumetra/ui/ctrl_point_mgr.h"
 #include "lumetra/ui/histogram_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"
+#include "lumetra/ui/wave_form_base_wnd.h"
 #include "platform/fw/common_dialogs.h"
 
 constexpr unsigned IDD_COLOR_FLYER = 274;
@@ -35,24 +38,6 @@ constexpr int IDC_COLOR_SPECTRUM_PLACE = 1327;
 constexpr int IDC_COLOR_HISTOGRAM = 1331;
 constexpr UINT IDC_COLOR_HISTOGRAM_WND = 70403;
 constexpr UINT IDC_COLOR_SPECTRUM = 9001;
-
-// The dialog's picture of the cropped sound: the range of samples as columns of lowest and highest
-// value, with the current key's marker.
-class C_ColorFlyerWaveWnd : public CWnd, public I_ColorKeyMarkerTarget {
- public:
-  C_ColorFlyerWaveWnd();
-  BOOL Create(const RECT& rect, CWnd* parent);
-  void SetSamples(const int16_t* samples, int64_t first, int64_t last);
-  void SetMarker(int pixel, int position) override;
-  int GetMarkerPixel() const { return m_nMarkerPixel; }
-
-  BOOL OnEraseBkgnd(CDC* pDC) override;
-  void OnPaint() override;
-
- private:
-  std::vector<int16_t> m_samples;
-  int m_nMarkerPixel = 0;
-};
 
 class C_ColorFlyerCtrlCurveDlg : public CColorDialog {
  public:
@@ -92,7 +77,10 @@ class C_ColorFlyerCtrlCurveDlg : public CColorDialog {
   C_CtrlPointMgr m_keys;
   C_HistogramWnd m_wndHistogram;
   C_RulerBaseWnd m_wndRuler;
-  C_ColorFlyerWaveWnd m_wndWave;
+  C_WaveFormBaseWnd m_wndWave;
+  // The range's samples and their columns at the wave window's width.
+  C_WavData m_waveSound;
+  C_LMTWaveformPresentationData m_wavePresentation;
   C_ColorFlyerBarWnd m_wndBar;
   C_RandomValueGenerator m_random;
   std::string m_strSoundPath;
@@ -126,6 +114,7 @@ class C_ColorFlyerCtrlCurveDlg : public CColorDialog {
   void OnAveraging();
   void ShowChannels();
   void ShowCurrentKey();
+  void ShowRangeWave();
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -198,6 +198,21 @@ void CXColorSpectrumCtrl::Notify(UINT message, WPARAM wParam) {
   m_bSending = 0;
 }
 
+CXDC::CXDC(CWnd* window) : m_hWnd(window ? window->m_hWnd : nullptr) {
+  if (m_hWnd && m_dc.Attach(::GetDC(m_hWnd))) m_bRelease = true;
+}
+
+CXDC::CXDC(CDC* compatible) {
+  if (m_dc.CreateCompatibleDC(compatible)) m_bDelete = true;
+}
+
+CXDC::~CXDC() {
+  if (m_bRelease)
+    ::ReleaseDC(m_hWnd, m_dc.Detach());
+  else if (m_bDelete)
+    m_dc.DeleteDC();
+}
+
 void CXColorSpectrumCtrl::MakeSpectrum(CDC* dc) {
   if (m_dcSpectrum.m_hDC) return;
   RECT c;
@@ -230,8 +245,8 @@ void CXColorSpectrumCtrl::OnPaint() {
   CPaintDC paint(this);
   RECT c;
   GetClientRect(&c);
-  CDC mem;
-  mem.CreateCompatibleDC(&paint);
+  CXDC held(&paint);
+  CDC& mem = *held.GetDC();
   CBitmap bm;
   bm.CreateCompatibleBitmap(&paint, std::max<int>(c.right, 1), std::max<int>(c.bottom, 1));
   CBitmap* old = mem.SelectObject(&bm);

@@ -18,6 +18,25 @@ extern UINT WM_XCOLORPICKER_SELCHANGE;
 extern UINT WM_XCOLORPICKER_SELENDOK;
 extern UINT WM_XCOLORPICKER_FOCUSCHANGE;
 
+// A device context held for one use: a window's (from GetDC, released at the end) or a memory
+// context compatible with another (deleted at the end).
+class CXDC {
+ public:
+  explicit CXDC(CWnd* window);
+  explicit CXDC(CDC* compatible);
+  ~CXDC();
+  CXDC(const CXDC&) = delete;
+  CXDC& operator=(const CXDC&) = delete;
+  CDC* GetDC() { return &m_dc; }
+  operator HDC() const { return m_dc.m_hDC; }
+
+ private:
+  HWND m_hWnd = nullptr;
+  CDC m_dc;
+  bool m_bRelease = false;
+  bool m_bDelete = false;
+};
+
 class CXColorSpectrumCtrl : public CWnd {
  public:
   CXColorSpectrumCtrl();

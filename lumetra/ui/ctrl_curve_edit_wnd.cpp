@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "lumetra/model/curves/lmt_color_flyer_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_curve_record.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/time_line_mouse.h"
@@ -24,6 +25,33 @@ void VLine(CDC* dc, int x, int top, int bottom, COLORREF c) {
   dc->MoveTo(x, top);
   dc->LineTo(x, bottom);
   dc->SelectObject(old);
+}
+
+// What the curve generates from: its record (and its colour group's). Empty when it cannot be keyed or
+// when it reads the sound, whose samples may change under it.
+std::vector<uint8_t> CurveKey(const C_LMTUnitCtrlCurve& c) {
+  const int kind = c.GetKind();
+  if (kind == LMT_CURVE_ENVELOP || kind == LMT_CURVE_ENERGY || kind == LMT_CURVE_COLOR_ENVELOP) return {};
+  try {
+    LeWriter out(64);
+    // The object too: the channels of one colour group have the same record.
+    const C_LMTUnitCtrlCurve* self = &c;
+    out.Bytes(&self, sizeof self);
+    WriteCurveRecord(c, out);
+    if (kind == LMT_CURVE_COLOR_FLYER) {
+      // Its channel is the pin it is on, and its levels come from its group's list.
+      const auto& colour = static_cast<const C_LMTColorCtrlCurve&>(c);
+      out.U8(colour.GetPin());
+      const C_LMTGroupPinCtrlCurve* groups = colour.GetGroupList();
+      out.Bytes(&groups, sizeof groups);
+      const C_LMTGroupUnitCtrlCurve* group = colour.GetGroup();
+      out.U8(group ? 1 : 0);
+      if (group) WriteGroupRecord(*group, out);
+    }
+    return std::move(out.Data());
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 bool IsImage(const C_LMTUnitCtrlCurve* c) {
@@ -115,8 +143,22 @@ int C_CtrlCurveEditWnd::CacheCurveColumns(C_LMTUnitCtrlCurve* curve, int a, int 
   const int e = std::min(b, m_nFirstColumn + static_cast<int>(plot.right));
   if (d >= e || !m_pView) return 0;
   const int64_t first = std::min(curve->GetStart(), curve->GetEnd()), last = std::max(curve->GetStart(), curve->GetEnd());
-  std::vector<uint16_t> values(static_cast<size_t>(last - first + 1), 0);
-  curve->Generate(values.data());
+  C_LMTWaveformPresentationData* layout = m_pContentMgr ? m_pContentMgr->GetPresentation() : nullptr;
+  const int64_t total = layout ? layout->GetColumnCount() : -1, samples = layout ? layout->GetSampleCount() : -1;
+  std::vector<uint8_t> key = CurveKey(*curve);
+  const bool sameCurve =
+      !key.empty() && key == m_curveKey && m_curveValues.size() == static_cast<size_t>(last - first + 1);
+  // Repainted unchanged: the curve still holds the records of this span.
+  if (sameCurve && curve == m_pCachedCurve && total == m_nCachedTotal && samples == m_nCachedSamples &&
+      d == m_nCachedFrom && e == m_nCachedTo && curve->GetCachedColumns() && curve->GetCachedFirst() == d &&
+      curve->GetCachedLast() == e)
+    return 1;
+  if (!sameCurve) {
+    m_curveValues.assign(static_cast<size_t>(last - first + 1), 0);
+    curve->Generate(m_curveValues.data());
+    m_curveKey.swap(key);
+  }
+  const std::vector<uint16_t>& values = m_curveValues;
   // One record per column of the curve's visible span: the lowest and highest level of the
   // samples the column stands for, with a dot where a sample starts when zoomed in past 4.
   const double c = m_pView->GetColumnsPerSample();
@@ -138,6 +180,11 @@ int C_CtrlCurveEditWnd::CacheCurveColumns(C_LMTUnitCtrlCurve* curve, int a, int 
   }
   // The curve reads records by time-line column: record col of the span is at index col - d.
   curve->CacheColumns(records.data() - d, d, e);
+  m_pCachedCurve = curve;
+  m_nCachedTotal = total;
+  m_nCachedSamples = samples;
+  m_nCachedFrom = d;
+  m_nCachedTo = e;
   return 1;
 }
 

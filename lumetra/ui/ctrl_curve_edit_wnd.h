@@ -80,4 +80,11 @@ class C_CtrlCurveEditWnd : public CWnd {
   void ClearDrag();
 
   C_LMTBackBuffer m_buffer;
+  // The highlighted curve's generated levels and its column records, kept while the curve (by its
+  // record), the column layout and the visible span stay as they were.
+  std::vector<uint8_t> m_curveKey;
+  std::vector<uint16_t> m_curveValues;
+  const C_LMTUnitCtrlCurve* m_pCachedCurve = nullptr;
+  int64_t m_nCachedTotal = -1, m_nCachedSamples = -1;
+  int m_nCachedFrom = -1, m_nCachedTo = -1;
 };

@@ -118,17 +118,18 @@ std::array<S_CurvePointsPin, kCurvePointsColumns> LMTParseCurvePoints(const std:
         if (level < 0) continue;
         const int64_t position = PositionOf(f[0], units[k - 1], rate, samples);
         if (position < 0) continue;
-        std::vector<tagLMTCurveCtrlPoint>& list = lists[k - 1];
-        tagLMTCurveCtrlPoint p{static_cast<uint32_t>(position), static_cast<uint8_t>(level)};
-        auto place = std::upper_bound(list.begin(), list.end(), p, [](const tagLMTCurveCtrlPoint& a, const tagLMTCurveCtrlPoint& b) {
-          return a.position < b.position;
-        });
-        list.insert(place, p);
+        lists[k - 1].push_back(tagLMTCurveCtrlPoint{static_cast<uint32_t>(position), static_cast<uint8_t>(level)});
       }
     }
     if (end == text.size()) break;
   }
   for (int pin = 0; pin < kCurvePointsColumns; ++pin) {
+    // A stable sort puts each point after every earlier one at or before its position, as an
+    // ordered insert would, without the insert's cost on unsorted or repeated times.
+    std::vector<tagLMTCurveCtrlPoint>& list = lists[static_cast<size_t>(pin)];
+    std::stable_sort(list.begin(), list.end(), [](const tagLMTCurveCtrlPoint& a, const tagLMTCurveCtrlPoint& b) {
+      return a.position < b.position;
+    });
     std::vector<tagLMTCurveCtrlPoint> kept;
     for (const tagLMTCurveCtrlPoint& p : lists[static_cast<size_t>(pin)])
       if (kept.empty() || kept.back().position != p.position) kept.push_back(p);

@@ -183,9 +183,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int64_t FromShown(int32_t shown);
   bool CurveOpeningValues(S_LMTCurveOpening* out);
   void FillPositionBlock(C_CtrlCurveDlgBase& dialog, int32_t shownStart, int32_t shownEnd);
-  void FinishCurveCommand();
+  void FinishCurveCommand(int changed = 1);
   template <class Add>
-  void ForEachEditPin(Add add);
+  int ForEachEditPin(Add add);
   void ApplyLevelCurve(int level);
   void OnLevelHigh();
   void OnLevelLow();
@@ -211,7 +211,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int times, int64_t gap,
                        int64_t length);
   // A colour curve's whole group, copied onto its own three pins over start..end.
-  void DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end);
+  int DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end);
   int ReadCurvePoints(const char* path);
   int WriteCurvePoints(const char* path, int unit, double interval);
   void OnPointsToCurve();

@@ -104,7 +104,9 @@ void CLumetraView::FillPositionBlock(C_CtrlCurveDlgBase& d, int32_t shownStart, 
   d.m_bInvert = 0;
 }
 
-void CLumetraView::FinishCurveCommand() {
+void CLumetraView::FinishCurveCommand(int changed) {
+  // Nothing laid (no edit pin, or every pin refused): no undo step, the document stays as it was.
+  if (!changed) return;
   if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate(FALSE);
   if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate(FALSE);
   RecordUndoStep();
@@ -112,11 +114,16 @@ void CLumetraView::FinishCurveCommand() {
 }
 
 template <class Add>
-void CLumetraView::ForEachEditPin(Add add) {
+int CLumetraView::ForEachEditPin(Add add) {
+  int added = 0;
   for (int pin = 0; pin < 32; ++pin) {
     if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
-    if (C_LMTUnitCtrlCurve* curve = add(pin)) m_pCurveAgent->RenderCurve(pin, curve);
+    if (C_LMTUnitCtrlCurve* curve = add(pin)) {
+      m_pCurveAgent->RenderCurve(pin, curve);
+      ++added;
+    }
   }
+  return added;
 }
 
 // ---- enable rules ----------------------------------------------------------------------------------------
@@ -139,10 +146,10 @@ void CLumetraView::OnUpdateContentCommand(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bCo
 void CLumetraView::ApplyLevelCurve(int level) {
   S_LMTCurveOpening o;
   if (!CurveOpeningValues(&o)) return;
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     return m_pCurveAgent->AddLevelCurve(pin, static_cast<uint32_t>(o.start), static_cast<uint32_t>(o.end), Byte(level), 0);
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnLevelHigh() { ApplyLevelCurve(255); }
@@ -156,8 +163,9 @@ void CLumetraView::OnLevelControl() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  ForEachEditPin([&](int pin) { return m_pCurveAgent->AddLevelCurve(pin, s, e, Byte(d.m_nLevel), Byte(d.m_bInvert)); });
-  FinishCurveCommand();
+  const int added = ForEachEditPin(
+      [&](int pin) { return m_pCurveAgent->AddLevelCurve(pin, s, e, Byte(d.m_nLevel), Byte(d.m_bInvert)); });
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnRamp(bool up) {
@@ -176,10 +184,10 @@ void CLumetraView::OnRamp(bool up) {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     return m_pCurveAgent->AddRampCurve(pin, s, e, 0, Byte(d.m_nInitialLevel), Byte(d.m_nFinalLevel), Byte(d.m_bInvert));
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnRampUp() { OnRamp(true); }
@@ -196,12 +204,12 @@ void CLumetraView::OnFlashing() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     return m_pCurveAgent->AddFlashCurve(pin, s, e, 0, static_cast<uint16_t>(d.m_nFreqInteger), Byte(d.m_nDuty),
                                         Byte(d.m_nHighLevel), Byte(d.m_nLowLevel), static_cast<uint16_t>(d.m_nFreqFraction),
                                         kCurveFractionDigits, Byte(d.m_bInvert));
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnSineCurve() {
@@ -214,12 +222,12 @@ void CLumetraView::OnSineCurve() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     return m_pCurveAgent->AddSineCurve(pin, s, e, 0, Byte(d.m_nHighLevel), Byte(d.m_nLowLevel),
                                        static_cast<uint16_t>(d.m_nFreqInteger), static_cast<uint16_t>(d.m_nFreqFraction),
                                        kCurveFractionDigits, Byte(d.m_bInvert));
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnTriangleCurve() {
@@ -235,7 +243,7 @@ void CLumetraView::OnTriangleCurve() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const bool changed = d.m_nStartPos != o.shownStart || d.m_nEndPos != o.shownEnd;
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     C_LMTUnitCtrlCurve* c = m_pCurveAgent->AddTriangleCurve(
         pin, static_cast<uint32_t>(s), static_cast<uint32_t>(e), 0, static_cast<uint32_t>(d.m_nPeakPosition),
         Byte(static_cast<uint32_t>(d.m_nPeakLevel)), Byte(static_cast<uint32_t>(d.m_nBaseLevel)),
@@ -244,7 +252,7 @@ void CLumetraView::OnTriangleCurve() {
     if (c && changed) m_pCurveAgent->MoveCurve(pin, c, FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
     return c;
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnSplineCurve() {
@@ -261,7 +269,7 @@ void CLumetraView::OnSplineCurve() {
   if (!points) return;
   const std::vector<tagLMTCurveCtrlPoint> copy(points, points + count);
   const bool changed = d.m_nStartPos != o.shownStart || d.m_nEndPos != o.shownEnd;
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     const auto a = static_cast<uint32_t>(s), b = static_cast<uint32_t>(e);
     C_LMTUnitCtrlCurve* c = d.m_bSplineMode
                                 ? m_pCurveAgent->AddSplineCurve(pin, a, b, 0, copy.data(), count, Byte(d.m_bInvert))
@@ -269,7 +277,7 @@ void CLumetraView::OnSplineCurve() {
     if (c && changed) m_pCurveAgent->MoveCurve(pin, c, FromShown(d.m_nStartPos), FromShown(d.m_nEndPos));
     return c;
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnEnvelope() {
@@ -280,13 +288,13 @@ void CLumetraView::OnEnvelope() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  ForEachEditPin([&](int pin) {
+  const int added = ForEachEditPin([&](int pin) {
     int count = 0;
     const tagLMTGammaPoint* gamma = d.GetGammaPoints(&count);
     return m_pCurveAgent->AddEnvelopCurve(pin, s, e, 0, static_cast<uint16_t>(d.m_nGroupSize), Byte(d.m_bInvert), count,
                                           gamma);
   });
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 void CLumetraView::OnAdjustCurve() {
@@ -307,6 +315,7 @@ void CLumetraView::OnAdjustCurve() {
     return table[static_cast<size_t>(x)];
   };
   const int64_t n = (o.end - o.start + 1) / 256;
+  int added = 0;
   for (int pin = 0; pin < 32; ++pin) {
     if (!(m_nEditPins & static_cast<int32_t>(1u << pin)) || n <= 1) continue;
     std::vector<tagLMTCurveCtrlPoint> adjusted;
@@ -316,12 +325,14 @@ void CLumetraView::OnAdjustCurve() {
       m_pCurveAgent->GetPinValue(pin, static_cast<uint32_t>(position), &value);
       adjusted.push_back(tagLMTCurveCtrlPoint{static_cast<uint32_t>(position), mapped(value)});
     }
-    if (C_LMTUnitCtrlCurve* c = m_pCurveAgent->AddSplineCurve(pin, static_cast<uint32_t>(o.start),
-                                                               static_cast<uint32_t>(o.end), 0, adjusted.data(),
-                                                               static_cast<int>(adjusted.size()), 0))
+    if (C_LMTUnitCtrlCurve* c =
+            m_pCurveAgent->AddSplineCurve(pin, static_cast<uint32_t>(o.start), static_cast<uint32_t>(o.end), 0,
+                                          adjusted.data(), static_cast<int>(adjusted.size()), 0)) {
       m_pCurveAgent->RenderCurve(pin, c);
+      ++added;
+    }
   }
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
 // ---- re-editing ------------------------------------------------------------------------------------------
@@ -534,7 +545,7 @@ void CLumetraView::OnColorCurve(int mode) {
   const int rgb[3] = {red, green, blue};
   for (int i = 0; i < 3; ++i)
     if (curves[i]) m_pCurveAgent->RenderCurve(rgb[i], curves[i]);
-  FinishCurveCommand();
+  FinishCurveCommand(curves[0] || curves[1] || curves[2]);
 }
 
 void CLumetraView::EditColorCurve(C_LMTUnitCtrlCurve* curve) {
@@ -640,6 +651,7 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
                                    int64_t length) {
   if (list.empty() || times < 1 || times > 99) return;
   const int64_t samples = m_pContentMgr->GetSampleCount();
+  int added = 0;
   for (int k = 1; k <= times; ++k)
     for (const auto& c : list) {
       const int64_t start = static_cast<int64_t>(c->GetStart()) + (gap + length) * k;
@@ -647,7 +659,7 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
       if (end >= samples) continue;
       const int kind = c->GetKind();
       if (kind == LMT_CURVE_COLOR_FLYER || kind == LMT_CURVE_COLOR_ENVELOP) {
-        DuplicateColorGroup(c.get(), start, end);
+        added += DuplicateColorGroup(c.get(), start, end);
         continue;
       }
       for (int pin = 0; pin < 32; ++pin) {
@@ -663,23 +675,26 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
           delete copy;
           continue;
         }
-        if (pinList->AddCurve(copy) == 0) pinList->RenderCurve(copy, true);
+        if (pinList->AddCurve(copy) == 0) {
+          pinList->RenderCurve(copy, true);
+          ++added;
+        }
       }
     }
-  FinishCurveCommand();
+  FinishCurveCommand(added);
 }
 
-void CLumetraView::DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end) {
+int CLumetraView::DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end) {
   int gi = 0, red = 0, green = 0, blue = 0;
   // A colour curve whose group is gone is left out.
-  if (m_pCurveAgent->GetColorGroupPins(curve, &gi, &red, &green, &blue) != 0) return;
+  if (m_pCurveAgent->GetColorGroupPins(curve, &gi, &red, &green, &blue) != 0) return 0;
   auto* group = dynamic_cast<C_LMTGroupColorCtrlCurve*>(m_pCurveAgent->GetGroupList()->At(gi));
-  if (!group) return;
+  if (!group) return 0;
   C_LMTGroupUnitCtrlCurve* copied = nullptr;
   group->Clone(&copied);
   std::unique_ptr<C_LMTGroupUnitCtrlCurve> copy(copied);
   auto* colors = dynamic_cast<C_LMTGroupColorCtrlCurve*>(copy.get());
-  if (!colors) return;
+  if (!colors) return 0;
   colors->RescaleColors(curve->GetStart(), curve->GetEnd(), static_cast<uint32_t>(start), static_cast<uint32_t>(end));
   uint32_t count = 0;
   const tagLMTColorEntry* entries = colors->GetColors(&count);
@@ -694,6 +709,7 @@ void CLumetraView::DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start,
   const int pins[3] = {red, green, blue};
   for (int i = 0; i < 3; ++i)
     if (curves[i]) m_pCurveAgent->RenderCurve(pins[i], curves[i]);
+  return curves[0] || curves[1] || curves[2] ? 1 : 0;
 }
 
 // ---- curve-points file -----------------------------------------------------------------------------------

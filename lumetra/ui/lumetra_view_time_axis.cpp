@@ -444,14 +444,17 @@ void CLumetraView::SelectEventsInSelection(int select) {
 
 void CLumetraView::EnableEditMenuItems(CMenu* menu) {
   if (!menu || !m_pContentMgr) return;
-  int64_t s, e;
-  const bool selection = GetSelection(&s, &e) != 0;
+  // The same rule as the Edit menu's, so both grey the same items.
+  const bool cut = CanCutCopyDelete() != 0;
   const struct {
     UINT id;
     bool enabled;
-  } items[] = {{ID_EDIT_UNDO, m_pContentMgr->CanUndo()}, {ID_EDIT_REDO, m_pContentMgr->CanRedo()},
-               {ID_EDIT_CUT, selection},                 {ID_EDIT_COPY, selection},
-               {ID_EDIT_PASTE, m_pContentMgr->HasClipboardData()}, {ID_EDIT_CLEAR, selection}};
+  } items[] = {{ID_EDIT_UNDO, m_pContentMgr->CanUndo()},
+               {ID_EDIT_REDO, m_pContentMgr->CanRedo()},
+               {ID_EDIT_CUT, cut},
+               {ID_EDIT_COPY, cut},
+               {ID_EDIT_PASTE, m_pContentMgr->HasClipboardData()},
+               {ID_EDIT_CLEAR, cut}};
   for (const auto& item : items) menu->EnableMenuItem(item.id, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
 }
 

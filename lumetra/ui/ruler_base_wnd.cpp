@@ -109,25 +109,48 @@ void C_RulerBaseWnd::DrawVertical(CDC* dc, const RECT& client, int cy) {
   }
 }
 
-void C_RulerBaseWnd::Label(CDC* dc, int64_t sample, int x, int top, int bottom) {
-  const int64_t value = m_nMin + sample;
+namespace {
+// Whether the column is the first of a sample at c columns per sample.
+bool SampleStarts(int column, double c) {
+  if (column == 0) return true;
+  if (!(c > 0)) return false;
+  return Trunc(column / c) != Trunc((column - 1) / c);
+}
+
+void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top, int bottom) {
+  const int64_t value = k.base + sample;
   char text[40];
-  if (m_nTimeUnit == 0)
+  if (k.timeUnit == 0)
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-  else if (m_nTimeUnit == 1)
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(SamplesToMsec(value, m_nSampleRate, true)));
+  else if (k.timeUnit == 1)
+    std::snprintf(text, sizeof text, "%ld", static_cast<long>(SamplesToMsec(value, k.sampleRate, true)));
   else
     std::snprintf(text, sizeof text, "0");
-  if (m_bPercent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
+  if (k.percent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
   RECT box{x - 20, top, x + 22, bottom};
   dc->DrawText(text, static_cast<int>(std::strlen(text)), &box, DT_CENTER | DT_SINGLELINE);
 }
+}  // namespace
 
 void C_RulerBaseWnd::DrawHorizontal(CDC* dc, const RECT& client, int cy) {
-  if (m_nSampleRate < 1) return;
-  const double c = GetScale();
+  S_LMTTimeScale k;
+  k.columnsPerSample = GetScale();
+  k.firstColumn = m_nFirstColumn;
+  k.columns = m_nColumns;
+  k.sampleRate = m_nSampleRate;
+  k.timeUnit = m_nTimeUnit;
+  k.base = m_nMin;
+  k.percent = m_bPercent;
+  k.bottom = (m_nStyle & STYLE_RIGHT_BOTTOM) != 0;
+  DrawTimeScale(dc, client, cy, k);
+}
+
+void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_LMTTimeScale& k) {
+  const double c = k.columnsPerSample;
+  if (k.sampleRate < 1 || !(c > 0)) return;
+  const int first = k.firstColumn;
   int labelTop, labelBottom, longFrom, longTo, shortFrom, shortTo;
-  if (m_nStyle & STYLE_RIGHT_BOTTOM) {
+  if (k.bottom) {
     labelTop = client.bottom - cy - 10;
     labelBottom = client.bottom - 10;
     longFrom = client.bottom - 9;
@@ -143,23 +166,23 @@ void C_RulerBaseWnd::DrawHorizontal(CDC* dc, const RECT& client, int cy) {
     shortTo = client.top + 6;
   }
   if (c > 1) {
-    int i = m_nFirstColumn;
-    while (i < m_nFirstColumn + client.right && !IsSampleStartColumn(i)) ++i;
-    if (i >= m_nFirstColumn + client.right) return;
+    int i = first;
+    while (i < first + client.right && !SampleStarts(i, c)) ++i;
+    if (i >= first + client.right) return;
     const int64_t n = Trunc((client.right - client.left) / c) + 1;
     int64_t prev = -65;
-    for (int64_t k = 0; k <= n; ++k) {
-      int64_t v = Trunc(static_cast<double>(k) * c) + i;
-      if (!IsSampleStartColumn(static_cast<int>(v))) {
+    for (int64_t j = 0; j <= n; ++j) {
+      int64_t v = Trunc(static_cast<double>(j) * c) + i;
+      if (!SampleStarts(static_cast<int>(v), c)) {
         ++v;
-        if (!IsSampleStartColumn(static_cast<int>(v))) break;
+        if (!SampleStarts(static_cast<int>(v), c)) break;
       }
       if (v - prev < 64) continue;
-      const int x = static_cast<int>(v - m_nFirstColumn);
-      Label(dc, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom);
+      const int x = static_cast<int>(v - first);
+      ScaleLabel(dc, k, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom);
       Tick(dc, x, longFrom, x, longTo);
       if (c <= 32) {
-        const int xs = static_cast<int>((v + prev) / 2 - m_nFirstColumn);
+        const int xs = static_cast<int>((v + prev) / 2 - first);
         Tick(dc, xs, shortFrom, xs, shortTo);
       }
       prev = v;
@@ -167,12 +190,12 @@ void C_RulerBaseWnd::DrawHorizontal(CDC* dc, const RECT& client, int cy) {
     return;
   }
   for (int x = client.left; x <= client.right; x += 64) {
-    const double t = (m_nFirstColumn + x) / c;
+    const double t = (first + x) / c;
     int64_t s = Trunc(t);
     // An unsigned count less one, as the column count is kept.
-    const double spread = static_cast<double>(static_cast<uint32_t>(m_nColumns - 1u));
+    const double spread = static_cast<double>(static_cast<uint32_t>(k.columns - 1u));
     if (Trunc((t - std::trunc(t)) * spread) >= 1) ++s;
-    Label(dc, s, x, labelTop, labelBottom);
+    ScaleLabel(dc, k, s, x, labelTop, labelBottom);
     Tick(dc, x, longFrom, x, longTo);
     Tick(dc, x + 32, shortFrom, x + 32, shortTo);
   }

@@ -5,6 +5,19 @@
 
 #include "lumetra/ui/time_line_common.h"
 
+// What a horizontal time scale needs: columns per sample, the first column, the layout's column count,
+// the sample rate and unit, a base added to every sample and whether "%" follows the labels.
+struct S_LMTTimeScale {
+  double columnsPerSample = 1.0;
+  int firstColumn = 0;
+  uint32_t columns = 0;
+  int sampleRate = 8000;
+  int timeUnit = 0;
+  int64_t base = 0;
+  int percent = 0;
+  bool bottom = true;  // labels and ticks at the bottom edge, else at the top
+};
+
 class C_RulerBaseWnd : public CWnd {
  public:
   enum : uint32_t {
@@ -34,6 +47,9 @@ class C_RulerBaseWnd : public CWnd {
   void SetScale(uint32_t columns, int samples);
   double GetScale();
   int IsSampleStartColumn(int column);
+  // The horizontal scale drawn with the selected pen, font and text colour; cy is the text height.
+  // Nothing is drawn when the columns per sample are not positive or the rate is below 1.
+  static void DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_LMTTimeScale& scale);
 
   void PreSubclassWindow() override;
   BOOL OnEraseBkgnd(CDC* pDC) override;
@@ -55,7 +71,6 @@ class C_RulerBaseWnd : public CWnd {
  private:
   void DrawVertical(CDC* dc, const RECT& client, int cy);
   void DrawHorizontal(CDC* dc, const RECT& client, int cy);
-  void Label(CDC* dc, int64_t sample, int x, int top, int bottom);
 
   C_LMTBackBuffer m_buffer;
   CFont m_font;  // "Arial" 7 points, made at the first paint

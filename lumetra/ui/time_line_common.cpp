@@ -65,6 +65,36 @@ void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records
   dc->SelectObject(old);
 }
 
+C_MemDC::C_MemDC(CDC* target) : m_pTarget(target) {
+  if (!target) return;
+  if (target->IsPrinting()) {
+    m_bPrinting = target->m_bPrinting;
+    m_hDC = target->m_hDC;
+    m_hAttribDC = target->m_hAttribDC;
+    return;
+  }
+  target->GetClipBox(&m_rect);
+  CreateCompatibleDC(target);
+  m_bitmap.CreateCompatibleBitmap(target, std::max<int>(m_rect.right - m_rect.left, 1),
+                                  std::max<int>(m_rect.bottom - m_rect.top, 1));
+  m_pOldBitmap = SelectObject(&m_bitmap);
+  SetWindowOrg(m_rect.left, m_rect.top);
+  FillSolidRect(&m_rect, GetSysColor(COLOR_WINDOW));
+  m_bMemDC = TRUE;
+}
+
+C_MemDC::~C_MemDC() {
+  if (m_bMemDC) {
+    m_pTarget->BitBlt(m_rect.left, m_rect.top, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top, this,
+                      m_rect.left, m_rect.top, SRCCOPY);
+    SelectObject(m_pOldBitmap);
+  } else {
+    // The target's handles were only borrowed.
+    m_hDC = nullptr;
+    m_hAttribDC = nullptr;
+  }
+}
+
 C_LMTBackBuffer::C_LMTBackBuffer() {
   CClientDC screen(static_cast<HWND>(nullptr));
   m_memDC.CreateCompatibleDC(&screen);

@@ -25,6 +25,23 @@ COLORREF LMTPinColor(int pin);
 void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records, int count, COLORREF color,
                       bool samples);
 
+// A memory context for one paint over the target's clip box: drawing goes to its bitmap, which is
+// copied to the target when the object goes out of scope. A printing target is drawn on directly.
+class C_MemDC : public CDC {
+ public:
+  explicit C_MemDC(CDC* target);
+  ~C_MemDC() override;
+  C_MemDC(const C_MemDC&) = delete;
+  C_MemDC& operator=(const C_MemDC&) = delete;
+
+ private:
+  RECT m_rect{0, 0, 0, 0};
+  CBitmap m_bitmap;
+  CBitmap* m_pOldBitmap = nullptr;
+  CDC* m_pTarget = nullptr;
+  BOOL m_bMemDC = FALSE;
+};
+
 // A memory context over a screen-sized bitmap, made once; a paint selects the bitmap into it,
 // draws, then copies the client rectangle to the window.
 class C_LMTBackBuffer {

@@ -17,6 +17,7 @@
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/time_line_mouse.h"
 #include "platform/ui/menu.h"
 
@@ -36,6 +37,7 @@ constexpr COLORREF kEvent = 0x80FFFF;
 constexpr COLORREF kSegment = 0xC81428;
 constexpr COLORREF kRegion = 0xFF80FF;
 constexpr COLORREF kLabel = 0x004000;
+constexpr COLORREF kScaleLine = 0x000005;
 
 const ui::MenuTemplate kMenu285{IDR_USER_EVENT_MENU,
                                 {{0, "User Event1", 0,
@@ -77,6 +79,29 @@ void C_UserEventWnd::PreSubclassWindow() {
 
 C_ActionEventMgr* C_UserEventWnd::Manager() { return m_pView ? m_pView->GetUserEventMgr() : nullptr; }
 
+void C_UserEventWnd::DrawTimeScale(CDC* dc, const RECT& client) {
+  // The ruler's horizontal scale along the strip's bottom, over the time line's whole layout.
+  S_LMTTimeScale scale;
+  scale.columnsPerSample = m_pView->GetColumnsPerSample();
+  scale.firstColumn = m_nFirstColumn;
+  C_LMTWaveformPresentationData* layout = m_pContentMgr ? m_pContentMgr->GetPresentation() : nullptr;
+  scale.columns = layout ? static_cast<uint32_t>(layout->GetColumnCount()) : 0u;
+  scale.sampleRate = m_pView->GetSampleRate();
+  scale.timeUnit = m_pView->m_nTimeUnit;
+  scale.bottom = true;
+  if (!m_scaleFont.m_hObject) m_scaleFont.CreatePointFont(70, "Arial", dc);
+  CPen pen(PS_SOLID, 1, kScaleLine);
+  CPen* oldPen = dc->SelectObject(&pen);
+  CFont* oldFont = dc->SelectObject(&m_scaleFont);
+  dc->SetBkMode(TRANSPARENT);
+  const COLORREF oldText = dc->SetTextColor(RGB(0, 0, 0));
+  const int cy = dc->GetTextExtent("Text", 4).cy;
+  C_RulerBaseWnd::DrawTimeScale(dc, client, cy, scale);
+  dc->SetTextColor(oldText);
+  dc->SelectObject(oldFont);
+  dc->SelectObject(oldPen);
+}
+
 int C_UserEventWnd::ColumnOf(int64_t position) {
   const double c = m_pView ? m_pView->GetColumnsPerSample() : 1.0;
   return static_cast<int>(std::trunc(c * static_cast<double>(position)));
@@ -93,6 +118,7 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
   C_ActionEventMgr* mgr = Manager();
   if (m_pView && m_pView->m_bContentLoaded && mgr) {
     const int top = client.top, bottom = client.bottom, width = client.right - client.left;
+    DrawTimeScale(dc, client);
     CFont font;
     font.CreatePointFont(80, "Arial", dc);
     CFont* oldFont = dc->SelectObject(&font);

@@ -40,6 +40,8 @@ class C_UserEventWnd : public CWnd {
   // band 0: rows top + 2 .. top + 10, band 1: top + 10 .. top + 18.
   I_ActionSilenceRegion* FindRegionAt(int x, int y, int band);
   int ColumnOf(int64_t position);
+  // The time scale along the strip's bottom edge.
+  void DrawTimeScale(CDC* dc, const RECT& client);
   // The sample under a client x.
   int64_t SampleAt(int x);
   void ComputeDragLimits();
@@ -74,5 +76,6 @@ class C_UserEventWnd : public CWnd {
   int64_t SampleCount();
   void EndPress();
   C_LMTBackBuffer m_buffer;
+  CFont m_scaleFont;  // "Arial" 7 points, made at the first paint
   DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,7 @@
 // C_MidiFile: load and save through the file layer, merge to format 0, normalise, leading silence.
 #include "melody/midi/midi_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -76,6 +77,7 @@ bool C_MidiFile::MergeToFormat0() {
   };
   auto* merged = static_cast<C_MidiTrack*>(NewTrack());
   uint64_t last = 0;
+  uint64_t end = 0;  // the latest End of Track of the old tracks: their trailing silence stays
   for (uint64_t now = minTime(); now != kNone; now = minTime()) {
     for (int t = 0; t < TrackCount(); ++t) {
       I_MidiTrack* track = GetTrack(t);
@@ -83,6 +85,7 @@ bool C_MidiFile::MergeToFormat0() {
       while (c.live && c.time == now) {
         I_MidiEvent* ev = track->GetEvent(c.index);
         if (ev == nullptr || ev->IsEndOfTrack()) {
+          if (ev) end = std::max(end, now);
           c.live = false;
           break;
         }
@@ -100,6 +103,7 @@ bool C_MidiFile::MergeToFormat0() {
   }
   I_MidiEvent* eot = merged->NewEvent();
   eot->SetData(kEndOfTrack, 3);
+  eot->SetDelta(static_cast<uint32_t>(end > last ? end - last : 0));
   merged->Append(eot);
   ClearTracks();
   InsertTrack(0, merged);

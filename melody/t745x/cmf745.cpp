@@ -173,8 +173,12 @@ bool C_CMF722::WriteNrpnPair(const C_MidiEventEx& event, const C_MidiEventEx& pa
 }
 
 bool C_CMF722::WriteTempo(const C_MidiEventEx& event, MelodyBytes&) {
-  // Not written: the tempo changes the time base of the following deltas.
-  if (uint32_t v = event.GetTempoValue()) m_tempo = v;
+  // Not written: the tempo changes the time base of the following deltas. The ticks before the change
+  // still pass at the old tempo.
+  if (uint32_t v = event.GetTempoValue()) {
+    FoldPendingTicks();
+    m_tempo = v;
+  }
   return false;
 }
 

@@ -118,7 +118,10 @@ bool C_CMF746::WriteEndOfTrack(const C_MidiEventEx& event, MelodyBytes& out) {
 }
 
 bool C_CMF746::WriteTempo(const C_MidiEventEx& event, MelodyBytes&) {
-  if (uint32_t v = event.GetTempoValue()) SetTempo(v);
+  if (uint32_t v = event.GetTempoValue()) {
+    FoldPendingTicks();  // the ticks before the change pass at the old tempo
+    SetTempo(v);
+  }
   return false;
 }
 

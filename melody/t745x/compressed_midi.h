@@ -51,6 +51,11 @@ class C_CompressedMidi {
  protected:
   // MIDI ticks from a note-on at (track, index) to its note-off (or the end of the track).
   uint64_t TicksToNoteOff(int track, int index) const;
+  // The ticks waiting for the next delta, turned into units at the time base now in force.
+  void FoldPendingTicks() {
+    m_carry += UnitsPerTick() * static_cast<double>(m_ticks);
+    m_ticks = 0;
+  }
 
   C_MidiFileEx* m_file;
   tagMidiFilterSettings* m_settings;

@@ -363,8 +363,14 @@ void C_MidiFilter::CollectAt(uint64_t time) {
 void C_MidiFilter::DropBeyond() {
   if (m_settings.PolyphonyNo != -1) {
     for (size_t k = static_cast<size_t>(m_settings.PolyphonyNo < 0 ? 0 : m_settings.PolyphonyNo);
-         k < m_collected.size(); ++k)
+         k < m_collected.size(); ++k) {
+      // Everything at the instant counts, but a note-off goes only with its note-on (RemoveNote takes
+      // it along), never alone, and an End of Track stays: a kept note must end, a track keeps its end.
+      I_MidiTrack* track = m_file->GetTrack(m_collected[k].track);
+      auto* ev = track ? static_cast<C_MidiEventEx*>(track->GetEvent(m_collected[k].index)) : nullptr;
+      if (ev == nullptr || ev->IsNoteOff() || ev->IsEndOfTrack()) continue;
       RemoveNote(m_collected[k].track, m_collected[k].index);
+    }
   }
   m_collected.clear();
 }
@@ -414,7 +420,8 @@ bool C_MidiFilter::SaveMidi(const char* path) { return m_file && m_file->SaveFil
 
 void C_MidiFilter::SetLogPath(const char* path) {
   m_logPath = path ? path : "";
-  if (m_logPath.size() > 259) m_logPath.resize(259);
+  // A path that does not fit is refused (no log) rather than cut, which named some other file.
+  if (m_logPath.size() > 259) m_logPath.clear();
 }
 
 int C_MidiFilter::NewFile(const char* path) {

@@ -1,6 +1,7 @@
 // Preview: open, time format, length, play from a percentage, a 100 ms thread timer posting progress.
 #include "melody/t745x/midi_preview.h"
 
+#include <climits>
 #include <cmath>
 
 #include "base/messages.h"
@@ -130,7 +131,8 @@ int GetResourceInfo(const char* path, int** out) {
   DWORD length = 0;
   bool ok = Status(device, MCI_STATUS_LENGTH, &length);
   if (own) Close(own);
-  if (!ok) return 0;
+  // A length beyond what the int answer holds (about 24.8 days) is no length to report.
+  if (!ok || length > static_cast<DWORD>(INT_MAX)) return 0;
   g_state.length = length;
   if (out && *out) **out = static_cast<int>(length);
   return 1;

@@ -20,8 +20,8 @@ const char* const kTones[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#",
 }  // namespace
 
 C_MelodyWordWriter::C_MelodyWordWriter(C_MidiFile* file, uint32_t clock, I_MelodyNoteRange* range,
-                                       I_MelodyWordStats* stats)
-    : m_file(file), m_clock(clock), m_range(range), m_stats(stats) {}
+                                       I_MelodyWordStats* stats, size_t wordLimit)
+    : m_file(file), m_clock(clock), m_range(range), m_stats(stats), m_wordLimit(wordLimit) {}
 
 uint8_t C_MelodyWordWriter::OperandByte(int m) {
   int index = 0;
@@ -34,9 +34,17 @@ uint8_t C_MelodyWordWriter::OperandByte(int m) {
   return 0;
 }
 
-float C_MelodyWordWriter::Units(uint64_t ticks) const {
-  const double division = m_file->GetDivision() ? m_file->GetDivision() : 1;
-  return static_cast<float>(static_cast<double>(ticks) * m_tempo * m_clock / (division * 1000000.0 * kCyclesPerUnit));
+C_MelodyWordWriter::Span C_MelodyWordWriter::UnitSpan() const {
+  const Span division = m_file->GetDivision() ? m_file->GetDivision() : 1;
+  return division * 1000000u * kCyclesPerUnit;
+}
+
+void C_MelodyWordWriter::Word(uint16_t w) {
+  if (m_words.size() >= m_wordLimit) {
+    m_tooLong = true;
+    return;
+  }
+  m_words.push_back(w);
 }
 
 bool C_MelodyWordWriter::InRange(int pitch) const {
@@ -60,38 +68,43 @@ bool C_MelodyWordWriter::IsRelevant(const C_MidiEvent& ev) {
   return false;
 }
 
-uint64_t C_MelodyWordWriter::TicksToNext(int& index) {
-  uint64_t ticks = 0;
+C_MelodyWordWriter::Span C_MelodyWordWriter::SpanToNext(int& index) {
+  Span span = 0;
   for (int i = index + 1; i < m_track->GetEventCount(); ++i) {
     auto* ev = static_cast<C_MidiEvent*>(m_track->GetEvent(i));
-    ticks += ev->GetDelta();
+    // The stretch up to this event passes at the tempo before it; a tempo event changes the next ones.
+    span += static_cast<Span>(ev->GetDelta()) * m_tempo * m_clock;
     if (ev->IsTempo()) {
       if (uint32_t v = ev->GetTempoValue()) m_tempo = v;
     }
     if (IsRelevant(*ev)) {
       index = i - 1;
-      return ticks;
+      return span;
     }
   }
   index = m_track->GetEventCount() - 1;
-  return ticks;
+  return span;
 }
 
-void C_MelodyWordWriter::Nops(float& gap) {
-  while (gap >= 1.0f) {
-    int n = static_cast<int>(gap);
-    if (n > 127) n = 127;
-    Word(static_cast<uint16_t>(n));
-    gap -= static_cast<float>(n);
+void C_MelodyWordWriter::Nops(Span& gap) {
+  const Span unit = UnitSpan();
+  Span units = gap / unit;
+  gap %= unit;
+  // Words beyond the limit are not made one by one: the melody is too long however the gap ends.
+  if (units / 127 + (units % 127 ? 1 : 0) > m_wordLimit - std::min(m_wordLimit, m_words.size())) {
+    m_tooLong = true;
+    return;
   }
+  for (; units >= 127; units -= 127) Word(127);
+  if (units > 0) Word(static_cast<uint16_t>(units));
 }
 
 void C_MelodyWordWriter::GapWord(uint16_t word, int maxGap, int shift, int& index, const std::vector<uint16_t>& more) {
   index += 1;  // past the event that makes the word
-  float gap = Units(TicksToNext(index)) + m_carry;
-  int d = static_cast<int>(gap);
-  if (d > maxGap) d = maxGap;
-  gap -= static_cast<float>(d);
+  Span gap = SpanToNext(index) + m_carry;
+  const Span unit = UnitSpan();
+  const int d = static_cast<int>(std::min<Span>(gap / unit, static_cast<Span>(maxGap)));
+  gap -= static_cast<Span>(d) * unit;
   Word(static_cast<uint16_t>(word + (d << shift)));
   for (uint16_t w : more) Word(w);
   Nops(gap);
@@ -104,9 +117,9 @@ std::vector<uint16_t> C_MelodyWordWriter::Convert() {
   m_track = m_file->GetTrack(0);
   if (m_track != nullptr) {
     int index = -1;
-    m_carry = Units(TicksToNext(index));
+    m_carry = SpanToNext(index);
     Nops(m_carry);
-    while (index + 1 < m_track->GetEventCount()) {
+    while (!m_tooLong && index + 1 < m_track->GetEventCount()) {
       auto* ev = static_cast<C_MidiEvent*>(m_track->GetEvent(index + 1));
       uint8_t ch = ev->GetChannel();
       if (ev->IsNoteOn() && ch <= 1 && !m_voiceBusy[ch]) {
@@ -119,7 +132,7 @@ std::vector<uint16_t> C_MelodyWordWriter::Convert() {
         if (m_highest < 0 || note > m_highest) m_highest = note;
         Word(static_cast<uint16_t>(ch * 256 + 0x80 + octave * 16 + pitch % 12));
         index += 1;
-        float gap = Units(TicksToNext(index)) + m_carry;
+        Span gap = SpanToNext(index) + m_carry;
         Nops(gap);
         m_carry = gap;
       } else if (ev->IsNoteOff() && ch <= 1 && m_voiceBusy[ch] && m_voices[ch] == ev->At(1)) {
@@ -143,19 +156,23 @@ std::vector<uint16_t> C_MelodyWordWriter::Convert() {
         } else {
           // No words: the time to the next event still passes as pauses.
           index += 1;
-          float gap = Units(TicksToNext(index)) + m_carry;
+          Span gap = SpanToNext(index) + m_carry;
           Nops(gap);
           m_carry = gap;
         }
       } else {
         index += 1;
-        float gap = Units(TicksToNext(index)) + m_carry;
+        Span gap = SpanToNext(index) + m_carry;
         Nops(gap);
         m_carry = gap;
       }
     }
   }
   Word(kEndWord);
+  if (m_tooLong) {
+    m_words.clear();
+    return m_words;
+  }
   if (m_range) {
     if (m_lowest >= 0 && (m_range->GetMinNote() == -1 || m_lowest < m_range->GetMinNote()))
       m_range->SetMinNote(m_lowest);
@@ -168,6 +185,7 @@ std::vector<uint16_t> C_MelodyWordWriter::Convert() {
 bool C_MelodyWordWriter::WriteWords(const char* path) {
   if (path == nullptr || *path == '\0') return false;
   std::vector<uint16_t> words = Convert();
+  if (m_tooLong) return false;
   std::string bytes;
   bytes.reserve(words.size() * 2);
   for (uint16_t w : words) {

@@ -31,12 +31,18 @@ class C_MelodyWordWriter {
   static constexpr uint32_t kCyclesPerUnit = 16384;
   static constexpr uint16_t kEndWord = 0x0300;
 
-  C_MelodyWordWriter(C_MidiFile* file, uint32_t clock, I_MelodyNoteRange* range, I_MelodyWordStats* stats);
+  // More words than any chip's ROM holds: the bound when the chip's own ROM size is not known.
+  static constexpr size_t kDefaultWordLimit = size_t{1} << 24;
 
-  // The words of the file's first track (an empty list without a track), then the range update.
+  C_MelodyWordWriter(C_MidiFile* file, uint32_t clock, I_MelodyNoteRange* range, I_MelodyWordStats* stats,
+                     size_t wordLimit = kDefaultWordLimit);
+
+  // The words of the file's first track (an empty list without a track), then the range update. A
+  // melody that needs more words than the limit gives an empty list and TooLong().
   std::vector<uint16_t> Convert();
-  // Convert, written to a file as little-endian words; false when it cannot be written.
+  // Convert, written to a file as little-endian words; false when it cannot be written or is too long.
   bool WriteWords(const char* path);
+  bool TooLong() const { return m_tooLong; }
   bool Dropped() const { return m_dropped; }
   int Lowest() const { return m_lowest; }
   int Highest() const { return m_highest; }
@@ -45,12 +51,17 @@ class C_MelodyWordWriter {
   static uint8_t OperandByte(int m);
 
  private:
-  float Units(uint64_t ticks) const;
-  uint64_t TicksToNext(int& index);
+  // Time is counted exactly: a span is ticks x tempo x clock, one unit is division x 10^6 x 16384 of it.
+  using Span = unsigned __int128;
+  Span UnitSpan() const;
+  // The span from the event after index to the next relevant event, each stretch at the tempo in force
+  // over it; index ends just before that event.
+  Span SpanToNext(int& index);
   bool IsRelevant(const C_MidiEvent& ev);
   bool InRange(int pitch) const;
-  void Nops(float& gap);
-  void Word(uint16_t w) { m_words.push_back(w); }
+  // NOP words for the whole units of the span; the part below one unit stays in it.
+  void Nops(Span& gap);
+  void Word(uint16_t w);
   // A word taking up to maxGap units of the following gap in its gap bits (shifted by shift).
   void GapWord(uint16_t word, int maxGap, int shift, int& index, const std::vector<uint16_t>& more = {});
 
@@ -62,7 +73,9 @@ class C_MelodyWordWriter {
   uint8_t m_voices[2] = {0, 0};
   bool m_voiceBusy[2] = {false, false};
   std::vector<uint16_t> m_words;
-  float m_carry = 0.0f;
+  size_t m_wordLimit;
+  bool m_tooLong = false;
+  Span m_carry = 0;
   uint32_t m_tempo = 500000;
   int m_middleC = 0;
   int m_lowest = -1;

@@ -5,6 +5,7 @@
 
 #include "audio/action_event_mgr.h"
 #include "base/cu_path.h"
+#include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
 #include "base/messages.h"
 #include "melody/midi/midi_file.h"
@@ -64,9 +65,23 @@ uint32_t ClockFor(const tagConverterExtra* extra) {
   return static_cast<uint32_t>(extra->clock);
 }
 
+// The words the chip's ROM holds: the most a melody can take.
+size_t RomWordsFor(const tagConverterExtra* extra) {
+  size_t words = C_MelodyWordWriter::kDefaultWordLimit;
+  if (extra->chipName == nullptr) return words;
+  C_ChipInfoLoader loader;
+  if (I_ChipInfoService* service = loader.GetService()) {
+    if (I_ChipObject* chip = service->GetChip(extra->chipName)) {
+      if (chip->GetRomSize() > 0) words = static_cast<size_t>(chip->GetRomSize());
+      chip->Release();
+    }
+  }
+  return words;
+}
+
 }  // namespace
 
-// Answers 1 when the melody words were written; 0 for a missing call block, an unreadable or
+// Answers 1 when the melody words were written; 0 for a missing call block, an unreadable, too long or
 // unmergeable MIDI file, a missing project part 256 or an output that cannot be written.
 TOOLSET_EXPORT int ConvertResourceToBinaryByChipItemEx(HWND target, int /*unused*/, const char* midiPath,
                                                        const char* outPath, void** block) {
@@ -79,8 +94,16 @@ TOOLSET_EXPORT int ConvertResourceToBinaryByChipItemEx(HWND target, int /*unused
     if (info == nullptr) return 0;
     C_ExtendNoteRange range(info);
     C_RecordStats stats(static_cast<I_PrjStatResInfo*>(block[kCallBlockStatRecord]));
-    C_MelodyWordWriter writer(file.get(), ClockFor(extra), &range, &stats);
+    C_MelodyWordWriter writer(file.get(), ClockFor(extra), &range, &stats, RomWordsFor(extra));
     bool written = writer.WriteWords(outPath);
+    if (writer.TooLong()) {
+      C_CUPath path(midiPath);
+      char text[600];
+      std::snprintf(text, sizeof text, "%s is too long: its melody words do not fit into the chip's ROM.",
+                    path.GetFileNameAndExt().GetString());
+      PostToMessageWindow(target, kOutputError, text, nullptr, 0);
+      return 0;
+    }
     if (writer.Dropped()) {
       C_CUPath path(midiPath);
       char text[600];

@@ -215,15 +215,53 @@ int C_HarvelProjectManager::CopyOut(const std::string& text, char* buffer, int s
   return 1;
 }
 
+// A starter project: the settings of the chip body and kind (2 a script project), the output in
+// "Code_Release\", and empty source, include and resource folders.
 int C_HarvelProjectManager::CreateProject(const char* folder, const char* stem, const char* body, int kind) {
   std::string f = folder ? folder : "", s = stem ? stem : "", b = body ? body : "";
   harvel::Log("CreateProject " + f + " " + s + " " + b + " " + std::to_string(kind));
   if (!m_initialised || f.empty() || s.empty() || !pfs::IsDirectory(f)) return 0;
   C_CUIniFile store((f + "/" + s + ".sprj").c_str());
-  store.SetString("Settings", "OutputName", s.c_str(), 1, 0, 0);
-  store.SetString("Settings", "BodyName", b.c_str(), 1, 0, 0);
-  store.SetInt("Settings", "ProjectType", kind, 1);
-  return store.Save() ? 1 : 0;
+  struct Folder {
+    const char* name;
+    int kind, compile, resource;
+    const char* extensions;
+  } const folders[] = {
+      {"Source Files", 1, 1, 0, kind == 2 ? ".ksf,.asm" : ".asm"},
+      {"Include Files", 2, 0, 0, ".inc"},
+      {"Resource Files", 3, 0, 1, ".qres"},
+  };
+  bool ok = store.SetString("Settings", "OutputName", s.c_str(), 1, 0, 0) &&
+            store.SetString("Settings", "OutputFolder", "Code_Release\\", 1, 0, 0) &&
+            store.SetString("Settings", "BodyName", b.c_str(), 1, 0, 0) &&
+            store.SetInt("Settings", "ProjectType", kind, 1) && store.SetInt("Settings", "MaxErrors", 100, 1) &&
+            store.SetInt("Settings", "MaxWarnings", 100, 1);
+  int n = 0;
+  for (const Folder& d : folders) {
+    std::string section = "Folder" + std::to_string(++n);
+    ok = ok && store.SetString(section.c_str(), "Name", d.name, 1, 0, 0) && store.SetInt(section.c_str(), "Kind", d.kind, 1);
+    if (d.compile) ok = ok && store.SetInt(section.c_str(), "Compile", 1, 1);
+    if (d.resource) ok = ok && store.SetInt(section.c_str(), "Resource", 1, 1);
+    ok = ok && store.SetString(section.c_str(), "Files", "", 1, 0, 0) &&
+         store.SetString(section.c_str(), "Extensions", d.extensions, 1, 0, 0);
+  }
+  return ok && store.Save() ? 1 : 0;
+}
+
+// The folders' file lists are written to the project file as they change.
+int C_HarvelProjectManager::SaveFolders() {
+  if (!m_project) return 1;
+  return m_folders.WriteFilesTo(*m_project, ProjectFolderPrefix()) && m_project->Save() ? 1 : 0;
+}
+
+// The project's folder with its separator ("/" separated); files there are written by their
+// relative names, as a person writes them.
+std::string C_HarvelProjectManager::ProjectFolderPrefix() const {
+  std::string prefix = m_projectPath;
+  for (char& c : prefix)
+    if (c == '\\') c = '/';
+  size_t cut = prefix.find_last_of('/');
+  return cut == std::string::npos ? std::string() : prefix.substr(0, cut + 1);
 }
 
 void C_HarvelProjectManager::Shutdown(int save, const char* block) {
@@ -266,22 +304,24 @@ int C_HarvelProjectManager::AddFiles(C_CUStringList* files, const char* folder, 
     harvel::Log(std::string("AddFiles ") + folder + (sub ? std::string("/") + sub : "") + " " + files->GetAt(i));
     f->Files().Add(files->GetAt(i));
   }
-  return 1;
+  return SaveFolders();
 }
 
 int C_HarvelProjectManager::RemoveFiles(C_CUStringList* files, const char* folder, const char* sub) {
   C_HarvelFolder* f = m_folders.Find(folder);
   if (!files || !f) return 0;
   auto& items = f->Files().Items();
+  const std::string prefix = ProjectFolderPrefix();
   for (int i = 0; i < files->GetCount(); ++i) {
     harvel::Log(std::string("RemoveFiles ") + folder + (sub ? std::string("/") + sub : "") + " " + files->GetAt(i));
     for (size_t k = 0; k < items.size(); ++k)
-      if (items[k] == files->GetAt(i)) {
+      if (pfs::SamePathNoCase(items[k], files->GetAt(i)) ||
+          (!prefix.empty() && pfs::SamePathNoCase(prefix + items[k], files->GetAt(i)))) {
         items.erase(items.begin() + static_cast<long>(k));
         break;
       }
   }
-  return 1;
+  return SaveFolders();
 }
 
 int C_HarvelProjectManager::AddSubFolder(const char* folder, const char* sub) {

@@ -70,6 +70,8 @@ class C_HarvelProjectManager final : public I_ProjectManager {
 
  private:
   std::string ConfigText(const char* section, const char* key) const;
+  int SaveFolders();
+  std::string ProjectFolderPrefix() const;
   std::string KnobText(const char* key) const;
   int Knob(const char* key, int defaultValue) const;
   int Pass(const char* name, int value);

@@ -1,6 +1,8 @@
 // The project manager stand-in's folders, file lists, target and library settings.
 #include "outside/harvel/harvel_project_objects.h"
 
+#include "platform/fs/fs.h"
+
 #include "base/mb_text.h"
 #include "outside/harvel/harvel_log.h"
 #include "outside/harvel/harvel_pages.h"
@@ -85,6 +87,7 @@ bool C_HarvelFolder::SetActiveSub(const std::string& name) {
 bool C_HarvelFolder::ReadFrom(I_CUIniFile& store, const std::string& section) {
   m_name = Text(store, section, "Name");
   if (m_name.empty()) return false;
+  m_section = section;
   m_shown = store.GetInt(section.c_str(), "Shown", 1);
   m_kind = store.GetInt(section.c_str(), "Kind", 0);
   m_compile = store.GetInt(section.c_str(), "Compile", 0);
@@ -96,6 +99,27 @@ bool C_HarvelFolder::ReadFrom(I_CUIniFile& store, const std::string& section) {
   m_subFiles.assign(m_subNames.size(), C_HarvelFileList());
   for (size_t i = 0; i < m_subNames.size(); ++i)
     m_subFiles[i].SetJoined(Text(store, section, ("Sub:" + m_subNames[i]).c_str()));
+  return true;
+}
+
+bool C_HarvelFolder::WriteFilesTo(I_CUIniFile& store, const std::string& prefix) const {
+  std::string joined;
+  for (const std::string& f : m_files.Items()) {
+    std::string name = f;
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    if (!prefix.empty() && name.size() > prefix.size() && pfs::SamePathNoCase(name.substr(0, prefix.size()), prefix))
+      name.erase(0, prefix.size());
+    else
+      name = f;
+    joined += (joined.empty() ? "" : ",") + name;
+  }
+  return store.SetString(m_section.c_str(), "Files", joined.c_str(), 1, 0, 0) != 0;
+}
+
+bool C_HarvelFolderList::WriteFilesTo(I_CUIniFile& store, const std::string& prefix) const {
+  for (const C_HarvelFolder* f : m_folders)
+    if (!f->WriteFilesTo(store, prefix)) return false;
   return true;
 }
 

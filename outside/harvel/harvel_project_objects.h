@@ -18,6 +18,7 @@ class C_HarvelFileList final : public I_ProjectFileList {
   int Add(const char* path) override;
 
   std::vector<std::string>& Items() { return m_items; }
+  const std::vector<std::string>& Items() const { return m_items; }
   // "a,b,c" (or ";" separated) -> items.
   void SetJoined(const std::string& joined);
 
@@ -44,7 +45,11 @@ class C_HarvelFolder final : public I_ProjectFolder {
 
   // Reads one [FolderN] section; false when it has no Name.
   bool ReadFrom(I_CUIniFile& store, const std::string& section);
+  // Writes its file list back as "Files" of the section it was read from, the files in the folder
+  // prefix by their names relative to it.
+  bool WriteFilesTo(I_CUIniFile& store, const std::string& prefix) const;
   C_HarvelFileList& Files() { return m_files; }
+  const C_HarvelFileList& Files() const { return m_files; }
   bool IsResource() const { return m_resource; }
   // Sub-folder changes of the manager; false when the name is taken (add) or unknown.
   bool AddSub(const std::string& name);
@@ -52,7 +57,7 @@ class C_HarvelFolder final : public I_ProjectFolder {
   bool SetActiveSub(const std::string& name);
 
  private:
-  std::string m_name;
+  std::string m_name, m_section;
   int m_shown = 1, m_kind = 0, m_compile = 0, m_activeSub = 0;
   bool m_resource = false;
   C_HarvelFileList m_files, m_extensions;
@@ -75,6 +80,7 @@ class C_HarvelFolderList final : public I_ProjectFolderList {
 
   // Reads [<prefix>1], [<prefix>2], ... until one has no Name.
   void ReadFrom(I_CUIniFile& store, const std::string& prefix);
+  bool WriteFilesTo(I_CUIniFile& store, const std::string& prefix) const;
   void Clear();
   C_HarvelFolder* Find(const char* name);
   C_HarvelFolder* Resource();

@@ -176,10 +176,30 @@ class Assembler {
 
   void Error(const std::string& file, int line, const std::string& text) {
     ++unit.errors;
-    ++m_r->errorsFound;
-    std::string t = "line " + std::to_string(line) + ": " + text;
-    if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputError, t.c_str(), file.c_str(), line);
+    Record(kOutputError, file, line, "line " + std::to_string(line) + ": " + text);
   }
+
+  // An error or warning record; past the record's error allowance one closing line is sent, no more
+  // records follow and the assembly stops.
+  void Record(int kind, const std::string& file, int line, const std::string& text) {
+    const int allowed = m_r->errorsAllowed;
+    if (kind == kOutputError) {
+      if (allowed > 0 && m_r->errorsFound >= allowed) {
+        if (!m_capped && m_r->hOutputWnd) {
+          std::string stop = "more than " + std::to_string(allowed) + " errors; assembly stopped";
+          PostToMessageWindow(m_r->hOutputWnd, kOutputError, stop.c_str(), file.c_str(), line);
+        }
+        m_capped = true;
+        ++m_r->errorsFound;
+        return;
+      }
+      ++m_r->errorsFound;
+    } else {
+      ++m_r->warningsFound;
+    }
+    if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kind, text.c_str(), file.c_str(), line);
+  }
+  bool Capped() const { return m_capped; }
 
   // A statement of the subset; false when the line is none of them (the older test lines are then tried).
   bool Statement(const std::string& file, int lineNo, std::string line, int depth) {
@@ -269,7 +289,7 @@ class Assembler {
   void Text(const std::string& file, const std::string& text, int depth) {
     int lineNo = 0;
     size_t at = 0;
-    while (at <= text.size() && !g_stop) {
+    while (at <= text.size() && !g_stop && !m_capped) {
       size_t end = text.find('\n', at);
       std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
       ++lineNo;
@@ -288,13 +308,11 @@ class Assembler {
   // The lines the builder's tests give: messages, a stop request and symbols for the .dbi.
   bool Legacy(const std::string& file, const std::string& line, int lineNo) {
     if (line.rfind("WARNING ", 0) == 0) {
-      ++m_r->warningsFound;
-      if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputWarning, line.c_str() + 8, file.c_str(), lineNo);
+      Record(kOutputWarning, file, lineNo, line.substr(8));
       return true;
     }
     if (line.rfind("ERROR ", 0) == 0) {
-      ++m_r->errorsFound;
-      if (m_r->hOutputWnd) PostToMessageWindow(m_r->hOutputWnd, kOutputError, line.c_str() + 6, file.c_str(), lineNo);
+      Record(kOutputError, file, lineNo, line.substr(6));
       return true;
     }
     if (line == "STOP") {
@@ -378,6 +396,7 @@ class Assembler {
 
   tagToolParam* m_r;
   std::vector<std::string> m_folders;
+  bool m_capped = false;
 };
 
 std::vector<std::string> CommaList(const char* text) {
@@ -427,12 +446,21 @@ int Assemble(tagToolParam* r, const char* entry, bool writeObject) {
   for (const std::string& p : u.plays) log += "play=" + p + "\n";
   for (const std::string& i : u.includes) log += "included=" + i + "\n";
   if (writeObject && !g_stop && r->errorsFound == 0) {
-    pfs::WriteFileAtomic(output, ObjectText(source, u));
     std::string dbi = output;
     size_t dot = dbi.rfind('.');
     if (dot != std::string::npos && dbi.find('/', dot) == std::string::npos) dbi.erase(dot);
     size_t slash = source.find_last_of('/');
-    pfs::WriteFileAtomic(dbi + ".dbi", DebugFile(slash == std::string::npos ? source : source.substr(slash + 1), symbols));
+    // An object or debug file that cannot be written (a full disk) fails the assembly; an object
+    // without its .dbi does not stay.
+    if (!pfs::WriteFileAtomic(output, ObjectText(source, u))) {
+      Send(r, kOutputError, ("cannot write the object file " + output).c_str(), 0);
+      ++r->errorsFound;
+    } else if (!pfs::WriteFileAtomic(
+                   dbi + ".dbi", DebugFile(slash == std::string::npos ? source : source.substr(slash + 1), symbols))) {
+      Send(r, kOutputError, ("cannot write the debug file " + dbi + ".dbi").c_str(), 0);
+      ++r->errorsFound;
+      DeleteFile(output.c_str());
+    }
   }
   pfs::WriteTextFileAtomic(output + ".asmlog", log);
   return r->errorsFound == 0 && !g_stop ? 1 : 0;

@@ -6,9 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <map>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,23 @@ constexpr uint32_t kWordMask = 0x3FF;
 constexpr uint32_t kProgramStart = 0x800;
 constexpr uint32_t kTrailerWords = 8;
 
+// One entry of a relocation's expression: the operation and, for a symbol, where its value comes from.
+struct Term {
+  uint32_t op = 0, operand = 0;
+  std::string external;  // a name another object defines
+  int segment = -1;      // a symbol of this object: its segment, and its byte offset there in operand
+  bool bad = false;      // a symbol the object does not place
+};
+
+// A field of a resource section that the linker fills from an expression (see README.md).
+struct Reloc {
+  uint32_t offset = 0;  // in 16-bit words of the section
+  uint32_t width = 0;   // bits - 1
+  std::vector<Term> expr;
+};
+
 struct Segment {
+  size_t id = 0;       // its place among the inputs' segments, which relocations name
   std::string input;   // the file it came from
   std::string name;    // source, or resource section
   bool resource = false;
@@ -76,7 +93,14 @@ struct Segment {
   std::vector<std::string> lines;  // object entries (code)
   std::string bytes;               // section contents (resource)
   std::vector<std::pair<std::string, uint32_t>> labels, constants;
+  std::vector<Reloc> relocs;  // resource fields that name symbols
 };
+
+uint32_t U32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+  return v;
+}
 
 // The objects of an assembler text (a library holds several); false when it is not one.
 bool ParseObjects(const std::string& path, const std::string& text, std::vector<Segment>* out) {
@@ -88,6 +112,7 @@ bool ParseObjects(const std::string& path, const std::string& text, std::vector<
     at = end == std::string::npos ? text.size() : end + 1;
     if (line.rfind("K720OBJ ", 0) == 0) {
       out->push_back(Segment());
+      out->back().id = out->size() - 1;
       out->back().input = path;
       continue;
     }
@@ -103,7 +128,8 @@ bool ParseObjects(const std::string& path, const std::string& text, std::vector<
   return true;
 }
 
-bool ParseResource(const std::string& path, const std::string& bytes, std::vector<Segment>* out) {
+bool ParseResource(const std::string& path, const std::string& bytes, std::vector<Segment>* out,
+                   std::vector<std::string>* errors) {
   S_ObjImage image;
   if (!ReadObjectImage(bytes, image)) return false;
   size_t first = out->size();
@@ -112,6 +138,7 @@ bool ParseResource(const std::string& path, const std::string& bytes, std::vecto
     const S_ObjSection& s = image.sections[i];
     if (s.header.type != kElfTypeProgBits || s.contents.empty()) continue;
     Segment p;
+    p.id = out->size();
     p.input = path;
     p.name = s.name;
     p.resource = true;
@@ -129,6 +156,62 @@ bool ParseResource(const std::string& path, const std::string& bytes, std::vecto
   // A resource object without public names is known by its sections' names.
   for (size_t k = first; k < out->size(); ++k)
     if ((*out)[k].labels.empty()) (*out)[k].labels.emplace_back((*out)[k].name, 0);
+  // ".relxeb" and its numbered siblings: one table a data section, its expressions in ".exprtab".
+  for (const S_ObjSection& table : image.sections) {
+    if (table.header.type != kElfTypeRelxeb) continue;
+    const uint32_t data = table.header.info, exprAt = table.header.link;
+    if (table.header.entrySize != kElfRelxeSize || table.contents.size() % kElfRelxeSize || data >= pieceOf.size() ||
+        exprAt >= image.sections.size() || image.sections[exprAt].header.type != kElfTypeExprTab ||
+        image.sections[exprAt].contents.size() % kElfExprSize) {
+      if (errors) errors->push_back("bad relocation table '" + table.name + "'");
+      continue;
+    }
+    if (pieceOf[data] < 0) {
+      if (errors) errors->push_back("relocation table '" + table.name + "' names an empty section");
+      continue;
+    }
+    const std::string& exprs = image.sections[exprAt].contents;
+    const size_t exprCount = exprs.size() / kElfExprSize;
+    Segment& owner = (*out)[static_cast<size_t>(pieceOf[data])];
+    for (size_t at = 0; at < table.contents.size(); at += kElfRelxeSize) {
+      Reloc rel;
+      rel.offset = U32(table.contents, at);
+      rel.width = static_cast<unsigned char>(table.contents[at + 10]) |
+                  static_cast<unsigned>(static_cast<unsigned char>(table.contents[at + 11])) << 8;
+      const uint32_t firstEntry = U32(table.contents, at + 12), lastEntry = U32(table.contents, at + 16);
+      if (firstEntry > lastEntry || lastEntry >= exprCount) {
+        if (errors)
+          errors->push_back("relocation at word " + std::to_string(rel.offset) + " of '" + owner.name +
+                            "' names expressions beyond the table");
+        continue;
+      }
+      for (uint32_t e = firstEntry; e <= lastEntry; ++e) {
+        Term t;
+        t.op = U32(exprs, e * kElfExprSize);
+        t.operand = U32(exprs, e * kElfExprSize + 4);
+        if (t.op == 13) {
+          if (t.operand >= image.symbols.size()) {
+            t.bad = true;
+          } else {
+            const S_ObjSymbol& sym = image.symbols[t.operand];
+            if (sym.section == 0) {
+              t.external = sym.name;
+            } else if (sym.section == kElfAbsoluteSection) {
+              t.op = 12;  // an absolute value
+              t.operand = sym.value;
+            } else if (sym.section < pieceOf.size() && pieceOf[sym.section] >= 0) {
+              t.segment = pieceOf[sym.section];
+              t.operand = sym.value;
+            } else {
+              t.bad = true;
+            }
+          }
+        }
+        rel.expr.push_back(std::move(t));
+      }
+      owner.relocs.push_back(std::move(rel));
+    }
+  }
   return true;
 }
 
@@ -154,8 +237,90 @@ struct Placed {
   }
 };
 
+// Errors sent in this link; past the record's allowance one closing line is sent and no more.
+int g_reported = 0;
+
 void Report(tagLinkParam* r, const std::string& source, const std::string& text) {
-  if (r->hOutputWnd) PostToMessageWindow(r->hOutputWnd, kOutputError, text.c_str(), source.c_str(), 0);
+  const int allowed = r->errorsAllowed;
+  if (allowed > 0 && g_reported > allowed) return;
+  ++g_reported;
+  if (!r->hOutputWnd) return;
+  if (allowed > 0 && g_reported > allowed) {
+    std::string stop = "more than " + std::to_string(allowed) + " errors; the rest are not listed";
+    PostToMessageWindow(r->hOutputWnd, kOutputError, stop.c_str(), source.c_str(), 0);
+    return;
+  }
+  PostToMessageWindow(r->hOutputWnd, kOutputError, text.c_str(), source.c_str(), 0);
+}
+
+// A symbol's word address: its value counts words from the start of its section (the resource
+// writers of the chip family give their labels word offsets, as the relocations do).
+uint32_t AddressIn(const Segment& s, uint32_t offset) { return s.base + offset; }
+
+// Evaluates each relocation of the resource segments and writes its field; the number of errors.
+int ApplyRelocations(tagLinkParam* r, Placed& p) {
+  int errors = 0;
+  std::map<size_t, size_t> byId;
+  for (size_t i = 0; i < p.segments.size(); ++i) byId[p.segments[i].id] = i;
+  for (Segment& segment : p.segments) {
+    std::set<std::string> undefined;  // each name once a section
+    for (const Reloc& rel : segment.relocs) {
+      std::vector<uint64_t> stack;
+      bool ok = true;
+      for (const Term& t : rel.expr) {
+        if (t.op == 12) {
+          stack.push_back(t.operand);
+        } else if (t.op == 13) {
+          auto local = t.segment >= 0 ? byId.find(static_cast<size_t>(t.segment)) : byId.end();
+          auto global = t.external.empty() ? p.symbols.end() : p.symbols.find(Key(t.external));
+          if (local != byId.end()) {
+            stack.push_back(AddressIn(p.segments[local->second], t.operand));
+          } else if (global != p.symbols.end()) {
+            stack.push_back(global->second.second);
+          } else {
+            if (t.external.empty()) {
+              Report(r, segment.input, "relocation in '" + segment.name + "' names a symbol the object does not place");
+              ++errors;
+            } else if (undefined.insert(Key(t.external)).second) {
+              Report(r, segment.input, "undefined symbol '" + t.external + "'");
+              ++errors;
+            }
+            ok = false;
+            break;
+          }
+        } else if ((t.op == 1 || t.op == 14) && stack.size() >= 2) {
+          uint64_t b = stack.back();
+          stack.pop_back();
+          uint64_t& a = stack.back();
+          a = t.op == 1 ? a + b : (b >= 64 ? 0 : a >> b);
+        } else {
+          Report(r, segment.input,
+                 "relocation in '" + segment.name + "' has a bad expression (operation " + std::to_string(t.op) + ")");
+          ++errors;
+          ok = false;
+          break;
+        }
+      }
+      if (!ok) continue;
+      if (stack.size() != 1) {
+        Report(r, segment.input, "relocation in '" + segment.name + "' has a bad expression");
+        ++errors;
+        continue;
+      }
+      // The field is the low byte, or the whole 16-bit word (low byte first), of the word at the offset.
+      const size_t bytes = rel.width == 7 ? 1 : rel.width == 15 ? 2 : 0;
+      const size_t at = 2 * static_cast<size_t>(rel.offset);
+      if (bytes == 0 || at + bytes > segment.bytes.size()) {
+        Report(r, segment.input,
+               "relocation at word " + std::to_string(rel.offset) + " of '" + segment.name +
+                   "' does not fit the section (" + std::to_string(rel.width + 1) + " bits)");
+        ++errors;
+        continue;
+      }
+      for (size_t k = 0; k < bytes; ++k) segment.bytes[at + k] = static_cast<char>((stack.back() >> (8 * k)) & 0xFF);
+    }
+  }
+  return errors;
 }
 
 // The resource locator's address of every section name: the ranges of the resources and equations.
@@ -227,13 +392,14 @@ int Place(tagLinkParam* r, Placed& p) {
       owner[w] = static_cast<int>(i);
     }
     for (const auto& l : segment.labels) {
-      uint32_t value = segment.base + l.second;
+      uint32_t value = AddressIn(segment, l.second);
       if (!p.symbols.emplace(Key(l.first), std::make_pair(l.first, value)).second) {
         Report(r, segment.input, "symbol '" + l.first + "' defined more than once (" + segment.name + ")");
         ++errors;
       }
     }
   }
+  errors += ApplyRelocations(r, p);
   std::vector<std::map<std::string, uint32_t>> locals(p.segments.size());
   for (size_t i = 0; i < p.segments.size(); ++i)
     for (const auto& c : p.segments[i].constants) locals[i][c.first] = c.second;
@@ -247,6 +413,7 @@ int Place(tagLinkParam* r, Placed& p) {
                                            static_cast<unsigned char>(segment.bytes[k + 1]));
       continue;
     }
+    std::set<std::string> undefined;  // a PLAY names its target twice (high and low part): one error
     for (const std::string& line : segment.lines) {
       unsigned value10 = 0;
       char name[256] = {};
@@ -263,7 +430,7 @@ int Place(tagLinkParam* r, Placed& p) {
         value = local->second;
       } else if (global != p.symbols.end()) {
         value = global->second.second;
-      } else {
+      } else if (undefined.insert(Key(name)).second) {
         Report(r, segment.name, std::string("undefined symbol '") + name + "'");
         ++errors;
       }
@@ -305,6 +472,7 @@ std::string MapPath(const std::string& linked) {
 
 int Link(tagLinkParam* r, const char* entry) {
   g_stop = 0;
+  g_reported = 0;
   std::vector<std::string> inputs = Multi(r->inputFiles);
   std::vector<std::string> names = Multi(r->linkedName);
   std::vector<std::string> folders = Commas(r->libraryFolders);
@@ -331,14 +499,16 @@ int Link(tagLinkParam* r, const char* entry) {
     std::string path = Resolve(i, folders);
     std::string bytes;
     if (path.empty() || !pfs::ReadFileBytes(path, bytes)) {
-      std::string text = "cannot open input " + i;
-      if (r->hOutputWnd) PostToMessageWindow(r->hOutputWnd, kOutputError, text.c_str(), linked.c_str(), 0);
+      Report(r, linked, "cannot open input " + i);
       ++errors;
       continue;
     }
     image += bytes;
-    if (placing && !ParseObjects(path, bytes, &placed.segments) && !ParseResource(path, bytes, &placed.segments))
+    std::vector<std::string> bad;
+    if (placing && !ParseObjects(path, bytes, &placed.segments) && !ParseResource(path, bytes, &placed.segments, &bad))
       placing = false;  // an input of the older tests: the files are joined as they are
+    for (const std::string& text : bad) Report(r, path, text);
+    errors += static_cast<int>(bad.size());
   }
   if (placing && !g_stop && !errors) {
     errors += Place(r, placed);
@@ -352,19 +522,27 @@ int Link(tagLinkParam* r, const char* entry) {
     pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
     return 0;
   }
-  pfs::WriteFileAtomic(linked, image);
+  std::string mapText;
   if (placing) {
-    pfs::WriteTextFileAtomic(MapPath(linked), MapText(linked, placed));
-    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=1\n");
-    return 1;
+    mapText = MapText(linked, placed);
+  } else {
+    char line[128];
+    std::snprintf(line, sizeof(line), "Memory summary      Total size of used memory ( %zu) words\n", image.size() / 2);
+    mapText = std::string("Map of ") + linked + "\n" + line;
   }
-  char line[128];
-  std::snprintf(line, sizeof(line), "Memory summary      Total size of used memory ( %zu) words\n", image.size() / 2);
-  std::string map = linked;
-  size_t slash = map.find_last_of('/');
-  size_t dot = map.rfind('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) map.erase(dot);
-  pfs::WriteTextFileAtomic(map + ".map", std::string("Map of ") + linked + "\n" + line);
+  // A link whose image or map cannot be written (a full disk) fails, and leaves no image whose map is
+  // missing or stale.
+  if (!pfs::WriteFileAtomic(linked, image)) {
+    Report(r, linked, "cannot write the linked file " + linked);
+    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
+    return 0;
+  }
+  if (!pfs::WriteTextFileAtomic(MapPath(linked), mapText)) {
+    Report(r, linked, "cannot write the map file " + MapPath(linked));
+    DeleteFile(linked.c_str());
+    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
+    return 0;
+  }
   pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=1\n");
   return 1;
 }

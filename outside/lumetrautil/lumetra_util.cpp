@@ -38,6 +38,9 @@ class C_LumetraUtilService final : public I_LumetraUtilService {
     std::snprintf(head, sizeof head, "; Light/IO routines for %s, system clock %u Hz%s\n", m_chip.c_str(), clock,
                   projectType == 2 ? ", script project" : "");
     std::string text = std::string(head) + "; generated: edits are replaced on the next build\n\tNOP\n";
+    // The same text again keeps the file and its time, so its object stays up to date.
+    std::string old;
+    if (pfs::ReadTextFile(path, old) && old == text) return 1;
     return pfs::WriteTextFileAtomic(path, text) ? 1 : 0;
   }
 

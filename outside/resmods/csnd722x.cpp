@@ -1,6 +1,8 @@
 // Stand-in of the sound converter module CSnd722x.dll: a sound (WAVE or any format the sound-file factory
 // reads) becomes the chip format the statistics record's kind names (APM, MPM, PC8 or P10 by the source's
-// extension when the kind names no sound writer), through the audio library. A silence resource "{N}.sil"
+// extension when the kind names no sound writer), through the audio library. An effect file (.wio) gives
+// its sound with its user events and the pin levels of its enabled pins' curves as events, which the
+// chip format writes as event words in its stream. A silence resource "{N}.sil"
 // (no file on disk) becomes N ms of silence at 8000 Hz. Calls are logged to $CSND722X_LOG.
 #include <strings.h>
 
@@ -13,6 +15,7 @@
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
 #include "outside/resmods/standin_log.h"
+#include "outside/resmods/wio_events.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/fs.h"
 #include "project/prj_stat_interfaces.h"
@@ -45,6 +48,11 @@ bool SilenceLength(const char* src, unsigned long* ms) {
   return end && *end == '}' && *ms <= 600000;
 }
 
+bool IsWio(const char* src) {
+  size_t n = std::strlen(src);
+  return n > 4 && strcasecmp(src + n - 4, ".wio") == 0;
+}
+
 // Exports into a private file beside the target and renames it over the target: complete or nothing.
 int Convert(const char* how, const char* chip, const char* src, const char* dst, I_PrjStatResInfo* record) {
   AppendLog("CSND722X_LOG", "%s %s %s %s", how, chip ? chip : "", src ? src : "", dst ? dst : "");
@@ -63,6 +71,12 @@ int Convert(const char* how, const char* chip, const char* src, const char* dst,
     if (BYTE* p = silence->SetSize(bytes)) std::memset(p, 0, bytes);
     ok = silence->ExportAs(TargetType(record, src), temp.c_str()) != 0;
     silence->Release();
+  } else if (IsWio(src)) {
+    // An effect file: its sound with its user events and the pin levels of its curves as events.
+    if (C_WavData* sound = LoadWioWithPinEvents(src)) {
+      ok = sound->ExportAs(TargetType(record, src), temp.c_str()) != 0;
+      sound->Release();
+    }
   } else {
     C_WavFileFormat factory;
     if (I_WavFile* file = factory.Open(src, 1, 1)) {

@@ -24,9 +24,17 @@ class C_Format final : public I_ResFormatRecord {
 };
 
 C_Format g_formats[] = {
-    {"APM", ".apm", 5, "CSnd722x.dll"}, {"SRC", ".src", 5, "CSnd722x.dll"}, {"WAV", ".wav", 5, "CSnd722x.dll"},
-    {"MPM", ".mpm", 6, "CSnd722x.dll"}, {"PC8", ".pc8", 8, "CSnd722x.dll"}, {"P10", ".p10", 12, "CSnd722x.dll"},
-    {"MID", ".mid", 9, "T744x.dll"},    {"INS", ".ins", 10, "CIns744x.dll"}, {"SIL", ".sil", 11, "CSnd722x.dll"},
+    {"APM", ".apm", 5, "CSnd722x.dll"},
+    {"SRC", ".src", 5, "CSnd722x.dll"},
+    {"WAV", ".wav", 5, "CSnd722x.dll"},
+    // The effect editor's files: a WAVE sound with curves and events, for the speech channels.
+    {"WIO", ".wio", 5, "CSnd722x.dll"},
+    {"MPM", ".mpm", 6, "CSnd722x.dll"},
+    {"PC8", ".pc8", 8, "CSnd722x.dll"},
+    {"P10", ".p10", 12, "CSnd722x.dll"},
+    {"MID", ".mid", 9, "T744x.dll"},
+    {"INS", ".ins", 10, "CIns744x.dll"},
+    {"SIL", ".sil", 11, "CSnd722x.dll"},
     {"PCM", ".20p", 44, "CSnd722x.dll"},
 };
 // The format name "MID" names the MIDI-information module.

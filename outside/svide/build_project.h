@@ -8,7 +8,7 @@
 
 namespace svide {
 
-// Names the tool module (assembler, linker, mask-option module) that serves a chip.
+// Names the tool module (assembler, linker, packer, mask-option module) that serves a chip.
 class I_ToolLocator {
  public:
   CU_RESERVED_SLOT(00)
@@ -103,7 +103,7 @@ class I_BuildProject {
   virtual I_ProjectFileList* GetFileList() = 0;        // 4
   virtual const char* GetTargetExtension(int targetType) = 0;  // 5
   virtual int IsPackingConfigured() = 0;               // 6
-  CU_RESERVED_SLOT(07)
+  virtual I_ToolLocator* GetPackerLocator() = 0;       // 7: chip -> packer module
   virtual I_ToolLocator* GetMaskOptionLocator() = 0;   // 8: chip -> mask-option module
   virtual int GetRequestForms(char* buffer) = 0;       // 9: multi-string; the size with a null buffer
   CU_RESERVED_SLOT(10)

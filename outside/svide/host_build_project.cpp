@@ -101,10 +101,16 @@ int C_HostBuildProject::GetRequestForms(char* buffer) {
   return static_cast<int>(block.size());
 }
 
-// The shell rebuilds a source whose output is missing or older.
+// The shell rebuilds a source whose output is missing or older than the source or than one of
+// the files the source includes.
 int C_HostBuildProject::NeedsBuild(const char* source, const char* output) {
   if (!source || !output) return 1;
-  return IsFileNewer(source, output) ? 1 : 0;
+  if (IsFileNewer(source, output)) return 1;
+  auto it = dependencies.find(source);
+  if (it != dependencies.end())
+    for (const std::string& d : it->second)
+      if (IsFileNewer(d.c_str(), output)) return 1;
+  return 0;
 }
 
 void C_HostBuildProject::RecordCounts(const char* source, int errors, int warnings) {

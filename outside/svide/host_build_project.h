@@ -92,6 +92,7 @@ class C_HostBuildProject final : public svide::I_BuildProject, public svide::I_P
   svide::I_ProjectFileList* GetFileList() override { return this; }
   const char* GetTargetExtension(int targetType) override;
   int IsPackingConfigured() override { return packing ? 1 : 0; }
+  svide::I_ToolLocator* GetPackerLocator() override { return &packerLocator; }
   svide::I_ToolLocator* GetMaskOptionLocator() override { return &maskOptionLocator; }
   int GetRequestForms(char* buffer) override;
   int NeedsBuild(const char* source, const char* output) override;
@@ -125,6 +126,7 @@ class C_HostBuildProject final : public svide::I_BuildProject, public svide::I_P
   std::vector<std::string> requestForms;
   bool packing = false;
   C_HostToolLocator maskOptionLocator{"MaskOptionK720.dll"};
+  C_HostToolLocator packerLocator{"pack.dll"};
 
  private:
   size_t m_walk = 0;

@@ -41,6 +41,11 @@ LRESULT C_HostMainWindow::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     if (m == kOutputRecordMessage && w != 0 && self->onNotice) self->onNotice(w, l);
     return m == kOutputRecordMessage ? 1 : 0;
   }
+  if (self && m >= WM_USER && self->onMessage) {
+    // Kept for a test to read, like the plug-ins' other messages.
+    self->m_messages.push_back(Message{m, w, l, {}});
+    if (self->onMessage(m, w, l)) return 0;
+  }
   return DefWindowProc(h, m, w, l);
 }
 

@@ -38,6 +38,8 @@ class C_HostMainWindow {
   // The builder's message counter (its CountMessage): the shell hands it every warning and error
   // record that names a source, as the tool modules send them; the builder's own lines name none.
   std::function<int(int*)> messageCounter;
+  // Any other message (the project tree's requests to the shell): true when it was answered.
+  std::function<bool(UINT, WPARAM, LPARAM)> onMessage;
 
   static constexpr UINT kHelpMessage = 0x350A;
   static constexpr UINT kNoticeMessage = 0x0400 + 104;

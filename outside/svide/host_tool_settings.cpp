@@ -25,7 +25,8 @@ bool C_HostToolSettings::LoadToolModules(const std::string& path) {
     std::string assembler = text(ini.GetString(family.c_str(), "Assembler", 0, 0));
     std::string linker = text(ini.GetString(family.c_str(), "Linker", 0, 0));
     if (assembler.empty() || linker.empty()) continue;
-    toolModules.push_back({family, assembler, linker});
+    std::string packer = text(ini.GetString(family.c_str(), "Packer", 0, 0));
+    toolModules.push_back({family, assembler, linker, packer.empty() ? std::string("pack.dll") : packer});
   }
   return true;
 }

@@ -24,10 +24,12 @@ class C_HostToolSettings final : public svide::I_ToolSettings {
   // The tool modules of the chips whose name begins with the family (without regard to case).
   struct ToolModules {
     std::string family, assembler, linker;
+    std::string packer;  // "Packer"; "pack.dll" when the section names none
   };
   // The first family the chip belongs to; null when none.
   const ToolModules* ModulesFor(const std::string& chip) const;
-  // One section a family ("[K720]") with the keys "Assembler" and "Linker" (module names or paths);
+  // One section a family ("[K720]") with the keys "Assembler" and "Linker" (module names or paths)
+  // and "Packer";
   // a section without both is left out. False when the file cannot be read.
   bool LoadToolModules(const std::string& path);
 

@@ -1,11 +1,13 @@
 // Writes the bundled sample project of the shell's main job into a folder: a K720A050 script
 // project ("Sample.sprj") with its main script, an assembly file and the include both read, and a
-// resource file with two WAVE sounds, a MIDI melody, a silence and two play equations of them.
+// resource file with two WAVE sounds, a MIDI melody, a silence, an effect file (.wio) of the effect
+// editor and three play equations of them.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "lumetra/app/lmt_samples.h"
 #include "outside/svresmgr/res_model.h"
 #include "platform/fs/fs.h"
 
@@ -96,13 +98,20 @@ std::string Resources() {
   svresmgr::EquationData greeting;
   greeting.id = 1;
   greeting.name = "Greeting";
-  greeting.entries = {{1, 1, 100, 0, 0}, {4, 1, 100, 0, 0}, {2, 1, 100, 0, 0}};
+  // Volumes within the chip's range (0 to 15).
+  greeting.entries = {{1, 1, 15, 0, 0}, {4, 1, 15, 0, 0}, {2, 1, 15, 0, 0}};
   svresmgr::EquationData twice;
   twice.id = 2;
   twice.name = "HelloTwice";
-  twice.entries = {{1, 2, 80, 0, 0}};
+  twice.entries = {{1, 2, 12, 0, 0}};
+  // The effect editor's file: the voice with light curves on three pins and user events.
+  d.resources.push_back(Sound(5, kResSpeech, "voice.wio", kChipSpeechFormat, kRate, 0.5f));
+  svresmgr::EquationData effect;
+  effect.id = 3;
+  effect.name = "Effect";
+  effect.entries = {{5, 1, 15, 0, 0}};
   // The speech chip has no MIDI channel for an equation: the script plays the melody by its label.
-  d.equations = {greeting, twice};
+  d.equations = {greeting, twice, effect};
   return svresmgr::WriteQres(d);
 }
 
@@ -146,6 +155,7 @@ constexpr const char kMainScript[] =
     "Main:\n"
     "    PLAY Greeting       ; the play equations of the resource file\n"
     "    PLAY HelloTwice\n"
+    "    PLAY Effect         ; the voice with its light effect\n"
     "    PLAY _TUNE.MID      ; the melody by its resource label\n"
     "    DW   LOOP_COUNT, .HIGH.Main, .LOW.Main   ; code lies above word 0x800: addresses take two words\n"
     "Idle: NOP\n"
@@ -189,6 +199,12 @@ int main(int argc, char** argv) {
       {"world.wav", ToneWave(kRate * 3 / 8, 660.0)},
       {"tune.mid", Melody()},
   };
+  // The effect resource is the effect editor's batch import of the voice into its sample effect.
+  const std::string effect = pfs::JoinPath(folder, "voice.wio");
+  if (!LMTMakeSampleVoiceWio(effect)) {
+    std::fprintf(stderr, "svide_make_sample: cannot write %s\n", effect.c_str());
+    return 1;
+  }
   for (const auto& f : files) {
     std::string path = pfs::JoinPath(folder, f.first);
     if (!pfs::WriteFileAtomic(path, f.second)) {

@@ -21,9 +21,9 @@ struct FormatRow {
   const char* extension;
 };
 constexpr FormatRow kFormats[] = {
-    {1, "SRC", ".src"},  {2, "WAV", ".wav"},  {3, "KAM", ".kam"},  {5, "APM", ".apm"},
-    {9, "MIDI", ".mid"}, {15, "MDM", ".mdm"}, {45, "EVO", ".20m"}, {47, "MD4", ".md4"},
-    {50, "QM4", ".qm4"}, {52, "QM4S", ".qms"}, {129, "LFM", ".lfm"}, {130, "BMP", ".bmp"},
+    {1, "SRC", ".src"},   {2, "WAV", ".wav"},   {3, "KAM", ".kam"},   {5, "APM", ".apm"},  {9, "MIDI", ".mid"},
+    {15, "MDM", ".mdm"},  {44, "20P", ".20p"},  {45, "EVO", ".20m"},  {47, "MD4", ".md4"}, {50, "QM4", ".qm4"},
+    {52, "QM4S", ".qms"}, {129, "LFM", ".lfm"}, {130, "BMP", ".bmp"},
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -150,7 +150,9 @@ bool ParseQres(const std::string& text, ModelData* out, std::string* error) {
       return fail("unknown line");
     }
   }
-  // A file of no lines is a resource file without content (a new project's file).
+  // Every file the writer makes has its header and ends with a line end: an empty or cut file is refused.
+  if (!header) return fail("not a resource file");
+  if (text.back() != '\n') return fail("cut short");
   *out = std::move(d);
   return true;
 }

@@ -96,7 +96,7 @@ class I_ResourceMgr {
   virtual HWND GetReportWindow() = 0;                   // 37
   virtual void SetOwnerWindow(HWND window) = 0;         // 38
   virtual int IsModified() = 0;                         // 39
-  virtual void SetModified(int modified) = 0;           // 40
+  virtual int SetModified(int modified) = 0;            // 40: the state it had
   virtual tagResMgrCapabilities* GetCapabilities() = 0;  // 41
   virtual const char* GetDefiningFile(const char* equation) = 0;  // 42
   virtual int Query(int code, void* in, void* out) = 0;  // 43

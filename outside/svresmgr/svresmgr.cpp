@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/chip_info_loader.h"
 #include "base/cu_string_list.h"
 #include "outside/svresmgr/res_model.h"
 #include "outside/svresmgr/res_table.h"
@@ -81,7 +82,38 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
     return Merge(incoming, params);
   }
   int PollChange() override { return m_model.PollChange(); }
-  void SetResourceShare(int percent) override { m_share = percent; }
+  // The build's share of the chip's resource memory: the sizes of the file's SIZE line follow it (the
+  // room behind the chip's program start, the words of that share, nothing added since this
+  // conversion). Without the chip the used words are those of the listed resources.
+  void SetResourceShare(int percent) override {
+    m_share = percent;
+    svresmgr::ModelData& d = m_model.Data();
+    long long used = 0;
+    auto* list = static_cast<I_ResList*>(GetResources());
+    list->Reset();
+    while (I_Resource* r = list->Next())
+      if (r->GetKind() != kResSilence && (r->GetFlag(1) || r->IsEnabled())) used += r->GetEncodedSize();
+    C_ChipInfoLoader loader;
+    I_ChipObject* chip = nullptr;
+    if (!d.chip.empty() && loader.LoadFromModuleDirectory(nullptr) && loader.GetService())
+      chip = loader.GetService()->GetChip(d.chip.c_str());
+    if (chip) {
+      int bank = 0, offset = 0;
+      chip->GetProgramStart(&bank, &offset);
+      const long long room =
+          static_cast<long long>(chip->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
+      chip->Release();
+      if (room > 0 && room <= 0x7FFFFFFF) {
+        d.totalSize = static_cast<int>(room);
+        used = room * (percent < 0 ? 0 : percent) / 100;
+      }
+    } else if (percent > 0) {
+      d.totalSize = static_cast<int>(used * 100 / percent);
+    }
+    d.usedSize = static_cast<int>(used);
+    d.addedSize = 0;
+    d.usedPercent = percent < 0 ? 0 : percent;
+  }
   int GetUsedPercent() override { return m_model.Data().usedPercent; }
   int IsSingleFolder() override { return 0; }
   void EndEditing() override { ++m_editingEnds; }
@@ -92,7 +124,11 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
   HWND GetReportWindow() override { return m_host; }
   void SetOwnerWindow(HWND window) override { m_owner = window; }
   int IsModified() override { return m_modified; }
-  void SetModified(int modified) override { m_modified = modified; }
+  int SetModified(int modified) override {
+    const int was = m_modified;
+    m_modified = modified;
+    return was;
+  }
   tagResMgrCapabilities* GetCapabilities() override { return &m_caps; }
   // The equation's text as the parser reads it: resource titles, silences "[ms msec]", "n*" repeats.
   const char* GetDefiningFile(const char* equation) override {
@@ -136,6 +172,15 @@ class C_StandInResourceMgr final : public I_ResourceMgr {
         auto* o = static_cast<int32_t*>(out);
         o[0] = m_queries.empty() ? 0 : m_queries.back();
         for (int k = 0; k < 6; ++k) o[1 + k] = m_lastSort[k];
+      }
+      return 1;
+    }
+    if (code == 0x5F04 && in) {  // the memory figures of the last build: total, used, added words, used percent
+      const auto* v = static_cast<const int32_t*>(in);
+      svresmgr::ModelData& d = m_model.Data();
+      if (d.totalSize != v[0] || d.usedSize != v[1] || d.addedSize != v[2] || d.usedPercent != v[3]) {
+        d.totalSize = v[0], d.usedSize = v[1], d.addedSize = v[2], d.usedPercent = v[3];
+        m_model.MarkChanged();
       }
       return 1;
     }

@@ -1,12 +1,16 @@
-// The MCI sequencer device over the silent MIDI player stand-in: open, time format, status, play, stop, close.
+// The MCI sequencer device: open, time format, status, play, stop, close; a play sounds through
+// FluidSynth on the wave-out device where those are there and keeps time on the clock either way.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/audio/midi_synth.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/sequencer.h"
 #include "platform/fs/fs.h"
@@ -30,6 +34,7 @@ struct Sequence {
   uint64_t startedAt = 0;  // clock time of the last play or resume
   HWND notify = nullptr;
   uint64_t notifyGen = 0;  // a notification task only posts while this is unchanged
+  std::shared_ptr<audio::MidiSynthPlay> synth;  // the sounding play, while there is one
 };
 
 struct State {
@@ -38,6 +43,7 @@ struct State {
   MCIDEVICEID next = 1;
   audio::SequencerClock clock;
   std::vector<std::string> log;
+  std::set<std::string> told;  // reasons for a silent play already written out
 };
 
 State& S() {
@@ -48,6 +54,23 @@ State& S() {
 uint64_t Now() { return S().clock ? S().clock() : msg::clock::now_ms(); }
 
 void Log(const std::string& line) { S().log.push_back(line); }
+
+void StopSound(Sequence& q) {
+  if (q.synth) q.synth->Stop();
+}
+
+// Sounds from..to through the synthesizer; a play that stays silent says why, once per reason
+// (not under a test's clock, where no sound is wanted).
+void StartSound(Sequence& q, uint32_t from, uint32_t to) {
+  if (S().clock || msg::clock::is_virtual()) return;
+  if (!q.synth) q.synth = std::make_shared<audio::MidiSynthPlay>();
+  std::string why;
+  if (q.synth->Start(q.path, from, to, &why)) return;
+  if (S().told.insert(why).second) {
+    std::fprintf(stderr, "MIDI preview is silent: %s\n", why.c_str());
+    std::fflush(stderr);
+  }
+}
 
 // Position now; a play that reached its end stops there.
 uint32_t Position(Sequence& q) {
@@ -122,6 +145,7 @@ MCIERROR Play(Sequence& q, MCIDEVICEID id, DWORD_PTR flags, MCI_PLAY_PARMS* p) {
   q.startedAt = Now();
   q.mode = Mode::Playing;
   q.position = from;
+  StartSound(q, from, to);
   Log("play from " + std::to_string(from) + ((flags & MCI_TO) ? " to " + std::to_string(to) : ""));
   if ((flags & MCI_NOTIFY) && p && p->dwCallback && !S().clock) {
     q.notify = reinterpret_cast<HWND>(p->dwCallback);
@@ -171,6 +195,7 @@ MCIERROR CloseOne(MCIDEVICEID id) {
   auto it = S().devices.find(id);
   if (it == S().devices.end()) return MCIERR_INVALID_DEVICE_ID;
   CancelNotify(it->second, MCI_NOTIFY_ABORTED);
+  StopSound(it->second);
   S().devices.erase(it);
   Log("close");
   return 0;
@@ -230,6 +255,7 @@ MCIERROR mciSendCommand(MCIDEVICEID IDDevice, UINT uMsg, DWORD_PTR fdwCommand, D
       q.position = Position(q);
       q.mode = uMsg == MCI_PAUSE && q.mode == Mode::Playing ? Mode::Paused : Mode::Stopped;
       CancelNotify(q, MCI_NOTIFY_ABORTED);
+      StopSound(q);
       Log(uMsg == MCI_STOP ? "stop" : "pause");
       return 0;
     case MCI_RESUME:
@@ -237,6 +263,7 @@ MCIERROR mciSendCommand(MCIDEVICEID IDDevice, UINT uMsg, DWORD_PTR fdwCommand, D
       q.playFrom = q.position;
       q.startedAt = Now();
       q.mode = Mode::Playing;
+      StartSound(q, q.position, q.playTo);
       Log("resume");
       return 0;
     case MCI_SEEK: {
@@ -250,6 +277,7 @@ MCIERROR mciSendCommand(MCIDEVICEID IDDevice, UINT uMsg, DWORD_PTR fdwCommand, D
         to = p->dwTo;
       }
       CancelNotify(q, MCI_NOTIFY_ABORTED);
+      StopSound(q);
       q.mode = Mode::Stopped;
       q.position = to;
       Log("seek " + std::to_string(to));

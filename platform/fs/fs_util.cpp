@@ -1,5 +1,6 @@
 // The helpers behind the path and file calls: case-blind lookups, time conversions, copies through temp files.
 #include "platform/fs/fs_util.h"
+#include "platform/fs/durable_write.h"
 
 #include "platform/fs/fs.h"
 
@@ -8,7 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -23,6 +26,9 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <unordered_map>
+#include <vector>
+#include <pthread.h>
 
 namespace pfs::detail {
 
@@ -82,35 +88,59 @@ DWORD CopyOut(const std::string& s, DWORD n, LPSTR buf) {
 
 // Looks a name up in a folder without regard to case; false when none matches.
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& found) {
-  DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (d == nullptr) return false;
-  bool any = false;
-  while (dirent* e = ::readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (EqualNoCase(n, name) && (!any || n < found)) {
-      found = n;
-      any = true;
-    }
-  }
-  ::closedir(d);
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool any = LookUpNoCase(dir, name, found);
+  ::close(dir);
   return any;
 }
 
 namespace {
 
-// Folder listings for case-blind lookups, keyed by folder identity and kept
-// while the folder's change times stay. A listing is only kept when the folder
-// last changed well before the scan, so a change within the same clock tick
-// cannot hide behind an equal time stamp.
+// Folder listings for case-blind lookups, keyed by folder identity. A local folder's listing is kept
+// true by change events of the kernel (every create, rename and delete, by this process or any
+// other, is queued before the call that made it returns), so a lookup costs no scan however often
+// the folder changes. Where no events come (network file systems, no watch to spare) a listing is
+// kept while the folder's change times stay, and only when the folder last changed well before the
+// scan, so a change within the same clock tick cannot hide behind an equal time stamp.
 struct Listing {
-  struct timespec mtime;
-  struct timespec ctime;
-  std::map<std::string, std::string> byLowerName;  // lower-case name -> first real name in byte order
+  int watch = -1;  // the event watch keeping it, or -1: kept by change times
+  struct timespec mtime {};
+  struct timespec ctime {};
+  bool settled = false;
+  std::unordered_map<std::string, std::vector<std::string>> byLowerName;  // lower-case name -> real names
+  std::set<std::string> temps;  // names of the tool set's temp files (IsOwnTempName)
+
+  void Add(const std::string& n, const std::string& lower) {
+    auto& names = byLowerName[lower];
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    if (n[0] == '.' && IsOwnTempName(n)) temps.insert(n);
+  }
+  void Remove(const std::string& n, const std::string& lower) {
+    if (n[0] == '.') temps.erase(n);
+    auto it = byLowerName.find(lower);
+    if (it == byLowerName.end()) return;
+    auto& names = it->second;
+    names.erase(std::remove(names.begin(), names.end(), n), names.end());
+    if (names.empty()) byLowerName.erase(it);
+  }
+  // The first real name in byte order, as a scan would choose it.
+  bool Find(const std::string& lower, std::string& found) const {
+    auto it = byLowerName.find(lower);
+    if (it == byLowerName.end()) return false;
+    found = *std::min_element(it->second.begin(), it->second.end());
+    return true;
+  }
 };
 
+using ListingKey = std::pair<dev_t, ino_t>;
+
 std::mutex g_listingMutex;
-std::map<std::pair<dev_t, ino_t>, Listing> g_listings;
+std::map<ListingKey, Listing> g_listings;
+std::unordered_map<int, ListingKey> g_byWatch;
+int g_events = -1;  // the event queue, made on first use
+bool g_eventsFailed = false;
+constexpr size_t kMaxListings = 512;
 
 bool SameTimespec(const struct timespec& a, const struct timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -122,56 +152,210 @@ std::string LowerString(const std::string& s) {
   return out;
 }
 
-}  // namespace
+void DropAllListings() {
+  if (g_events >= 0)
+    for (const auto& kv : g_byWatch) ::inotify_rm_watch(g_events, kv.first);
+  g_byWatch.clear();
+  g_listings.clear();
+}
 
-// Finds name without regard to case in the folder open as dir.
-bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
-  struct stat st;
-  if (::fstat(dir, &st) != 0) return false;
-  auto key = std::make_pair(st.st_dev, st.st_ino);
-  std::string lower = LowerString(name);
-  {
+void DropListing(std::map<ListingKey, Listing>::iterator it, bool removeWatch) {
+  if (it->second.watch >= 0) {
+    if (removeWatch && g_events >= 0) ::inotify_rm_watch(g_events, it->second.watch);
+    g_byWatch.erase(it->second.watch);
+  }
+  g_listings.erase(it);
+}
+
+// A child of fork shares the parent's queue: it must neither take the parent's events nor trust
+// listings it no longer hears about. The lock is held across the fork so the child's copy is free.
+void LockForFork() { g_listingMutex.lock(); }
+void UnlockAfterFork() { g_listingMutex.unlock(); }
+void ForgetInChild() {
+  if (g_events >= 0) ::close(g_events);
+  g_events = -1;
+  g_eventsFailed = false;
+  g_byWatch.clear();
+  g_listings.clear();
+  g_listingMutex.unlock();
+}
+
+int EventQueue() {
+  if (g_events < 0 && !g_eventsFailed) {
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(LockForFork, UnlockAfterFork, ForgetInChild); });
+    g_events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    g_eventsFailed = g_events < 0;
+  }
+  return g_events;
+}
+
+// A module holding a copy of this layer may be unloaded: its queue goes with it.
+struct QueueCloser {
+  ~QueueCloser() {
     std::lock_guard<std::mutex> lock(g_listingMutex);
-    auto it = g_listings.find(key);
-    if (it != g_listings.end() && SameTimespec(it->second.mtime, st.st_mtim) &&
-        SameTimespec(it->second.ctime, st.st_ctim)) {
-      auto hit = it->second.byLowerName.find(lower);
-      if (hit == it->second.byLowerName.end()) return false;
-      found = hit->second;
-      return true;
+    g_byWatch.clear();
+    g_listings.clear();
+    if (g_events >= 0) ::close(g_events);
+    g_events = -1;
+    g_eventsFailed = true;  // nothing made after this point
+  }
+} g_queueCloser;
+
+// Applies the queued changes to the listings they concern.
+void ApplyEvents() {
+  if (g_events < 0) return;
+  alignas(struct inotify_event) char buf[16384];
+  for (;;) {
+    ssize_t n = ::read(g_events, buf, sizeof buf);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      return;  // EAGAIN: nothing more queued
+    }
+    for (char* p = buf; p < buf + n;) {
+      auto* e = reinterpret_cast<struct inotify_event*>(p);
+      p += sizeof(struct inotify_event) + e->len;
+      if (e->mask & IN_Q_OVERFLOW) {
+        DropAllListings();  // changes were lost: every listing is read again
+        continue;
+      }
+      auto w = g_byWatch.find(e->wd);
+      if (w == g_byWatch.end()) continue;
+      auto it = g_listings.find(w->second);
+      if (it == g_listings.end()) continue;
+      if (e->mask & (IN_IGNORED | IN_UNMOUNT | IN_DELETE_SELF)) {
+        DropListing(it, (e->mask & IN_IGNORED) == 0);
+        continue;
+      }
+      if (e->len == 0) continue;
+      std::string name = e->name;  // padded with zero bytes
+      if (e->mask & (IN_CREATE | IN_MOVED_TO)) it->second.Add(name, LowerString(name));
+      if (e->mask & (IN_DELETE | IN_MOVED_FROM)) it->second.Remove(name, LowerString(name));
     }
   }
+}
+
+// File systems whose changes elsewhere raise no local events.
+bool EventsSeeEveryChange(int dir) {
+  struct statfs fs;
+  if (::fstatfs(dir, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969:      // NFS
+    case 0x517B:      // SMB
+    case 0xFF534D42:  // CIFS
+    case 0xFE534D42:  // SMB2
+    case 0x65735546:  // FUSE
+    case 0x01021997:  // 9P
+    case 0x00C36400:  // Ceph
+    case 0x5346414F:  // AFS
+    case 0x73757245:  // Coda
+      return false;
+    default:
+      return true;
+  }
+}
+
+// A watch on the folder open as dir, or -1.
+int WatchFolder(int dir) {
+  if (EventQueue() < 0 || !EventsSeeEveryChange(dir)) return -1;
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", dir);
+  return ::inotify_add_watch(g_events, self,
+                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
+}
+
+// The folder's names; false when it cannot be read.
+bool ScanFolder(int dir, Listing& listing) {
   int scan = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = scan >= 0 ? ::fdopendir(scan) : nullptr;
   if (d == nullptr) {
     if (scan >= 0) ::close(scan);
     return false;
   }
-  Listing listing;
-  listing.mtime = st.st_mtim;
-  listing.ctime = st.st_ctim;
   while (dirent* e = ::readdir(d)) {
     std::string n = e->d_name;
     if (n == "." || n == "..") continue;
-    auto [it, fresh] = listing.byLowerName.emplace(LowerString(n), n);
-    if (!fresh && n < it->second) it->second = n;
+    listing.Add(n, LowerString(n));
   }
   ::closedir(d);
-  auto hit = listing.byLowerName.find(lower);
-  bool any = hit != listing.byLowerName.end();
-  if (any) found = hit->second;
-  struct timespec now;
-  ::clock_gettime(CLOCK_REALTIME, &now);
-  // Whole-second stamps hint at a coarse file system: wait longer there.
-  int64_t need = (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) ? 2000000000LL : 100000000LL;
-  auto ns = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
-  bool settled = ns(now) - ns(st.st_mtim) >= need && ns(now) - ns(st.st_ctim) >= need;
-  if (settled) {
-    std::lock_guard<std::mutex> lock(g_listingMutex);
-    if (g_listings.size() >= 512) g_listings.clear();
-    g_listings[key] = std::move(listing);
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Runs f on a true listing of the folder open as dir (kept for later calls where it can be); false
+// when the folder cannot be read.
+template <typename F>
+bool WithListing(int dir, F f) {
+  struct stat st;
+  if (::fstat(dir, &st) != 0) return false;
+  const ListingKey key = std::make_pair(st.st_dev, st.st_ino);
+  std::lock_guard<std::mutex> lock(g_listingMutex);
+  ApplyEvents();
+  auto it = g_listings.find(key);
+  if (it != g_listings.end()) {
+    const Listing& l = it->second;
+    if (l.watch >= 0 || (l.settled && SameTimespec(l.mtime, st.st_mtim) && SameTimespec(l.ctime, st.st_ctim))) {
+      f(l);
+      return true;
+    }
+    DropListing(it, true);
   }
-  return any;
+  if (g_listings.size() >= kMaxListings) DropAllListings();
+  Listing listing;
+  listing.mtime = st.st_mtim;
+  listing.ctime = st.st_ctim;
+  // The watch comes before the scan: a change during the scan is then also in the queue, and
+  // replaying it over the scan's names leaves each name as its last change made it.
+  listing.watch = WatchFolder(dir);
+  if (listing.watch >= 0 && g_byWatch.count(listing.watch)) {
+    // One folder open under two identities (a bind mount): the events of one watch cannot keep both.
+    auto other = g_listings.find(g_byWatch[listing.watch]);
+    if (other != g_listings.end()) DropListing(other, false);
+    g_byWatch.erase(listing.watch);
+  }
+  if (!ScanFolder(dir, listing)) {
+    if (listing.watch >= 0) ::inotify_rm_watch(g_events, listing.watch);
+    return false;
+  }
+  f(listing);
+  if (listing.watch < 0) {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    // Whole-second stamps hint at a coarse file system: wait longer there.
+    int64_t need = (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) ? 2000000000LL : 100000000LL;
+    auto ns = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    listing.settled = ns(now) - ns(st.st_mtim) >= need && ns(now) - ns(st.st_ctim) >= need;
+    if (!listing.settled) return true;
+  } else {
+    g_byWatch[listing.watch] = key;
+  }
+  g_listings[key] = std::move(listing);
+  return true;
+}
+
+}  // namespace
+
+// Finds name without regard to case in the folder open as dir.
+bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
+  const std::string lower = LowerString(name);
+  bool any = false;
+  return WithListing(dir, [&](const Listing& l) { any = l.Find(lower, found); }) && any;
+}
+
+bool OwnTempNames(const std::string& folder, std::vector<std::string>& names) {
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool kept = false;
+  names.clear();
+  bool ok = WithListing(dir, [&](const Listing& l) {
+    kept = l.watch >= 0;
+    names.assign(l.temps.begin(), l.temps.end());
+  });
+  ::close(dir);
+  return ok && kept;
 }
 
 FILETIME FromTimespec(const struct timespec& ts) {
@@ -242,11 +426,15 @@ bool WriteAll(int fd, const char* p, size_t n) {
 
 // A temp file beside the target, so the final rename stays on one file system.
 int MakeSiblingTemp(const std::string& target, std::string& tempPath) {
-  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX";
+  // A name RemoveStaleTemps knows, held from the start so no cleaner takes it while it is written.
+  tempPath = ParentOf(target) + "/." + LeafOf(target) + ".XXXXXX.part";
   std::vector<char> tmpl(tempPath.begin(), tempPath.end());
   tmpl.push_back('\0');
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd >= 0) tempPath = tmpl.data();
+  int fd = ::mkostemps(tmpl.data(), 5, O_CLOEXEC);
+  if (fd >= 0) {
+    tempPath = tmpl.data();
+    HoldTemp(fd);
+  }
   return fd;
 }
 

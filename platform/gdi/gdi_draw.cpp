@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
 
@@ -707,16 +708,17 @@ bool UsesPattern(DWORD rop) {
 // overlapping copies inside one surface read the picture as it was.
 struct SourceView {
   Surface snap;
-  int originX = 0, originY = 0;  // surface coordinates of snap(0, 0)
-  RECT valid{0, 0, 0, 0};        // surface coordinates that hold real pixels
+  const Surface* live = nullptr;  // the source itself when it is not the target: no copy needed
+  int originX = 0, originY = 0;   // surface coordinates of snap(0, 0)
+  RECT valid{0, 0, 0, 0};         // surface coordinates that hold real pixels
   bool Get(int sx, int sy, uint32_t* out) const {
     if (sx < valid.left || sx >= valid.right || sy < valid.top || sy >= valid.bottom) return false;
-    *out = snap.At(sx - originX, sy - originY);
+    *out = live ? live->At(sx, sy) : snap.At(sx - originX, sy - originY);
     return true;
   }
 };
 
-bool MakeSource(DeviceContext* src, const RECT& devArea, SourceView* v) {
+bool MakeSource(DeviceContext* src, const RECT& devArea, SourceView* v, const Surface* target) {
   Surface* s = src->Target();
   if (!s) return false;
   RECT bounds = RectAnd(RECT{0, 0, s->Width(), s->Height()}, src->external ? src->visible : RECT{0, 0, s->Width(), s->Height()});
@@ -724,7 +726,11 @@ bool MakeSource(DeviceContext* src, const RECT& devArea, SourceView* v) {
   if (RectEmpty(v->valid)) return true;
   v->originX = v->valid.left;
   v->originY = v->valid.top;
-  v->snap = s->Crop(v->valid);
+  // Only a copy inside one surface can overlap; from another surface the pixels are read in place.
+  if (s != target)
+    v->live = s;
+  else
+    v->snap = s->Crop(v->valid);
   return true;
 }
 
@@ -767,13 +773,22 @@ BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, D
   }
   int sx0 = src->ToDevX(x1), sy0 = src->ToDevY(y1);
   SourceView view;
-  if (!MakeSource(src, RECT{sx0, sy0, sx0 + cx, sy0 + cy}, &view)) return FALSE;
-  RECT r = LogToDev(dc, RECT{x, y, x + cx, y + cy});
   Surface* s = dc->Target();
+  if (!MakeSource(src, RECT{sx0, sy0, sx0 + cx, sy0 + cy}, &view, s)) return FALSE;
+  RECT r = LogToDev(dc, RECT{x, y, x + cx, y + cy});
   BrushObj* b = dc->st.brush;
   bool pat = UsesPattern(rop);
   for (const auto& c : dc->ClipRects()) {
     RECT i = RectAnd(c, r);
+    if (rop == SRCCOPY && view.live && s) {
+      // A plain copy from another surface: whole rows of the part that has source pixels.
+      RECT d = RectAnd(i, RECT{view.valid.left - sx0 + r.left, view.valid.top - sy0 + r.top,
+                               view.valid.right - sx0 + r.left, view.valid.bottom - sy0 + r.top});
+      for (int yy = d.top; yy < d.bottom; ++yy)
+        std::memcpy(s->Row(yy) + d.left, view.live->Row(sy0 + (yy - r.top)) + sx0 + (d.left - r.left),
+                    static_cast<size_t>(d.right - d.left) * sizeof(uint32_t));
+      continue;
+    }
     for (int yy = i.top; yy < i.bottom; ++yy) {
       uint32_t* row = s->Row(yy);
       for (int xx = i.left; xx < i.right; ++xx) {
@@ -816,7 +831,7 @@ BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
   }
   int sx0 = src->ToDevX(xSrc), sy0 = src->ToDevY(ySrc);
   SourceView view;
-  if (!MakeSource(src, RECT{sx0, sy0, sx0 + wSrc, sy0 + hSrc}, &view)) return FALSE;
+  if (!MakeSource(src, RECT{sx0, sy0, sx0 + wSrc, sy0 + hSrc}, &view, dc->Target())) return FALSE;
   RECT r = LogToDev(dc, RECT{xDest, yDest, xDest + wDest, yDest + hDest});
   Surface* s = dc->Target();
   BrushObj* b = dc->st.brush;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/fs/fs.h"
 
@@ -23,6 +24,11 @@ bool EqualNoCase(const std::string& a, const std::string& b) {
   for (size_t i = 0; i < a.size(); ++i)
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   return true;
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = LowerAscii(c);
+  return s;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -64,10 +70,12 @@ struct Parsed {
   std::vector<std::string> lines;
   std::vector<Section> sections;
 
+  // The first section of each name (lower case), so a lookup does not walk every section.
+  std::unordered_map<std::string, size_t> firstSection;
+
   const Section* Find(const std::string& name) const {
-    for (const auto& s : sections)
-      if (EqualNoCase(s.name, name)) return &s;
-    return nullptr;
+    auto it = firstSection.find(Lower(name));
+    return it == firstSection.end() ? nullptr : &sections[it->second];
   }
   static const Key* FindKey(const Section& s, const std::string& name) {
     for (const auto& k : s.keys)
@@ -78,6 +86,7 @@ struct Parsed {
 
 void Index(Parsed& p) {
   p.sections.clear();
+  p.firstSection.clear();
   for (size_t i = 0; i < p.lines.size(); ++i) {
     std::string t = Trim(p.lines[i]);
     if (t.empty() || t[0] == ';') continue;
@@ -87,6 +96,7 @@ void Index(Parsed& p) {
       size_t close = t.find(']');
       s.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       s.header = i;
+      p.firstSection.emplace(Lower(s.name), p.sections.size());
       p.sections.push_back(s);
       continue;
     }

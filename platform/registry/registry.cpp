@@ -301,8 +301,9 @@ void ParseStore(const std::string& text, Store& s) {
       if (parts.empty()) continue;
       for (int r = 0; r < kRootCount; ++r)
         if (EqualNoCase(parts[0], kRootNames[r])) {
-          parts.erase(parts.begin());
+          parts.erase(parts.begin());  // "[HKEY_CURRENT_USER]" leaves no parts: the root itself
           current = Walk(s.roots[r], parts, true);
+          break;
         }
       continue;
     }
@@ -332,28 +333,49 @@ std::string FormatStore(const Store& s) {
   return out;
 }
 
+// The open write batch: while one lives, the file stays locked, calls skip the reload, and
+// changes are written once when the outermost batch ends.
+int g_batchDepth = 0;
+bool g_batchDirty = false;
+int g_batchLockFd = -1;
+
+// Takes the file lock (exclusive for a write) and reloads the store when the file changed.
+int LockAndLoad(bool write) {
+  std::string path = preg::RegistryFilePath();
+  std::string folder = path.substr(0, path.find_last_of('/'));
+  if (write && !folder.empty()) {
+    pfs::CreateFolderTree(folder);
+    ::chmod(folder.c_str(), 0700);
+  }
+  int fd = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd >= 0) ::flock(fd, write ? LOCK_EX : LOCK_SH);
+  Identity id = IdentityOf(path);
+  if (!g_store.loaded || g_store.path != path || !(g_store.identity == id)) {
+    std::string text;
+    if (!id.present || !pfs::ReadFileBytes(path, text)) text.clear();
+    ParseStore(text, g_store);
+    g_store.path = path;
+    g_store.identity = id;
+    g_store.loaded = true;
+  }
+  return fd;
+}
+
+LSTATUS WriteStore() {
+  if (!pfs::WriteFileAtomic(g_store.path, FormatStore(g_store))) {
+    g_store.loaded = false;
+    return ERROR_CANTWRITE;
+  }
+  g_store.identity = IdentityOf(g_store.path);
+  return ERROR_SUCCESS;
+}
+
 // Holds the process lock and the file lock for one call; reloads the file when
-// it changed and, for a change, writes it back.
+// it changed and, for a change, writes it back (inside a batch: when the batch ends).
 class Session {
  public:
   explicit Session(bool write) : lock_(g_mutex), write_(write) {
-    std::string path = preg::RegistryFilePath();
-    std::string folder = path.substr(0, path.find_last_of('/'));
-    if (write && !folder.empty()) {
-      pfs::CreateFolderTree(folder);
-      ::chmod(folder.c_str(), 0700);
-    }
-    lockFd_ = ::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ >= 0) ::flock(lockFd_, write ? LOCK_EX : LOCK_SH);
-    Identity id = IdentityOf(path);
-    if (!g_store.loaded || g_store.path != path || !(g_store.identity == id)) {
-      std::string text;
-      if (!id.present || !pfs::ReadFileBytes(path, text)) text.clear();
-      ParseStore(text, g_store);
-      g_store.path = path;
-      g_store.identity = id;
-      g_store.loaded = true;
-    }
+    if (g_batchDepth == 0) lockFd_ = LockAndLoad(write);
   }
   ~Session() {
     if (lockFd_ >= 0) ::close(lockFd_);  // closing drops the lock
@@ -364,12 +386,11 @@ class Session {
   // Writes the changed store; on failure the next call reloads the file.
   LSTATUS Commit() {
     if (!write_) return ERROR_SUCCESS;
-    if (!pfs::WriteFileAtomic(g_store.path, FormatStore(g_store))) {
-      g_store.loaded = false;
-      return ERROR_CANTWRITE;
+    if (g_batchDepth > 0) {
+      g_batchDirty = true;
+      return ERROR_SUCCESS;
     }
-    g_store.identity = IdentityOf(g_store.path);
-    return ERROR_SUCCESS;
+    return WriteStore();
   }
 
  private:
@@ -520,6 +541,7 @@ LSTATUS RegSetValueEx(HKEY hKey, LPCSTR lpValueName, DWORD, DWORD dwType, const 
   std::string name = lpValueName ? lpValueName : "";
   std::string data(reinterpret_cast<const char*>(lpData), lpData ? cbData : 0);
   if (Value* v = n->FindValue(name)) {
+    if (v->type == dwType && v->data == data) return ERROR_SUCCESS;  // nothing changed: nothing written
     v->type = dwType;
     v->data = data;
   } else {
@@ -675,6 +697,29 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, L
 // C++ helpers
 // ---------------------------------------------------------------------------
 namespace preg {
+
+WriteBatch::WriteBatch() {
+  g_mutex.lock();
+  if (g_batchDepth++ == 0) {
+    g_batchDirty = false;
+    g_batchLockFd = LockAndLoad(true);
+  }
+}
+
+WriteBatch::~WriteBatch() { Finish(); }
+
+bool WriteBatch::Finish() {
+  if (finished_) return ok_;
+  finished_ = true;
+  if (--g_batchDepth == 0) {
+    if (g_batchDirty) ok_ = WriteStore() == ERROR_SUCCESS;
+    g_batchDirty = false;
+    if (g_batchLockFd >= 0) ::close(g_batchLockFd);
+    g_batchLockFd = -1;
+  }
+  g_mutex.unlock();
+  return ok_;
+}
 
 std::string RegistryFilePath() {
   const char* env = std::getenv("SARVEK_REGISTRY_FILE");

@@ -136,6 +136,23 @@ namespace preg {
 
 // The file in use now (see the rule at the top).
 std::string RegistryFilePath();
+
+// Groups the calls made while it lives (on any thread it blocks the others): the file stays locked
+// and is written once at the end, and only when something changed. Batches nest.
+class WriteBatch {
+ public:
+  WriteBatch();
+  ~WriteBatch();
+  WriteBatch(const WriteBatch&) = delete;
+  WriteBatch& operator=(const WriteBatch&) = delete;
+  // Ends the batch; false when its changes could not be written (the next call reads the file again).
+  bool Finish();
+
+ private:
+  bool finished_ = false;
+  bool ok_ = true;
+};
+
 bool KeyExists(HKEY root, const std::string& path);
 // False when missing or not text (REG_SZ / REG_EXPAND_SZ); a stored terminator is dropped.
 bool ReadString(HKEY root, const std::string& path, const std::string& name, std::string& out);

@@ -127,8 +127,18 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       else
         button_click(h);
       return 0;
+    case WM_KEYDOWN:
+      // Space pushes the button; its release clicks only a button it pushed, so the release of a
+      // key that opened a dialog does not answer the dialog.
+      if (w == VK_SPACE && button_type(h) != BS_GROUPBOX) state_of<ButtonState>(h)->pushed = true;
+      return 0;
     case WM_KEYUP:
-      if (w == VK_SPACE) button_click(h);
+      if (w == VK_SPACE) {
+        auto* s = state_of<ButtonState>(h);
+        const bool was = s->pushed && GetCapture() != h;
+        if (GetCapture() != h) s->pushed = false;
+        if (was) button_click(h);
+      }
       return 0;
     case WM_SETFOCUS:
       state_of<ButtonState>(h)->focused = true;
@@ -136,6 +146,7 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_KILLFOCUS:
       state_of<ButtonState>(h)->focused = false;
+      if (GetCapture() != h) state_of<ButtonState>(h)->pushed = false;
       if (style_of(h) & BS_NOTIFY) notify_parent_command(h, BN_KILLFOCUS);
       return 0;
     case WM_SETTEXT: {

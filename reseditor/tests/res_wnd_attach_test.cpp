@@ -220,6 +220,44 @@ TEST_F(Attached, ComboSwitchSavesOpensAndPostsTheActiveFileNotice) {
   EXPECT_STREQ(f.face()->GetSelectedResourceFile(), second.c_str());
 }
 
+// Edits to a file that cannot be written are neither dropped nor silently lost: the user is told and
+// the editor stays on the file.
+TEST_F(Attached, UnwritableFileKeepsTheEditsAndTellsTheUser) {
+  svresmgr::ModelData other;
+  other.resources = {Speech(1, hello)};
+  std::string second = f.AddResourceFile("Music.qres", other);
+  f.Attach();
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  ASSERT_NE(list->FindById(1), nullptr);
+  list->FindById(1)->SetEnabled(0);
+  f.manager()->SetModified(1);
+  // The file's place is taken by a folder: no save can replace it.
+  ASSERT_TRUE(pfs::RemoveTree(file));
+  ASSERT_TRUE(pfs::CreateFolderTree(file));
+  uihost::answer_message_box(IDOK);
+  HWND combo = GetDlgItem(f.wnd()->m_hWnd, IDC_RESOURCE_FILE_COMBO);
+  ui::test::choose(combo, 1);
+  msg::pump_messages();
+  int boxes = 0;
+  for (const auto& r : uihost::records())
+    if (r.kind == uihost::Kind::MessageBox) {
+      ++boxes;
+      EXPECT_NE(r.text.find("Cannot save the resource file " + file), std::string::npos) << r.text;
+    }
+  EXPECT_EQ(boxes, 1);
+  EXPECT_STREQ(f.manager()->GetFileName(), file.c_str());
+  EXPECT_STREQ(f.face()->GetSelectedResourceFile(), file.c_str());
+  EXPECT_EQ(f.manager()->IsModified(), 1);
+  EXPECT_EQ(list->FindById(1)->IsEnabled(), 0);
+  EXPECT_EQ(f.RecordTexts().back(), "Error: (" + file + ") Cannot save the resource file.");
+  // Writable again: the switch goes ahead and the edits are in the file.
+  ASSERT_TRUE(pfs::RemoveTree(file));
+  ui::test::choose(combo, 1);
+  msg::pump_messages();
+  EXPECT_STREQ(f.manager()->GetFileName(), second.c_str());
+  EXPECT_TRUE(pfs::IsRegularFile(file));
+}
+
 TEST_F(Attached, UnreadableResourceFileIsReportedAndNeverOverwritten) {
   std::string broken = f.dir.File("Broken.qres");
   WriteText(broken, "this is not a resource file\n");
@@ -260,9 +298,12 @@ TEST_F(Attached, InterfaceAnswersAroundSuspendAndResume) {
   EXPECT_EQ(f.wnd()->IsTimerRunning(), 0);
   EXPECT_FALSE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
   EXPECT_EQ(f.project.buildTexts, std::vector<std::string>{"|"});
+  // Resume answers what the manager answers to clearing its modified state: the state it had.
   f.manager()->SetModified(1);
   EXPECT_EQ(w->Resume(), 1);
   EXPECT_EQ(f.manager()->IsModified(), 0);
+  w->Suspend();
+  EXPECT_EQ(w->Resume(), 0);
   EXPECT_EQ(f.wnd()->IsTimerRunning(), 1);
   EXPECT_TRUE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
   f.Detach();

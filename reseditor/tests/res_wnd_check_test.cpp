@@ -1,6 +1,8 @@
 // The resource settings check: its exact lines, repairs and counts.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include "platform/fs/fs.h"
 #include "reseditor/tests/res_editor_test_support.h"
 
 using namespace restest;
@@ -177,4 +179,37 @@ TEST_F(Check, WithoutChannelRecordOnlyFormats9And45AreSupported) {
 TEST_F(Check, WithoutManagerNothingIsChecked) {
   EXPECT_EQ(f.face()->CheckResourceSettings(), 1);
   EXPECT_TRUE(Lines().empty());
+}
+
+// The bundled sample project's resource file passes the check of its chip (K720A050: volumes 0 to 15,
+// its speech format 44 on both speech channels), and each format has a name.
+TEST(SampleCheck, BundledResourceFilePassesTheChipsCheck) {
+  EditorFixture f;
+  const std::string sample = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
+  for (const char* name : {"Sample.qres", "hello.wav", "world.wav", "tune.mid"}) {
+    std::string bytes;
+    ASSERT_TRUE(pfs::ReadFileBytes(sample + name, bytes)) << name;
+    ASSERT_TRUE(pfs::WriteFileAtomic(f.dir.File(name), bytes)) << name;
+  }
+  // The shell works in the project's folder, where the file's relative paths start.
+  char cwd[4096] = {};
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  const std::string qres = f.dir.File("Sample.qres");
+  ASSERT_EQ(chdir(qres.substr(0, qres.find_last_of('/')).c_str()), 0);
+  f.project.bodyName = "K720A050";
+  f.project.options.record7.channelCount = 2;
+  f.project.options.record7.formats = {{44}, {44}};
+  f.project.AddResourceFile(f.dir.File("Sample.qres"));
+  f.project.activeFile = f.dir.File("Sample.qres");
+  f.Attach();
+  f.host.Clear();
+  EXPECT_EQ(f.face()->CheckResourceSettings(), 1);
+  const std::vector<std::string> lines = f.RecordTexts();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), f.dir.File("Sample.qres") + ": 0 error(s), 0 warning(s)");
+  for (const std::string& l : lines) EXPECT_EQ(l.find("Error"), std::string::npos) << l;
+  auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
+  EXPECT_STREQ(list->GetFormatName(44), "20P");
+  f.Detach();
+  EXPECT_EQ(chdir(cwd), 0);
 }

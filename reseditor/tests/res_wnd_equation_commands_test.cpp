@@ -181,6 +181,24 @@ TEST_F(EquationCommands, KeysOfTheEquationListRunTheirCommands) {
   EXPECT_TRUE(uihost::errors().empty());
 }
 
+// Enter pressed in the equation list opens the equation editor of the selection, as Modify does.
+TEST_F(EquationCommands, EnterInTheEquationListModifiesTheEquation) {
+  Select({1});
+  f.wnd()->EquationList().SetFocus();
+  int shown = 0;
+  uihost::answer_dialog([&](HWND) {
+    ++shown;
+    return IDCANCEL;
+  });
+  ui::test::key(VK_RETURN);
+  EXPECT_EQ(shown, 1);
+  // Elsewhere Enter runs nothing.
+  f.wnd()->SoundList().SetFocus();
+  ui::test::key(VK_RETURN);
+  EXPECT_EQ(shown, 1);
+  EXPECT_TRUE(uihost::errors().empty());
+}
+
 TEST_F(EquationCommands, AddFilesAddsSoundsOnceAndQueuesThem) {
   std::string tune = f.dir.File("tune.mid"), b = f.dir.File("b.wav");
   WriteText(tune, "MThd");

@@ -263,6 +263,22 @@ TEST_F(SaveWithSounds, ExportWithResourcesMakesOneFolderAndOneDirectoryAndNamesF
   for (const std::string& line : f.RecordTexts()) named = named || Has(line, "(" + c + ") Cannot copy the file");
   EXPECT_TRUE(named);
   EXPECT_EQ(std::string(f.manager()->GetFileName()), file);
+  // The box says the export is not whole.
+  EXPECT_EQ(uihost::records().back().text, out + "\n1 file(s) could not be copied; the output window names them.");
+}
+
+// A file where the export's folder would go: the export fails and says so, no success box.
+TEST_F(SaveWithSounds, ExportWithResourcesWhereAFileHasTheFoldersName) {
+  std::string out = f.dir.File("set.qres");
+  WriteText(f.dir.File("set"), "in the way");
+  uihost::answer_file_dialog(out);
+  uihost::answer_message_box(IDOK);
+  f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(kCmdExportQresWithResources), 0);
+  std::string folder = f.dir.File("set") + "/";
+  EXPECT_EQ(uihost::records().back().text, "Cannot make the folder " + folder + " for the resources.");
+  EXPECT_EQ(f.RecordTexts().back(), "Error: (" + folder + ") Cannot make the folder for the resources.");
+  EXPECT_EQ(ReadText(f.dir.File("set")), "in the way");
+  EXPECT_EQ(std::string(f.manager()->GetFileName()), file);
 }
 
 TEST_F(SaveWithSounds, ExportOfTheFileAloneLeavesTheEditorOnItsFile) {
@@ -334,15 +350,45 @@ TEST_F(FindReplaceInLists, ReplaceAndReplaceAll) {
   Ask("bye", "ciao", 0, 1);
   EXPECT_EQ(Path(2), f.dir.File("ciao.wav"));
   EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, f.wnd()->Column(1).index), "ciao.wav");
-  Ask("hello", "", 0, 2);  // an empty replacement removes the first occurrence
-  EXPECT_EQ(Path(1), f.dir.File(".wav"));
+  uihost::answer_message_box(IDOK);
+  Ask("hello", "", 0, 2);  // an empty replacement removes the first occurrence; ".wav" has no title
+  EXPECT_EQ(uihost::records().back().text, "Following names cannot be used since filenames are unsupported.\n.wav");
+  EXPECT_EQ(Path(1), f.dir.File("hello.wav"));
   EXPECT_EQ(Path(3), f.dir.File("_2.wav"));
   EXPECT_EQ(Path(4), f.dir.File("ot.wav"));
-  EXPECT_EQ(Selected(), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(Selected(), (std::vector<int>{2, 3}));
   EXPECT_EQ(f.manager()->IsModified(), 0);  // renames do not mark the file
-  uihost::answer_message_box(IDOK);
   Ask("hello", "x", 0, 2);
+  EXPECT_EQ(Path(1), f.dir.File("x.wav"));
+  uihost::answer_message_box(IDOK);
+  Ask("nothing", "x", 0, 2);
   EXPECT_EQ(uihost::records().back().text, "No item replaced!");
+}
+
+// Replace refuses what adding a file refuses: blanks, folders, "..", another kind of file.
+TEST_F(FindReplaceInLists, ReplacementsThatAddingRefusesChangeNothing) {
+  struct Case {
+    const char* find;
+    const char* replace;
+  } cases[] = {{"bye", "he llo"}, {"bye", "../up"}, {"bye", "sub/dir"}, {"bye", "sub\\dir"}, {"wav", "mid"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replace);
+    uihost::answer_message_box(IDOK);
+    uihost::answer_message_box(IDOK);
+    size_t before = uihost::records().size();
+    Ask(c.find, c.replace, 0, 2);
+    EXPECT_EQ(Path(2), f.dir.File("bye.wav"));
+    EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, f.wnd()->Column(1).index), "bye.wav");
+    bool told = false;
+    for (size_t i = before; i < uihost::records().size(); ++i)
+      told = told || uihost::records()[i].text.find("cannot be used") != std::string::npos;
+    EXPECT_TRUE(told);
+  }
+  // A single replace is refused alike.
+  f.wnd()->SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  uihost::answer_message_box(IDOK);
+  Ask("bye", "..", 0, 1);
+  EXPECT_EQ(Path(2), f.dir.File("bye.wav"));
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "melody/tunewright/converter_call_block.h"
+#include "platform/fs/fs.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "resources/tests/converter_fixture.h"
 
@@ -27,6 +28,21 @@ TEST_F(ConverterTest, K720MelodiesGoToTheMelodyWordConverter) {
   outPath.Assign(Out().c_str());
   EXPECT_TRUE(byTime.ConvertToBinary(mid.c_str(), outPath, "", 9, &extra, nullptr));
   EXPECT_TRUE(host.records.empty());
+  // A later build's fresh statistics still learn the melody's instruments, and the output stays as it is.
+  ASSERT_TRUE(mgr.RemoveResInfo(mid.c_str()));
+  const std::string before = ReadAll(outPath.str());
+  SetAge(outPath.str(), -50);
+  EXPECT_TRUE(byTime.ConvertToBinary(mid.c_str(), outPath, "", 9, &extra, nullptr));
+  I_PrjStatResInfo* record = mgr.FindResInfo(mid.c_str());
+  ASSERT_NE(record, nullptr);
+  I_CUElementList<unsigned long>* instruments = record->GetInstrumentList();
+  ASSERT_NE(instruments, nullptr);
+  ASSERT_EQ(instruments->GetCount(), 1);
+  unsigned long first = 99;
+  ASSERT_TRUE(instruments->GetAt(0, &first));
+  EXPECT_EQ(first, 2u);
+  EXPECT_EQ(ReadAll(outPath.str()), before);
+  EXPECT_FALSE(pfs::FileExists(outPath.str() + ".info"));
   mgr.TakeExtendInfoAgent();
 }
 

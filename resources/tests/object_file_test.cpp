@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/fs/fs.h"
+#include "resources/asm_class.h"
 #include "resources/convert_to_file.h"
 #include "resources/res_bin_file_converter.h"
 #include "resources/tests/res_test_support.h"
@@ -201,6 +202,32 @@ TEST(ResBinAssembler, RedefinedLabelKeepsOneSymbolWithTheLaterValue) {
   EXPECT_EQ(a.Find("L")->value, 3u);
   EXPECT_EQ(a.Find("L")->kind, kSymLocalLabel);
   EXPECT_EQ(a.GlobalCount(), 0);
+}
+
+// The assembler's own state: symbols belong to the current section, the counts follow their kinds and the
+// numbering puts locals before globals.
+TEST(AsmClass, DefinesCountsAndNumbersSymbols) {
+  C_AsmClass a;
+  EXPECT_EQ(a.DefineSymbol(nullptr, kSymLocalLabel, 0), nullptr);
+  C_UserSection* code = nullptr;
+  ASSERT_TRUE(a.NewSection("CODE", &code));
+  a.m_current = code;
+  C_Symbol* local = a.DefineSymbol("here", kSymLocalLabel, 4);
+  C_Symbol* global = a.DefineSymbol("voice", kSymPublicLabel, 8);
+  C_Symbol* ext = a.DefineSymbol("elsewhere", kSymExtern, 0);
+  ASSERT_TRUE(local && global && ext);
+  EXPECT_EQ(local->section, code->dataSection);
+  EXPECT_EQ(a.DefineSymbol("here", kSymLocalLabel, 12), local);
+  EXPECT_EQ(local->value, 12u);
+  EXPECT_EQ(a.m_symbolCount, 4);  // the section name, two labels, the external
+  EXPECT_EQ(a.m_globalCount, 2);
+  a.NumberSymbols();
+  for (C_Symbol* s : {local, a.FindSymbol("CODE")}) EXPECT_TRUE(s->index >= 1 && s->index <= 3) << s->name;
+  for (C_Symbol* s : {global, ext}) EXPECT_TRUE(s->index >= 4 && s->index <= 5) << s->name;
+  EXPECT_NE(global->index, ext->index);
+  a.Reset();
+  EXPECT_EQ(a.FindSymbol("here"), nullptr);
+  EXPECT_EQ(a.m_symbolCount, 0);
 }
 
 TEST(ResBinAssembler, SelectingASectionAgainContinuesItsData) {

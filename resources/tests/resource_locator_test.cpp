@@ -96,6 +96,18 @@ TEST(ResourceLocator, SoundBinaryShorterThanItsHeaderIsRefused) {
   }
 }
 
+TEST(ResourceLocator, NegativeSizeIsABadSizeNotAnOverflow) {
+  for (int kind : {5, 9, 129}) {
+    C_ModuleStatInfoMgr mgr;
+    I_PrjStatResInfo* r = AddResource(mgr, "/a/bad.bin", kind, -40);
+    C_ResourceLocatorK720 loc(nullptr);
+    EXPECT_EQ(loc.LocateResources(&mgr, 0xFFF7, 0, false, -1), 0) << kind;
+    EXPECT_EQ(loc.GetErrorCode(), kLocBadSize) << kind;
+    EXPECT_STREQ(loc.GetErrorText(), "Resource binary of 'bad.bin_RES' has a bad size (-40 bytes)!!") << kind;
+    EXPECT_TRUE(RangesOf(Common(r)).empty()) << kind;
+  }
+}
+
 TEST(ResourceLocator, FilterAndExcludedKind) {
   C_ModuleStatInfoMgr mgr;
   I_PrjStatResInfo* silence = AddResource(mgr, "/a/{10}.sil", 11, 8);

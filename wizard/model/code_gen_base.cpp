@@ -51,10 +51,16 @@ int C_CodeGenBase::MakeOutputPath(char* path, const char* fileName) {
   return 1;
 }
 
-bool C_CodeGenBase::WriteIfChanged(const std::string& text, int generateFlag) {
+bool C_CodeGenBase::WriteIfChanged(const std::string& text, int generateFlag, std::string* failed) {
   char path[kPathSize] = {};
-  if (GetOutputPath(path) != 1 || generateFlag != 1) return false;
+  if (GetOutputPath(path) != 1 || generateFlag != 1) return true;  // nothing to write
   std::string previous;
   if (ReadTextFile(path, previous) && previous == gen::Trim(text)) return true;
-  return WriteTextFile(text, path) == 1;
+  if (WriteTextFile(text, path) == 1) return true;
+  if (failed) *failed = path;
+  return false;
+}
+
+std::string C_CodeGenBase::WriteFailedText(const std::string& path) {
+  return "The file \"" + path + "\" cannot be written.";
 }

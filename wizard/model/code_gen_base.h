@@ -65,8 +65,11 @@ class C_CodeGenBase : public I_AppFunc, public I_CodeGen {
   // The project folder with fileName appended (one separator between); 0 for a null path.
   int MakeOutputPath(char* path, const char* fileName);
   // The write step after a successful build: the text goes to the output path when the generate flag is
-  // exactly 1 and it differs from the file there; true when the file on disk then holds the text.
-  bool WriteIfChanged(const std::string& text, int generateFlag);
+  // exactly 1 and it differs from the file there. False only when the file was to be written and could
+  // not be: failed then names the file.
+  bool WriteIfChanged(const std::string& text, int generateFlag, std::string* failed = nullptr);
+  // The page's message for a generated file that could not be written.
+  static std::string WriteFailedText(const std::string& path);
 
   C_AppWizard720* m_owner;
   int m_id = 0;

@@ -453,7 +453,12 @@ int C_InputAction720::GenerateAndWrite(std::string& text) {
   const int result = CodeGenMain(text);
   if (!result) return result;
   if (IsBlank(text)) return result;
-  WriteIfChanged(text, m_generate);
+  std::string failed;
+  if (!WriteIfChanged(text, m_generate, &failed)) {
+    // A generated file that is not on disk is no success: the page shows why.
+    text = WriteFailedText(failed);
+    return 0;
+  }
   char script[260] = {};
   if (FindScriptFile(script)) UpdateScriptLabels(script);
   return result;

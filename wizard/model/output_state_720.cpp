@@ -216,7 +216,12 @@ int C_OutputState720::GenerateAndWrite(std::string& text) {
   const int result = CodeGenMain(text);
   if (!result) return result;
   if (IsBlank(text)) return result;
-  WriteIfChanged(text, m_generate);
+  std::string failed;
+  if (!WriteIfChanged(text, m_generate, &failed)) {
+    // A generated file that is not on disk is no success: the page shows why.
+    text = WriteFailedText(failed);
+    return 0;
+  }
   char script[260] = {};
   FindScriptFile(script);
   return result;

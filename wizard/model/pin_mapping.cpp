@@ -13,6 +13,7 @@
 #include "project/synth_lib_config_info_mgr.h"
 #include "wizard/model/chip_family.h"
 #include "wizard/model/ext_storage_settings.h"
+#include "wizard/model/register_map_file.h"
 
 C_TFPinRangeWalk::C_TFPinRangeWalk(I_ChipPortRange* r) {
   if (!r) return;
@@ -135,30 +136,7 @@ int C_TFPinMapping::IsInNameList(const char* name) {
   return 0;
 }
 
-void C_TFPinMapping::ReadRegisterMapping(const char* path) {
-  C_CUIniFile store(path);
-  store.Load();
-  m_registerMap.clear();
-  C_CUString ports;
-  store.GetValue("Register Mapping", "IOPort", ports, 0, 1);
-  C_CUStringList list;
-  SplitToStringList(ports.GetString(), list);
-  if (list.GetCount() == 0) return;
-  // A missing or unreadable address keeps the one read before.
-  auto parse = [&](const char* port, int& address) {
-    int v = 0;
-    if (ParseNumber(store.GetString("Register Mapping", port, 0, 1), v)) address = v;
-  };
-  int address = m_firstRegister;
-  parse(list.GetAt(0), address);
-  m_firstRegister = address;
-  m_registerMap[list.GetAt(0)] = 0;
-  for (int i = 1; i < list.GetCount(); ++i) {
-    parse(list.GetAt(i), address);
-    m_registerMap[list.GetAt(i)] =
-        static_cast<int>(static_cast<uint32_t>(i) * 65536u + static_cast<uint32_t>(address - m_firstRegister));
-  }
-}
+void C_TFPinMapping::ReadRegisterMapping(const char* path) { ReadRegisterMapFile(path, m_registerMap, m_firstRegister); }
 
 int C_TFPinMapping::GetPortNumber(const char* portName) {
   if (!portName) return 0;

@@ -2,6 +2,7 @@
 #include "wizard/model/state_code_gen.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/fw/control_wrappers.h"
 #include "platform/sys/clock.h"
@@ -15,7 +16,18 @@ namespace {
 const char* const kNumberedNames[] = {"ADC", "KEY", "KI", "KO", "TG", "OUT", "VM", "MK", "CAPKEY", "SELPIN"};
 
 // Names of pins, modes and commands that a state may not take.
+// A state's name becomes part of labels in the generated assembler ("<name>_PortEn"): it must be a label
+// itself, a letter or "_" followed by letters, digits and "_".
+bool IsLabelName(const std::string& name) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (name.empty() || !letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
 bool IsInvalidStateName(const std::string& name, const std::vector<std::string>& reserved) {
+  if (!IsLabelName(name)) return true;
   char buf[32];
   for (const char* prefix : kNumberedNames)
     for (int n = 1; n <= 20; ++n) {
@@ -223,13 +235,16 @@ bool C_StateCodeGen::CodeGen_PreCheck(std::string& text, const std::function<std
       return false;
     }
   }
-  for (size_t i = 0; i + 1 < m_states.size(); ++i)
-    for (size_t j = i + 1; j < m_states.size(); ++j)
-      if (gen::EqualNoCase(m_states[i].name, m_states[j].name)) {
-        text = Formatted("The state name \"%s\" cannot be defined multiple times in a project. Please change a name.",
-                         m_states[i].name);
-        return false;
-      }
+  // The first state whose name comes again later (the first equal pair by its first member), counted in
+  // one pass so that long state tables stay quick.
+  std::unordered_map<std::string, int> uses;
+  for (const StateInfo& s : m_states) ++uses[gen::ToUpper(s.name)];
+  for (const StateInfo& s : m_states)
+    if (uses[gen::ToUpper(s.name)] > 1) {
+      text = Formatted("The state name \"%s\" cannot be defined multiple times in a project. Please change a name.",
+                       s.name);
+      return false;
+    }
   for (size_t s = 0; s < m_states.size(); ++s) {
     std::vector<uint64_t> seen;
     for (const auto& [key, e] : EntriesOf(static_cast<int>(s))) {

@@ -25,6 +25,12 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
+bool HasCipherTag(const char* path) {
+  FilePtr f(pfs::OpenFile(path, "rb"));
+  char tag[4] = {};
+  return f && std::fread(tag, 1, 4, f.get()) == 4 && std::memcmp(tag, "KENC", 4) == 0;
+}
+
 }  // namespace
 
 const std::string& TemplatePassPhrase() {
@@ -162,11 +168,9 @@ bool C_TemplateGenerator::ReadNextSegment(C_TemplateLineInput* input, FILE* outp
       continue;
     }
     int r = FindMarker(line, marker, k, start, end);
-    if (r == -1) {
-      // An opening pair without its closing pair fails the run, also on the template's last line.
-      m_unclosed = true;
-      return false;
-    }
+    // An opening pair without its closing pair ends the run; the run still counts as finished when
+    // reading that line used up the template (its last line, without a line end).
+    if (r == -1) return false;
     if (r == 0) {
       std::fputs(line.c_str(), output);
       m_pending.Clear();
@@ -186,8 +190,7 @@ int C_TemplateGenerator::Expand(C_TemplateLineInput* input, FILE* output) {
   for (;;) {
     std::string marker;
     int kind = 0;
-    m_unclosed = false;
-    if (!ReadNextSegment(input, output, marker, kind)) return !m_unclosed && input->IsEnd() ? 1 : 0;
+    if (!ReadNextSegment(input, output, marker, kind)) return input->IsEnd() ? 1 : 0;
     std::string name;
     ParseMarkerName(marker, name, m_markerArgument);
     // Each marker starts from an empty text, so a value that writes nothing writes nothing.
@@ -246,6 +249,9 @@ int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPa
   WORD names = 0;
   int size = 0;
   if (!cipher.IsEncryptedFile(templatePath, &names, &size)) {
+    // A file with the cipher's tag whose header does not read is a damaged enciphered template, not a
+    // plain one: its bytes are no template text.
+    if (HasCipherTag(templatePath)) return 0;
     // Read whole and expanded in memory, then written at once: a failed run leaves the output as it
     // was, never half written.
     std::string source;
@@ -254,6 +260,9 @@ int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPa
     std::string text;
     if (!in || !ExpandToText(in.get(), text)) return 0;
     if (FileExists(outputPath)) pfs::SetReadOnly(outputPath, false);
+    // The same text again keeps the file and its time: what is built from it stays up to date.
+    std::string old;
+    if (pfs::ReadTextFile(outputPath, old) && old == text) return 1;
     return pfs::WriteTextFileAtomic(outputPath, text) ? 1 : 0;
   }
   std::string plain;

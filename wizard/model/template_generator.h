@@ -86,7 +86,6 @@ class C_TemplateGenerator {
   C_CUStringList m_collected;
   int m_loopIndex = 0;
   int m_markerArgument = -1;
-  bool m_unclosed = false;
 };
 
 // The digit-count lowest bits of value as "0"/"1", highest first, followed by "B" (at most 31 digits).

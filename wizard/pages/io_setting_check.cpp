@@ -341,13 +341,16 @@ bool C_TFWIOSetting720::HostNeedsRebuild(bool irCheck) {
   if (!IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) return true;
   I_KestrulInfoMgr2* other = irCheck ? m_pWizardInfo : m_pHostInfo;
   if (other && other->GetUnsavedValue() != m_pSharedInfo->GetUnsavedValue()) return true;
-  return m_pWizardInfo->GetUserDefinedPinInfo() == 0;
+  // User pins that do not cover the counts (a count raised outside the wizard) are no assignment to keep.
+  return m_pWizardInfo->GetUserDefinedPinInfo() == 0 || !HasWholeUserPins(m_pWizardInfo);
 }
 
 int C_TFWIOSetting720::CheckKeypad() {
   m_conflict = 0;
   m_lastRam = 0;
   m_checkMessage.clear();
+  // The label shows the emptied message too: an old keypad error must not stay once the counts are right.
+  ShowCheckMessage(0, m_checkMessage);
   int inputs = 0, outputs = 0;
   KeyCounts(&inputs, &outputs);
   if ((inputs == 0) != (outputs == 0)) {
@@ -551,7 +554,7 @@ int C_TFWIOSetting720::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, int flag) {
   }
   {
     C_CUElementList<unsigned long> ports, bits;
-    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetTriggerPinName, ports, bits);
+    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetDirectTriggerPinAt, ports, bits);
     info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
   }
   {

@@ -126,7 +126,8 @@ const ui::DialogTemplate& IoSettingTemplate() {
                                            "MK: Mode Key",          "OUT: Output Pin",      "VM: Volume Meter"};
     for (int i = 0; i < 6; ++i)
       AddItem(d, IDC_IOSET_LEGEND0 + i, WC_STATIC, legends[i], 201, 76 + 9 * i, 150, 8, label);
-    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 201, 132, 150, 9, label);
+    // Two lines: "IR Pins:  Tx=BP0.3,  Rx=BP1.3." wraps after the transmitter.
+    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 201, 132, 150, 18, label);
     AddItem(d, IDC_IOSET_MESSAGE_GROUP, WC_BUTTON, "Setting Message", 196, 152, 160, 58, BS_GROUPBOX);
     AddItem(d, IDC_IOSET_PIN_CHECK, WC_STATIC, "", 201, 163, 150, 43, label);
     AddItem(d, IDC_IOSET_LUMETRA, WC_BUTTON, "Lumetra Setting...", 196, 214, 90, 14, BS_OWNERDRAW | WS_TABSTOP);

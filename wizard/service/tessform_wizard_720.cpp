@@ -15,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
 #include "wizard/model/app_wizard_720.h"
+#include "wizard/model/register_map_file.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tf_template_generator_720.h"
 #include "wizard/pages/input_action_dlg.h"
@@ -125,26 +126,9 @@ void C_TessformWizard720::ReadRegisterMapping() {
 }
 
 void C_TessformWizard720::ReadRegisterMappingFrom(const char* path) {
-  C_CUIniFile file(path);
-  file.Load();
-  m_registerMap.clear();
-  C_CUString value;
-  C_CUStringList ports;
-  if (file.GetValue("Register Mapping", "IOPort", value, 0, kChannelMessageBox)) SplitToStringList(value.GetString(), ports);
-  if (ports.GetCount() == 0) return;
-  int first = 0;
-  for (int i = 0; i < ports.GetCount(); ++i) {
-    const char* name = ports.GetAt(i);
-    int address = 0;
-    const char* text = file.GetString("Register Mapping", name, 0, kChannelMessageBox);
-    if (!text || !ParseNumber(text, address)) address = 0;
-    if (i == 0) {
-      first = address;
-      m_registerMap[name] = 0;
-    } else {
-      m_registerMap[name] = i * 0x10000 + (address - first);
-    }
-  }
+  // Read as the pin model reads it.
+  int firstRegister = 0;
+  ReadRegisterMapFile(path, m_registerMap, firstRegister);
 }
 
 int C_TessformWizard720::ReadReservedWords(std::vector<std::string>& words) {

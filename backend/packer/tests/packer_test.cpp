@@ -106,6 +106,36 @@ TEST_F(Packer, IdentifiesTheLayouts) {
   EXPECT_EQ(id.GetChipID(), 0x509D260u);
 }
 
+// The block table of a K742 file: its entries, their names in the file, the first entry's data.
+TEST_F(Packer, BlockTableEntriesAndNames) {
+  Bytes b = Headered(0x1100, 0x7420000, 0x3200, 400);
+  Put32(b, 8, 1);
+  Put32(b, 256, 2);
+  const uint32_t entries[2][5] = {{340, 4, 360, 40, 9}, {344, 5, 400, 20, 0}};
+  for (int i = 0; i < 2; ++i)
+    for (int w = 0; w < 5; ++w) Put32(b, 260 + 20 * i + 4 * w, entries[i][w]);
+  std::memcpy(b.data() + 340, "CODEVOICE", 9);
+  C_BinaryFileIdentifier id;
+  ASSERT_EQ(id.Identify(Write("blocks.bin", b).c_str()), 20);
+  C_BlockTable* table = id.GetBlockTable();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->GetCount(), 2);
+  EXPECT_STREQ(table->GetName(0), "CODE");
+  EXPECT_STREQ(table->GetName(1), "VOICE");
+  EXPECT_EQ(table->GetAt(1)->dataOffset, 400u);
+  EXPECT_EQ(table->GetAt(0)->spare, 9u);
+  EXPECT_EQ(table->GetName(2), nullptr);
+  EXPECT_EQ(id.GetDataOffset(), 360);
+  // A count the file cannot hold: no table, the data follows the header less the table word.
+  Put32(b, 256, 1000000);
+  ASSERT_EQ(id.Identify(Write("blocks.bin", b).c_str()), 20);
+  EXPECT_EQ(id.GetBlockTable(), nullptr);
+  EXPECT_EQ(id.GetDataOffset(), 255);
+  // Other layouts have none.
+  ASSERT_EQ(id.Identify(Write("k720.bin", Headered(0x1400, 0x7205000, 0x1402, 100)).c_str()), 42);
+  EXPECT_EQ(id.GetBlockTable(), nullptr);
+}
+
 TEST_F(Packer, TruncatedImagesAreRefusedUntouched) {
   tagPackExtra extra{};
   C_CUStringList in, out;

@@ -4,18 +4,20 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <string>
 
 #include "backend/packer/packer_base.h"
 #include "backend/packer/request_form_k720.h"
 #include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
-#include "platform/fs/fs.h"
-#include "platform/sys/clock.h"
-#include "platform/sys/environment.h"
 #include "backend/packer/tests/project_features.h"
 #include "backend/packer/tests/python_run.h"
 #include "base/file_helpers.h"
+#include "platform/fs/fs.h"
+#include "platform/sys/clock.h"
+#include "platform/sys/environment.h"
+#include "tests/support/kill_points.h"
 
 namespace {
 
@@ -84,6 +86,72 @@ TEST_F(RequestForm, K720FormMatchesTheGoldenForm) {
       << ext;
   EXPECT_NE(ext.find("BP3 Output Type"), std::string::npos);
   EXPECT_EQ(pfs::ListFolder(m_dir, "*.frm").size(), 4u);
+}
+
+// The forms once were written in place: a sibling that could not be written (or a kill) left the old forms
+// cut and the writer answered 1 all the same.
+TEST_F(RequestForm, FormsReplaceTheOldOnesTogetherOrNotAtAll) {
+  tagPackExtra extra{{0x000004E3u, 4096000, 0, 0}};
+  const std::string packed = Pack("K720A050", 8192 + 16, 0x1400, extra);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  const std::string frm = m_dir + "/Demo.frm";
+  for (const char* name : {"Demo.frm", "Demo_AP017.frm"}) ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/" + name, "old"));
+  ASSERT_TRUE(pfs::CreateFolderTree(m_dir + "/Demo_AP065.frm"));
+  EXPECT_EQ(WriteRequestFormK720(form, frm.c_str(), nullptr, 0), 0);
+  EXPECT_EQ(Read(frm), "old");
+  EXPECT_EQ(Read(m_dir + "/Demo_AP017.frm"), "old");
+  ASSERT_TRUE(pfs::RemoveTree(m_dir + "/Demo_AP065.frm"));
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), nullptr, 0), 1);
+  EXPECT_NE(Read(frm).find("Sarvek Vocarro : K720 Request Form"), std::string::npos);
+  EXPECT_NE(Read(m_dir + "/Demo_AP017.frm"), "old");
+  for (const pfs::FindEntry& e : pfs::ListFolder(m_dir)) EXPECT_NE(e.name[0], '.') << e.name << " left behind";
+}
+
+// The packing step killed at each of its system calls: the packed file and every form are the old ones
+// whole or the new ones whole.
+TEST_F(RequestForm, AKilledPackingStepLeavesEveryOutputWhole) {
+  tagPackExtra extra{{0x000004E3u, 4096000, 0, 0}};
+  Pack("K720A050", 8192 + 16, 0x1400, extra);
+  const std::string packed = m_dir + "/Demo.pck", frm = m_dir + "/Demo.frm";
+  const char* forms[] = {"Demo.frm", "Demo_AP065.frm", "Demo_AP017.frm", "Demo_EXT.frm"};
+  const auto step = [&] {
+    C_CUStringList none;
+    C_PackerK720 packer("K720A050", 0, &none, &none, &extra, 0);
+    if (packer.PackImage((m_dir + "/Demo.rom").c_str(), packed.c_str(), 0x1400) != 1) return;
+    PackedForm form;
+    if (ReadPackedForm(packed.c_str(), form)) WriteRequestFormK720(form, frm.c_str(), nullptr, 0);
+  };
+  const auto image = [&](char seed) {
+    std::string bytes(8192 + 16, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 3 + seed);
+    ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/Demo.rom", bytes));
+    ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/Demo.bin", bytes));
+  };
+  std::map<std::string, std::string> before, after;
+  image(1);
+  step();
+  for (const char* f : forms) before[f] = Read(m_dir + "/" + f);
+  before["Demo.pck"] = Read(packed);
+  image(2);
+  step();
+  for (const char* f : forms) after[f] = Read(m_dir + "/" + f);
+  after["Demo.pck"] = Read(packed);
+  ASSERT_NE(before["Demo.pck"], after["Demo.pck"]);
+  ASSERT_NE(before["Demo.frm"], after["Demo.frm"]);
+  image(2);
+  const int calls = testsupport::CountFileChanges(step);
+  ASSERT_GT(calls, 8);
+  for (int n = 1; n <= calls; ++n) {
+    for (const auto& [name, bytes] : before) ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/" + name, bytes));
+    image(2);
+    ASSERT_TRUE(testsupport::RunKilledAtFileChange(step, n)) << n;
+    for (const auto& [name, bytes] : before) {
+      const std::string now = Read(m_dir + "/" + name);
+      EXPECT_TRUE(now == bytes || now == after[name])
+          << name << " after a kill at call " << n << ": " << now.size() << " bytes";
+    }
+  }
 }
 
 TEST_F(RequestForm, SiblingFormsFollowTheImageSize) {
@@ -210,15 +278,16 @@ TEST_F(RequestForm, FeatureItemsFollowTheParts) {
   // Without the project information the form has no feature items.
   ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), nullptr, 0), 1);
   EXPECT_EQ(Read(frm).find("Project Type"), std::string::npos);
-  // The RAM-variable generator module missing: the form stays as written and the result is 0.
+  // The RAM-variable generator module missing: the result is 0 and the form written before stays whole (it
+  // was once left cut where the writer stopped).
+  const std::string whole = Read(frm);
   const std::string module = std::string(GetModuleDirectory(1).GetString()) + "GenRamVar720.so";
   const std::string aside = m_dir + "/GenRamVar720.so";
   ASSERT_EQ(std::rename(module.c_str(), aside.c_str()), 0);
   const int missing = WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0);
   ASSERT_EQ(std::rename(aside.c_str(), module.c_str()), 0);
   EXPECT_EQ(missing, 0);
-  EXPECT_NE(Read(frm).find("Libaray Option:"), std::string::npos);
-  EXPECT_EQ(Read(frm).find("Used WRAM"), std::string::npos);
+  EXPECT_EQ(Read(frm), whole);
 }
 
 TEST_F(RequestForm, Q720FeaturesMatchTheGoldenForm) {

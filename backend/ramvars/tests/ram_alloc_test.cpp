@@ -69,10 +69,15 @@ TEST(RamAlloc, ExceptionsCarryTheirTextsAndChangeNothing) {
   EXPECT_EQ(ErrorOf([&] { ram.AddRAMBlock("C", -1); }), "Bank index -1 is invalid. Size of bank is 1");
   EXPECT_EQ(ErrorOf([&] { ram.Allocate("X", "v", 1); }),
             "Cannot find RAM Block X. You have to execute AddRAMBlock first to assign a RAM Block.");
+  ram.Allocate("A", "first", 2);
+  EXPECT_EQ(ErrorOf([&] { ram.Allocate("A", "back", -3); }), "RAM variable back has the invalid size -3.");
+  ASSERT_EQ(ram.Allocate("A", "next", 1), 1);
+  EXPECT_EQ(ram.FindBlock("A")->variables.back().address, 2) << "no variable below or over an earlier one";
+  EXPECT_EQ(ram.GetAllocated(0), 3);
+  EXPECT_EQ(ram.GetLack(0), 0);
   EXPECT_NE(ErrorOf([&] { ram.GetAllocated(-1); }).find("ram_alloc.cpp:"), std::string::npos);
   EXPECT_NE(ErrorOf([&] { ram.GetLack(1); }), "");
   EXPECT_EQ(ram.FindBlock("C"), nullptr);
-  EXPECT_EQ(ram.GetAllocated(0), 0);
 }
 
 TEST(RamAlloc, ListingsFollowAddingOrderIterationFollowsNames) {

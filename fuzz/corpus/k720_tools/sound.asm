@@ -3,5 +3,6 @@ INCLUDE "sample.inc"
 
 SoundTable:
     DW VOLUME, RATE_DIV
-    DW SoundTable, TableEnd
+    DW .HIGH.SoundTable, .LOW.SoundTable
+    DW .HIGH.TableEnd, .LOW.TableEnd
 TableEnd: NOP

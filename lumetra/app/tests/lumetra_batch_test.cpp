@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_refusal.h"
 #include "lumetra/app/lmt_samples.h"
 #include "lumetra/app/lumetra_console.h"
 #include "lumetra/app/lumetra_options.h"
@@ -30,14 +31,14 @@ struct Opened {
   std::unique_ptr<C_LMTContentMgr> mgr = std::make_unique<C_LMTContentMgr>();
   int code = -1;
   explicit Opened(const std::string& path) { code = mgr->Open(path.c_str(), {}, nullptr); }
-  // The curves of a pin but its base curves (level curves from 0 (1 once scaled) over at least the sample sound's length;
+  // The curves of a pin but its base curves (level curves from 0 over at least the sample sound's length;
   // every open adds one and a save keeps it, so an edited file holds several).
   std::vector<CurveSpan> Curves(int pin) {
     std::vector<CurveSpan> out;
     C_LMTPwmPinCtrlCurve* list = mgr->GetAgent()->GetPinCurve(pin);
     for (int i = 0; list && i < list->GetCount(); ++i) {
       C_LMTUnitCtrlCurve* c = list->GetAt(i);
-      if (c->GetKind() == LMT_CURVE_LEVEL && c->GetStart() <= 1 &&
+      if (c->GetKind() == LMT_CURVE_LEVEL && c->GetStart() == 0 &&
           c->GetEnd() + 1 >= static_cast<uint32_t>(std::min(L::kSamples, mgr->GetSampleCount())))
         continue;
       out.push_back({c->GetKind(), c->GetStart(), c->GetEnd()});
@@ -127,29 +128,37 @@ TEST_F(BatchTest, NormalWithAShorterSoundDropsWhatLiesPastTheNewEnd) {
   EXPECT_EQ(result.Curves(L::kLevelPin), (std::vector<CurveSpan>{{LMT_CURVE_LEVEL, L::kLevelStart, L::kLevelEnd}}));
 }
 
-TEST_F(BatchTest, ScaleWithASoundTwiceAsLongDoublesEveryPosition) {
-  const std::string b = Wave("b.wav", 2 * L::kSamples);
-  const std::string out = m_dir + "/scaled.wio";
-  ASSERT_EQ(Run(b, out, SCALE), 1);
-  EXPECT_EQ(m_out, "Save to " + out + "\n");
-  EXPECT_TRUE(TargetUnchanged());
+TEST_F(BatchTest, ScaleLandsEveryPositionOnItsExactScaledSample) {
+  // A start lands on k x its place; an end on the last sample of its scaled share, (end + 1) x k - 1.
+  struct Case {
+    const char* name;
+    int num, den;
+  } cases[] = {{"twice", 2, 1}, {"twenty times", 20, 1}, {"half", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto at = [&](int v) { return static_cast<uint32_t>(static_cast<int64_t>(v) * c.num / c.den); };
+    auto last = [&](int v) { return static_cast<uint32_t>(static_cast<int64_t>(v + 1) * c.num / c.den - 1); };
+    const int samples = L::kSamples * c.num / c.den;
+    const std::string b = Wave("b.wav", samples);
+    const std::string out = m_dir + "/scaled.wio";
+    ASSERT_EQ(Run(b, out, SCALE), 1);
+    EXPECT_EQ(m_out, "Save to " + out + "\n");
+    EXPECT_TRUE(TargetUnchanged());
 
-  Opened result(out);
-  ASSERT_EQ(result.code, 0);
-  ASSERT_EQ(result.mgr->GetSampleCount(), 2 * L::kSamples);
-  const auto level = result.Curves(L::kLevelPin);
-  ASSERT_EQ(level.size(), 1u);
-  EXPECT_EQ(level[0].kind, LMT_CURVE_LEVEL);
-  // Curve ends are scaled as sample centres, so they land within one sample of twice their place.
-  EXPECT_NEAR(level[0].start, 2.0 * L::kLevelStart, 1.0);
-  EXPECT_NEAR(level[0].end, 2.0 * L::kLevelEnd, 1.0);
-  const auto flash = result.Curves(L::kFlashPin);
-  ASSERT_EQ(flash.size(), 1u);
-  EXPECT_NEAR(flash[0].start, 2.0 * L::kFlashStart, 1.0);
-  EXPECT_NEAR(flash[0].end, 2.0 * L::kFlashEnd, 1.0);
-  EXPECT_EQ(result.Events(), (std::vector<DWORD>{200, 1000, 3000}));
-  EXPECT_EQ(result.Regions(),
-            (std::vector<std::pair<DWORD, DWORD>>{{2 * L::kRegionStart, 2 * L::kRegionLength}}));
+    Opened result(out);
+    ASSERT_EQ(result.code, 0);
+    ASSERT_EQ(result.mgr->GetSampleCount(), samples);
+    EXPECT_EQ(result.Curves(L::kLevelPin),
+              (std::vector<CurveSpan>{{LMT_CURVE_LEVEL, at(L::kLevelStart), last(L::kLevelEnd)}}));
+    EXPECT_EQ(result.Curves(L::kFlashPin),
+              (std::vector<CurveSpan>{{LMT_CURVE_FLASH, at(L::kFlashStart), last(L::kFlashEnd)}}));
+    // Every base curve still starts at the first sample.
+    C_LMTPwmPinCtrlCurve* pin = result.mgr->GetAgent()->GetPinCurve(L::kLevelPin);
+    ASSERT_GT(pin->GetCount(), 0);
+    EXPECT_EQ(pin->GetAt(0)->GetStart(), 0u);
+    EXPECT_EQ(result.Events(), (std::vector<DWORD>{at(100), at(500), at(1500)}));
+    EXPECT_EQ(result.Regions(), (std::vector<std::pair<DWORD, DWORD>>{{at(L::kRegionStart), at(L::kRegionLength)}}));
+  }
 }
 
 TEST_F(BatchTest, OutputOptionLeavesTheTargetAsItWas) {
@@ -169,6 +178,8 @@ TEST_F(BatchTest, TargetWithoutCurvesGivesAResultWithoutCurves) {
   for (int pin = 0; pin < 3; ++pin) EXPECT_TRUE(result.Curves(pin).empty()) << pin;
 }
 
+std::string Cause(const std::string& what) { return "Cause: " + what + "; " SOUND_ACCEPTED_TEXT ".\n"; }
+
 struct FailureCase {
   const char* name;
   int mode;
@@ -178,16 +189,21 @@ struct FailureCase {
   std::string line;  // "%t", "%i", "%o" stand for the paths
 };
 
-TEST_F(BatchTest, FailuresPrintOneLineAndLeaveTheTargetWhole) {
+TEST_F(BatchTest, FailuresPrintTheirLineAndLeaveTheTargetWhole) {
   const std::string good = Wave("b.wav", 3000);
   const std::string noFolder = m_dir + "/missing/out.wio";
   const std::string garbage = m_dir + "/garbage.wav";
   ASSERT_TRUE(pfs::WriteFileAtomic(garbage, "RIFF\x04\0\0\0WAVE"));
   const std::vector<FailureCase> cases = {
-      {"target that is no sound", NORMAL, "@wav", "", true, "Fail to load target file : %t\n"},
-      {"unreadable import, normal", NORMAL, garbage, "", false, "Fail to load wave form from file : %i\n"},
-      {"unreadable import, scale", SCALE, garbage, "", false, "Fail to load wave form file : %i\n"},
-      {"missing import", NORMAL, m_dir + "/none.wav", "", false, "Fail to load wave form from file : %i\n"},
+      // A refused sound is followed by the line that says why.
+      {"target that is no sound", NORMAL, "@wav", "", true,
+       "Fail to load target file : %t\n" + Cause("a RIFF file that is not a WAVE")},
+      {"unreadable import, normal", NORMAL, garbage, "", false,
+       "Fail to load wave form from file : %i\n" + Cause("a RIFF file that is not a WAVE")},
+      {"unreadable import, scale", SCALE, garbage, "", false,
+       "Fail to load wave form file : %i\n" + Cause("a RIFF file that is not a WAVE")},
+      {"missing import", NORMAL, m_dir + "/none.wav", "", false,
+       "Fail to load wave form from file : %i\n" + Cause("no such file")},
       {"output folder missing, normal", NORMAL, "@wav", noFolder, false, "Fail to save to file : %o\n"},
       {"output folder missing, scale", SCALE, "@wav", noFolder, false, "Fail to save result to : %o\n"},
       {"output is a folder", NORMAL, "@wav", m_dir, false, "Fail to save to file : %o\n"},

@@ -18,13 +18,32 @@ const char kUsage[] =
     "  -m, --mode             Import mode. Default is NORMAL. You can choose NORMAL,\n"
     "                         SCALE, REPEAT.\n"
     "  -h, --help             Show help message.\n"
-    "  -o, --output           The result save to this file.\n";
+    "  -o, --output           The result save to this file.\n"
+    "      --version          Show the program's version.\n";
+
+const char kSynopsis[] =
+    "  Lumetra [FILE]\n"
+    "      opens a .wio file or a sound in the editor\n"
+    "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]\n"
+    "      batch import: SOUND's samples into the .wio file TARGET, saved to OUTPUT\n"
+    "      (a file; \"-\" is refused) or over TARGET, without a window\n"
+    "\n";
+
+const char kExitCodes[] =
+    "\n"
+    "Exit codes:\n"
+    "  0  the editor closed, the batch import saved its result, or help or the\n"
+    "     version was shown\n"
+    "  1  a rejected command line, a failed batch import, or no display for the\n"
+    "     editor's window\n";
 
 // What a rejected command line prints: the check's message, then the usage.
 std::string UsageOutput(const std::string& message) {
   std::string s = message;
   s += "\n\nUsage :\n";
+  s += kSynopsis;
   s.append(kUsage, sizeof kUsage - 1);
+  s += kExitCodes;
   return s;
 }
 
@@ -159,6 +178,17 @@ TEST_F(OptionsTest, RejectedArgumentsPrintTheirMessageAndTheUsage) {
     EXPECT_EQ(m_out, UsageOutput(fix(c.message)));
     EXPECT_EQ(m_err, m_out);  // the message and the usage after it are both on the standard error
   }
+}
+
+TEST_F(OptionsTest, VersionIsAResultAndOutputToADashIsRefused) {
+  EXPECT_EQ(Parse({"--version"}), 0);
+  EXPECT_TRUE(m_opts.version);
+  EXPECT_EQ(m_out, "Lumetra Version 1.0.0\n");
+  EXPECT_EQ(m_err, "");
+  EXPECT_EQ(Parse({"-t", m_wio, "-i", m_wav, "-o", "-"}), 0);
+  EXPECT_EQ(m_err, UsageOutput(LMT_OUTPUT_STDOUT_REFUSED));
+  EXPECT_EQ(Parse({"-t", m_wio, "-i", m_wav, "--output=-"}), 0);
+  EXPECT_EQ(m_err, UsageOutput(LMT_OUTPUT_STDOUT_REFUSED));
 }
 
 TEST_F(OptionsTest, HelpPrintsTheUsageAndEnds) {

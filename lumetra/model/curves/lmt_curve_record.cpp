@@ -64,8 +64,8 @@ bool RecordRange(const RecordView& r, size_t startOffset, const S_LMTRecordConte
                  uint32_t* end) {
   uint32_t s = r.U32(startOffset), e = r.U32(startOffset + 4);
   if (ctx.scale) {
-    *start = ScaleSampleIndex(s, ctx.factor);
-    *end = ScaleSampleIndex(e, ctx.factor);
+    *start = ScaleStartIndex(s, ctx.factor);
+    *end = e < s ? ScaleSampleIndex(e, ctx.factor) : std::max(*start, ScaleSampleIndex(e, ctx.factor));
     return true;
   }
   if (ctx.sampleCount == 0 || s > ctx.sampleCount - 1) return false;
@@ -303,9 +303,10 @@ int ReadCurveRecord(C_LMTPwmPinCtrlCurve& pin, const uint8_t* record, size_t ava
       for (size_t i = 0; i < n && r.Has(14 + 5 * i, 5); ++i) {
         uint32_t x = r.U32(14 + 5 * i);
         uint8_t level = r.U8(18 + 5 * i);
-        if (ctx.scale) {
-          x = x == 0 ? 0 : ScaleSampleIndex(x, ctx.factor);
-        } else if (kind == LMT_CURVE_SPLINE && x > end) {
+        if (ctx.scale) x = ScalePointIndex(x, r.U32(startAt), r.U32(startAt + 4), ctx.factor);
+        // Scaled or not, a spline point past the end is moved to it: the render spans the points, and one
+        // far past the sound once made it take seconds.
+        if (kind == LMT_CURVE_SPLINE && x > end) {
           points.push_back(tagLMTCurveCtrlPoint{end, level});
           break;
         }
@@ -324,7 +325,7 @@ int ReadCurveRecord(C_LMTPwmPinCtrlCurve& pin, const uint8_t* record, size_t ava
       if (!list) return LMT_RECORD_REFUSED;
       for (size_t i = 0; i < n && r.Has(32 + 5 * i, 5); ++i) {
         uint32_t x = r.U32(32 + 5 * i);
-        if (ctx.scale) x = ScaleSampleIndex(x, ctx.factor);
+        if (ctx.scale) x = ScalePointIndex(x, r.U32(startAt), r.U32(startAt + 4), ctx.factor);
         if (!list->AddPoint(x, r.U8(36 + 5 * i))) {
           delete list;
           return LMT_RECORD_REFUSED;
@@ -442,7 +443,7 @@ int ReadGroupRecord(C_LMTGroupPinCtrlCurve& groups, const uint8_t* record, size_
   for (size_t i = 0; i < n && r.Has(17 + 8 * i, 8); ++i) {
     size_t at = 17 + 8 * i;
     uint32_t x = r.U32(at);
-    if (ctx.scale) x = ScaleSampleIndex(x, ctx.factor);
+    if (ctx.scale) x = ScalePointIndex(x, r.U32(3), r.U32(7), ctx.factor);
     uint32_t color = static_cast<uint32_t>(r.U8(at + 4)) | (static_cast<uint32_t>(r.U8(at + 5)) << 8) |
                      (static_cast<uint32_t>(r.U8(at + 6)) << 16);
     int32_t ramp = r.U8(at + 7) ? 1 : 0;

@@ -12,8 +12,8 @@ inline uint32_t ToPosition(int64_t v) { return static_cast<uint32_t>(std::clamp<
 }  // namespace
 
 void C_LMTGroupUnitCtrlCurve::Scale(double f) {
-  start = ScaleSampleIndex(start, f);
-  end = ScaleSampleIndex(end, f);
+  start = ScaleStartIndex(start, f);
+  end = std::max(start, ScaleSampleIndex(end, f));
 }
 
 int C_LMTGroupUnitCtrlCurve::GetPinIndex(uint8_t pin) const {
@@ -37,8 +37,9 @@ void C_LMTGroupUnitCtrlCurve::CopyGroupTo(C_LMTGroupUnitCtrlCurve& other) const 
 }
 
 void C_LMTGroupColorCtrlCurve::Scale(double f) {
+  const uint32_t first = start, last = end;
   C_LMTGroupUnitCtrlCurve::Scale(f);
-  for (auto& e : m_colors) e.position = ScaleSampleIndex(e.position, f);
+  for (auto& e : m_colors) e.position = ScalePointIndex(e.position, first, last, f);
 }
 
 void C_LMTGroupColorCtrlCurve::SetColors(int count, const tagLMTColorEntry* entries) {

@@ -56,8 +56,9 @@ void C_LMTNewImageCtrlCurve::Clone(C_LMTUnitCtrlCurve** out) const {
 }
 
 void C_LMTNewImageCtrlCurve::Scale(double f) {
+  const uint32_t first = start, last = end;
   C_LMTUnitCtrlCurve::Scale(f);
-  for (auto& p : m_points) p.position = ToPosition(static_cast<int64_t>(static_cast<long double>(p.position) * f));
+  for (auto& p : m_points) p.position = ScalePointIndex(p.position, first, last, f);
 }
 
 void C_LMTNewImageCtrlCurve::ShiftPoints(int64_t delta) {

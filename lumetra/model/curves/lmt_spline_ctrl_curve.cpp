@@ -172,11 +172,9 @@ void C_LMTSplineCtrlCurve::Clone(C_LMTUnitCtrlCurve** out) const {
 }
 
 void C_LMTSplineCtrlCurve::Scale(double f) {
+  const uint32_t first = start, last = end;
   C_LMTUnitCtrlCurve::Scale(f);
-  for (auto& p : m_points) {
-    long long x = static_cast<long long>(std::trunc((static_cast<long double>(p.position) + 1) * f + 0.5L)) - 1;
-    p.position = x < 0 ? 0 : x > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(x);
-  }
+  for (auto& p : m_points) p.position = ScalePointIndex(p.position, first, last, f);
 }
 
 void C_LMTSplineCtrlCurve::MoveTo(uint32_t newStart, uint32_t limit) {

@@ -11,6 +11,18 @@ uint32_t ScaleSampleIndex(uint32_t v, double f) {
   return static_cast<uint32_t>(x);
 }
 
+uint32_t ScaleStartIndex(uint32_t v, double f) {
+  long double x = static_cast<long double>(v) * static_cast<long double>(f) + 0.5L;
+  if (!(x >= 0)) return 0;
+  if (x >= 4294967295.0L) return 0xFFFFFFFFu;
+  return static_cast<uint32_t>(x);
+}
+
+uint32_t ScalePointIndex(uint32_t x, uint32_t first, uint32_t last, double f) {
+  if (x >= last && last > first) return ScaleSampleIndex(x, f);
+  return ScaleStartIndex(x, f);
+}
+
 uint64_t CurvePeriod(uint32_t sampleRate, uint32_t frequencyInteger, uint16_t frequencyFraction, uint8_t fractionDigits,
                      long double* frequencyOut) {
   long double frequency =
@@ -27,8 +39,8 @@ uint64_t CurvePeriod(uint32_t sampleRate, uint32_t frequencyInteger, uint16_t fr
 bool C_LMTUnitCtrlCurve::IsValid() const { return end > start; }
 
 void C_LMTUnitCtrlCurve::Scale(double f) {
-  start = ScaleSampleIndex(start, f);
-  end = ScaleSampleIndex(end, f);
+  start = ScaleStartIndex(start, f);
+  end = std::max(start, ScaleSampleIndex(end, f));
 }
 
 void C_LMTUnitCtrlCurve::MoveTo(uint32_t newStart, uint32_t limit) {

@@ -26,6 +26,11 @@ enum {
 
 // Maps a sample index to the one covering the same share of a sound whose length changed by f.
 uint32_t ScaleSampleIndex(uint32_t v, double f);
+// The first sample of the scaled range: round(v x f), so a start lands on its exact scaled sample.
+uint32_t ScaleStartIndex(uint32_t v, double f);
+// A point of a range [first, last]: at or before first it scales as a start, at or after last as an
+// end (ScaleSampleIndex), inside as round(x x f).
+uint32_t ScalePointIndex(uint32_t x, uint32_t first, uint32_t last, double f);
 
 // Levels are trunc(x + 0.5) of values that are never negative.
 inline int RoundLevel(long double x) { return static_cast<int>(x + 0.5L); }

@@ -123,8 +123,8 @@ TEST_F(ClipboardTest, PasteFrom8kHzInto16kHzInAnotherProcessDoublesPositions) {
   m_dst.GetWavData()->GetEventMgr()->AddEventAtSample(4, 600, nullptr, 2)->SetTag(1);
   m_dst.CopyToClipboard(1, 1, 1, 1);
   const std::string out = Peer({"paste", m_wav16, "10"});
-  // Samples 400..899 at 8 kHz cover 801..1799 at 16 kHz; pasted 1 sample behind the origin.
-  EXPECT_NE(out.find("curve 10 11 1009\n"), std::string::npos) << out;
+  // Samples 400..899 at 8 kHz cover 800..1799 at 16 kHz; pasted at the origin.
+  EXPECT_NE(out.find("curve 10 10 1009\n"), std::string::npos) << out;
   EXPECT_NE(out.find("event 10 4 1\n"), std::string::npos) << out;
   EXPECT_NE(out.find("event 410 4 2\n"), std::string::npos) << out;
 }

@@ -106,10 +106,51 @@ TEST(WaveformPresentation, ColumnsAreMadeWhenFirstDrawn) {
   EXPECT_EQ(p.GetColumnCapacity(), 300u);
   const int top = c[299].maximum;  // packed records: read the field before comparing
   EXPECT_EQ(top, 29999);
+  // A zoom step computes the visible window (and the column before it) only, never all T columns.
   ASSERT_EQ(p.ZoomIn(), 0);
+  EXPECT_EQ(p.GetColumnCapacity(), 300u);
   ASSERT_NE(p.GetVisibleColumns(100), nullptr);
-  EXPECT_EQ(p.GetColumnCapacity(), static_cast<size_t>(p.GetColumnCount()));
-  EXPECT_LT(p.GetColumnCapacity(), 30000u);
+  EXPECT_EQ(p.GetColumnCapacity(), 301u);
+}
+
+TEST(WaveformPresentation, PrecomputedWindowsAreSlicesOfTheWholeLayout) {
+  std::vector<int16_t> x(5000);
+  for (int i = 0; i < 5000; ++i) x[static_cast<size_t>(i)] = static_cast<int16_t>((i * 7919) % 4001 - 2000);
+  auto sound = MakeSound(x);
+  C_LMTWaveformPresentationData whole, p;
+  ASSERT_EQ(whole.Attach(sound.get()), 0);
+  ASSERT_EQ(p.Attach(sound.get()), 0);
+  p.SetPrecompute(1);
+  const int total = 1237;
+  ASSERT_EQ(whole.SetViewWidth(total), 0);
+  ASSERT_EQ(p.SetViewWidth(40), 0);
+  p.SetColumnCount(total);
+  const tagLMTWaveColumn* all = whole.GetColumnsForWidth(total, 0, total);
+  ASSERT_NE(all, nullptr);
+  const std::vector<tagLMTWaveColumn> reference(all, all + total);
+  for (int first : {0, 1, 39, 600, total - 41, total - 40}) {
+    const tagLMTWaveColumn* c = p.GetVisibleColumns(first);
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < 40; ++i) {
+      const int lo = c[i].minimum, hi = c[i].maximum;
+      const int wantLo = reference[static_cast<size_t>(first + i)].minimum;
+      const int wantHi = reference[static_cast<size_t>(first + i)].maximum;
+      ASSERT_EQ(lo, wantLo) << first << " " << i;
+      ASSERT_EQ(hi, wantHi) << first << " " << i;
+    }
+    // Drawn again unchanged, the kept window is handed back; a change of samples is seen after Recompute.
+    EXPECT_EQ(p.GetVisibleColumns(first), c);
+  }
+  x[700 * 5000 / total] = 32000;
+  sound->SetData(x.data(), static_cast<DWORD>(x.size() * 2));
+  p.Attach(sound.get());
+  p.SetViewWidth(40);
+  p.SetColumnCount(total);
+  const tagLMTWaveColumn* c = p.GetVisibleColumns(680);
+  ASSERT_NE(c, nullptr);
+  int top = -32768;
+  for (int i = 0; i < 40; ++i) top = std::max<int>(top, c[i].maximum);
+  EXPECT_EQ(top, 32000);
 }
 
 TEST(WaveformPresentation, JoinsRaiseTheMidpoint) {

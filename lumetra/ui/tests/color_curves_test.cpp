@@ -602,14 +602,19 @@ TEST_F(ColorDialogTest, AClickOnTheBandShowsTheNewKeyInTheEditsAndOnTheWave) {
   d.m_nHighestPos = 7999;
   d.SetSamples(m_samples.data(), static_cast<int64_t>(m_samples.size()));
   Run(d, [&](HWND h) {
-    EXPECT_EQ(d.m_wndWave.GetMarkerPixel(), 0);
+    EXPECT_EQ(d.m_wndWave.m_nRedX, 0);
     RECT c;
     d.m_wndBar.GetClientRect(&c);
     const int x = c.right / 2;
     ui::test::click_at(d.m_wndBar.m_hWnd, POINT{x, c.bottom - 3});
     msg::pump_messages();
     EXPECT_EQ(d.m_wndBar.GetCurrentKey(), 1);
-    EXPECT_EQ(d.m_wndWave.GetMarkerPixel(), x);
+    EXPECT_EQ(d.m_wndWave.m_nRedX, x);
+    // The wave window's label names the key's sample and its time at 8000 Hz.
+    const int at = d.m_wndWave.m_nRedSample;
+    EXPECT_EQ(d.m_wndWave.StatusText(), " S: " + std::to_string(at) + ", T: " + std::to_string(at / 8) + " msec");
+    EXPECT_EQ(d.m_wndWave.m_bHasData, 1);
+    EXPECT_NE(d.m_wndWave.m_pColumns, nullptr);
     // The average of red and RGB(0,128,255), morphing.
     EXPECT_EQ(Text(h, CColorDialog::kRedEdit), "127");
     EXPECT_EQ(Text(h, CColorDialog::kGreenEdit), "64");

@@ -105,9 +105,11 @@ TEST_F(ViewTest, TheSampleEffectOpensWithTheFormViewAndMatchesTheGoldenImage) {
   const RECT wanted = ui::dialog_units_to_pixels(RECT{0, 0, 520, 285}, 9);
   EXPECT_EQ(client.right, wanted.right);
   EXPECT_EQ(client.bottom, wanted.bottom);
-  // The sample stores every pin as disabled: both rows are greyed and no pin is chosen.
-  EXPECT_EQ(m_view->m_nEnabledPins, 0);
-  EXPECT_FALSE(m_view->m_btnEditPin[0].IsWindowEnabled());
+  // The sample's three pins with curves are enabled: their buttons can be chosen and the first
+  // one's curve is shown in both rows.
+  EXPECT_EQ(m_view->m_nEnabledPins, 0x7);
+  EXPECT_TRUE(m_view->m_btnEditPin[0].IsWindowEnabled());
+  EXPECT_FALSE(m_view->m_btnEditPin[3].IsWindowEnabled());
   // The selection edits became writable with the content.
   EXPECT_FALSE(m_view->m_editStartSample.GetStyle() & ES_READONLY);
   EXPECT_EQ(SelectionTexts(), "0 0 0 0 0 0");

@@ -147,6 +147,23 @@ TEST_F(ViewCurvesTest, LevelHighAndLowNeedNoDialogAndLayACurveOnEveryEditPin) {
   EXPECT_EQ(Pin(0)->GetCount(), count);
 }
 
+TEST_F(ViewCurvesTest, ACurveCommandWithNoEditPinLeavesTheDocumentAndTheUndoListAlone) {
+  ASSERT_FALSE(v->m_pContentMgr->CanUndo());
+  ASSERT_FALSE(v->GetDocument()->IsChanged());
+  EditPins(0);
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  for (UINT id : {ID_CURVE_LEVEL_CONTROL, ID_CURVE_RAMP_UP, ID_CURVE_SINE, ID_CURVE_ENVELOPE})
+    Command(id, [](HWND) { return IDOK; });
+  for (int pin = 0; pin < 3; ++pin) EXPECT_EQ(Value(pin, 2000), 0) << pin;
+  EXPECT_FALSE(v->m_pContentMgr->CanUndo());
+  EXPECT_FALSE(v->GetDocument()->IsChanged());
+  // With an edit pin the same command takes its step.
+  EditPins(0x1);
+  v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
+  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(v->GetDocument()->IsChanged());
+}
+
 TEST_F(ViewCurvesTest, LevelControlOpensWithTheAverageOrTheMiddle) {
   PinValues(100, 50);
   Command(ID_CURVE_LEVEL_CONTROL, [](HWND h) {

@@ -221,6 +221,42 @@ TEST_F(ViewEventsTest, CutAndDeleteWorkOnTheActiveAreasKinds) {
   EXPECT_EQ(v->CanCutCopyDelete(), 0);
 }
 
+TEST_F(ViewEventsTest, TheContextMenuGreysCutCopyDeleteAsTheEditMenuDoes) {
+  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
+  v->m_pCurveAgent->RenderCurve(0, c);
+  c->SetSelected(1);
+  CMenu menu;
+  menu.CreatePopupMenu();
+  for (UINT id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR})
+    menu.AppendMenu(MF_STRING, id, "x");
+  struct Case {
+    int area;
+    bool selection;
+    bool enabled;
+  };
+  // A selected curve over a one-sample selection counts in the wave form and curve areas, not in
+  // the user event area, which needs events.
+  const Case cases[] = {{0, false, true}, {1, false, true}, {2, false, false}, {2, true, false}, {1, true, true}};
+  for (const Case& k : cases) {
+    if (k.selection)
+      Select(1500, 2500);
+    else
+      NoSelection();
+    v->m_nActiveArea = k.area;
+    struct Probe : CCmdUI {
+      BOOL on = FALSE;
+      void Enable(BOOL b) override { on = b; }
+    } edit_menu;
+    edit_menu.m_nID = ID_EDIT_CLEAR;
+    v->OnUpdateEditCommand(&edit_menu);
+    EXPECT_EQ(edit_menu.on != FALSE, k.enabled) << "area " << k.area << " selection " << k.selection;
+    v->EnableEditMenuItems(&menu);
+    for (UINT id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_CLEAR})
+      EXPECT_EQ(!(menu.GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED), k.enabled)
+          << "area " << k.area << " selection " << k.selection << " item " << id;
+  }
+}
+
 TEST_F(ViewEventsTest, SilenceRegionsBySelectionAndByTheSilenceFinder) {
   Select(4000, 4999);
   Command(ID_SILENCE_SET, [](HWND) { return IDOK; });
@@ -258,6 +294,17 @@ TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoSte
   strip.Invalidate(TRUE);
   msg::pump_messages();
   lmtui::ExpectGolden(lmtui::Capture(strip.m_hWnd), "user_event_strip");
+  {
+    // Zoomed in past one column per sample the scale labels whole samples at least 64 pixels apart.
+    const int before = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+    while (v->GetColumnsPerSample() <= 4) v->OnZoomIn();
+    strip.Invalidate(TRUE);
+    msg::pump_messages();
+    lmtui::ExpectGolden(lmtui::Capture(strip.m_hWnd), "user_event_strip_zoomed");
+    v->m_pContentMgr->SetColumnCount(before);
+    v->OnZoomFull();
+    msg::pump_messages();
+  }
   RECT client;
   strip.GetClientRect(&client);
   const int eventX = strip.ColumnOf(2000) - strip.m_nFirstColumn;

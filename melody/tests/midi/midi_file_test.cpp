@@ -76,7 +76,7 @@ TEST_P(MidoFixtures, MergedFileMatchesMidosMerge) {
 
 INSTANTIATE_TEST_SUITE_P(Files, MidoFixtures,
                          ::testing::Values("format0_running.mid", "format1_tempo_map.mid", "sysex_meta.mid",
-                                           "format1_equal_times.mid"),
+                                           "format1_equal_times.mid", "tempo_changes.mid"),
                          [](const auto& info) {
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));
@@ -148,7 +148,7 @@ TEST(MidiFileTest, RunningStatusIsReadAcrossMetaAndCancelledByMetaOnWriting) {
   EXPECT_EQ(std::vector<uint8_t>(saved.begin() + 22, saved.end()), expected);
 }
 
-TEST(MidiFileTest, MergePutsTrackZeroFirstAtEqualTimesAndEndsOnce) {
+TEST(MidiFileTest, MergePutsTrackZeroFirstAtEqualTimesAndEndsOnceAtTheLatestEnd) {
   TrackBytes conductor, notes;
   conductor.Tempo(0, 400000).Tempo(96, 300000).End(200);
   notes.On(0, 0, 60).Off(96, 0, 60).End();
@@ -157,7 +157,8 @@ TEST(MidiFileTest, MergePutsTrackZeroFirstAtEqualTimesAndEndsOnce) {
   ASSERT_TRUE(file.ConvertFormat(0));
   ASSERT_EQ(file.TrackCount(), 1);
   auto events = ModelEvents(file)[0];
-  const EventList expected = {{0, "FF5103061A80"}, {0, "903C64"}, {96, "FF51030493E0"}, {0, "803C00"}, {0, "FF2F00"}};
+  // The conductor ends 200 ticks after the last note: that silence belongs to the tune.
+  const EventList expected = {{0, "FF5103061A80"}, {0, "903C64"}, {96, "FF51030493E0"}, {0, "803C00"}, {200, "FF2F00"}};
   EXPECT_EQ(events, expected);
 }
 

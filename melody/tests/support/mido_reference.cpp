@@ -70,6 +70,21 @@ std::vector<EventList> MidoEvents(const std::string& command, const std::string&
   return tracks;
 }
 
+std::vector<NoteTime> MidoNoteTimes(const std::string& path) {
+  TempFolder folder;
+  std::string out = folder.File("times.txt");
+  std::vector<NoteTime> times;
+  if (!RunMido({"times", path, out})) return times;
+  std::ifstream in(out);
+  std::string kind;
+  NoteTime t;
+  while (in >> kind >> t.channel >> t.note >> t.seconds) {
+    t.on = kind == "on";
+    times.push_back(t);
+  }
+  return times;
+}
+
 std::vector<EventList> ModelEvents(const C_MidiData& file) {
   std::vector<EventList> tracks;
   for (int t = 0; t < file.TrackCount(); ++t) {

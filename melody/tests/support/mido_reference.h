@@ -19,6 +19,14 @@ std::string MidoPython();
 bool RunMido(const std::vector<std::string>& args);
 // mido's view of a file ("dump") or of its merge into one track ("mergedump").
 std::vector<EventList> MidoEvents(const std::string& command, const std::string& path);
+// A note event as mido plays the file: note-on (velocity above 0) or note-off, at seconds from the start.
+struct NoteTime {
+  bool on = false;
+  int channel = 0;
+  int note = 0;
+  double seconds = 0;
+};
+std::vector<NoteTime> MidoNoteTimes(const std::string& path);
 // Our model's view of a loaded file, system-exclusive data as the file holds it.
 std::vector<EventList> ModelEvents(const C_MidiData& file);
 // The list without its End of Track events (mido and the model place the last one differently).

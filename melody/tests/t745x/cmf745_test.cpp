@@ -101,6 +101,15 @@ TEST(Cmf722Test, TempoChangesTheTimeBaseWithoutARecord) {
   EXPECT_EQ(Body(RunWriter<C_CMF722>(Smf(0, 500, {t}), s)), expected);
 }
 
+TEST(Cmf722Test, AGapAcrossATempoChangePassesEachStretchAtItsOwnTempo) {
+  // 50 ticks at one unit each, the change to two units per tick, then 50 ticks more: 150 units.
+  TrackBytes t;
+  t.On(0, 0, 60).Off(100, 0, 60).Tempo(50, 1000000).On(50, 0, 62).End();
+  auto s = WriterSettings("K722D", 8192000, 8);
+  const MelodyBytes expected = {0x00, 0x03, 0xCC, 100, 0x85, 150, 0x03, 0xEC, 0x00, 0xB8};
+  EXPECT_EQ(Body(RunWriter<C_CMF722>(Smf(0, 500, {t}), s)), expected);
+}
+
 TEST(Cmf722Test, EightChannelGapsBeyondTwoBytesCarryTheRest) {
   TrackBytes t;
   t.On(0, 0, 60).On(20000, 0, 62).On(10, 0, 64).End();

@@ -55,6 +55,18 @@ TEST(Cmf746Test, VeryLongGapsAreWrittenWhole) {
   EXPECT_EQ(delta[used], 0x83);
 }
 
+TEST(Cmf746Test, AGapAcrossATempoChangePassesEachStretchAtItsOwnTempo) {
+  // One unit per tick until the change to 1000000 us (two units per tick): 300 + 2 x 300 units.
+  TrackBytes t;
+  t.Tempo(0, 500000).Program(0, 0, 1).Tempo(300, 1000000).Program(300, 0, 2).End();
+  auto s = WriterSettings("K745D", 8192000);
+  MelodyBytes body = Body(RunWriter<C_CMF746>(Smf(0, 500, {t}), s));
+  MelodyBytes delta(body.begin() + 3, body.end());
+  size_t used = 0;
+  EXPECT_EQ(DecodeDelta(delta, &used), 900u);
+  EXPECT_EQ(delta[used], 0x83);
+}
+
 TEST(Cmf746Test, NoteDurationAndDrumControls) {
   TrackBytes t;
   t.On(0, 0, 60, 100).Off(120, 0, 60).On(0, 9, 94, 100).Off(10, 9, 94).On(0, 9, 91, 100).Off(5, 9, 91).End();

@@ -86,6 +86,25 @@ TEST(MidiFilterLogTest, NoLogUnlessAsked) {
   EXPECT_TRUE(ReadAll(fx.folder.File("in.log")).empty());
 }
 
+// A log path past 259 characters was once cut and the log written over the file the cut path named.
+TEST(MidiFilterLogTest, ALogPathThatDoesNotFitIsRefused) {
+  FilterFixture fx;
+  const std::string folder = fx.folder.Path();
+  const std::string cut = folder + "/" + std::string(259 - folder.size() - 1, 'a');
+  ASSERT_EQ(cut.size(), 259u);
+  fx.folder.Write(cut.substr(folder.size() + 1), std::vector<uint8_t>{'k', 'e', 'e', 'p'});
+  TrackBytes t;
+  t.On(0, 0, 60).Off(10, 0, 60).End();
+  tagMidiFilterSettings s = fx.Defaults("K745");
+  s.GenerateLogFile = 1;
+  std::string midi = fx.folder.Write("in.mid", Smf(0, 96, {t}));
+  std::unique_ptr<C_MidiFilter> f(CreateMidiFilterFor(s.chipName, &fx.reporter));
+  f->SetLogPath((cut + ".log").c_str());
+  EXPECT_EQ(f->Run(midi.c_str(), &s), kMelodyOk);
+  EXPECT_FALSE(f->WriteLog());
+  EXPECT_EQ(ReadAll(cut), "keep");
+}
+
 TEST(MidiNamesTest, Tables) {
   EXPECT_EQ(MidiNoteName(0), "C-1");
   EXPECT_EQ(MidiNoteName(127), "G9");

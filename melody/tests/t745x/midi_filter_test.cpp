@@ -191,6 +191,28 @@ TEST(MidiFilterTest, PolyphonyTwoDropsTheNoteOfTheThirdTrack) {
   EXPECT_EQ(f->File()->TrackCount(), 2);  // the emptied track is gone
 }
 
+TEST(MidiFilterTest, PolyphonyNeverDropsANoteOffWhoseNoteOnIsKept) {
+  // At 96 six events happen at once (three note-offs, three ends of track): the kept notes still end.
+  FilterFixture fx;
+  TrackBytes a, b, c;
+  a.On(0, 0, 60).Off(96, 0, 60).End();
+  b.On(0, 1, 62).Off(96, 1, 62).End();
+  c.On(0, 2, 64).Off(96, 2, 64).End();
+  tagMidiFilterSettings s = fx.Defaults("K722D");
+  s.PolyphonyNo = 2;
+  auto f = fx.Run(s, Smf(1, 96, {a, b, c}));
+  for (int channel : {0, 1}) {
+    EXPECT_EQ(CountNotesOn(*f, channel), 1) << channel;
+    EXPECT_EQ(CountNotesOff(*f, channel), 1) << channel;
+  }
+  EXPECT_EQ(CountNotesOn(*f, 2) + CountNotesOff(*f, 2), 0);
+  for (int t = 0; t < f->File()->TrackCount(); ++t) {
+    std::vector<C_MidiEvent*> events = Events(*f, t);
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.back()->IsEndOfTrack()) << t;
+  }
+}
+
 TEST(MidiFilterTest, ToneNumOneKeepsOnlyNotesThatDoNotOverlap) {
   FilterFixture fx;
   fx.WriteConfig("[K744]\r\nToneNum = 1\r\n");

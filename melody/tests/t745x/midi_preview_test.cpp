@@ -126,6 +126,19 @@ TEST_F(PreviewTest, FailuresAreReportedToTheWindow) {
   EXPECT_EQ(previewing(), 0);
 }
 
+TEST_F(PreviewTest, ALengthBeyondTheIntAnswerIsNoLength) {
+  // About 159 days: no length in milliseconds that the int answer can hold.
+  TrackBytes t;
+  t.Ev(0, {0xFF, 0x51, 0x03, 0x4B, 0x00, 0x20}).Ev(0, {0x90, 0x3C, 0x50}).Ev(0x0FFFFFFF, {0x80, 0x3C, 0x00}).End();
+  std::string longFile = folder.Write("long.mid", Smf(0, 96, {t}));
+  int length = 7;
+  int* out = &length;
+  EXPECT_EQ(info(longFile.c_str(), &out), 0);
+  EXPECT_EQ(length, 7);
+  EXPECT_EQ(info(path.c_str(), &out), 1);
+  EXPECT_EQ(length, 60000);
+}
+
 TEST_F(PreviewTest, AFileOfLengthZeroEndsAtTheFirstTick) {
   RecordWindow w;
   TrackBytes t;

@@ -4,6 +4,7 @@
   mido_tool.py make FOLDER         writes the fixture files into FOLDER
   mido_tool.py dump FILE OUT       writes FILE's tracks as "delta hexbytes" lines into OUT
   mido_tool.py mergedump FILE OUT  the same for mido's merge of all tracks into one
+  mido_tool.py times FILE OUT      writes "on|off CHANNEL NOTE SECONDS" per note event, as mido plays it
 """
 import sys
 
@@ -104,6 +105,32 @@ def make(folder):
         t.append(Message('note_off', channel=ch, note=70 + ch, velocity=0, time=96 - 32 * ch))
     mid.save(folder + '/format1_equal_times.mid')
 
+    # A tune as abc2midi writes one (division 480, a tempo track): 100 beats per minute, then 60 in
+    # the middle of a rest, then 140 in the middle of a note.
+    mid = MidiFile(type=1, ticks_per_beat=480)
+    conductor = MidiTrack()
+    mid.tracks.append(conductor)
+    conductor.append(MetaMessage('set_tempo', tempo=600000, time=0))
+    conductor.append(MetaMessage('set_tempo', tempo=1000000, time=2160))
+    conductor.append(MetaMessage('set_tempo', tempo=428571, time=1700))
+    tune = MidiTrack()
+    mid.tracks.append(tune)
+    tune.append(Message('program_change', channel=0, program=3, time=0))
+    for i, p in enumerate((67, 69, 71, 72, 74, 76, 77, 79, 81, 83)):
+        tune.append(Message('note_on', channel=0, note=p, velocity=80, time=240 if i % 3 == 2 else 0))
+        tune.append(Message('note_off', channel=0, note=p, velocity=0, time=360))
+    mid.save(folder + '/tempo_changes.mid')
+
+
+def write_times(path, out):
+    now = 0.0
+    with open(out, 'w') as f:
+        for msg in MidiFile(path):
+            now += msg.time
+            if msg.type in ('note_on', 'note_off'):
+                on = msg.type == 'note_on' and msg.velocity > 0
+                f.write('%s %d %d %.6f\n' % ('on' if on else 'off', msg.channel, msg.note, now))
+
 
 def main(argv):
     if argv[1] == 'make':
@@ -112,6 +139,8 @@ def main(argv):
         write_dump(MidiFile(argv[2]).tracks, argv[3])
     elif argv[1] == 'mergedump':
         write_dump([mido.merge_tracks(MidiFile(argv[2]).tracks)], argv[3])
+    elif argv[1] == 'times':
+        write_times(argv[2], argv[3])
     else:
         return 2
     return 0

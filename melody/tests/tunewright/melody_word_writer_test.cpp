@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "melody/tests/support/mido_reference.h"
 #include "melody/tests/support/smf_builder.h"
 #include "melody/tunewright/melody_word_writer.h"
 
@@ -125,6 +126,83 @@ TEST(MelodyWordWriterTest, TheStoredRangeOnlyGrows) {
   Words(Smf(0, 100, {t}), range, stats);
   EXPECT_EQ(range.low, 10);
   EXPECT_EQ(range.high, 100);
+}
+
+// The note events a player of the words meets, at seconds from the start (units of 16384 cycles).
+std::vector<NoteTime> PlayWords(const std::vector<uint16_t>& words, uint32_t clock) {
+  std::vector<NoteTime> out;
+  uint64_t units = 0;
+  uint8_t sounding[2] = {0, 0};
+  auto at = [&] { return static_cast<double>(units) * C_MelodyWordWriter::kCyclesPerUnit / clock; };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const uint16_t w = words[i];
+    if (w & 0x80) {
+      const int ch = (w >> 8) & 1;
+      sounding[ch] = static_cast<uint8_t>(w & 0x7F);
+      out.push_back({true, ch, sounding[ch], at()});
+    } else if ((w >> 8) == 0) {
+      units += w & 0x7F;
+    } else if ((w >> 8) == 1) {
+      const int ch = (w >> 6) & 1;
+      out.push_back({false, ch, sounding[ch], at()});
+      units += w & 0x3F;
+    } else if ((w >> 8) == 2) {
+      units += (w >> 4) & 3;
+    } else if (((w >> 4) & 7) == 1) {
+      units += w & 0x0F;
+      i += 2;
+    }
+  }
+  return out;
+}
+
+TEST(MelodyWordWriterTest, TimesAcrossTempoChangesAreMidosTimes) {
+  if (MidoPython().empty()) GTEST_SKIP() << "python3-mido is not installed";
+  TempFolder folder;
+  ASSERT_TRUE(RunMido({"make", folder.Path()}));
+  const std::string path = folder.File("tempo_changes.mid");
+  const std::vector<NoteTime> expected = MidoNoteTimes(path);
+  ASSERT_EQ(expected.size(), 20u);
+  C_MidiFile file(path.c_str());
+  ASSERT_TRUE(file.LoadFile());
+  ASSERT_TRUE(file.ConvertFormat(0));
+  Range range;
+  Stats stats;
+  C_MelodyWordWriter writer(&file, kClock, &range, &stats);
+  const std::vector<NoteTime> played = PlayWords(writer.Convert(), kClock);
+  ASSERT_EQ(played.size(), expected.size());
+  // The words count whole units of 5 ms; what is left over waits for the next gap and is never lost.
+  const double unit = static_cast<double>(C_MelodyWordWriter::kCyclesPerUnit) / kClock;
+  for (size_t i = 0; i < played.size(); ++i) {
+    EXPECT_EQ(played[i].on, expected[i].on) << i;
+    EXPECT_NEAR(played[i].seconds, expected[i].seconds - unit / 2, unit / 2 + 2e-6) << "event " << i;
+  }
+}
+
+TEST(MelodyWordWriterTest, AGapTooLongForTheRomEndsWithoutWords) {
+  // A valid file whose one gap lasts about 159 days at 4.9 s a quarter note.
+  TrackBytes t;
+  t.Tempo(0, 0x4B0020).On(0, 0, 60).Off(0x0FFFFFFF, 0, 60).End();
+  C_MidiFile file;
+  auto midi = Smf(0, 96, {t});
+  ASSERT_TRUE(file.LoadFromBuffer(midi.data(), midi.size()));
+  Range range;
+  Stats stats;
+  C_MelodyWordWriter writer(&file, kClock, &range, &stats, 4096);
+  EXPECT_TRUE(writer.Convert().empty());
+  EXPECT_TRUE(writer.TooLong());
+  EXPECT_EQ(range.low, -1) << "a melody that is not written widens no range";
+  // A melody that fits to the last word is written whole.
+  TrackBytes s;
+  s.On(0, 0, 60).Off(127 * 3, 0, 60).End();
+  auto fits = Smf(0, 100, {s});
+  C_MidiFile small;
+  ASSERT_TRUE(small.LoadFromBuffer(fits.data(), fits.size()));
+  C_MelodyWordWriter exact(&small, kClock, &range, &stats, 6);
+  EXPECT_EQ(exact.Convert(), (std::vector<uint16_t>{0x00D0, 127, 127, 127, 0x0100, 0x0300}));
+  EXPECT_FALSE(exact.TooLong());
+  C_MelodyWordWriter shorter(&small, kClock, &range, &stats, 5);
+  EXPECT_TRUE(shorter.Convert().empty());
 }
 
 TEST(MelodyWordDumpTest, DescribesEveryWordKind) {

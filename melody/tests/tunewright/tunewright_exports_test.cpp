@@ -8,6 +8,7 @@
 #include "melody/tests/support/record_window.h"
 #include "melody/tests/support/smf_builder.h"
 #include "melody/tunewright/converter_call_block.h"
+#include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
 using namespace melody_test;
@@ -113,6 +114,21 @@ TEST_F(TunewrightTest, FailuresToWriteAnswerZero) {
   b.On(0, 0, 62).End();
   std::string format2 = folder_.Write("f2.mid", Smf(2, 100, {a, b}));
   EXPECT_EQ(convert(nullptr, 0, format2.c_str(), out.c_str(), Block(project, "K720A050", 1)), 0);
+}
+
+TEST_F(TunewrightTest, AGapLongerThanTheRomHoldsEndsTheConversion) {
+  // A valid format-0 file: 0x0FFFFFFF ticks at 4.9 s a quarter note between a note's on and off.
+  TrackBytes t;
+  t.Ev(0, {0xFF, 0x51, 0x03, 0x4B, 0x00, 0x20}).Ev(0, {0x90, 0x3C, 0x50}).Ev(0x0FFFFFFF, {0x80, 0x3C, 0x00}).End();
+  std::string midi = folder_.Write("long.mid", Smf(0, 96, {t}));
+  ProjectObjects project(true, 2);
+  RecordWindow w;
+  std::string out = folder_.File("long.bin");
+  EXPECT_EQ(convert(w.hwnd, 0, midi.c_str(), out.c_str(), Block(project, "K720A050", 3276800)), 0);
+  EXPECT_FALSE(pfs::FileExists(out));
+  ASSERT_EQ(w.records.size(), 1u);
+  EXPECT_EQ(w.records[0].kind, 3);
+  EXPECT_EQ(w.records[0].text, "Error: long.mid is too long: its melody words do not fit into the chip's ROM.");
 }
 
 TEST_F(TunewrightTest, IsFilteredAndMidiInfo) {

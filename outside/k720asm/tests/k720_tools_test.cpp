@@ -10,11 +10,12 @@
 
 #include "builder/tool_records.h"
 #include "outside/svide/host_main_window.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
 #include "project/build_options_k720.h"
 #include "project/module_stat_info_mgr.h"
 #include "project/prj_stat_interfaces.h"
-#include "platform/fs/fs.h"
-#include "platform/module/module.h"
+#include "resources/convert_to_file.h"
 #include "resources/elf_object_file.h"
 
 namespace {
@@ -281,6 +282,127 @@ TEST_F(K720Tools, UndefinedAndDoubleNamesFailTheLinkWithoutImage) {
   EXPECT_EQ(Records(), expected);
   EXPECT_FALSE(pfs::FileExists(dir + "Demo.bin"));
   EXPECT_FALSE(pfs::FileExists(dir + "Demo.map"));
+}
+
+// A sentence table as the builder writes it: 16-bit words, low byte first; each address word's low
+// byte is filled by the linker with one byte of the named label's address (its word address).
+std::string SentenceObject(const std::string& path, const std::vector<std::string>& labels) {
+  C_ConvertToObjFile out(path.c_str(), 0);
+  out.AddSection("GREETING_RANGE");
+  out.AddLabel("GREETING");
+  int h = 0;
+  for (const std::string& label : labels) {
+    out.AddExtern(label.c_str());
+    const uint8_t head[4] = {0x11, 0x03, 0x80, 0x00};
+    out.WriteData(head, 4, 4);
+    for (int part = 0; part < 3; ++part) {
+      out.WriteAddressByte("GREETING_RANGE", label.c_str(), part, static_cast<uint32_t>(h + 2 + part));
+      const uint8_t zero = 0;
+      out.WriteData(&zero, 1, 1);
+    }
+    h += 5;
+  }
+  const uint8_t end[2] = {0x0F, 0x00};
+  out.WriteData(end, 2, 2);
+  EXPECT_EQ(out.Finish(), 1);
+  return path;
+}
+
+// Every relocation of a resource object is applied: each address word of the table holds a byte of
+// the address the resource was placed at, and the label the code plays resolves to the table.
+TEST_F(K720Tools, RelocationsFillTheTableWordsWithThePlacedAddresses) {
+  Write("main.asm", "Main: PLAY Greeting\n");
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  ResourceObject("_HELLO.WAV", "HELLOS");
+  ResourceObject("_WORLD.WAV", "WORLD!");
+  SentenceObject(dir + "SentenceList.oc", {"_HELLO.WAV", "_WORLD.WAV", "_HELLO.WAV"});
+  C_ModuleStatInfoMgr stats;
+  auto place = [&stats](const char* name, int start, int end) {
+    I_PrjStatResInfo* r = stats.AddResInfo(name, " ", 0);
+    void* p = nullptr;
+    ASSERT_TRUE(r && r->QueryInfo(kStatInfo, &p) && p);
+    auto* info = static_cast<I_PrjStatResUIDInfo*>(p);
+    info->RemoveAllAddrRanges();
+    info->AddAddrRange(name, start >> 16, start & 0xFFFF, end >> 16, end & 0xFFFF);
+  };
+  place("_HELLO.WAV", 0x1E853, 0x1E855);
+  place("_WORLD.WAV", 0x1C4F6, 0x1C4F8);
+  place("GREETING_RANGE", 0xFFF0, 0xFFFF);
+  tagLinkSettings settings{};
+  settings.statInfo = &stats;
+  ASSERT_EQ(Link({"main.obj", "SentenceList.oc", "_HELLO.WAV.oc", "_WORLD.WAV.oc"}, "Demo.bin", &settings), 1)
+      << ::testing::PrintToString(Records());
+  std::string image = Read(dir + "Demo.bin");
+  auto le = [&image](uint32_t word) {
+    return static_cast<unsigned>(static_cast<unsigned char>(image[2 * word])) |
+           static_cast<unsigned>(static_cast<unsigned char>(image[2 * word + 1])) << 8;
+  };
+  std::vector<unsigned> table;
+  for (uint32_t w = 0xFFF0; w < 0xFFF0 + 16; ++w) table.push_back(le(w));
+  EXPECT_EQ(table, (std::vector<unsigned>{0x0311, 0x0080, 0x53, 0xE8, 0x01, 0x0311, 0x0080, 0xF6, 0xC4, 0x01, 0x0311,
+                                          0x0080, 0x53, 0xE8, 0x01, 0x000F}));
+  EXPECT_EQ(Word10(image, 0x801), 0xFFF0u >> 10);
+  EXPECT_EQ(Word10(image, 0x802), 0xFFF0u & 0x3FF);
+  // A table whose resource is linked in no object fails the link, each name once.
+  SentenceObject(dir + "Lone.oc", {"_GONE.WAV", "_GONE.WAV"});
+  window.Clear();
+  EXPECT_EQ(Link({"main.obj", "Lone.oc"}, "Lone.bin"), 0);
+  EXPECT_EQ(Records(), std::vector<std::string>{"3 " + dir + "Lone.oc: undefined symbol '_GONE.WAV'"});
+  EXPECT_FALSE(pfs::FileExists(dir + "Lone.bin"));
+}
+
+TEST_F(K720Tools, AnUndefinedPlayTargetIsOneError) {
+  Write("main.asm", "Main: PLAY Nowhere\n PLAY Nowhere\n");
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  EXPECT_EQ(Link({"main.obj"}, "Demo.bin"), 0);
+  EXPECT_EQ(Records(), std::vector<std::string>{"3 " + dir + "main.asm: undefined symbol 'Nowhere'"});
+}
+
+// Past the error allowance of the record a tool sends one closing line and no more records.
+TEST_F(K720Tools, ErrorsPastTheAllowanceAreNotListed) {
+  std::string bad, plays;
+  for (int i = 0; i < 150; ++i) bad += "WHAT\n", plays += " PLAY Gone" + std::to_string(i) + "\n";
+  Write("bad.asm", bad);
+  tagToolParam r{};
+  r.hOutputWnd = window.GetSafeHwnd();
+  std::string source = dir + "bad.asm", object = dir + "bad.obj";
+  std::strncpy(r.source, source.c_str(), sizeof(r.source) - 1);
+  std::strncpy(r.output, object.c_str(), sizeof(r.output) - 1);
+  r.errorsAllowed = 100;
+  EXPECT_EQ(runAsm(&r), 0);
+  std::vector<std::string> lines = Records();
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines[99], "3 " + source + ": line 100: unknown statement 'WHAT'");
+  EXPECT_EQ(lines[100], "3 " + source + ": more than 100 errors; assembly stopped");
+  EXPECT_GT(r.errorsFound, 100);
+
+  Write("plays.asm", plays);
+  ASSERT_EQ(Assemble("plays.asm"), 1);
+  window.Clear();
+  EXPECT_EQ(Link({"plays.obj"}, "Demo.bin"), 0);
+  lines = Records();
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines[100], "3 " + dir + "plays.asm: more than 100 errors; the rest are not listed");
+}
+
+// A tool that cannot write its output (a full disk, a missing folder) fails and says so.
+TEST_F(K720Tools, AnOutputThatCannotBeWrittenFailsTheTool) {
+  Write("main.asm", "Main: NOP\n");
+  tagToolParam r{};
+  r.hOutputWnd = window.GetSafeHwnd();
+  std::string source = dir + "main.asm", object = dir + "gone/main.obj";
+  std::strncpy(r.source, source.c_str(), sizeof(r.source) - 1);
+  std::strncpy(r.output, object.c_str(), sizeof(r.output) - 1);
+  r.errorsAllowed = 100;
+  EXPECT_EQ(runAsm(&r), 0);
+  EXPECT_EQ(r.errorsFound, 1);
+  EXPECT_EQ(Records(), std::vector<std::string>{"3 " + source + ": cannot write the object file " + object});
+
+  ASSERT_EQ(Assemble("main.asm"), 1);
+  window.Clear();
+  EXPECT_EQ(Link({"main.obj"}, "gone/Demo.bin"), 0);
+  EXPECT_EQ(Records(), std::vector<std::string>{"3 " + dir + "gone/Demo.bin: cannot write the linked file " + dir +
+                                                "gone/Demo.bin"});
 }
 
 }  // namespace

@@ -52,11 +52,23 @@ def object_sections(path):
     names = headers[names_index]
     name_table = data[names[4]:names[4] + names[5]]
     sections = {}
-    for h in headers[1:]:
+    names = {}
+    for index, h in enumerate(headers[1:], 1):
         name = name_table[h[0]:name_table.index(b"\0", h[0])].decode("latin-1")
         if h[1] == 1:  # program data
-            sections[name.upper()] = data[h[4]:h[4] + h[5]]
-    return sections
+            sections[name.upper()] = bytearray(data[h[4]:h[4] + h[5]])
+            names[index] = name.upper()
+    # The fields the linker fills from relocations (offsets in 16-bit words, the low byte or the word)
+    # hold what the linker put there: they are left out of the comparison, as None.
+    patched = {}
+    for h in headers[1:]:
+        if h[1] == 22 and h[7] in names:
+            for at in range(h[4], h[4] + h[5] - 19, 20):
+                offset, = struct.unpack_from("<I", data, at)
+                width, = struct.unpack_from("<H", data, at + 10)
+                for k in range(1 if width == 7 else 2):
+                    patched.setdefault(names[h[7]], set()).add(2 * offset + k)
+    return {name: (bytes(contents), patched.get(name, set())) for name, contents in sections.items()}
 
 
 def read_map(path):
@@ -162,13 +174,19 @@ def main(argv):
             problem("%s: %d words in the map, %d in the report" % (name, row[1], size))
         if row[4] not in sections:
             sections[row[4]] = object_sections(row[4])
-        contents = sections[row[4]].get(row[3].upper())
-        if contents is None:
+        section = sections[row[4]].get(row[3].upper())
+        if section is None:
             problem("%s: no section %s in %s" % (name, row[3], row[4]))
             continue
+        contents, patched = section
         if len(contents) % 2:
             contents += b"\0"
-        if image[2 * start:2 * start + len(contents)] != contents:
+        placed_bytes = bytearray(image[2 * start:2 * start + len(contents)])
+        expected = bytearray(contents)
+        for at in patched:
+            if at < len(expected) and at < len(placed_bytes):
+                placed_bytes[at] = expected[at] = 0
+        if placed_bytes != expected:
             problem("%s: the image at %06X differs from section %s" % (name, start, row[3]))
         else:
             print("%s: %d words at %06X" % (name, size, start))

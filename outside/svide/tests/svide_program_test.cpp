@@ -2,6 +2,7 @@
 // project creation through the project wrapper, builds of the sample project and of a code-only
 // project made from its sources, a broken source line, the option dialog and the resource window.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -125,7 +126,21 @@ TEST_F(SvIDEProgram, UsageAndBadCommands) {
   EXPECT_NE(none.err.find("Usage: SvIDE"), std::string::npos);
   Outcome unknown = SvIDE({"frobnicate"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.err.find("SvIDE: unknown command frobnicate"), std::string::npos);
+  EXPECT_EQ(unknown.err, "SvIDE: unknown command frobnicate (SvIDE --help lists the commands)\n");
+  EXPECT_TRUE(unknown.out.empty());
+  Outcome version = SvIDE({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("SvIDE ", 0), 0u) << version.out;
+  // A command's own help, asked either way.
+  for (const std::vector<std::string>& asked : {std::vector<std::string>{"help", "build"}, {"build", "--help"}}) {
+    Outcome h = SvIDE(asked);
+    EXPECT_EQ(h.status, 0) << h.err;
+    EXPECT_EQ(h.out.rfind("Usage: SvIDE build <project> [--rebuild]\n", 0), 0u) << h.out;
+    EXPECT_TRUE(h.err.empty());
+  }
+  Outcome noSuch = SvIDE({"help", "frobnicate"});
+  EXPECT_EQ(noSuch.status, 2);
+  EXPECT_NE(noSuch.err.find("no command frobnicate"), std::string::npos);
   Outcome noChip = SvIDE({"new", dir + "P"});
   EXPECT_EQ(noChip.status, 2);
   EXPECT_NE(noChip.err.find("--chip"), std::string::npos);
@@ -134,21 +149,153 @@ TEST_F(SvIDEProgram, UsageAndBadCommands) {
   EXPECT_NE(noProject.err.find("no project file " + dir + "missing.sprj"), std::string::npos) << noProject.err;
 }
 
-TEST_F(SvIDEProgram, NewCreatesTheProjectThroughTheWrapperOnce) {
+// The files of a folder and its sub-folders, relative to it.
+std::set<std::string> FilesIn(const std::string& folder, const std::string& relative = "") {
+  std::set<std::string> out;
+  for (const pfs::FindEntry& e : pfs::ListFolder(folder + relative)) {
+    std::string r = relative + e.name;
+    if (e.isDirectory)
+      for (const std::string& f : FilesIn(folder, r + "/")) out.insert(f);
+    else
+      out.insert(r);
+  }
+  return out;
+}
+
+// A new user's walk: a starter project, two sounds and a melody added, a build to a packed image
+// without errors or the clock warning, an edited include that rebuilds, and a clean back to the
+// project as it was made plus the added files.
+TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
+  Outcome unknown = SvIDE({"new", dir + "Nope", "--chip", "NOPE123"});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("new: unknown chip NOPE123; the chip information offers K720A050, K720A100, K720B200, "
+                             "Q720H001"),
+            std::string::npos)
+      << unknown.err;
+  EXPECT_FALSE(pfs::FileExists(dir + "Nope"));
+
   Outcome made = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.out, dir + "Fresh/Fresh.sprj\n");
-  std::string text = ReadAll(dir + "Fresh/Fresh.sprj");
-  EXPECT_NE(text.find("BodyName = K720A050"), std::string::npos) << text;
-  EXPECT_NE(text.find("ProjectType = 2"), std::string::npos) << text;
-  EXPECT_NE(text.find("OutputName = Fresh"), std::string::npos) << text;
+  const std::string folder = dir + "Fresh/", project = folder + "Fresh.sprj";
+  std::string text = ReadAll(project);
+  for (const char* line : {"BodyName = K720A050", "ProjectType = 2", "OutputName = Fresh", "OutputFolder = Code_Release\\",
+                           "Files = Fresh.ksf", "Files = Fresh.inc", "Files = Fresh.qres", "MaskOptionSet = 1",
+                           "SystemClockFrequency = 4096000"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(ReadAll(folder + "Fresh.qres").rfind("SVQRES\t1\n", 0), 0u);
   Outcome again = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("a project is already there"), std::string::npos);
-  // The new project opens; a script project without its main script does not build.
-  Outcome built = SvIDE({"build", dir + "Fresh/Fresh.sprj"});
-  EXPECT_EQ(built.status, 1);
-  EXPECT_NE(built.err.find("In Kestrul project, must have one *.ksf file."), std::string::npos) << built.err;
+  const std::set<std::string> asMade = FilesIn(folder);
+
+  const std::string samples = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
+  for (const char* f : {"hello.wav", "world.wav", "tune.mid"})
+    ASSERT_TRUE(pfs::WriteFileAtomic(folder + f, ReadAll(samples + f)));
+  Outcome added = SvIDE({"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "Fresh.qres: hello.wav\nFresh.qres: world.wav\nFresh.qres: tune.mid\n");
+  Outcome twice = SvIDE({"add", project, folder + "hello.wav"});
+  EXPECT_EQ(twice.status, 1);
+  EXPECT_NE(twice.err.find("the resource file already holds hello.wav"), std::string::npos) << twice.err;
+
+  Outcome built = SvIDE({"build", project});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(built.LastRecord(), "1 : Fresh.obj - 0 error(s), 0 warning(s)");
+  for (const char* step : {"1 : Process hello.wav .....", "1 : Process world.wav .....", "1 : Process tune.mid .....",
+                           "1 : Packing... OK."})
+    EXPECT_TRUE(built.Has(step)) << step << "\n" << built.out;
+  EXPECT_EQ(built.out.find("System clock"), std::string::npos) << built.out;
+  EXPECT_EQ(built.err.find("System clock"), std::string::npos) << built.err;
+  EXPECT_EQ(built.err.find("[dialog]"), std::string::npos) << built.err;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Fresh.obj"));
+  // The resource file keeps the build's memory figures for the resource window's bar.
+  EXPECT_NE(ReadAll(folder + "Fresh.qres").find("SIZE\t130816\t15136\t0\t11\n"), std::string::npos)
+      << ReadAll(folder + "Fresh.qres");
+
+  Outcome upToDate = SvIDE({"build", project});
+  EXPECT_FALSE(upToDate.Has("1 : Assembling Code ...")) << upToDate.out;
+  // The include's time moves past the object's: the script that includes it is assembled again.
+  struct stat object {};
+  ASSERT_EQ(stat((folder + "Code_Release/Fresh.oc").c_str(), &object), 0);
+  struct timespec later[2] = {object.st_mtim, object.st_mtim};
+  later[0].tv_sec += 1, later[1].tv_sec += 1;
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Fresh.inc", ReadAll(folder + "Fresh.inc") + "; edited\n"));
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + "Fresh.inc").c_str(), later, 0), 0);
+  Outcome edited = SvIDE({"build", project});
+  EXPECT_EQ(edited.status, 0) << edited.err;
+  EXPECT_TRUE(edited.Has("1 : Assembling Code ...")) << edited.out;
+  EXPECT_TRUE(edited.Has("1 : Fresh.ksf - 0 error(s), 0 warning(s)")) << edited.out;
+  Outcome rebuilt = SvIDE({"build", project, "--rebuild"});
+  EXPECT_TRUE(rebuilt.Has("1 : Assembling Code ...")) << rebuilt.out;
+
+  Outcome clean = SvIDE({"clean", project});
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  std::set<std::string> expected = asMade;
+  for (const char* f : {"hello.wav", "world.wav", "tune.mid"}) expected.insert(f);
+  EXPECT_EQ(FilesIn(folder), expected);
+}
+
+// A program project of a chip without a script: no main script is made; an added assembly
+// source goes into the source folder, an include into the include folder, and both come out again.
+TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
+  ASSERT_EQ(SvIDE({"new", dir + "Prog", "--chip", "K720A050", "--kind", "program"}).status, 0);
+  const std::string folder = dir + "Prog/", project = folder + "Prog.sprj";
+  EXPECT_FALSE(pfs::FileExists(folder + "Prog.ksf"));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "start.asm", "INCLUDE \"defs.inc\"\nStart: DW N\n"));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "defs.inc", "N EQU 1\n"));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "notes.txt", "x\n"));
+  Outcome added = SvIDE({"add", project, folder + "start.asm", folder + "defs.inc"});
+  ASSERT_EQ(added.status, 0) << added.err;
+  EXPECT_EQ(added.out, "Source Files: start.asm\nInclude Files: defs.inc\n");
+  std::string text = ReadAll(project);
+  EXPECT_NE(text.find("Files = start.asm"), std::string::npos) << text;
+  EXPECT_NE(text.find("Files = defs.inc"), std::string::npos) << text;
+  Outcome refused = SvIDE({"add", project, folder + "notes.txt", folder + "missing.asm"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("no folder of the project takes .txt files"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("no file " + folder + "missing.asm"), std::string::npos) << refused.err;
+  Outcome removed = SvIDE({"remove", project, folder + "defs.inc"});
+  ASSERT_EQ(removed.status, 0) << removed.err;
+  EXPECT_EQ(removed.out, "Include Files: defs.inc removed\n");
+  EXPECT_EQ(ReadAll(project).find("defs.inc"), std::string::npos);
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "defs.inc"));
+  Outcome notThere = SvIDE({"remove", project, folder + "defs.inc"});
+  EXPECT_EQ(notThere.status, 1);
+  EXPECT_NE(notThere.err.find("the project holds no defs.inc"), std::string::npos) << notThere.err;
+}
+
+// The builder takes an old report out of the project and tells the shell's main window (1124/16):
+// the shell hands the change to the project manager, which writes the project file.
+TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
+  std::string folder = CodeOnly(kScript);
+  std::string project = ReadAll(folder + "Code.sprj");
+  const std::string listed = "Files = main.ksf,sound.asm";
+  project.replace(project.find(listed), listed.size(), listed + ",old.txt");
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Code.sprj", project));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "old.txt", "an old report\n"));
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(ReadAll(folder + "Code.sprj").find("Files = main.ksf,sound.asm\r\n"), std::string::npos)
+      << ReadAll(folder + "Code.sprj");
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "old.txt"));
+}
+
+// The project's own output folder takes the build's outputs.
+TEST_F(SvIDEProgram, BuildWritesIntoTheProjectsOutputFolder) {
+  std::string folder = CodeOnly(kScript);
+  std::string project =
+      "[Settings]\nOutputName = Sample\nOutputFolder = Out\\Release\\\nBodyName = K720A050\nProjectType = 2\n\n"
+      "[Folder1]\nName = Source Files\nKind = 1\nCompile = 1\nFiles = main.ksf,sound.asm\nExtensions = .ksf,.asm\n";
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Code.sprj", project));
+  Outcome r = SvIDE({"build", folder + "Code.sprj"});
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Out/Release/Sample.bin"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Out/Release/main.oc"));
+  EXPECT_FALSE(pfs::FileExists(folder + "Code_Release"));
+  ASSERT_EQ(SvIDE({"clean", folder + "Code.sprj"}).status, 0);
+  EXPECT_FALSE(pfs::FileExists(folder + "Out"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "main.ksf"));
 }
 
 TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
@@ -179,7 +326,7 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 19637 Words",
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
@@ -206,9 +353,10 @@ TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
   std::string checker = std::string(TOOLSET_SOURCE_DIR) + "/outside/svide/tests/check_packed_image.py";
   Outcome checked = Start("/usr/bin/python3", {checker, built + "Sample.obj", built + "Sample.map", built + "Sample.rpt"});
   EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-  for (const char* line : {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 01C4F6",
-                           "tune.mid: 14 words at 00FFDC", "# Silence - 200 ms: 4473 words at 01B37D",
-                           "2*hello<SP0,8000>: 6 words at 00FFEA", "OK"})
+  for (const char* line :
+       {"hello.wav: 6053 words at 01E853", "world.wav: 9053 words at 0194DF", "voice.wio: 12311 words at 01B83C",
+        "tune.mid: 14 words at 00FFD6", "# Silence - 200 ms: 4473 words at 018366",
+        "2*hello<SP0,8000>: 6 words at 00FFE4", "voice<SP0,8000>: 6 words at 00FFFA", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
   std::string packed = ReadAll(built + "Sample.obj");
   ASSERT_GT(packed.size(), 256u + 2u * 0x1E853u + 2u);
@@ -290,10 +438,12 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
-  EXPECT_NE(map.find("Total size of used memory ( 12) words"), std::string::npos) << map;
+  // The generated sources follow them: the light/IO source's word, the key scan's 6 and the script
+  // kernel's 3 of the chip's templates.
+  EXPECT_NE(map.find("Total size of used memory ( 22) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  // The head and the gap up to the program start, 12 words of code and the 8 trailer words.
-  ASSERT_EQ(image.size(), 2u * (0x800u + 12u + 8u));
+  // The head and the gap up to the program start, 22 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 22u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
   auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
@@ -326,8 +476,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 11: unknown statement 'BOGUS'")) << r.out;
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
   for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
@@ -422,8 +572,28 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
   Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "wizard.png"});
   ASSERT_EQ(wizard.status, 0) << wizard.err;
-  EXPECT_EQ(wizard.out, "Pages: Audio Synthesizer,IO Settings\nCheck: 1, code 0\nApply: 1, step 64\n" + dir + "wizard.png\n");
+  EXPECT_EQ(wizard.out, "Pages: Audio Synthesizer,IO Settings,Input Action,Output State\nPage: IO Settings\n"
+                       "Check: 1, code 0\nApply: 1, step 64\n" + dir + "wizard.png\n");
   ExpectGolden(dir + "wizard.png", "wizard_io_settings_sample.png");
+  // Apply wrote the pages' settings into the project.
+  const std::string saved = ReadAll(folder + "Sample.sprj");
+  EXPECT_NE(saved.find("[KestrulInfo]"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("SystemClockFrequency = "), std::string::npos) << saved;
+
+  // Under a UI script the frame's commands switch between the four pages, capture each and close.
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(dir + "pages.txt",
+                                       "command 32902\ncommand 32904\ncommand 32901\ncommand 32901\ncommand 32904\n"
+                                       "command 32901\ncommand 32904\ncommand 57665\n"));
+  setenv("TOOLSET_UI_SCRIPT", (dir + "pages.txt").c_str(), 1);
+  Outcome walked = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "w.png"});
+  unsetenv("TOOLSET_UI_SCRIPT");
+  ASSERT_EQ(walked.status, 0) << walked.err;
+  EXPECT_EQ(walked.out, "Pages: Audio Synthesizer,IO Settings,Input Action,Output State\nPage: IO Settings\n"
+                        "Page: Audio Synthesizer\nPage: IO Settings\nPage: Input Action\nPage: Output State\n"
+                        "Check: 1, code 0\nApply: 1, step 64\n" + dir + "w.png\n");
+  ExpectGolden(dir + "w-2.png", "wizard_synthesizer_sample.png");
+  ExpectGolden(dir + "w-3.png", "wizard_input_action_sample.png");
+  ExpectGolden(dir + "w-4.png", "wizard_output_state_sample.png");
   Outcome none = SvIDE({"wizard", folder + "Sample.sprj", "--page", "Nothing", "--png", dir + "none.png"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
@@ -468,6 +638,110 @@ TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "Sample.qres", "hello.wav", "world.wav",
                         "tune.mid"})
     EXPECT_EQ(ReadAll(folder + f), ReadAll(bundled + f)) << f;
+}
+
+}  // namespace
+
+namespace {
+
+// The program under a UI script of the given lines (and, when set, a registry of the test's own).
+class SvIDEScripted : public SvIDEProgram {
+ protected:
+  Outcome Scripted(const std::string& lines, const std::vector<std::string>& args) {
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(dir + "script.txt", lines));
+    setenv("TOOLSET_UI_SCRIPT", (dir + "script.txt").c_str(), 1);
+    Outcome r = SvIDE(args);
+    unsetenv("TOOLSET_UI_SCRIPT");
+    return r;
+  }
+};
+
+// The project tree under a script: its nodes with their menus, a walk through them, a context
+// command that reaches the project manager, the shell's build through the root's menu, and the
+// history file the close writes.
+TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
+  const std::string folder = Sample();
+  ASSERT_FALSE(pfs::FileExists(folder + "Sample.info"));
+  Outcome tree = Scripted("command 32901\ncommand 32901\ncommand 32901\ncommand 32904\ncommand 32903\nmenu 37401\n"
+                          "command 57665\n",
+                          {"tree", folder + "Sample.sprj", "--png", dir + "tree.png"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  for (const char* line :
+       {"node: Sample (image 10) menu: Set As Startup Project, Add Files..., Build Project, Rebuild Project, Clear "
+        "Project, Option",
+        "node:   Source Files (image 8) menu: Add Exist Files, Add New File", "node:     main.ksf (image 9) menu: Open, Compiling, Remove",
+        "node:     sound.asm (image 1) menu: Open, Compiling, Remove", "node:     sample.inc (image 7) menu: Open, Remove",
+        "node:     Sample.qres (image 6) menu: Open, Remove File, Active", "selected: Source Files", "selected: main.ksf",
+        "selected: sound.asm", "command: sound.asm: Remove"})
+    EXPECT_TRUE(tree.Has(line)) << line << "\n" << tree.out;
+  // The removal went through the project manager into the project file.
+  const std::string project = ReadAll(folder + "Sample.sprj");
+  EXPECT_NE(project.find("Files = main.ksf\r\n"), std::string::npos) << project;
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "sound.asm"));
+  EXPECT_TRUE(pfs::IsRegularFile(folder + "Sample.info"));
+  EXPECT_EQ(ReadAll(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
+  ExpectGolden(dir + "tree-2.png", "tree_sample.png");
+
+  Outcome build = Scripted("command 32903\nmenu 37402\ncommand 57665\n", {"tree", folder + "Sample.sprj", "--png", dir + "t.png"});
+  ASSERT_EQ(build.status, 0) << build.err;
+  EXPECT_TRUE(build.Has("command: Sample: Build Project")) << build.out;
+  EXPECT_TRUE(build.Has("shell: build")) << build.out;
+  EXPECT_TRUE(build.Has("1 : Sample.obj - 0 error(s), 0 warning(s)")) << build.out;
+}
+
+// The resource window under a script: its loop runs the settings check with the editor's own
+// lines as records, captures the window whose memory bar shows the last build's figures, and closes.
+TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
+  const std::string folder = Sample();
+  ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
+  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t31967\t0\t24\n"), std::string::npos)
+      << ReadAll(folder + "Sample.qres");
+  Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
+                       {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
+  EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
+  EXPECT_TRUE(r.Has("Check: 0") || r.Has("Check: 1")) << r.out;
+  EXPECT_TRUE(r.Has(dir + "res.png")) << r.out;
+  ExpectGolden(dir + "res-2.png", "resources_after_build_sample.png");
+  // --check headless without a script: the check's lines, and its result decides the status.
+  Outcome check = SvIDE({"resources", folder + "Sample.sprj", "--check", "--png", dir + "c.png"});
+  EXPECT_TRUE(check.Has("1 : Start checking resource settings ......")) << check.out;
+  EXPECT_EQ(check.status, check.Has("Check: 1") ? 0 : 1) << check.out;
+}
+
+// The breakpoint editor as the shell makes it: by class id once Sentrel is registered, else by
+// its plain factory; OK keeps the edited table beside the project, Cancel leaves it.
+TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
+  const std::string folder = Sample();
+  Outcome plain = Scripted("set 213 main.ksf\nset 214 4\ndialog ok\n", {"breakpoints", folder + "Sample.sprj"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(plain.Has("Editor: plain factory")) << plain.out;
+  EXPECT_TRUE(plain.Has("source\t1\t4\tmain.ksf\t\t0")) << plain.out;
+  EXPECT_TRUE(plain.Has("Dialog: OK")) << plain.out;
+  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+
+  // Registered in a registry of the test's own, the component serves the same table.
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  void* sentrel = dlopen((kBin + "/Sentrel.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(sentrel, nullptr) << dlerror();
+  auto registerServer = reinterpret_cast<long (*)()>(dlsym(sentrel, "DllRegisterServer"));
+  ASSERT_NE(registerServer, nullptr);
+  ASSERT_EQ(registerServer(), 0);
+  Outcome component = Scripted("dialog cancel\n", {"breakpoints", folder + "Sample.sprj"});
+  unsetenv("SARVEK_REGISTRY_FILE");
+  ASSERT_EQ(component.status, 0) << component.err;
+  EXPECT_TRUE(component.Has("Editor: component")) << component.out;
+  EXPECT_TRUE(component.Has("source\t1\t4\tmain.ksf\t\t0")) << component.out;
+  EXPECT_TRUE(component.Has("Dialog: Cancel")) << component.out;
+  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+
+  // Headless without a script the dialog is captured and cancelled.
+  Outcome shot = SvIDE({"breakpoints", folder + "Sample.sprj", "--png", dir + "bp.png"});
+  ASSERT_EQ(shot.status, 0) << shot.err;
+  ExpectGolden(dir + "bp.png", "breakpoints_sample.png");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.bpt", "source\t1\n"));
+  Outcome bad = SvIDE({"breakpoints", folder + "Sample.sprj"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("Sample.bpt: line 1 is no breakpoint"), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "platform/audio/midi_synth.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/sequencer.h"
+#include "platform/audio/wave_device.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -186,6 +189,59 @@ TEST_F(Sequencer, BadFilesAndRequestsAreRefused) {
   char text[128];
   EXPECT_TRUE(mciGetErrorString(MCIERR_FILE_NOT_FOUND, text, sizeof text));
   EXPECT_NE(std::string(text).find("file"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A middle C held for one second at 120 beats per minute, a rest, then the end.
+std::vector<uint8_t> OneSecondNote() {
+  Track t;
+  t.Tempo(0, 500000);
+  t.Note(0, 0x90, 60);
+  t.Running(192, 60);
+  t.End(96);
+  return Smf(96, {t});
+}
+
+double Rms(const std::vector<int16_t>& pcm, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to && i < pcm.size(); ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+}
+
+TEST(MidiSynth, AFileIsRenderedAudiblyWithTheGeneralMidiFont) {
+  std::string why;
+  if (!audio::MidiSynthAvailable(&why)) GTEST_SKIP() << why;
+  testsupport::TempFolder folder("midisynth");
+  const std::string path = folder.Write("note.mid", [] {
+    const auto b = OneSecondNote();
+    return std::string(b.begin(), b.end());
+  }());
+  // One render (the font is large to load): from 250 ms to 1 s of the held note, stereo at 22050 Hz.
+  std::vector<int16_t> pcm;
+  ASSERT_TRUE(audio::RenderMidi(path, 250, 1000, 22050, &pcm, &why)) << why;
+  ASSERT_EQ(pcm.size(), static_cast<size_t>(22050 - 22050 / 4) * 2);
+  EXPECT_GT(Rms(pcm, 0, pcm.size()), 50.0);
+}
+
+TEST(MidiSynth, WithoutASoundCardAPlayIsSilentAndSaysWhy) {
+  audio::SetWaveOutDevice(audio::WaveOutKind::Null);
+  testsupport::TempFolder folder("midisynth");
+  const auto b = OneSecondNote();
+  const std::string path = folder.Write("note.mid", std::string(b.begin(), b.end()));
+  audio::MidiSynthPlay play;
+  std::string why;
+  EXPECT_FALSE(play.Start(path, 0, 1000, &why));
+  EXPECT_EQ(why, "no sound card to play on");
+  EXPECT_EQ(audio::MidiPreviewSilentReason(), why);
+  audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
+  // A missing font is named.
+  setenv("TOOLSET_SOUNDFONT", "/no/such/font.sf2", 1);
+  EXPECT_FALSE(audio::MidiSynthAvailable(&why));
+  EXPECT_NE(why.find("/no/such/font.sf2"), std::string::npos) << why;
+  unsetenv("TOOLSET_SOUNDFONT");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -131,6 +132,72 @@ TEST_F(FsTest, ResolvePrefersTheExactSpelling) {
   EXPECT_EQ(pfs::ResolvePath(P("a.txt")), P("a.txt"));
   // No exact spelling: the first in byte order is taken.
   EXPECT_EQ(pfs::ResolvePath(P("a.TXT")), P("A.txt"));
+}
+
+// The case-blind lookup keeps folder listings between calls: each must stay true whoever changes the
+// folder and however soon after the last lookup.
+TEST_F(FsTest, CaseBlindLookupSeesTheLayersOwnChangesAtOnce) {
+  Write("D/Alpha.txt", "a");
+  const std::string d = P("D");
+  EXPECT_EQ(pfs::ResolvePath(d + "/alpha.TXT"), d + "/Alpha.txt");
+  EXPECT_EQ(pfs::ResolvePath(d + "/beta.txt"), d + "/beta.txt") << "missing: as written";
+  ASSERT_TRUE(pfs::WriteFileAtomic(d + "/Beta.txt", "b"));
+  EXPECT_EQ(pfs::ResolvePath(d + "/BETA.txt"), d + "/Beta.txt") << "created";
+  ASSERT_TRUE(MoveFile((d + "/beta.txt").c_str(), (d + "/Gamma.TXT").c_str()));
+  EXPECT_EQ(pfs::ResolvePath(d + "/beta.TXT"), d + "/beta.TXT") << "renamed away";
+  EXPECT_EQ(pfs::ResolvePath(d + "/gamma.txt"), d + "/Gamma.TXT") << "renamed here";
+  ASSERT_TRUE(MoveFile((d + "/gamma.txt").c_str(), (d + "/GAMMA.txt").c_str()));
+  EXPECT_EQ(pfs::ResolvePath(d + "/gamma.txt"), d + "/GAMMA.txt") << "a change of case";
+  ASSERT_TRUE(DeleteFile((d + "/gamma.txt").c_str()));
+  EXPECT_EQ(pfs::ResolvePath(d + "/Gamma.txt"), d + "/Gamma.txt") << "deleted";
+  ASSERT_TRUE(CreateDirectory((d + "/Sub").c_str(), nullptr));
+  EXPECT_EQ(pfs::ResolvePath(d + "/SUB/x.txt"), d + "/Sub/x.txt");
+  ASSERT_TRUE(CopyFile((d + "/alpha.txt").c_str(), (d + "/sub/Copy.txt").c_str(), TRUE));
+  EXPECT_EQ(pfs::ResolvePath(d + "/sub/COPY.txt"), d + "/Sub/Copy.txt");
+  ASSERT_TRUE(pfs::RemoveTree(d + "/sub"));
+  EXPECT_EQ(pfs::ResolvePath(d + "/SUB/copy.txt"), d + "/SUB/copy.txt");
+  // The folder itself replaced by another of the same name.
+  ASSERT_TRUE(pfs::RemoveTree(d));
+  Write("d/Other.txt", "o");
+  EXPECT_EQ(pfs::ResolvePath(d + "/other.txt"), P("d/Other.txt"));
+  EXPECT_EQ(pfs::ResolvePath(P("d/alpha.txt")), P("d/alpha.txt"));
+}
+
+TEST_F(FsTest, CaseBlindLookupSeesOutsideChangesAtOnce) {
+  Write("E/Keep.txt", "k");
+  const std::string e = P("E");
+  ASSERT_EQ(pfs::ResolvePath(e + "/keep.txt"), e + "/Keep.txt");
+  // Changes around the layer, in quick turns: several fall within one tick of the clock.
+  for (int i = 0; i < 50; ++i) {
+    const std::string name = "Q" + std::to_string(i) + ".Tmp", lower = "q" + std::to_string(i) + ".tmp";
+    std::ofstream(e + "/" + name) << i;
+    ASSERT_EQ(pfs::ResolvePath(e + "/" + lower), e + "/" + name) << "made by the program itself";
+    ASSERT_EQ(::rename((e + "/" + name).c_str(), (e + "/R" + name).c_str()), 0);
+    ASSERT_EQ(pfs::ResolvePath(e + "/r" + lower), e + "/R" + name);
+    ASSERT_EQ(pfs::ResolvePath(e + "/" + lower), e + "/" + lower) << "renamed away";
+    ASSERT_EQ(::unlink((e + "/R" + name).c_str()), 0);
+    ASSERT_EQ(pfs::ResolvePath(e + "/r" + lower), e + "/r" + lower) << "deleted";
+  }
+  // Another process: a child that changes the folder and looks it up itself.
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ofstream(e + "/FromChild.txt") << "c";
+    bool ok = pfs::ResolvePath(e + "/fromchild.TXT") == e + "/FromChild.txt" &&
+              ::unlink((e + "/Keep.txt").c_str()) == 0 && pfs::ResolvePath(e + "/keep.txt") == e + "/keep.txt";
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's own lookups";
+  EXPECT_EQ(pfs::ResolvePath(e + "/FROMCHILD.txt"), e + "/FromChild.txt");
+  EXPECT_EQ(pfs::ResolvePath(e + "/keep.txt"), e + "/keep.txt");
+  // Two names that differ in case only: the first in byte order, also after one goes.
+  std::ofstream(e + "/same.txt") << "1";
+  std::ofstream(e + "/SAME.txt") << "2";
+  EXPECT_EQ(pfs::ResolvePath(e + "/Same.txt"), e + "/SAME.txt");
+  ASSERT_EQ(::unlink((e + "/SAME.txt").c_str()), 0);
+  EXPECT_EQ(pfs::ResolvePath(e + "/Same.txt"), e + "/same.txt");
 }
 
 // ---------------------------------------------------------------- attributes and deletes

@@ -2,6 +2,7 @@
 #include "platform/registry/registry.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -280,6 +281,75 @@ TEST_F(RegistryTest, FileLocationAndDamagedLines) {
   std::string s;
   EXPECT_TRUE(preg::ReadString(HKEY_CURRENT_USER, "Software\\B", "", s));
   EXPECT_EQ(s, "b");
+}
+
+// Sections naming a root alone, or a root's name below another root: the writer makes the first
+// whenever a root holds values.
+TEST_F(RegistryTest, RootSectionsReadBack) {
+  pfs::CreateFolderTree(root_ + "/cfg");
+  std::ofstream(file_, std::ios::binary) << "[HKEY_CURRENT_USER]\n"
+                                            "\"x\"=\"y\"\n"
+                                            "[HKEY_CLASSES_ROOT\\HKEY_USERS\\K]\n"
+                                            "\"v\"=dword:00000007\n";
+  std::string s;
+  EXPECT_TRUE(preg::ReadString(HKEY_CURRENT_USER, "", "x", s));
+  EXPECT_EQ(s, "y");
+  DWORD d = 0;
+  EXPECT_TRUE(preg::ReadDword(HKEY_CLASSES_ROOT, "HKEY_USERS\\K", "v", d));
+  EXPECT_EQ(d, 7u);
+  EXPECT_FALSE(preg::KeyExists(HKEY_USERS, "K")) << "a key below a root is not a root";
+
+  ASSERT_TRUE(preg::WriteDword(HKEY_LOCAL_MACHINE, "", "top", 3));
+  EXPECT_NE(Disk().find("[HKEY_LOCAL_MACHINE]\r\n\"top\"=dword:00000003"), std::string::npos);
+  ASSERT_TRUE(pfs::WriteFileAtomic(file_, Disk() + "\r\n"));  // read again from the file
+  EXPECT_TRUE(preg::ReadDword(HKEY_LOCAL_MACHINE, "", "top", d));
+  EXPECT_EQ(d, 3u);
+  EXPECT_TRUE(preg::ReadString(HKEY_CURRENT_USER, "", "x", s));
+}
+
+// The file's identity: a write replaces it through a rename, so a new inode means a new write.
+ino_t FileInode(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(RegistryTest, UnchangedValuesAreNotWritten) {
+  ASSERT_TRUE(preg::WriteString(HKEY_CURRENT_USER, "Software\\A", "v", "1"));
+  const ino_t first = FileInode(file_);
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(preg::WriteString(HKEY_CURRENT_USER, "Software\\A", "v", "1"));
+  EXPECT_EQ(FileInode(file_), first) << "the same value again";
+  EXPECT_FALSE(preg::DeleteValue(HKEY_CURRENT_USER, "Software\\A", "missing"));
+  EXPECT_EQ(FileInode(file_), first) << "deleting what is not there";
+  EXPECT_TRUE(preg::WriteDword(HKEY_CURRENT_USER, "Software\\A", "v", 1));
+  EXPECT_NE(FileInode(file_), first) << "the same bytes of another type are a change";
+}
+
+TEST_F(RegistryTest, BatchWritesOnceAtItsEnd) {
+  ASSERT_TRUE(preg::WriteString(HKEY_CURRENT_USER, "Software\\A", "keep", "k"));
+  const ino_t before = FileInode(file_);
+  {
+    preg::WriteBatch batch;
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(preg::WriteString(HKEY_CURRENT_USER, "Software\\A", "File" + std::to_string(i), "x"));
+    {
+      preg::WriteBatch inner;  // nested: still one write, at the outer end
+      ASSERT_TRUE(preg::DeleteValue(HKEY_CURRENT_USER, "Software\\A", "File3"));
+    }
+    std::string s;
+    EXPECT_TRUE(preg::ReadString(HKEY_CURRENT_USER, "Software\\A", "File0", s)) << "seen inside the batch";
+    EXPECT_EQ(FileInode(file_), before) << "nothing written before the end";
+    EXPECT_TRUE(batch.Finish());
+  }
+  const ino_t after = FileInode(file_);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(preg::ValueNames(HKEY_CURRENT_USER, "Software\\A"),
+            (std::vector<std::string>{"keep", "File0", "File1", "File2"}));
+  {
+    preg::WriteBatch batch;
+    EXPECT_TRUE(preg::WriteString(HKEY_CURRENT_USER, "Software\\A", "File0", "x"));
+  }
+  EXPECT_EQ(FileInode(file_), after) << "a batch that changed nothing writes nothing";
 }
 
 TEST_F(RegistryTest, OutsideChangesAreSeen) {

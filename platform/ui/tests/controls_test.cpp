@@ -79,6 +79,26 @@ TEST_F(Controls, CheckBoxSetCheckIsQuietClickToggles) {
   EXPECT_EQ(log().size(), 1u);
 }
 
+TEST_F(Controls, SpaceClicksOnlyTheButtonItWentDownOn) {
+  // The release of a Space that went down elsewhere (say on the window that opened a message box)
+  // must not answer the box's focused button.
+  HWND b = make(WC_BUTTON, BS_DEFPUSHBUTTON, 21);
+  SetFocus(b);
+  parent.log().clear();
+  SendMessage(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+  EXPECT_TRUE(log().empty());
+  ui::test::key(VK_SPACE);
+  EXPECT_EQ(log(), (Lines{"21 BN_CLICKED"}));
+  // Focus lost between press and release: no click.
+  HWND other = make(WC_BUTTON, BS_PUSHBUTTON, 22, RECT{0, 30, 120, 54});
+  SetFocus(b);
+  parent.log().clear();
+  SendMessage(b, WM_KEYDOWN, VK_SPACE, 1);
+  SetFocus(other);
+  SendMessage(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+  EXPECT_EQ(std::count(log().begin(), log().end(), "21 BN_CLICKED"), 0);
+}
+
 TEST_F(Controls, AutoRadioGroupKeepsOneChecked) {
   HWND r1 = make(WC_BUTTON, BS_AUTORADIOBUTTON | WS_GROUP, 31);
   HWND r2 = make(WC_BUTTON, BS_AUTORADIOBUTTON, 32);

@@ -96,6 +96,15 @@ TEST_F(IRTest, RequiredKeysRefuseTheFile) {
   EXPECT_EQ(p.Load(Write("b.ir", "[IRProtocol]\r\nProtocol_OVX=zz\r\nProtocol_Implementation=1\r\nName=X\r\n").c_str()), 0);
   EXPECT_EQ(p.Load(Write("c.ir", "[IRProtocol]\r\nProtocol_OVX=1\r\nProtocol_Implementation=1\r\n").c_str()), 0);
   EXPECT_EQ(p.Load(dir.Path("IR/none.ir").c_str()), 0);
+  // A number past 32 bits once wrapped silently (4294967297 became protocol 1).
+  EXPECT_EQ(
+      p.Load(
+          Write("e.ir", "[IRProtocol]\r\nProtocol_OVX=4294967297\r\nProtocol_Implementation=1\r\nName=X\r\n").c_str()),
+      0);
+  EXPECT_EQ(
+      p.Load(
+          Write("f.ir", "[IRProtocol]\r\nProtocol_OVX=1\r\nProtocol_Implementation=0x1FFFFFFFF\r\nName=X\r\n").c_str()),
+      0);
 }
 
 TEST_F(IRTest, ScanKeepsTheCustomersProtocolsAndLeavesHalfReadFilesOut) {

@@ -210,6 +210,10 @@ TEST(ClockRules, OscillatorEdits) {
                                                    "'Others +/-3% ohm'"}));
   EXPECT_EQ(b.optionWindow.NoticesOf(kNotifyRefreshPage), std::vector<LPARAM>{1});
   EXPECT_EQ(b.Set(1, 4, "10000 KHz"), 0) << "the same clock again";
+  // Kilohertz whose hertz pass the int range once overflowed; they end at the range's ends.
+  EXPECT_EQ(b.Set(1, 4, "5000000"), 0);
+  ASSERT_EQ(b.Set(1, 4, "-5000000"), 1);
+  EXPECT_EQ(b.options.m_nSysClockFreq, 1000000);
 
   // A clock fixed by the IR receiver: 8192 sets OSC/2 and keeps 4096000; 4096 clears it again.
   C_OptionTestBuilder ir;

@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         EngineRow{"EmptyValueWritesNothing", "%%X%%|%%EMPTY%%|\n", 1, "1||\n"},
         // A failed run writes no output file at all.
         EngineRow{"UnclosedValueFails", "%%X\nnext\n", 0, ""},
-        EngineRow{"UnclosedOnTheLastLineFails", "a\nb %%X", 0, ""},
+        // Reading the last line (no line end) used the template up: the run ends there, finished.
+        EngineRow{"UnclosedOnTheLastLineEndsTheRun", "a\nb %%X", 1, "a\n"},
+        EngineRow{"UnclosedAfterAMarkerOnTheLastLine", "a\n%%X%% b %%X", 1, "a\n1"},
+        EngineRow{"UnclosedOnALastLineWithItsLineEndFails", "a\nb %%X\n", 0, ""},
         EngineRow{"UnknownValueFails", "a\n%%NOPE%%\nb\n", 0, ""},
         EngineRow{"ArgumentOfAValue", "%%ARG(0x10)%% %%ARG(101b)%% %%ARG%%\n", 1, "16 5 -1\n"},
         EngineRow{"ConditionalCutAtItsArgument", "%#C(3),on,off#%\n", 1, "C:3\n"},
@@ -167,6 +170,26 @@ TEST(TemplateEngine, EncipheredTemplateGivesEncipheredOutputAndNoPlainCopy) {
   ASSERT_EQ(cipher.EncryptFile(plain.c_str(), bad.c_str(), TemplatePassPhrase().c_str(), nullptr), kEncOk);
   EXPECT_EQ(g.Generate(bad.c_str(), badOut.c_str()), 0);
   EXPECT_FALSE(pfs::FileExists(badOut));
+}
+
+TEST(TemplateEngine, ADamagedEncipheredTemplateIsRefused) {
+  TestFolder dir;
+  std::string plain = dir.Path("plain.tpl"), tpl = dir.Path("t.tpl");
+  WriteAll(plain, "first %%X%%\r\nsecond line\r\n");
+  C_EncryptNewPC1 cipher;
+  ASSERT_EQ(cipher.EncryptFile(plain.c_str(), tpl.c_str(), TemplatePassPhrase().c_str(), nullptr), kEncOk);
+  const std::string bytes = ReadAll(tpl);
+  struct Row {
+    const char* name;
+    std::string bytes;
+  } rows[] = {{"CutByOneByte", bytes.substr(0, bytes.size() - 1)}, {"CutInsideTheHeader", bytes.substr(0, 9)}};
+  for (const Row& r : rows) {
+    std::string damaged = dir.Path(std::string(r.name) + ".tpl"), out = dir.Path(std::string(r.name) + ".inc");
+    WriteAll(damaged, r.bytes);
+    C_MapGenerator g;
+    EXPECT_EQ(g.Generate(damaged.c_str(), out.c_str()), 0) << r.name;
+    EXPECT_FALSE(pfs::FileExists(out)) << r.name;
+  }
 }
 
 TEST(TemplateEngine, AFailedRunKeepsTheOldOutput) {

@@ -335,8 +335,10 @@ TEST(PointCurves, RescaleAndScalePoints) {
   s2.Scale(2.0);
   got = s2.GetPoints();
   EXPECT_EQ(s2.GetEnd(), 199u);
-  EXPECT_EQ(got[0].position, 1u);  // trunc(1 * 2 + 0.5) - 1
-  EXPECT_EQ(got[1].position, 101u);
+  // The first and inner points land on twice their place; the last on the end of its share.
+  EXPECT_EQ(s2.GetStart(), 0u);
+  EXPECT_EQ(got[0].position, 0u);
+  EXPECT_EQ(got[1].position, 100u);
   EXPECT_EQ(got[2].position, 199u);
 }
 
@@ -396,7 +398,7 @@ TEST(PointCurves, PointListEdits) {
   scaled.AddPoint(0, 1);
   scaled.AddPoint(51, 2);
   scaled.Scale(0.5);
-  EXPECT_EQ(scaled.GetPoint(1)->position, 25u);
+  EXPECT_EQ(scaled.GetPoint(1)->position, 26u);  // round(51 x 0.5)
 }
 
 // ---------------------------------------------------------------------------------------------

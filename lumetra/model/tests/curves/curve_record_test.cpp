@@ -20,6 +20,7 @@
 #include "lumetra/model/curves/lmt_polyline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_sine_ctrl_curve.h"
+#include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
 
 namespace {
@@ -215,6 +216,23 @@ TEST_F(RecordTest, RangesAreClippedSkippedOrScaled) {
   C_LMTUnitCtrlCurve* flash = Read(ShortRecord(2, 29, 0, 99, {2, 0, 50, 255, 0, 0, 0, 0, 2, 0, 0, 0, 0, 40, 0, 0, 0}));
   ASSERT_NE(flash, nullptr);
   EXPECT_EQ(flash->GetPhase(), 20u);
+
+  // A scaled spline point far past the end once made the render span it (seconds of work, gigabytes).
+  m_ctx.factor = 2.5;
+  LeWriter body;
+  body.U16(4);
+  for (uint32_t x : {0u, 50u, 0xF0000000u, 5u}) {
+    body.U32(x);
+    body.U8(100);
+  }
+  auto* spline = static_cast<C_LMTSplineCtrlCurve*>(Read(ShortRecord(5, 39, 0, 99, body.Data())));
+  ASSERT_NE(spline, nullptr);
+  EXPECT_EQ(spline->GetEnd(), 249u);
+  const std::vector<tagLMTCurveCtrlPoint> points = spline->GetPoints();
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[1].position, 125u);
+  EXPECT_EQ(points[2].position, 249u);
+  EXPECT_EQ(Render(spline), std::vector<uint16_t>(250, 100));
 }
 
 TEST_F(RecordTest, BadSizesStopTheReader) {

@@ -170,6 +170,13 @@ TEST_F(InputAction, StateNamesAreChecked) {
       {"Selpin12", nullptr, "The state name \"Selpin12\" is invalid. Please change a name."},
       {"Volume", nullptr, "The state name \"Volume\" is invalid. Please change a name."},  // reserved word
       {"KEY21", "MODE0", nullptr},
+      // Names that are no assembler label.
+      {"Zust\xC3\xA4nd \xE2\x98\x83", nullptr,
+       "The state name \"Zust\xC3\xA4nd \xE2\x98\x83\" is invalid. Please change a name."},
+      {"Two words", nullptr, "The state name \"Two words\" is invalid. Please change a name."},
+      {"7up", nullptr, "The state name \"7up\" is invalid. Please change a name."},
+      {"a-b", nullptr, "The state name \"a-b\" is invalid. Please change a name."},
+      {"_Idle2", "Play_Mode", nullptr},
       {"CMD21", "CMD5", nullptr},
       {"  ", nullptr, "The state name cannot be empty. Please type a non-empty string."},
       {"TG3", "  ", "The state name \"TG3\" is invalid. Please change a name."},

@@ -80,7 +80,9 @@ TEST_F(OutputState, AFailedWriteLeavesThePreviousFile) {
   ASSERT_TRUE(Write(target, "previous"));
   ASSERT_TRUE(pfs::SetReadOnly(target, true));
   std::string text;
-  EXPECT_EQ(Output().GenerateAndWrite(text), 1);  // the generation result stays as computed
+  // A file that is not written is no success: the page gets the reason.
+  EXPECT_EQ(Output().GenerateAndWrite(text), 0);
+  EXPECT_EQ(text, "The file \"" + target + "\" cannot be written.");
   EXPECT_EQ(Bytes(target), "previous");
   pfs::SetReadOnly(target, false);
   EXPECT_EQ(WriteTextFile("x\n", Path("missing/folder/file.inc").c_str()), 0);
