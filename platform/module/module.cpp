@@ -111,13 +111,6 @@ DWORD CopyPath(const std::string& path, LPSTR buffer, DWORD size) {
 
 }  // namespace
 
-// The return address lies in the code of the module that calls.
-HMODULE LoadLibrary(LPCSTR lpLibFileName) { return sys::LoadLibraryFrom(lpLibFileName, __builtin_return_address(0)); }
-
-HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE /*hFile*/, DWORD /*dwFlags*/) {
-  return sys::LoadLibraryFrom(lpLibFileName, __builtin_return_address(0));
-}
-
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   // A null module is refused: looking in the program's global scope would find the C library's
   // functions under a failed load.
