@@ -10,7 +10,7 @@ BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 # What the programs need to build and run, and the main job (./run.sh) with its ROM check; FluidSynth
 # and its General MIDI sound font play melodies (loaded at run time).
 MAIN_PACKAGES="g++ cmake ninja-build pkg-config libcli11-dev libtinyxml-dev libjsoncpp-dev \
-libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core libsdl2-dev python3 \
+libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core fonts-liberation libsdl2-dev python3 \
 libfluidsynth3 fluid-soundfont-gm"
 # What the test suites need besides (./test.sh): the test framework (and Google Benchmark, as a tree
 # test configures the benchmarks), the independent references (sox, espeak-ng, python3 with mido) and
