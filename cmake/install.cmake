@@ -8,6 +8,8 @@ set(TOOLSET_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/sarvek-tools CACHE STRING
 get_property(_install_targets GLOBAL PROPERTY TOOLSET_INSTALL_TARGETS)
 # The sample writers and the template writer are build tools, not part of the installed set.
 list(REMOVE_ITEM _install_targets lmt_make_samples svide_make_sample make_silence_mid)
+# The window layer and the other per-process facilities every program and module links.
+list(APPEND _install_targets toolset_platform)
 # The tree tests install the set into a scratch prefix, so it is built before them.
 if(TARGET toolset_tree_tests)
   add_dependencies(toolset_tree_tests ${_install_targets} silence_template)

@@ -84,16 +84,20 @@ std::string Join(const std::set<std::string>& s) {
 TEST(ReadmeSettings, ListEveryEnvironmentVariableTheCodeReadsAndNoOther) {
   const fs::path top = TOOLSET_SOURCE_DIR;
   const std::set<std::string> read = SettingsTheCodeReads(top);
-  const std::set<std::string> listed = SettingsTheReadmeLists(top / "README.md");
-  ASSERT_FALSE(read.empty());
+  // The programs' settings in the README, the scripts', suites' and stand-ins' in the developers' guide.
+  std::set<std::string> listed = SettingsTheReadmeLists(top / "README.md");
   ASSERT_FALSE(listed.empty()) << "no settings table under \"## Settings\" in README.md";
+  const std::set<std::string> developing = SettingsTheReadmeLists(top / "docs" / "DEVELOPING.md");
+  ASSERT_FALSE(developing.empty()) << "no settings table under \"## Settings\" in docs/DEVELOPING.md";
+  listed.insert(developing.begin(), developing.end());
+  ASSERT_FALSE(read.empty());
   std::set<std::string> unlisted, stale;
   for (const auto& n : read)
     if (!listed.count(n)) unlisted.insert(n);
   for (const auto& n : listed)
     if (!read.count(n)) stale.insert(n);
-  EXPECT_TRUE(unlisted.empty()) << "read by the code, missing from the README's settings: " << Join(unlisted);
-  EXPECT_TRUE(stale.empty()) << "in the README's settings, read nowhere: " << Join(stale);
+  EXPECT_TRUE(unlisted.empty()) << "read by the code, missing from the settings of README.md and docs/DEVELOPING.md: " << Join(unlisted);
+  EXPECT_TRUE(stale.empty()) << "in the settings of README.md or docs/DEVELOPING.md, read nowhere: " << Join(stale);
 }
 
 // The scan itself: a reader call, a constant and a script default are found; test folders are not looked at.

@@ -1,0 +1,71 @@
+// The README's quick start, run in its exact words: the walk-through block under "## Quick start" runs
+// in bash with the programs of this build on the PATH and SAMPLES naming the bundled samples, as the
+// block before it sets them up, and must make a packed image with no error and no warning.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/run_program.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The ```sh blocks of a section, in order.
+std::vector<std::string> ShellBlocks(const std::string& readme, const std::string& heading) {
+  std::istringstream in(readme);
+  std::vector<std::string> blocks;
+  bool inSection = false, inBlock = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!inBlock && line.rfind("## ", 0) == 0) inSection = line == heading;
+    if (!inSection) continue;
+    if (line.rfind("```", 0) == 0) {
+      if (inBlock) {
+        inBlock = false;
+      } else if (line == "```sh") {
+        inBlock = true;
+        blocks.emplace_back();
+      }
+      continue;
+    }
+    if (inBlock) blocks.back() += line + "\n";
+  }
+  return blocks;
+}
+
+TEST(ReadmeQuickStart, WalkThroughBuildsAProjectOfOnesOwn) {
+  const std::vector<std::string> blocks =
+      ShellBlocks(Text(fs::path(TOOLSET_SOURCE_DIR) / "README.md"), "## Quick start");
+  ASSERT_EQ(blocks.size(), 2u) << "the set-up block and the walk-through";
+  EXPECT_NE(blocks[0].find("PATH="), std::string::npos);
+  EXPECT_NE(blocks[0].find("SAMPLES="), std::string::npos);
+
+  testsupport::TempFolder tmp("quickstart");
+  ASSERT_FALSE(tmp.Path().empty());
+  const fs::path script = tmp.Path("walk.sh");
+  // The set-up the first block gives, for this build; mktemp makes its folder inside the scratch one.
+  std::ofstream(script) << "set -e\nexport PATH=\"" << TOOLSET_BIN_DIR << ":$PATH\" SAMPLES=\"" << TOOLSET_SOURCE_DIR
+                        << "/samples\" TMPDIR=\"" << tmp.Path() << "\"\n"
+                        << blocks[1] << "ls Demo/Code_Release/Demo.obj\n";
+  const fs::path log = tmp.Path("walk.log");
+  const int rc = treetest::RunProgram({"/bin/bash", script.string()}, log, tmp.Path());
+  const std::string out = Text(log);
+  EXPECT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("Demo.obj - 0 error(s), 0 warning(s)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("System clock is changed"), std::string::npos) << out;
+  EXPECT_NE(out.find("Save to Demo/lights.wio"), std::string::npos) << out;
+}
+
+}  // namespace
