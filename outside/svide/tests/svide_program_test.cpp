@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -149,6 +150,27 @@ TEST_F(SvIDEProgram, UsageAndBadCommands) {
   EXPECT_NE(noProject.err.find("no project file " + dir + "missing.sprj"), std::string::npos) << noProject.err;
 }
 
+// The memory figures a build left in a resource file's SIZE line: the used one follows the
+// compiler's output, the total is the chip's, and the share follows both.
+void ExpectBuildFigures(const std::string& qres, long total) {
+  long t = 0, used = 0, other = -1, share = -1;
+  const size_t at = qres.find("\nSIZE\t");
+  ASSERT_NE(at, std::string::npos) << qres;
+  ASSERT_EQ(std::sscanf(qres.c_str() + at + 6, "%ld\t%ld\t%ld\t%ld", &t, &used, &other, &share), 4) << qres;
+  EXPECT_EQ(t, total) << qres;
+  EXPECT_GT(used, 10000) << qres;
+  EXPECT_EQ(other, 0) << qres;
+  EXPECT_EQ(share, used * 100 / total) << qres;
+}
+
+// The resource file with its SIZE line set to given figures.
+std::string WithFigures(const std::string& qres, const std::string& figures) {
+  const size_t at = qres.find("\nSIZE\t");
+  if (at == std::string::npos) return qres;
+  const size_t end = qres.find('\n', at + 1);
+  return qres.substr(0, at + 1) + "SIZE\t" + figures + qres.substr(end);
+}
+
 // The files of a folder and its sub-folders, relative to it.
 std::set<std::string> FilesIn(const std::string& folder, const std::string& relative = "") {
   std::set<std::string> out;
@@ -210,8 +232,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   EXPECT_EQ(built.err.find("[dialog]"), std::string::npos) << built.err;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Fresh.obj"));
   // The resource file keeps the build's memory figures for the resource window's bar.
-  EXPECT_NE(ReadAll(folder + "Fresh.qres").find("SIZE\t130816\t15136\t0\t11\n"), std::string::npos)
-      << ReadAll(folder + "Fresh.qres");
+  ExpectBuildFigures(ReadAll(folder + "Fresh.qres"), 130816);
 
   Outcome upToDate = SvIDE({"build", project});
   EXPECT_FALSE(upToDate.Has("1 : Assembling Code ...")) << upToDate.out;
@@ -694,8 +715,9 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
 TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   const std::string folder = Sample();
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t31967\t0\t24\n"), std::string::npos)
-      << ReadAll(folder + "Sample.qres");
+  ExpectBuildFigures(ReadAll(folder + "Sample.qres"), 130816);
+  // The golden shows fixed figures, so that it does not follow each change of the compiler's output.
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", WithFigures(ReadAll(folder + "Sample.qres"), "130816\t31967\t0\t24")));
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
