@@ -729,8 +729,10 @@ bool OpenSdl(std::string* why, bool* loaded) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only the desktop's own server is tried (SDL would go on to other drivers when it cannot be
   // reached); SDL_VIDEODRIVER still overrides this.
-  if (!Env("DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  else if (!Env("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  if (!Env("DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (!Env("WAYLAND_DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
