@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds the benchmark programs of bench/ and runs them; prints each
-# benchmark's figure beside its anchor (bench/anchors.txt) where it has one.
+# benchmark's figure beside its anchor (bench/anchors.txt) where it has one; exits non-zero when a
+# program fails or an anchor is missed, and names the missed anchors.
 # ./bench.sh [program...] runs only the named programs (e.g. ./bench.sh speech_bench ini_bench).
 source "$(dirname "${BASH_SOURCE[0]}")/scripts_common.sh"
 # codec2 gives the vocoder benchmark its reference (c2enc, c2dec).
@@ -24,5 +25,6 @@ for p in "${programs[@]}"; do
   "$BUILD/bin/$p" --benchmark_out="$results/$p.json" --benchmark_out_format=json || failed=1
 done
 echo
-python3 "$TOP/bench/report.py" "$TOP/bench/anchors.txt" "$results"/*.json
+# A missed anchor fails the run; report.py names each one.
+python3 "$TOP/bench/report.py" "$TOP/bench/anchors.txt" "$results"/*.json || failed=1
 exit $failed

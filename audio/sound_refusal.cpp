@@ -57,7 +57,8 @@ std::string DescribeRefusedSound(const char* path) {
     cause = "a FLAC file";
   } else if (got >= 4 && std::memcmp(head, "OggS", 4) == 0) {
     cause = "an Ogg file";
-  } else if ((got >= 3 && std::memcmp(head, "ID3", 3) == 0) || (got >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0)) {
+  } else if ((got >= 3 && std::memcmp(head, "ID3", 3) == 0) ||
+             (got >= 2 && head[0] == 0xFF && (head[1] & 0xE0) == 0xE0)) {
     cause = "an MPEG audio (MP3) file";
   } else if (got >= 12 && std::memcmp(head, "FORM", 4) == 0 &&
              (std::memcmp(head + 8, "AIFF", 4) == 0 || std::memcmp(head + 8, "AIFC", 4) == 0)) {
@@ -85,9 +86,10 @@ std::string DescribeRefusedSound(const char* path) {
       }
       if (std::fseek(f, static_cast<long>(size + (size & 1)), SEEK_CUR) != 0) break;
     }
-    if (cause.empty()) cause = !found ? "a WAVE file without a format record"
-                               : !data ? "a WAVE file without sample data"
-                                       : "a damaged WAVE file";
+    if (cause.empty())
+      cause = !found  ? "a WAVE file without a format record"
+              : !data ? "a WAVE file without sample data"
+                      : "a damaged WAVE file";
   } else if (got >= 4 && std::memcmp(head, "RIFF", 4) == 0) {
     cause = "a RIFF file that is not a WAVE";
   } else {

@@ -4,7 +4,7 @@
 #include <string>
 
 // What the editor and the batch import read, for messages.
-#define SOUND_ACCEPTED_TEXT                                                                           \
+#define SOUND_ACCEPTED_TEXT                                                                     \
   "accepted: RIFF WAVE files of 8-, 16- or 32-bit integer PCM, MS ADPCM or IMA ADPCM samples, " \
   "and the chip sound formats"
 

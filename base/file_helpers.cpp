@@ -16,8 +16,10 @@
 #include "platform/profile/profile.h"
 
 C_CUString GetModuleDirectory(int withSeparator) {
-  // The real case of the folder is kept: the file system here is case-sensitive.
-  std::string folder = sys::ModuleFolder(sys::CurrentModule());
+  // The real case of the folder is kept: the file system here is case-sensitive. A module's folder
+  // stays while it is loaded, and each module has its own copy of this: it is looked up once.
+  static const std::string moduleFolder = sys::ModuleFolder(sys::CurrentModule());
+  std::string folder = moduleFolder;
   while (folder.size() > 1 && cu_path::IsSeparator(folder.back())) folder.pop_back();
   if (withSeparator) {
     if (folder.empty() || !cu_path::IsSeparator(folder.back())) folder += "/";

@@ -47,12 +47,14 @@ C_StLHashT::C_StLHashT(int requestedBuckets, double loadFactor, FreeItemProc fre
 }
 
 C_StLHashT::~C_StLHashT() {
-  for (Node* head : m_buckets) {
-    while (head) {
-      Node* next = head->next;
-      if (m_freeItem) m_freeItem(head->item);
-      head = next;
-    }
+  if (!m_freeItem) return;
+  // Every node in use lies in a block (free ones hold no item): walking the blocks in order frees the
+  // items in the order they were made, instead of jumping from chain to chain through memory.
+  for (size_t b = 0; b < m_blocks.size(); ++b) {
+    const size_t full = b >= 10 ? kLargestBlock : kFirstBlock << b;  // the sizes NewNode gives
+    const size_t used = b + 1 == m_blocks.size() ? m_blockUsed : full;
+    for (size_t i = 0; i < used; ++i)
+      if (m_blocks[b][i].item) m_freeItem(m_blocks[b][i].item);
   }
 }
 

@@ -53,14 +53,15 @@ static void BM_ScriptUpdate50kLines(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptUpdate50kLines)->Unit(benchmark::kMillisecond);
 
-// The register map of a chip with 20,000 ports: one pass over the port list.
-static void BM_RegisterMap20kPorts(benchmark::State& state) {
+// The register map of a chip with 5,000 and 20,000 ports: one pass over the port list.
+static void BM_RegisterMapPorts(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench_IOMap.ini";
   {
     std::string text = "[Register Mapping]\nIOPort = ";
-    for (int i = 0; i < 20000; ++i) text += (i ? ", BP" : "BP") + std::to_string(i);
+    for (int i = 0; i < count; ++i) text += (i ? ", BP" : "BP") + std::to_string(i);
     text += "\n";
-    for (int i = 0; i < 20000; ++i) text += "BP" + std::to_string(i) + " = " + std::to_string(16 + 4 * i) + "\n";
+    for (int i = 0; i < count; ++i) text += "BP" + std::to_string(i) + " = " + std::to_string(16 + 4 * i) + "\n";
     FILE* f = std::fopen(path.c_str(), "w");
     if (!f) return state.SkipWithError("cannot write the register map");
     std::fputs(text.c_str(), f);
@@ -74,14 +75,16 @@ static void BM_RegisterMap20kPorts(benchmark::State& state) {
   }
   std::remove(path.c_str());
 }
-BENCHMARK(BM_RegisterMap20kPorts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegisterMapPorts)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// "UserSettings.cfg" with 20,000 states: each state section read once.
-static void BM_UserSettings20kStates(benchmark::State& state) {
+// "UserSettings.cfg" with 5,000 and 20,000 states: each state section read once, so four times the
+// states take four times as long.
+static void BM_UserSettingsStates(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   const std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bench_UserSettings.cfg";
   {
     std::string text;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < count; ++i)
       text += "[InputAction_State_" + std::to_string(i) + "]\r\nKey=" + std::to_string(i) + "\r\nIndex=" +
               std::to_string(i) + "\r\nEnabled=1\r\nName=State" + std::to_string(i) + "\r\n";
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -96,4 +99,4 @@ static void BM_UserSettings20kStates(benchmark::State& state) {
   state.counters["states"] = static_cast<double>(states.size());
   std::remove(path.c_str());
 }
-BENCHMARK(BM_UserSettings20kStates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UserSettingsStates)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);

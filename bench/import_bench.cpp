@@ -1,7 +1,8 @@
 // The editor's batch import beside sox decoding the same IMA ADPCM speech (1, 4, 10 and 16 minutes at
 // 8 kHz), and a 10-minute document opened and drawn without a window: wall time and peak memory.
 // Goals: batch import within 1.5 x sox's time and 4 x the decoded sound's memory, both growing linearly;
-// the opened document within that memory plus the drawn columns.
+// the opened document within that memory plus the drawn columns. The editor runs on a registry of its
+// own holding four recent files, as a user's does, never on the user's registry.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -20,6 +21,7 @@
 
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
+#include "platform/registry/registry.h"
 
 extern char** environ;
 
@@ -103,6 +105,16 @@ struct Fixture {
       return;
     }
     lumetra = ProgramFolder() + "/Lumetra";
+    // The programs started from here inherit the private registry.
+    setenv("SARVEK_REGISTRY_FILE", (folder + "/registry.ini").c_str(), 1);
+    // The editor's key (LMT_APP_REGISTRY_KEY, lumetra/app/lumetra_doc.h) and its profile name.
+    const std::string recent = "Software\\Lumetra Applications V1.0\\Lumetra\\Recent File List";
+    for (int i = 1; i <= 4; ++i)
+      if (!preg::WriteString(HKEY_CURRENT_USER, recent, "File" + std::to_string(i),
+                             folder + "/recent" + std::to_string(i) + ".wio")) {
+        error = "no private registry";
+        return;
+      }
     target = folder + "/target.wio";
     const std::string sample = std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio";
     std::ifstream in(sample, std::ios::binary);

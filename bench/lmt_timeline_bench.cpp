@@ -124,7 +124,8 @@ void ZoomSteps(benchmark::State& state, bool paint) {
     if (paint) PaintAll(v);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["ms_per_step"] = state.iterations() ? seconds * 1000.0 / (2.0 * static_cast<double>(state.iterations())) : 0;
+  state.counters["ms_per_step"] =
+      state.iterations() ? seconds * 1000.0 / (2.0 * static_cast<double>(state.iterations())) : 0;
   state.counters["columns"] = v->m_pContentMgr->GetPresentation()->GetColumnCount();
 }
 void BM_ZoomStep(benchmark::State& state) { ZoomSteps(state, false); }

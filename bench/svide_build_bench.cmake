@@ -1,4 +1,4 @@
-add_bench(svide_build_bench SOURCES svide_build_bench.cpp DEPENDS platform_fs)
+add_bench(svide_build_bench SOURCES svide_build_bench.cpp DEPENDS svresmgr_model platform_fs)
 if(TARGET svide_build_bench)
   target_compile_definitions(svide_build_bench PRIVATE TOOLSET_BIN_DIR="${TOOLSET_BIN_DIR}")
   # The shell and every module its build loads, as far as the tree has them.

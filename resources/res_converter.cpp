@@ -39,6 +39,19 @@ std::string Padded(size_t n) { return std::string(n, ' '); }
 
 }  // namespace
 
+C_ConverterModules::~C_ConverterModules() {
+  for (auto& m : m_loaded) FreeLibrary(m.second);
+}
+
+HMODULE C_ConverterModules::Get(const std::string& path, const char* caption, HWND owner) {
+  for (auto& m : m_loaded)
+    if (m.first == path) return m.second;
+  // A module that cannot be loaded is tried (and reported) again on the next use, as each use stands alone.
+  HMODULE module = LoadLibraryWithMessage(path.c_str(), caption, owner, 1);
+  if (module) m_loaded.emplace_back(path, module);
+  return module;
+}
+
 C_ResFormatInfoReader::C_ResFormatInfoReader() { ++g_uses; }
 
 C_ResFormatInfoReader::~C_ResFormatInfoReader() {
@@ -142,34 +155,27 @@ bool C_ResConverter::ConvertToRbf(const char* resPath, C_CUString& outPath, cons
 
 bool C_ResConverter::IsFiltered(const char* resPath) {
   std::string path = ModulePathFor(resPath, 0);
-  HMODULE module = LoadLibraryWithMessage(path.c_str(), "Resource Converter", m_host, 1);
+  HMODULE module = m_modules.Get(path, "Resource Converter", m_host);
   if (!module) return false;
   auto fn = reinterpret_cast<T_IsFiltered>(GetProcAddressWithMessage(module, "IsFiltered", "Resource converter", m_host, 1));
-  bool filtered = fn && fn(m_host, resPath) != 0;
-  FreeLibrary(module);
-  return filtered;
+  return fn && fn(m_host, resPath) != 0;
 }
 
 bool C_ResConverter::HasEventInfo(const char* resPath) {
   std::string path = ModulePathFor(resPath, 0);
-  HMODULE module = LoadLibrary(path.c_str());
-  // A module that does not load is reported by the call that needs it.
+  HMODULE module = m_modules.Get(path, "Resource converter", m_host);
+  // A module that does not load was reported; the call that needs it fails on its own.
   if (!module) return true;
-  bool has = GetProcAddress(module, "GetResourceEventInfo") != nullptr;
-  FreeLibrary(module);
-  return has;
+  return GetProcAddress(module, "GetResourceEventInfo") != nullptr;
 }
 
 bool C_ResConverter::GetResourceEventInfo(const char* resPath, const char* source) {
   std::string path = ModulePathFor(resPath, 0);
-  HMODULE module = LoadLibraryWithMessage(path.c_str(), "Resource converter", m_host, 1);
+  HMODULE module = m_modules.Get(path, "Resource converter", m_host);
   if (!module) return false;
   // A module without event information (the melody word converter has none) leaves the record as it is.
   auto fn = reinterpret_cast<T_GetResourceEventInfo>(GetProcAddress(module, "GetResourceEventInfo"));
-  if (!fn) {
-    FreeLibrary(module);
-    return true;
-  }
+  if (!fn) return true;
   I_PrjStatResInfo* record = nullptr;
   if (m_mgr) {
     record = m_mgr->FindResInfo(resPath);
@@ -179,7 +185,6 @@ bool C_ResConverter::GetResourceEventInfo(const char* resPath, const char* sourc
       record = m_mgr->AddResInfo(resPath, source, 0);
   }
   int r = fn(m_host, resPath, record);
-  FreeLibrary(module);
   if (r == 0) {
     Send(kOutputWarning, std::string("Cannot get resource information of ") + resPath + "!");
     return true;
@@ -190,9 +195,8 @@ bool C_ResConverter::GetResourceEventInfo(const char* resPath, const char* sourc
 int C_ResConverter::CallConverterModule(const char* src, const char* dst, I_PrjStatResInfo* record,
                                         const char* exportName, int callForm, void* extra) {
   std::string path = ModulePathFor(src, record ? record->GetType() : 0);
-  HMODULE module = LoadLibraryWithMessage(path.c_str(), "Resource converter", m_host, 1);
+  HMODULE module = m_modules.Get(path, "Resource converter", m_host);
   if (!module) return 0;
-  int result = 0;
   T_ConvertResource fn = nullptr;
   if (callForm == kCallFormBlock) {
     fn = reinterpret_cast<T_ConvertResource>(GetProcAddress(module, exportName));
@@ -200,16 +204,12 @@ int C_ResConverter::CallConverterModule(const char* src, const char* dst, I_PrjS
       void* block[kCallBlockSize] = {};
       block[kCallBlockRecord] = record;
       block[kCallBlockExtraWord] = extra;
-      result = fn(m_host, m_chip.GetString(), src, dst, block);
-      FreeLibrary(module);
-      return result;
+      return fn(m_host, m_chip.GetString(), src, dst, block);
     }
     exportName = "ConvertResourceToBinaryByChipItem";
   }
   fn = reinterpret_cast<T_ConvertResource>(GetProcAddressWithMessage(module, exportName, "Resource converter", m_host, 1));
-  if (fn) result = fn(m_host, m_chip.GetString(), src, dst, record);
-  FreeLibrary(module);
-  return result;
+  return fn ? fn(m_host, m_chip.GetString(), src, dst, record) : 0;
 }
 
 bool C_ResConverter::Convert(const char* resPath, C_CUString& outPath, const char* source, int kind,
@@ -370,7 +370,7 @@ int C_ResConverterK722::CallConverterModule(const char* src, const char* dst, I_
   void* pinMap = nullptr;
   if (callForm == kCallFormBlock && m_mgr && m_mgr->QueryPart(kPartLumetraPinMap, &pinMap) && pinMap) {
     std::string path = ModulePathFor(src, record ? record->GetType() : 0);
-    HMODULE module = LoadLibraryWithMessage(path.c_str(), "Resource converter", m_host, 1);
+    HMODULE module = m_modules.Get(path, "Resource converter", m_host);
     if (!module) return 0;
     auto fn = reinterpret_cast<T_ConvertResource>(GetProcAddress(module, "ConvertResourceToBinaryByChipItemLMT"));
     if (fn) {
@@ -378,11 +378,8 @@ int C_ResConverterK722::CallConverterModule(const char* src, const char* dst, I_
       block[kCallBlockRecord] = record;
       block[kCallBlockPinMap] = pinMap;
       block[kCallBlockExtraWord] = extra;
-      int result = fn(m_host, m_chip.GetString(), src, dst, block);
-      FreeLibrary(module);
-      return result;
+      return fn(m_host, m_chip.GetString(), src, dst, block);
     }
-    FreeLibrary(module);
   }
   return C_ResConverter::CallConverterModule(src, dst, record, exportName, callForm, extra);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/cu_string.h"
 #include "platform/core/wintypes.h"
@@ -18,6 +20,22 @@ class C_ResFormatInfoReader {
   // The object; loaded on first use; null when the module or its export is missing.
   static I_ResFormatInfo* GetFormatInfo(HWND host);
   static int UseCount();
+};
+
+// The converter modules one converter has used, each loaded on first use and freed with the holder:
+// a build's conversion loads a module once, not once for every resource.
+class C_ConverterModules {
+ public:
+  C_ConverterModules() = default;
+  ~C_ConverterModules();
+  C_ConverterModules(const C_ConverterModules&) = delete;
+  C_ConverterModules& operator=(const C_ConverterModules&) = delete;
+  // The module at path, loaded now when not yet; null (reported under caption) when it cannot be.
+  HMODULE Get(const std::string& path, const char* caption, HWND owner);
+  size_t Count() const { return m_loaded.size(); }
+
+ private:
+  std::vector<std::pair<std::string, HMODULE>> m_loaded;
 };
 
 enum : int { kOutputModeApp = 1, kOutputModeRbf = 2 };
@@ -65,6 +83,7 @@ class C_ResConverter {
 
   I_ModuleStatInfoMgr* m_mgr;
   C_ResFormatInfoReader m_holder;
+  C_ConverterModules m_modules;
   HWND m_host;
   C_CUString m_chip;
   int m_mode = 0;

@@ -34,11 +34,18 @@ for f in "$BUILT"/*.frm; do [ -f "$f" ] && cp "$f" "$OUT/"; done
 for f in RamVar.ini; do
   if [ -f "$OUT/project/$f" ]; then cp "$OUT/project/$f" "$OUT/"; else missing+=("$f"); fi
 done
-for f in RamVar_Public.ini AppWizardRAMVar.ini KSFLibConfig.inc LMT_SR.ksx InputActionDefine.inc \
-  OutputStateDefine.inc UserDefine.ini UserSettings.cfg; do
+for f in RamVar_Public.ini AppWizardRAMVar.ini KSFLibConfig.inc LMT_SR.ksx KeyScan.asm K720Kernel.asm \
+  InputActionDefine.inc OutputStateDefine.inc UserDefine.ini UserSettings.cfg Configuration.ini; do
   [ -f "$OUT/project/$f" ] && cp "$OUT/project/$f" "$OUT/"
 done
+# The chip's check list, copied beside the linked file.
+for f in "$BUILT"/CheckList_*.Doc; do [ -f "$f" ] && cp "$f" "$OUT/"; done
 ls -l "$OUT"
+# The ROM image read by a checker of its own: every table word holds its resource's address, the
+# speech decodes to its source, the effect's pin events stand at their samples.
+if [ -f "$OUT/Sample.obj" ] && [ -f "$OUT/Sample.map" ]; then
+  python3 "$HERE/../tests/rom/check_rom.py" "$OUT" || { [ "$status" -ne 0 ] || status=1; }
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Not made by the build: ${missing[*]}" >&2
   [ "$status" -ne 0 ] || status=1

@@ -208,20 +208,21 @@ int C_PackerBase::PackImage(const char* input, const char* output, uint32_t chip
     std::memcpy(img.data() + 62, checkBytes, 2);
     std::memcpy(img.data() + img.size() - 16, trailerBytes, 16);
   };
-  patch(image);
-  if (!pfs::WriteFileAtomic(input, image)) return 0;
-  if (!sameBin) {
-    patch(binImage);
-    if (!pfs::WriteFileAtomic(bin, binImage)) return 0;
-  }
+  // An image that already carries these words (packed again without a new link) is left as it is.
+  const auto patched = [&](std::string& img) {
+    const bool same = std::memcmp(img.data() + 62, checkBytes, 2) == 0 &&
+                      std::memcmp(img.data() + img.size() - 16, trailerBytes, 16) == 0;
+    patch(img);
+    return same;
+  };
+  if (!patched(image) && !pfs::WriteFileAtomic(input, image)) return 0;
+  if (!sameBin && !patched(binImage) && !pfs::WriteFileAtomic(bin, binImage)) return 0;
   const std::string otp = Sibling(input, ".otp");
   if (pfs::IsRegularFile(otp)) DeleteFile(otp.c_str());
 
   // The packed file holds the image as it now is on disk, then the extra block.
-  std::string packed;
-  if (!pfs::ReadFileBytes(input, packed)) return 0;
-  packed.append(reinterpret_cast<const char*>(extra), static_cast<size_t>(extraLength));
-  return header.WritePackedFile(output, reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), nullptr, 0)
+  return header.WritePackedFile(output, reinterpret_cast<const uint8_t*>(image.data()), image.size(),
+                                reinterpret_cast<const uint8_t*>(extra), static_cast<size_t>(extraLength))
              ? 1
              : 0;
 }

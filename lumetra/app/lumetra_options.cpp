@@ -7,8 +7,8 @@
 
 #include <cstring>
 
-#include "lumetra/app/lumetra_console.h"
 #include "lumetra/app/about_dlg.h"
+#include "lumetra/app/lumetra_console.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/profile/profile.h"
@@ -171,13 +171,13 @@ std::string LumetraUsageTable() {
 
 std::string LumetraUsageText() {
   return LMT_USAGE_HEADER
-      "\n"
-      "  Lumetra [FILE]\n"
-      "      opens a .wio file or a sound in the editor\n"
-      "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]\n"
-      "      batch import: SOUND's samples into the .wio file TARGET, saved to OUTPUT\n"
-      "      (a file; \"-\" is refused) or over TARGET, without a window\n"
-      "\n" +
+         "\n"
+         "  Lumetra [FILE]\n"
+         "      opens a .wio file or a sound in the editor\n"
+         "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]\n"
+         "      batch import: SOUND's samples into the .wio file TARGET, saved to OUTPUT\n"
+         "      (a file; \"-\" is refused) or over TARGET, without a window\n"
+         "\n" +
          LumetraUsageTable() +
          "\n"
          "Exit codes:\n"
@@ -278,7 +278,8 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
   std::vector<CLI::Option*> opts(LumetraOptionTable().size(), nullptr);
   for (const auto& row : LumetraOptionTable()) {
     if (!*row.longName) continue;
-    const std::string names = (*row.shortName ? std::string("-") + row.shortName + "," : std::string()) + "--" + row.longName;
+    const std::string names =
+        (*row.shortName ? std::string("-") + row.shortName + "," : std::string()) + "--" + row.longName;
     if (!row.check) {
       opts[row.index] = app.add_flag(names);
       continue;

@@ -20,8 +20,16 @@ int CheckModeArg(const char* arg, bool report);
 int CheckOutputArg(const char* arg, bool report);
 
 // Option indexes of the table.
-enum T_LMTOptionIndex { LMT_OPT_UNKNOWN = 0, LMT_OPT_CHIPITEM, LMT_OPT_IMPORT, LMT_OPT_TARGET, LMT_OPT_MODE, LMT_OPT_HELP,
-                        LMT_OPT_OUTPUT, LMT_OPT_VERSION };
+enum T_LMTOptionIndex {
+  LMT_OPT_UNKNOWN = 0,
+  LMT_OPT_CHIPITEM,
+  LMT_OPT_IMPORT,
+  LMT_OPT_TARGET,
+  LMT_OPT_MODE,
+  LMT_OPT_HELP,
+  LMT_OPT_OUTPUT,
+  LMT_OPT_VERSION
+};
 
 struct S_LMTOptionRow {
   int index;

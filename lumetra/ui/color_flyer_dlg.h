@@ -10,11 +10,11 @@
 #include "audio/wav_data.h"
 #include "lumetra/model/lmt_waveform_presentation_data.h"
 #include "lumetra/ui/color_flyer_bar_wnd.h"
-#include "lumetra/ui/wave_form_base_wnd.h"
 #include "lumetra/ui/color_picker_ctrl.h"
 #include "lumetra/ui/ctrl_point_mgr.h"
 #include "lumetra/ui/histogram_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"
+#include "lumetra/ui/wave_form_base_wnd.h"
 #include "platform/fw/common_dialogs.h"
 
 constexpr unsigned IDD_COLOR_FLYER = 274;

@@ -146,8 +146,8 @@ int C_CtrlCurveEditWnd::CacheCurveColumns(C_LMTUnitCtrlCurve* curve, int a, int 
   C_LMTWaveformPresentationData* layout = m_pContentMgr ? m_pContentMgr->GetPresentation() : nullptr;
   const int64_t total = layout ? layout->GetColumnCount() : -1, samples = layout ? layout->GetSampleCount() : -1;
   std::vector<uint8_t> key = CurveKey(*curve);
-  const bool sameCurve = !key.empty() && key == m_curveKey &&
-                         m_curveValues.size() == static_cast<size_t>(last - first + 1);
+  const bool sameCurve =
+      !key.empty() && key == m_curveKey && m_curveValues.size() == static_cast<size_t>(last - first + 1);
   // Repainted unchanged: the curve still holds the records of this span.
   if (sameCurve && curve == m_pCachedCurve && total == m_nCachedTotal && samples == m_nCachedSamples &&
       d == m_nCachedFrom && e == m_nCachedTo && curve->GetCachedColumns() && curve->GetCachedFirst() == d &&

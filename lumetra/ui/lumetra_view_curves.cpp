@@ -163,7 +163,8 @@ void CLumetraView::OnLevelControl() {
   FillPositionBlock(d, o.shownStart, o.shownEnd);
   if (d.DoModal() != IDOK) return;
   const auto s = static_cast<uint32_t>(FromShown(d.m_nStartPos)), e = static_cast<uint32_t>(FromShown(d.m_nEndPos));
-  const int added = ForEachEditPin([&](int pin) { return m_pCurveAgent->AddLevelCurve(pin, s, e, Byte(d.m_nLevel), Byte(d.m_bInvert)); });
+  const int added = ForEachEditPin(
+      [&](int pin) { return m_pCurveAgent->AddLevelCurve(pin, s, e, Byte(d.m_nLevel), Byte(d.m_bInvert)); });
   FinishCurveCommand(added);
 }
 
@@ -324,9 +325,9 @@ void CLumetraView::OnAdjustCurve() {
       m_pCurveAgent->GetPinValue(pin, static_cast<uint32_t>(position), &value);
       adjusted.push_back(tagLMTCurveCtrlPoint{static_cast<uint32_t>(position), mapped(value)});
     }
-    if (C_LMTUnitCtrlCurve* c = m_pCurveAgent->AddSplineCurve(pin, static_cast<uint32_t>(o.start),
-                                                               static_cast<uint32_t>(o.end), 0, adjusted.data(),
-                                                               static_cast<int>(adjusted.size()), 0)) {
+    if (C_LMTUnitCtrlCurve* c =
+            m_pCurveAgent->AddSplineCurve(pin, static_cast<uint32_t>(o.start), static_cast<uint32_t>(o.end), 0,
+                                          adjusted.data(), static_cast<int>(adjusted.size()), 0)) {
       m_pCurveAgent->RenderCurve(pin, c);
       ++added;
     }

@@ -449,9 +449,12 @@ void CLumetraView::EnableEditMenuItems(CMenu* menu) {
   const struct {
     UINT id;
     bool enabled;
-  } items[] = {{ID_EDIT_UNDO, m_pContentMgr->CanUndo()}, {ID_EDIT_REDO, m_pContentMgr->CanRedo()},
-               {ID_EDIT_CUT, cut},                       {ID_EDIT_COPY, cut},
-               {ID_EDIT_PASTE, m_pContentMgr->HasClipboardData()}, {ID_EDIT_CLEAR, cut}};
+  } items[] = {{ID_EDIT_UNDO, m_pContentMgr->CanUndo()},
+               {ID_EDIT_REDO, m_pContentMgr->CanRedo()},
+               {ID_EDIT_CUT, cut},
+               {ID_EDIT_COPY, cut},
+               {ID_EDIT_PASTE, m_pContentMgr->HasClipboardData()},
+               {ID_EDIT_CLEAR, cut}};
   for (const auto& item : items) menu->EnableMenuItem(item.id, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
 }
 

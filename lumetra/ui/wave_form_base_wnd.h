@@ -24,7 +24,7 @@ class C_WaveFormBaseWnd : public CWnd, public I_ColorKeyMarkerTarget {
   void OnPaint() override;
 
   const tagLMTWaveColumn* m_pColumns = nullptr;  // not owned
-  int m_nColumnCount = 0;                         // how many records m_pColumns holds
+  int m_nColumnCount = 0;                        // how many records m_pColumns holds
   int m_nGreenX = 0;
   int m_nRedX = -1;
   double m_dColumnsPerSample = 1.0;

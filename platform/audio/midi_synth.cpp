@@ -61,17 +61,17 @@ const Fluid& Library() {
       x->error = "FluidSynth is not installed (libfluidsynth)";
       return x;
     }
-    bool ok = Bind(x->lib, "new_fluid_settings", &x->new_settings) &&
-              Bind(x->lib, "delete_fluid_settings", &x->delete_settings) &&
-              Bind(x->lib, "fluid_settings_setnum", &x->settings_setnum) &&
-              Bind(x->lib, "fluid_settings_setint", &x->settings_setint) &&
-              Bind(x->lib, "new_fluid_synth", &x->new_synth) && Bind(x->lib, "delete_fluid_synth", &x->delete_synth) &&
-              Bind(x->lib, "fluid_synth_sfload", &x->synth_sfload) &&
-              Bind(x->lib, "fluid_synth_write_s16", &x->synth_write_s16) &&
-              Bind(x->lib, "new_fluid_player", &x->new_player) && Bind(x->lib, "delete_fluid_player", &x->delete_player) &&
-              Bind(x->lib, "fluid_player_add", &x->player_add) && Bind(x->lib, "fluid_player_play", &x->player_play) &&
-              Bind(x->lib, "fluid_player_stop", &x->player_stop) &&
-              Bind(x->lib, "fluid_player_get_status", &x->player_get_status);
+    bool ok =
+        Bind(x->lib, "new_fluid_settings", &x->new_settings) &&
+        Bind(x->lib, "delete_fluid_settings", &x->delete_settings) &&
+        Bind(x->lib, "fluid_settings_setnum", &x->settings_setnum) &&
+        Bind(x->lib, "fluid_settings_setint", &x->settings_setint) && Bind(x->lib, "new_fluid_synth", &x->new_synth) &&
+        Bind(x->lib, "delete_fluid_synth", &x->delete_synth) && Bind(x->lib, "fluid_synth_sfload", &x->synth_sfload) &&
+        Bind(x->lib, "fluid_synth_write_s16", &x->synth_write_s16) &&
+        Bind(x->lib, "new_fluid_player", &x->new_player) && Bind(x->lib, "delete_fluid_player", &x->delete_player) &&
+        Bind(x->lib, "fluid_player_add", &x->player_add) && Bind(x->lib, "fluid_player_play", &x->player_play) &&
+        Bind(x->lib, "fluid_player_stop", &x->player_stop) &&
+        Bind(x->lib, "fluid_player_get_status", &x->player_get_status);
     if (!ok) x->error = "the FluidSynth library lacks a function it should have";
     return x;
   }();
@@ -99,7 +99,8 @@ struct Session {
     f.settings_setnum(settings, "synth.sample-rate", rate);
     f.settings_setint(settings, "synth.threadsafe-api", 0);
     synth = f.new_synth(settings);
-    if (!synth || f.synth_sfload(synth, font.c_str(), 1) < 0) return Fail(why, "the sound font " + font + " does not load");
+    if (!synth || f.synth_sfload(synth, font.c_str(), 1) < 0)
+      return Fail(why, "the sound font " + font + " does not load");
     player = f.new_player(synth);
     if (!player || f.player_add(player, path.c_str()) != 0) return Fail(why, "FluidSynth does not read " + path);
     f.player_play(player);
@@ -153,7 +154,8 @@ bool MidiSynthAvailable(std::string* why) {
   const Fluid& f = Library();
   if (!f.error.empty()) return Session::Fail(why, f.error);
   const std::string font = MidiSoundFontPath();
-  if (!pfs::IsRegularFile(font)) return Session::Fail(why, "no General MIDI sound font at " + font + " (fluid-soundfont-gm)");
+  if (!pfs::IsRegularFile(font))
+    return Session::Fail(why, "no General MIDI sound font at " + font + " (fluid-soundfont-gm)");
   return true;
 }
 

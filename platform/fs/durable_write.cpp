@@ -87,12 +87,25 @@ bool CommitTempFile(FILE* f, const std::string& temp, const std::string& target,
 
 int RemoveStaleTemps(const std::string& folder, int minimumAgeSeconds) {
   const std::string dir = folder.empty() ? std::string(".") : folder;
-  DIR* d = ::opendir(dir.c_str());
-  if (!d) return 0;
+  // A folder written thousands of times in a build is not listed for every write: the case-blind
+  // lookup's listing of it, kept true by change events, knows its temp files.
+  std::vector<std::string> known;
+  const bool listed = detail::OwnTempNames(dir, known);
+  DIR* d = listed ? nullptr : ::opendir(dir.c_str());
+  if (!listed && !d) return 0;
   const time_t now = std::time(nullptr);
   int removed = 0;
-  while (struct dirent* e = ::readdir(d)) {
-    const std::string name = e->d_name;
+  size_t next = 0;
+  for (;;) {
+    std::string name;
+    if (listed) {
+      if (next == known.size()) break;
+      name = known[next++];
+    } else {
+      struct dirent* e = ::readdir(d);
+      if (!e) break;
+      name = e->d_name;
+    }
     if (!IsOwnTempName(name)) continue;
     const std::string path = dir + "/" + name;
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
@@ -105,7 +118,7 @@ int RemoveStaleTemps(const std::string& folder, int minimumAgeSeconds) {
       ++removed;
     ::close(fd);
   }
-  ::closedir(d);
+  if (d) ::closedir(d);
   return removed;
 }
 

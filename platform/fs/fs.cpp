@@ -49,9 +49,38 @@ std::string NormalizePath(const std::string& path) {
   return out;
 }
 
+namespace {
+
+// A path of plain names, none of them "." or "..", and no trailing separator.
+bool PlainNames(const std::string& n) {
+  if (n.empty() || n.back() == '/') return false;
+  for (size_t pos = 0; pos < n.size();) {
+    size_t slash = n.find('/', pos);
+    if (slash == std::string::npos) slash = n.size();
+    const size_t len = slash - pos;
+    if ((len == 1 && n[pos] == '.') || (len == 2 && n[pos] == '.' && n[pos + 1] == '.')) return false;
+    pos = slash + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string ResolvePath(const std::string& path) {
   std::string n = NormalizePath(path);
   if (n.empty() || Exists(n)) return n;
+  // The common miss: a file not made yet in a folder spelt as it is on disk. One lookup in that
+  // folder answers it, without walking the whole path.
+  const size_t leaf = n.find_last_of('/');
+  if (leaf != std::string::npos && leaf > 0 && PlainNames(n)) {
+    int dir = ::open(n.substr(0, leaf).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      std::string found;
+      const bool any = LookUpNoCase(dir, n.substr(leaf + 1), found);
+      ::close(dir);
+      return any ? n.substr(0, leaf + 1) + found : n;
+    }
+  }
   bool absolute = n[0] == '/';
   bool trailing = n.size() > 1 && n.back() == '/';
   // "." and ".." fold as text first, as on the original system; only leading
@@ -375,19 +404,21 @@ bool ReadFileBytes(const std::string& path, std::string& out) {
     ::close(fd);
     return false;
   }
-  std::string data;
-  data.reserve(static_cast<size_t>(st.st_size));  // one block for the whole file, not doubling copies
-  char buf[65536];
+  // Read straight into one block of the file's size; a file that grows meanwhile is read to its end.
+  std::string data(static_cast<size_t>(st.st_size) + 1, '\0');
+  size_t have = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (have == data.size()) data.resize(data.size() * 2);
+    ssize_t n = ::read(fd, data.data() + have, data.size() - have);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);
       return false;
     }
-    data.append(buf, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  data.resize(have);
   ::close(fd);
   out.swap(data);
   return true;

@@ -109,12 +109,15 @@ struct Listing {
   struct timespec ctime {};
   bool settled = false;
   std::unordered_map<std::string, std::vector<std::string>> byLowerName;  // lower-case name -> real names
+  std::set<std::string> temps;  // names of the tool set's temp files (IsOwnTempName)
 
   void Add(const std::string& n, const std::string& lower) {
     auto& names = byLowerName[lower];
     if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
+    if (n[0] == '.' && IsOwnTempName(n)) temps.insert(n);
   }
   void Remove(const std::string& n, const std::string& lower) {
+    if (n[0] == '.') temps.erase(n);
     auto it = byLowerName.find(lower);
     if (it == byLowerName.end()) return;
     auto& names = it->second;
@@ -186,6 +189,18 @@ int EventQueue() {
   }
   return g_events;
 }
+
+// A module holding a copy of this layer may be unloaded: its queue goes with it.
+struct QueueCloser {
+  ~QueueCloser() {
+    std::lock_guard<std::mutex> lock(g_listingMutex);
+    g_byWatch.clear();
+    g_listings.clear();
+    if (g_events >= 0) ::close(g_events);
+    g_events = -1;
+    g_eventsFailed = true;  // nothing made after this point
+  }
+} g_queueCloser;
 
 // Applies the queued changes to the listings they concern.
 void ApplyEvents() {
@@ -268,19 +283,24 @@ bool ScanFolder(int dir, Listing& listing) {
 
 }  // namespace
 
-// Finds name without regard to case in the folder open as dir.
-bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
+namespace {
+
+// Runs f on a true listing of the folder open as dir (kept for later calls where it can be); false
+// when the folder cannot be read.
+template <typename F>
+bool WithListing(int dir, F f) {
   struct stat st;
   if (::fstat(dir, &st) != 0) return false;
   const ListingKey key = std::make_pair(st.st_dev, st.st_ino);
-  const std::string lower = LowerString(name);
   std::lock_guard<std::mutex> lock(g_listingMutex);
   ApplyEvents();
   auto it = g_listings.find(key);
   if (it != g_listings.end()) {
     const Listing& l = it->second;
-    if (l.watch >= 0 || (l.settled && SameTimespec(l.mtime, st.st_mtim) && SameTimespec(l.ctime, st.st_ctim)))
-      return l.Find(lower, found);
+    if (l.watch >= 0 || (l.settled && SameTimespec(l.mtime, st.st_mtim) && SameTimespec(l.ctime, st.st_ctim))) {
+      f(l);
+      return true;
+    }
     DropListing(it, true);
   }
   if (g_listings.size() >= kMaxListings) DropAllListings();
@@ -300,7 +320,7 @@ bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
     if (listing.watch >= 0) ::inotify_rm_watch(g_events, listing.watch);
     return false;
   }
-  const bool any = listing.Find(lower, found);
+  f(listing);
   if (listing.watch < 0) {
     struct timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -308,12 +328,34 @@ bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
     int64_t need = (st.st_mtim.tv_nsec == 0 && st.st_ctim.tv_nsec == 0) ? 2000000000LL : 100000000LL;
     auto ns = [](const struct timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
     listing.settled = ns(now) - ns(st.st_mtim) >= need && ns(now) - ns(st.st_ctim) >= need;
-    if (!listing.settled) return any;
+    if (!listing.settled) return true;
   } else {
     g_byWatch[listing.watch] = key;
   }
   g_listings[key] = std::move(listing);
-  return any;
+  return true;
+}
+
+}  // namespace
+
+// Finds name without regard to case in the folder open as dir.
+bool LookUpNoCase(int dir, const std::string& name, std::string& found) {
+  const std::string lower = LowerString(name);
+  bool any = false;
+  return WithListing(dir, [&](const Listing& l) { any = l.Find(lower, found); }) && any;
+}
+
+bool OwnTempNames(const std::string& folder, std::vector<std::string>& names) {
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool kept = false;
+  names.clear();
+  bool ok = WithListing(dir, [&](const Listing& l) {
+    kept = l.watch >= 0;
+    names.assign(l.temps.begin(), l.temps.end());
+  });
+  ::close(dir);
+  return ok && kept;
 }
 
 FILETIME FromTimespec(const struct timespec& ts) {

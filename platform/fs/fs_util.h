@@ -27,6 +27,9 @@ DWORD CopyOut(const std::string& s, DWORD n, LPSTR buf);
 bool FindNoCase(const std::string& folder, const std::string& name, std::string& found);
 // Finds name without regard to case in the folder open as dir.
 bool LookUpNoCase(int dir, const std::string& name, std::string& found);
+// The names of the tool set's temp files in a folder, from a listing that change events keep true;
+// false when the folder has none such (then only a scan of the folder tells).
+bool OwnTempNames(const std::string& folder, std::vector<std::string>& names);
 FILETIME FromTimespec(const struct timespec& ts);
 struct timespec ToTimespec(const FILETIME& ft);
 bool StatResolved(const std::string& p, struct stat& st);

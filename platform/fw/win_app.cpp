@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "platform/fs/fs.h"
 #include "platform/fw/file_dialog.h"
@@ -128,6 +129,9 @@ void CRecentFileList::ReadList() {
 void CRecentFileList::WriteList() {
   CWinApp* app = AfxGetApp();
   if (!app) return;
+  // One write of the registry for the whole list, and none when no entry changed.
+  std::optional<preg::WriteBatch> batch;
+  if (!app->GetAppRegistryPath().IsEmpty()) batch.emplace();
   for (int i = 0; i < m_nSize; ++i) {
     CString entry;
     entry.Format(m_strEntryFormat, i + 1);

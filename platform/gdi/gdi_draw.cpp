@@ -1,8 +1,8 @@
 // Raster primitives: raster operations, lines, shapes, fills, edges, blits, gradients and pixels.
 #include <algorithm>
-#include <cstring>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/gdi/gdi_internal.h"
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "base/file_helpers.h"
 #include "platform/fs/fs.h"
 #include "resources/elf_object_file.h"
 #include "resources/tests/converter_fixture.h"
@@ -166,6 +167,19 @@ TEST_F(ConverterTest, FormatInformationLivesWhileAHolderDoes) {
     EXPECT_NE(C_ResFormatInfoReader::GetFormatInfo(nullptr), nullptr);
   }
   EXPECT_EQ(C_ResFormatInfoReader::UseCount(), before);
+}
+
+TEST_F(ConverterTest, ConverterModulesAreLoadedOnceAndKept) {
+  C_ConverterModules modules;
+  const std::string folder = GetModuleDirectory(1).str();
+  HMODULE first = modules.Get(folder + "CSnd722x.dll", "Resource converter", nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(modules.Get(folder + "CSnd722x.dll", "Resource converter", nullptr), first);
+  EXPECT_EQ(modules.Count(), 1u) << "the second use takes the loaded module";
+  EXPECT_NE(modules.Get(folder + "Tunewright.dll", "Resource converter", nullptr), nullptr);
+  EXPECT_EQ(modules.Count(), 2u);
+  EXPECT_EQ(modules.Get(folder + "Missing.dll", "Resource converter", nullptr), nullptr);
+  EXPECT_EQ(modules.Count(), 2u) << "a failed load is not kept";
 }
 
 TEST_F(ConverterTest, K744ObjectOfAResource) {

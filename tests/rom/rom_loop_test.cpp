@@ -122,6 +122,10 @@ TEST_F(RomLoop, SampleImageHoldsTheMapsAddressesAndDecodableSpeech) {
                            "_VOICE.WIO: pin-level events of pins 0,1,2 at their sample positions", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
   EXPECT_NE(checked.out.find("_HELLO.WAV: 2002 samples, correlation 1.0000"), std::string::npos) << checked.out;
+  // The wizard's template generation wrote the chip's files into the project.
+  for (const char* f : {"KeyScan.asm", "K720Kernel.asm", "UserDefine.ini", "InputActionDefine.inc",
+                        "OutputStateDefine.inc", "Configuration.ini"})
+    EXPECT_GT(pfs::GetFileLength64(out + "project/" + f), 0) << f;
 
   // A table word that lost its address is found.
   std::string packed = ReadAll(out + "Sample.obj");
@@ -188,15 +192,17 @@ TEST_F(RomLoop, BothProjectKindsLinkTheirGeneratedObjects) {
     ASSERT_NE(at, std::string::npos);
     sprj.replace(at, 15, std::string("ProjectType = ") + kind.type);
     ASSERT_TRUE(pfs::WriteFileAtomic(project + "Sample.sprj", sprj));
-    // The key scan as the wizard's template generation writes it.
-    ASSERT_TRUE(pfs::WriteTextFileAtomic(project + "KeyScan.asm", "KeyScan: NOP\n"));
     Outcome built = Build(out);
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     EXPECT_TRUE(pfs::IsRegularFile(project + kind.lightIO));
     EXPECT_FALSE(pfs::FileExists(project + "LMT_SR.ksf;.asm"));
     std::string log = ReadAll(project + "Code_Release/Sample.bin.lnklog");
-    for (const char* object : {"KeyScan.oc", "LMT_SR.oc"})
+    // The key scan comes from the chip's templates; a script project also has the script kernel.
+    std::vector<std::string> objects{"KeyScan.oc", "LMT_SR.oc"};
+    if (std::string(kind.type) == "2") objects.push_back("K720Kernel.oc");
+    for (const std::string& object : objects)
       EXPECT_NE(log.find("input=" + project + "Code_Release/" + object + "\r\n"), std::string::npos) << object << log;
+    if (std::string(kind.type) != "2") EXPECT_EQ(log.find("K720Kernel"), std::string::npos) << log;
     EXPECT_NE(ReadAll(project + "Code_Release/Sample.map").find(" KeyScan\r\n"), std::string::npos);
   }
 }

@@ -94,6 +94,9 @@ class C_TFPinMapping {
   int FindTriggerPin(int n, C_CUString& name, int* bit, int withModes, int* isMode, int* triggerNo, int* modeNo);
   int GetModePinName(int n, C_CUString& text);
   int GetModePinNameEx(int n, C_CUString& name, int* bit);
+  // The n-th trigger pin of the allocation itself (usage 8), whether or not the user-defined mapping is on.
+  int GetDirectTriggerPinAt(int n, C_CUString& name, int* bit);
+  // Through the user-defined mapping when it is on.
   int GetTriggerPinName(int n, C_CUString& name, int* bit);
   int GetTriggerPinNameEx(int n, C_CUString& text, int* groupHasMode);
   int GetOutputOrMeterPinName(int n, C_CUString& name, int* bit);

@@ -140,6 +140,10 @@ int C_TFPinMapping::FindTriggerPin(int n, C_CUString& name, int* bit, int withMo
   return 1;
 }
 
+int C_TFPinMapping::GetDirectTriggerPinAt(int n, C_CUString& name, int* bit) {
+  return m_pIo ? FindNthPin(m_pIo->GetTriggerPorts(), n, kUseTrigger, name, bit) : 0;
+}
+
 int C_TFPinMapping::GetModePinName(int n, C_CUString& text) {
   if (m_userMapped) return m_user.GetModePinName(n, text);
   return m_pIo ? GetNthPinName(m_pIo->GetTriggerPorts(), n, kUseMode, text) : 0;

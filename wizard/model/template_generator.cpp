@@ -260,6 +260,9 @@ int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPa
     std::string text;
     if (!in || !ExpandToText(in.get(), text)) return 0;
     if (FileExists(outputPath)) pfs::SetReadOnly(outputPath, false);
+    // The same text again keeps the file and its time: what is built from it stays up to date.
+    std::string old;
+    if (pfs::ReadTextFile(outputPath, old) && old == text) return 1;
     return pfs::WriteTextFileAtomic(outputPath, text) ? 1 : 0;
   }
   std::string plain;

@@ -341,7 +341,8 @@ bool C_TFWIOSetting720::HostNeedsRebuild(bool irCheck) {
   if (!IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) return true;
   I_KestrulInfoMgr2* other = irCheck ? m_pWizardInfo : m_pHostInfo;
   if (other && other->GetUnsavedValue() != m_pSharedInfo->GetUnsavedValue()) return true;
-  return m_pWizardInfo->GetUserDefinedPinInfo() == 0;
+  // User pins that do not cover the counts (a count raised outside the wizard) are no assignment to keep.
+  return m_pWizardInfo->GetUserDefinedPinInfo() == 0 || !HasWholeUserPins(m_pWizardInfo);
 }
 
 int C_TFWIOSetting720::CheckKeypad() {
@@ -553,7 +554,7 @@ int C_TFWIOSetting720::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, int flag) {
   }
   {
     C_CUElementList<unsigned long> ports, bits;
-    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetTriggerPinName, ports, bits);
+    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetDirectTriggerPinAt, ports, bits);
     info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
   }
   {

@@ -308,8 +308,9 @@ void C_TFWIOSetting720::LoadFromProject() {
     std::string text;
     for (int i = 0; i < ComboValue(m_triggerCombo); ++i) {
       int port = 0, bit = 0;
-      host->GetUserDefinedDirectTriggerInfo(i, &port, &bit);
-      text += "TG" + std::to_string(i + 1) + "\t" + pin(port, bit) + "\n";
+      // A trigger the project holds no pin for has none yet (not port 0, bit 0).
+      const bool stored = host->GetUserDefinedDirectTriggerInfo(i, &port, &bit) != 0;
+      text += "TG" + std::to_string(i + 1) + "\t" + (stored ? pin(port, bit) : std::string()) + "\n";
     }
     m_triggers.DeleteAllItems();
     m_triggers.SetContentText(text.c_str(), FALSE);
@@ -321,8 +322,8 @@ void C_TFWIOSetting720::LoadFromProject() {
     std::string text;
     for (int i = 0; i < ComboValue(m_outputCombo); ++i) {
       int flag = 0, port = 0, bit = 0;
-      host->GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit);
-      const std::string p = pin(port, bit);
+      const bool stored = host->GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit) != 0;
+      const std::string p = stored ? pin(port, bit) : std::string();
       text += "OUT" + std::to_string(i + 1) + (p.empty() ? "" : "\t" + p) + "\t" + (flag == 0 ? "1" : "0") + "\n";
     }
     m_outputs.DeleteAllItems();

@@ -88,6 +88,8 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   // Whether the working copy holds a pin for every counted key, ADC pin, mode pin, trigger and
   // output pin.
   bool HasWholeAssignment();
+  // Whether info holds a pin for every key, ADC pin, mode pin, trigger and output its counts name.
+  bool HasWholeUserPins(I_KestrulInfoMgr2* info);
 
   C_ModuleStatInfoMgr* GetModuleStatInfo() { return &m_info; }
   C_TFPinSelectionChecker* GetPinSelectionChecker() { return &m_checker; }

@@ -423,7 +423,7 @@ int C_TFWPinSelPropertyPageBase::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, i
   }
   {
     C_CUElementList<unsigned long> ports, bits;
-    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetTriggerPinName, ports, bits);
+    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetDirectTriggerPinAt, ports, bits);
     info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
   }
   {
@@ -523,6 +523,10 @@ bool IsWhole(const userpins::Assignment& a) {
 }
 
 }  // namespace
+
+bool C_TFWPinSelPropertyPageBase::HasWholeUserPins(I_KestrulInfoMgr2* info) {
+  return info && IsWhole(ReadAssignment(info, userpins::IsK720Family(m_chipName.GetString())));
+}
 
 bool C_TFWPinSelPropertyPageBase::HasWholeAssignment() {
   return m_pOwnInfo6 && IsWhole(ReadAssignment(m_pOwnInfo6, userpins::IsK720Family(m_chipName.GetString())));

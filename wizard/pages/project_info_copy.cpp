@@ -31,9 +31,10 @@ using PairSetter = int (I_KestrulInfoMgr2::*)(ULongList*, ULongList*);
 
 void CopyPairs(I_KestrulInfoMgr2* s, I_KestrulInfoMgr2* d, int count, PairGetter get, PairSetter set) {
   C_CUElementList<unsigned long> ports, bits;
+  // Only the entries the source holds: a missing one is no pin at port 0, bit 0.
   for (int i = 0; i < count; ++i) {
     int port = 0, bit = 0;
-    (s->*get)(i, &port, &bit);
+    if (!(s->*get)(i, &port, &bit)) break;
     ports.Add(static_cast<unsigned long>(port));
     bits.Add(static_cast<unsigned long>(bit));
   }
@@ -91,7 +92,7 @@ void CopyScriptProjectInfo(const char* chipName, I_KestrulInfoMgr2* s, I_Kestrul
       C_CUElementList<unsigned long> keys, ports, bits;
       for (int k = 0; k < inputs * outputs; ++k) {
         int key = 0, port = 0, bit = 0;
-        s6->GetUserDefinedKeyMatrixInfo(k, &key, &port, &bit);
+        if (!s6->GetUserDefinedKeyMatrixInfo(k, &key, &port, &bit)) break;
         keys.Add(static_cast<unsigned long>(key));
         ports.Add(static_cast<unsigned long>(port));
         bits.Add(static_cast<unsigned long>(bit));
@@ -108,7 +109,7 @@ void CopyScriptProjectInfo(const char* chipName, I_KestrulInfoMgr2* s, I_Kestrul
         C_CUElementList<unsigned long> flags, outPorts, outBits;
         for (int i = 0; i < outPins + meters; ++i) {
           int flag = 0, port = 0, bit = 0;
-          s6->GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit);
+          if (!s6->GetUserDefinedOutputPinInfoWithKeyOrder(i, &flag, &port, &bit)) break;
           flags.Add(static_cast<unsigned long>(flag));
           outPorts.Add(static_cast<unsigned long>(port));
           outBits.Add(static_cast<unsigned long>(bit));

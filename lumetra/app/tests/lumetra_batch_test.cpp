@@ -157,8 +157,7 @@ TEST_F(BatchTest, ScaleLandsEveryPositionOnItsExactScaledSample) {
     ASSERT_GT(pin->GetCount(), 0);
     EXPECT_EQ(pin->GetAt(0)->GetStart(), 0u);
     EXPECT_EQ(result.Events(), (std::vector<DWORD>{at(100), at(500), at(1500)}));
-    EXPECT_EQ(result.Regions(),
-              (std::vector<std::pair<DWORD, DWORD>>{{at(L::kRegionStart), at(L::kRegionLength)}}));
+    EXPECT_EQ(result.Regions(), (std::vector<std::pair<DWORD, DWORD>>{{at(L::kRegionStart), at(L::kRegionLength)}}));
   }
 }
 
@@ -197,7 +196,8 @@ TEST_F(BatchTest, FailuresPrintTheirLineAndLeaveTheTargetWhole) {
   ASSERT_TRUE(pfs::WriteFileAtomic(garbage, "RIFF\x04\0\0\0WAVE"));
   const std::vector<FailureCase> cases = {
       // A refused sound is followed by the line that says why.
-      {"target that is no sound", NORMAL, "@wav", "", true, "Fail to load target file : %t\n" + Cause("a RIFF file that is not a WAVE")},
+      {"target that is no sound", NORMAL, "@wav", "", true,
+       "Fail to load target file : %t\n" + Cause("a RIFF file that is not a WAVE")},
       {"unreadable import, normal", NORMAL, garbage, "", false,
        "Fail to load wave form from file : %i\n" + Cause("a RIFF file that is not a WAVE")},
       {"unreadable import, scale", SCALE, garbage, "", false,

@@ -88,19 +88,38 @@ TEST_F(ProgramTest, CommandLineFailuresEndWithoutAWindowAndANonZeroCode) {
     bool onStdout;  // only the usage asked for is a result; every failure goes to the standard error
   };
   const std::vector<Case> cases = {
-      {"missing target", {"-t", m_dir + "/none.wio", "-i", m_wav}, "Lumetra file path : " + m_dir + "/none.wio not found",
-       true, 1, false},
-      {"missing argument", {"-t", m_wio, "-i"}, "-i or --import_wav_from option should be followed by a wave file name",
-       true, 1, false},
-      {"bad mode", {"-m", "fast"}, "-m or --mode option should be followed by either NORMAL, SCALE or REPEAT", true, 1,
+      {"missing target",
+       {"-t", m_dir + "/none.wio", "-i", m_wav},
+       "Lumetra file path : " + m_dir + "/none.wio not found",
+       true,
+       1,
+       false},
+      {"missing argument",
+       {"-t", m_wio, "-i"},
+       "-i or --import_wav_from option should be followed by a wave file name",
+       true,
+       1,
+       false},
+      {"bad mode",
+       {"-m", "fast"},
+       "-m or --mode option should be followed by either NORMAL, SCALE or REPEAT",
+       true,
+       1,
        false},
       {"help", {"--help"}, "", true, 0, true},
-      {"repeat refused", {"-t", m_wio, "-i", m_wav, "-m", "REPEAT"},
-       "Import mode REPEAT is not supported : nothing was imported or saved\n", false, 1, false},
-      {"unreadable sound", {"-t", m_wio, "-i", m_dir + "/garbage.wav"},
+      {"repeat refused",
+       {"-t", m_wio, "-i", m_wav, "-m", "REPEAT"},
+       "Import mode REPEAT is not supported : nothing was imported or saved\n",
+       false,
+       1,
+       false},
+      {"unreadable sound",
+       {"-t", m_wio, "-i", m_dir + "/garbage.wav"},
        "Fail to load wave form from file : " + m_dir + "/garbage.wav\nCause: a RIFF file that is not a WAVE; " +
            std::string(SOUND_ACCEPTED_TEXT) + ".\n",
-       false, 1, false},
+       false,
+       1,
+       false},
       {"standard output refused", {"-t", m_wio, "-i", m_wav, "-o", "-"}, LMT_OUTPUT_STDOUT_REFUSED, true, 1, false},
   };
   ASSERT_TRUE(pfs::WriteFileAtomic(m_dir + "/garbage.wav", "RIFF...."));
@@ -129,8 +148,9 @@ TEST_F(ProgramTest, VersionAndHelpFollowTheUsualConventions) {
   EXPECT_EQ(help.code, 0);
   EXPECT_EQ(help.errors, "");
   // A synopsis of both uses, every option, and the exit codes.
-  for (const char* part : {"Usage :\n  Lumetra [FILE]", "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]",
-                           "      --version", "Exit codes:\n  0  ", "\n  1  a rejected command line"})
+  for (const char* part :
+       {"Usage :\n  Lumetra [FILE]", "  Lumetra -t TARGET -i SOUND [-m NORMAL|SCALE|REPEAT] [-o OUTPUT]",
+        "      --version", "Exit codes:\n  0  ", "\n  1  a rejected command line"})
     EXPECT_NE(help.text.find(part), std::string::npos) << part << "\n" << help.text;
 }
 
@@ -159,7 +179,8 @@ TEST_F(ProgramTest, ARefusedSoundSaysWhatItIsAndWhatIsRead) {
   };
   const std::vector<Case> cases = {
       {"float", wave(3, 32, 16), "a WAVE of 32-bit floating-point samples"},
-      {"24-bit extensible", wave(0xFFFE, 24, 40), "a WAVE of 24-bit integer samples in the extensible layout (format 0xFFFE)"},
+      {"24-bit extensible", wave(0xFFFE, 24, 40),
+       "a WAVE of 24-bit integer samples in the extensible layout (format 0xFFFE)"},
       {"24-bit", wave(1, 24, 16), "a WAVE of 24-bit integer samples"},
       {"flac", std::string("fLaC\0\0\0\x22", 8) + std::string(34, '\0'), "a FLAC file"},
       {"missing", "", "no such file"},

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -149,6 +150,27 @@ TEST_F(SvIDEProgram, UsageAndBadCommands) {
   EXPECT_NE(noProject.err.find("no project file " + dir + "missing.sprj"), std::string::npos) << noProject.err;
 }
 
+// The memory figures a build left in a resource file's SIZE line: the used one follows the
+// compiler's output, the total is the chip's, and the share follows both.
+void ExpectBuildFigures(const std::string& qres, long total) {
+  long t = 0, used = 0, other = -1, share = -1;
+  const size_t at = qres.find("\nSIZE\t");
+  ASSERT_NE(at, std::string::npos) << qres;
+  ASSERT_EQ(std::sscanf(qres.c_str() + at + 6, "%ld\t%ld\t%ld\t%ld", &t, &used, &other, &share), 4) << qres;
+  EXPECT_EQ(t, total) << qres;
+  EXPECT_GT(used, 10000) << qres;
+  EXPECT_EQ(other, 0) << qres;
+  EXPECT_EQ(share, used * 100 / total) << qres;
+}
+
+// The resource file with its SIZE line set to given figures.
+std::string WithFigures(const std::string& qres, const std::string& figures) {
+  const size_t at = qres.find("\nSIZE\t");
+  if (at == std::string::npos) return qres;
+  const size_t end = qres.find('\n', at + 1);
+  return qres.substr(0, at + 1) + "SIZE\t" + figures + qres.substr(end);
+}
+
 // The files of a folder and its sub-folders, relative to it.
 std::set<std::string> FilesIn(const std::string& folder, const std::string& relative = "") {
   std::set<std::string> out;
@@ -210,8 +232,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   EXPECT_EQ(built.err.find("[dialog]"), std::string::npos) << built.err;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Fresh.obj"));
   // The resource file keeps the build's memory figures for the resource window's bar.
-  EXPECT_NE(ReadAll(folder + "Fresh.qres").find("SIZE\t130816\t15126\t0\t11\n"), std::string::npos)
-      << ReadAll(folder + "Fresh.qres");
+  ExpectBuildFigures(ReadAll(folder + "Fresh.qres"), 130816);
 
   Outcome upToDate = SvIDE({"build", project});
   EXPECT_FALSE(upToDate.Has("1 : Assembling Code ...")) << upToDate.out;
@@ -326,7 +347,7 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31958 Words",
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadAll(folder + "Code_Release/main.oc");
@@ -438,11 +459,12 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  00080B TableEnd\r\n"), std::string::npos) << map;
-  // The generated light/IO source's one word follows them.
-  EXPECT_NE(map.find("Total size of used memory ( 13) words"), std::string::npos) << map;
+  // The generated sources follow them: the light/IO source's word, the key scan's 6 and the script
+  // kernel's 3 of the chip's templates.
+  EXPECT_NE(map.find("Total size of used memory ( 22) words"), std::string::npos) << map;
   std::string image = ReadAll(folder + "Code_Release/Sample.bin");
-  // The head and the gap up to the program start, 13 words of code and the 8 trailer words.
-  ASSERT_EQ(image.size(), 2u * (0x800u + 13u + 8u));
+  // The head and the gap up to the program start, 22 words of code and the 8 trailer words.
+  ASSERT_EQ(image.size(), 2u * (0x800u + 22u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
   auto word = [&](size_t i) { return (((unsigned char)image[2 * i] << 8) | (unsigned char)image[2 * i + 1]) >> 6; };
   std::vector<int> words;
@@ -694,8 +716,9 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
 TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   const std::string folder = Sample();
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  EXPECT_NE(ReadAll(folder + "Sample.qres").find("SIZE\t130816\t19637\t0\t15\n"), std::string::npos)
-      << ReadAll(folder + "Sample.qres");
+  ExpectBuildFigures(ReadAll(folder + "Sample.qres"), 130816);
+  // The golden shows fixed figures, so that it does not follow each change of the compiler's output.
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", WithFigures(ReadAll(folder + "Sample.qres"), "130816\t31967\t0\t24")));
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;

@@ -11,8 +11,8 @@
 
 #include "platform/audio/midi_synth.h"
 #include "platform/audio/mmsystem.h"
-#include "platform/audio/wave_device.h"
 #include "platform/audio/sequencer.h"
+#include "platform/audio/wave_device.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
@@ -393,6 +394,65 @@ TEST_F(AppTest, RecentFilesLoadAtStartAndFillTheMenu) {
   EXPECT_EQ(frame_->GetActiveDocument()->GetPathName(), other.c_str());
   Finish(app);
   std::remove(other.c_str());
+}
+
+// Each write of the registry file goes through a temp file of its own name beside it (".registry.ini.XXXXXX");
+// counted from the folder's events (events that are alike merge, these differ by name).
+class RenameCounter {
+ public:
+  RenameCounter(const std::string& folder, std::string name) : name_("." + std::move(name) + ".") {
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_CREATE);
+  }
+  ~RenameCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int Take() {
+    int n = 0;
+    alignas(inotify_event) char buf[4096];
+    for (ssize_t got; (got = read(fd_, buf, sizeof buf)) > 0;)
+      for (char* p = buf; p < buf + got;) {
+        auto* e = reinterpret_cast<inotify_event*>(p);
+        if (e->len && std::string(e->name).rfind(name_, 0) == 0) ++n;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return n;
+  }
+  bool Ok() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+  std::string name_;
+};
+
+TEST_F(AppTest, RecentFilesAreWrittenOnceAndOnlyWhenChanged) {
+  RenameCounter writes(dir_, "registry.ini");
+  ASSERT_TRUE(writes.Ok());
+  std::vector<std::string> docs;
+  for (int i = 0; i < 4; ++i) {
+    docs.push_back(dir_ + "/doc" + std::to_string(i) + ".tst");
+    std::ofstream(docs.back()) << "x";
+  }
+  {
+    CTestApp app;
+    Start(app, {});
+    writes.Take();
+    for (const std::string& d : docs) {
+      app.AddToRecentFileList(d.c_str());
+      EXPECT_EQ(writes.Take(), 1) << "one write for each change of the list";
+    }
+    app.AddToRecentFileList(docs.back().c_str());  // already first: the list stays as it is
+    EXPECT_EQ(writes.Take(), 0);
+    Finish(app);
+    EXPECT_EQ(writes.Take(), 0) << "an unchanged list is not written at exit";
+  }
+  CTestApp app;
+  Start(app, {});
+  ASSERT_EQ(app.m_pRecentFileList->GetCount(), 4);
+  EXPECT_EQ((*app.m_pRecentFileList)[0], docs[3].c_str());
+  Finish(app);
+  EXPECT_EQ(writes.Take(), 0);
+  for (const std::string& d : docs) std::remove(d.c_str());
 }
 
 TEST_F(AppTest, EmptyRecentListShowsOneGreyItem) {

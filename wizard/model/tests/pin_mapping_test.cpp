@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/msg/uihost.h"
 #include "wizard/model/pin_mapping.h"
+#include "wizard/model/register_map_file.h"
 #include "wizard/model/tests/pin_fixture_helpers.h"
 
 namespace {
@@ -54,6 +56,39 @@ TEST(RegisterMap, MissingPortValueTakesThePreviousAddressAndEmptyListKeepsNothin
   WriteAll(path, "[Register Mapping]\nIOPort = BP0, BP1\nBP0 = 0x80000000\nBP1 = 0x10\n");
   m.ReadRegisterMapping(path.c_str());
   EXPECT_EQ(m.RegisterMap()["BP1"], static_cast<int>(65536u + 0x80000010u));
+}
+
+TEST(RegisterMap, AFileWithoutItsSectionIsToldOnceHoweverOftenItIsRead) {
+  TestFolder dir;
+  const std::string missing = dir.Path("none/IOMap.ini"), empty = dir.Path("IOMap.ini");
+  WriteAll(empty, "");
+  uihost::reset();
+  for (int i = 0; i < 57; ++i) {
+    C_TFPinMapping m;
+    m.ReadRegisterMapping(missing.c_str());
+    m.ReadRegisterMapping(empty.c_str());
+    EXPECT_TRUE(m.RegisterMap().empty());
+  }
+  const auto shown = uihost::records();
+  ASSERT_EQ(shown.size(), 2u) << "once for each file";
+  for (const auto& r : shown) EXPECT_EQ(r.text.rfind("No section [Register Mapping] found!", 0), 0u) << r.text;
+  uihost::reset();
+}
+
+TEST(RegisterMap, ALongPortListIsReadWhole) {
+  TestFolder dir;
+  const std::string path = dir.Path("IOMap.ini");
+  std::string text = "[Register Mapping]\nIOPort = ";
+  for (int i = 0; i < 3000; ++i) text += (i ? ", P" : "P") + std::to_string(i);
+  text += "\n";
+  for (int i = 0; i < 3000; ++i) text += "P" + std::to_string(i) + " = " + std::to_string(100 + i) + "\n";
+  WriteAll(path, text);
+  std::map<std::string, int> map;
+  int first = 0;
+  ReadRegisterMapFile(path.c_str(), map, first);
+  ASSERT_EQ(map.size(), 3000u);
+  EXPECT_EQ(first, 100);
+  EXPECT_EQ(map["P2999"], 2999 * 65536 + 2999);
 }
 
 TEST(PinModelLoad, UnknownAndBrokenDescriptionsAreRefused) {

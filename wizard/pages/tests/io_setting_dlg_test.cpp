@@ -194,6 +194,23 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_loaded.png");
 }
 
+TEST_F(IoSettingPage, TriggersWithoutStoredPinsGetThePinsTheModelAllocates) {
+  // The project names two triggers but holds no pin for them (a count edited by hand).
+  C_KestrulInfoMgr& k = m_host.KestrulInfo();
+  k.SetDirectTriggerNum(2);
+  C_CUElementList<unsigned long> none, noBits;
+  k.SetUserDefinedDirectTriggerInfo(&none, &noBits);
+  Open();
+  Tick();
+  ASSERT_EQ(m_page->CheckPage(), 1) << ::testing::PrintToString(BoxesShown());
+  const Written host = Snapshot(m_host.KestrulInfo());
+  ASSERT_EQ(host.triggerPorts.size(), 2u);
+  const std::pair<int, int> first{host.triggerPorts[0], host.triggerBits[0]}, second{host.triggerPorts[1], host.triggerBits[1]};
+  EXPECT_NE(first, second) << "two triggers on one pin";
+  EXPECT_NE(Cell(m_page->TriggerList(), 0, 1), Cell(m_page->TriggerList(), 1, 1));
+  EXPECT_EQ(m_page->GetConflictFlag(), 0);
+}
+
 TEST_F(IoSettingPage, TheGridsTipNamesThePinInItsTitleAndItsUseInItsText) {
   Open();
   CPinMappingListCtrl& grid = m_page->MappingGrid();
