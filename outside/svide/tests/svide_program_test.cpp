@@ -500,7 +500,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
-  EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
+  // The builder's own "can't be generated" record counts too.
+  EXPECT_TRUE(r.Has("1 : Sample.obj - 3 error(s), 0 warning(s)")) << r.out;
   for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
     EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/" + f)) << f;
   for (const pfs::FindEntry& e : pfs::ListFolder(folder + "Code_Release/"))
