@@ -245,9 +245,11 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   const std::string samples = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
   for (const char* f : {"hello.wav", "world.wav", "tune.mid"})
     ASSERT_TRUE(pfs::WriteFileAtomic(folder + f, ReadAll(samples + f)));
-  Outcome added = SvIDE({"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid"});
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "lights.wio", ReadAll(samples + "voice.wio")));
+  Outcome added = SvIDE(
+      {"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid", folder + "lights.wio"});
   ASSERT_EQ(added.status, 0) << added.err;
-  EXPECT_EQ(added.out, "Fresh.qres: hello.wav\nFresh.qres: world.wav\nFresh.qres: tune.mid\n");
+  EXPECT_EQ(added.out, "Fresh.qres: hello.wav\nFresh.qres: world.wav\nFresh.qres: tune.mid\nFresh.qres: lights.wio\n");
   Outcome twice = SvIDE({"add", project, folder + "hello.wav"});
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.err.find("the resource file already holds hello.wav"), std::string::npos) << twice.err;
@@ -256,7 +258,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   ASSERT_EQ(built.status, 0) << built.out << built.err;
   EXPECT_EQ(built.LastRecord(), "1 : Fresh.obj - 0 error(s), 0 warning(s)");
   for (const char* step : {"1 : Process hello.wav .....", "1 : Process world.wav .....", "1 : Process tune.mid .....",
-                           "1 : Packing... OK."})
+                           "1 : Process lights.wio .....", "1 : Packing... OK."})
     EXPECT_TRUE(built.Has(step)) << step << "\n" << built.out;
   EXPECT_EQ(built.out.find("System clock"), std::string::npos) << built.out;
   EXPECT_EQ(built.err.find("System clock"), std::string::npos) << built.err;
@@ -284,7 +286,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   Outcome clean = SvIDE({"clean", project});
   EXPECT_EQ(clean.status, 0) << clean.err;
   std::set<std::string> expected = asMade;
-  for (const char* f : {"hello.wav", "world.wav", "tune.mid"}) expected.insert(f);
+  for (const char* f : {"hello.wav", "world.wav", "tune.mid", "lights.wio"}) expected.insert(f);
   EXPECT_EQ(FilesIn(folder), expected);
 }
 
