@@ -9,7 +9,7 @@ BUILD="$BUILD_ROOT/$(basename "$0" .sh)"
 
 PACKAGES="g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
 libcli11-dev libtinyxml-dev libjsoncpp-dev libasound2-dev libfreetype-dev libpng-dev \
-fonts-dejavu-core sox espeak-ng python3 python3-mido libsdl2-dev xvfb xdotool x11-apps twm \
+fonts-dejavu-core fonts-liberation sox espeak-ng python3 python3-mido libsdl2-dev xvfb xdotool x11-apps twm \
 libfluidsynth-dev fluid-soundfont-gm"
 
 # install_packages [extra packages...]: installs what is missing of PACKAGES and the extras.

@@ -22,7 +22,28 @@ function(add_static_lib name)
   endif()
 endfunction()
 
-# Shared objects keep everything hidden but their exported C functions.
+# add_platform_facility(name SOURCES ... [DEPENDS ...])
+# A facility of the one shared platform library (toolset_platform): its objects go into that library,
+# and `name` stands for the library to whoever links it. DEPENDS on other facilities (platform_*) are
+# inside the library already; the others (system packages) are linked by the library.
+function(add_platform_facility name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name}_objects OBJECT ${A_SOURCES})
+  target_include_directories(${name}_objects PUBLIC ${PROJECT_SOURCE_DIR})
+  foreach(dep IN LISTS A_DEPENDS)
+    if(NOT dep MATCHES "^platform_")
+      target_link_libraries(${name}_objects PUBLIC ${dep})
+      set_property(GLOBAL APPEND PROPERTY TOOLSET_PLATFORM_LIBS ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY TOOLSET_PLATFORM_OBJECTS ${name}_objects)
+  add_library(${name} INTERFACE)
+  target_link_libraries(${name} INTERFACE toolset_platform platform_core)
+endfunction()
+
+# Shared objects keep everything hidden but their exported C functions: their own code is built with
+# hidden visibility, the static libraries they link are kept out of the export table, and what is
+# left of C++ (template instances of the standard library) is made local by the version script.
 function(_toolset_module name)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
@@ -31,6 +52,11 @@ function(_toolset_module name)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${TOOLSET_BIN_DIR})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL
+    -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module_exports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module_exports.map)
+  # The test of export tables goes over every module.
+  set_property(GLOBAL APPEND PROPERTY TOOLSET_MODULES ${name})
   # clang leaves the sanitizer runtime to the executable, so a sanitized module has open symbols by design.
   if(NOT SANITIZE AND NOT FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

@@ -163,12 +163,10 @@ bool C_ResConverter::IsFiltered(const char* resPath) {
 
 bool C_ResConverter::HasEventInfo(const char* resPath) {
   std::string path = ModulePathFor(resPath, 0);
-  HMODULE module = LoadLibrary(path.c_str());
-  // A module that does not load is reported by the call that needs it.
+  HMODULE module = m_modules.Get(path, "Resource converter", m_host);
+  // A module that does not load was reported; the call that needs it fails on its own.
   if (!module) return true;
-  bool has = GetProcAddress(module, "GetResourceEventInfo") != nullptr;
-  FreeLibrary(module);
-  return has;
+  return GetProcAddress(module, "GetResourceEventInfo") != nullptr;
 }
 
 bool C_ResConverter::GetResourceEventInfo(const char* resPath, const char* source) {

@@ -62,8 +62,14 @@ int C_EmuLoader::ShowLibSettings() {
 C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
     : C_EmuLoader(view), m_hModule(module), m_pMgr(mgr) {
   if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
-  std::string folder;
-  if (pfs::MakePrivateTempFolder("lmt", folder)) m_strWorkFolder = folder;
+}
+
+const std::string& C_M0EmuLoader::GetWorkFolder() const {
+  if (m_strWorkFolder.empty()) {
+    std::string folder;
+    if (pfs::MakePrivateTempFolder("lmt", folder)) m_strWorkFolder = folder;
+  }
+  return m_strWorkFolder;
 }
 
 C_M0EmuLoader::~C_M0EmuLoader() {
@@ -86,7 +92,8 @@ int C_M0EmuLoader::Initialize(const char* chipItem) {
 
 I_FWLibConfig* C_M0EmuLoader::GetLibConfig() {
   if (m_strChipItem.empty()) return nullptr;
-  if (!m_pLibConfig) m_pLibConfig = new C_M0FWLibCfg(m_pMgr, m_pView, m_strWorkFolder, m_strChipItem, m_strModuleFolder);
+  if (!m_pLibConfig)
+    m_pLibConfig = new C_M0FWLibCfg(m_pMgr, m_pView, GetWorkFolder(), m_strChipItem, m_strModuleFolder);
   return m_pLibConfig;
 }
 
@@ -108,7 +115,7 @@ std::string C_M0EmuLoader::GetProgramFolder() const {
   return m_strModuleFolder.empty() ? sys::ProgramFolder() : m_strModuleFolder;
 }
 
-I_EmulationPlayer* C_M0EmuLoader::MakePlayer() { return new C_M0EmulationPlayer(this, m_strWorkFolder); }
+I_EmulationPlayer* C_M0EmuLoader::MakePlayer() { return new C_M0EmulationPlayer(this, GetWorkFolder()); }
 
 I_EmulationPlayer* C_TFEmuLoader::MakePlayer() {
   return new C_TFEmulationPlayer(m_strProjectFile, m_strWorkFolder, this);

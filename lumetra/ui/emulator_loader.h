@@ -58,7 +58,8 @@ class C_M0EmuLoader final : public C_EmuLoader {
   // Remembers the name and hands it to the manager (extended interface).
   int SetChipItemName(const char* name) override;
   const char* GetModuleFolder() override { return m_strModuleFolder.empty() ? nullptr : m_strModuleFolder.c_str(); }
-  const std::string& GetWorkFolder() const override { return m_strWorkFolder; }
+  // Made on first use, so a run that never emulates leaves no folder behind.
+  const std::string& GetWorkFolder() const override;
   std::string GetProgramFolder() const override;
   // Only with a chip item name; made on first use.
   I_FWLibConfig* GetLibConfig() override;
@@ -70,7 +71,7 @@ class C_M0EmuLoader final : public C_EmuLoader {
   HMODULE m_hModule;
   I_EmulatorMgr* m_pMgr;
   C_M0FWLibCfg* m_pLibConfig = nullptr;
-  std::string m_strWorkFolder;
+  mutable std::string m_strWorkFolder;
   std::string m_strChipItem;
   std::string m_strModuleFolder;
 };

@@ -11,13 +11,15 @@
 #include "platform/display/ui_script.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/dc.h"
 #include "platform/ui/window.h"
 
 namespace svide_shell {
 
 namespace {
 constexpr const char kClass[] = "SvIDEHostFrame";
-constexpr DWORD kPersonStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr DWORD kPersonStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 }  // namespace
 
 LRESULT HostFrame::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -32,6 +34,16 @@ LRESULT HostFrame::Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return 0;
   }
   if (m == WM_NOTIFY && self && self->onNotify && l) return self->onNotify(reinterpret_cast<NMHDR*>(l));
+  // The plug-in's windows follow the frame as the person sizes it (a page larger than that scrolls).
+  if (m == WM_SIZE && w != SIZE_MINIMIZED && self) {
+    if (self->onSize) {
+      self->onSize(LOWORD(l), HIWORD(l));
+    } else {
+      for (HWND child : ui::children_bottom_up(h))
+        if (GetParent(child) == h) MoveWindow(child, 0, 0, LOWORD(l), HIWORD(l), TRUE);
+    }
+    return 0;
+  }
   return DefWindowProc(h, m, w, l);
 }
 
@@ -39,8 +51,8 @@ HostFrame::HostFrame(const std::string& title, int width, int height, DWORD extr
   static const bool registered = ui::register_class(kClass, &HostFrame::Proc);
   (void)registered;
   if (!PersonAnswers()) {
-    m_frame = ui::create_window(kClass, title.c_str(), WS_POPUP | WS_VISIBLE | extra, RECT{0, 0, width, height},
-                                nullptr, 0);
+    m_frame =
+        ui::create_window(kClass, title.c_str(), WS_POPUP | WS_VISIBLE | extra, RECT{0, 0, width, height}, nullptr, 0);
   } else {
     RECT r{0, 0, width, height};
     AdjustWindowRect(&r, kPersonStyle | extra, FALSE);

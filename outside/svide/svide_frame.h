@@ -36,6 +36,8 @@ class HostFrame {
   void Run();
   // The frame's commands (WM_COMMAND from the script, its children's notices with their code).
   std::function<void(UINT id, UINT code, HWND from)> onCommand;
+  // The client area's new size; without a handler the frame's children fill it.
+  std::function<void(int width, int height)> onSize;
   // WM_NOTIFY from its children; the answer of the message.
   std::function<LRESULT(NMHDR*)> onNotify;
 

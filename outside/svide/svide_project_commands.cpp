@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 
@@ -146,8 +146,8 @@ void TakeOverFileChanges(BuildSetup& setup, I_ProjectManager* manager, const std
   std::vector<std::string> adds(setup.project.added.begin() + static_cast<std::ptrdiff_t>(*added),
                                 setup.project.added.end());
   *added = setup.project.added.size();
-  for (auto& node : setup.project.nodes) adds.insert(adds.end(), node->nodeAdded.begin(), node->nodeAdded.end()),
-                                          node->nodeAdded.clear();
+  for (auto& node : setup.project.nodes)
+    adds.insert(adds.end(), node->nodeAdded.begin(), node->nodeAdded.end()), node->nodeAdded.clear();
   for (const std::string& a : adds) {
     const std::string path = InProject(folder, a);
     if (!FolderListing(manager, folder, path) && FolderForFile(manager, path)) {
@@ -284,15 +284,10 @@ FileKind KindOf(const std::string& path) {
   return FileKind::Source;
 }
 
-// The resource format a new resource of that kind gets: the chip's PCM for sounds, MIDI for
-// melodies, the light format for .wio files.
-int FormatOf(FileKind kind) {
-  switch (kind) {
-    case FileKind::Melody: return 9;
-    case FileKind::Light: return 45;
-    default: return 44;
-  }
-}
+// The resource format a new resource of that kind gets: MIDI for melodies, the chip's PCM for
+// sounds and for the effect editor's .wio files (its converter takes the sound they carry, as the
+// bundled sample's voice.wio does).
+int FormatOf(FileKind kind) { return kind == FileKind::Melody ? 9 : 44; }
 
 // The project's active resource file: the first one of its resource folder.
 std::string ResourceFilePath(I_ProjectManager* manager, const std::string& folder) {
@@ -383,7 +378,8 @@ int CommandNew(const Args& args) {
   if (!create) return kExitFailed;
   // Only a chip the chip information offers makes a project that builds.
   const std::vector<std::string> chips = ChipsOffered();
-  auto known = std::find_if(chips.begin(), chips.end(), [&](const std::string& c) { return strcasecmp(c.c_str(), chip.c_str()) == 0; });
+  auto known = std::find_if(chips.begin(), chips.end(),
+                            [&](const std::string& c) { return strcasecmp(c.c_str(), chip.c_str()) == 0; });
   if (known == chips.end()) {
     std::string list;
     for (const std::string& c : chips) list += (list.empty() ? "" : ", ") + c;
@@ -427,7 +423,8 @@ int CommandNew(const Args& args) {
       const std::string script = folder + "/" + stem + ".ksf", include = folder + "/" + stem + ".inc";
       if (!pfs::FileExists(script) && !pfs::FileExists(include)) {
         if (!pfs::WriteTextFileAtomic(include, kStarterInclude) ||
-            !pfs::WriteTextFileAtomic(script, "; Main script of " + stem + "\nINCLUDE \"" + stem + ".inc\"\n" + kStarterScript)) {
+            !pfs::WriteTextFileAtomic(
+                script, "; Main script of " + stem + "\nINCLUDE \"" + stem + ".inc\"\n" + kStarterScript)) {
           Message("cannot write the starter script " + script);
           return kExitFailed;
         }
@@ -649,7 +646,8 @@ int CommandBuild(const Args& args) {
   if (total > 0 && !qres.empty() && pfs::IsRegularFile(qres)) {
     ResourceFile file(setup.settings.chip, qres);
     int32_t figures[4] = {total, used, 0, static_cast<int32_t>(static_cast<int64_t>(used) * 100 / total)};
-    if (file.get() && file.get()->Query(kSetMemoryFigures, figures, nullptr) && file.get()->PollChange() && !file.Save())
+    if (file.get() && file.get()->Query(kSetMemoryFigures, figures, nullptr) && file.get()->PollChange() &&
+        !file.Save())
       Message("cannot write " + qres);
   }
   RecordMade(setup, folder, before);
@@ -696,7 +694,8 @@ int CommandClean(const Args& args) {
   }
   ::unlink(list.c_str());
   // The folders the builds made, deepest first, once they are empty.
-  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   for (const std::string& f : folders)
     if (pfs::IsDirectory(f) && pfs::ListFolder(f).empty()) ::rmdir(f.c_str());
   std::printf("Removed %d file(s) the builds made\n", removedCount);

@@ -28,7 +28,7 @@ void Message(const std::string& text);
 
 std::string Folder(const std::string& path);  // without its separator; "." for a bare name
 std::string Leaf(const std::string& path);
-std::string Stem(const std::string& path);  // the leaf without its extension
+std::string Stem(const std::string& path);       // the leaf without its extension
 std::string Extension(const std::string& path);  // with its dot, as written; empty when none
 std::string Absolute(const std::string& path);
 // A project file list entry: relative names are taken from the project folder.

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "base/cu_ini_file.h"
-#include "builder/build_program_report.h"
 #include "bpctrl/dbg_info_interfaces.h"
+#include "builder/build_program_report.h"
 #include "outside/svide/host_debugger.h"
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/host_res_edit_project.h"
@@ -143,7 +143,6 @@ int CommandOptions(const Args& args) {
   return kExitOk;
 }
 
-
 int CommandResources(const Args& given) {
   Args args = given;
   const bool check = TakeFlag(args, "--check");
@@ -257,9 +256,10 @@ int CommandPages(Args args) {
   constexpr int kTreeWidth = 200, kWidth = 200 + 480, kHeight = 300;
   HostFrame host("Option pages - " + Leaf(path), kWidth, kHeight, WS_CLIPCHILDREN);
   HWND frame = host.get();
-  HWND tree = ui::create_window(WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
-                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                                RECT{0, 0, kTreeWidth, kHeight}, frame, 1);
+  HWND tree = ui::create_window(
+      WC_TREEVIEW, "",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+      RECT{0, 0, kTreeWidth, kHeight}, frame, 1);
   HWND area = ui::create_window("Static", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                 RECT{kTreeWidth, 0, kWidth, kHeight}, frame, 2);
   I_SvPageNode* shown = nullptr;
@@ -268,7 +268,8 @@ int CommandPages(Args args) {
   if (shown) {
     shown->AttachToHost(area);
     pageWindow = shown->ShowPage(CWnd::FromHandle(area));
-    if (pageWindow) ::SetWindowPos(pageWindow->GetSafeHwnd(), nullptr, 0, 0, kWidth - kTreeWidth, kHeight, SWP_NOZORDER);
+    if (pageWindow)
+      ::SetWindowPos(pageWindow->GetSafeHwnd(), nullptr, 0, 0, kWidth - kTreeWidth, kHeight, SWP_NOZORDER);
   }
   msg::pump_messages();
   std::string error;
@@ -290,7 +291,6 @@ int CommandPages(Args args) {
   std::printf("%s\n", png.c_str());
   return kExitOk;
 }
-
 
 int CommandWizard(Args args) {
   const std::string page = TakePageArg(args, "IO Settings");
@@ -340,11 +340,11 @@ int CommandWizard(Args args) {
                                 RECT{0, 0, 560, kTabHeight}, frame, 1);
   // Tabs wide enough for the longest title ("Audio Synthesizer").
   SendMessage(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(150, 0));
-  HWND area = ui::create_window("Static", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, RECT{0, kTabHeight, 560, 400},
-                                frame, 2);
+  // The pages are the frame's own children below the tabs, so that their scroll bars are the
+  // frame's children's bars (a person's press on them works them).
   HWND pages[4] = {};
   char titles[kWizardTitleBufferSize] = {};
-  const int count = std::min(wizard->CreatePages(area, pages, titles, &host, 0), 4);
+  const int count = std::min(wizard->CreatePages(frame, pages, titles, &host, 0), 4);
   std::printf("Pages: %s\n", titles);
   std::fflush(stdout);
   Settle(1500);
@@ -367,15 +367,19 @@ int CommandWizard(Args args) {
   if (height < 100) height = 400 - kTabHeight;
   pagesFrame.Resize(width, kTabHeight + height);
   MoveWindow(tabs, 0, 0, width, kTabHeight, TRUE);
-  MoveWindow(area, 0, kTabHeight, width, height, TRUE);
   for (int i = 0; i < count; ++i) {
-    if (pages[i]) MoveWindow(pages[i], 0, 0, width, height, TRUE);
+    if (pages[i]) MoveWindow(pages[i], 0, kTabHeight, width, height, TRUE);
     TCITEM item{};
     item.mask = TCIF_TEXT;
     std::string name = i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : std::string();
     item.pszText = name.data();
     TabCtrl_InsertItem(tabs, i, &item);
   }
+  pagesFrame.onSize = [&](int w, int h) {
+    MoveWindow(tabs, 0, 0, w, kTabHeight, TRUE);
+    for (int i = 0; i < count; ++i)
+      if (pages[i]) MoveWindow(pages[i], 0, kTabHeight, w, std::max(0, h - kTabHeight), TRUE);
+  };
   int shown = -1;
   auto showPage = [&](int index) {
     if (index < 0 || index >= count) return;
@@ -438,6 +442,7 @@ int CommandWizard(Args args) {
   pagesFrame.Run();
   pagesFrame.onCommand = nullptr;
   pagesFrame.onNotify = nullptr;
+  pagesFrame.onSize = nullptr;
   if (!applies) apply();
   wizard->DestroyPages(0);
   wizard->Release();
@@ -517,9 +522,10 @@ int CommandTree(const Args& args) {
   constexpr int kWidth = 300, kHeight = 360;
   HostFrame host("Project - " + Leaf(path), kWidth, kHeight, WS_CLIPCHILDREN);
   HWND frame = host.get();
-  HWND tree = ui::create_window(WC_TREEVIEW, "", WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS |
-                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
-                                RECT{0, 0, kWidth, kHeight}, frame, 1);
+  HWND tree = ui::create_window(
+      WC_TREEVIEW, "",
+      WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+      RECT{0, 0, kWidth, kHeight}, frame, 1);
   auto refill = [&](bool print) {
     TreeView_DeleteAllItems(tree);
     FillProjectTree(tree, root.get(), nullptr, 0, print);
@@ -654,8 +660,9 @@ bool LoadBreakpoints(const std::string& path, C_HostBreakPointTable& table) {
       Message(path + ": line " + std::to_string(lineNo) + " is no breakpoint");
       return false;
     }
-    C_HostBreakPoint* bp = f[0] == "source" ? C_HostBreakPoint::Source(f[3], std::atoi(f[2].c_str()))
-                                            : C_HostBreakPoint::Address(std::atoi(f[2].c_str()), std::atoi(f[3].c_str()));
+    C_HostBreakPoint* bp = f[0] == "source"
+                               ? C_HostBreakPoint::Source(f[3], std::atoi(f[2].c_str()))
+                               : C_HostBreakPoint::Address(std::atoi(f[2].c_str()), std::atoi(f[3].c_str()));
     bp->enabled = f[1] == "0" ? 0 : 1;
     bp->condition.expression = f[4];
     bp->condition.skipCount = std::atoi(f[5].c_str());
@@ -667,7 +674,8 @@ bool LoadBreakpoints(const std::string& path, C_HostBreakPointTable& table) {
 std::string BreakpointLine(const C_HostBreakPoint& bp) {
   const bool source = bp.kind == DBGINFO_KIND_SOURCE;
   return std::string(source ? "source" : "address") + "\t" + (bp.enabled ? "1" : "0") + "\t" +
-         (source ? std::to_string(bp.line) + "\t" + bp.file : std::to_string(bp.bank) + "\t" + std::to_string(bp.offset)) +
+         (source ? std::to_string(bp.line) + "\t" + bp.file
+                 : std::to_string(bp.bank) + "\t" + std::to_string(bp.offset)) +
          "\t" + bp.condition.expression + "\t" + std::to_string(bp.condition.skipCount);
 }
 
@@ -722,7 +730,8 @@ int CommandBreakpoints(const Args& args) {
         result = kExitFailed;
       }
     }
-    for (int i = 0; i < debugger.Table().Count(); ++i) std::printf("%s\n", BreakpointLine(*debugger.Table().At(i)).c_str());
+    for (int i = 0; i < debugger.Table().Count(); ++i)
+      std::printf("%s\n", BreakpointLine(*debugger.Table().At(i)).c_str());
     std::printf("Dialog: %s\n", hr == S_OK ? "OK" : "Cancel");
     if (!answers) {
       if (captured.empty()) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/person.h"
 #include "platform/display/ui_script.h"
@@ -19,6 +21,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_tables.h"
 #include "platform/shm/clipboard.h"
+#include "platform/sys/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
@@ -27,6 +30,7 @@
 #ifdef TOOLSET_HAVE_SDL2
 #include <SDL.h>
 #include <dlfcn.h>
+#include <iconv.h>
 #endif
 
 namespace display {
@@ -38,6 +42,7 @@ struct State {
   std::string capture_dir;
   bool shown = false;  // SDL is up
   bool scripted = false;
+  std::string open_error;  // why a display that the settings named could not be opened
   DWORD thread = 0;
   std::set<HWND> captured;
   int capture_count = 0;
@@ -522,10 +527,83 @@ UINT VirtualKey(SDL_Keycode k) {
   }
 }
 
+// Whether the X server holds a key down (1), not (0), or cannot tell (-1: no X display, or a key
+// that types no ASCII character, whose key symbol is not its code). SDL lets go of every held key
+// when the keyboard leaves one of its windows for another, as when a box opens, though the key is
+// still held; Windows' key state does not follow the focus, so such a let-go is no release, and the
+// key's autorepeat into the box then comes as a repeat (bit 30), which does not push its button.
+std::vector<SDL_KeyboardEvent> g_heldOver;  // let go by SDL, held at the X server
+
+int XKeyHeld(SDL_Keycode k) {
+  if (k <= 0 || k >= 0x7F) return -1;
+  struct Xlib {
+    void* display = nullptr;
+    int (*query)(void*, char*) = nullptr;
+    unsigned char (*code)(void*, unsigned long) = nullptr;
+    bool tried = false;
+  };
+  static Xlib x;
+  if (!x.tried) {
+    x.tried = true;
+    const char* name = getenv("DISPLAY");
+    void* lib = name && *name ? dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    auto open = lib ? reinterpret_cast<void* (*)(const char*)>(dlsym(lib, "XOpenDisplay")) : nullptr;
+    if (lib) {
+      x.query = reinterpret_cast<int (*)(void*, char*)>(dlsym(lib, "XQueryKeymap"));
+      x.code = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(lib, "XKeysymToKeycode"));
+    }
+    if (open && x.query && x.code) x.display = open(nullptr);
+  }
+  if (!x.display) return -1;
+  const unsigned code = x.code(x.display, static_cast<unsigned long>(k));
+  if (!code) return -1;
+  char keys[32] = {};
+  x.query(x.display, keys);
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
 void Key(const SDL_KeyboardEvent& e, int ch) {
   UINT vk = VirtualKey(e.keysym.sym);
   if (!vk) return;
   PostKey(vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0, ch, ByWindowId(e.windowID));
+}
+
+// Text typed as UTF-8 in the active code page's bytes (a double-byte character gives its lead and
+// trail bytes, as the system's own character messages do); characters the code page lacks are left out.
+std::string ToCodePage(const char* utf8) {
+  std::string out;
+  char name[16];
+  std::snprintf(name, sizeof name, "CP%u", GetACP());
+  iconv_t cd = iconv_open(name, "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  std::string in = utf8;
+  char* from = in.data();
+  size_t left = in.size();
+  while (left > 0) {
+    char buffer[16];
+    char* to = buffer;
+    size_t room = sizeof buffer;
+    size_t n = iconv(cd, &from, &left, &to, &room);
+    out.append(buffer, static_cast<size_t>(to - buffer));
+    if (n == static_cast<size_t>(-1) && errno != E2BIG) {
+      // A character the code page does not have: skip its UTF-8 bytes.
+      do {
+        ++from;
+        --left;
+      } while (left > 0 && (static_cast<unsigned char>(*from) & 0xC0) == 0x80);
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
+// Text the key events did not carry (characters beyond ASCII, composed ones) reaches the focus as
+// character messages.
+void Text(const char* utf8) {
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) return;
+  for (char c : ToCodePage(utf8)) PostMessage(target, WM_CHAR, static_cast<unsigned char>(c), 1);
 }
 
 void Window(const SDL_WindowEvent& e) {
@@ -560,6 +638,8 @@ void Window(const SDL_WindowEvent& e) {
     }
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       if (!IsMenuOrTip(h) && IsWindowEnabled(h) && GetActiveWindow() != h) SetActiveWindow(h);
+      // A window that a modal dialog disabled: the dialog comes back in front of it.
+      if (!IsWindowEnabled(h)) g_last_active = nullptr;
       g_dirty = true;
       break;
     default: break;
@@ -588,7 +668,9 @@ void Handle(const SDL_Event& e) {
       if (!h) break;
       int gx = 0, gy = 0;
       SDL_GetGlobalMouseState(&gx, &gy);
-      HWND target = GetFocus() ? GetFocus() : h;
+      // The wheel turns what is under the mouse (a list of another window than the focus too).
+      HWND target = WindowFromPoint(POINT{gx, gy});
+      if (!target || !IsWindowEnabled(target)) target = GetFocus() ? GetFocus() : h;
       int delta = e.wheel.y * 120;
       PostMessage(target, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(KeysNow()), static_cast<WORD>(delta)),
                   MAKELPARAM(static_cast<WORD>(gx), static_cast<WORD>(gy)));
@@ -613,14 +695,44 @@ void Handle(const SDL_Event& e) {
       Key(e.key, ch);
       break;
     }
-    case SDL_KEYUP: Key(e.key, 0); break;
+    case SDL_KEYUP: {
+      // Let go at a change of focus while still held: the release is sent when the X server has it
+      // (Pump asks), as SDL sends none for a key it has let go.
+      if (XKeyHeld(e.key.keysym.sym) == 1) {
+        g_heldOver.push_back(e.key);
+        break;
+      }
+      const SDL_Keycode k = e.key.keysym.sym;
+      g_heldOver.erase(std::remove_if(g_heldOver.begin(), g_heldOver.end(),
+                                      [k](const SDL_KeyboardEvent& h) { return h.keysym.sym == k; }),
+                       g_heldOver.end());
+      Key(e.key, 0);
+      break;
+    }
+    case SDL_TEXTINPUT: Text(e.text.text); break;
     case SDL_WINDOWEVENT: Window(e.window); break;
     default: break;
   }
 }
 
+// Sends the release of each key SDL let go of while held, once the X server has it.
+void ReleaseHeldOver() {
+  for (size_t i = 0; i < g_heldOver.size();) {
+    if (XKeyHeld(g_heldOver[i].keysym.sym) == 1) {
+      ++i;
+      continue;
+    }
+    Key(g_heldOver[i], 0);
+    g_heldOver.erase(g_heldOver.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void Pump(int timeout_ms) {
   Present(false);
+  if (!g_heldOver.empty()) {
+    ReleaseHeldOver();
+    if (!g_heldOver.empty() && timeout_ms > 10) timeout_ms = 10;
+  }
   SDL_Event e;
   int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
   while (got) {
@@ -646,15 +758,51 @@ void Observe(HWND h, ui::TopEvent what) {
   }
 }
 
+// An X error (a window another client destroyed, a request the server refused) is reported and
+// the program goes on: the default handler would end it and lose the person's unsaved work.
+int OnXError(void*, void* event) {
+  struct ErrorEvent {  // the head of Xlib's XErrorEvent
+    int type;
+    void* display;
+    unsigned long resourceid;
+    unsigned long serial;
+    unsigned char error_code, request_code, minor_code;
+  };
+  const auto* e = static_cast<const ErrorEvent*>(event);
+  static int reported = 0;
+  if (e && reported < 20) {
+    ++reported;
+    std::fprintf(stderr, "%s: X error %u (request %u.%u, resource 0x%lx) ignored\n", state().program.c_str(),
+                 e->error_code, e->request_code, e->minor_code, e->resourceid);
+  }
+  return 0;
+}
+
+void KeepXErrorsFromEnding() {
+  // SDL has loaded Xlib for its X11 driver; the handler is the process's own.
+  void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!x11) return;
+  using Handler = int (*)(void*, void*);
+  auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetErrorHandler"));
+  if (set) set(&OnXError);
+}
+
 bool OpenSdl(std::string* why, bool* loaded) {
   *loaded = LoadSdl(why);
   if (!*loaded) return false;
   // SIGINT and SIGTERM end the program as they do headless (SDL would only queue a quit event).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Only the desktop's own server is tried (SDL would go on to other drivers when it cannot be
+  // reached); SDL_VIDEODRIVER still overrides this.
+  if (!Env("DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (!Env("WAYLAND_DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;
   }
+  KeepXErrorsFromEnding();
   SDL_StartTextInput();
   // The layer's screen is the real one (where maximized windows go).
   SDL_Rect screen{};
@@ -716,6 +864,11 @@ void Wait(int timeout_ms) {
 void Watch(HWND h, ui::TopEvent what) {
   State& s = state();
   if (what == ui::TopEvent::Shown && !IsMenuOrTip(h)) {
+    if (!s.shown && !s.scripted && !s.open_error.empty()) {
+      std::fprintf(stderr, "%s: %s\n", s.program.c_str(), s.open_error.c_str());
+      std::fflush(stderr);
+      std::_Exit(1);
+    }
     if (!s.shown && !s.scripted) {
       // Nobody could see or answer this window.
       std::fprintf(stderr,
@@ -760,6 +913,12 @@ bool Start(const std::string& program, std::string* error) {
     std::string why;
     bool loaded = false;
     s.shown = OpenSdl(&why, &loaded);
+    if (!s.shown && loaded) {
+      const std::string named = !Env("DISPLAY").empty() ? Env("DISPLAY") : Env("WAYLAND_DISPLAY");
+      s.open_error = "cannot open the display \"" + named + "\": " + why +
+                     ". Start it on a running desktop, use batch mode for headless work, or set "
+                     "TOOLSET_DISPLAY=headless.";
+    }
     if (!s.shown && mode == "sdl") {
       if (error) *error = "no display could be opened: " + why;
       return false;

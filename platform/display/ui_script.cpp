@@ -334,6 +334,8 @@ bool GiveScriptedInput() {
 }
 
 void PostKey(UINT vk, bool down, bool alt, int ch, HWND fallback) {
+  // A key going down while already down is a key repeat: bit 30 says so, as on Windows.
+  const bool repeat = down && (GetKeyState(static_cast<int>(vk)) & 0x8000) != 0;
   ui::set_key_state(static_cast<int>(vk), down);
   HWND target = GetFocus();
   if (!target) target = GetActiveWindow();
@@ -342,6 +344,7 @@ void PostKey(UINT vk, bool down, bool alt, int ch, HWND fallback) {
   UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM l = 1 | kCharMark | (static_cast<LPARAM>(ch & 0xFF) << 16);
   if (!down) l |= static_cast<LPARAM>(0xC0000000u);
+  if (repeat) l |= static_cast<LPARAM>(0x40000000u);
   PostMessage(target, message, vk, l);
 }
 

@@ -49,7 +49,7 @@ bool GiveScriptedInput();
 bool HasScriptedInput();
 // Posts a key's message to the window with the keyboard focus (else the active window) with the
 // key state set, as a real keyboard's; its character rides in the message for TranslateMessage
-// (see KeyCharacter).
+// (see KeyCharacter). A down key already down is marked a repeat (bit 30).
 void PostKey(UINT vk, bool down, bool alt, int ch, HWND fallback = nullptr);
 // The character a key message posted by PostKey carries: 0 when it was not posted so, -1 when it
 // types none.

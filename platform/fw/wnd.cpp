@@ -14,7 +14,9 @@
 #include "platform/fw/frame_wnd.h"
 #include "platform/fw/win_app.h"
 #include "platform/gdi/gdi.h"
+#include "platform/module/module.h"
 #include "platform/module/resources.h"
+#include "platform/ui/work_area.h"
 
 namespace {
 
@@ -60,9 +62,18 @@ void finish_nc_destroy(CWnd* p, HWND h) {
 }  // namespace
 
 namespace fw {
+namespace {
+// The filter runs this module's code: it leaves the shared window layer with the module.
+struct ModuleFilter {
+  ~ModuleFilter() { ui::remove_message_filters(this); }
+} g_moduleFilter;
+}  // namespace
+
 void ensure_message_filter() {
   static std::once_flag once;
-  std::call_once(once, [] { ui::push_message_filter([](MSG& m) { return AfxPreTranslateMessage(&m) != FALSE; }); });
+  std::call_once(once, [] {
+    ui::push_message_filter([](MSG& m) { return AfxPreTranslateMessage(&m) != FALSE; }, &g_moduleFilter);
+  });
 }
 }  // namespace fw
 
@@ -108,8 +119,10 @@ LPCSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON 
   static std::mutex m;
   static std::map<std::string, std::string>* names = new std::map<std::string, std::string>;
   char name[96];
-  std::snprintf(name, sizeof name, "Afx:%x:%p:%p:%p", style, static_cast<void*>(cursor),
-                static_cast<void*>(background), static_cast<void*>(icon));
+  // The module is part of the name: classes are one per process, and each module's framework has
+  // its own window procedure.
+  std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(sys::CurrentModule()), style,
+                static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
   std::lock_guard<std::mutex> lock(m);
   auto it = names->find(name);
   if (it == names->end()) {
@@ -651,6 +664,7 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
     ::MapWindowPoints(anchor, ::GetParent(m_hWnd), &p, 1);
     x = p.x, y = p.y;
   }
+  if (!child) ui::fit_in_work_area(&x, &y, w, h);
   ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

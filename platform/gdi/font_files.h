@@ -1,4 +1,5 @@
-// Where the font files come from: named faces map to the DejaVu families of the Debian font package.
+// Where the font files come from: named sans faces map to Liberation Sans where it is installed,
+// the rest (and sans without it) to the DejaVu families of the Debian font package.
 #pragma once
 
 #include <string>

@@ -12,6 +12,7 @@
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/window.h"
+#include "platform/ui/work_area.h"
 
 namespace gdi {
 
@@ -383,6 +384,7 @@ HWND CreatePopupMenuWindow(HMENU menu, int x, int y, HWND owner) {
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
   int hgt = items.empty() ? kPopupItem : items.back().bottom;
+  ui::fit_in_work_area(&x, &y, w + 6, hgt + 6, true);
   // A raised 3-pixel frame (WS_DLGFRAME) around the items.
   HWND h = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopupClass, "", WS_POPUP | WS_DLGFRAME, x, y, w + 6,
                           hgt + 6, owner, nullptr, nullptr, nullptr);

@@ -124,12 +124,13 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height) {
 }
 
 BOOL CBitmap::LoadBitmap(UINT id) {
-  return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::CurrentModule()),
+  // The resources of the module that calls.
+  return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::ModuleFromAddress(__builtin_return_address(0))),
                              reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id))));
 }
 
 BOOL CBitmap::LoadBitmap(LPCSTR name) {
-  return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::CurrentModule()), name));
+  return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::ModuleFromAddress(__builtin_return_address(0))), name));
 }
 
 CDC::~CDC() {

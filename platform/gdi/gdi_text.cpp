@@ -92,8 +92,10 @@ class FreeTypeFace final : public FontFace {
     int winAsc = os2 ? os2->usWinAscent : face_->ascender;
     int winDesc = os2 ? os2->usWinDescent : -face_->descender;
     tm_ = TEXTMETRIC{};
-    tm_.tmAscent = static_cast<LONG>(std::lround(winAsc * scale));
-    tm_.tmDescent = static_cast<LONG>(std::lround(winDesc * scale));
+    // Whole pixel rows that hold the scaled ascent and descent (what the system's rasterizer gives:
+    // an 8-point sans is 13 pixels high).
+    tm_.tmAscent = static_cast<LONG>(std::ceil(winAsc * scale - 0.05));
+    tm_.tmDescent = static_cast<LONG>(std::ceil(winDesc * scale - 0.05));
     tm_.tmHeight = tm_.tmAscent + tm_.tmDescent;
     tm_.tmInternalLeading = std::max<LONG>(0, tm_.tmHeight - em);
     int lineGap = face_->height - (face_->ascender - face_->descender);
@@ -208,7 +210,29 @@ FontFamily FamilyFor(const char* faceName, int pitchAndFamily) {
   return FontFamily::Sans;
 }
 
+// The sans face: Liberation Sans, whose widths are those of the sans face the dialog layouts were
+// made for, where it is installed (the Debian package fonts-liberation); else DejaVu Sans.
+static std::string MetricSansPath(bool bold, bool italic) {
+  static const char* kFiles[4] = {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf", "LiberationSans-Italic.ttf",
+                                  "LiberationSans-BoldItalic.ttf"};
+  std::vector<std::string> dirs;
+  if (const char* env = getenv("TOOLSET_FONT_DIR"); env && *env) {
+    dirs.push_back(env);
+  } else {
+    dirs = {"/usr/share/fonts/truetype/liberation", "/usr/share/fonts/liberation", "/usr/share/fonts/TTF"};
+  }
+  for (const auto& d : dirs) {
+    std::string p = d + "/" + kFiles[(bold ? 1 : 0) + (italic ? 2 : 0)];
+    if (FileExists(p)) return p;
+  }
+  return {};
+}
+
 std::string FontFilePath(FontFamily family, bool bold, bool italic) {
+  if (family == FontFamily::Sans) {
+    std::string metric = MetricSansPath(bold, italic);
+    if (!metric.empty()) return metric;
+  }
   const std::string& dir = Search().dir;
   if (dir.empty()) return {};
   auto pick = [&](std::initializer_list<const char*> names) -> std::string {

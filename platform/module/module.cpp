@@ -15,9 +15,6 @@
 
 namespace {
 
-// An address inside this copy of the loader, which lies in the module of its caller.
-void LoaderAnchor() {}
-
 bool IsFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -114,14 +111,6 @@ DWORD CopyPath(const std::string& path, LPSTR buffer, DWORD size) {
 
 }  // namespace
 
-HMODULE LoadLibrary(LPCSTR lpLibFileName) {
-  return sys::LoadLibraryFrom(lpLibFileName, reinterpret_cast<const void*>(&LoaderAnchor));
-}
-
-HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE /*hFile*/, DWORD /*dwFlags*/) {
-  return sys::LoadLibraryFrom(lpLibFileName, reinterpret_cast<const void*>(&LoaderAnchor));
-}
-
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   // A null module is refused: looking in the program's global scope would find the C library's
   // functions under a failed load.
@@ -216,8 +205,6 @@ HMODULE ModuleFromAddress(const void* address) {
   if (address == nullptr || dladdr(address, &info) == 0) return nullptr;
   return static_cast<HMODULE>(info.dli_fbase);
 }
-
-HMODULE CurrentModule() { return ModuleFromAddress(reinterpret_cast<const void*>(&LoaderAnchor)); }
 
 HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress) {
   if (name == nullptr || *name == '\0') {

@@ -1,8 +1,8 @@
 // Loading modules ("X.dll" is the shared object X.so), export lookup, module names and folders.
 //
 // Search rule for a name without a folder part: first the folder of the loading module (the
-// module whose code calls LoadLibrary: this library is linked statically into every deliverable,
-// so the loader's own address identifies it; sys::LoadLibraryFrom takes an explicit address),
+// module whose code calls LoadLibrary, found from an anchor of the calling unit; sys::LoadLibraryFrom
+// takes an explicit address),
 // then the program folder (the folder of /proc/self/exe). In each folder the name is tried as
 // written after the ".dll" -> ".so" mapping, then without regard to case. A name with a folder
 // part is taken as is (after the mapping; "\" counts as "/").
@@ -23,12 +23,25 @@
 // The generic function pointer type (GCC lets it convert to any function type without a warning).
 typedef void (*FARPROC)();
 
+namespace sys {
+HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress);
+namespace detail {
+// One per translation unit, so its address lies in the module the unit is built into.
+static const char kModuleAnchor = 0;
+}  // namespace detail
+}  // namespace sys
+
 // Null on failure: ERROR_MOD_NOT_FOUND (no such file) or ERROR_BAD_EXE_FORMAT (found but not
-// loadable), with the loader's message kept as the error detail.
-HMODULE LoadLibrary(LPCSTR lpLibFileName);
+// loadable), with the loader's message kept as the error detail. Inline, so that the anchor of the
+// calling module names the folder searched first.
+static inline HMODULE LoadLibrary(LPCSTR lpLibFileName) {
+  return sys::LoadLibraryFrom(lpLibFileName, &sys::detail::kModuleAnchor);
+}
 // LOAD_WITH_ALTERED_SEARCH_PATH: a path with a folder part is loaded from that folder (as
 // LoadLibrary does here in every case); other flags are accepted and ignored.
-HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE hFile, DWORD dwFlags);
+static inline HMODULE LoadLibraryEx(LPCSTR lpLibFileName, HANDLE, DWORD) {
+  return sys::LoadLibraryFrom(lpLibFileName, &sys::detail::kModuleAnchor);
+}
 // By plain name; "_Name@8" and "Name@8" also find the plain export "Name". Null with
 // ERROR_PROC_NOT_FOUND (or ERROR_INVALID_HANDLE for a null or unknown module).
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName);
@@ -45,8 +58,8 @@ namespace sys {
 
 // The module that contains an address (code or data), null when none does.
 HMODULE ModuleFromAddress(const void* address);
-// The module holding this copy of the loader: the caller's module.
-HMODULE CurrentModule();
+// The module whose code calls (the loader is one shared library, so the anchor is the caller's).
+static inline HMODULE CurrentModule() { return ModuleFromAddress(&detail::kModuleAnchor); }
 // LoadLibrary searching first the folder of the module that contains callerAddress.
 HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress);
 

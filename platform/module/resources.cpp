@@ -52,8 +52,6 @@ Registry& TheRegistry() {
 
 HMODULE OrProgram(HMODULE module) { return module ? module : GetModuleHandle(nullptr); }
 
-void RegistrarAnchor() {}
-
 }  // namespace
 
 int LoadString(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {
@@ -120,7 +118,7 @@ bool FindResourceBlob(HMODULE module, UINT type, UINT id, ResourceBlob* out) {
 
 ResourceRegistrar::ResourceRegistrar(const StringEntry* strings, size_t stringCount, const ResourceEntry* resources,
                                      size_t resourceCount)
-    : module_(ModuleFromAddress(reinterpret_cast<const void*>(&RegistrarAnchor))) {
+    : module_(ModuleFromAddress(__builtin_return_address(0))) {
   if (strings && stringCount) RegisterStrings(module_, strings, stringCount);
   for (size_t i = 0; resources && i < resourceCount; ++i)
     RegisterResource(module_, resources[i].type, resources[i].id, resources[i].data, resources[i].size);

@@ -4,13 +4,13 @@
 //   static const sys::StringEntry kStrings[] = {{40960, "Error: "}, {40961, "Warning: "}};
 //   static sys::ResourceRegistrar gRegistrar(kStrings);
 //
-// The registrar records the module its own code lies in, so the same line works in the program
+// The registrar records the module whose code constructs it, so the same line works in the program
 // and in every plug-in. The table and blobs must outlive the module (static data). Put the
 // registrar in a source file the module uses anyway: the linker leaves out unreferenced object
 // files of a static library, registrar and all.
 //
-// The tables live in this library, which each deliverable links statically: a module finds its
-// own resources; another module asking with its handle does not see them.
+// The tables are one per process, kept by module: a module finds its own resources under its
+// handle; another module asking with its own handle does not see them.
 #pragma once
 
 #include <cstddef>
@@ -74,8 +74,9 @@ class ResourceRegistrar {
   template <size_t N, size_t M>
   ResourceRegistrar(const StringEntry (&strings)[N], const ResourceEntry (&resources)[M])
       : ResourceRegistrar(strings, N, resources, M) {}
-  ResourceRegistrar(const StringEntry* strings, size_t stringCount, const ResourceEntry* resources,
-                    size_t resourceCount);
+  // Not inlined: the return address must lie in the constructing module.
+  __attribute__((noinline)) ResourceRegistrar(const StringEntry* strings, size_t stringCount,
+                                              const ResourceEntry* resources, size_t resourceCount);
   ~ResourceRegistrar();
   ResourceRegistrar(const ResourceRegistrar&) = delete;
   ResourceRegistrar& operator=(const ResourceRegistrar&) = delete;

@@ -129,8 +129,8 @@ LRESULT button_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return 0;
     case WM_KEYDOWN:
       // Space pushes the button; its release clicks only a button it pushed, so the release of a
-      // key that opened a dialog does not answer the dialog.
-      if (w == VK_SPACE && button_type(h) != BS_GROUPBOX) state_of<ButtonState>(h)->pushed = true;
+      // key that opened a dialog does not answer the dialog; nor do its repeats (bit 30 set).
+      if (w == VK_SPACE && !(l & 0x40000000) && button_type(h) != BS_GROUPBOX) state_of<ButtonState>(h)->pushed = true;
       return 0;
     case WM_KEYUP:
       if (w == VK_SPACE) {

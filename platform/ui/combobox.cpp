@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/control_paint.h"
 #include "platform/ui/control_util.h"
 #include "platform/ui/listbox_model.h"
@@ -23,6 +24,7 @@ struct ComboState : ControlState {
   bool quiet = false;  // set while the combo itself changes its edit's text
   UINT dropped_width = 0;
   UINT field_height = 18;
+  int drop_height = 0;  // the list's room below the field (the rest of the window's given height)
 };
 
 DWORD combo_kind(HWND h) { return style_of(h) & 3; }
@@ -49,10 +51,20 @@ void combo_show_list(HWND h, ComboState* s, bool show) {
     s->dropped = true;
     RECT r{};
     GetWindowRect(h, &r);
-    int count = std::max<int>(1, std::min<int>(static_cast<int>(s->model->items.size()), 8));
+    const int item = std::max<int>(1, static_cast<int>(s->model->item_height));
+    int count = std::max<int>(1, static_cast<int>(s->model->items.size()));
+    // The given drop height bounds the list (at least one row); without one, eight rows.
+    count = s->drop_height > 0 ? std::min(count, std::max(1, (s->drop_height - 2) / item)) : std::min(count, 8);
     int width = std::max<int>(r.right - r.left, static_cast<int>(s->dropped_width));
-    SetWindowPos(s->list, HWND_TOP, r.left, r.bottom, width, count * static_cast<int>(s->model->item_height) + 2,
-                 SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    int height = count * item + 2;
+    // The list opens below the field, or above it where the screen ends first.
+    int y = r.bottom;
+    const int screen = GetSystemMetrics(SM_CYSCREEN);
+    if (screen > 0 && y + height > screen && r.top - height >= 0) y = r.top - height;
+    int x = r.left;
+    const int across = GetSystemMetrics(SM_CXSCREEN);
+    if (across > 0 && x + width > across) x = std::max(0, across - width);
+    SetWindowPos(s->list, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     sync_bar(s->list);
     SetCapture(s->list);
   } else {
@@ -115,7 +127,7 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         // The template height includes the drop list; the window itself is the selection field.
         RECT wr{};
         GetWindowRect(h, &wr);
-        SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, static_cast<int>(s->field_height),
+        SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       return 0;
@@ -218,8 +230,20 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return TRUE;
     }
     case CB_SETITEMHEIGHT:
-      if (static_cast<int>(static_cast<INT_PTR>(w)) == -1) s->field_height = LOWORD(l);
-      else lm.item_height = LOWORD(l);
+      if (static_cast<int>(static_cast<INT_PTR>(w)) == -1) {
+        s->field_height = LOWORD(l);
+        // The window is the field: it takes the new height, the list keeps its room.
+        if (combo_kind(h) != CBS_SIMPLE) {
+          RECT wr{};
+          GetWindowRect(h, &wr);
+          const int keep = s->drop_height;
+          SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, static_cast<int>(s->field_height),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+          s->drop_height = keep;
+        }
+      } else {
+        lm.item_height = LOWORD(l);
+      }
       return 0;
     case CB_GETITEMHEIGHT:
       return static_cast<int>(static_cast<INT_PTR>(w)) == -1 ? static_cast<LRESULT>(s->field_height) : lm.item_height;
@@ -332,3 +356,15 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 }  // namespace ui::ctl
+
+namespace ui {
+
+int combo_window_height(HWND h, int requested) {
+  auto* s = state_of<ctl::ComboState>(h);
+  if (!s || ctl::combo_kind(h) == CBS_SIMPLE) return requested;
+  const int field = static_cast<int>(s->field_height);
+  if (requested > field) s->drop_height = requested - field;
+  return field;
+}
+
+}  // namespace ui

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/control_util.h"
 #include "platform/ui/paint_util.h"
 
@@ -114,7 +115,18 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
   std::string text = text_of(h);
   RECT c = p.client;
   if (type == BS_GROUPBOX) {
-    // Only the frame and the label: the controls inside the box stay visible.
+    // Only the frame and the label, and never over a sibling: the controls inside the box and one
+    // that stands on its line as its title (a check box) stay whole.
+    if (HWND parent = GetParent(h)) {
+      for (HWND o = GetWindow(parent, GW_CHILD); o; o = GetWindow(o, GW_HWNDNEXT)) {
+        if (o == h || !IsWindowVisible(o)) continue;
+        RECT r{};
+        GetWindowRect(o, &r);
+        MapWindowPoints(nullptr, h, reinterpret_cast<POINT*>(&r), 2);
+        RECT common{};
+        if (IntersectRect(&common, &r, &c)) ExcludeClipRect(p.dc, r.left, r.top, r.right, r.bottom);
+      }
+    }
     int half = 7;
     paint::frame(p.dc, RECT{c.left, c.top + half, c.right, c.bottom}, colour(kShadow));
     paint::frame(p.dc, RECT{c.left + 1, c.top + half + 1, c.right, c.bottom}, colour(kButtonHighlight));
@@ -134,13 +146,35 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
     int box = 13;
     int top = c.top + (c.bottom - c.top - box) / 2;
     RECT b{c.left, top, c.left + box, top + box};
-    paint::fill(p.dc, b, colour(enabled && !pushed ? kWindow : kFace));
-    paint::frame(p.dc, b, colour(kShadow));
-    if (check == BST_CHECKED || check == BST_INDETERMINATE) {
+    if (radio) {
+      // A round button: per row of the 13-pixel circle, the edge's first column and the inside's width.
+      static const int kEdge[13] = {4, 2, 1, 1, 0, 0, 0, 0, 0, 1, 1, 2, 4};
+      static const int kDot[5] = {1, 0, 0, 0, 1};
+      const COLORREF inside = colour(enabled && !pushed ? kWindow : kFace), edge = colour(kShadow);
+      for (int y = 0; y < box; ++y) {
+        const int e = kEdge[y], row = b.top + y;
+        if (y == 0 || y == box - 1) {
+          paint::fill(p.dc, RECT{b.left + e, row, b.right - e, row + 1}, edge);
+          continue;
+        }
+        // The edge runs from this row's first column to where the neighbouring rows begin.
+        const int run = std::max(1, (y < box / 2 ? kEdge[y - 1] : kEdge[y + 1]) - e);
+        paint::fill(p.dc, RECT{b.left + e, row, b.left + e + run, row + 1}, edge);
+        paint::fill(p.dc, RECT{b.right - e - run, row, b.right - e, row + 1}, edge);
+        paint::fill(p.dc, RECT{b.left + e + run, row, b.right - e - run, row + 1}, inside);
+      }
+      if (check == BST_CHECKED || check == BST_INDETERMINATE) {
+        const COLORREF mark = check == BST_INDETERMINATE ? colour(kGrayText) : ink;
+        for (int y = 0; y < 5; ++y)
+          paint::fill(p.dc, RECT{b.left + 4 + kDot[y], b.top + 4 + y, b.left + 9 - kDot[y], b.top + 5 + y}, mark);
+      }
+    } else {
+      paint::fill(p.dc, b, colour(enabled && !pushed ? kWindow : kFace));
+      paint::frame(p.dc, b, colour(kShadow));
+    }
+    if (!radio && (check == BST_CHECKED || check == BST_INDETERMINATE)) {
       COLORREF mark = check == BST_INDETERMINATE ? colour(kGrayText) : ink;
-      if (radio) {
-        paint::fill(p.dc, RECT{b.left + 4, b.top + 4, b.right - 4, b.bottom - 4}, mark);
-      } else {
+      {
         // A tick of two strokes.
         for (int i = 0; i < 3; ++i) paint::fill(p.dc, RECT{b.left + 3 + i, b.top + 5 + i, b.left + 4 + i, b.top + 8 + i}, mark);
         for (int i = 0; i < 4; ++i) paint::fill(p.dc, RECT{b.left + 6 + i, b.top + 6 - i, b.left + 7 + i, b.top + 9 - i}, mark);

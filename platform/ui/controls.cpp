@@ -5,12 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/control_util.h"
 #include "platform/ui/window_impl.h"
-
-// The drawing layer gives window DCs; without it owner-draw records carry a null DC.
-HDC GetDC(HWND hWnd) __attribute__((weak));
-int ReleaseDC(HWND hWnd, HDC hDC) __attribute__((weak));
 
 namespace ui {
 namespace ctl {
@@ -36,9 +33,9 @@ LRESULT copy_text(const std::string& t, char* buf) {
   return static_cast<LRESULT>(t.size());
 }
 
-HDC window_dc(HWND h) { return GetDC ? GetDC(h) : nullptr; }
+HDC window_dc(HWND h) { return GetDC(h); }
 void release_dc(HWND h, HDC dc) {
-  if (ReleaseDC && dc) ReleaseDC(h, dc);
+  if (dc) ReleaseDC(h, dc);
 }
 
 void draw_item(HWND h, UINT type, UINT item, UINT state, ULONG_PTR data, const RECT& rc, HWND owner) {

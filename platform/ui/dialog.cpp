@@ -2,16 +2,20 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 
+#include "platform/gdi/gdi.h"
 #include "platform/module/resources.h"
 #include "platform/ui/paint_util.h"
 #include "platform/ui/uitest.h"
 #include "platform/ui/window_impl.h"
+#include "platform/ui/work_area.h"
 
 namespace ui {
 namespace {
@@ -115,13 +119,29 @@ struct DialogRegistry {
 
 }  // namespace
 
+// As the system computes them: the average width of the letters of the dialog's font (rounded to
+// whole pixels) and the font's height; the values of the original sans face where no font is found.
 SIZE base_units(WORD pt) {
-  switch (pt) {
-    case 8: return SIZE{6, 13};
-    case 9: return SIZE{7, 14};
-    case 10: return SIZE{8, 16};
-    default: return SIZE{std::max<LONG>(1, (pt * 6 + 4) / 8), std::max<LONG>(1, (pt * 13 + 4) / 8)};
+  static std::mutex m;
+  static std::map<WORD, SIZE> known;
+  std::lock_guard<std::mutex> lock(m);
+  if (auto it = known.find(pt); it != known.end()) return it->second;
+  SIZE out{std::max<LONG>(1, (pt * 6 + 4) / 8), std::max<LONG>(1, (pt * 13 + 4) / 8)};
+  if (HDC dc = GetDC(nullptr)) {
+    HFONT font = CreateFont(-((pt * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+    HGDIOBJ old = SelectObject(dc, font);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters{};
+    TEXTMETRIC tm{};
+    if (GetTextExtentPoint32(dc, kLetters, 52, &letters) && letters.cx > 0 && GetTextMetrics(dc, &tm) &&
+        tm.tmHeight > 0)
+      out = SIZE{(letters.cx / 26 + 1) / 2, tm.tmHeight};
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
   }
+  known[pt] = out;
+  return out;
 }
 
 RECT dialog_units_to_pixels(const RECT& r, WORD pt) {
@@ -149,6 +169,8 @@ HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPA
       x = o.x;
       y = o.y;
     }
+    // The dialog manager keeps a dialog inside the work area, its buttons in reach.
+    fit_in_work_area(&x, &y, cx, cy);
   }
   HWND dlg = CreateWindowEx(tmpl.ex_style, WC_DIALOG, tmpl.caption, style, x, y, cx, cy, parent, nullptr, nullptr,
                             nullptr);

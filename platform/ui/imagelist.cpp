@@ -9,14 +9,6 @@
 
 #include "platform/gdi/gdi.h"
 
-// The drawing layer sits above the window layer; without it nothing can be read or drawn.
-int GetObject(HANDLE h, int c, LPVOID pv) __attribute__((weak));
-LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits) __attribute__((weak));
-BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color) __attribute__((weak));
-DWORD GetSysColor(int nIndex) __attribute__((weak));
-HBITMAP LoadBitmap(HINSTANCE hInstance, LPCSTR lpBitmapName) __attribute__((weak));
-BOOL DeleteObject(HGDIOBJ ho) __attribute__((weak));
-
 namespace ui {
 namespace {
 
@@ -55,7 +47,7 @@ HIMAGELIST add_list(std::shared_ptr<ImageList> l) {
 
 // A bitmap's pixels as 0x00RRGGBB rows (any bit depth the drawing layer keeps).
 bool bitmap_pixels(HBITMAP hbm, int* w, int* h, std::vector<uint32_t>* out) {
-  if (!hbm || !GetObject || !GetBitmapBits) return false;
+  if (!hbm) return false;
   BITMAP bm{};
   if (GetObject(hbm, sizeof bm, &bm) != static_cast<int>(sizeof bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0) return false;
   LONG stride = bm.bmWidthBytes;
@@ -133,16 +125,14 @@ uint32_t grey(uint32_t p) {
 bool draw(const IMAGELISTDRAWPARAMS& p) {
   auto l = find(p.himl);
   if (!l || p.i < 0 || p.i >= static_cast<int>(l->images.size()) || !p.hdcDst) return false;
-  if (!SetPixelV) return true;  // nothing to draw on without the drawing layer
   const ImagePixels& img = l->images[static_cast<size_t>(p.i)];
   int cx = p.cx > 0 ? std::min(p.cx, img.cx) : img.cx;
   int cy = p.cy > 0 ? std::min(p.cy, img.cy) : img.cy;
   COLORREF bk = p.rgbBk == CLR_DEFAULT ? l->bk : p.rgbBk;
   bool transparent = (p.fStyle & ILD_TRANSPARENT) || bk == CLR_NONE;
   int amount = (p.fStyle & ILD_BLEND50) ? 50 : (p.fStyle & ILD_BLEND25) ? 25 : 0;
-  uint32_t fg = to_pixel(p.rgbFg == CLR_DEFAULT || p.rgbFg == CLR_NONE
-                             ? (GetSysColor ? GetSysColor(13 /* COLOR_HIGHLIGHT */) : RGB(0, 120, 215))
-                             : p.rgbFg);
+  uint32_t fg =
+      to_pixel(p.rgbFg == CLR_DEFAULT || p.rgbFg == CLR_NONE ? GetSysColor(13 /* COLOR_HIGHLIGHT */) : p.rgbFg);
   for (int y = 0; y < cy; ++y) {
     for (int x = 0; x < cx; ++x) {
       int sx = x + p.xBitmap, sy = y + p.yBitmap;
@@ -368,12 +358,11 @@ HIMAGELIST ImageList_Duplicate(HIMAGELIST himl) {
 }
 
 HIMAGELIST ImageList_LoadBitmap(HINSTANCE hi, LPCSTR lpbmp, int cx, int, COLORREF crMask) {
-  if (!LoadBitmap) return nullptr;
   HBITMAP bm = LoadBitmap(hi, lpbmp);
   int w = 0, h = 0;
   std::vector<uint32_t> px;
   if (!bm || !bitmap_pixels(bm, &w, &h, &px) || cx <= 0) {
-    if (bm && DeleteObject) DeleteObject(bm);
+    if (bm) DeleteObject(bm);
     return nullptr;
   }
   HIMAGELIST himl = ImageList_Create(cx, h, crMask == CLR_NONE ? ILC_COLOR24 : (ILC_COLOR24 | ILC_MASK), 0, 0);
@@ -381,6 +370,6 @@ HIMAGELIST ImageList_LoadBitmap(HINSTANCE hi, LPCSTR lpbmp, int cx, int, COLORRE
     ImageList_Add(himl, bm, nullptr);
   else
     ImageList_AddMasked(himl, bm, crMask);
-  if (DeleteObject) DeleteObject(bm);
+  DeleteObject(bm);
   return himl;
 }

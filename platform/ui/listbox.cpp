@@ -169,6 +169,7 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       sync_bar(h);
       return 0;
     case WM_SIZE: sync_bar(h); return 0;
+    case WM_MOUSEWHEEL: scroll_to(h, lm, lm.top + wheel_rows(w)); return 0;
     case WM_VSCROLL: {
       int page = rows_fit(h, lm);
       switch (LOWORD(w)) {

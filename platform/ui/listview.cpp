@@ -694,6 +694,31 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }
+    case WM_MOUSEWHEEL:
+    case WM_VSCROLL: {
+      const int per = std::max(1, static_cast<int>(SendMessage(h, LVM_GETCOUNTPERPAGE, 0, 0)));
+      int top = s->top;
+      if (m == WM_MOUSEWHEEL)
+        top += wheel_rows(w);
+      else
+        switch (LOWORD(w)) {
+          case SB_LINEUP: --top; break;
+          case SB_LINEDOWN: ++top; break;
+          case SB_PAGEUP: top -= per; break;
+          case SB_PAGEDOWN: top += per; break;
+          case SB_THUMBTRACK:
+          case SB_THUMBPOSITION: top = HIWORD(w); break;
+          case SB_TOP: top = 0; break;
+          case SB_BOTTOM: top = n; break;
+          default: break;
+        }
+      top = std::clamp(top, 0, std::max(0, n - per));
+      if (top != s->top) {
+        s->top = top;
+        InvalidateRect(h, nullptr, TRUE);
+      }
+      return 0;
+    }
     case LVM_SETIMAGELIST: {
       int which = std::clamp(static_cast<int>(w), 0, 2);
       HIMAGELIST old = s->images[which];
@@ -711,7 +736,16 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(edit_label(h, static_cast<int>(static_cast<INT_PTR>(w))));
     case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->edit);
     case LVM_CANCELEDITLABEL: end_edit(h, true); return 0;
-    case WM_PAINT: paint_list(h); return 0;
+    case WM_PAINT: {
+      // The bar shows while the rows do not fit (report view), kept at the top row.
+      if (!(style_of(h) & LVS_NOSCROLL)) {
+        const int per = static_cast<int>(SendMessage(h, LVM_GETCOUNTPERPAGE, 0, 0));
+        s->top = std::clamp(s->top, 0, std::max(0, n - std::max(per, 1)));
+        sync_row_bar(h, n, per, s->top);
+      }
+      paint_list(h);
+      return 0;
+    }
     case WM_ERASEBKGND: return 1;
     case WM_TIMER:
       if (w == kEditTimer) {

@@ -1,25 +1,11 @@
-// Drawing helpers over weak references to the drawing layer, which is linked above the window layer.
+// Drawing helpers for the controls that paint themselves.
 #include "platform/ui/paint_util.h"
 
 #include "platform/gdi/gdi.h"
 
-HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) __attribute__((weak));
-BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) __attribute__((weak));
-HBRUSH CreateSolidBrush(COLORREF color) __attribute__((weak));
-int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr) __attribute__((weak));
-int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr) __attribute__((weak));
-BOOL DeleteObject(HGDIOBJ ho) __attribute__((weak));
-COLORREF SetTextColor(HDC hdc, COLORREF color) __attribute__((weak));
-int SetBkMode(HDC hdc, int mode) __attribute__((weak));
-int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format) __attribute__((weak));
-DWORD GetSysColor(int nIndex) __attribute__((weak));
-HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) __attribute__((weak));
-BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) __attribute__((weak));
-COLORREF GetTextColor(HDC hdc) __attribute__((weak));
-
 namespace ui::paint {
 
-bool available() { return BeginPaint && EndPaint && CreateSolidBrush && FillRect && DeleteObject; }
+bool available() { return true; }
 
 HDC begin(HWND h, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
@@ -42,14 +28,14 @@ void fill(HDC dc, const RECT& r, COLORREF colour) {
 }
 
 void frame(HDC dc, const RECT& r, COLORREF colour) {
-  if (!dc || !available() || !FrameRect) return;
+  if (!dc) return;
   HBRUSH b = CreateSolidBrush(colour);
   FrameRect(dc, &r, b);
   DeleteObject(b);
 }
 
 void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT format) {
-  if (!dc || !DrawText || !SetTextColor || !SetBkMode || s.empty()) return;
+  if (!dc || s.empty()) return;
   COLORREF old = SetTextColor(dc, colour);
   int mode = SetBkMode(dc, TRANSPARENT);
   RECT rc = r;
@@ -60,24 +46,24 @@ void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT for
 
 int text_width(HDC dc, const std::string& s) {
   SIZE sz{};
-  if (!dc || !GetTextExtentPoint32 || s.empty() || !GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz)) return 0;
+  if (!dc || s.empty() || !GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz)) return 0;
   return sz.cx;
 }
 
 int line_height(HDC dc) {
   SIZE sz{};
-  if (!dc || !GetTextExtentPoint32 || !GetTextExtentPoint32(dc, "Ay", 2, &sz)) return 0;
+  if (!dc || !GetTextExtentPoint32(dc, "Ay", 2, &sz)) return 0;
   return sz.cy;
 }
 
-COLORREF sys_colour(int index, COLORREF fallback) { return GetSysColor ? GetSysColor(index) : fallback; }
+COLORREF sys_colour(int index, COLORREF) { return GetSysColor(index); }
 
-HGDIOBJ select(HDC dc, HGDIOBJ obj) { return dc && SelectObject ? SelectObject(dc, obj) : nullptr; }
+HGDIOBJ select(HDC dc, HGDIOBJ obj) { return dc ? SelectObject(dc, obj) : nullptr; }
 
 void fill_with(HDC dc, const RECT& r, HBRUSH brush) {
   if (dc && brush && available()) FillRect(dc, &r, brush);
 }
 
-COLORREF text_colour(HDC dc, COLORREF fallback) { return dc && GetTextColor ? GetTextColor(dc) : fallback; }
+COLORREF text_colour(HDC dc, COLORREF fallback) { return dc ? GetTextColor(dc) : fallback; }
 
 }  // namespace ui::paint

@@ -446,6 +446,7 @@ void PropertyGrid::AdjustLayout() {
   RECT area = rows_area();
   int per = std::max(1, static_cast<int>(area.bottom - area.top) / PG_ROW_HEIGHT);
   top_ = std::clamp(top_, 0, std::max(0, static_cast<int>(rows.size()) - per));
+  sync_row_bar(hwnd_, static_cast<int>(rows.size()), per, top_);
   if (editing_) {
     RECT value{};
     if (!GetRowRect(editing_, nullptr, &value)) EndEditItem(true);
@@ -675,12 +676,19 @@ LRESULT PropertyGrid::Proc(UINT m, WPARAM w, LPARAM l) {
         case SB_PAGEDOWN: top_ += per; break;
         case SB_THUMBPOSITION:
         case SB_THUMBTRACK: top_ = static_cast<short>(HIWORD(w)); break;
+        case SB_TOP: top_ = 0; break;
+        case SB_BOTTOM: top_ = static_cast<int>(VisibleRows().size()); break;
         default: break;
       }
       EndEditItem(true);
       AdjustLayout();
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      top_ += wheel_rows(w);
+      EndEditItem(true);
+      AdjustLayout();
+      return 0;
     case WM_SIZE: AdjustLayout(); return 0;
     case WM_PAINT: paint(); return 0;
     case WM_ERASEBKGND: return 1;

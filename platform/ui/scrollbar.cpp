@@ -499,3 +499,21 @@ BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
   b->disabled = wArrows;
   return TRUE;
 }
+
+namespace ui {
+
+void sync_row_bar(HWND h, int count, int per, int top) {
+  per = std::max(per, 1);
+  const bool movable = count > per;
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(per), top, 0};
+  SetScrollInfo(h, SB_VERT, &si, FALSE);
+  ShowScrollBar(h, SB_VERT, movable);
+}
+
+int wheel_rows(WPARAM w) {
+  const int delta = static_cast<short>(HIWORD(w));
+  const int notches = delta / 120 != 0 ? delta / 120 : (delta > 0 ? 1 : delta < 0 ? -1 : 0);
+  return -3 * notches;
+}
+
+}  // namespace ui

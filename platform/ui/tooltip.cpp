@@ -7,12 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/module/resources.h"
 #include "platform/ui/control_paint.h"
 #include "platform/ui/window_impl.h"
-
-// The drawing layer knows the screen's size (a real display sets it); without it the default.
-int GetSystemMetrics(int nIndex) __attribute__((weak));
 
 namespace ui {
 namespace {
@@ -126,7 +124,7 @@ void place(HWND h, const Tool& t) {
     GetCursorPos(&at);
     at.y += 20;  // below the pointer's arrow
   }
-  const int cx = ::GetSystemMetrics ? ::GetSystemMetrics(0) : 0, cy = ::GetSystemMetrics ? ::GetSystemMetrics(1) : 0;
+  const int cx = ::GetSystemMetrics(0), cy = ::GetSystemMetrics(1);
   const LONG right = cx > 0 ? cx : 1280, bottom = cy > 0 ? cy : 1024;
   at.x = std::max<LONG>(0, std::min<LONG>(at.x, right - size.cx));
   at.y = std::max<LONG>(0, std::min<LONG>(at.y, bottom - size.cy));

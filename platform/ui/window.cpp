@@ -461,14 +461,21 @@ int modal_depth() { return input().modal; }
 
 void set_paint_from_loop(bool on) { paint_generation() = on; }
 
-void push_message_filter(MessageFilter filter) { input().filters.push_back(std::move(filter)); }
+void push_message_filter(MessageFilter filter, const void* owner) {
+  input().filters.emplace_back(owner, std::move(filter));
+}
+void remove_message_filters(const void* owner) {
+  if (!owner) return;
+  auto& f = input().filters;
+  f.erase(std::remove_if(f.begin(), f.end(), [owner](const auto& e) { return e.first == owner; }), f.end());
+}
 void pop_message_filter() {
   if (!input().filters.empty()) input().filters.pop_back();
 }
 bool run_message_filters(MSG& m) {
   auto filters = input().filters;
   for (auto it = filters.rbegin(); it != filters.rend(); ++it)
-    if ((*it)(m)) return true;
+    if (it->second(m)) return true;
   return false;
 }
 

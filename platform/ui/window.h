@@ -398,8 +398,11 @@ int modal_depth();
 // A message filter is run by every message loop of the window layer before dispatching: it
 // returns true when it took the message (the framework walks PreTranslateMessage from here).
 using MessageFilter = std::function<bool(MSG&)>;
-void push_message_filter(MessageFilter filter);
+// A filter pushed with an owner is taken out again by remove_message_filters(owner): a module that
+// is unloaded takes its own filters with it.
+void push_message_filter(MessageFilter filter, const void* owner = nullptr);
 void pop_message_filter();
+void remove_message_filters(const void* owner);
 bool run_message_filters(MSG& m);
 
 // The loops make WM_PAINT for visible windows with a pending update when nothing is posted, as

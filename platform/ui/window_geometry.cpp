@@ -5,9 +5,12 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/gdi/gdi.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tree.h"
+#include "platform/ui/work_area.h"
 
 using namespace ui;
 using namespace ui::wtree;
@@ -16,6 +19,7 @@ using namespace ui::wtree;
 
 BOOL SetWindowPos(HWND hWnd, HWND after, int X, int Y, int cx, int cy, UINT flags) {
   bool moved = false, sized = false;
+  if (!(flags & SWP_NOSIZE) && class_of(hWnd) == WC_COMBOBOX) cy = combo_window_height(hWnd, cy);
   int old_vis = -1;
   {
     std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -268,3 +272,16 @@ RECT ui::caption_box(HWND h, LRESULT which) {
   if (which == HTMINBUTTON) return RECT{right - 2 * kBoxWidth, y, right - kBoxWidth, y + kBoxHeight};
   return RECT{};
 }
+
+namespace ui {
+
+void fit_in_work_area(int* x, int* y, int w, int h, bool flip) {
+  const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  if (cx <= 0 || cy <= 0) return;
+  if (flip && *x + w > cx && *x - w >= 0) *x -= w;
+  if (flip && *y + h > cy && *y - h >= 0) *y -= h;
+  *x = std::max(0, std::min(*x, cx - w));
+  *y = std::max(0, std::min(*y, cy - h));
+}
+
+}  // namespace ui

@@ -103,6 +103,16 @@ T* state_of(HWND h) {
 // Registers the built-in control classes once (called by CreateWindowEx).
 void register_controls();
 
+// The height a combo box's window takes when sized to `requested`: a drop-down kind stays its
+// selection field, and the rest of the height becomes the height of its drop list.
+int combo_window_height(HWND h, int requested);
+
+// A control that shows rows: its vertical scroll bar shows while `count` rows do not fit `per`,
+// positioned at `top`.
+void sync_row_bar(HWND h, int count, int per, int top);
+// Rows to move for a WM_MOUSEWHEEL's wParam (three a notch, down positive).
+int wheel_rows(WPARAM w);
+
 // Top-level windows in creation order (tree lock); kept for FindWindow and WindowFromPoint.
 std::vector<HWND>& top_levels();
 void remember_top_level(HWND h);

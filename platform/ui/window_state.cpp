@@ -7,7 +7,9 @@
 #include <set>
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/sys/console.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/window_tree.h"
 
@@ -15,9 +17,6 @@ using namespace ui;
 using namespace ui::wtree;
 
 // ---- state ----------------------------------------------------------------------------------
-
-// The drawing layer knows the screen's size (a real display sets it); without it the default.
-int GetSystemMetrics(int nIndex) __attribute__((weak));
 
 namespace {
 
@@ -28,7 +27,7 @@ RECT maximized_rect(const Wnd& w) {
       return RECT{0, 0, c.right - c.left, c.bottom - c.top};
     }
   }
-  int cx = ::GetSystemMetrics ? ::GetSystemMetrics(0) : 0, cy = ::GetSystemMetrics ? ::GetSystemMetrics(1) : 0;
+  int cx = ::GetSystemMetrics(0), cy = ::GetSystemMetrics(1);
   return RECT{0, 0, cx > 0 ? cx : 1280, cy > 0 ? cy : 1024};
 }
 
@@ -130,8 +129,17 @@ BOOL IsWindowEnabled(HWND hWnd) {
 BOOL IsIconic(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MINIMIZE) ? TRUE : FALSE; }
 BOOL IsZoomed(HWND hWnd) { return (GetWindowLongPtr(hWnd, GWL_STYLE) & WS_MAXIMIZE) ? TRUE : FALSE; }
 
+// While a modal dialog runs, the windows it disabled take neither the focus nor activation: keys
+// go to the dialog, and the dialog stays in front.
+static bool refused_by_modal(HWND hWnd) {
+  if (!hWnd || ui::modal_dialogs().empty()) return false;
+  HWND top = GetAncestor(hWnd, GA_ROOT);
+  return top && !IsWindowEnabled(top);
+}
+
 HWND SetFocus(HWND hWnd) {
   if (hWnd && !IsWindow(hWnd)) return nullptr;
+  if (refused_by_modal(hWnd)) return nullptr;
   HWND old = input().focus;
   if (old == hWnd) return old;
   if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
@@ -173,6 +181,7 @@ HWND GetCapture() {
 HWND SetActiveWindow(HWND hWnd) {
   HWND old = input().active;
   if (old == hWnd) return old;
+  if (refused_by_modal(hWnd)) return nullptr;
   input().active = hWnd;
   if (old && IsWindow(old)) SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, reinterpret_cast<LPARAM>(hWnd));
   if (hWnd) SendMessage(hWnd, WM_ACTIVATE, 1 /* WA_ACTIVE */, reinterpret_cast<LPARAM>(old));

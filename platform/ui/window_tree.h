@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/window_impl.h"
@@ -15,7 +16,7 @@ struct InputState {
   POINT cursor{0, 0};
   HCURSOR cursor_shape = nullptr;
   std::map<int, bool> keys;
-  std::vector<MessageFilter> filters;
+  std::vector<std::pair<const void*, MessageFilter>> filters;
   int modal = 0;
 };
 

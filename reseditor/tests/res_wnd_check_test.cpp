@@ -186,7 +186,7 @@ TEST_F(Check, WithoutManagerNothingIsChecked) {
 TEST(SampleCheck, BundledResourceFilePassesTheChipsCheck) {
   EditorFixture f;
   const std::string sample = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
-  for (const char* name : {"Sample.qres", "hello.wav", "world.wav", "tune.mid"}) {
+  for (const char* name : {"Sample.qres", "hello.wav", "world.wav", "tune.mid", "voice.wio"}) {
     std::string bytes;
     ASSERT_TRUE(pfs::ReadFileBytes(sample + name, bytes)) << name;
     ASSERT_TRUE(pfs::WriteFileAtomic(f.dir.File(name), bytes)) << name;

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
+#include "platform/ui/text_fit.h"
 #include "tests/support/temp_folder.h"
 
 namespace testsupport {
@@ -57,6 +58,11 @@ void ExpectGoldenWindow(HWND window, const std::string& golden, std::source_loca
     ADD_FAILURE_AT(where.file_name(), where.line()) << "cannot capture the window for " << golden << ": " << error;
     return;
   }
+  // A picture with a cut text is no golden: every text of the window must fit its control.
+  std::string cut;
+  for (const std::string& fault : ui::text_fit_faults(window)) cut += "\n  " + fault;
+  if (!cut.empty())
+    ADD_FAILURE_AT(where.file_name(), where.line()) << "texts that do not fit in " << golden << ":" << cut;
   ExpectGoldenImage(shot, golden, where);
 }
 

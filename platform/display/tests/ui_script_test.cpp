@@ -240,3 +240,32 @@ TEST(UiScript, LoadedInputIsGivenWhenTheAnswersBeforeItAreTaken) {
   uihost::uninstall();
   uihost::reset();
 }
+
+// A key that goes down again while held (the display's autorepeat) comes with bit 30 set, as on
+// Windows, so a button does not take the repeat of the key that opened its box as a fresh press.
+TEST(UiScript, AKeyDownWhileHeldIsMarkedAsARepeat) {
+  static std::vector<LPARAM> downs;
+  downs.clear();
+  static bool once = ui::register_class("UiScriptRepeat", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_KEYDOWN) downs.push_back(l);
+    return DefWindowProc(h, m, w, l);
+  });
+  (void)once;
+  HWND w = CreateWindowEx(0, "UiScriptRepeat", "repeat", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                          nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  SetActiveWindow(w);
+  SetFocus(w);
+  display::PostKey(VK_SPACE, true, false, ' ');
+  display::PostKey(VK_SPACE, true, false, ' ');
+  display::PostKey(VK_SPACE, false, false, 0);
+  display::PostKey(VK_SPACE, true, false, ' ');
+  display::PostKey(VK_SPACE, false, false, 0);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  ASSERT_EQ(downs.size(), 3u);
+  EXPECT_EQ(downs[0] & 0x40000000, 0) << "the first press";
+  EXPECT_NE(downs[1] & 0x40000000, 0) << "its repeat";
+  EXPECT_EQ(downs[2] & 0x40000000, 0) << "a press after the release";
+  DestroyWindow(w);
+}

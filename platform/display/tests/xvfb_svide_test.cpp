@@ -164,7 +164,7 @@ TEST_F(XvfbSvIDE, AWizardPageLargerThanItsSizedWindowScrollsByItsBars) {
   ClickIn(frame, w - 4 - 8, h - 4 - 17 - 17 - 8);
   ClickIn(frame, w - 4 - 8, h - 4 - 17 - 17 - 8);
   ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &after)) << "no window dump";
-  EXPECT_NE(xvfb::Differences(before, after), "") << "the page did not move under its bar";
+  EXPECT_NE(xvfb::Differences(before, after), "") << "the page did not move under its bar" << Said();
   ClickIn(frame, w - 4 - 2 - 8, 4 + 10);  // the close box
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
   const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
@@ -173,6 +173,116 @@ TEST_F(XvfbSvIDE, AWizardPageLargerThanItsSizedWindowScrollsByItsBars) {
   std::string error;
   ASSERT_TRUE(gdi::ReadPng(closed, &layer, &error)) << error;
   EXPECT_EQ(xvfb::Differences(after, layer), "") << "the real window against the layer's picture";
+}
+
+// The wizard's four pages as tabs of the shell's frame: a person's click on each tab shows its
+// page, and the frame is the layer's own picture of it when it closes.
+TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
+  const std::string project = Project("tabs");
+  const pid_t app = Start({svide_, "wizard", project, "--png", dir_ + "/tabs.png"}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string frame = WaitWindow("^Wizard - Sample.sprj$");
+  ASSERT_FALSE(frame.empty()) << "the wizard's window never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // The tabs, 150 pixels each, below the caption inside the 3-pixel frame.
+  gdi::Surface last;
+  for (int tab : {0, 2, 3, 1}) {
+    ClickIn(frame, 3 + 150 * tab + 75, 3 + 22 + 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    gdi::Surface shown;
+    ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &shown)) << "no window dump";
+    if (last.Width()) EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other page";
+    last = std::move(shown);
+  }
+  int w = 0, h = 0;
+  Size(frame, &w, &h);
+  ClickIn(frame, w - 3 - 2 - 8, 3 + 10);  // the close box
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
+  const std::string said = ReadAll(dir_ + "/said.txt");
+  for (const char* page : {"Page: Audio Synthesizer", "Page: Input Action", "Page: Output State", "Page: IO Settings"})
+    EXPECT_NE(said.find(page), std::string::npos) << page << "\n" << said;
+  const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
+  ASSERT_FALSE(closed.empty()) << "no capture of the closed window" << Said();
+  gdi::Surface layer;
+  std::string error;
+  ASSERT_TRUE(gdi::ReadPng(closed, &layer, &error)) << error;
+  EXPECT_EQ(xvfb::Differences(last, layer), "") << "the real window against the layer's picture";
+}
+
+// The project tree on the display: a person's right click on a file opens its menu, a click on
+// "Remove" takes the file out of the project, the close box ends it and writes the history.
+TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
+  const std::string project = Project("tree");
+  const pid_t app = Start({svide_, "tree", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string frame = WaitWindow("^Project - Sample.sprj$");
+  ASSERT_FALSE(frame.empty()) << "the tree's window never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Rows of 16 pixels: the project, "Source Files", main.ksf, sound.asm.
+  Tool({"mousemove", "--window", frame, "80", std::to_string(3 + 22 + 3 * 16 + 8)});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Tool({"click", "3"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // "Remove", the menu's third item.
+  Keys("Down");
+  Keys("Down");
+  Keys("Down");
+  Keys("Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int w = 0, h = 0;
+  Size(frame, &w, &h);
+  ClickIn(frame, w - 3 - 2 - 8, 3 + 10);  // the close box
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
+  const std::string said = ReadAll(dir_ + "/said.txt");
+  EXPECT_NE(said.find("command: sound.asm: Remove"), std::string::npos) << said;
+  EXPECT_EQ(ReadAll(project).find("sound.asm"), std::string::npos) << ReadAll(project);
+  EXPECT_FALSE(ReadAll(project.substr(0, project.size() - 5) + ".info").empty());
+}
+
+// The breakpoint editor on the display waits for the person; OK keeps the table beside the project.
+TEST_F(XvfbSvIDE, TheBreakpointDialogWaitsForThePersonsOk) {
+  const std::string project = Project("bp");
+  const pid_t app = Start({svide_, "breakpoints", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string dialog = WaitWindow("^Breakpoint Dialog$");
+  ASSERT_FALSE(dialog.empty()) << "the breakpoint dialog never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The file name edit, then OK at the dialog's upper right (as the dialog's picture shows them).
+  ClickIn(dialog, 260, 105);
+  Type("main.ksf");
+  ClickIn(dialog, 499, 71);
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
+  const std::string said = ReadAll(dir_ + "/said.txt");
+  EXPECT_NE(said.find("Dialog: OK"), std::string::npos) << said;
+  EXPECT_NE(ReadAll(project.substr(0, project.size() - 5) + ".bpt").find("\tmain.ksf\t"), std::string::npos);
+}
+
+// The resource window on the display: a person's clicks on its four tabs (the Resource Directory,
+// Sound Resource List, LCD Resource List and Equation List bars, 30 pixels apart below the
+// project's combo box) each show another list, and the close box ends it.
+// Waits on the combo box fix (helper "desktop"): today the first click opens the project combo
+// box's list, which then takes every click, the close box's too.
+TEST_F(XvfbSvIDE, DISABLED_APersonsClicksOnTheResourceWindowsTabsShowEachList) {
+  const std::string project = Project("res");
+  const pid_t app = Start({svide_, "resources", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string frame = WaitWindow("^Resources - Sample.sprj$");
+  ASSERT_FALSE(frame.empty()) << "the resource window never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  gdi::Surface last;
+  ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &last)) << "no window dump";
+  for (int tab : {1, 2, 3, 0}) {
+    ClickIn(frame, 4 + 100, 4 + 22 + 38 + 30 * tab);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    gdi::Surface shown;
+    ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &shown)) << "no window dump";
+    EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other list" << Said();
+    last = std::move(shown);
+  }
+  int w = 0, h = 0;
+  Size(frame, &w, &h);
+  ClickIn(frame, w - 4 - 2 - 8, 4 + 10);  // the close box
+  ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
 }
 
 }  // namespace

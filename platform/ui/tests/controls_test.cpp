@@ -97,6 +97,13 @@ TEST_F(Controls, SpaceClicksOnlyTheButtonItWentDownOn) {
   SetFocus(other);
   SendMessage(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
   EXPECT_EQ(std::count(log().begin(), log().end(), "21 BN_CLICKED"), 0);
+  // Repeats of a held key (bit 30 set) do not push: a box opened by a held Space is not answered
+  // by the key's autorepeat and release.
+  SetFocus(b);
+  parent.log().clear();
+  SendMessage(b, WM_KEYDOWN, VK_SPACE, static_cast<LPARAM>(0x40000001u));
+  SendMessage(b, WM_KEYUP, VK_SPACE, static_cast<LPARAM>(0xC0000001u));
+  EXPECT_TRUE(log().empty());
 }
 
 TEST_F(Controls, AutoRadioGroupKeepsOneChecked) {

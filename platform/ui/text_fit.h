@@ -1,0 +1,16 @@
+// Whether the texts of a window's controls fit their rectangles, measured with the font each one paints with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/wintypes.h"
+
+namespace ui {
+
+// One line per text that does not fit: the control (class, id), its text and what it needs against
+// what it has. Looks at the window and every visible descendant: statics, push buttons, check boxes,
+// radio buttons, group-box titles, tab titles and list-view column titles.
+std::vector<std::string> text_fit_faults(HWND top);
+
+}  // namespace ui
