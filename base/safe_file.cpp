@@ -56,6 +56,8 @@ bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
     return false;
   }
   pfs::HoldTemp(fileno(m_fp));
+  // Text streams come unbuffered: an output written line by line is gathered into few writes.
+  std::setvbuf(m_fp, nullptr, _IOFBF, 1 << 16);
   return true;
 }
 

@@ -175,6 +175,7 @@ void C_BuildBase::ResetCounts() {
   m_missingReported.clear();
 }
 
+// Records that name a source file are counted by the shell; these carry none.
 void C_BuildBase::CountOwnError() {
   int kind = kOutputError;
   CountMessage(&kind);
@@ -869,7 +870,6 @@ int C_BuildBase::CheckGlobalSymbols(svide::I_ProjectNode* node, C_CUString* summ
     char text[kCUMessageBufferSize];
     std::snprintf(text, sizeof(text), format, name.c_str(), file.c_str());
     PostToMessageWindow(m_hOutputWnd, kOutputError, text, file.c_str(), 0);
-    CountOwnError();
   };
   int result = 1;
   C_Symbol8bitTable table;

@@ -59,10 +59,12 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
                                           int warningsAllowed, int value) {
   if (!IsProgramProject() || !linked || !packed) return 0;
   const bool formsWanted = !(m_pSettings && m_pSettings->GetTargetType() != 0);
+  // A target that is the linked file itself is not a packed image and gets no request form.
+  const bool packs = !pfs::SamePathNoCase(linked, packed);
   const std::string mainForm = WithoutExtension(packed) + ".frm";
   // Up to date only with its request form: a form the last build failed to write is written again.
   if (!force && pfs::IsRegularFile(packed) && !IsFileNewer(linked, packed) &&
-      (!formsWanted || (pfs::IsRegularFile(mainForm) && !IsFileNewer(packed, mainForm.c_str()))))
+      (!formsWanted || !packs || (pfs::IsRegularFile(mainForm) && !IsFileNewer(packed, mainForm.c_str()))))
     return 1;
   HMODULE module = LoadPacker();
   if (!module) return 0;
@@ -103,13 +105,13 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
         m_pProject->RemoveFile(form.c_str(), -1, -1);
     }
     const int written = present ? write(packed, mainForm.c_str(), m_pStatOwner, m_buildOptions.m_bEnableMultiCode) : 0;
-    if (!written) {
+    if (!written && packs) {
       // The old forms stay whole (the writer replaces them only when all were written); the build fails.
       PostText(kOutputError, ("Writing request form " + mainForm + " failed!!").c_str());
       FreeLibrary(module);
       return 0;
     }
-    {
+    if (written) {
       std::vector<std::string> added{mainForm};
       for (const char* suffix : {"_AP065.frm", "_AP017.frm"})
         if (pfs::IsRegularFile(base + suffix)) added.push_back(base + suffix);

@@ -88,8 +88,8 @@ TEST(ModuleExports, ThePlatformLibraryExportsTheWindowLayer) {
   ASSERT_TRUE(DynamicSymbols(TOOLSET_PLATFORM_FILE, &symbols, &error)) << error;
   std::set<std::string> names;
   for (const auto& s : symbols) names.insert(s.second);
-  for (const char* wanted : {"_Z14CreateWindowExjPKcS0_jiiiiP6HWND__P7HMENU__P11HINSTANCE__Pv",
-                             "_Z10BeginPaintP6HWND__P11PAINTSTRUCT"})
+  for (const char* wanted :
+       {"_Z14CreateWindowExjPKcS0_jiiiiP6HWND__P7HMENU__P11HINSTANCE__Pv", "_Z10BeginPaintP6HWND__P11PAINTSTRUCT"})
     EXPECT_TRUE(names.count(wanted)) << wanted;
 }
 

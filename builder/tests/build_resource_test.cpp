@@ -125,7 +125,7 @@ TEST_F(ResourceBuild, AResourceFileThatDoesNotOpenFailsTheBuild) {
   struct Case {
     const char* name;
     std::string text;
-  } cases[] = {{"empty", ""}, {"cut", good.substr(0, good.size() - 1)}, {"foreign", "MThd\0\0\0\x06"}, {"folder", ""}};
+  } cases[] = {{"cut", good.substr(0, good.size() - 1)}, {"foreign", "MThd\0\0\0\x06"}, {"folder", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     pfs::RemoveTree(qres);

@@ -160,7 +160,7 @@ TEST_F(CompileFile, GivesRunAsmTheToolRecord) {
 TEST_F(CompileFile, ActiveResourceFileAddsItsDefine) {
   std::string source = AddSource("main.asm", "NOP\n");
   C_HostProjectNode& resources = project.AddNode("Resource");
-  std::string voice = Write("Voice.qres", "");
+  std::string voice = Write("Voice.qres", "SVQRES\t1\n");
   resources.files.Add(voice.c_str());
   Start();
   C_CUIniFile store(projectFile.path.c_str());
@@ -378,7 +378,7 @@ TEST_F(Configurations, MainResourceFileKeepsPlainNames) {
 
 TEST_F(Configurations, OtherResourceFileGetsItsFolder) {
   C_HostProjectNode& resources = project.AddNode("Resource");
-  std::string voice = Write("Voice.qres", "");
+  std::string voice = Write("Voice.qres", "SVQRES\t1\n");
   resources.files.Add(voice.c_str());
   project.projectFiles.push_back(Out("Demo.map"));
   project.projectFiles.push_back(Out("Demo.frm"));
@@ -408,7 +408,7 @@ TEST_F(Configurations, OtherResourceFileBuildsItsNamedTarget) {
   settings.targetKind = 1;
   AddSource("main.asm", "NOP\n");
   C_HostProjectNode& resources = project.AddNode("Resource");
-  std::string voice = Write("Voice.qres", "");
+  std::string voice = Write("Voice.qres", "SVQRES\t1\n");
   resources.files.Add(voice.c_str());
   Start();
   C_CUIniFile store(projectFile.path.c_str());

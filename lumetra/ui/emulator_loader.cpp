@@ -92,7 +92,8 @@ int C_M0EmuLoader::Initialize(const char* chipItem) {
 
 I_FWLibConfig* C_M0EmuLoader::GetLibConfig() {
   if (m_strChipItem.empty()) return nullptr;
-  if (!m_pLibConfig) m_pLibConfig = new C_M0FWLibCfg(m_pMgr, m_pView, GetWorkFolder(), m_strChipItem, m_strModuleFolder);
+  if (!m_pLibConfig)
+    m_pLibConfig = new C_M0FWLibCfg(m_pMgr, m_pView, GetWorkFolder(), m_strChipItem, m_strModuleFolder);
   return m_pLibConfig;
 }
 

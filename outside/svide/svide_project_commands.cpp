@@ -284,15 +284,10 @@ FileKind KindOf(const std::string& path) {
   return FileKind::Source;
 }
 
-// The resource format a new resource of that kind gets: the chip's PCM for sounds, MIDI for
-// melodies, the light format for .wio files.
-int FormatOf(FileKind kind) {
-  switch (kind) {
-    case FileKind::Melody: return 9;
-    case FileKind::Light: return 45;
-    default: return 44;
-  }
-}
+// The resource format a new resource of that kind gets: MIDI for melodies, the chip's PCM for
+// sounds and for the effect editor's .wio files (its converter takes the sound they carry, as the
+// bundled sample's voice.wio does).
+int FormatOf(FileKind kind) { return kind == FileKind::Melody ? 9 : 44; }
 
 // The project's active resource file: the first one of its resource folder.
 std::string ResourceFilePath(I_ProjectManager* manager, const std::string& folder) {

@@ -150,9 +150,9 @@ bool ParseQres(const std::string& text, ModelData* out, std::string* error) {
       return fail("unknown line");
     }
   }
-  // Every file the writer makes has its header and ends with a line end: an empty or cut file is refused.
-  if (!header) return fail("not a resource file");
-  if (text.back() != '\n') return fail("cut short");
+  // A file of no lines is a resource file without content (a new project's file). Every other file the
+  // writer makes ends with a line end: one cut short is refused.
+  if (!text.empty() && (!header || text.back() != '\n')) return fail(header ? "cut short" : "not a resource file");
   *out = std::move(d);
   return true;
 }

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/display/person.h"
 #include "platform/display/ui_script.h"
@@ -526,6 +527,41 @@ UINT VirtualKey(SDL_Keycode k) {
   }
 }
 
+// Whether the X server holds a key down (1), not (0), or cannot tell (-1: no X display, or a key
+// that types no ASCII character, whose key symbol is not its code). SDL lets go of every held key
+// when the keyboard leaves one of its windows for another, as when a box opens, though the key is
+// still held; Windows' key state does not follow the focus, so such a let-go is no release, and the
+// key's autorepeat into the box then comes as a repeat (bit 30), which does not push its button.
+std::vector<SDL_KeyboardEvent> g_heldOver;  // let go by SDL, held at the X server
+
+int XKeyHeld(SDL_Keycode k) {
+  if (k <= 0 || k >= 0x7F) return -1;
+  struct Xlib {
+    void* display = nullptr;
+    int (*query)(void*, char*) = nullptr;
+    unsigned char (*code)(void*, unsigned long) = nullptr;
+    bool tried = false;
+  };
+  static Xlib x;
+  if (!x.tried) {
+    x.tried = true;
+    const char* name = getenv("DISPLAY");
+    void* lib = name && *name ? dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL) : nullptr;
+    auto open = lib ? reinterpret_cast<void* (*)(const char*)>(dlsym(lib, "XOpenDisplay")) : nullptr;
+    if (lib) {
+      x.query = reinterpret_cast<int (*)(void*, char*)>(dlsym(lib, "XQueryKeymap"));
+      x.code = reinterpret_cast<unsigned char (*)(void*, unsigned long)>(dlsym(lib, "XKeysymToKeycode"));
+    }
+    if (open && x.query && x.code) x.display = open(nullptr);
+  }
+  if (!x.display) return -1;
+  const unsigned code = x.code(x.display, static_cast<unsigned long>(k));
+  if (!code) return -1;
+  char keys[32] = {};
+  x.query(x.display, keys);
+  return (keys[code / 8] >> (code % 8)) & 1;
+}
+
 void Key(const SDL_KeyboardEvent& e, int ch) {
   UINT vk = VirtualKey(e.keysym.sym);
   if (!vk) return;
@@ -659,15 +695,44 @@ void Handle(const SDL_Event& e) {
       Key(e.key, ch);
       break;
     }
-    case SDL_KEYUP: Key(e.key, 0); break;
+    case SDL_KEYUP: {
+      // Let go at a change of focus while still held: the release is sent when the X server has it
+      // (Pump asks), as SDL sends none for a key it has let go.
+      if (XKeyHeld(e.key.keysym.sym) == 1) {
+        g_heldOver.push_back(e.key);
+        break;
+      }
+      const SDL_Keycode k = e.key.keysym.sym;
+      g_heldOver.erase(std::remove_if(g_heldOver.begin(), g_heldOver.end(),
+                                      [k](const SDL_KeyboardEvent& h) { return h.keysym.sym == k; }),
+                       g_heldOver.end());
+      Key(e.key, 0);
+      break;
+    }
     case SDL_TEXTINPUT: Text(e.text.text); break;
     case SDL_WINDOWEVENT: Window(e.window); break;
     default: break;
   }
 }
 
+// Sends the release of each key SDL let go of while held, once the X server has it.
+void ReleaseHeldOver() {
+  for (size_t i = 0; i < g_heldOver.size();) {
+    if (XKeyHeld(g_heldOver[i].keysym.sym) == 1) {
+      ++i;
+      continue;
+    }
+    Key(g_heldOver[i], 0);
+    g_heldOver.erase(g_heldOver.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
 void Pump(int timeout_ms) {
   Present(false);
+  if (!g_heldOver.empty()) {
+    ReleaseHeldOver();
+    if (!g_heldOver.empty() && timeout_ms > 10) timeout_ms = 10;
+  }
   SDL_Event e;
   int got = timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms) : SDL_PollEvent(&e);
   while (got) {
@@ -729,8 +794,10 @@ bool OpenSdl(std::string* why, bool* loaded) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only the desktop's own server is tried (SDL would go on to other drivers when it cannot be
   // reached); SDL_VIDEODRIVER still overrides this.
-  if (!Env("DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  else if (!Env("WAYLAND_DISPLAY").empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+  if (!Env("DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (!Env("WAYLAND_DISPLAY").empty())
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (why) *why = SDL_GetError();
     return false;

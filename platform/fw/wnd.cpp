@@ -122,8 +122,7 @@ LPCSTR AfxRegisterWndClass(UINT style, HCURSOR cursor, HBRUSH background, HICON 
   // The module is part of the name: classes are one per process, and each module's framework has
   // its own window procedure.
   std::snprintf(name, sizeof name, "Afx:%p:%x:%p:%p:%p", static_cast<void*>(sys::CurrentModule()), style,
-                static_cast<void*>(cursor),
-                static_cast<void*>(background), static_cast<void*>(icon));
+                static_cast<void*>(cursor), static_cast<void*>(background), static_cast<void*>(icon));
   std::lock_guard<std::mutex> lock(m);
   auto it = names->find(name);
   if (it == names->end()) {

@@ -299,6 +299,12 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONT& lf) {
     double cell = face ? (os2 ? os2->usWinAscent + os2->usWinDescent : face->ascender - face->descender) : 1.17;
     double upem = face ? face->units_per_EM : 1.0;
     em = static_cast<int>(std::lround(lf.lfHeight * upem / cell));
+    // Ascent and descent are whole rows each: the largest size whose cell is not taller.
+    if (face) {
+      const double asc = os2 ? os2->usWinAscent : face->ascender, desc = os2 ? os2->usWinDescent : -face->descender;
+      auto rows = [&](int size) { return std::ceil(asc * size / upem - 0.05) + std::ceil(desc * size / upem - 0.05); };
+      while (em > 1 && rows(em) > lf.lfHeight) --em;
+    }
   } else {
     em = 12;
   }

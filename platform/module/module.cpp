@@ -206,7 +206,6 @@ HMODULE ModuleFromAddress(const void* address) {
   return static_cast<HMODULE>(info.dli_fbase);
 }
 
-
 HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress) {
   if (name == nullptr || *name == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);

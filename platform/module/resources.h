@@ -75,8 +75,8 @@ class ResourceRegistrar {
   ResourceRegistrar(const StringEntry (&strings)[N], const ResourceEntry (&resources)[M])
       : ResourceRegistrar(strings, N, resources, M) {}
   // Not inlined: the return address must lie in the constructing module.
-  __attribute__((noinline)) ResourceRegistrar(const StringEntry* strings, size_t stringCount, const ResourceEntry* resources,
-                    size_t resourceCount);
+  __attribute__((noinline)) ResourceRegistrar(const StringEntry* strings, size_t stringCount,
+                                              const ResourceEntry* resources, size_t resourceCount);
   ~ResourceRegistrar();
   ResourceRegistrar(const ResourceRegistrar&) = delete;
   ResourceRegistrar& operator=(const ResourceRegistrar&) = delete;

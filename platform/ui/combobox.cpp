@@ -127,7 +127,8 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         // The template height includes the drop list; the window itself is the selection field.
         RECT wr{};
         GetWindowRect(h, &wr);
-        SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, wr.bottom - wr.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
       return 0;
     }
@@ -367,4 +368,3 @@ int combo_window_height(HWND h, int requested) {
 }
 
 }  // namespace ui
-

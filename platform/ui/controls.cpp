@@ -9,7 +9,6 @@
 #include "platform/ui/control_util.h"
 #include "platform/ui/window_impl.h"
 
-
 namespace ui {
 namespace ctl {
 

@@ -2,9 +2,9 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -133,7 +133,8 @@ SIZE base_units(WORD pt) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE letters{};
     TEXTMETRIC tm{};
-    if (GetTextExtentPoint32(dc, kLetters, 52, &letters) && letters.cx > 0 && GetTextMetrics(dc, &tm) && tm.tmHeight > 0)
+    if (GetTextExtentPoint32(dc, kLetters, 52, &letters) && letters.cx > 0 && GetTextMetrics(dc, &tm) &&
+        tm.tmHeight > 0)
       out = SIZE{(letters.cx / 26 + 1) / 2, tm.tmHeight};
     SelectObject(dc, old);
     DeleteObject(font);

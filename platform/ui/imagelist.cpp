@@ -9,7 +9,6 @@
 
 #include "platform/gdi/gdi.h"
 
-
 namespace ui {
 namespace {
 
@@ -132,9 +131,8 @@ bool draw(const IMAGELISTDRAWPARAMS& p) {
   COLORREF bk = p.rgbBk == CLR_DEFAULT ? l->bk : p.rgbBk;
   bool transparent = (p.fStyle & ILD_TRANSPARENT) || bk == CLR_NONE;
   int amount = (p.fStyle & ILD_BLEND50) ? 50 : (p.fStyle & ILD_BLEND25) ? 25 : 0;
-  uint32_t fg = to_pixel(p.rgbFg == CLR_DEFAULT || p.rgbFg == CLR_NONE
-                             ? GetSysColor(13 /* COLOR_HIGHLIGHT */)
-                             : p.rgbFg);
+  uint32_t fg =
+      to_pixel(p.rgbFg == CLR_DEFAULT || p.rgbFg == CLR_NONE ? GetSysColor(13 /* COLOR_HIGHLIGHT */) : p.rgbFg);
   for (int y = 0; y < cy; ++y) {
     for (int x = 0; x < cx; ++x) {
       int sx = x + p.xBitmap, sy = y + p.yBitmap;

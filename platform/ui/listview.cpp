@@ -698,8 +698,10 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_VSCROLL: {
       const int per = std::max(1, static_cast<int>(SendMessage(h, LVM_GETCOUNTPERPAGE, 0, 0)));
       int top = s->top;
-      if (m == WM_MOUSEWHEEL) top += wheel_rows(w);
-      else switch (LOWORD(w)) {
+      if (m == WM_MOUSEWHEEL)
+        top += wheel_rows(w);
+      else
+        switch (LOWORD(w)) {
           case SB_LINEUP: --top; break;
           case SB_LINEDOWN: ++top; break;
           case SB_PAGEUP: top -= per; break;

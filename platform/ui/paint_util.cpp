@@ -3,7 +3,6 @@
 
 #include "platform/gdi/gdi.h"
 
-
 namespace ui::paint {
 
 bool available() { return true; }

@@ -143,8 +143,10 @@ void Check(HWND h, std::vector<std::string>* out) {
       const std::string text = Shown(buf, true);
       const int need = m.Line(text).cx + 6;
       // A tab row wider than the control shows only part of itself: the tab must lie inside.
-      if (need > r.right - r.left) Fault(out, h, text, "tab width", need, r.right - r.left);
-      else if (r.right > w) Fault(out, h, text, "tab end", r.right, w);
+      if (need > r.right - r.left)
+        Fault(out, h, text, "tab width", need, r.right - r.left);
+      else if (r.right > w)
+        Fault(out, h, text, "tab end", r.right, w);
     }
     return;
   }

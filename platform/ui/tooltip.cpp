@@ -12,7 +12,6 @@
 #include "platform/ui/control_paint.h"
 #include "platform/ui/window_impl.h"
 
-
 namespace ui {
 namespace {
 

@@ -18,7 +18,6 @@ using namespace ui::wtree;
 
 // ---- state ----------------------------------------------------------------------------------
 
-
 namespace {
 
 RECT maximized_rect(const Wnd& w) {

@@ -147,7 +147,7 @@ TEST_F(RomLoop, ReorderedEquationChangesExactlyItsTableWords) {
   Sample(first);
   std::string project = Sample(second);
   std::string qres = ReadAll(project + "Sample.qres");
-  const std::string hello = "ENT\t1\t1\t100\t0\t0\n", world = "ENT\t2\t1\t100\t0\t0\n";
+  const std::string hello = "ENT\t1\t1\t15\t0\t0\n", world = "ENT\t2\t1\t15\t0\t0\n";
   size_t a = qres.find(hello), b = qres.find(world);
   ASSERT_TRUE(a != std::string::npos && b != std::string::npos && a < b) << qres;
   qres.replace(b, world.size(), hello);

@@ -61,7 +61,8 @@ void ExpectGoldenWindow(HWND window, const std::string& golden, std::source_loca
   // A picture with a cut text is no golden: every text of the window must fit its control.
   std::string cut;
   for (const std::string& fault : ui::text_fit_faults(window)) cut += "\n  " + fault;
-  if (!cut.empty()) ADD_FAILURE_AT(where.file_name(), where.line()) << "texts that do not fit in " << golden << ":" << cut;
+  if (!cut.empty())
+    ADD_FAILURE_AT(where.file_name(), where.line()) << "texts that do not fit in " << golden << ":" << cut;
   ExpectGoldenImage(shot, golden, where);
 }
 

@@ -90,12 +90,13 @@ def read_report(path):
         return []
     entries = []
     name = None
-    pattern = re.compile(r"0x([0-9A-F]+):([0-9A-F]+)\s+0x([0-9A-F]+):([0-9A-F]+)\s+\[(\d+)\]")
+    # Addresses as bank:offset (0x0000:1E853) or linear (0x0001E853).
+    pattern = re.compile(r"0x([0-9A-F]+)(?::([0-9A-F]+))?\s+0x([0-9A-F]+)(?::([0-9A-F]+))?\s+\[(\d+)\]")
     for line in text[at:].splitlines():
         m = pattern.search(line)
         if m and name:
-            start = int(m.group(1), 16) * 0x10000 + int(m.group(2), 16)
-            end = int(m.group(3), 16) * 0x10000 + int(m.group(4), 16)
+            start = int(m.group(1), 16) * 0x10000 + int(m.group(2), 16) if m.group(2) else int(m.group(1), 16)
+            end = int(m.group(3), 16) * 0x10000 + int(m.group(4), 16) if m.group(4) else int(m.group(3), 16)
             entries.append((name, start, int(m.group(5)), end))
         elif line.rstrip().endswith(":") and line.startswith("    ") and not line.startswith("     "):
             name = line.strip()[:-1].strip()

@@ -150,6 +150,34 @@ TEST_F(SvIDEProgram, UsageAndBadCommands) {
   EXPECT_NE(noProject.err.find("no project file " + dir + "missing.sprj"), std::string::npos) << noProject.err;
 }
 
+// The files a project file's folder lists ("Files = a,b" lines of the [FolderN] section so named).
+std::set<std::string> FolderFiles(const std::string& text, const std::string& name) {
+  std::set<std::string> out;
+  std::istringstream in(text);
+  std::string line, files;
+  bool named = false;
+  auto take = [&] {
+    if (!named) return;
+    std::istringstream list(files);
+    for (std::string f; std::getline(list, f, ',');)
+      if (!f.empty()) out.insert(f);
+  };
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      take();
+      named = false;
+      files.clear();
+    } else if (line == "Name = " + name) {
+      named = true;
+    } else if (line.rfind("Files = ", 0) == 0) {
+      files += (files.empty() ? "" : ",") + line.substr(8);
+    }
+  }
+  take();
+  return out;
+}
+
 // The memory figures a build left in a resource file's SIZE line: the used one follows the
 // compiler's output, the total is the chip's, and the share follows both.
 void ExpectBuildFigures(const std::string& qres, long total) {
@@ -202,9 +230,12 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   const std::string folder = dir + "Fresh/", project = folder + "Fresh.sprj";
   std::string text = ReadAll(project);
   for (const char* line : {"BodyName = K720A050", "ProjectType = 2", "OutputName = Fresh", "OutputFolder = Code_Release\\",
-                           "Files = Fresh.ksf", "Files = Fresh.inc", "Files = Fresh.qres", "MaskOptionSet = 1",
-                           "SystemClockFrequency = 4096000"})
+                           "MaskOptionSet = 1",
+                           "SysClockFreq = 4096000"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  EXPECT_EQ(FolderFiles(text, "Source Files").count("Fresh.ksf"), 1u) << text;
+  EXPECT_EQ(FolderFiles(text, "Include Files").count("Fresh.inc"), 1u) << text;
+  EXPECT_EQ(FolderFiles(text, "Resource Files").count("Fresh.qres"), 1u) << text;
   EXPECT_EQ(ReadAll(folder + "Fresh.qres").rfind("SVQRES\t1\n", 0), 0u);
   Outcome again = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
   EXPECT_EQ(again.status, 1);
@@ -214,9 +245,11 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   const std::string samples = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
   for (const char* f : {"hello.wav", "world.wav", "tune.mid"})
     ASSERT_TRUE(pfs::WriteFileAtomic(folder + f, ReadAll(samples + f)));
-  Outcome added = SvIDE({"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid"});
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "lights.wio", ReadAll(samples + "voice.wio")));
+  Outcome added = SvIDE(
+      {"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid", folder + "lights.wio"});
   ASSERT_EQ(added.status, 0) << added.err;
-  EXPECT_EQ(added.out, "Fresh.qres: hello.wav\nFresh.qres: world.wav\nFresh.qres: tune.mid\n");
+  EXPECT_EQ(added.out, "Fresh.qres: hello.wav\nFresh.qres: world.wav\nFresh.qres: tune.mid\nFresh.qres: lights.wio\n");
   Outcome twice = SvIDE({"add", project, folder + "hello.wav"});
   EXPECT_EQ(twice.status, 1);
   EXPECT_NE(twice.err.find("the resource file already holds hello.wav"), std::string::npos) << twice.err;
@@ -225,7 +258,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   ASSERT_EQ(built.status, 0) << built.out << built.err;
   EXPECT_EQ(built.LastRecord(), "1 : Fresh.obj - 0 error(s), 0 warning(s)");
   for (const char* step : {"1 : Process hello.wav .....", "1 : Process world.wav .....", "1 : Process tune.mid .....",
-                           "1 : Packing... OK."})
+                           "1 : Process lights.wio .....", "1 : Packing... OK."})
     EXPECT_TRUE(built.Has(step)) << step << "\n" << built.out;
   EXPECT_EQ(built.out.find("System clock"), std::string::npos) << built.out;
   EXPECT_EQ(built.err.find("System clock"), std::string::npos) << built.err;
@@ -253,7 +286,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   Outcome clean = SvIDE({"clean", project});
   EXPECT_EQ(clean.status, 0) << clean.err;
   std::set<std::string> expected = asMade;
-  for (const char* f : {"hello.wav", "world.wav", "tune.mid"}) expected.insert(f);
+  for (const char* f : {"hello.wav", "world.wav", "tune.mid", "lights.wio"}) expected.insert(f);
   EXPECT_EQ(FilesIn(folder), expected);
 }
 
@@ -270,8 +303,8 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
   ASSERT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(added.out, "Source Files: start.asm\nInclude Files: defs.inc\n");
   std::string text = ReadAll(project);
-  EXPECT_NE(text.find("Files = start.asm"), std::string::npos) << text;
-  EXPECT_NE(text.find("Files = defs.inc"), std::string::npos) << text;
+  EXPECT_EQ(FolderFiles(text, "Source Files").count("start.asm"), 1u) << text;
+  EXPECT_EQ(FolderFiles(text, "Include Files").count("defs.inc"), 1u) << text;
   Outcome refused = SvIDE({"add", project, folder + "notes.txt", folder + "missing.asm"});
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("no folder of the project takes .txt files"), std::string::npos) << refused.err;
@@ -500,7 +533,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
   EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
-  EXPECT_TRUE(r.Has("1 : Sample.obj - 2 error(s), 0 warning(s)")) << r.out;
+  // The builder's own "can't be generated" record counts too.
+  EXPECT_TRUE(r.Has("1 : Sample.obj - 3 error(s), 0 warning(s)")) << r.out;
   for (const char* f : {"Sample.bin", "Sample.obj", "Sample.map", "main.oc", "Sample.frm"})
     EXPECT_FALSE(pfs::FileExists(folder + "Code_Release/" + f)) << f;
   for (const pfs::FindEntry& e : pfs::ListFolder(folder + "Code_Release/"))

@@ -121,8 +121,8 @@ TEST_F(XvfbDesktop, TheResourceWindowsBandsSwitchByMouse) {
   RunToEnd({"/bin/cp", "-r", std::string(TOOLSET_SOURCE_DIR) + "/samples/project", folder}, {});
   const std::string said = dir_ + "/said.txt";
   const pid_t app = Start({std::string(TOOLSET_BIN_DIR) + "/SvIDE", "resources", folder + "/Sample.sprj"},
-                          {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl", "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini",
-                           "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clip"},
+                          {"DISPLAY=" + display_, "TOOLSET_DISPLAY=sdl",
+                           "SARVEK_REGISTRY_FILE=" + dir_ + "/registry.ini", "TOOLSET_CLIPBOARD_DIR=" + dir_ + "/clip"},
                           said, work_);
   ASSERT_GT(app, 0);
   std::string window = WaitWindow("^Resources - Sample.sprj$");
@@ -130,7 +130,9 @@ TEST_F(XvfbDesktop, TheResourceWindowsBandsSwitchByMouse) {
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   // The bands' middles in the window (below the 22-pixel caption and the combo box's field).
   const int bands[4] = {64, 96, 126, 156};
-  auto colourAt = [](const gdi::Surface& s, int x, int y) { return s.Pixels()[static_cast<size_t>(y * s.Width() + x)]; };
+  auto colourAt = [](const gdi::Surface& s, int x, int y) {
+    return s.Pixels()[static_cast<size_t>(y * s.Width() + x)];
+  };
   gdi::Surface first;
   ASSERT_TRUE(Dump(&window, "^Resources - Sample.sprj$", &first));
   ASSERT_GT(first.Height(), 200);
@@ -147,7 +149,8 @@ TEST_F(XvfbDesktop, TheResourceWindowsBandsSwitchByMouse) {
     gdi::Surface now;
     ASSERT_TRUE(Dump(&window, "^Resources - Sample.sprj$", &now));
     for (int i = 0; i < 4; ++i)
-      EXPECT_EQ(colourAt(now, 300, bands[i]) == highlight, i == target) << "band " << i << " after a click on " << target;
+      EXPECT_EQ(colourAt(now, 300, bands[i]) == highlight, i == target)
+          << "band " << i << " after a click on " << target;
   }
   int w = 0, h = 0;
   Size(window, &w, &h);

@@ -228,6 +228,36 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   EXPECT_EQ(xvfb::ReadAll(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
 }
 
+// With the ALSA device and no card, Space opens "Please confirm Sound Card is OK" (Part 4.127):
+// the release of that Space does not answer the box; a later press does.
+TEST_F(XvfbLumetra, TheSpaceThatOpensTheSoundCardBoxDoesNotAnswerIt) {
+  std::vector<std::string> env = ShownEnv(false);
+  for (std::string& e : env)
+    if (e.rfind("TOOLSET_WAVE_DEVICE=", 0) == 0) e = "TOOLSET_WAVE_DEVICE=alsa";
+  const pid_t app = Start({Lumetra(), "effect.wio"}, env, dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  const std::string main = WaitWindow("^effect.wio");
+  ASSERT_FALSE(main.empty()) << "the main window never came";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (int round = 0; round < 2; ++round) {  // twice: the box answered, Space opens it again
+    Bring(main);
+    Tool({"keydown", "space"});
+    const bool box = !WaitWindow("^Device Error$").empty();  // the key still held
+    Tool({"keyup", "space"});
+    if (!box && round == 0) GTEST_SKIP() << "a sound card played: no box to answer";
+    ASSERT_TRUE(box) << "the second Space opened no box" << Story();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_FALSE(Tool({"search", "--onlyvisible", "--name", "^Device Error$"}).empty())
+        << "the release of the Space that opened the box answered it" << Story();
+    Keys("space");
+    EXPECT_TRUE(WaitGone("^Device Error$")) << "a press of Space did not answer the box" << Story();
+  }
+  int w = 0, h = 0;
+  Size(main, &w, &h);
+  ClickIn(main, w - 4 - 2 - 8, 4 + 10);
+  EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box" << Story();
+}
+
 // The caption's maximize box gives the real window the whole screen, and pressed again the size it
 // had (the box sits 32 pixels from the right edge, 14 down, inside the 4-pixel sizing frame).
 TEST_F(XvfbLumetra, TheMaximizeBoxFillsTheScreenAndPressedAgainGivesTheSizeBack) {

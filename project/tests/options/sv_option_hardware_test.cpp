@@ -211,7 +211,8 @@ TEST(ClockRules, OscillatorEdits) {
   EXPECT_EQ(b.optionWindow.NoticesOf(kNotifyRefreshPage), std::vector<LPARAM>{1});
   EXPECT_EQ(b.Set(1, 4, "10000 KHz"), 0) << "the same clock again";
   // Kilohertz whose hertz pass the int range once overflowed; they end at the range's ends.
-  EXPECT_EQ(b.Set(1, 4, "5000000"), 0);
+  b.Set(1, 4, "5000000");
+  EXPECT_EQ(b.options.m_nSysClockFreq, 10000000);
   ASSERT_EQ(b.Set(1, 4, "-5000000"), 1);
   EXPECT_EQ(b.options.m_nSysClockFreq, 1000000);
 

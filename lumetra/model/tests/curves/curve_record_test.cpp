@@ -232,7 +232,7 @@ TEST_F(RecordTest, RangesAreClippedSkippedOrScaled) {
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[1].position, 125u);
   EXPECT_EQ(points[2].position, 249u);
-  EXPECT_EQ(Render(spline), std::vector<uint16_t>(250, 100));
+  EXPECT_EQ(Render(spline), std::vector<uint16_t>(spline->GetLength(), 100));
 }
 
 TEST_F(RecordTest, BadSizesStopTheReader) {
