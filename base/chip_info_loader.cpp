@@ -27,7 +27,8 @@ struct Binding {
     createdModule = nullptr;
   }
   I_ChipInfoService* Bound() const { return gotService ? gotService : createdService; }
-  ~Binding() { Drop(); }
+  // No Drop at process exit: freeing the modules from an exit-time destructor can unload the module
+  // holding this code (a build ended in a crash on exit). Unbind releases them while running.
 };
 
 std::mutex g_mutex;

@@ -22,9 +22,9 @@ C_FileAttributes::C_FileAttributes() {
   m_hModule = LoadLibraryWithMessage(path.c_str(), nullptr, nullptr, 0);
 }
 
-C_FileAttributes::~C_FileAttributes() {
-  if (m_hModule) FreeLibrary(m_hModule);
-}
+// The module stays loaded to the end of the process: freed from this exit-time destructor it can take
+// the module holding this code with it (a build ended in a crash on exit).
+C_FileAttributes::~C_FileAttributes() = default;
 
 bool C_FileAttributes::GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
   if (m_hModule) {
