@@ -49,8 +49,10 @@ int C_FileAttributes::GetFileLength(const char* path) {
 }
 
 C_FileAttributes& CU_GetFileAttributes() {
-  static C_FileAttributes instance;  // thread-safe first use
-  return instance;
+  // Made on first use and never destroyed: its destructor would free Stamvel.dll while this module is
+  // itself being unloaded, and the loader unmaps this module's code under the running destructor.
+  static C_FileAttributes* instance = new C_FileAttributes;  // thread-safe first use
+  return *instance;
 }
 
 bool GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
