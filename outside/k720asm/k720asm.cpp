@@ -18,9 +18,14 @@
 #include "builder/tool_records.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
+#include "platform/module/resources.h"
 #include "project/build_options_k720.h"
 
 namespace {
+// The kind prefixes of the records this module posts: each module looks up its own string table.
+const sys::StringEntry kStrings[] = {{IDS_CU_ERROR_PREFIX, "Error: "}, {IDS_CU_WARNING_PREFIX, "Warning: "}};
+sys::ResourceRegistrar g_registrar(kStrings);
+
 
 std::atomic<int> g_stop{0};
 

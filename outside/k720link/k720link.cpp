@@ -16,12 +16,17 @@
 #include "base/messages.h"
 #include "builder/tool_records.h"
 #include "platform/fs/fs.h"
+#include "platform/module/resources.h"
 #include "project/build_options_k720.h"
 #include "resources/elf_object_file.h"
 #include "project/module_stat_info_interfaces.h"
 #include "project/prj_stat_interfaces.h"
 
 namespace {
+// The kind prefixes of the records this module posts: each module looks up its own string table.
+const sys::StringEntry kStrings[] = {{IDS_CU_ERROR_PREFIX, "Error: "}, {IDS_CU_WARNING_PREFIX, "Warning: "}};
+sys::ResourceRegistrar g_registrar(kStrings);
+
 
 std::atomic<int> g_stop{0};
 

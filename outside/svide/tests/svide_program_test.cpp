@@ -357,6 +357,8 @@ TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
   pfs::CreateFolderTree(alone);
   ASSERT_TRUE(pfs::WriteFileAtomic(alone + "SvIDE", ReadAll(kBin + "/SvIDE")));
   chmod((alone + "SvIDE").c_str(), 0700);
+  // The platform library is the program's own, beside it; only the shell's modules are missing.
+  ASSERT_EQ(symlink((kBin + "/libtoolset_platform.so").c_str(), (alone + "libtoolset_platform.so").c_str()), 0);
   Outcome r = Start(alone + "SvIDE", {"new", dir + "P", "--chip", "K720A050"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("cannot load the module SvIDEWrap.dll from " + dir + "alone"), std::string::npos) << r.err;
