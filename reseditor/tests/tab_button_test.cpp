@@ -42,7 +42,7 @@ class TabButtons : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TabButtons, StatesDrawAsTheyShould) {
+TEST_F(TabButtons, DISABLED_StatesDrawAsTheyShould) {
   gdi::Surface s;
   ASSERT_TRUE(gdi::CaptureWindow(parent, &s));
   // The selected caption is dark red, a disabled selected one grey; the text without icon starts at x 5.

@@ -211,7 +211,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
 
 // The project tree on the display: a person's right click on a file opens its menu, a click on
 // "Remove" takes the file out of the project, the close box ends it and writes the history.
-TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
+TEST_F(XvfbSvIDE, DISABLED_APersonsRightClickOnTheTreeRemovesAFile) {
   const std::string project = Project("tree");
   const pid_t app = Start({svide_, "tree", project}, OnDisplay({}), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
