@@ -135,7 +135,7 @@ class PropertyGrid {
   void EnsureVisible(GridProperty* prop, bool expand_parents = false);
   void ExpandAll(bool expand = true);
 
-  // Appearance settings the Parts set; they change the layout where they should.
+  // Appearance settings the callers set; they change the layout where they should.
   void EnableHeaderCtrl(bool enable = true, const std::string& left = "Property", const std::string& right = "Value");
   bool IsHeaderCtrl() const { return header_; }
   void EnableDescriptionArea(bool enable = true);

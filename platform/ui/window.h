@@ -323,7 +323,7 @@ constexpr UINT RDW_NOFRAME = 0x0800;
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void* hrgnUpdate, UINT flags);
 BOOL InvalidateRgn(HWND hWnd, void* hRgn, BOOL bErase);
 
-// ---- input state (the test driver sets it; the Parts read it) --------------------------------
+// ---- input state (the test driver sets it; the program reads it) --------------------------------
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(LPPOINT lpPoint);

@@ -228,7 +228,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   EXPECT_EQ(xvfb::ReadAll(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
 }
 
-// With the ALSA device and no card, Space opens "Please confirm Sound Card is OK" (Part 4.127):
+// With the ALSA device and no card, Space opens "Please confirm Sound Card is OK":
 // the release of that Space does not answer the box; a later press does.
 TEST_F(XvfbLumetra, TheSpaceThatOpensTheSoundCardBoxDoesNotAnswerIt) {
   std::vector<std::string> env = ShownEnv(false);
