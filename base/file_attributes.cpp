@@ -22,9 +22,9 @@ C_FileAttributes::C_FileAttributes() {
   m_hModule = LoadLibraryWithMessage(path.c_str(), nullptr, nullptr, 0);
 }
 
-// The module stays loaded to the end of the process: freed from this exit-time destructor it can take
-// the module holding this code with it (a build ended in a crash on exit).
-C_FileAttributes::~C_FileAttributes() = default;
+C_FileAttributes::~C_FileAttributes() {
+  if (m_hModule) FreeLibrary(m_hModule);
+}
 
 bool C_FileAttributes::GetFileTimes(const char* path, FILETIME* creation, FILETIME* lastAccess, FILETIME* lastWrite) {
   if (m_hModule) {
@@ -49,8 +49,7 @@ int C_FileAttributes::GetFileLength(const char* path) {
 }
 
 C_FileAttributes& CU_GetFileAttributes() {
-  // Made on first use and never destroyed: its destructor would free Stamvel.dll while this module is
-  // itself being unloaded, and the loader unmaps this module's code under the running destructor.
+  // Never destroyed: this module's other exit-time destructors may still ask for file times.
   static C_FileAttributes* instance = new C_FileAttributes;  // thread-safe first use
   return *instance;
 }

@@ -436,9 +436,14 @@ void C_BuildK720::MarkUsedResources() {
     }
     return false;
   };
+  // Silences (type 11) and the silence melodies the equation check writes are named only by the
+  // active file's equations, yet the sentence list plays them: they take part in any case.
+  auto silenceMelody = [](I_PrjStatResInfo* r) {
+    return r->GetType() == 9 && strncasecmp(FileTitleOf(r->GetName()).c_str(), "_MIDI_SIL", 9) == 0;
+  };
   for (int i = 0; resources && i < resources->GetCount(); ++i) {
     I_PrjStatResInfo* r = resources->GetAt(i);
-    if (r && (used(r->GetSrcLineList()) || r->GetType() == 11)) mark(InfoOf(r));
+    if (r && (used(r->GetSrcLineList()) || r->GetType() == 11 || silenceMelody(r))) mark(InfoOf(r));
   }
   for (int i = 0; equations && i < equations->GetCount(); ++i) {
     I_PrjStatAudioEquInfo* e = equations->GetAt(i);

@@ -148,7 +148,7 @@ TEST_F(ResourceBuild, AResourceFileThatDoesNotOpenFailsTheBuild) {
   }
 }
 
-TEST_F(ResourceBuild, DISABLED_SilenceMelodyStaysOutOfTheResourceManager) {
+TEST_F(ResourceBuild, SilenceMelodyStaysOutOfTheResourceManager) {
   // A silence after a melody becomes a silence melody of its own.
   std::string text = "SVQRES\t1\n" + ResLine(4, 3, 9, 0, 0, 0, 0, 0, tune) + ResLine(3, 4, 0, 0, 0, 0, 0, 300, "") +
                      "EQU\t1\t0\t1\tPause\nENT\t4\t1\t0\t0\t0\nENT\t3\t1\t0\t0\t0\n";

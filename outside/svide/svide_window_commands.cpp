@@ -530,9 +530,10 @@ int CommandTree(const Args& args) {
   if (!ShowArgs(args, "tree", "_tree.png", &path, &png)) return kExitUsage;
   C_HostMainWindow window;
   AppMainWindow main(window.GetSafeHwnd());
-  // The tree goes after the project is closed (the close writes the project's history).
-  std::unique_ptr<I_SvTreeNode> root;
+  // The tree goes after the project is closed (the close writes the project's history), and before
+  // the wrapper is freed: its code deletes the tree.
   Module wrapper("SvIDEWrap.dll");
+  std::unique_ptr<I_SvTreeNode> root;
   OpenedProject project(wrapper, path, window.GetSafeHwnd());
   if (!project) return kExitFailed;
   root.reset(static_cast<I_SvTreeNode*>(project->CreateProjectTree()));

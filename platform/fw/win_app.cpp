@@ -11,6 +11,7 @@
 #include "platform/fw/frame_wnd.h"
 #include "platform/module/module.h"
 #include "platform/module/resources.h"
+#include "platform/msg/main_window.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 
@@ -21,6 +22,11 @@ HINSTANCE g_resource = nullptr;
 
 POSITION pos_of(size_t index) { return reinterpret_cast<POSITION>(static_cast<uintptr_t>(index + 1)); }
 size_t index_of(POSITION p) { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p)) - 1; }
+
+HWND ApplicationMainWindow() {
+  CWnd* main = g_app ? g_app->GetMainWnd() : nullptr;
+  return main ? main->GetSafeHwnd() : nullptr;
+}
 
 std::string base_name_without_ext(const std::string& path) {
   size_t slash = path.find_last_of("/\\");
@@ -34,7 +40,13 @@ std::string base_name_without_ext(const std::string& path) {
 // ---- globals ------------------------------------------------------------------------------------------
 CWinApp* AfxGetApp() { return g_app; }
 CWinThread* AfxGetThread() { return g_app; }
-CWnd* AfxGetMainWnd() { return g_app ? g_app->GetMainWnd() : nullptr; }
+// The current thread's main window is the program's: a plug-in's own application object has none,
+// so its framework asks the window layer for the one the program's application gives.
+CWnd* AfxGetMainWnd() {
+  if (CWnd* own = g_app ? g_app->GetMainWnd() : nullptr) return own;
+  HWND main = msg::core::application_main_window();
+  return main ? CWnd::FromHandle(main) : nullptr;
+}
 
 LPCSTR AfxGetAppName() {
   if (g_app && g_app->m_pszAppName) return g_app->m_pszAppName;
@@ -270,12 +282,16 @@ BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR lpszAppName) {
-  if (!g_app) g_app = this;
   if (lpszAppName) {
     m_appName = lpszAppName;
     m_pszAppName = m_appName.c_str();
   }
   m_hInstance = sys::CurrentModule();
+  if (!g_app) {
+    g_app = this;
+    // Only the program's application speaks for the process; a plug-in's is its module's own.
+    if (m_hInstance == GetModuleHandle(nullptr)) msg::core::set_main_window_source(ApplicationMainWindow);
+  }
 }
 
 CWinApp::~CWinApp() {
@@ -283,7 +299,10 @@ CWinApp::~CWinApp() {
   m_pRecentFileList = nullptr;
   for (CDocTemplate* t : m_templateList) delete t;
   m_templateList.clear();
-  if (g_app == this) g_app = nullptr;
+  if (g_app == this) {
+    msg::core::clear_main_window_source(ApplicationMainWindow);
+    g_app = nullptr;
+  }
 }
 
 void CWinApp::SetCommandLine(int argc, char** argv) {

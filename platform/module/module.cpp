@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -109,6 +111,53 @@ DWORD CopyPath(const std::string& path, LPSTR buffer, DWORD size) {
   return static_cast<DWORD>(path.size());
 }
 
+// Unloading. A module whose last reference goes can stay mapped while a thread's destructors of its
+// own are pending; once they ran (the main thread's run first in exit()), any later unload takes it
+// away, even from under its own static destructor. So no module is unloaded once the process ends:
+// the loader runs what remains of every module's destructors in its own order, as the system does
+// at process end. A free asked for while an unload runs (from a destructor of the module being
+// unloaded) waits until that unload is over, as a nested free does from a detaching module.
+std::atomic<bool> g_processEnding{false};
+
+struct EndSentinel {
+  bool armed = false;
+  ~EndSentinel() {
+    if (armed && gettid() == getpid()) g_processEnding.store(true);
+  }
+};
+thread_local EndSentinel t_endSentinel;
+// Armed on the thread that loads this library, the main thread of every program linking it.
+const bool g_endSentinelArmed = [] {
+  t_endSentinel.armed = true;
+  return true;
+}();
+
+thread_local int t_unloading = 0;
+std::mutex g_deferredLock;
+std::vector<HMODULE>& DeferredFrees() {
+  static auto* frees = new std::vector<HMODULE>;  // kept to the end: frees come from destructors
+  return *frees;
+}
+
+bool IsModuleBase(HMODULE module) {
+  Dl_info info;
+  return module != nullptr && dladdr(module, &info) != 0 && info.dli_fbase == static_cast<void*>(module);
+}
+
+BOOL Unload(HMODULE module) {
+  void* handle = HandleOfModule(module);
+  if (handle == nullptr) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  dlclose(handle);  // the reference HandleOfModule took
+  if (dlclose(handle) != 0) {
+    sys::SetLastErrorWithDetail(ERROR_INVALID_HANDLE, LoaderError());
+    return FALSE;
+  }
+  return TRUE;
+}
+
 }  // namespace
 
 FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
@@ -144,17 +193,33 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
 
 BOOL FreeLibrary(HMODULE hLibModule) {
   if (hLibModule != nullptr && hLibModule == ProgramModule()) return TRUE;
-  void* handle = HandleOfModule(hLibModule);
-  if (handle == nullptr) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  if (g_processEnding.load() || t_unloading > 0) {
+    if (!IsModuleBase(hLibModule)) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (g_processEnding.load()) return TRUE;
+    std::lock_guard<std::mutex> lock(g_deferredLock);
+    DeferredFrees().push_back(hLibModule);
+    return TRUE;
   }
-  dlclose(handle);  // the reference HandleOfModule took
-  if (dlclose(handle) != 0) {
-    sys::SetLastErrorWithDetail(ERROR_INVALID_HANDLE, LoaderError());
-    return FALSE;
+  ++t_unloading;
+  BOOL freed = Unload(hLibModule);
+  DWORD error = freed ? ERROR_SUCCESS : GetLastError();
+  // The frees the unloaded module's destructors asked for, in their order (each may ask for more).
+  for (;;) {
+    HMODULE next = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(g_deferredLock);
+      if (DeferredFrees().empty()) break;
+      next = DeferredFrees().front();
+      DeferredFrees().erase(DeferredFrees().begin());
+    }
+    Unload(next);
   }
-  return TRUE;
+  --t_unloading;
+  if (!freed) SetLastError(error);
+  return freed;
 }
 
 HMODULE GetModuleHandle(LPCSTR lpModuleName) {

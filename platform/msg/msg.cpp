@@ -1,5 +1,6 @@
 // Message core: window handle table, per-thread queues, sent messages across threads, posted messages and timers.
 #include "platform/msg/msg.h"
+#include "platform/msg/main_window.h"
 
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -792,6 +793,22 @@ void set_wait_hook(DWORD thread_id, std::function<void(int)> pump) {
 void set_translate_hook(std::function<int(const MSG&)> hook) {
   std::lock_guard<std::mutex> g(wait_hook().m);
   wait_hook().translate = std::move(hook);
+}
+
+namespace {
+std::atomic<MainWindowSource> g_mainWindowSource{nullptr};
+}  // namespace
+
+void set_main_window_source(MainWindowSource source) { g_mainWindowSource.store(source); }
+
+void clear_main_window_source(MainWindowSource source) {
+  MainWindowSource expected = source;
+  g_mainWindowSource.compare_exchange_strong(expected, nullptr);
+}
+
+HWND application_main_window() {
+  MainWindowSource source = g_mainWindowSource.load();
+  return source ? source() : nullptr;
 }
 
 void set_paint_hooks(PaintFinder find, std::function<void(HWND)> painted) {

@@ -42,10 +42,10 @@ class TabButtons : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TabButtons, DISABLED_StatesDrawAsTheyShould) {
+TEST_F(TabButtons, StatesDrawAsTheyShould) {
   gdi::Surface s;
   ASSERT_TRUE(gdi::CaptureWindow(parent, &s));
-  // The selected caption is dark red, a disabled selected one grey; the text without icon starts at x 5.
+  // The selected caption is dark red, a disabled selected one grey.
   auto hasColour = [&](int y0, int y1, int x0, int x1, uint32_t colour) {
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x)
@@ -55,7 +55,18 @@ TEST_F(TabButtons, DISABLED_StatesDrawAsTheyShould) {
   EXPECT_TRUE(hasColour(30, 60, 36, 200, 0xA00000u));
   EXPECT_FALSE(hasColour(90, 120, 0, 200, 0xA00000u));
   EXPECT_TRUE(hasColour(90, 120, 36, 200, 0x808080u));
-  EXPECT_TRUE(hasColour(60, 90, 5, 9, 0x000000u));
-  EXPECT_FALSE(hasColour(60, 90, 0, 5, 0x000000u));
+  // The caption is black, and its first text pixel (any pixel far darker than the light background,
+  // whatever the font's smoothing) lies within the first glyph's bearing of x 5.
+  EXPECT_TRUE(hasColour(60, 90, 5, 200, 0x000000u));
+  auto dark = [](uint32_t c) { return ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 128; };
+  int left = -1;
+  for (int y = 60; y < 90; ++y)
+    for (int x = 0; x < 200; ++x)
+      if (dark(s.At(x, y))) {
+        if (left < 0 || x < left) left = x;
+        break;
+      }
+  EXPECT_GE(left, 5);
+  EXPECT_LE(left, 7);
   restest::ExpectMatchesGolden(parent, "tab_buttons.png");
 }

@@ -59,7 +59,7 @@ class PreviewTest : public ::testing::Test {
   GetResourceInfoFn info = nullptr;
 };
 
-TEST_F(PreviewTest, DISABLED_PlaysFromTheStartPercentage) {
+TEST_F(PreviewTest, PlaysFromTheStartPercentage) {
   RecordWindow w;
   unsigned half = 50;
   ASSERT_EQ(preview(w.hwnd, path.c_str(), &half), 1);

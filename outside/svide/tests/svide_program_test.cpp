@@ -321,7 +321,7 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
 
 // The builder takes an old report out of the project and tells the shell's main window (1124/16):
 // the shell hands the change to the project manager, which writes the project file.
-TEST_F(SvIDEProgram, DISABLED_FilesTheBuildTakesOutLeaveTheProjectFile) {
+TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
   std::string folder = CodeOnly(kScript);
   std::string project = ReadAll(folder + "Code.sprj");
   const std::string listed = "Files = main.ksf,sound.asm";
@@ -747,7 +747,7 @@ class SvIDEScripted : public SvIDEProgram {
 // The project tree under a script: its nodes with their menus, a walk through them, a context
 // command that reaches the project manager, the shell's build through the root's menu, and the
 // history file the close writes.
-TEST_F(SvIDEScripted, DISABLED_ProjectTreeListsItsNodesAndRunsTheirCommands) {
+TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
   const std::string folder = Sample();
   ASSERT_FALSE(pfs::FileExists(folder + "Sample.info"));
   Outcome tree = Scripted("command 32901\ncommand 32901\ncommand 32901\ncommand 32904\ncommand 32903\nmenu 37401\n"
@@ -779,7 +779,7 @@ TEST_F(SvIDEScripted, DISABLED_ProjectTreeListsItsNodesAndRunsTheirCommands) {
 
 // The resource window under a script: its loop runs the settings check with the editor's own
 // lines as records, captures the window whose memory bar shows the last build's figures, and closes.
-TEST_F(SvIDEScripted, DISABLED_ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
+TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   const std::string folder = Sample();
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
   ExpectBuildFigures(ReadAll(folder + "Sample.qres"), 130816);

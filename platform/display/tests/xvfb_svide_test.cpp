@@ -211,7 +211,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
 
 // The project tree on the display: a person's right click on a file opens its menu, a click on
 // "Remove" takes the file out of the project, the close box ends it and writes the history.
-TEST_F(XvfbSvIDE, DISABLED_APersonsRightClickOnTheTreeRemovesAFile) {
+TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
   const std::string project = Project("tree");
   const pid_t app = Start({svide_, "tree", project}, OnDisplay({}), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
@@ -262,7 +262,7 @@ TEST_F(XvfbSvIDE, TheBreakpointDialogWaitsForThePersonsOk) {
 // project's combo box) each show another list, and the close box ends it.
 // Waits on the combo box fix (helper "desktop"): today the first click opens the project combo
 // box's list, which then takes every click, the close box's too.
-TEST_F(XvfbSvIDE, DISABLED_APersonsClicksOnTheResourceWindowsTabsShowEachList) {
+TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
   const std::string project = Project("res");
   const pid_t app = Start({svide_, "resources", project}, OnDisplay({}), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);

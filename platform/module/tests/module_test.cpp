@@ -1,5 +1,6 @@
 // Loading the fixture modules by name and path, export lookup, search order and module paths.
 #include "platform/module/module.h"
+#include "tests/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -172,6 +174,55 @@ TEST(ModuleHandles, ModuleIsGoneAfterItsLastFree) {
   EXPECT_EQ(GetModuleHandle("FixtureWithoutExport.dll"), b);
   EXPECT_TRUE(FreeLibrary(b));
   EXPECT_EQ(GetModuleHandle("FixtureWithoutExport.dll"), nullptr);
+}
+
+std::vector<std::string> g_said;
+void Note(const char* text) { g_said.push_back(text); }
+
+// A module freed while running frees another from its static destructor: that free waits until the
+// first module is unloaded, and a reference the caller holds keeps the other one loaded.
+TEST(ModuleHandles, FreeFromADestructorWaitsForTheUnloadAndHonoursReferences) {
+  typedef int (*HoldFn)(void (*)(const char*));
+  for (bool callerHoldsTheOther : {false, true}) {
+    SCOPED_TRACE(callerHoldsTheOther ? "the caller holds the other" : "only the holder holds the other");
+    g_said.clear();
+    HMODULE holder = LoadLibrary("FixtureFreesAnother.dll");
+    ASSERT_NE(holder, nullptr) << MessageOf(GetLastError());
+    auto hold = reinterpret_cast<HoldFn>(GetProcAddress(holder, "FixtureHoldAnother"));
+    ASSERT_NE(hold, nullptr);
+    ASSERT_EQ(hold(Note), 1);
+    HMODULE other = GetModuleHandle("FixtureFreedByAnother.dll");
+    ASSERT_NE(other, nullptr);
+    if (callerHoldsTheOther) {
+      ASSERT_EQ(LoadLibrary("FixtureFreedByAnother.dll"), other);
+    }
+    EXPECT_TRUE(FreeLibrary(holder));
+    EXPECT_EQ(GetModuleHandle("FixtureFreesAnother.dll"), nullptr);
+    std::vector<std::string> expected = {"holder ends", "holder freed the other", "holder ended"};
+    if (callerHoldsTheOther) {
+      EXPECT_EQ(g_said, expected);
+      ASSERT_EQ(GetModuleHandle("FixtureFreedByAnother.dll"), other);
+      auto alive = reinterpret_cast<int (*)()>(GetProcAddress(other, "FixtureAlive"));
+      ASSERT_NE(alive, nullptr);
+      EXPECT_EQ(alive(), 1);
+      EXPECT_TRUE(FreeLibrary(other));
+    }
+    expected.push_back("freed module ends");
+    EXPECT_EQ(g_said, expected);
+    EXPECT_EQ(GetModuleHandle("FixtureFreedByAnother.dll"), nullptr);
+  }
+}
+
+// At the end of a process a module's static destructor frees another while the loader still holds
+// the first one (freed by the program, kept mapped for the main thread's text): the process ends
+// well and every destructor runs.
+TEST(ModuleHandles, FreesFromDestructorsAtTheProcessEndUnmapNothing) {
+  TempFolder folder;
+  const std::string log = folder.path() + "/said.txt";
+  ASSERT_EQ(treetest::RunProgram({BinDir() + "/ModuleEndHelper"}, log), 0) << "ended by a signal or failed";
+  std::ifstream in(log);
+  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(said, "main ends\nfreed module ends\nholder ends\nholder freed the other\nholder ended\n");
 }
 
 TEST(Names, MappingRules) {
