@@ -7,6 +7,7 @@
 
 #include "base/cu_path.h"
 #include "base/encrypt_new_pc1.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/template_text_io.h"
@@ -159,6 +160,6 @@ int C_TFTemplateGenerator::ApplyKeyEntryActions(const char* outputPath) {
   std::fclose(mem);
   std::string processed(result ? result : "", size);
   std::free(result);
-  if (!pfs::WriteTextFileAtomic(outputPath, processed)) return 0;
+  if (!pfs::WriteTextFileAtomic(outputPath, processed, pfs::Durability::Regenerable)) return 0;
   return copies ? 1 : 0;
 }
