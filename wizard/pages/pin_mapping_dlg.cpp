@@ -34,7 +34,9 @@ const ui::DialogTemplate& PinMappingTemplate() {
     };
     add(-1, WC_BUTTON, "KeyPad", 2, 1, 332, 159, BS_GROUPBOX);
     add(-1, WC_STATIC, "Output", 6, 14, 23, 8, WS_DISABLED);
-    add(-1, WC_STATIC, "Input", 150, 3, 81, 8, SS_CENTER | WS_DISABLED);
+    // Centred on the group's top line like a second title, and no wider than its text with a gap,
+    // so that it breaks the line only where it is written.
+    add(-1, WC_STATIC, "Input", 178, 1, 25, 8, SS_CENTER | WS_DISABLED);
     static char cellNames[64][8];
     for (int i = 0; i < 8; ++i)
       add(-1, WC_STATIC, "", 46, 35 + 16 * i, 283, 1, SS_ETCHEDHORZ);

@@ -657,6 +657,37 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   unsetenv("SARVEK_REGISTRY_FILE");
 }
 
+// The wizard sees the project's mask options as the builder hands them over: with the chip's
+// default (IR output on BP0.3 off) a third key input on BP0.3 is no conflict; with "PIRO = 0" in the
+// project's mask options the IR output takes BP0.3 and the check names both.
+TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
+  const std::string pins =
+      "[KestrulInfo]\nKeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\nDirectTriggerNum = 2\n"
+      "OutputPinNum = 2\nModePinNum = 1\n";
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  {
+    SCOPED_TRACE("the chip's default mask options");
+    const std::string folder = Sample();
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", ReadAll(folder + "Sample.sprj") + pins));
+    Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "off.png"});
+    EXPECT_EQ(wizard.status, 0) << wizard.err;
+    EXPECT_NE(wizard.out.find("Check: 1, code 0\nApply: 1, step 64\n"), std::string::npos) << wizard.out;
+  }
+  {
+    SCOPED_TRACE("IR output on BP0.3 on");
+    const std::string folder = Sample();
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj",
+                                         ReadAll(folder + "Sample.sprj") + pins + "[MASK OPTION]\nPIRO = 0\n"));
+    Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "on.png"});
+    EXPECT_EQ(wizard.status, 1);
+    EXPECT_NE(wizard.out.find("Check: 0, code 8: Pin [BP0.3] is assigned to [IR Output on BP03] and [KI3] at the "
+                              "same time."),
+              std::string::npos)
+        << wizard.out;
+  }
+  unsetenv("SARVEK_REGISTRY_FILE");
+}
+
 // The sample names its build's configuration folder as its output folder, relative to the project:
 // before any build OK on its option dialog asks to make that folder and saves; after a build it saves
 // without a question.
