@@ -315,9 +315,9 @@ int CommandWizard(Args args) {
   host.SynthLibConfig().Load(&store);
   host.PinMap().Load(&store);
   extend.SetChipName(setup.settings.chip.c_str());
-  // The project's mask options, as the builder hands them to the wizard (Part 5.110: chip name
-  // first, then the option bytes): the chip's defaults, then the project's [MASK OPTION] values.
-  // Without them the option bytes stay 0 and the IR output on BP0.3 counts as enabled.
+  // The project's mask options, as the builder hands them to the wizard (chip name first, then the
+  // option bytes): the chip's defaults, then the project's [MASK OPTION] values. Without them the
+  // option bytes stay 0 and the IR output on BP0.3 counts as enabled.
   {
     Module maskOption("MaskOptionK720.dll");
     typedef int (*PFN_GetOptionBufferSize)(const char*, int*);

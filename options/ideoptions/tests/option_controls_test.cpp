@@ -1,4 +1,4 @@
-// Controls of the option pages (Part 8.105). The type-ahead combo: completion of typed text from the
+// Controls of the option pages. The type-ahead combo: completion of typed text from the
 // entries with the completed part highlighted, the remembered entry for text no entry starts with,
 // the commit on Enter and on focus loss, and Enter kept from the dialog. The folder picker's start.
 #include "options/ideoptions/dir_dialog.h"
