@@ -11,6 +11,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/cu_element_list.h"
 #include "platform/module/module.h"
+#include "platform/ui/window.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/pages/project_info_copy.h"
@@ -397,6 +398,13 @@ std::string C_TFWPinMappingPropertyPage720::PinText(int port, int bit) {
 
 BOOL C_TFWPinMappingPropertyPage720::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The grid's lines run between the key cells: beneath them, so that a cell's text hides them.
+  std::vector<HWND> lines;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const DWORD type = static_cast<DWORD>(::GetWindowLongPtr(c, GWL_STYLE)) & SS_TYPEMASK;
+    if (ui::class_of(c) == WC_STATIC && (type == SS_ETCHEDHORZ || type == SS_ETCHEDFRAME)) lines.push_back(c);
+  }
+  for (HWND line : lines) ::SetWindowPos(line, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   BuildCandidateLists();
   InitControls();
   LoadFromProjectInfo();
