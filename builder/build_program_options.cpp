@@ -6,15 +6,16 @@
 #include <string>
 
 #include "base/chip_prop_loader.h"
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
 #include "builder/build_k720.h"
-#include "outside/svresmgr/resource_model.h"
-#include "project/build_option_pages.h"
-#include "outside/svide/build_project.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/profile/profile.h"
+#include "project/build_option_pages.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 
