@@ -1,8 +1,8 @@
 // The chip-information path of the extension lists: the bound service's chip object and its
 // interface 4 (the chip's own lists, or its per-item view of the caller's item information).
 #include "audio/resource_type.h"
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
+#include "interfaces/partlore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // C_ChipInfoLoader: binds the chip-information module Partlore.dll (one binding per process).
 #pragma once
 
-#include "base/chip_info_interfaces.h"
+#include "interfaces/partlore.h"
 #include "platform/core/wintypes.h"
 
 class C_ChipInfoLoader {

@@ -3,11 +3,12 @@
 
 #include <cstdio>
 
-#include "base/chip_info_interfaces.h"
+#include "base/cu_ini_file.h"
 #include "base/cu_path.h"
 #include "base/file_helpers.h"
 #include "base/mb_text.h"
 #include "base/module_helpers.h"
+#include "interfaces/partlore.h"
 #include "platform/msg/msg.h"
 
 C_ChipPropLoader::~C_ChipPropLoader() {

@@ -11,7 +11,7 @@
 #include "builder/build_interface.h"
 #include "builder/mask_option.h"
 #include "builder/tool_records.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/svide.h"
 
 class I_ModuleStatInfoMgr;
 

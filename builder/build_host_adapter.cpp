@@ -2,8 +2,10 @@
 // objects the builder was initialised with (none before Initialize).
 #include "builder/build_host_adapter.h"
 
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
 #include "builder/build_k720.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/svide.h"
 
 HWND C_BuildHostAdapter::GetHostWindow() { return m_pBuilder->m_hOutputWnd; }
 

@@ -6,8 +6,7 @@
 
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
-#include "outside/svide/build_project.h"
-#include "outside/svide/ide_host.h"
+#include "interfaces/svide.h"
 #include "platform/core/wintypes.h"
 
 class I_BuildOptions;

@@ -13,13 +13,13 @@
 #include "builder/build_program_lmt.h"
 #include "builder/build_util.h"
 #include "builder/uid_info_mgr.h"
-#include "outside/svresmgr/resource_mgr.h"
+#include "interfaces/svresmgr.h"
 #include "project/build_options_k720.h"
 #include "project/kestrul_extend_info_mgr.h"
-#include "project/module_stat_info_mgr.h"
-#include "project/sv_option_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
+#include "project/sv_option_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 
 class C_BuildOptionDlgMgr;

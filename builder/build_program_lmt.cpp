@@ -6,10 +6,10 @@
 #include <string>
 
 #include "base/chip_prop_loader.h"
+#include "base/cu_string.h"
 #include "base/module_helpers.h"
-#include "outside/lumetrautil/lumetra_util.h"
-#include "outside/svide/build_project.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/lumetrautil.h"
+#include "interfaces/svide.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"

@@ -6,7 +6,7 @@
 
 #include "base/cu_string.h"
 #include "builder/build_util.h"
-#include "outside/svide/ide_host.h"
+#include "interfaces/svide.h"
 
 class I_ModuleStatInfoMgr;
 

@@ -6,14 +6,15 @@
 #include <string>
 
 #include "base/chip_prop_loader.h"
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
 #include "base/messages.h"
 #include "base/text_utils.h"
 #include "builder/build_k720.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "project/build_option_dlg_mgr.h"
 #include "project/build_option_pages.h"
-#include "outside/svide/build_project.h"
-#include "outside/svide/project_settings.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"

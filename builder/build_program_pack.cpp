@@ -7,12 +7,13 @@
 #include <string>
 
 #include "base/chip_prop_loader.h"
+#include "base/cu_string.h"
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "builder/build_k720.h"
 #include "builder/build_strings.h"
 #include "builder/tool_records.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/svide.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 

@@ -11,12 +11,12 @@
 #include "base/chip_info_loader.h"
 #include "base/messages.h"
 #include "builder/build_k720.h"
-#include "outside/svresmgr/resource_model.h"
-#include "project/prj_stat_interfaces.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/profile/profile.h"
+#include "project/prj_stat_interfaces.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "base/text_utils.h"
 #include "builder/build_k720.h"
 #include "builder/build_res_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_extend_info_mgr.h"

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/build_project.h"
-#include "outside/svide/ide_host.h"
+#include "interfaces/svide.h"
 #include "platform/core/wintypes.h"
 
 class C_MaskOption {

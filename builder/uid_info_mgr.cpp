@@ -1,9 +1,10 @@
 // C_UIDInfoMgrK720: loads the UID reader for a project and lists its UID files.
 #include "builder/uid_info_mgr.h"
 
+#include "base/cu_string_list.h"
 #include "builder/build_util.h"
-#include "outside/mabrel/uid_reader.h"
-#include "outside/svide/project_settings.h"
+#include "interfaces/mabrel.h"
+#include "interfaces/svide.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "resources/res_systematizer.h"

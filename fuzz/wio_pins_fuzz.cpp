@@ -2,7 +2,7 @@
 // run) gives a result code and leaves the pin settings usable, never a crash.
 #include "fuzz/doc_fuzz_support.h"
 #include "fuzz/fuzz_file.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/module/module.h"
 

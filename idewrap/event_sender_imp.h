@@ -6,7 +6,7 @@
 #include <list>
 #include <map>
 
-#include "outside/svide/event_listener.h"
+#include "interfaces/svide.h"
 
 class I_EventSender {
  public:

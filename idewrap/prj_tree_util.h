@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "outside/harvel/harvel_interfaces.h"
-#include "outside/svide/sv_project.h"
+#include "interfaces/harvel.h"
+#include "interfaces/svide.h"
 #include "platform/core/wintypes.h"
 
 namespace prj_tree {

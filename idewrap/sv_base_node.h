@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/sv_tree_node.h"
+#include "interfaces/svide.h"
 
 class C_SvBaseNode : public I_SvTreeNode {
  public:

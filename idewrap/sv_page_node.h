@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/sv_page_node.h"
+#include "interfaces/svide.h"
 #include "platform/fw/dialog.h"
 
 // The page dialog base: a modeless child dialog from the template its class names.

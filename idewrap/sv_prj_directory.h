@@ -5,7 +5,7 @@
 #include <string>
 
 #include "idewrap/sv_base_node.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "interfaces/harvel.h"
 
 class C_SvPrjDirectory : public C_SvBaseNode {
  public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "idewrap/sv_base_node.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "interfaces/harvel.h"
 
 class C_SvProject;
 

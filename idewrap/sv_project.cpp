@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "idewrap/project_history_file.h"
+#include "base/cu_string_list.h"
 #include "idewrap/prj_tree_util.h"
+#include "idewrap/project_history_file.h"
 #include "idewrap/sv_inc_project.h"
 #include "idewrap/sv_ini_file.h"
 #include "idewrap/sv_page_node.h"
@@ -14,13 +15,11 @@
 #include "idewrap/sv_prj_project.h"
 #include "idewrap/wrapper_texts.h"
 #include "idewrap/xml_attribute_path.h"
+#include "interfaces/forvin.h"
+#include "interfaces/gantrel.h"
+#include "interfaces/ostrel.h"
+#include "interfaces/svide.h"
 #include "lumetra/model/lmt_util.h"
-#include "outside/forvin/forvin_interfaces.h"
-#include "outside/gantrel/gantrel_interfaces.h"
-#include "outside/ostrel/ostrel_interfaces.h"
-#include "outside/svide/event_listener.h"
-#include "outside/svide/shell_texts.h"
-#include "outside/svide/sv_project_info.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 #include "platform/module/module.h"

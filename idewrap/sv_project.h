@@ -12,7 +12,7 @@
 #include "idewrap/document_index.h"
 #include "idewrap/event_sender_imp.h"
 #include "idewrap/sv_config.h"
-#include "outside/svide/sv_project.h"
+#include "interfaces/svide.h"
 
 class C_SvPrjProject;
 class C_SvIncProject;

@@ -6,8 +6,8 @@
 #include "idewrap/sv_ini_file.h"
 #include "idewrap/sv_project.h"
 #include "idewrap/wrapper_texts.h"
+#include "interfaces/harvel.h"
 #include "lumetra/model/lmt_util.h"
-#include "outside/harvel/harvel_interfaces.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 

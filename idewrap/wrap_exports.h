@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "outside/svide/ice_manager.h"
-#include "outside/svide/shell_texts.h"
-#include "outside/svide/sv_project.h"
+#include "interfaces/svide.h"
 #include "platform/fw/string_class.h"
 
 namespace sv_wrap {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "outside/svide/res_edit_project.h"
+#include "interfaces/svide.h"
 #include "platform/ui/menu.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/res_path_rules.h"

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "audio/resource_type.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/res_path_rules.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/chip_info_interfaces.h"
 #include "base/cu_ini_file.h"
+#include "base/cu_string_list.h"
 #include "base/messages.h"
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/partlore.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/shm/clipboard.h"
@@ -21,8 +21,8 @@
 #include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/output_relay.h"
-#include "reseditor/res_info_report.h"
 #include "reseditor/outside_objects.h"
+#include "reseditor/res_info_report.h"
 
 namespace {
 

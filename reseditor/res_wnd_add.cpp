@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "reseditor/auto_naming.h"
 #include "reseditor/res_type_names.h"

@@ -6,8 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/res_wnd.h"
 
 namespace {

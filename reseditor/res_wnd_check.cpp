@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "base/messages.h"
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/res_wnd.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/dlg_auto_naming.h"
 #include "reseditor/res_wnd.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/res_path_rules.h"
 #include "reseditor/res_wnd.h"
 

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "base/cu_string_list.h"
 #include "base/messages.h"
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/dlg_export_xls.h"
 #include "reseditor/dlg_import_param.h"
 #include "reseditor/res_wnd.h"

@@ -5,9 +5,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/outside_objects.h"
 #include "reseditor/res_wnd.h"
 

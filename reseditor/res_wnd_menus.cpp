@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "platform/shm/clipboard.h"
 #include "platform/ui/menu.h"
 #include "reseditor/res_wnd.h"

@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/dlg_equ_modify.h"
 #include "reseditor/res_wnd.h"
 

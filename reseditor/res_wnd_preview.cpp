@@ -8,9 +8,8 @@
 #include <set>
 
 #include "base/messages.h"
-#include "outside/qualmor/preview_records.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/qualmor.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "reseditor/outside_objects.h"

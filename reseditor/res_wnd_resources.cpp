@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "reseditor/res_wnd.h"
 
 C_ListCtrlWnd* C_IDEResourceWndEx::ActiveResourceList() {

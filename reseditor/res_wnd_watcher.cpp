@@ -10,9 +10,9 @@
 
 #include "audio/formats/wav_file_format.h"
 #include "audio/wav_info.h"
-#include "outside/svide/res_edit_project.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
+#include "interfaces/svresmgr.h"
 #include "platform/fs/fs.h"
 #include "reseditor/res_wnd.h"
 

@@ -7,12 +7,12 @@
 #include "base/chip_info_loader.h"
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
+#include "interfaces/korvath.h"
 #include "platform/core/wintypes.h"
 #include "project/module_stat_info_interfaces.h"
 #include "project/res_info.h"
 #include "resources/audio_service_loader.h"
 #include "resources/equation_item.h"
-#include "resources/format_info_interface.h"
 #include "resources/res_converter.h"
 
 class I_EquationDefaultInfo {

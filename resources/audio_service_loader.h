@@ -1,8 +1,8 @@
 // C_AudioServiceLoader: the process-wide binding of the audio service module Sonwick.dll.
 #pragma once
 
+#include "interfaces/sonwick.h"
 #include "platform/core/wintypes.h"
-#include "resources/audio_service_interface.h"
 
 class C_AudioServiceLoader {
  public:

@@ -12,9 +12,9 @@
 #include "base/cu_path.h"
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
+#include "interfaces/equ_parser.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/module_stat_info_interfaces.h"
-#include "resources/equation_parser_interface.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "interfaces/equ_parser.h"
 #include "platform/msg/msg.h"
-#include "resources/equation_parser_interface.h"
 
 namespace {
 

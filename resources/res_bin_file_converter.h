@@ -6,10 +6,10 @@
 
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
+#include "interfaces/cins744x.h"
 #include "platform/core/wintypes.h"
 #include "project/module_stat_info_interfaces.h"
 #include "resources/convert_to_file.h"
-#include "resources/ins_info_interface.h"
 
 class C_ResBinFileConverter {
  public:

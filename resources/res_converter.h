@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/cu_string.h"
+#include "interfaces/korvath.h"
 #include "platform/core/wintypes.h"
 #include "project/module_stat_info_interfaces.h"
-#include "resources/format_info_interface.h"
 
 // Holds the per-process format-information object (Korvath.dll) while any holder lives.
 class C_ResFormatInfoReader {

@@ -14,8 +14,8 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "interfaces/quorvel.h"
 #include "resources/audio_equ_checker.h"
-#include "resources/frame_reader_interface.h"
 
 namespace {
 

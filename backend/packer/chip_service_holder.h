@@ -1,7 +1,7 @@
 // The packer's binding of the chip-information module's part-number service (Partlore.dll, kind 10).
 #pragma once
 
-#include "base/chip_info_interfaces.h"
+#include "interfaces/partlore.h"
 
 namespace packer {
 

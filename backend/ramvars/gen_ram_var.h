@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "backend/ramvars/ram_alloc.h"
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_string.h"
+#include "interfaces/partlore.h"
 #include "wizard/model/pin_mapping.h"
 
 class I_ModuleStatInfoMgr;

@@ -12,8 +12,7 @@
 
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 #include "project/module_stat_info_interfaces.h"
 #include "resources/elf_object_file.h"
 #include "tests/support/sound_fixture.h"

@@ -4,7 +4,7 @@
 
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
-#include "outside/svresmgr/resource_mgr.h"
+#include "interfaces/svresmgr.h"
 #include "project/build_options_k720.h"
 #include "project/sv_option_mgr.h"
 

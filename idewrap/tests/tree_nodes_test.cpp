@@ -16,7 +16,7 @@
 #include "idewrap/sv_project.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "idewrap/wrap_exports.h"
-#include "outside/ostrel/ostrel_interfaces.h"
+#include "interfaces/ostrel.h"
 #include "outside/svide/host_ice_manager.h"
 #include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "idewrap/tests/wrap_test_support.h"
+#include "interfaces/svide.h"
 #include "outside/svide/host_ice_manager.h"
 #include "outside/svide/host_shell_texts.h"
-#include "outside/svide/sv_project.h"
 #include "platform/fw/string_class.h"
 #include "platform/module/module.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/cu_string_list.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 
 class C_LMTUtil {
  public:

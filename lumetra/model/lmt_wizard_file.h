@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 
 #define LMT_WIZARD_HEADER_SIZE 32
 #define LMT_WIZARD_GLOBAL_SIZE 16

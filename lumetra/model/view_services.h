@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 
 class C_ItemProperty;
 

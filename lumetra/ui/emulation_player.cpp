@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "base/item_property.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/worker_pump.h"
 #include "platform/fs/fs.h"

@@ -5,13 +5,13 @@
 
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
-#include "base/cu_ini_file.h"
-#include "base/item_property.h"
-#include "base/module_helpers.h"
 #include "audio/formats/wav_file_format.h"
 #include "audio/wav_data.h"
 #include "audio/wav_info.h"
+#include "base/cu_ini_file.h"
+#include "base/item_property.h"
+#include "base/module_helpers.h"
+#include "interfaces/partlore.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/lumetra_view.h"
 

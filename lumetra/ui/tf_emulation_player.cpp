@@ -5,8 +5,8 @@
 
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
+#include "interfaces/mimerun.h"
 #include "lumetra/emulation/lmt_fw_lib_rules.h"
-#include "lumetra/model/emulator_interfaces.h"
 #include "lumetra/model/view_services.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/lumetra_view.h"

@@ -1,7 +1,7 @@
 // C_ChipServiceHolder: the process-wide binding of the chip-selection service (Partlore.dll, kind 10).
 #pragma once
 
-#include "base/chip_info_interfaces.h"
+#include "interfaces/partlore.h"
 #include "platform/core/wintypes.h"
 
 class C_ChipServiceHolder {

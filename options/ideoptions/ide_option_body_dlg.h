@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/item_property.h"
+#include "interfaces/partlore.h"
 #include "options/ideoptions/ide_option_tab_dlg.h"
 #include "options/ideoptions/type_ahead_combo.h"
 

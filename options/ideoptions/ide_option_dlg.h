@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/item_property.h"
+#include "interfaces/svide.h"
 #include "options/ideoptions/ide_option_tab_wnd.h"
-#include "outside/svide/sv_project.h"
 #include "platform/fw/fw.h"
 
 class C_IDEOptionProjectDlg;

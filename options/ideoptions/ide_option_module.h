@@ -1,7 +1,7 @@
 // The work behind ShowOptionDlg of SvIDEOptionDlg.
 #pragma once
 
-#include "outside/svide/sv_project.h"
+#include "interfaces/svide.h"
 
 namespace ide_options {
 

@@ -1,8 +1,8 @@
 // C_IDEOptionTabDlg: an own page of the options dialog, with the dialog, its project manager and settings copy.
 #pragma once
 
+#include "interfaces/harvel.h"
 #include "options/ideoptions/ide_base_tab_dlg.h"
-#include "outside/harvel/harvel_interfaces.h"
 
 class C_IDEOptionDlg;
 

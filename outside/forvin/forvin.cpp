@@ -1,7 +1,7 @@
 // Stand-in of the external-tools module Forvin.dll: an object over the tool text; an empty text fails.
 #include <string>
 
-#include "outside/forvin/forvin_interfaces.h"
+#include "interfaces/forvin.h"
 #include "platform/core/wintypes.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "outside/gantrel/gantrel_interfaces.h"
+#include "interfaces/gantrel.h"
 #include "platform/core/wintypes.h"
 
 namespace {

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/cu_ini_file.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "base/cu_string_list.h"
+#include "interfaces/harvel.h"
 #include "outside/harvel/harvel_project_objects.h"
 #include "outside/harvel/harvel_settings.h"
 

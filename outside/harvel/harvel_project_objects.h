@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "base/cu_ini_file.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "base/cu_string_list.h"
+#include "interfaces/harvel.h"
 
 class C_HarvelFileList final : public I_ProjectFileList {
  public:

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "base/cu_ini_file.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "base/cu_string_list.h"
+#include "interfaces/harvel.h"
 
 class C_HarvelSettings final : public I_ProjectSettings {
  public:

@@ -1,6 +1,6 @@
 // Stand-in of the light/IO utility module LumetraUtil.dll: serves the K720 and Q720 chips and writes
 // a light/IO source that names the chip and the system clock and assembles to nothing but its routine.
-#include "outside/lumetrautil/lumetra_util.h"
+#include "interfaces/lumetrautil.h"
 
 #include <strings.h>
 

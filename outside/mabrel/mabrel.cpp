@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/mabrel/uid_reader.h"
+#include "base/cu_string_list.h"
+#include "interfaces/mabrel.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 
 namespace {
 

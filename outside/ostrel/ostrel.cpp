@@ -2,7 +2,7 @@
 // script language (".ksf"); other extensions get none.
 #include <strings.h>
 
-#include "outside/ostrel/ostrel_interfaces.h"
+#include "interfaces/ostrel.h"
 #include "platform/core/wintypes.h"
 
 namespace {

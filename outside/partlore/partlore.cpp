@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/cu_string_list.h"
 #include "base/item_property.h"
 #include "base/text_utils.h"
+#include "interfaces/partlore.h"
 #include "platform/module/module.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/qualmor.h"
+#include "interfaces/svresmgr.h"
 #include "outside/qualmor/pcm_wave.h"
-#include "outside/qualmor/preview_records.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/fs/fs.h"
 

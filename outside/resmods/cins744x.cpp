@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/cins744x.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
-#include "resources/ins_info_interface.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "audio/formats/wav_file_format.h"
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
+#include "interfaces/korvath.h"
 #include "outside/resmods/standin_log.h"
 #include "outside/resmods/wio_events.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/fs.h"
 #include "project/prj_stat_interfaces.h"
-#include "resources/format_info_interface.h"
 
 namespace {
 

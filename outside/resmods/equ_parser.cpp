@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/equ_parser.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
 #include "resources/equation_item.h"
-#include "resources/equation_parser_interface.h"
 
 namespace {
 

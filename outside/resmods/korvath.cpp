@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "interfaces/korvath.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
-#include "resources/format_info_interface.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/quorvel.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/fs.h"
-#include "resources/frame_reader_interface.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Stand-in of the audio service module Sonwick.dll: files opened through the sound-file factory answer their
 // length and sample rate. Calls are logged to $SONWICK_LOG.
+#include "interfaces/sonwick.h"
 #include "audio/formats/wav_file_format.h"
 #include "audio/wav_data.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
-#include "resources/audio_service_interface.h"
 
 namespace {
 

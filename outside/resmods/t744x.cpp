@@ -5,13 +5,13 @@
 #include <string>
 
 #include "audio/action_event_mgr.h"
+#include "interfaces/korvath.h"
 #include "melody/midi/midi_file.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/prj_stat_interfaces.h"
-#include "resources/format_info_interface.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/cu_string_list.h"
-#include "outside/svide/build_project.h"
+#include "interfaces/svide.h"
 
 class C_HostToolLocator final : public svide::I_ToolLocator {
  public:

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "outside/svide/event_listener.h"
+#include "interfaces/svide.h"
 
 class C_HostEventListener final : public I_EventListener {
  public:

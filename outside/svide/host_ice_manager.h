@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/ice_manager.h"
+#include "base/cu_string.h"
+#include "interfaces/svide.h"
 
 class C_HostIceManager final : public I_IceManager {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/ide_host.h"
+#include "interfaces/svide.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/project_settings.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
 
 class C_HostProjectSettings final : public svide::I_ProjectSettings {
  public:

@@ -1,7 +1,7 @@
 // The shell stand-in's project object for the resource editor.
 #include "outside/svide/host_res_edit_project.h"
 
-#include "outside/svresmgr/resource_mgr.h"
+#include "interfaces/svresmgr.h"
 #include "platform/module/module.h"
 
 int C_HostResChannelRecord::NextFormat(int channel, int* format) {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/res_edit_project.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
 #include "platform/core/wintypes.h"
 
 class C_HostResChannelRecord final : public svide::I_ResChannelRecord {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/editor_drop.h"
+#include "interfaces/svide.h"
 
 class C_HostScriptEditor {
  public:

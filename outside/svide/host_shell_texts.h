@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/shell_texts.h"
+#include "interfaces/svide.h"
 
 class C_HostTextList final : public I_SvTextList {
  public:

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "outside/svide/sv_project.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
 
 class C_HostSvProject final : public I_SvProject {
  public:

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "outside/svide/symbol_provider.h"
+#include "interfaces/svide.h"
 
 class C_HostSymbolProvider final : public I_SymbolProvider {
  public:

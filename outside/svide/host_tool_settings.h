@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/svide.h"
 #include "outside/svide/host_build_project.h"
-#include "outside/svide/ide_host.h"
 
 class C_HostToolSettings final : public svide::I_ToolSettings {
  public:

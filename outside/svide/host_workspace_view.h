@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "outside/svide/ide_host.h"
+#include "interfaces/svide.h"
 
 class C_HostWorkspaceView final : public svide::I_WorkspaceView {
  public:

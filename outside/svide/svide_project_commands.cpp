@@ -11,11 +11,10 @@
 
 #include "builder/build_interface.h"
 #include "builder/build_program_report.h"
+#include "interfaces/svresmgr.h"
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/svide_commands.h"
 #include "outside/svide/svide_shell.h"
-#include "outside/svresmgr/resource_mgr.h"
-#include "outside/svresmgr/resource_model.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/string_class.h"
 #include "platform/module/module.h"

@@ -12,9 +12,10 @@
 #include <sstream>
 #include <thread>
 
-#include "base/chip_info_interfaces.h"
+#include "base/cu_ini_file.h"
 #include "base/cu_string_list.h"
 #include "builder/build_program_report.h"
+#include "interfaces/partlore.h"
 #include "platform/display/display.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"

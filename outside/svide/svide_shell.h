@@ -8,14 +8,14 @@
 
 #include "base/cu_ini_file.h"
 #include "base/messages.h"
-#include "outside/harvel/harvel_interfaces.h"
+#include "interfaces/harvel.h"
+#include "interfaces/svide.h"
 #include "outside/svide/host_build_project.h"
 #include "outside/svide/host_ice_manager.h"
 #include "outside/svide/host_ide_host.h"
 #include "outside/svide/host_project_settings.h"
 #include "outside/svide/host_tool_settings.h"
 #include "outside/svide/host_workspace_view.h"
-#include "outside/svide/sv_project.h"
 #include "platform/core/wintypes.h"
 
 namespace svide_shell {

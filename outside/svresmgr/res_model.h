@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/svresmgr/resource_model.h"
+#include "interfaces/svresmgr.h"
 
 namespace svresmgr {
 

@@ -9,9 +9,9 @@
 
 #include "base/chip_info_loader.h"
 #include "base/cu_string_list.h"
+#include "interfaces/svresmgr.h"
 #include "outside/svresmgr/res_model.h"
 #include "outside/svresmgr/res_table.h"
-#include "outside/svresmgr/resource_mgr.h"
 #include "platform/fs/fs.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/svresmgr.h"
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/host_res_edit_project.h"
 #include "outside/svresmgr/res_model.h"
-#include "outside/svresmgr/resource_mgr.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/uihost.h"
 #include "reseditor/res_wnd.h"

@@ -6,8 +6,8 @@
 
 #include "audio/resource_type.h"
 #include "base/cu_err_handler.h"
+#include "interfaces/equ_parser.h"
 #include "resources/equation_mgr.h"
-#include "resources/equation_parser_interface.h"
 #include "resources/tests/res_test_support.h"
 
 using namespace res_test;

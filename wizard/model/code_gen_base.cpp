@@ -4,7 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "outside/svide/build_project.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/gen_text.h"
 #include "wizard/model/sv_ini_file.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
+#include "interfaces/partlore.h"
 #include "wizard/model/user_pin_mapping.h"
 
 class I_ModuleStatInfoMgr;

@@ -3,9 +3,9 @@
 // it runs; the chip-family class derives from it and creates its sub-generators.
 #pragma once
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_string.h"
+#include "interfaces/partlore.h"
 #include "wizard/model/pin_mapping.h"
 #include "wizard/model/template_generator.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
 #include "base/cu_string.h"
+#include "interfaces/partlore.h"
 #include "platform/core/wintypes.h"
 
 class I_KestrulInfoMgr2;

@@ -1,7 +1,8 @@
 // The "Input Action" page: its key list, the key rows stored under their state, and generation.
 #include "wizard/pages/input_action_dlg.h"
 
-#include "outside/svide/symbol_provider.h"
+#include "base/cu_string_list.h"
+#include "interfaces/svide.h"
 #include "platform/gdi/gdi.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/module_stat_info_interfaces.h"

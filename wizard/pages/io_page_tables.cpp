@@ -4,8 +4,8 @@
 
 #include <strings.h>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
+#include "interfaces/partlore.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/pages/pin_mapping_checks.h"
 #include "wizard/pages/pin_mapping_dlg.h"

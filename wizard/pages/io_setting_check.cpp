@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_element_list.h"
+#include "base/cu_string.h"
+#include "base/cu_string_list.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
-#include "outside/lumetrautil/lumetra_util.h"
+#include "interfaces/lumetrautil.h"
+#include "interfaces/partlore.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/sys/console.h"
@@ -23,11 +25,11 @@
 #include "project/synth_lib_config_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/pages/io_page_tables.h"
+#include "wizard/pages/io_setting_internal.h"
 #include "wizard/pages/pin_mapping_dlg.h"
 #include "wizard/pages/pin_page_helpers.h"
 #include "wizard/pages/project_info_copy.h"
 #include "wizard/pages/system_clock_dlg.h"
-#include "wizard/pages/io_setting_internal.h"
 
 using namespace iosetting;
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "base/chip_info_interfaces.h"
 #include "base/cu_element_list.h"
+#include "interfaces/partlore.h"
 #include "project/kestrul_info_mgr.h"
 
 namespace pinmap {

@@ -6,10 +6,10 @@
 
 #include <strings.h>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_element_list.h"
+#include "interfaces/partlore.h"
 #include "platform/module/module.h"
 #include "platform/ui/window.h"
 #include "project/kestrul_extend_info_mgr.h"

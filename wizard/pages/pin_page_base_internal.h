@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_element_list.h"
+#include "base/cu_string_list.h"
+#include "interfaces/partlore.h"
 #include "project/build_option_templates.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "outside/svide/symbol_provider.h"
+#include "interfaces/svide.h"
 #include "platform/fs/fs.h"
 #include "platform/process/process.h"
 #include "platform/sys/console.h"

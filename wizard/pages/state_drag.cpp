@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "outside/svide/editor_drop.h"
+#include "interfaces/svide.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/shm/file_mapping.h"

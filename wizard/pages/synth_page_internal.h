@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_prop_loader.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
 #include "base/text_utils.h"
-#include "outside/lumetrautil/lumetra_util.h"
+#include "interfaces/lumetrautil.h"
+#include "interfaces/partlore.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/sys/console.h"

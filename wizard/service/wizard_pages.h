@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/chip_info_interfaces.h"
 #include "base/cu_string.h"
+#include "interfaces/partlore.h"
 #include "platform/fw/fw.h"
 #include "project/module_stat_info_mgr.h"
 #include "wizard/model/pin_mapping.h"

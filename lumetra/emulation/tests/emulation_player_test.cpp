@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "base/cu_ini_file.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 #include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/lumetra_view.h"

@@ -12,7 +12,7 @@
 
 #include "audio/wav_data.h"
 #include "audio/wav_file.h"
-#include "lumetra/model/emulator_interfaces.h"
+#include "interfaces/mimerun.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/process/process.h"

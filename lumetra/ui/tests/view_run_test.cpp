@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "interfaces/mimerun.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
-#include "lumetra/model/emulator_interfaces.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
 #include "lumetra/ui/emulation_dlg.h"

@@ -9,9 +9,10 @@
 
 #include <filesystem>
 
-#include "base/chip_info_interfaces.h"
 #include "base/chip_info_loader.h"
 #include "base/cu_element_list.h"
+#include "base/cu_string_list.h"
+#include "interfaces/partlore.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"

@@ -1,6 +1,6 @@
 // The state-name drag: the mapping each page publishes, the drop query and the drop to the shell
 // stand-in's script editor, and what is never sent.
-#include "outside/svide/editor_drop.h"
+#include "interfaces/svide.h"
 #include "platform/shm/file_mapping.h"
 #include "wizard/pages/input_action_dlg.h"
 #include "wizard/pages/output_state_dlg.h"

@@ -3,9 +3,10 @@
 // position; slots nobody uses yet are reserved and answer 0 (name them when a caller needs them).
 #pragma once
 
-#include "base/chip_info_interfaces.h"  // CU_RESERVED_SLOT
-#include "base/cu_string_list.h"
+#include "interfaces/reserved_slot.h"
 #include "platform/core/wintypes.h"
+
+class C_CUStringList;
 
 // A settings object of a project: the shell's project settings and the copies the options dialog edits.
 class I_ProjectSettings {

@@ -4,11 +4,10 @@
 // uses yet are reserved and answer 0.
 #pragma once
 
-#include "base/cu_string_list.h"
+#include "interfaces/reserved_slot.h"
 #include "platform/core/wintypes.h"
 
-#define CU_RESERVED_SLOT(n) \
-  virtual int Reserved##n() { return 0; }
+class I_CUStringList;
 
 // A range of port bits and the chip pins they drive.
 class I_ChipPortRange {

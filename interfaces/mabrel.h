@@ -3,8 +3,9 @@
 // resource-information file brings into the build.
 #pragma once
 
-#include "base/cu_string_list.h"
 #include "platform/core/wintypes.h"
+
+class I_CUStringList;
 
 class I_UIDReader {
  public:

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-
 #include "platform/core/wintypes.h"
 
 enum : int32_t { kPreviewResource = 0, kPreviewEquation = 1, kPreviewFile = 2 };

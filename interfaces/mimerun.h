@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
 #include "platform/core/wintypes.h"
 
 #define LMT_EMULATOR_MODULE "Mimerun.dll"
