@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_file.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
-#include "resources/ins_info_interface.h"
+#include "interfaces/cins744x.h"
 #include "resources/res_bin_file_converter.h"
 
 namespace {

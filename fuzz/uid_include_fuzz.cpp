@@ -7,7 +7,7 @@
 
 #include "base/cu_string_list.h"
 #include "fuzz/fuzz_file.h"
-#include "outside/mabrel/uid_reader.h"
+#include "interfaces/mabrel.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
