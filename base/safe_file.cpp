@@ -40,8 +40,9 @@ bool EndsWithSeparator(const std::string& path) { return !path.empty() && IsSep(
 
 C_AtomicOutput::~C_AtomicOutput() { Abort(); }
 
-bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
+bool C_AtomicOutput::Open(const std::string& target, const char* mode, pfs::Durability durability) {
   Abort();
+  m_durability = durability;
   m_target = pfs::SaveTarget(target, pfs::NameRule::CaseBlind);
   if (m_target.empty() || !pfs::ReplaceableMode(m_target, m_mode)) return false;
   std::string folder = FolderOf(m_target);
@@ -63,8 +64,8 @@ bool C_AtomicOutput::Open(const std::string& target, const char* mode) {
 
 bool C_AtomicOutput::Commit() {
   if (!m_fp) return false;
-  // Synced before and after the rename, so even a power loss leaves the old file or the new one.
-  const bool ok = pfs::CommitTempFile(m_fp, m_temp, m_target, m_mode);
+  // Synced before and after the rename (unless regenerable), so even a power loss leaves the old file or the new one.
+  const bool ok = pfs::CommitTempFile(m_fp, m_temp, m_target, m_mode, m_durability);
   m_fp = nullptr;
   m_temp.clear();
   return ok;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/fs/durability.h"
+
 namespace cu_file {
 
 // Folder part of a path ("\" and "/" alike), without the final separator; "" when none.
@@ -24,8 +26,8 @@ class C_AtomicOutput {
   C_AtomicOutput(const C_AtomicOutput&) = delete;
   C_AtomicOutput& operator=(const C_AtomicOutput&) = delete;
 
-  // mode "wb" or "w" (text, CR LF line ends).
-  bool Open(const std::string& target, const char* mode);
+  // mode "wb" or "w" (text, CR LF line ends). A build's outputs pass Regenerable (see pfs::Durability).
+  bool Open(const std::string& target, const char* mode, pfs::Durability durability = pfs::Durability::Synced);
   FILE* File() const { return m_fp; }
   // Closes and renames over the target; false (target untouched) on any write error.
   bool Commit();
@@ -37,6 +39,7 @@ class C_AtomicOutput {
   std::string m_temp;
   FILE* m_fp = nullptr;
   unsigned m_mode = 0;  // of the file replaced, or the usual mode of a new one
+  pfs::Durability m_durability = pfs::Durability::Synced;
 };
 
 }  // namespace cu_file

@@ -13,6 +13,7 @@
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
 #include "builder/global_symbols.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/sys/clock.h"
@@ -926,5 +927,5 @@ int C_BuildBase::CheckGlobalSymbols(svide::I_ProjectNode* node, C_CUString* summ
     }
     text += "SymbolCount=" + std::to_string(listed) + "\n";
   }
-  return pfs::WriteFileAtomic(summary, text) ? 1 : 0;
+  return pfs::WriteFileAtomic(summary, text, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable) ? 1 : 0;
 }

@@ -16,6 +16,7 @@
 #include "platform/fw/wnd.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
+#include "project/build_option_dlg_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/prj_stat_info_report.h"
 #include "project/synth_lib_config_info_mgr.h"

@@ -22,6 +22,8 @@
 #include "project/lumetra_pin_map_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 
+class C_BuildOptionDlgMgr;
+
 class C_BuildK720 final : public C_BuildBase {
  public:
   explicit C_BuildK720(svide::I_BuildProject* project);
@@ -177,6 +179,15 @@ class C_BuildK720 final : public C_BuildBase {
   // Project options of the family.
   int ApplyNewProjectDefaults(svide::I_OptionStore* store) override;
   int SaveProjectOptions(svide::I_OptionStore* store) override;
+  // The build option pages in the shell's project options dialog, and taking their values back.
+  int CreateOptionPages(intptr_t parent, intptr_t pages, intptr_t titles) override;
+  void ApplyOptionPages(intptr_t project) override;
+  // The file becomes the active resource file; the resource manager searches beside it.
+  void ActivateResourceFile(const char* file) override;
+  std::unique_ptr<C_BuildOptionDlgMgr> m_pOptionPages;
+  int m_chipChanged = 0;
+  // Saving the project under a new name: the EVP files, the active file and "UserSettings.cfg" go along.
+  int DuplicateProject(svide::I_OptionStore* store, intptr_t a, intptr_t copyEvp, intptr_t c) override;
   int LoadFamilyOptions(svide::I_OptionStore* store);
   void LoadMemorySummary(svide::I_OptionStore* store);
   int LoadSynthLibrary();

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "base/chip_prop_loader.h"
+#include "base/messages.h"
+#include "base/text_utils.h"
 #include "builder/build_k720.h"
 #include "outside/svresmgr/resource_model.h"
+#include "project/build_option_dlg_mgr.h"
 #include "project/build_option_pages.h"
 #include "outside/svide/build_project.h"
 #include "outside/svide/project_settings.h"
@@ -179,6 +182,116 @@ int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
   }
   store->SetInt("ProgramInfo", "UsedROM", static_cast<int>(m_summary.usedMemory), 1);
   return 1;
+}
+
+int C_BuildK720::DuplicateProject(svide::I_OptionStore* store, intptr_t a, intptr_t copyEvp, intptr_t c) {
+  if (!store || !C_BuildBase::DuplicateProject(store, a, copyEvp, c)) return 0;
+  const std::string from = ProjectFolder();
+  const std::string to = FolderOf(store->GetFileName());
+  if (copyEvp == 1) {
+    for (int i = 0; i < 16; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "EvpFile%02d", i);
+      const char* stored = store->GetString("KestrulInfo", key, 0, 0);
+      if (!stored || !*stored) continue;
+      // A stored path is the relative form, then the absolute one; a relative one lies in this project.
+      std::string source = GetToken(stored, 1).GetString();
+      const std::string name = FileNameAndExtOf(source.c_str());
+      if (!pfs::IsRegularFile(source) && pfs::IsRegularFile(from + source)) source = from + source;
+      if (!pfs::IsRegularFile(source)) source = GetToken(stored, 2).GetString();
+      store->SetString("KestrulInfo", key, ("Resource\\" + name).c_str(), 1, 2);
+      // The new entry names the copy: the folder is made so that the entry does not name a missing file.
+      pfs::CreateFolderTree(to + "Resource");
+      CopyFile(source.c_str(), (to + "Resource/" + name).c_str(), FALSE);
+    }
+  }
+  if (m_pNode1) {
+    I_CUStringList* files = m_pNode1->GetFileList();
+    const char* section = m_pNode1->GetName();
+    if (files && files->GetCount() > 0) {
+      if (m_activeFile.IsEmpty()) m_activeFile = files->GetAt(0);
+      store->SetString(section, "Active_File", FileNameAndExtOf(m_activeFile.GetString()).c_str(), 1, 1);
+    } else {
+      store->DeleteKey(section, "Active_File");
+    }
+    // The manager writes its model to the active file only when that is the file it holds.
+    const char* held = m_pResourceMgr ? m_pResourceMgr->GetFileName() : nullptr;
+    if (held && *held && !m_activeFile.IsEmpty() && pfs::SamePathNoCase(held, m_activeFile.str()))
+      m_pResourceMgr->Save(m_activeFile.GetString());
+  }
+  const std::string settings = from + "UserSettings.cfg";
+  if (pfs::IsRegularFile(settings)) CopyFile(settings.c_str(), (to + "UserSettings.cfg").c_str(), FALSE);
+  const std::string line = "Copy [" + settings + "] to [" + to + "UserSettings.cfg]";
+  PostToMessageWindow(m_hOutputWnd, kOutputInfo, line.c_str(), "", 0);
+  return 1;
+}
+
+int C_BuildK720::CreateOptionPages(intptr_t parent, intptr_t pages, intptr_t titles) {
+  if (!m_pOptionPages) m_pOptionPages = std::make_unique<C_BuildOptionDlgMgr>();
+  // The shell's title buffer holds the three titles joined with ','.
+  return m_pOptionPages->CreatePages(reinterpret_cast<HWND>(parent), reinterpret_cast<HWND*>(pages),
+                                     reinterpret_cast<char*>(titles), sizeof "Assembler,Linker,Builder",
+                                     m_buildOptions, m_chipName.GetString(), m_pBuildHost.get());
+}
+
+void C_BuildK720::ApplyOptionPages(intptr_t project) {
+  // Only pages that were made hold values to take back.
+  if (m_pOptionPages) m_pOptionPages->DetectChanges(m_buildOptions, nullptr);
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib);
+  const std::string library = FileNameAndExtOf(m_buildOptions.m_lnkSynthLibFile.GetString());
+  const char* held = info ? info->GetSynthesisLibrary() : nullptr;
+  if (strcasecmp(library.c_str(), held ? held : "") != 0 && synth &&
+      m_util.FillSynthConfigFromChip(synth, library.c_str()) && m_pView)
+    m_pView->Notice1(1);
+  if (info) {
+    info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
+    info->SetSynthesisLibrary(library.c_str());
+  }
+  auto* settings = project ? reinterpret_cast<svide::I_ProjectSettings*>(project) : m_pSettings;
+  const char* chip = settings && settings->GetChipName() ? settings->GetChipName() : "";
+  if (strcasecmp(m_chipName.GetString(), chip) != 0) {
+    m_chipChanged = 1;
+    m_summary.stale = 1;
+  } else {
+    m_chipChanged = 0;
+  }
+  m_chipName = chip;
+  SetResourceManagerChip();
+  UpdateResourceManagerFolders();
+  if (m_summary.stale) {
+    RefreshMemoryUsage();
+    if (m_pResourceMgr) {
+      unsigned words = 0;
+      auto* list = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+      if (list) list->Reset();
+      while (I_Resource* r = list ? list->Next() : nullptr)
+        if ((r->GetFlag(1) || r->IsEnabled()) && r->GetEncodedSize() > 0) words += static_cast<unsigned>(r->GetEncodedSize());
+      C_ChipInfoLoader loader;
+      loader.LoadFromModuleDirectory(m_hOutputWnd);
+      if (I_ChipObject* object = loader.GetService() ? loader.GetService()->GetChip(m_chipName.GetString()) : nullptr) {
+        int bank = 0, offset = 0;
+        object->GetProgramStart(&bank, &offset);
+        long long total = static_cast<long long>(object->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
+        object->Release();
+        if (total > 0) m_pResourceMgr->SetResourceShare(static_cast<int>(words * 100LL / total));
+      }
+    }
+  }
+  // A chip without touch keys switches every key off and keeps its threshold.
+  I_ItemProperty* item = GetChipItemProperty(m_chipName.GetString());
+  int found = 0;
+  if (item) item->GetInt("TouchKeyMask", &found);
+  if (synth && !found)
+    for (int k = 0; k < 24; ++k) {
+      int threshold = synth->GetTouchKeyThreshold(k, 0);
+      if (threshold > 0) synth->SetTouchKeyThreshold(k, -threshold, 0);
+    }
+}
+
+void C_BuildK720::ActivateResourceFile(const char* file) {
+  SetActiveFile(0, reinterpret_cast<intptr_t>(file), 0);
+  UpdateResourceManagerFolders();
 }
 
 int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {

@@ -23,6 +23,7 @@
 #include "builder/build_k720.h"
 #include "builder/build_res_mgr.h"
 #include "outside/svresmgr/resource_model.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
@@ -626,10 +627,10 @@ int C_BuildK720::WritePlayEquationTables() {
   std::string out = PlayEquationText(names, waits, !failed);
   if (failed) {
     // The text stays as far as it got; nothing is assembled.
-    pfs::WriteTextFileAtomic(text.str(), out);
+    pfs::WriteTextFileAtomic(text.str(), out, pfs::Durability::Regenerable);
     return 0;
   }
-  if (!pfs::WriteTextFileAtomic(text.str(), out)) return 0;
+  if (!pfs::WriteTextFileAtomic(text.str(), out, pfs::Durability::Regenerable)) return 0;
   tagToolParam record;
   int assembled = AssembleFile(m_pNode0, &record, text.GetString(), object.GetString(), 0);
   DeleteFile(text.GetString());
@@ -737,7 +738,7 @@ int C_BuildK720::CheckSpeechSampleRates() {
   }
   line(passed ? "(O) Correlation check has been passed" : "(X) Please reference above-mention warning message");
   line(kAsterisks);
-  pfs::WriteTextFileAtomic(report, text);
+  pfs::WriteTextFileAtomic(report, text, pfs::Durability::Regenerable);
   if (passed) {
     // A passed check leaves no report behind, so it is not listed among the generated files either.
     DeleteFile(report.c_str());

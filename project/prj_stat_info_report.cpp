@@ -243,7 +243,7 @@ int C_PrjStatInfoReport::WriteReport(HWND window, const char* chip, const char* 
   if (!reportPath || !mgr) return 0;
   cu_file::C_AtomicOutput out;
   // Written as bytes: the line ends become CR LF here, in one pass over the whole report.
-  if (!out.Open(reportPath, "wb")) return 0;
+  if (!out.Open(reportPath, "wb", pfs::Durability::Regenerable)) return 0;
   // The report is put together in memory and written at once.
   char* body = nullptr;
   size_t bodySize = 0;

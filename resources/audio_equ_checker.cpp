@@ -16,6 +16,7 @@
 #include "base/messages.h"
 #include "base/module_helpers.h"
 #include "base/safe_file.h"
+#include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_info_mgr.h"
 #include "resources/equation_mgr.h"
@@ -460,6 +461,14 @@ bool C_AudioEquChecker::CheckItem(const char* chip, const char* name, const char
     return true;
   }
   const bool melody = IsMidiPath(path);
+  // A sound that is not there says so, with the file (or, when no file was found for it, the name).
+  if (!path || !*path || !pfs::IsRegularFile(path)) {
+    message = Format(" Get %s information fail. %s: no such file", melody ? "midi" : "speech",
+                     path && *path ? pfs::FullPath(path).c_str()
+                     : name        ? name
+                                   : "");
+    return false;
+  }
   int midi[3] = {0, 0, 0};
   int rate = 0;
   if (melody) {
@@ -638,7 +647,7 @@ bool C_AudioEquChecker::WriteSilenceMidi(const char* path, unsigned long ms) {
   out[20] = static_cast<uint8_t>(length >> 8);
   out[21] = static_cast<uint8_t>(length);
   cu_file::C_AtomicOutput file;
-  if (!file.Open(path, "wb")) return false;
+  if (!file.Open(path, "wb", pfs::Durability::Regenerable)) return false;
   if (std::fwrite(out.data(), 1, out.size(), file.File()) != out.size()) {
     file.Abort();
     return false;

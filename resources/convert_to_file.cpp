@@ -14,7 +14,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 }  // namespace
 
-C_ConvertToAsmFile::C_ConvertToAsmFile(const char* path) { m_open = path && m_out.Open(path, "w"); }
+C_ConvertToAsmFile::C_ConvertToAsmFile(const char* path) {
+  m_open = path && m_out.Open(path, "w", pfs::Durability::Regenerable);
+}
 
 C_ConvertToAsmFile::~C_ConvertToAsmFile() {
   if (m_open) m_out.Abort();

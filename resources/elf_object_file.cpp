@@ -230,7 +230,7 @@ int C_ElfObjectFile::WriteObjectFileTo(const std::string& path) {
   std::string image = BuildImage();
   // A failed write leaves the old file (or none), never a part of the new one.
   cu_file::C_AtomicOutput out;
-  if (!out.Open(path, "wb")) return -1;
+  if (!out.Open(path, "wb", pfs::Durability::Regenerable)) return -1;
   if (std::fwrite(image.data(), 1, image.size(), out.File()) != image.size()) {
     out.Abort();
     return -1;

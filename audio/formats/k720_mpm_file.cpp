@@ -217,16 +217,21 @@ bool C_K720MpmFile::EncodeRaw(const WORD* samples, DWORD start, DWORD length, co
                               DWORD eventCount, C_MpmStream* file, C_MpmStream* scratch) {
   const DWORD last = start + length - 1;
   DWORD i = start;
+  bool wroteEvent = false;
   for (DWORD e = 0; events && e < eventCount; ++e) {
     const S_MpmEventRecord& ev = events[e];
     if (ev.position < start) continue;
     if (!TakesEvent(ev, e)) continue;
     DWORD g = ev.position;
     if (g > last) break;
-    if (g <= i && g < last) g = i + 1;
+    // An event on the segment's first sample goes before it; one on (or before) the last event's
+    // sample follows one sample later, as an empty run would write the held word anyway.
+    const bool atSegmentStart = g == start && i == start && !wroteEvent;
+    if (!atSegmentStart && g <= i && g < last) g = i + 1;
     if (i - start >= length) break;
-    WriteRawSamples(samples, i, g, file, scratch);
+    if (!atSegmentStart) WriteRawSamples(samples, i, g, file, scratch);
     if (!WriteEvent(ev.first, ev.second, file, e)) return false;
+    wroteEvent = true;
     i = g;
   }
   if (i <= last) WriteRawSamples(samples, i, last + 1, file, scratch);

@@ -9,14 +9,15 @@
 #include "backend/packer/binary_file_identifier.h"
 #include "backend/packer/options_file.h"
 #include "backend/packer/packer_base.h"
-#include "backend/packer/request_form_k720.h"
 #include "backend/packer/request_form_features.h"
+#include "backend/packer/request_form_k720.h"
 #include "backend/packer/request_form_q720.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/text_utils.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/module_stat_info_interfaces.h"
 
@@ -181,7 +182,10 @@ TOOLSET_EXPORT int WriteOptionsToFile(const char* chip, const char* output, I_Mo
       if (!firmware.empty()) p.push_back({"F/W PWM", JoinNames(firmware)});
       sections.push_back({"Lumetra Option", p});
     }
-    return pfs::WriteFileAtomic(output, OptionsFileBytes(sections)) ? 1 : 0;
+    return pfs::WriteFileAtomic(output, OptionsFileBytes(sections), pfs::NameRule::CaseBlind,
+                                pfs::Durability::Regenerable)
+               ? 1
+               : 0;
   } catch (...) {
     return 0;
   }

@@ -84,7 +84,7 @@ bool C_PackedFileHeader::WritePackedFile(const char* output, const uint8_t* data
                                          size_t secondLength) {
   if (!output || !*output) return false;
   cu_file::C_AtomicOutput out;
-  if (!out.Open(output, "wb")) return false;
+  if (!out.Open(output, "wb", pfs::Durability::Regenerable)) return false;
   SetNameField(output);
   SetWord(192, static_cast<uint32_t>(length + (second ? secondLength : 0)));
   SetDateTime();

@@ -14,6 +14,7 @@
 #include "base/chip_info_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
 #include "resources/sp_cust_ver.h"
@@ -215,8 +216,11 @@ int C_PackerBase::PackImage(const char* input, const char* output, uint32_t chip
     patch(img);
     return same;
   };
-  if (!patched(image) && !pfs::WriteFileAtomic(input, image)) return 0;
-  if (!sameBin && !patched(binImage) && !pfs::WriteFileAtomic(bin, binImage)) return 0;
+  if (!patched(image) && !pfs::WriteFileAtomic(input, image, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
+  if (!sameBin && !patched(binImage) &&
+      !pfs::WriteFileAtomic(bin, binImage, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
   const std::string otp = Sibling(input, ".otp");
   if (pfs::IsRegularFile(otp)) DeleteFile(otp.c_str());
 

@@ -56,7 +56,7 @@ bool C_RequestFormFiles::Open(const std::string& formPath, bool ap065, bool ap01
   for (int i = 0; i < 4; ++i) {
     if (paths[i].empty()) continue;
     m_used[i] = true;
-    if (!m_files[i].Open(paths[i], "wt")) {
+    if (!m_files[i].Open(paths[i], "wt", pfs::Durability::Regenerable)) {
       if (i == 0) return false;
       m_failed = true;
     }

@@ -61,7 +61,7 @@ int CountIOPins(const std::string& chip) {
 }  // namespace
 
 C_TextOutput::C_TextOutput(const std::string& name, const std::string& path) : m_name(name) {
-  m_failed = !m_file.Open(path, "wt");
+  m_failed = !m_file.Open(path, "wt", pfs::Durability::Regenerable);
 }
 
 bool C_TextOutput::Write(const std::string& text) {
@@ -146,7 +146,7 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
   const std::string customer = Trimmed(std::string(reinterpret_cast<const char*>(header) + 160, 8));
   if (!IsMakerDomainUser() && customer != "0" && form.id.GetThirdVersion() > 255) {
     cu_file::C_AtomicOutput f;
-    if (f.Open(formPath, "wt")) {
+    if (f.Open(formPath, "wt", pfs::Durability::Regenerable)) {
       std::fputs(
           "This version is only for internal engineering developing. \n"
           "Please use formal release version to generate form file.",

@@ -37,7 +37,7 @@ bool WriteTextFiles(const std::vector<TextOutput>& outputs) {
   for (const TextOutput& o : outputs) {
     files.push_back(std::make_unique<cu_file::C_AtomicOutput>());
     cu_file::C_AtomicOutput& file = *files.back();
-    if (!file.Open(o.path, "w")) return false;
+    if (!file.Open(o.path, "w", pfs::Durability::Regenerable)) return false;
     if (!o.text.empty() && std::fwrite(o.text.data(), 1, o.text.size(), file.File()) != o.text.size()) return false;
     if (std::fflush(file.File()) != 0) return false;
   }

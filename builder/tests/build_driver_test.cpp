@@ -2,6 +2,8 @@
 // the out-of-date selection, linking a node with nothing to link, and the symbol-alias move.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <memory>
 
@@ -23,6 +25,14 @@
 #include "project/synth_lib_config_info_mgr.h"
 
 namespace {
+
+// The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
+[[maybe_unused]] const bool kStandInLogs = [] {
+  setenv("K720ASM_LOG", "1", 1);
+  setenv("K720LINK_LOG", "1", 1);
+  setenv("MABREL_LOG", "1", 1);
+  return true;
+}();
 
 class BuildDriver : public ::testing::Test {
  protected:

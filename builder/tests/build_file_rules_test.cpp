@@ -2,6 +2,7 @@
 // resource file following node 1, and the regeneration after the light/IO script changed.
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
+#include "project/synth_lib_config_info_mgr.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 
@@ -83,6 +84,60 @@ TEST_F(FileRules, ActiveFileFollowsTheResourceNode) {
   node.files.Add(Write("Four.qres", "").c_str());
   build->OnFileAdded((folder + "Four.qres").c_str(), 1, 0, 0);
   EXPECT_EQ(Active(), folder + "Four.qres");
+}
+
+// Activating a resource file from the shell makes it the active one and hands the resource manager
+// its search folders, which the output window hears of (1124, 17).
+TEST_F(FileRules, ActivatingAResourceFileMakesItActiveAndRefreshesTheSearchFolders) {
+  Resources({"One.qres", "Two.qres"});
+  Start();
+  build->ActivateResourceFile((folder + "Two.qres").c_str());
+  EXPECT_EQ(Active(), folder + "Two.qres");
+  MSG msg;
+  while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+  int notices = 0;
+  for (const auto& m : window.Messages()) notices += m.message == kOutputRecordMessage && m.wParam == 17 ? 1 : 0;
+  EXPECT_GE(notices, 1);
+}
+
+// The build option pages open in the shell's dialog with their three titles; taking them back gives
+// a chip without touch keys every threshold switched off (negated), and a chip other than the one
+// the builder held sends the memory table again.
+TEST_F(FileRules, OptionPagesOpenAndApplyingThemFollowsTheChip) {
+  struct Case {
+    const char* chip;
+    int first;  // threshold of key 0 after applying, from 5
+  } cases[] = {{"K720A050", 5}, {"K720C300", -5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chip);
+    settings.chip = "K720A050";
+    Start();
+    HWND pages[3] = {};
+    char titles[32] = {};
+    EXPECT_EQ(build->CreateOptionPages(reinterpret_cast<intptr_t>(window.GetSafeHwnd()),
+                                       reinterpret_cast<intptr_t>(pages), reinterpret_cast<intptr_t>(titles)),
+              1);
+    EXPECT_STREQ(titles, "Assembler,Linker,Builder");
+    for (HWND page : pages) EXPECT_NE(page, nullptr);
+    C_SynthLibConfigInfoMgr& synth = host.statOwner.SynthLibConfig();
+    synth.SetTouchKeyThreshold(0, 5, 0);
+    synth.SetTouchKeyThreshold(1, -5, 0);
+    auto tables = [&] {
+      int n = 0;
+      for (const auto& m : window.Messages()) n += m.message == kOutputRecordMessage && m.wParam == 22 ? 1 : 0;
+      return n;
+    };
+    const int before = tables();
+    settings.chip = c.chip;
+    build->ApplyOptionPages(0);
+    EXPECT_EQ(synth.GetTouchKeyThreshold(0, 0), c.first);
+    EXPECT_EQ(synth.GetTouchKeyThreshold(1, 0), -5);
+    EXPECT_EQ(tables() > before, std::string(c.chip) != "K720A050");
+    build->Release();
+    build = nullptr;
+    FreeLibrary(module);
+    module = nullptr;
+  }
 }
 
 TEST_F(FileRules, RegenerationByCode) {

@@ -143,4 +143,35 @@ TEST_F(ProjectOptions, DuplicatedProjectLeavesTheEvpEntries) {
   EXPECT_EQ(std::string(store.GetString("KestrulInfo", "EvpFile00", 0, 0)), evp);
 }
 
+// Saving the project under a new name: the EVP files into the new project's resource folder, the
+// active file recorded, "UserSettings.cfg" copied, and the copy line sent whether or not it was there.
+TEST_F(ProjectOptions, DuplicateTakesTheEvpFilesActiveFileAndUserSettingsAlong) {
+  std::string evp = Write("elsewhere/tune.evp", "EVP\n");
+  const std::string options = "[OtherOption]\nDuplicateFlag=1\n[KestrulInfo]\nEvpFile00=" + evp + "\n";
+  Write("Demo.prj", options);
+  Write("UserSettings.cfg", "[InputAction]\nGenerate=1\n");
+  project.AddNode("Resource").files.Add(Write("Sample.qres", "").c_str());
+  Start();
+  C_CUIniFile store(Write("copy/Copy.prj", options).c_str());
+  ASSERT_TRUE(store.Load());
+  ASSERT_EQ(build->DuplicateProject(&store, 0, 1, 0), 1);
+  EXPECT_EQ(Read("copy/Resource/tune.evp"), "EVP\n");
+  EXPECT_EQ(std::string(store.GetString("KestrulInfo", "EvpFile00", 0, 0)).rfind("Resource\\tune.evp", 0), 0u);
+  EXPECT_EQ(std::string(store.GetString("Resource", "Active_File", 0, 0)).rfind("Sample.qres", 0), 0u);
+  EXPECT_EQ(Read("copy/UserSettings.cfg"), "[InputAction]\nGenerate=1\n");
+  EXPECT_TRUE(HasLine("1 : Copy [" + folder + "UserSettings.cfg] to [" + folder + "copy/UserSettings.cfg]"));
+  // Without "UserSettings.cfg" and without the EVP copy the line still goes out and the entry stays.
+  pfs::RemoveTree(folder + "copy");
+  std::remove((folder + "UserSettings.cfg").c_str());
+  C_CUIniFile second(Write("copy/Copy.prj", options).c_str());
+  ASSERT_TRUE(second.Load());
+  ASSERT_EQ(build->DuplicateProject(&second, 0, 0, 0), 1);
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "copy/Resource/tune.evp"));
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "copy/UserSettings.cfg"));
+  EXPECT_EQ(std::string(second.GetString("KestrulInfo", "EvpFile00", 0, 0)), evp);
+  int lines = 0;
+  for (const std::string& l : Lines()) lines += l.rfind("1 : Copy [", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(lines, 2);
+}
+
 }  // namespace

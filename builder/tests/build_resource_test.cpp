@@ -3,6 +3,8 @@
 // sentence list, the EVP table, the play-equation tables and the sample-rate report.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -17,6 +19,14 @@
 #include "tests/support/sound_fixture.h"
 
 namespace {
+
+// The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
+[[maybe_unused]] const bool kStandInLogs = [] {
+  setenv("K720ASM_LOG", "1", 1);
+  setenv("K720LINK_LOG", "1", 1);
+  setenv("MABREL_LOG", "1", 1);
+  return true;
+}();
 
 std::string Wave(int rate, int samples) { return testsupport::PcmWave(rate, testsupport::Ramp(samples, 397)); }
 

@@ -10,6 +10,14 @@
 
 namespace {
 
+// The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
+[[maybe_unused]] const bool kStandInLogs = [] {
+  setenv("K720ASM_LOG", "1", 1);
+  setenv("K720LINK_LOG", "1", 1);
+  setenv("MABREL_LOG", "1", 1);
+  return true;
+}();
+
 class TargetList final : public I_TargetTypeList {
  public:
   int Add(const char* name, int flag) override {

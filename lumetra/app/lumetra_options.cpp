@@ -187,8 +187,9 @@ std::string LumetraUsageText() {
          "     editor's window\n";
 }
 
-std::string LumetraVersionText() {
-  const std::string ini = pfs::JoinPath(sys::ProgramFolder(), LMT_INI_FILE);
+std::string LumetraVersionText() { return LumetraVersionTextOf(pfs::JoinPath(sys::ProgramFolder(), LMT_INI_FILE)); }
+
+std::string LumetraVersionTextOf(const std::string& ini) {
   char version[32] = "";
   GetPrivateProfileString("Main", "Version", "????", version, sizeof(version), ini.c_str());
   return std::string("Lumetra Version ") + (version[0] ? version : "????") + "\n";

@@ -55,6 +55,8 @@ std::string LumetraUsageTable();
 std::string LumetraUsageText();
 // "Lumetra Version X" from the program's ini file, as the about box shows it.
 std::string LumetraVersionText();
+// The same from a given ini file.
+std::string LumetraVersionTextOf(const std::string& ini);
 
 // "-o -": the result is a .wio file written through a temporary file, which standard output cannot take.
 #define LMT_OUTPUT_STDOUT_REFUSED \

@@ -117,7 +117,7 @@ bool SampleStarts(int column, double c) {
   return Trunc(column / c) != Trunc((column - 1) / c);
 }
 
-void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top, int bottom) {
+void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top, int bottom, const RECT& client) {
   const int64_t value = k.base + sample;
   char text[40];
   if (k.timeUnit == 0)
@@ -128,6 +128,15 @@ void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top
     std::snprintf(text, sizeof text, "0");
   if (k.percent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
   RECT box{x - 20, top, x + 22, bottom};
+  // A label at an end of the scale moves inward so that it shows whole.
+  SIZE size{};
+  ::GetTextExtentPoint32(dc->GetSafeHdc(), text, static_cast<int>(std::strlen(text)), &size);
+  const int start = box.left + (box.right - box.left - size.cx) / 2;
+  int shift = 0;
+  if (start + size.cx > client.right) shift = client.right - (start + size.cx);
+  if (start + shift < client.left) shift = client.left - start;
+  box.left += shift;
+  box.right += shift;
   dc->DrawText(text, static_cast<int>(std::strlen(text)), &box, DT_CENTER | DT_SINGLELINE);
 }
 }  // namespace
@@ -179,7 +188,7 @@ void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_
       }
       if (v - prev < 64) continue;
       const int x = static_cast<int>(v - first);
-      ScaleLabel(dc, k, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom);
+      ScaleLabel(dc, k, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom, client);
       Tick(dc, x, longFrom, x, longTo);
       if (c <= 32) {
         const int xs = static_cast<int>((v + prev) / 2 - first);
@@ -195,7 +204,7 @@ void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_
     // An unsigned count less one, as the column count is kept.
     const double spread = static_cast<double>(static_cast<uint32_t>(k.columns - 1u));
     if (Trunc((t - std::trunc(t)) * spread) >= 1) ++s;
-    ScaleLabel(dc, k, s, x, labelTop, labelBottom);
+    ScaleLabel(dc, k, s, x, labelTop, labelBottom, client);
     Tick(dc, x, longFrom, x, longTo);
     Tick(dc, x + 32, shortFrom, x + 32, shortTo);
   }

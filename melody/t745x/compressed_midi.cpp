@@ -1,6 +1,7 @@
 // C_CompressedMidi: the record loop over the merged track, NRPN pairing and the side files.
 #include "melody/t745x/compressed_midi.h"
 
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 C_CompressedMidi::C_CompressedMidi(C_MidiFileEx* file, tagMidiFilterSettings* settings, C_MelodyReporter* reporter)
@@ -127,8 +128,13 @@ bool C_CompressedMidi::Write(const char* path) {
   std::vector<uint32_t> side128, side129;
   Encode(binary, side128, side129);
   const std::string out(path);
-  if (!pfs::WriteFileAtomic(out, std::string(binary.begin(), binary.end()))) return false;
-  bool ok = pfs::WriteFileAtomic(SidePath(out, "128"), Positions(side128));
-  ok = pfs::WriteFileAtomic(SidePath(out, "129"), Positions(side129)) && ok;
+  if (!pfs::WriteFileAtomic(out, std::string(binary.begin(), binary.end()), pfs::NameRule::CaseBlind,
+                            pfs::Durability::Regenerable))
+    return false;
+  bool ok = pfs::WriteFileAtomic(SidePath(out, "128"), Positions(side128), pfs::NameRule::CaseBlind,
+                                 pfs::Durability::Regenerable);
+  ok = pfs::WriteFileAtomic(SidePath(out, "129"), Positions(side129), pfs::NameRule::CaseBlind,
+                            pfs::Durability::Regenerable) &&
+       ok;
   return ok;
 }

@@ -13,6 +13,7 @@
 #include "melody/t745x/midi_preview.h"
 #include "melody/t745x/prj_stat_sink.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/profile/profile.h"
@@ -220,7 +221,7 @@ TOOLSET_EXPORT int ConvertResource(HWND window, tagMidiFilterSettings* /*record*
     }
     text += "\r\n";
   }
-  return pfs::WriteFileAtomic(destination, text) ? 1 : 0;
+  return pfs::WriteFileAtomic(destination, text, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable) ? 1 : 0;
 }
 
 TOOLSET_EXPORT int ConvertResourceToBinary(HWND window, tagMidiFilterSettings* /*record*/, const char* source,
@@ -231,7 +232,7 @@ TOOLSET_EXPORT int ConvertResourceToBinary(HWND window, tagMidiFilterSettings* /
     MessageBox(window, "Can't open input file.", "T745x", MB_OK);
     return 0;
   }
-  if (!pfs::WriteFileAtomic(destination, bytes)) {
+  if (!pfs::WriteFileAtomic(destination, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) {
     MessageBox(window, "Can't open output file.", "T745x", MB_OK);
     return 0;
   }

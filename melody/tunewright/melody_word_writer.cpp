@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -192,7 +193,7 @@ bool C_MelodyWordWriter::WriteWords(const char* path) {
     bytes.push_back(static_cast<char>(w & 0xFF));
     bytes.push_back(static_cast<char>(w >> 8));
   }
-  return pfs::WriteFileAtomic(path, bytes);
+  return pfs::WriteFileAtomic(path, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable);
 }
 
 std::string DescribeMelodyWords(const uint8_t* bytes, size_t size) {
@@ -250,9 +251,9 @@ bool LogMelodyWordsToText(const char* wordPath, const char* textPath) {
   if (!pfs::IsRegularFile(wordPath) || !pfs::ReadFileBytes(wordPath, bytes)) return false;
   std::string text = "CODE\tEVENT TYPE\n" + std::string(30, '-') + "\n";
   if (bytes.empty()) {
-    pfs::WriteTextFileAtomic(textPath, text);
+    pfs::WriteTextFileAtomic(textPath, text, pfs::Durability::Regenerable);
     return false;
   }
   text += DescribeMelodyWords(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-  return pfs::WriteTextFileAtomic(textPath, text);
+  return pfs::WriteTextFileAtomic(textPath, text, pfs::Durability::Regenerable);
 }

@@ -28,5 +28,6 @@ class C_IDEOptionTabWnd : public CTabCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
+  void FitTabsToTitles();
   std::vector<Page> m_pages;
 };

@@ -66,6 +66,7 @@ void C_MaskOptionDlgQ720::LayoutControls() {
     ok->ShowWindow(SW_SHOW);
   }
   m_grid.MoveWindow(&rc);
+  m_grid.FitNameColumn();
 }
 
 void C_MaskOptionDlgQ720::OnSize(UINT nType, int cx, int cy) {

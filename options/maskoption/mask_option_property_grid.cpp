@@ -1,6 +1,7 @@
 // CMaskOptionPropertyGrid: rows from the option tables, the row <-> bit mapping and the row dependencies.
 #include "options/maskoption/mask_option_property_grid.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "options/maskoption/mask_option_store.h"
 #include "options/maskoption/split_text.h"
 #include "platform/sys/console.h"
+#include "platform/ui/propgrid.h"
 
 namespace {
 
@@ -218,6 +220,29 @@ bool CMaskOptionPropertyGrid::BuildGrid(const char* chipName) {
   ApplyDependencies(GetRow(kLvrenId));
   ApplyDependencies(GetRow(kIrOutputId));
   return true;
+}
+
+void CMaskOptionPropertyGrid::FitNameColumn() {
+  ui::PropertyGrid* model = GetModel();
+  if (!model) return;
+  HDC dc = ::GetDC(m_hWnd);
+  if (!dc) return;
+  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
+  int widest = 0;
+  for (ui::GridProperty* row : model->VisibleRows()) {
+    int indent = ui::PG_INDENT;
+    for (ui::GridProperty* p = row->GetParent(); p; p = p->GetParent()) indent += ui::PG_INDENT;
+    SIZE size{};
+    const std::string& name = row->GetName();
+    ::GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
+    widest = std::max(widest, indent + static_cast<int>(size.cx) + 6);
+  }
+  ::SelectObject(dc, old);
+  ::ReleaseDC(m_hWnd, dc);
+  RECT client{};
+  ::GetClientRect(m_hWnd, &client);
+  const int most = client.right * 2 / 3;
+  if (widest > model->GetLeftColumnWidth()) SetLeftColumnWidth(std::min(widest, most));
 }
 
 bool CMaskOptionPropertyGrid::RowIs(int id, const char* text) const {

@@ -37,6 +37,8 @@ class CMaskOptionPropertyGrid : public CMFCPropertyGridCtrl {
   bool BuildGrid(const char* chipName);
   void MarkForcedFloating(int port) { m_forcedFloating[port] = 1; }
   void ShowOptionBits();
+  // Widens the name column to the longest row name, leaving the value column at least a third.
+  void FitNameColumn();
   void ReadOptionBits();
   void ApplyDependencies(CMFCPropertyGridProperty* changed);
   CMFCPropertyGridProperty* AddOptionProperty(const tagMaskOptionItem& item);

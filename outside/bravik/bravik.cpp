@@ -1,7 +1,7 @@
 // Stand-in of the MIDI event tool Bravik: "-x -o<list> <mid>" lists the user events of a MIDI file as text
 // ("time channel event" per line), "-w -e<list> -o<out> <mid>" writes the events of a list into a MIDI file.
-// Every run is appended to the file named by $BRAVIK_LOG. Exit codes: 0 done, 1 bad command line,
-// 2 unreadable MIDI file, 3 unreadable event list, 4 the output could not be written.
+// Every run is appended to the file named by $BRAVIK_LOG. "--version" prints the version. Exit codes: 0 done, 1 bad
+// command line, 2 unreadable MIDI file, 3 unreadable event list, 4 the output could not be written.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -95,6 +95,10 @@ int WriteBack(const std::string& listPath, const std::string& outPath, const std
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("Bravik 1.0 (MIDI event tool stand-in of the Sarvek tool set)\n");
+    return 0;
+  }
   bool extract = false, write = false;
   std::string list, out, midi;
   for (int i = 1; i < argc; ++i) {

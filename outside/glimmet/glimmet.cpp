@@ -1,10 +1,13 @@
 // Stand-in of the hot-key map program Glimmet: "Glimmet <key map ini>" prints the key map, section by section,
 // as "key  command" lines on the standard output. Every run is appended to $GLIMMET_LOG.
-// Exit codes: 0 shown, 1 bad command line, 2 the file could not be read.
+// "--version" prints the version. Exit codes: 0 shown, 1 bad command line, 2 the file could not be read.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "outside/glimmet/key_map.h"
 
 namespace {
 void Log(const std::string& line) {
@@ -15,37 +18,26 @@ void Log(const std::string& line) {
     std::fclose(f);
   }
 }
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("Glimmet 1.0 (hot-key map stand-in of the Sarvek tool set)\n");
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: Glimmet <hot-key map file>\n");
     return 1;
   }
-  std::ifstream in(argv[1]);
+  std::ifstream in(argv[1], std::ios::binary);
   if (!in) {
     Log(std::string("show ") + argv[1] + " failed");
     return 2;
   }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
   int entries = 0;
-  std::string line;
-  while (std::getline(in, line)) {
-    line = Trim(line.substr(0, line.find(';')));
-    if (line.empty()) continue;
-    if (line.front() == '[' && line.back() == ']') {
-      std::printf("%s\n", line.substr(1, line.size() - 2).c_str());
-      continue;
-    }
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::printf("  %-20s %s\n", Trim(line.substr(0, eq)).c_str(), Trim(line.substr(eq + 1)).c_str());
-    ++entries;
-  }
+  std::fputs(glimmet::KeyMapText(bytes.str(), &entries).c_str(), stdout);
   Log(std::string("show ") + argv[1] + " entries=" + std::to_string(entries));
   return 0;
 }

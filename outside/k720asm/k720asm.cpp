@@ -4,8 +4,8 @@
 // statement is an error record naming the file and line. Every line "WARNING text" or "ERROR text"
 // becomes an output record of that kind, a line "STOP" asks the shell to stop the build; the
 // debug-information file beside the object (".dbi") holds the labels and the symbols of the lines
-// "GLOBAL name value", "EXTERN name" and "LABEL name value". Every call leaves "<output>.asmlog"
-// with the record's fields, for the tests to read.
+// "GLOBAL name value", "EXTERN name" and "LABEL name value". With $K720ASM_LOG set (not "0") every call
+// leaves "<output>.asmlog" (and AddHeadTail "<linked>.hdtlog") with the record's fields, for the tests to read.
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -16,9 +16,10 @@
 
 #include "base/messages.h"
 #include "builder/tool_records.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
-#include "platform/msg/msg.h"
 #include "platform/module/resources.h"
+#include "platform/msg/msg.h"
 #include "project/build_options_k720.h"
 
 namespace {
@@ -28,6 +29,12 @@ sys::ResourceRegistrar g_registrar(kStrings);
 
 
 std::atomic<int> g_stop{0};
+
+// The call logs beside the outputs are for the tests; a person's build leaves none in the project.
+void WriteCallLog(const std::string& path, const std::string& text) {
+  const char* v = std::getenv("K720ASM_LOG");
+  if (v && *v && std::strcmp(v, "0") != 0) pfs::WriteTextFileAtomic(path, text, pfs::Durability::Regenerable);
+}
 
 struct Symbol {
   std::string name;
@@ -438,7 +445,7 @@ int Assemble(tagToolParam* r, const char* entry, bool writeObject) {
   if (!pfs::ReadTextFile(source, text)) {
     Send(r, kOutputError, "cannot open source", 0);
     r->errorsFound = 1;
-    pfs::WriteTextFileAtomic(output + ".asmlog", log + "result=0\n");
+    WriteCallLog(output + ".asmlog", log + "result=0\n");
     return 0;
   }
   Assembler a(r, CommaList(r->includeFolders));
@@ -457,17 +464,18 @@ int Assemble(tagToolParam* r, const char* entry, bool writeObject) {
     size_t slash = source.find_last_of('/');
     // An object or debug file that cannot be written (a full disk) fails the assembly; an object
     // without its .dbi does not stay.
-    if (!pfs::WriteFileAtomic(output, ObjectText(source, u))) {
+    if (!pfs::WriteFileAtomic(output, ObjectText(source, u), pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) {
       Send(r, kOutputError, ("cannot write the object file " + output).c_str(), 0);
       ++r->errorsFound;
-    } else if (!pfs::WriteFileAtomic(
-                   dbi + ".dbi", DebugFile(slash == std::string::npos ? source : source.substr(slash + 1), symbols))) {
+    } else if (!pfs::WriteFileAtomic(dbi + ".dbi",
+                                     DebugFile(slash == std::string::npos ? source : source.substr(slash + 1), symbols),
+                                     pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) {
       Send(r, kOutputError, ("cannot write the debug file " + dbi + ".dbi").c_str(), 0);
       ++r->errorsFound;
       DeleteFile(output.c_str());
     }
   }
-  pfs::WriteTextFileAtomic(output + ".asmlog", log);
+  WriteCallLog(output + ".asmlog", log);
   return r->errorsFound == 0 && !g_stop ? 1 : 0;
 }
 
@@ -506,8 +514,8 @@ TOOLSET_EXPORT int AddHeadTail(tagToolParam* record) {
   PutRomWord(bytes, 1, kProgramStart & kWordMask);
   const auto* mask = static_cast<const unsigned char*>(record->extension);
   for (size_t i = 0; i < 3; ++i) PutRomWord(bytes, 2 + i, mask ? mask[i] : 0);
-  if (!pfs::WriteFileAtomic(linked, bytes)) return 0;
-  pfs::WriteTextFileAtomic(linked + ".hdtlog", Describe("AddHeadTail", record, false));
+  if (!pfs::WriteFileAtomic(linked, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) return 0;
+  WriteCallLog(linked + ".hdtlog", Describe("AddHeadTail", record, false));
   return 1;
 }
 

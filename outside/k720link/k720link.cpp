@@ -2,11 +2,12 @@
 // objects into 10-bit ROM words, resolves their symbols (an undefined one is an error) and writes the
 // image and a map of placements and symbols (see README.md); inputs of another kind, and RunLib,
 // join the files as they are. The map's "Total size of used memory" line gives the words used;
-// "<linked>.lnklog" keeps the record's fields for the tests to read.
+// with $K720LINK_LOG set (not "0") "<linked>.lnklog" keeps the record's fields for the tests to read.
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
@@ -15,12 +16,13 @@
 
 #include "base/messages.h"
 #include "builder/tool_records.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/module/resources.h"
 #include "project/build_options_k720.h"
-#include "resources/elf_object_file.h"
 #include "project/module_stat_info_interfaces.h"
 #include "project/prj_stat_interfaces.h"
+#include "resources/elf_object_file.h"
 
 namespace {
 // The kind prefixes of the records this module posts: each module looks up its own string table.
@@ -29,6 +31,12 @@ sys::ResourceRegistrar g_registrar(kStrings);
 
 
 std::atomic<int> g_stop{0};
+
+// The call log beside the image is for the tests; a person's build leaves none in the project.
+void WriteCallLog(const std::string& path, const std::string& text) {
+  const char* v = std::getenv("K720LINK_LOG");
+  if (v && *v && std::strcmp(v, "0") != 0) pfs::WriteTextFileAtomic(path, text, pfs::Durability::Regenerable);
+}
 
 std::vector<std::string> Multi(const char* block) {
   std::vector<std::string> out;
@@ -524,7 +532,7 @@ int Link(tagLinkParam* r, const char* entry) {
     }
   }
   if (g_stop || errors) {
-    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
+    WriteCallLog(linked + ".lnklog", log + "result=0\n");
     return 0;
   }
   std::string mapText;
@@ -537,18 +545,18 @@ int Link(tagLinkParam* r, const char* entry) {
   }
   // A link whose image or map cannot be written (a full disk) fails, and leaves no image whose map is
   // missing or stale.
-  if (!pfs::WriteFileAtomic(linked, image)) {
+  if (!pfs::WriteFileAtomic(linked, image, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) {
     Report(r, linked, "cannot write the linked file " + linked);
-    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
+    WriteCallLog(linked + ".lnklog", log + "result=0\n");
     return 0;
   }
-  if (!pfs::WriteTextFileAtomic(MapPath(linked), mapText)) {
+  if (!pfs::WriteTextFileAtomic(MapPath(linked), mapText, pfs::Durability::Regenerable)) {
     Report(r, linked, "cannot write the map file " + MapPath(linked));
     DeleteFile(linked.c_str());
-    pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=0\n");
+    WriteCallLog(linked + ".lnklog", log + "result=0\n");
     return 0;
   }
-  pfs::WriteTextFileAtomic(linked + ".lnklog", log + "result=1\n");
+  WriteCallLog(linked + ".lnklog", log + "result=1\n");
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "audio/wav_info.h"
 #include "lumetra/model/batch_merge_wizard.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/fs.h"
 
 namespace {
 
@@ -53,33 +54,28 @@ bool Append(const std::string& path, DWORD& rate, std::vector<int16_t>& out) {
 }
 
 template <class T>
-void Put(FILE* f, T v) {
-  std::fwrite(&v, sizeof v, 1, f);
+void Put(std::string& out, T v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof v);
 }
 
+// The merged sound replaces the output whole (a temp file renamed over it), never half written.
 bool WriteWave(const std::string& path, DWORD rate, const std::vector<int16_t>& samples) {
   if (samples.size() > 0x3FFFFFF0u) return false;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
   const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  Put<uint32_t>(f, 36 + data);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  Put<uint32_t>(f, 16);
-  Put<uint16_t>(f, 1);
-  Put<uint16_t>(f, 1);
-  Put<uint32_t>(f, rate);
-  Put<uint32_t>(f, rate * 2);
-  Put<uint16_t>(f, 2);
-  Put<uint16_t>(f, 16);
-  std::fwrite("data", 1, 4, f);
-  Put<uint32_t>(f, data);
-  const bool ok = std::fwrite(samples.data(), 2, samples.size(), f) == samples.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  std::string wave = "RIFF";
+  Put<uint32_t>(wave, 36 + data);
+  wave += "WAVEfmt ";
+  Put<uint32_t>(wave, 16);
+  Put<uint16_t>(wave, 1);
+  Put<uint16_t>(wave, 1);
+  Put<uint32_t>(wave, rate);
+  Put<uint32_t>(wave, rate * 2);
+  Put<uint16_t>(wave, 2);
+  Put<uint16_t>(wave, 16);
+  wave += "data";
+  Put<uint32_t>(wave, data);
+  wave.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+  return pfs::WriteFileAtomic(path, wave);
 }
 
 class Wizard final : public I_LMTBatchMergeWizard {

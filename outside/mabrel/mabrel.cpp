@@ -1,8 +1,10 @@
 // Stand-in of the UID reader module Mabrel.Dll: "CreateUIDReaderInstance" makes a reader that lists
-// the UID files a resource-information file brings into a build, and leaves "<file>.uidlog" beside
-// each file it was asked about (one key=value line each: entry, file, listed, result).
+// the UID files a resource-information file brings into a build; with $MABREL_LOG set (not "0") it leaves
+// "<file>.uidlog" beside each file it was asked about (one key=value line each: entry, file, listed, result).
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,7 +49,8 @@ class C_UIDReader final : public I_UIDReader {
     int result = path && *path && Walk(path, 0, found, seen) ? static_cast<int>(found.size()) : -1;
     if (out)
       for (const std::string& f : found) out->Add(f.c_str());
-    if (path && *path) {
+    const char* asked = std::getenv("MABREL_LOG");
+    if (path && *path && asked && *asked && std::strcmp(asked, "0") != 0) {
       std::string log = "entry=ListUidFiles\nfile=" + std::string(path) + "\n";
       for (const std::string& f : found) log += "listed=" + f + "\n";
       log += "result=" + std::to_string(result) + "\n";

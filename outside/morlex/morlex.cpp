@@ -1,7 +1,7 @@
 // Stand-in of the MIDI synthesis program Morlex: "--m=<mid> --i=<idt> --o=<wio>" renders the notes of a MIDI
 // file with the instrument of an IDT file into a 16-bit mono RIFF WAVE file (the sound of a .wio file).
-// Every run is appended to the file named by $MORLEX_LOG. Exit codes: 0 done, 1 bad command line,
-// 2 unreadable MIDI file, 3 unreadable IDT file, 4 the output could not be written.
+// Every run is appended to the file named by $MORLEX_LOG. "--version" prints the version. Exit codes: 0 done, 1 bad
+// command line, 2 unreadable MIDI file, 3 unreadable IDT file, 4 the output could not be written.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -127,6 +127,10 @@ bool WriteWave(const std::string& path, const std::vector<int16_t>& samples, int
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") {
+    std::printf("Morlex 1.0 (MIDI synthesis stand-in of the Sarvek tool set)\n");
+    return 0;
+  }
   std::string midiPath, idtPath, outPath;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];

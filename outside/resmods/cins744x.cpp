@@ -15,6 +15,7 @@
 
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "resources/ins_info_interface.h"
 
@@ -134,7 +135,7 @@ class C_InsInfo final : public I_InsInfo {
 bool WriteBlocks(const S_Ins& ins, const char* dst) {
   std::string bytes;
   for (const S_Block& b : ins.blocks) bytes.append(b.bytes.begin(), b.bytes.end());
-  return dst && pfs::WriteFileAtomic(dst, bytes);
+  return dst && pfs::WriteFileAtomic(dst, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable);
 }
 
 }  // namespace
@@ -176,5 +177,5 @@ TOOLSET_EXPORT int ConvertResourceByChipItem(HWND, const char* chip, const char*
       if (i % 8 == 7 || i + 1 == b.bytes.size()) text += "\n";
     }
   }
-  return pfs::WriteTextFileAtomic(dst, text) ? 1 : 0;
+  return pfs::WriteTextFileAtomic(dst, text, pfs::Durability::Regenerable) ? 1 : 0;
 }

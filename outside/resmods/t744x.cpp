@@ -4,12 +4,13 @@
 #include <set>
 #include <string>
 
+#include "audio/action_event_mgr.h"
 #include "melody/midi/midi_file.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/prj_stat_interfaces.h"
-#include "audio/action_event_mgr.h"
 #include "resources/format_info_interface.h"
 
 namespace {
@@ -48,7 +49,7 @@ int Convert(const char* how, const char* chip, const char* src, const char* dst,
   FillRecord(file, record);
   std::string bytes;
   if (!file.ConvertFormat(0) || !file.ToBytes(bytes)) return 0;
-  return pfs::WriteFileAtomic(dst, bytes) ? 1 : 0;
+  return pfs::WriteFileAtomic(dst, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable) ? 1 : 0;
 }
 
 }  // namespace

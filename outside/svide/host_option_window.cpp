@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char kClass[] = "SvIDEHostOptionWindow";
 constexpr int kTitleHeight = 22;
-constexpr int kValueColumn = 200;
+constexpr int kValueColumn = 240;
 
 const COLORREF kTitleBack = RGB(64, 96, 160);
 const COLORREF kHeadingBack = RGB(223, 223, 223);

@@ -42,7 +42,7 @@ class C_HostOptionWindow {
 
   static constexpr int kRowHeight = 18;
   static constexpr int kWidth = 440;
-  static constexpr int kGridColumnWidth = 100;  // grid pages wider than kWidth widen the window
+  static constexpr int kGridColumnWidth = 120;  // grid pages wider than kWidth widen the window
 
  private:
   static LRESULT Proc(HWND h, UINT m, WPARAM w, LPARAM l);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "base/cu_ini_file.h"
 #include "bpctrl/dbg_info_interfaces.h"
@@ -313,8 +314,28 @@ int CommandWizard(Args args) {
   host.KestrulInfo().Load(&store);
   host.SynthLibConfig().Load(&store);
   host.PinMap().Load(&store);
-  extend.Load(&store);
   extend.SetChipName(setup.settings.chip.c_str());
+  // The project's mask options, as the builder hands them to the wizard (chip name first, then the
+  // option bytes): the chip's defaults, then the project's [MASK OPTION] values. Without them the
+  // option bytes stay 0 and the IR output on BP0.3 counts as enabled.
+  {
+    Module maskOption("MaskOptionK720.dll");
+    typedef int (*PFN_GetOptionBufferSize)(const char*, int*);
+    typedef int (*PFN_InitOption)(const char*, unsigned char*);
+    typedef int (*PFN_LoadOptionEx)(I_CUIniFile*, const char*, unsigned char*);
+    auto size = maskOption.Find<PFN_GetOptionBufferSize>("GetOptionBufferSize");
+    auto init = maskOption.Find<PFN_InitOption>("InitOption");
+    auto load = maskOption.Find<PFN_LoadOptionEx>("LoadOptionEx");
+    const char* chip = setup.settings.chip.c_str();
+    int n = 0;
+    if (size && init && size(chip, &n) && n >= 9 && n < 4096) {
+      std::vector<unsigned char> bytes(static_cast<size_t>(n), 0);
+      init(chip, bytes.data());
+      if (load) load(&store, chip, bytes.data());
+      extend.SetMaskOption(0, bytes.data());
+    }
+  }
+  extend.Load(&store);
   Module library("TFWizard720.dll");
   auto create = library.Find<PFN_CreateWizardServiceInstance>("CreateServiceInstance");
   I_TessformWizard* wizard = nullptr;

@@ -1,5 +1,6 @@
 // Replacing a file so that a kill or a power loss leaves the old file or the new one: the temp file is
-// written, synced and renamed over the target, then the folder is synced. Temp files of writers that died
+// written, synced and renamed over the target, then the folder is synced (a regenerable output skips the
+// syncs: a kill still leaves it whole). Temp files of writers that died
 // are removed when the folder is next written.
 #include "platform/fs/durable_write.h"
 
@@ -58,26 +59,27 @@ bool SyncFolderOf(const std::string& path) {
   return ok;
 }
 
-bool CommitTemp(int fd, const std::string& temp, const std::string& target, unsigned mode) {
-  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ::fsync(fd) == 0;
+bool CommitTemp(int fd, const std::string& temp, const std::string& target, unsigned mode, Durability durability) {
+  const bool synced = durability == Durability::Synced;
+  bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && (!synced || ::fsync(fd) == 0);
   // Renamed while still open and held, so no cleaner takes it between the sync and the rename.
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (ok) SyncFolderOf(target);
+  if (ok && synced) SyncFolderOf(target);
   return ok;
 }
 
-bool CommitTempFile(FILE* f, const std::string& temp, const std::string& target, unsigned mode) {
+bool CommitTempFile(FILE* f, const std::string& temp, const std::string& target, unsigned mode, Durability durability) {
   if (!f) return false;
   bool ok = std::fflush(f) == 0 && !std::ferror(f);
   const int fd = ::fileno(f);
   if (fd >= 0) {
-    if (ok) ok = CommitTemp(fd, temp, target, mode);
+    if (ok) ok = CommitTemp(fd, temp, target, mode, durability);
     std::fclose(f);  // after the sync the data is on disk; a late close error changes nothing
   } else {
     // A translating (text) stream has no descriptor of its own: closed first, then synced by name.
     ok = std::fclose(f) == 0 && ok;
     const int again = ok ? ::open(temp.c_str(), O_RDWR | O_CLOEXEC) : -1;
-    ok = again >= 0 && CommitTemp(again, temp, target, mode);
+    ok = again >= 0 && CommitTemp(again, temp, target, mode, durability);
     if (again >= 0) ::close(again);
   }
   if (!ok) ::unlink(temp.c_str());

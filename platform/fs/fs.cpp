@@ -447,13 +447,17 @@ bool ReadTextFile(const std::string& path, std::string& out) {
 }
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule rule) {
+  return WriteFileAtomic(path, bytes, rule, Durability::Synced);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule rule, Durability durability) {
   const std::string p = SaveTarget(path, rule);
   unsigned mode = 0;
   if (p.empty() || !ReplaceableMode(p, mode)) return false;
   std::string temp;
   int fd = MakeSiblingTemp(p, temp);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && CommitTemp(fd, temp, p, mode);
+  bool ok = WriteAll(fd, bytes.data(), bytes.size()) && CommitTemp(fd, temp, p, mode, durability);
   ::close(fd);
   if (!ok) ::unlink(temp.c_str());
   if (ok) RemoveStaleTemps(detail::ParentOf(p));
@@ -461,13 +465,17 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, NameRule
 }
 
 bool WriteTextFileAtomic(const std::string& path, const std::string& text) {
+  return WriteTextFileAtomic(path, text, Durability::Synced);
+}
+
+bool WriteTextFileAtomic(const std::string& path, const std::string& text, Durability durability) {
   std::string raw;
   raw.reserve(text.size() + text.size() / 16);
   for (char c : text) {
     if (c == '\n') raw.push_back('\r');
     raw.push_back(c);
   }
-  return WriteFileAtomic(path, raw);
+  return WriteFileAtomic(path, raw, NameRule::CaseBlind, durability);
 }
 
 }  // namespace pfs

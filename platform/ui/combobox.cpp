@@ -269,6 +269,12 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       info->hwndList = s->list;
       return TRUE;
     }
+    case WM_SETFONT:
+      // The field's edit and the drop list show the combo's font.
+      DefWindowProc(h, m, w, l);
+      if (s->edit) SendMessage(s->edit, WM_SETFONT, w, l);
+      if (s->list) SendMessage(s->list, WM_SETFONT, w, l);
+      return 0;
     case WM_SETTEXT:  // no notification
       if (s->edit) {
         s->quiet = true;

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 #include "platform/module/resources.h"
@@ -144,6 +146,18 @@ SIZE base_units(WORD pt) {
   return out;
 }
 
+// The font of a template's face and size, made once for the process: every dialog of that font
+// shares it, as its controls measure and paint with it.
+HFONT dialog_font(const char* face, WORD pt) {
+  static std::mutex m;
+  static std::map<std::pair<std::string, WORD>, HFONT> made;
+  std::lock_guard<std::mutex> lock(m);
+  const std::string name = face && *face ? face : "MS Shell Dlg";
+  HFONT& f = made[{name, pt}];
+  if (!f) f = CreateFont(-((pt * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, name.c_str());
+  return f;
+}
+
 RECT dialog_units_to_pixels(const RECT& r, WORD pt) {
   SIZE b = base_units(pt);
   return RECT{r.left * b.cx / 4, r.top * b.cy / 8, r.right * b.cx / 4, r.bottom * b.cy / 8};
@@ -178,6 +192,9 @@ HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPA
   auto* s = state_of<DialogState>(dlg);
   s->tmpl = &tmpl;
   s->point_size = tmpl.point_size;
+  // The template's font is the dialog's and every control's, the one its dialog units come from.
+  HFONT font = dialog_font(tmpl.font, tmpl.point_size);
+  SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const auto& it : tmpl.items) {
     RECT r = dialog_units_to_pixels(RECT{it.x, it.y, it.x + it.cx, it.y + it.cy}, tmpl.point_size);
     DWORD cs = it.style | WS_CHILD | (it.hidden ? 0 : WS_VISIBLE);
@@ -188,6 +205,7 @@ HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPA
       DestroyWindow(dlg);
       return nullptr;
     }
+    SendMessage(c, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (std::strcmp(it.kind ? it.kind : "", WC_BUTTON) == 0 && (it.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
       s->def_id = it.id;
   }

@@ -11,6 +11,7 @@
 #include "platform/ui/imagelist.h"
 #include "platform/ui/label_edit.h"
 #include "platform/ui/paint_util.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -73,6 +74,29 @@ int icon_width(ListViewState* s) { return image_cx(s->images[LVSIL_SMALL]); }
 
 std::string text_at(const Row& r, int col) {
   return col >= 0 && static_cast<size_t>(col) < r.texts.size() ? r.texts[static_cast<size_t>(col)] : std::string();
+}
+
+int columns_width(const ListViewState* s) {
+  int width = 0;
+  for (const auto& c : s->columns) width += c.width;
+  return width;
+}
+
+// Pixels an arrow of the horizontal bar moves the columns.
+constexpr int kColumnStep = 16;
+
+// The horizontal bar shows while the columns are wider than the list; the columns never scroll
+// further than their right end.
+void sync_column_bar(HWND h, ListViewState* s) {
+  RECT c{};
+  GetClientRect(h, &c);
+  const int total = (style_of(h) & LVS_TYPEMASK) == LVS_REPORT ? columns_width(s) : 0;
+  const bool needed = total > c.right;
+  s->scroll_x = std::clamp(s->scroll_x, 0, std::max(0, total - static_cast<int>(c.right)));
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(total - 1, 0),
+                static_cast<UINT>(std::max<LONG>(c.right, 1)), s->scroll_x, 0};
+  SetScrollInfo(h, SB_HORZ, &si, FALSE);
+  ShowScrollBar(h, SB_HORZ, needed);
 }
 
 RECT row_rect(HWND h, ListViewState* s, int i) {
@@ -388,18 +412,15 @@ void paint_list(HWND h) {
         }
         RECT fill_rc = text_rc;
         paint::fill(dc, fill_rc, bk);
+        // The grid lies under the text: its lines are drawn on the cell before the text.
+        if (s->ex & LVS_EX_GRIDLINES) {
+          paint::fill(dc, RECT{cell.left, cell.bottom - 1, cell.right, cell.bottom}, grid);
+          paint::fill(dc, RECT{cell.right - 1, cell.top, cell.right, cell.bottom}, grid);
+        }
         RECT inner{text_rc.left + 2, text_rc.top, text_rc.right - 2, text_rc.bottom};
         int fmt = c < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(c)].fmt : LVCFMT_LEFT;
         UINT align = fmt == LVCFMT_RIGHT ? 0x2 : fmt == LVCFMT_CENTER ? 0x1 : 0x0;
         paint::text(dc, inner, text_at(row, c), fg, align | 0x4 | 0x20 | 0x800 | 0x8000 /* VCENTER SINGLELINE NOPREFIX END_ELLIPSIS */);
-      }
-      if (s->ex & LVS_EX_GRIDLINES) {
-        paint::fill(dc, RECT{rr.left, rr.bottom - 1, rr.right, rr.bottom}, grid);
-        int x = -s->scroll_x;
-        for (const auto& col : s->columns) {
-          x += col.width;
-          paint::fill(dc, RECT{x - 1, rr.top, x, rr.bottom}, grid);
-        }
       }
       if (item_res & CDRF_NOTIFYPOSTPAINT) {
         item.nmcd.dwDrawStage = CDDS_ITEMPOSTPAINT;
@@ -737,13 +758,39 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->edit);
     case LVM_CANCELEDITLABEL: end_edit(h, true); return 0;
     case WM_PAINT: {
-      // The bar shows while the rows do not fit (report view), kept at the top row.
-      if (!(style_of(h) & LVS_NOSCROLL)) {
-        const int per = static_cast<int>(SendMessage(h, LVM_GETCOUNTPERPAGE, 0, 0));
-        s->top = std::clamp(s->top, 0, std::max(0, n - std::max(per, 1)));
-        sync_row_bar(h, n, per, s->top);
-      }
+      // The bars show while the rows or the columns do not fit (report view); each bar narrows the
+      // room for the other, so the two are settled twice.
+      if (!(style_of(h) & LVS_NOSCROLL))
+        for (int pass = 0; pass < 2; ++pass) {
+          const int per = static_cast<int>(SendMessage(h, LVM_GETCOUNTPERPAGE, 0, 0));
+          s->top = std::clamp(s->top, 0, std::max(0, n - std::max(per, 1)));
+          sync_row_bar(h, n, per, s->top);
+          sync_column_bar(h, s);
+        }
       paint_list(h);
+      return 0;
+    }
+    case WM_HSCROLL: {
+      RECT c{};
+      GetClientRect(h, &c);
+      int x = s->scroll_x;
+      switch (LOWORD(w)) {
+        case SB_LINELEFT: x -= kColumnStep; break;
+        case SB_LINERIGHT: x += kColumnStep; break;
+        case SB_PAGELEFT: x -= std::max<int>(kColumnStep, c.right); break;
+        case SB_PAGERIGHT: x += std::max<int>(kColumnStep, c.right); break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: x = HIWORD(w); break;
+        case SB_LEFT: x = 0; break;
+        case SB_RIGHT: x = columns_width(s); break;
+        default: break;
+      }
+      x = std::clamp(x, 0, std::max(0, columns_width(s) - static_cast<int>(c.right)));
+      if (x != s->scroll_x) {
+        s->scroll_x = x;
+        if (s->header) InvalidateRect(s->header, nullptr, TRUE);
+        InvalidateRect(h, nullptr, TRUE);
+      }
       return 0;
     }
     case WM_ERASEBKGND: return 1;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/paint_util.h"
 #include "platform/ui/window_impl.h"
 
@@ -121,7 +123,17 @@ LRESULT progress_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         if (filled > 0) paint::fill(dc, b, bar);
         HGDIOBJ old_font = nullptr;
         if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
-        paint::text(dc, c, s->text, fg, 0x1 | 0x4 | 0x20 /* DT_CENTER | DT_VCENTER | DT_SINGLELINE */);
+        // The text takes its colour over the bar and the bar's colour over the rest, so it reads on both.
+        const UINT centred = 0x1 | 0x4 | 0x20;  // DT_CENTER | DT_VCENTER | DT_SINGLELINE
+        const RECT rest = vertical ? RECT{0, 0, c.right, c.bottom - filled} : RECT{filled, 0, c.right, c.bottom};
+        const std::pair<RECT, COLORREF> parts[] = {{b, fg}, {rest, bar}};
+        for (const auto& [part, ink] : parts) {
+          if (part.right <= part.left || part.bottom <= part.top) continue;
+          const int saved = SaveDC(dc);
+          IntersectClipRect(dc, part.left, part.top, part.right, part.bottom);
+          paint::text(dc, c, s->text, ink, centred);
+          RestoreDC(dc, saved);
+        }
         if (old_font) paint::select(dc, old_font);
       }
       paint::end(h, &ps);

@@ -569,13 +569,14 @@ void PropertyGrid::paint() {
     } else {
       bool sel = p == selected_;
       if (sel) paint::fill(dc, name, hi);
+      // The grid lies under the texts.
+      paint::fill(dc, RECT{0, name.bottom - 1, c.right, name.bottom}, face);
+      paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, face);
       paint::text(dc, RECT{x0 + PG_INDENT, name.top, name.right, name.bottom}, p->GetName(),
                   sel ? hi_text : (p->IsEnabled() ? text : grey), line);
       if (!(editing_ == p && editor_))
         paint::text(dc, RECT{value.left + 3, value.top, value.right, value.bottom}, p->GetValue(),
                     p->IsEnabled() ? text : grey, line);
-      paint::fill(dc, RECT{0, name.bottom - 1, c.right, name.bottom}, face);
-      paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, face);
     }
     if (p->IsGroup() || p->GetSubItemsCount()) {
       RECT box{x0 + 4, name.top + 5, x0 + 13, name.top + 14};

@@ -89,9 +89,9 @@ void Check(HWND h, std::vector<std::string>* out) {
     Measure m(h);
     const int widest = m.WidestWord(text);
     if (widest > w) Fault(out, h, text, "width", widest, w);
+    // The lines with their descenders: a text may fill the control to its last pixel row, no further.
     const int need = m.Wrapped(text, w, 0);
-    // A one-line text may fill the control to its last pixel row.
-    if (need > hgt && need > m.Line(text).cy) Fault(out, h, text, "height", need, hgt);
+    if (need > hgt) Fault(out, h, text, "height", need, hgt);
     return;
   }
   if (cls == WC_BUTTON) {
@@ -113,8 +113,9 @@ void Check(HWND h, std::vector<std::string>* out) {
       if (st & BS_MULTILINE) {
         const int need = m.Wrapped(text, w - 17, 0);
         if (need > hgt) Fault(out, h, text, "height", need, hgt);
-      } else if (line.cx + 17 > w) {
-        Fault(out, h, text, "width", line.cx + 17, w);
+      } else {
+        if (line.cx + 17 > w) Fault(out, h, text, "width", line.cx + 17, w);
+        if (line.cy > hgt) Fault(out, h, text, "height", line.cy, hgt);
       }
       return;
     }

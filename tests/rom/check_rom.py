@@ -25,8 +25,8 @@ Checked:
 - the speech stream of a .wio resource carries the pin-level events of its event block (first numbers
   218 to 253, pin 253 - number) at their sample positions, for at least two pins: a table event word
   0202, the level, the code 200 | T[253 - number] (T the pair table: entry n(n+1)/2 + k is k << 4 | n - k)
-  after as many samples as the position (an event at a segment's first sample, or pushed there by the
-  one before it, is carried behind that sample).
+  after as many samples as the position (an event on the sample of another event plays one sample
+  after it).
 
 Prints one line per finding and "OK" at the end; exit status 0 only when nothing was found.
 """
@@ -238,14 +238,18 @@ def check_speech(image, symbols, resources, project):
             records = [struct.unpack_from("<IBB", data, first + 6 * i) for i in range(count)]
             pins = set()
             stream_events = set(events)
+            taken = sorted(set(e[0] for e in events))
             for position, a, b in records:
                 if not 218 <= a <= 253:
                     continue
                 pins.add(253 - a)
                 code = 0x200 | PAIRS[253 - a]
-                # An event at the first sample of a sound segment (or pushed there by one before it)
-                # is carried behind that sample.
-                if (position, b, code) not in stream_events and (position + 1, b, code) not in stream_events:
+                # Two events never play on one sample: the later of two on the same sample plays one
+                # sample after the one before it.
+                at = position
+                if (at, b, code) not in stream_events and at in taken:
+                    at += 1
+                if (at, b, code) not in stream_events:
                     problem("%s: pin %d level %d at sample %d is not in the stream" % (label, 253 - a, b, position))
             if len(pins) < 2:
                 problem("%s: pin-level events for %d pins, not at least two" % (label, len(pins)))

@@ -3,8 +3,10 @@
 // equation that changes exactly its table words, and the generated objects each kind of project links.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cstdlib>
 
 #include <fstream>
 #include <map>
@@ -18,6 +20,14 @@
 extern char** environ;
 
 namespace {
+
+// The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
+[[maybe_unused]] const bool kStandInLogs = [] {
+  setenv("K720ASM_LOG", "1", 1);
+  setenv("K720LINK_LOG", "1", 1);
+  setenv("MABREL_LOG", "1", 1);
+  return true;
+}();
 
 const std::string kBin = TOOLSET_BIN_DIR;
 const std::string kChecker = std::string(TOOLSET_SOURCE_DIR) + "/tests/rom/check_rom.py";

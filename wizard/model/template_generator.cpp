@@ -10,6 +10,7 @@
 #include "base/encrypt_new_pc1.h"
 #include "base/file_helpers.h"
 #include "base/text_utils.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -263,7 +264,7 @@ int C_TemplateGenerator::Generate(const char* templatePath, const char* outputPa
     // The same text again keeps the file and its time: what is built from it stays up to date.
     std::string old;
     if (pfs::ReadTextFile(outputPath, old) && old == text) return 1;
-    return pfs::WriteTextFileAtomic(outputPath, text) ? 1 : 0;
+    return pfs::WriteTextFileAtomic(outputPath, text, pfs::Durability::Regenerable) ? 1 : 0;
   }
   std::string plain;
   if (cipher.DecryptToMemory(templatePath, TemplatePassPhrase().c_str(), plain) != kEncOk) return 0;

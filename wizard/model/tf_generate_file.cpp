@@ -7,6 +7,7 @@
 
 #include "base/cu_path.h"
 #include "base/encrypt_new_pc1.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/model/template_text_io.h"
@@ -44,8 +45,16 @@ bool InsertKeyEntryLines(FILE* in, FILE* out, I_KestrulInfoMgr2* info, const std
   while (std::fgets(buffer, sizeof buffer, in)) {
     std::fputs(buffer, out);
     std::string line(buffer);
+    // A last line without its line end gets one before any line put behind it, so the inserted
+    // lines never run on from it.
+    bool ended = !line.empty() && line.back() == '\n';
+    auto endLine = [&] {
+      if (!ended && std::feof(in)) std::fputc('\n', out);
+      ended = true;
+    };
     if (line.find("[Declaration]") != std::string::npos) {
       bool wrote = false;
+      if (keys || triggers || modes) endLine();
       if (keys) {
         if (keys == 1) {
           std::fputs("ENABLE KEYF = {KEY1F}\n", out);
@@ -77,6 +86,7 @@ bool InsertKeyEntryLines(FILE* in, FILE* out, I_KestrulInfoMgr2* info, const std
     }
     if (line.find("POI:") != std::string::npos) {
       bool wrote = false;
+      if (keys || triggers || modes) endLine();
       if (keys) {
         std::fputs("\tLD EN, KEYF\n\tLD EN, KEYR\n", out);
         wrote = true;
@@ -97,6 +107,7 @@ bool InsertKeyEntryLines(FILE* in, FILE* out, I_KestrulInfoMgr2* info, const std
     const char* file = action ? action->GetAction() : nullptr;
     if (!file || !*file) continue;
     C_CUPath sound(file);
+    endLine();
     std::fprintf(out, "\n\tPLAYW %s\n", sound.GetFileName().GetString());
     std::fputs("\tEND\n", out);
     std::string target = folder + sound.GetFileNameAndExt().str();
@@ -149,6 +160,6 @@ int C_TFTemplateGenerator::ApplyKeyEntryActions(const char* outputPath) {
   std::fclose(mem);
   std::string processed(result ? result : "", size);
   std::free(result);
-  if (!pfs::WriteTextFileAtomic(outputPath, processed)) return 0;
+  if (!pfs::WriteTextFileAtomic(outputPath, processed, pfs::Durability::Regenerable)) return 0;
   return copies ? 1 : 0;
 }

@@ -175,8 +175,8 @@ int C_TFWIOSetting720::RefreshKeyMapping(const std::string& highlight) {
     m_grid.SetFocus();
   }
   if (!m_grid.LoadColumnWidths()) m_grid.SizeAllColumnsToFit(TRUE, 38);
-  // The port columns keep their narrow width; the bit column shows its whole title.
-  FitColumnsToText(m_grid, 38, 1);
+  // Every column shows its whole title, whatever widths were stored.
+  FitColumnsToText(m_grid, 38);
   for (CSvListCtrl* list : {static_cast<CSvListCtrl*>(&m_grid), &m_keyNames, &m_triggers, &m_modeKeys, &m_outputs, &m_meters})
     if (Exists(*list)) list->RedrawWindow();
   return scan.conflict ? 0 : 1;

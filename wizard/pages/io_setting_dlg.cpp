@@ -93,7 +93,9 @@ const ui::DialogTemplate& IoSettingTemplate() {
     d.caption = "";
     d.font = "MS Shell Dlg";
     d.point_size = 8;
-    d.cx = 362;
+    // Wider than first laid out: the output list shows its three columns and the Key Mapping grid
+    // every port of the larger chips, whole.
+    d.cx = 452;
     d.cy = 236;
     d.style = WS_CHILD | DS_CONTROL;
     AddPinPageBaseControls(d);
@@ -105,9 +107,9 @@ const ui::DialogTemplate& IoSettingTemplate() {
     AddItem(d, -1, WC_STATIC, "x", 88, 8, 6, 8, label);
     Place(d, IDC_PINPAGE_KEY_OUTPUT, 96, 6, 34, 100);
     AddItem(d, IDC_IOSET_KEYPAD_LABEL, WC_STATIC, "Keypad:", 6, 24, 60, 10, label);
-    AddItem(d, IDC_IOSET_KEYPAD_TAB, WC_TABCONTROL, "", 6, 22, 184, 12, WS_TABSTOP, true);
-    AddItem(d, IDC_IOSET_KEY_NAMES, WC_LISTVIEW, "", 6, 34, 184, 62, list);
-    AddItem(d, IDC_IOSET_KEY_DEBOUNCE, WC_LISTVIEW, "", 6, 34, 184, 62, list, true);
+    AddItem(d, IDC_IOSET_KEYPAD_TAB, WC_TABCONTROL, "", 6, 22, 214, 12, WS_TABSTOP, true);
+    AddItem(d, IDC_IOSET_KEY_NAMES, WC_LISTVIEW, "", 6, 34, 214, 62, list);
+    AddItem(d, IDC_IOSET_KEY_DEBOUNCE, WC_LISTVIEW, "", 6, 34, 214, 62, list, true);
     AddItem(d, IDC_IOSET_TRIGGER_LABEL, WC_STATIC, "Direct Trigger:", 6, 104, 71, 10, label);
     Place(d, IDC_PINPAGE_TRIGGER, 77, 102, 27, 100);
     AddItem(d, IDC_IOSET_TRIGGERS, WC_LISTVIEW, "", 6, 118, 84, 62, list);
@@ -115,23 +117,23 @@ const ui::DialogTemplate& IoSettingTemplate() {
     AddItem(d, IDC_IOSET_MODE_KEYS, WC_LISTVIEW, "", 6, 118, 84, 62, list, true);
     AddItem(d, IDC_IOSET_OUTPUT_LABEL, WC_STATIC, "Output Pin:", 106, 104, 53, 10, label);
     Place(d, IDC_PINPAGE_OUTPUT, 160, 102, 30, 100);
-    AddItem(d, IDC_IOSET_OUTPUTS, WC_LISTVIEW, "", 94, 118, 96, 62, list);
+    AddItem(d, IDC_IOSET_OUTPUTS, WC_LISTVIEW, "", 94, 118, 126, 62, list);
     AddItem(d, IDC_IOSET_METER_LABEL, WC_STATIC, "Volume Meter:", 106, 104, 53, 10, label, true);
-    AddItem(d, IDC_IOSET_METERS, WC_LISTVIEW, "", 94, 118, 96, 62, list, true);
-    AddItem(d, IDC_IOSET_DEBOUNCE_GROUP, WC_BUTTON, "Default Debounce Time", 6, 182, 184, 52, BS_GROUPBOX);
-    AddItem(d, IDC_IOSET_DEBOUNCE_LIST, WC_LISTVIEW, "", 11, 192, 174, 38, list);
-    AddItem(d, IDC_IOSET_MAPPING_GROUP, WC_BUTTON, "Key Mapping", 196, 2, 160, 148, BS_GROUPBOX);
-    AddItem(d, IDC_IOSET_MAPPING_GRID, WC_LISTVIEW, "", 201, 13, 150, 58, list);
+    AddItem(d, IDC_IOSET_METERS, WC_LISTVIEW, "", 94, 118, 126, 62, list, true);
+    AddItem(d, IDC_IOSET_DEBOUNCE_GROUP, WC_BUTTON, "Default Debounce Time", 6, 182, 214, 52, BS_GROUPBOX);
+    AddItem(d, IDC_IOSET_DEBOUNCE_LIST, WC_LISTVIEW, "", 11, 192, 204, 38, list);
+    AddItem(d, IDC_IOSET_MAPPING_GROUP, WC_BUTTON, "Key Mapping", 226, 2, 220, 148, BS_GROUPBOX);
+    AddItem(d, IDC_IOSET_MAPPING_GRID, WC_LISTVIEW, "", 231, 13, 210, 58, list);
     static const char* const legends[6] = {"KO: Keypad Output Pin", "KI: Keypad Input Pin", "TG: Direct Trigger",
                                            "MK: Mode Key",          "OUT: Output Pin",      "VM: Volume Meter"};
     for (int i = 0; i < 6; ++i)
-      AddItem(d, IDC_IOSET_LEGEND0 + i, WC_STATIC, legends[i], 201, 74 + 10 * i, 150, 10, label);
-    // Two lines: "IR Pins:  Tx=BP0.3,  Rx=BP1.3." wraps after the transmitter.
-    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 201, 134, 150, 18, label);
-    AddItem(d, IDC_IOSET_MESSAGE_GROUP, WC_BUTTON, "Setting Message", 196, 154, 160, 57, BS_GROUPBOX);
-    AddItem(d, IDC_IOSET_PIN_CHECK, WC_STATIC, "", 201, 165, 150, 42, label);
-    AddItem(d, IDC_IOSET_LUMETRA, WC_BUTTON, "Lumetra Setting...", 196, 214, 90, 14, BS_OWNERDRAW | WS_TABSTOP);
-    AddItem(d, IDC_IOSET_HELP, WC_BUTTON, "", 338, 212, 18, 18, BS_PUSHBUTTON);
+      AddItem(d, IDC_IOSET_LEGEND0 + i, WC_STATIC, legends[i], 231, 74 + 10 * i, 210, 10, label);
+    // Room for two lines, should "IR Pins:  Tx=BP0.3,  Rx=BP1.3." wrap after the transmitter.
+    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 231, 134, 210, 18, label);
+    AddItem(d, IDC_IOSET_MESSAGE_GROUP, WC_BUTTON, "Setting Message", 226, 154, 220, 57, BS_GROUPBOX);
+    AddItem(d, IDC_IOSET_PIN_CHECK, WC_STATIC, "", 231, 165, 210, 42, label);
+    AddItem(d, IDC_IOSET_LUMETRA, WC_BUTTON, "Lumetra Setting...", 226, 214, 90, 14, BS_OWNERDRAW | WS_TABSTOP);
+    AddItem(d, IDC_IOSET_HELP, WC_BUTTON, "", 428, 212, 18, 18, BS_PUSHBUTTON);
     // Kept hidden: the page still writes into them and handles their messages.
     AddItem(d, IDC_IOSET_WARNING, WC_STATIC, "", 6, 232, 100, 8, label, true);
     AddItem(d, IDC_IOSET_OSCILLATOR, WC_STATIC, "", 6, 232, 300, 8, label, true);

@@ -11,6 +11,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/cu_element_list.h"
 #include "platform/module/module.h"
+#include "platform/ui/window.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "wizard/pages/project_info_copy.h"
@@ -34,7 +35,9 @@ const ui::DialogTemplate& PinMappingTemplate() {
     };
     add(-1, WC_BUTTON, "KeyPad", 2, 1, 332, 159, BS_GROUPBOX);
     add(-1, WC_STATIC, "Output", 6, 14, 23, 8, WS_DISABLED);
-    add(-1, WC_STATIC, "Input", 150, 3, 81, 8, SS_CENTER | WS_DISABLED);
+    // Centred on the group's top line like a second title, and no wider than its text with a gap,
+    // so that it breaks the line only where it is written.
+    add(-1, WC_STATIC, "Input", 178, 1, 25, 8, SS_CENTER | WS_DISABLED);
     static char cellNames[64][8];
     for (int i = 0; i < 8; ++i)
       add(-1, WC_STATIC, "", 46, 35 + 16 * i, 283, 1, SS_ETCHEDHORZ);
@@ -395,6 +398,13 @@ std::string C_TFWPinMappingPropertyPage720::PinText(int port, int bit) {
 
 BOOL C_TFWPinMappingPropertyPage720::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The grid's lines run between the key cells: beneath them, so that a cell's text hides them.
+  std::vector<HWND> lines;
+  for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    const DWORD type = static_cast<DWORD>(::GetWindowLongPtr(c, GWL_STYLE)) & SS_TYPEMASK;
+    if (ui::class_of(c) == WC_STATIC && (type == SS_ETCHEDHORZ || type == SS_ETCHEDFRAME)) lines.push_back(c);
+  }
+  for (HWND line : lines) ::SetWindowPos(line, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   BuildCandidateLists();
   InitControls();
   LoadFromProjectInfo();

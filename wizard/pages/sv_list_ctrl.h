@@ -144,6 +144,8 @@ class CSvListCtrl : public CListCtrl {
   void CopyRow(int from, int to);
   void RedrawNow();
   int MeasureRowHeight();
+  // The width that shows the column's widest cell (and its title when asked) in the list's font.
+  int MeasuredColumnWidth(int column, bool withTitle);
   HWND HeaderWindow() const { return m_hWnd ? reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr; }
   bool IsLastRow(int row) const { return row >= 0 && row == GetItemCount() - 1; }
 

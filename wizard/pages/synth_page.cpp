@@ -270,6 +270,12 @@ void C_TFWPinSelPropertyPage720::WriteClock(const synthclock::Clock& c) {
 BOOL C_TFWPinSelPropertyPage720::OnInitDialog() {
   C_TFWPinSelPropertyPageBase::OnInitDialog();
   const char* chip = m_chipName.GetString();
+  // The template lays the page out to its right and bottom edges, and the bars it gives the page
+  // take room from that: the window grows by them, so that the whole page shows beside them.
+  CRect window;
+  GetWindowRect(&window);
+  SetWindowPos(nullptr, 0, 0, window.Width() + ::GetSystemMetrics(SM_CXVSCROLL),
+               window.Height() + ::GetSystemMetrics(SM_CYHSCROLL), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   CRect client;
   GetClientRect(&client);
   // The template gives the page both bars; they stay, disabled while the page fits.

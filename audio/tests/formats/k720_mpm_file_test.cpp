@@ -189,6 +189,44 @@ TEST_F(K720Formats, UnexpectedMethodWarnsOnceAndWritesTableEvents) {
   EXPECT_EQ(shown[0].text.rfind("An unexpected convert format 3 found. Use normal way instead. (", 0), 0u);
 }
 
+// Where each table event of a raw K720 stream plays: the samples before it, as the chip counts them.
+std::vector<DWORD> RawEventPositions(const std::vector<WORD>& w) {
+  std::vector<DWORD> at;
+  DWORD samples = 0;
+  for (size_t i = 0; i < w.size();) {
+    if (w[i] < 0x200) {
+      ++samples;
+      ++i;
+    } else if (w[i] == K720_REPEAT && i + 2 < w.size()) {
+      samples += w[i + 1] + 1u;
+      i += 3;
+    } else if (w[i] == K720_TABLE_EVENT && i + 2 < w.size()) {
+      at.push_back(samples);
+      i += 3;
+    } else {
+      break;
+    }
+  }
+  return at;
+}
+
+// An event on a sound segment's first sample plays on that sample, at the sound's start and after a
+// silence alike; a second event on the same sample follows one sample later.
+TEST_F(K720Formats, RawEventsOnASegmentsFirstSamplePlayThere) {
+  std::vector<int> v = Ints(speech_test::Voiced(3000));
+  v.insert(v.begin() + 1500, 700, 2048);
+  SoundPtr s(mpm_test::MakeSound12(v));
+  s->GetEventMgr()->AddEventAtSample(2, 0, "", 1);
+  s->GetEventMgr()->AddEventAtSample(3, 0, "", 2);
+  s->GetEventMgr()->AddEventAtSample(6, 2200, "", 3);
+  s->GetEventMgr()->AddEventAtSample(4, 2600, "", 4);
+  ASSERT_EQ(s->ExportAs(K20P_TYPE_ID, dir.File("a.20p").c_str()), 1);
+  auto c = mpm_test::Parse(audio_test::ReadBytes(dir.File("a.20p")));
+  ASSERT_TRUE(c.ok);
+  ASSERT_EQ(c.events.size(), 4u);
+  EXPECT_EQ(RawEventPositions(Words(c.stream)), (std::vector<DWORD>{0, 1, 2200, 2600}));
+}
+
 // Loading the same file object again gives one copy of its events and silence, not two.
 TEST_F(K720Formats, LoadingTwiceKeepsOneCopyOfEventsAndSilence) {
   std::vector<int> v = Ints(speech_test::Voiced(3000));

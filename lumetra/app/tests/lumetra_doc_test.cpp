@@ -176,6 +176,51 @@ TEST_F(EditorTest, EditsStarTheTitleAndSaveWritesThemAndClearsTheStar) {
   EXPECT_EQ(Title(), "a.wio* - [K720] ");
 }
 
+TEST_F(EditorTest, SaveAsWritesTheNewFileMakesItTheDocumentAndLeavesTheOldOne) {
+  Start({"-c", "K720", m_wio});
+  m_view->SetSelection(100, 199);
+  Command(ID_INSERT_SILENCE);
+  const std::string other = m_dir + "/c.wio";
+  uihost::answer_file_dialog(other);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_FALSE(FileDialogs().empty());
+  EXPECT_EQ(FileDialogs().back().text, m_wio);
+  EXPECT_EQ(FileDialogs().back().buttons, (std::vector<std::string>{"Lumetra File (*.wio)|*.wio"}));
+  EXPECT_EQ(m_doc->GetDocumentPath(), other);
+  EXPECT_FALSE(m_doc->IsChanged());
+  EXPECT_EQ(Title(), "c.wio - [K720] ");
+  EXPECT_EQ((*m_app->m_pRecentFileList)[0], other.c_str());
+  C_LMTContentMgr reread;
+  ASSERT_EQ(reread.Open(other.c_str(), {}, nullptr), 0);
+  EXPECT_EQ(reread.GetSampleCount(), L::kSamples + 100);
+  ASSERT_EQ(reread.Open(m_wio.c_str(), {}, nullptr), 0);
+  EXPECT_EQ(reread.GetSampleCount(), L::kSamples);
+  // The next Save goes to the new file without a dialog.
+  const size_t dialogs = FileDialogs().size();
+  m_view->SetSelection(0, 99);
+  Command(ID_DELETE_WAVEFORM);
+  Command(ID_FILE_SAVE);
+  EXPECT_EQ(FileDialogs().size(), dialogs);
+  ASSERT_EQ(reread.Open(other.c_str(), {}, nullptr), 0);
+  EXPECT_EQ(reread.GetSampleCount(), L::kSamples);
+}
+
+TEST_F(EditorTest, SaveAsOfANewSilenceProposesUntitledWio) {
+  Start({"-c", "K720"});
+  uihost::answer_dialog(IDOK);  // the new-silence dialog's 4000 ms at 4000 Hz
+  Command(ID_FILE_NEW);
+  ASSERT_GT(Count(), 0);
+  const std::string saved = m_dir + "/silence.wio";
+  uihost::answer_file_dialog(saved);
+  Command(ID_FILE_SAVE_AS);
+  ASSERT_FALSE(FileDialogs().empty());
+  EXPECT_EQ(FileDialogs().back().text, "Untitled.wio");
+  EXPECT_EQ(m_doc->GetDocumentPath(), saved);
+  EXPECT_FALSE(m_doc->IsChanged());
+  EXPECT_EQ(Title(), "silence.wio - [K720] ");
+  EXPECT_TRUE(pfs::FileExists(saved));
+}
+
 TEST_F(EditorTest, SelectionCommandsNeedASelection) {
   Start({m_wio});
   Command(ID_INSERT_SILENCE);

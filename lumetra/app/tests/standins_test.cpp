@@ -1,6 +1,10 @@
 // Tests of the outside programs' stand-ins: Morlex renders notes into a WAVE file, Bravik lists and
 // writes back user events, the event-list editor applies its edits, Glimmet shows a key map.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +24,24 @@ class StandinTest : public ::testing::Test {
   void TearDown() override { pfs::RemoveTree(m_dir); }
   std::string m_dir;
 };
+
+// Runs a program of the program folder with its standard output in a file; its exit code, or -1.
+int RunProgramTo(const std::string& name, const std::vector<std::string>& args, const std::string& out) {
+  std::vector<std::string> words{pfs::JoinPath(BinDir(), name)};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  if (started != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
 
 uint32_t Le32(const std::string& s, size_t p) {
   return uint32_t(uint8_t(s[p])) | uint32_t(uint8_t(s[p + 1])) << 8 | uint32_t(uint8_t(s[p + 2])) << 16 |
@@ -147,6 +169,17 @@ TEST_F(StandinTest, GlimmetReadsTheKeyMap) {
   EXPECT_EQ(RunProgram("Glimmet", {ini}), 0);
   EXPECT_EQ(ReadText(log), "show " + ini + " entries=3\n");
   EXPECT_EQ(RunProgram("Glimmet", {m_dir + "/none.ini"}), 2);
+}
+
+TEST_F(StandinTest, EveryProgramTellsItsVersionAndEndsWell) {
+  const std::string out = m_dir + "/version.txt";
+  for (const char* name : {"Glimmet", "Bravik", "Morlex", "LMTEventListEditor"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(RunProgramTo(name, {"--version"}, out), 0);
+    const std::string text = ReadText(out);
+    EXPECT_EQ(text.rfind(std::string(name) + " 1.0 (", 0), 0u) << text;
+    EXPECT_EQ(text.back(), '\n');
+  }
 }
 
 }  // namespace

@@ -180,6 +180,22 @@ TEST_F(SimulationDlgTest, PlayConvertsOnceAndLoopsWithoutConvertingAgain) {
   });
 }
 
+// The space key, wherever the focus is in the dialog: pause while playing, else play (or resume).
+TEST_F(SimulationDlgTest, TheSpaceKeyPausesWhilePlayingAndPlaysOtherwise) {
+  Run([&](C_SimulationDlg& dlg, HWND h) {
+    ::SetFocus(::GetDlgItem(h, IDC_SIM_LOOP));
+    ui::test::key(VK_SPACE);
+    EXPECT_EQ(m_config.calls, 1);
+    EXPECT_EQ(dlg.m_player.IsPlaying(), 1);
+    EXPECT_EQ(::IsDlgButtonChecked(h, IDC_SIM_LOOP), BST_UNCHECKED) << "the key is taken, not the check box's";
+    ui::test::key(VK_SPACE);
+    EXPECT_EQ(dlg.m_player.IsPlaying(), 0) << "paused";
+    ui::test::key(VK_SPACE);
+    EXPECT_EQ(dlg.m_player.IsPlaying(), 1) << "resumed";
+    EXPECT_EQ(m_config.calls, 1) << "no second conversion";
+  });
+}
+
 TEST_F(SimulationDlgTest, AFailedConversionIsTriedAgainAndClosingWaitsForIt) {
   m_config.fail = true;
   Run([&](C_SimulationDlg& dlg, HWND h) {

@@ -4,6 +4,8 @@
 // of the placed image.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +21,14 @@
 #include "resources/elf_object_file.h"
 
 namespace {
+
+// The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
+[[maybe_unused]] const bool kStandInLogs = [] {
+  setenv("K720ASM_LOG", "1", 1);
+  setenv("K720LINK_LOG", "1", 1);
+  setenv("MABREL_LOG", "1", 1);
+  return true;
+}();
 
 using PFN_RunAsm = int (*)(tagToolParam*);
 using PFN_RunLink = int (*)(tagLinkParam*);

@@ -11,9 +11,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -399,6 +400,50 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
     EXPECT_TRUE(pfs::IsRegularFile(folder + f)) << f;
 }
 
+// The tool stand-ins' call logs are for the tests: a person's build leaves none in the project, and
+// each setting brings its own back.
+TEST_F(SvIDEProgram, StandInLogsOnlyWhenTheirSettingAsks) {
+  const char* const settings[] = {"K720ASM_LOG", "K720LINK_LOG", "MABREL_LOG"};
+  const auto logsIn = [](const std::string& folder) {
+    std::set<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+      const std::string ext = e.path().extension().string();
+      if (ext == ".asmlog" || ext == ".lnklog" || ext == ".hdtlog" || ext == ".uidlog")
+        found.insert(e.path().filename().string());
+    }
+    return found;
+  };
+  for (const char* s : settings) unsetenv(s);
+  std::string folder = Sample();
+  Outcome plain = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(plain.status, 0) << plain.out << plain.err;
+  EXPECT_EQ(logsIn(folder), std::set<std::string>());
+  for (const char* s : settings) setenv(s, "0", 1);
+  Outcome zero = SvIDE({"build", folder + "Sample.sprj", "--rebuild"});
+  ASSERT_EQ(zero.status, 0) << zero.out << zero.err;
+  EXPECT_EQ(logsIn(folder), std::set<std::string>());
+  for (const char* s : settings) setenv(s, "1", 1);
+  Outcome asked = SvIDE({"build", folder + "Sample.sprj", "--rebuild"});
+  for (const char* s : settings) unsetenv(s);
+  ASSERT_EQ(asked.status, 0) << asked.out << asked.err;
+  const std::set<std::string> logs = logsIn(folder);
+  for (const char* name : {"main.oc.asmlog", "Sample.bin.lnklog", "Sample.bin.hdtlog"})
+    EXPECT_EQ(logs.count(name), 1u) << name << " " << ::testing::PrintToString(logs);
+}
+
+// A sound the resource file names but that is not there is named with its path and "no such file", and the
+// build fails.
+TEST_F(SvIDEProgram, AMissingSoundSaysNoSuchFileWithItsPath) {
+  std::string folder = Sample();
+  ASSERT_EQ(std::remove((folder + "hello.wav").c_str()), 0);
+  Outcome r = SvIDE({"build", folder + "Sample.sprj"});
+  EXPECT_NE(r.status, 0) << r.out;
+  EXPECT_TRUE(
+      r.Has("3 " + folder + "Sample.qres: (-1) Get speech information fail. " + folder + "hello.wav: no such file"))
+      << r.out;
+  EXPECT_FALSE(pfs::IsRegularFile(folder + "Code_Release/Sample.bin"));
+}
+
 // The packed image checked by a reader of its own (python3): header, 10-bit words, checksum, trailer,
 // and each resource's data where the report and the map put it. A changed byte is found.
 TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
@@ -471,9 +516,9 @@ TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
   EXPECT_FALSE(touched.Has("1 : Assembling Code ...")) << touched.out;
   EXPECT_TRUE(touched.Has("1 : Linking Code ...")) << touched.out;
   EXPECT_TRUE(touched.Has("1 : Packing... OK.")) << touched.out;
-  const std::set<std::string> remade = {"hello.wav.rbf", "hello.wav.oc", "SentenceList.oc", "EvpAddrTable.oc",
-                                        "Sample.bin", "Sample.bin.lnklog", "Sample.bin.hdtlog", "Sample.map",
-                                        "Sample.obj", "Sample.frm", "Sample_AP065.frm", "Sample_EXT.frm"};
+  const std::set<std::string> remade = {"hello.wav.rbf",    "hello.wav.oc",  "SentenceList.oc", "EvpAddrTable.oc",
+                                        "Sample.bin",       "Sample.map",    "Sample.obj",      "Sample.frm",
+                                        "Sample_AP065.frm", "Sample_EXT.frm"};
   Times third = TimesOf(built);
   for (const auto& [name, time] : second.files) {
     if (everyTime.count(name)) continue;
@@ -654,6 +699,37 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   Outcome none = SvIDE({"wizard", folder + "Sample.sprj", "--page", "Nothing", "--png", dir + "none.png"});
   EXPECT_EQ(none.status, 1);
   EXPECT_NE(none.err.find("no page Nothing"), std::string::npos) << none.err;
+  unsetenv("SARVEK_REGISTRY_FILE");
+}
+
+// The wizard sees the project's mask options as the builder hands them over: with the chip's
+// default (IR output on BP0.3 off) a third key input on BP0.3 is no conflict; with "PIRO = 0" in the
+// project's mask options the IR output takes BP0.3 and the check names both.
+TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
+  const std::string pins =
+      "[KestrulInfo]\nKeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\nDirectTriggerNum = 2\n"
+      "OutputPinNum = 2\nModePinNum = 1\n";
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  {
+    SCOPED_TRACE("the chip's default mask options");
+    const std::string folder = Sample();
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", ReadAll(folder + "Sample.sprj") + pins));
+    Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "off.png"});
+    EXPECT_EQ(wizard.status, 0) << wizard.err;
+    EXPECT_NE(wizard.out.find("Check: 1, code 0\nApply: 1, step 64\n"), std::string::npos) << wizard.out;
+  }
+  {
+    SCOPED_TRACE("IR output on BP0.3 on");
+    const std::string folder = Sample();
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj",
+                                         ReadAll(folder + "Sample.sprj") + pins + "[MASK OPTION]\nPIRO = 0\n"));
+    Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "on.png"});
+    EXPECT_EQ(wizard.status, 1);
+    EXPECT_NE(wizard.out.find("Check: 0, code 8: Pin [BP0.3] is assigned to [IR Output on BP03] and [KI3] at the "
+                              "same time."),
+              std::string::npos)
+        << wizard.out;
+  }
   unsetenv("SARVEK_REGISTRY_FILE");
 }
 

@@ -64,25 +64,56 @@ TEST_F(DurableWriteTest, StaleTempsGoWhenTheFolderIsNextWritten) {
   EXPECT_EQ(pfs::RemoveStaleTemps(root_, 0), 1) << "the fresh one, once old enough";
 }
 
-// A save killed at any of its system calls leaves the old file whole or the new one; what it leaves of its
-// temp file goes with the next save.
+// A save killed at any of its system calls leaves the old file whole or the new one, synced or not; what it
+// leaves of its temp file goes with the next save.
 TEST_F(DurableWriteTest, AKilledSaveLeavesTheOldFileOrTheNew) {
-  const std::string old = "old contents\n", fresh = std::string(100000, 'n');
-  ASSERT_TRUE(pfs::WriteFileAtomic(P("doc.txt"), old));
-  const auto save = [&] { pfs::WriteFileAtomic(P("doc.txt"), fresh); };
-  const int calls = testsupport::CountFileChanges(save);
-  ASSERT_GT(calls, 2);
-  for (int n = 1; n <= calls; ++n) {
+  for (pfs::Durability durability : {pfs::Durability::Synced, pfs::Durability::Regenerable}) {
+    SCOPED_TRACE(durability == pfs::Durability::Synced ? "synced" : "regenerable");
+    const std::string old = "old contents\n", fresh = std::string(100000, 'n');
     ASSERT_TRUE(pfs::WriteFileAtomic(P("doc.txt"), old));
-    ASSERT_TRUE(testsupport::RunKilledAtFileChange(save, n)) << n;
-    std::string now;
-    ASSERT_TRUE(pfs::ReadFileBytes(P("doc.txt"), now)) << n;
-    EXPECT_TRUE(now == old || now == fresh) << "killed at call " << n << ": " << now.size() << " bytes";
-    for (const std::string& name : Listed())
-      if (name != "doc.txt") Age(name, 3600);
+    const auto save = [&] { pfs::WriteFileAtomic(P("doc.txt"), fresh, pfs::NameRule::CaseBlind, durability); };
+    const int calls = testsupport::CountFileChanges(save);
+    ASSERT_GT(calls, 2);
+    for (int n = 1; n <= calls; ++n) {
+      ASSERT_TRUE(pfs::WriteFileAtomic(P("doc.txt"), old));
+      ASSERT_TRUE(testsupport::RunKilledAtFileChange(save, n)) << n;
+      std::string now;
+      ASSERT_TRUE(pfs::ReadFileBytes(P("doc.txt"), now)) << n;
+      EXPECT_TRUE(now == old || now == fresh) << "killed at call " << n << ": " << now.size() << " bytes";
+      for (const std::string& name : Listed())
+        if (name != "doc.txt") Age(name, 3600);
+    }
+    ASSERT_TRUE(pfs::WriteFileAtomic(P("doc.txt"), old));
+    EXPECT_EQ(Listed(), std::vector<std::string>{"doc.txt"});
   }
-  ASSERT_TRUE(pfs::WriteFileAtomic(P("doc.txt"), old));
-  EXPECT_EQ(Listed(), std::vector<std::string>{"doc.txt"});
+}
+
+// A person's documents are synced (the file before the rename, the folder after); a build's outputs skip
+// exactly those two waits, and keep the replaced file's mode like any save.
+TEST_F(DurableWriteTest, OnlyRegenerableOutputsSkipTheSyncs) {
+  ASSERT_TRUE(pfs::WriteFileAtomic(P("out.bin"), "old"));
+  ASSERT_EQ(::chmod(P("out.bin").c_str(), 0640), 0);
+  const auto write = [&](pfs::Durability d) {
+    return [this, d] { pfs::WriteFileAtomic(P("out.bin"), "new", pfs::NameRule::CaseBlind, d); };
+  };
+  const int synced = testsupport::CountFileChanges(write(pfs::Durability::Synced));
+  const int regenerable = testsupport::CountFileChanges(write(pfs::Durability::Regenerable));
+  ASSERT_GT(regenerable, 0);
+  EXPECT_EQ(synced - regenerable, 2);
+  // The text variant and the default are the synced kind.
+  const int byDefault = testsupport::CountFileChanges([this] { pfs::WriteFileAtomic(P("out.bin"), "new"); });
+  EXPECT_EQ(byDefault, synced);
+  const int text = testsupport::CountFileChanges(
+      [this] { pfs::WriteTextFileAtomic(P("out.bin"), "new\n", pfs::Durability::Regenerable); });
+  EXPECT_EQ(text, regenerable);
+  ASSERT_TRUE(pfs::WriteFileAtomic(P("out.bin"), "made again", pfs::NameRule::CaseBlind, pfs::Durability::Regenerable));
+  struct stat st;
+  ASSERT_EQ(::stat(P("out.bin").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  std::string now;
+  ASSERT_TRUE(pfs::ReadFileBytes(P("out.bin"), now));
+  EXPECT_EQ(now, "made again");
+  EXPECT_EQ(Listed(), std::vector<std::string>{"out.bin"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/uitest.h"
 
 namespace {
@@ -95,6 +96,39 @@ TEST(DialogLayout, DialogUnitsUseFixedBaseUnitsPerFont) {
   MapDialogRect(dlg, &mapped);
   EXPECT_EQ(mapped.right, 35);
   EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_NAME));  // WM_INITDIALOG said TRUE
+  DestroyWindow(dlg);
+}
+
+// The dialog manager gives the template's font to the dialog and to every control (a combo box's
+// field too): the font the dialog units come from, whose line fills 8 vertical units exactly.
+TEST(DialogLayout, ControlsGetTheTemplateFontWhoseLineFitsEightUnits) {
+  const ui::DialogTemplate tmpl{
+      0, "Font", "MS Shell Dlg", 8, 0, 0, 120, 60, WS_POPUP | WS_CAPTION, 0,
+      {{200, WC_STATIC, "Gapping yearly", 4, 4, 100, 8},
+       {201, WC_BUTTON, "Typing", 4, 16, 100, 10, BS_AUTOCHECKBOX},
+       {202, WC_COMBOBOX, "", 4, 30, 60, 60, CBS_DROPDOWN}}};
+  HWND dlg = ui::create_dialog(tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(IsWindow(dlg));
+  const LRESULT font = SendMessage(dlg, WM_GETFONT, 0, 0);
+  ASSERT_NE(font, 0);
+  for (int id : {200, 201, 202}) EXPECT_EQ(SendDlgItemMessage(dlg, id, WM_GETFONT, 0, 0), font) << id;
+  HWND field = GetWindow(GetDlgItem(dlg, 202), GW_CHILD);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(SendMessage(field, WM_GETFONT, 0, 0), font);
+  HDC dc = GetDC(dlg);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(font));
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  SelectObject(dc, old);
+  ReleaseDC(dlg, dc);
+  EXPECT_EQ(tm.tmHeight, ui::base_units(8).cy);
+  RECT label{};
+  GetClientRect(GetDlgItem(dlg, 200), &label);
+  EXPECT_EQ(label.bottom, tm.tmHeight);
+  // A second dialog of the same font shares it.
+  HWND again = ui::create_dialog(tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  EXPECT_EQ(SendMessage(again, WM_GETFONT, 0, 0), font);
+  DestroyWindow(again);
   DestroyWindow(dlg);
 }
 

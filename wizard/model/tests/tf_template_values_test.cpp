@@ -241,6 +241,28 @@ TEST(KeyEntryActions, SingleCountsAndNoActions) {
             "\tLD EN, MODE_EN\n");
 }
 
+TEST(KeyEntryActions, ALastLineWithoutItsLineEndKeepsTheInsertedLinesApart) {
+  TestFolder dir, sounds;
+  WriteAll(sounds.Path("beep.wav"), "RIFF-sound");
+  TestProject project(PinCounts{0, 0, 1, 0});
+  C_KeyEntryMapAction action;
+  action.SetKeyEntry("GO:");
+  action.SetAction(sounds.Path("beep.wav").c_str());
+  project.info().AddKeyEntryMapAction(&action);
+  struct Row {
+    const char* tpl;
+    const char* expected;
+  };
+  for (const Row& r : {Row{"[Declaration]", "[Declaration]\nENABLE MODE_EN = {MODE1}\n"},
+                       Row{"a\nPOI:", "a\nPOI:\n\tLD EN, MODE_EN\n"},
+                       Row{"GO:", "GO:\n\n\tPLAYW beep\n\tEND\n"},
+                       Row{"GO:\n", "GO:\n\n\tPLAYW beep\n\tEND\n"}}) {
+    Output o = Produce("K720W064", project, r.tpl, true, &dir);
+    EXPECT_EQ(o.result, 1) << r.tpl;
+    EXPECT_EQ(o.text, r.expected) << r.tpl;
+  }
+}
+
 TEST(KeyEntryActions, AFailedCopyIsReported) {
   TestFolder dir;
   TestProject project;

@@ -78,7 +78,7 @@ class IoSettingPage : public ::testing::Test {
     m_shared.SetExtendInfoAgent(&m_sharedExt);
     // The IR output is off: no pin is reserved for it.
     m_sharedExt.GetOptionBytes()[0] = 0x10;
-    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Wizard", WS_POPUP | WS_VISIBLE, 0, 0, 600, 420, nullptr, nullptr));
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "Wizard", WS_POPUP | WS_VISIBLE, 0, 0, 720, 420, nullptr, nullptr));
     m_folder = std::filesystem::temp_directory_path() / ("iopage_" + std::to_string(::getpid()));
     std::filesystem::create_directories(m_folder);
     m_appWizard.SetProjectFolder(m_folder.string().c_str());

@@ -19,8 +19,8 @@ namespace {
 class SvList : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Lists", WS_POPUP | WS_VISIBLE, 0, 0, 260, 160, nullptr, nullptr));
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(5, 5, 255, 155), &parent, 5565));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Lists", WS_POPUP | WS_VISIBLE, 0, 0, 300, 160, nullptr, nullptr));
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT, CRect(5, 5, 295, 155), &parent, 5565));
   }
   void TearDown() override {
     if (list.m_hWnd) list.DestroyWindow();
@@ -389,6 +389,8 @@ TEST_F(SvList, DrawsCellColoursAndItsGrid) {
   list.UpdateNewItemRow();
   list.SetCellColor(0, 1, ::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_GRAYTEXT));
   list.SetCellColor(0, 2, RGB(192, 0, 0), RGB(255, 255, 255));
+  // Sized as the pages size their lists: every title shows whole in the list's font.
+  list.SizeAllColumnsToFit(TRUE, 0);
   pagetest::ExpectGolden(parent.m_hWnd, "sv_list.png");
 }
 

@@ -28,7 +28,7 @@ class SynthPage : public ::testing::Test {
   void SetUp() override {
     m_host.SetExtendInfoAgent(&m_hostExt);
     m_wizard.SetExtendInfoAgent(&m_wizardExt);
-    ASSERT_TRUE(m_window.CreateEx(0, nullptr, "Wizard", WS_POPUP | WS_VISIBLE, 0, 0, 920, 740, nullptr, nullptr));
+    ASSERT_TRUE(m_window.CreateEx(0, nullptr, "Wizard", WS_POPUP | WS_VISIBLE, 0, 0, 940, 760, nullptr, nullptr));
   }
   void TearDown() override {
     m_page.reset();
@@ -45,7 +45,6 @@ class SynthPage : public ::testing::Test {
     m_page->Initialize(chip, &m_registerMap, &m_wizard, m_chip, &m_host, 0, 0);
     m_page->SetFullMode(full);
     EXPECT_TRUE(m_page->CreatePage());
-    m_page->MoveWindow(0, 0, 900, 728, TRUE);
     m_page->ShowWindow(SW_SHOW);
     msg::pump_messages();
     return *m_page;

@@ -3,6 +3,7 @@
 // the destruction that leaves the host's container alone, and the page captures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "outside/svide/host_main_window.h"
@@ -347,6 +348,17 @@ TEST_F(WizardPages, Captures) {
   ASSERT_EQ(Build(1), 4);
   const char* names[] = {"page_audio_synthesizer.png", "page_io_settings.png", "page_input_action.png",
                          "page_output_state.png"};
+  // The shell's frame takes the largest page and each page fills it.
+  int width = 0, height = 0;
+  for (HWND page : windows) {
+    RECT r{};
+    if (page && GetWindowRect(page, &r)) {
+      width = std::max(width, static_cast<int>(r.right - r.left));
+      height = std::max(height, static_cast<int>(r.bottom - r.top));
+    }
+  }
+  parent.MoveWindow(0, 0, width, height, TRUE);
+  for (HWND page : windows) MoveWindow(page, 0, 0, width, height, TRUE);
   parent.ShowWindow(SW_SHOW);
   // The first page is the "Audio Synthesizer" page itself.
   char text[64] = {};
