@@ -259,9 +259,8 @@ TEST_F(XvfbSvIDE, TheBreakpointDialogWaitsForThePersonsOk) {
 
 // The resource window on the display: a person's clicks on its four tabs (the Resource Directory,
 // Sound Resource List, LCD Resource List and Equation List bars, 30 pixels apart below the
-// project's combo box) each show another list, and the close box ends it.
-// Waits on the combo box fix (helper "desktop"): today the first click opens the project combo
-// box's list, which then takes every click, the close box's too.
+// project's combo box, whose window is its field alone) each show another list, and the close box
+// ends it.
 TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
   const std::string project = Project("res");
   const pid_t app = Start({svide_, "resources", project}, OnDisplay({}), dir_ + "/said.txt", work_);
