@@ -70,9 +70,37 @@ C_CUString C_ResBinFileConverter::GetEndSymbolName(const char* path) {
   return s;
 }
 
-void C_ResBinFileConverter::PublishResourceSymbol(I_PrjStatResInfo* record) {
+void C_ResBinFileConverter::PublishResourceSymbol(I_PrjStatResInfo* record, const char* chip) {
+  if (!record) return;
   std::vector<I_PrjStatAddrRange*> ranges = RangesOf(CommonPart(record));
-  if (!ranges.empty()) ranges.front()->SetSectionName(GetSymbolName(record->GetName()).GetString());
+  if (ranges.empty()) return;
+  // The same steps as WriteResource's, without the writing.
+  const C_CUString sym = Upper(GetSymbolName(record->GetName()));
+  const C_CUString endSym = Upper(GetEndSymbolName(record->GetName()));
+  const bool k720 = IsK720Family(chip);
+  const int userOffset = k720 ? 3 : 6;
+  C_CUString userLabel;
+  userLabel.Format("%s_@USERPLAY", sym.GetString());
+  const size_t count = ranges.size();
+  int pendingOffset = -1;
+  for (size_t i = 1; i <= count; ++i) {
+    I_PrjStatAddrRange* range = ranges[i - 1];
+    if (i == 3 && pendingOffset >= 0) {
+      range->SetSectionName(userLabel.GetString());
+      pendingOffset = -1;
+    }
+    if (i == 1) {
+      range->SetSectionName(sym.GetString());
+      const int size = GetRangeSize(range);
+      if (size > userOffset)
+        range->SetSectionName(userLabel.GetString());
+      else
+        pendingOffset = userOffset - size;
+    }
+    if (i == count && !k720) range->SetSectionName(endSym.GetString());
+  }
+  if (pendingOffset >= 0) ranges.front()->SetSectionName(userLabel.GetString());
+  if (k720) ranges.back()->SetSectionName(endSym.GetString());
 }
 
 int C_ResBinFileConverter::GetRangeSize(I_PrjStatAddrRange* range) {
@@ -221,7 +249,7 @@ int C_ResBinFileConverter::ConvertRbfToObject(I_PrjStatResInfo* record, const ch
   const char* src = record->GetName();
   // A missing source never counts as up to date unless its object is there.
   if (FileExists(obj.c_str()) && !IsFileNewer(src, obj.c_str())) {
-    PublishResourceSymbol(record);
+    PublishResourceSymbol(record, chip);
     return 1;
   }
   if (IsFileNewer(src, rbf.c_str()) || !FileExists(rbf.c_str())) return 0;
@@ -237,7 +265,7 @@ int C_ResBinFileConverterK720::ConvertRbfToObject(I_PrjStatResInfo* record, cons
   std::string rbf = base + rbfExt, obj = base + objExt;
   if (IsFileNewer(rbf.c_str(), obj.c_str())) return WriteObjectFromRbfFile(record, rbf.c_str(), obj.c_str(), chip);
   if (!FileExists(obj.c_str())) return 0;
-  PublishResourceSymbol(record);
+  PublishResourceSymbol(record, chip);
   return 1;
 }
 

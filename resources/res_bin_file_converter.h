@@ -35,7 +35,9 @@ class C_ResBinFileConverter {
 
   // The K744 converter's object of a whole .rbf: one range AUDIO_DATA over the file.
   int WriteObjectFromRbf(const char* resPath, const char* rbf, const char* obj);
-  void PublishResourceSymbol(I_PrjStatResInfo* record);
+  // The section names of an up-to-date resource's ranges, as WriteResource gives them when it writes the
+  // object: what a build reports must not depend on whether it made the object again.
+  void PublishResourceSymbol(I_PrjStatResInfo* record, const char* chip);
 
  protected:
   // Output base: outFolder + the file name with extension of the record's name.

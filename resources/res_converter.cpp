@@ -278,6 +278,9 @@ bool C_ResConverter::Convert(const char* resPath, C_CUString& outPath, const cha
       if (listEvents) ListResourceEvents(record);
     } else if (!temporary) {
       RecordOutputSize(resPath, output.c_str(), source, kind);
+      // The events come from where an up-to-date resource takes them, so a build's report does not depend
+      // on whether it converted the resource (a module may tell them only when asked).
+      if (HasEventInfo(resPath)) GetResourceEventInfo(resPath, source);
       if (listEvents) ListResourceEvents(record);
     }
     return true;

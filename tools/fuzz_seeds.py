@@ -138,6 +138,7 @@ def main():
     put("midi_reader", "two_notes.mid", midi)
     resource_seeds()
     k720_tools_seeds()
+    more_reader_seeds()
     more_seeds(waves, midi)
     return 0
 
@@ -202,6 +203,34 @@ def k720_tools_seeds():
     put("k720_tools", "object.obj", b"K720OBJ 1\nSOURCE a.asm\nWORDS 3\nLABEL Main 0\nCONST N 3\n"
         b"W 3c0\nR Main 1\nR N 2\n")
 
+
+def more_reader_seeds():
+    # Inputs of the clipboard format table, generated files, project folders, event lists, hot-key maps,
+    # UID includes, instrument files, batch merges, relocation tables and the editor's settings file.
+    put("clipboard_formats", "case_and_duplicates", b'49152\tfuzz format\n65535\tLast\nnot a line\n49152\tAgain\n')
+    put("clipboard_formats", "two_formats", b'49152\tLumetra Curves\n49153\tLumetra Events\n')
+    put("generated_files", "key_entry_markers", b'\t; generated\n[Declaration]\nPOI:\n\tEND\n')
+    put("generated_files", "plain_lines", b'KEY1: action\r\nPLAY voice\r\n')
+    put("project_folders", "sample_project", read("samples", "project", "Sample.sprj"))
+    put("project_folders", "sub_folders", b'[Settings]\r\nOutputName = D\r\nBodyName = K720A050\r\n[Folder1]\r\nName = Src\r\nKind = 1\r\nFiles = a.asm,b.asm\r\nSubFolders = x,y\r\nSub:x = c.asm\r\nActiveSub = 9\r\n[Folder2]\r\nName = Res\r\nResource = 1\r\nExtensions = .wav\r\n[Harvel]\r\nRootFiles = r.txt\r\nBuildTargets = Debug,Release\r\n')
+    put("event_list", "events_and_remarks", b'// remarks\r\n\r\n100,1,2\r\nsilence 20\r\n50,3,4\r\n')
+    put("event_list", "limits", b'9223372036854775807,1,1\n0,-5,x\n,1,2\n')
+    put("hot_key", "key_map", b'[File]\r\nCtrl+O = Open\r\nCtrl+S = Save ; remark\r\n[Play]\r\nSpace=Play\r\n')
+    put("hot_key", "odd_lines", b'[]\n=\n[x\nVeryLongKeyNameThatIsLongerThanTwenty = y\n')
+    put("uid_include", "plain_names", b'include inc.uid\nINCLUDE ""\n')
+    put("uid_include", "self_and_cycle", b'INCLUDE "inc.uid"\nINCLUDE "MAIN.UID"\nINCLUDE "missing.uid"\n')
+    put("ins_file", "bad_byte", b'INS744\nBLOCK 7 L 100\n')
+    put("ins_file", "long_name", b'INS744\nPUBLIC NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN\n')
+    put("ins_file", "wave_table", b'INS744\nCHIP K744A\nKIND 2\nVALUE 5\nPUBLIC Ins1\nEQU Ins1_SIZE EQU 4\nBLOCK CODE Ins1_Code 01 02 FF\nBLOCK AUDIO Ins1_Audio 10 20\n')
+    put("batch_merge", "ima.wav", read("fuzz", "corpus", "sound_factory", "ima.wav"))
+    put("batch_merge", "pcm16.wav", read("fuzz", "corpus", "sound_factory", "pcm16.wav"))
+    put("batch_merge", "pcm16_with_list", read("fuzz", "corpus", "sound_factory", "pcm16.wav") + b'\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00@\x1f\x00\x00\x80>\x00\x00\x02\x00\x10\x00data\x80\x00\x00\x00\xf0\xd8\xd5\xdc\xba\xe0\x9f\xe4\x84\xe8i\xecN\xf03\xf4\x18\xf8\xfd\xfb\xe2\xff\xc7\x03\xac\x07\x91\x0bv\x0f[\x13@\x17%\x1b\n\x1f\xef"\xd4&\x99\xdc~\xe0c\xe4H\xe8-\xec\x12\xf0\xf7\xf3\xdc\xf7\xc1\xfb\xa6\xff\x8b\x03p\x07U\x0b:\x0f\x1f\x13\x04\x17\xe9\x1a\xce\x1e\xb3"\x98&]\xdcB\xe0\'\xe4\x0c\xe8\xf1\xeb\xd6\xef\xbb\xf3\xa0\xf7\x85\xfbj\xffO\x034\x07\x19\x0b\xfe\x0e\xe3\x12\xc8\x16\xad\x1a\x92\x1ew"\\&!\xdc\x06\xe0\xeb\xe3\x00sound.wav\nmerged.wav\n..\nnone.wav\n')
+    put("batch_merge", "pcm8.wav", read("fuzz", "corpus", "sound_factory", "pcm8.wav"))
+    put("relocations", "beyond_table", b'\x01\x01(\x00\x00\x00\x00\x00\x00\x00\x00\x00\x1f\x00\x00\x00\x00\x00\x05\x00\x00\x00\r\x00\x00\x00\x03\x00\x00\x00')
+    put("relocations", "three_fields", b'\x03\x04\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x0f\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\t\x00\x01\x00\x00\x00\x01\x00\x00\x00\x02\x00\x00\x00\x00\x00\x00\x00\x00\x00\t\x00\x02\x00\x00\x00\x03\x00\x00\x00\r\x00\x00\x00\x04\x00\x00\x00\r\x00\x00\x00\x05\x00\x00\x00\r\x00\x00\x00c\x00\x00\x00\x0c\x00\x00\x00\x03\x00\x00\x00')
+    put("lumetra_ini", "Lumetra.ini", read("lumetra", "app", "Lumetra.ini"))
+    put("lumetra_ini", "long_version", b'[Main]\nVersion = 99999999999999999999999999999999999999999999999999999999999999999999999999999999\n')
+    put("lumetra_ini", "version", b'[Main]\r\nVersion = 2.1.0\r\nSupportSegmentEvent = 1\r\nRecent = a.wio,b.wio\r\n')
 
 def png_chunk(kind, body):
     return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)

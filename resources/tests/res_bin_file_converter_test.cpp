@@ -161,14 +161,30 @@ TEST_F(ConvertRbfToObjectTest, SourceNewerThanObjectAndRbfAnswersZeroAndTouchesN
   EXPECT_EQ(res_test::ReadAll(obj), "old");
 }
 
-TEST_F(ConvertRbfToObjectTest, UpToDateObjectPublishesTheResourceSymbol) {
-  dir.write("hello.wav.oc", "old");
-  res_test::SetAge(src, -100);
-  RecordWithRanges r(src);
-  r.Add("R1", 0, 7);
-  EXPECT_EQ(Convert(r), 1);
-  EXPECT_EQ(res_test::ReadAll(obj), "old");
-  EXPECT_STREQ(r.Common()->GetAddrRangeList()->GetAt(0)->GetSectionName(), "_hello.wav");
+// An up-to-date object leaves its ranges the names a written one gives them, so the build's report does not
+// depend on whether the object was made again (one range, and three with the user-play offset past the first).
+TEST_F(ConvertRbfToObjectTest, UpToDateObjectNamesItsRangesAsAWrittenOne) {
+  const std::vector<std::vector<std::pair<int, int>>> layouts = {{{0, 7}}, {{0, 0}, {1, 1}, {2, 3}}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.size());
+    const auto names = [&](bool upToDate) {
+      dir.write("hello.wav.oc", "old");
+      res_test::SetAge(src, -100);
+      res_test::SetAge(obj, upToDate ? 0 : -200);
+      RecordWithRanges r(src);
+      for (size_t i = 0; i < layout.size(); ++i)
+        r.Add(("R" + std::to_string(i + 1)).c_str(), layout[i].first, layout[i].second);
+      EXPECT_EQ(Convert(r), 1);
+      EXPECT_EQ(res_test::ReadAll(obj) == "old", upToDate);
+      std::vector<std::string> out;
+      auto* ranges = r.Common()->GetAddrRangeList();
+      for (int i = 0; i < ranges->GetCount(); ++i) out.push_back(ranges->GetAt(i)->GetSectionName());
+      return out;
+    };
+    const std::vector<std::string> written = names(false);
+    EXPECT_EQ(names(true), written);
+    EXPECT_EQ(written.back(), "_END_HELLO.WAV");
+  }
 }
 
 TEST_F(ConvertRbfToObjectTest, RbfNewerThanObjectRewritesIt) {

@@ -431,6 +431,33 @@ TEST_F(SvIDEProgram, StandInLogsOnlyWhenTheirSettingAsks) {
     EXPECT_EQ(logs.count(name), 1u) << name << " " << ::testing::PrintToString(logs);
 }
 
+// What a build reports does not depend on what it had to redo: a repack after a changed source (no resource
+// converted) and a build with nothing out of date give the form's note range and the whole report (but its
+// time) of the full build.
+TEST_F(SvIDEProgram, FormAndReportDoNotDependOnWhatTheBuildRedid) {
+  std::string folder = Sample();
+  const std::string form = folder + "Code_Release/Sample.frm", report = folder + "Code_Release/Sample.rpt";
+  const auto withoutTime = [](std::string text) {
+    const size_t at = text.find("Built time : ");
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+    return text;
+  };
+  ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
+  const std::string fullReport = withoutTime(ReadAll(report));
+  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
+  EXPECT_NE(fullReport.find("In voice.wio :"), std::string::npos) << fullReport;
+  std::ofstream(folder + "main.ksf", std::ios::app) << "; edited\n";
+  Outcome repack = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(repack.status, 0) << repack.out;
+  EXPECT_FALSE(repack.Has("1 : Process hello.wav .....")) << repack.out;
+  EXPECT_TRUE(repack.Has("1 : Packing... OK.")) << repack.out;
+  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
+  EXPECT_EQ(withoutTime(ReadAll(report)), fullReport);
+  ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
+  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
+  EXPECT_EQ(withoutTime(ReadAll(report)), fullReport);
+}
+
 // A sound the resource file names but that is not there is named with its path and "no such file", and the
 // build fails.
 TEST_F(SvIDEProgram, AMissingSoundSaysNoSuchFileWithItsPath) {
