@@ -72,7 +72,8 @@ std::vector<std::string> LumetraPins(I_LumetraPinMapInfoMgr* light, int kind) {
     WORD port = 0;
     BYTE bit = 0, type = 0;
     if (!light->GetPinMap(i, &port, &bit, &type, nullptr, nullptr, nullptr)) continue;
-    if (port == 0xFFFF || bit == 255 || type != kind) continue;
+    // A channel that is not converted drives no pin: a loaded project gives it port 0 and pin 0.
+    if (!light->GetPinConvert(i) || port == 0xFFFF || bit == 255 || type != kind) continue;
     pins.push_back(GetBPPinName(port, bit));
   }
   return pins;

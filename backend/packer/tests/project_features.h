@@ -60,6 +60,7 @@ struct FeatureProject {
     light->SetPinMap(3, 2, 0, 2, 0, 0, 0, &curve);  // firmware PWM
     light->SetPinMap(5, 1, 3, 1, 0, 0, 0, &curve);  // hardware PWM: listed nowhere
     light->SetPinMap(6, 0, 1, 0, 0, 0, 0, &curve);
+    for (int channel : {0, 3, 5, 6}) light->SetPinConvert(channel, 1);
 
     extend.SetMinNote(48);  // C5
     extend.SetMaxNote(83);  // B7

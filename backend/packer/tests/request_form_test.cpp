@@ -290,6 +290,30 @@ TEST_F(RequestForm, FeatureItemsFollowTheParts) {
   EXPECT_EQ(Read(frm), whole);
 }
 
+// A pin map as a project loads it: every channel that is not converted holds port 0 and pin 0, and
+// names no pin (the form once listed "BP0.0" 32 times); a converted channel is listed.
+TEST_F(RequestForm, ChannelsThatAreNotConvertedNameNoPin) {
+  tagPackExtra extra{{0, 4096000, 0, 0}};
+  const std::string packed = Pack("K720A050", 8208, 0x1400, extra);
+  PackedForm form;
+  ASSERT_TRUE(ReadPackedForm(packed.c_str(), form));
+  FeatureProject project;
+  for (int i = 0; i < 32; ++i) {
+    project.light->SetPinMap(i, 0, 0, 0, 0, 0, 0, &project.curve);
+    project.light->SetPinConvert(i, 0);
+  }
+  const std::string frm = m_dir + "/Demo.frm";
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
+  std::string text = Read(frm);
+  EXPECT_NE(text.find(". Lumetra Option: Off\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("No PWM"), std::string::npos);
+  project.light->SetPinMap(4, 1, 1, 0, 0, 0, 0, &project.curve);
+  project.light->SetPinConvert(4, 1);
+  ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
+  text = Read(frm);
+  EXPECT_NE(text.find(". Lumetra Option\r\n               No PWM: BP1.1\r\n"), std::string::npos) << text;
+}
+
 TEST_F(RequestForm, Q720FeaturesMatchTheGoldenForm) {
   std::string image(8208, '\0');
   for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 3);

@@ -54,7 +54,7 @@
             10. Libaray Option:
                User Timer: On
                FW IR: On
-               Used WRAM/Total WRAM: 30/32     Used RAM/Total RAM: 36/256
+               Used WRAM/Total WRAM: 32/32     Used RAM/Total RAM: 41/256
                Used ROM/Total ROM: 0/130816(words)
 
             ********************************************************************************

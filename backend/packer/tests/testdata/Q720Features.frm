@@ -57,7 +57,7 @@
             9. Library Option:
                User Timer: On
                FW IR: On
-               Used WRAM/Total WRAM: 37/32     Used RAM/Total RAM: 60/512
+               Used WRAM/Total WRAM: 39/32     Used RAM/Total RAM: 65/512
                Used ROM/Total ROM: 0/196608(words)
 
             10. System Clock: 4MHz
