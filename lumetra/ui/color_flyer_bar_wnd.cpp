@@ -249,7 +249,9 @@ void C_ColorFlyerBarWnd::DrawMarkers(CDC* dc, const RECT& area) {
     CBrush* oldBrush = dc->SelectObject(&brush);
     const POINT tri[3] = {{x, y}, {x + 7, y + 7}, {x - 7, y + 7}};
     dc->Polygon(tri, 3);
-    RECT box{x - 7, y + 7, x + 8, area.bottom - 1};
+    // A marker at an end of the band keeps its tip on the key and its numbered box inside the window.
+    const int left = std::clamp(x - 7, static_cast<int>(area.left), std::max<int>(area.left, area.right - 15));
+    RECT box{left, y + 7, left + 15, area.bottom - 1};
     dc->Rectangle(&box);
     char text[16];
     std::snprintf(text, sizeof text, "%d", i);

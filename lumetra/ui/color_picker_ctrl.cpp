@@ -22,6 +22,13 @@ double Component(double m1, double m2, double t) {
   return m1;
 }
 
+// A key's numbered box around its point, kept inside the spectrum so that a key at an edge shows whole.
+RECT MarkerBox(POINT pt, const RECT& spectrum) {
+  const int x = std::clamp<int>(pt.x, spectrum.left + 8, std::max<int>(spectrum.left + 8, spectrum.right - 9));
+  const int y = std::clamp<int>(pt.y, spectrum.top + 10, std::max<int>(spectrum.top + 10, spectrum.bottom - 11));
+  return RECT{x - 8, y - 10, x + 8, y + 10};
+}
+
 }  // namespace
 
 UINT WM_XCOLORPICKER_SELCHANGE = ::RegisterWindowMessage("WM_XCOLORPICKER_SELCHANGE");
@@ -273,8 +280,7 @@ void CXColorSpectrumCtrl::OnPaint() {
     for (int pass = 0; pass < 2; ++pass)
       for (int i = 0; i < n; ++i) {
         if ((i == current) != (pass == 1)) continue;
-        const POINT pt = SpectrumPoint(p[i].color);
-        RECT box{pt.x - 8, pt.y - 10, pt.x + 8, pt.y + 10};
+        RECT box = MarkerBox(SpectrumPoint(p[i].color), m_rcSpectrum);
         mem.FillSolidRect(&box, i == current ? RGB(255, 255, 0) : RGB(255, 255, 255));
         mem.MoveTo(box.left, box.top);
         mem.LineTo(box.right, box.top);
@@ -306,8 +312,8 @@ int CXColorSpectrumCtrl::MarkerAt(CPoint p) {
   int n = 0;
   tagCtrlPoint* keys = m_pKeys->GetPoints(&n);
   for (int i = n - 1; i >= 0; --i) {
-    const POINT pt = SpectrumPoint(keys[i].color);
-    if (std::abs(p.x - pt.x) <= 8 && std::abs(p.y - pt.y) <= 10) return i;
+    const RECT box = MarkerBox(SpectrumPoint(keys[i].color), m_rcSpectrum);
+    if (p.x >= box.left && p.x <= box.right && p.y >= box.top && p.y <= box.bottom) return i;
   }
   return -1;
 }

@@ -1,4 +1,4 @@
-// The energy histogram: bars normalised to the window's height for the largest bin, and the title.
+// The energy histogram: bars normalised to the height under the title for the largest bin, and the title.
 #include "lumetra/ui/histogram_wnd.h"
 
 #include <algorithm>
@@ -33,32 +33,40 @@ void C_HistogramWnd::OnPaint() {
   RECT r;
   GetWindowRect(&r);
   ScreenToClient(&r);
-  const int h = r.bottom - r.top, w = r.right - r.left;
+  const int w = r.right - r.left;
   const int n = static_cast<int>(m_bins.size());
-  double total = 0;
-  for (int32_t b : m_bins) total += b;
-  // All-zero bins or a window without height have no scale: nothing to draw.
-  if (!(total > 0) || h <= 0) return;
-  std::vector<int> scaled(static_cast<size_t>(n));
-  int m = INT_MIN + 1;
-  for (int k = 0; k < n; ++k) {
-    scaled[static_cast<size_t>(k)] = static_cast<int>(std::trunc(m_bins[static_cast<size_t>(k)] * static_cast<double>(h) * n / total));
-    m = std::max(m, scaled[static_cast<size_t>(k)]);
-  }
-  if (m > 0) {
-    const double ky = static_cast<double>(h) / m;
-    const float bar = static_cast<float>(w) / static_cast<float>(n);
-    const int drawn = static_cast<int>(bar);
-    for (int k = 0; k < n; ++k) {
-      const int j = static_cast<int>(std::trunc(scaled[static_cast<size_t>(k)] * ky));
-      if (drawn <= 0 || j <= 0) continue;
-      dc.FillSolidRect(static_cast<int>(static_cast<float>(k) * bar) + r.left, h - j, drawn, j, RGB(128, 0, 255));
-    }
-  }
   CFont font;
   font.CreateFont(20, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                   PROOF_QUALITY, DEFAULT_PITCH, "Arial");
   CFont* old = dc.SelectObject(&font);
+  TEXTMETRIC tm{};
+  ::GetTextMetrics(dc.GetSafeHdc(), &tm);
+  // The bars stand under the title's line, so the title stays readable over the tallest bins.
+  const int title = std::min<int>(tm.tmHeight, r.bottom - r.top);
+  const int h = r.bottom - r.top - title;
+  double total = 0;
+  for (int32_t b : m_bins) total += b;
+  // All-zero bins or a window without height have no scale: nothing but the title.
+  if (total > 0 && h > 0) {
+    std::vector<int> scaled(static_cast<size_t>(n));
+    int m = INT_MIN + 1;
+    for (int k = 0; k < n; ++k) {
+      scaled[static_cast<size_t>(k)] =
+          static_cast<int>(std::trunc(m_bins[static_cast<size_t>(k)] * static_cast<double>(h) * n / total));
+      m = std::max(m, scaled[static_cast<size_t>(k)]);
+    }
+    if (m > 0) {
+      const double ky = static_cast<double>(h) / m;
+      const float bar = static_cast<float>(w) / static_cast<float>(n);
+      const int drawn = static_cast<int>(bar);
+      for (int k = 0; k < n; ++k) {
+        const int j = static_cast<int>(std::trunc(scaled[static_cast<size_t>(k)] * ky));
+        if (drawn <= 0 || j <= 0) continue;
+        dc.FillSolidRect(static_cast<int>(static_cast<float>(k) * bar) + r.left, title + h - j, drawn, j,
+                         RGB(128, 0, 255));
+      }
+    }
+  }
   dc.SetBkMode(TRANSPARENT);
   dc.TextOut(r.left + w / 3, 0, "Energy Distribution");
   dc.SelectObject(old);

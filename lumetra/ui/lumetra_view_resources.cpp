@@ -31,12 +31,12 @@ ui::DialogTemplate MakeForm() {
   auto add = [&t](int id, const char* kind, const char* text, short x, short y, short cx, short cy, DWORD style = 0) {
     t.items.push_back(ui::DialogItem{id, kind, text, x, y, cx, cy, style});
   };
-  add(IDC_UNIT_SAMPLE, WC_BUTTON, "Sample", 2, 2, 35, 12, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
-  add(IDC_UNIT_TIME, WC_BUTTON, "Time[ms]", 2, 15, 35, 12, BS_AUTORADIOBUTTON);
+  add(IDC_UNIT_SAMPLE, WC_BUTTON, "Sample", 2, 2, 38, 12, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP);
+  add(IDC_UNIT_TIME, WC_BUTTON, "Time[ms]", 2, 15, 38, 12, BS_AUTORADIOBUTTON);
   add(IDC_USER_EVENT_WND, "C_UserEventWnd", "UserEvent View", 38, 2, 422, 25);
-  add(IDC_WAVE_RULER, "C_RulerBaseWnd", "VRuler 1", 2, 27, 35, 70);
-  add(IDC_EDIT_RULER, "C_RulerBaseWnd", "VRuler 2", 2, 97, 35, 45);
-  add(IDC_VIEW_RULER, "C_RulerBaseWnd", "VRuler 3", 2, 142, 35, 45);
+  add(IDC_WAVE_RULER, "C_RulerBaseWnd", "VRuler 1", 2, 27, 40, 70);
+  add(IDC_EDIT_RULER, "C_RulerBaseWnd", "VRuler 2", 2, 97, 40, 45);
+  add(IDC_VIEW_RULER, "C_RulerBaseWnd", "VRuler 3", 2, 142, 40, 45);
   add(IDC_WAVE_FORM_WND, "C_WaveFormWnd", "WaveForm View", 38, 27, 422, 69);
   add(IDC_CURVE_EDIT_WND, "C_CtrlCurveEditWnd", "Curve Edit", 37, 97, 423, 45);
   add(IDC_CURVE_VIEW_WND, "C_CtrlCurveViewWnd", "Curve View", 38, 142, 422, 45);

@@ -1,6 +1,7 @@
 // The ruler window: a vertical value scale or a horizontal time scale.
 #include "lumetra/ui/ruler_base_wnd.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,7 +118,9 @@ bool SampleStarts(int column, double c) {
   return Trunc(column / c) != Trunc((column - 1) / c);
 }
 
-void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top, int bottom) {
+// `shown` is the right end of the label drawn last along the scale.
+void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top, int bottom, const RECT& client,
+                int* shown) {
   const int64_t value = k.base + sample;
   char text[40];
   if (k.timeUnit == 0)
@@ -128,6 +131,18 @@ void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top
     std::snprintf(text, sizeof text, "0");
   if (k.percent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
   RECT box{x - 20, top, x + 22, bottom};
+  // A label at an end of the scale moves inward so that it shows whole.
+  SIZE size{};
+  ::GetTextExtentPoint32(dc->GetSafeHdc(), text, static_cast<int>(std::strlen(text)), &size);
+  const int start = box.left + (box.right - box.left - size.cx) / 2;
+  int shift = 0;
+  if (start + size.cx > client.right) shift = client.right - (start + size.cx);
+  if (start + shift < client.left) shift = client.left - start;
+  // A label moved inward onto the one before it is left out.
+  if (shift != 0 && start + shift < *shown + 2) return;
+  box.left += shift;
+  box.right += shift;
+  *shown = start + shift + size.cx;
   dc->DrawText(text, static_cast<int>(std::strlen(text)), &box, DT_CENTER | DT_SINGLELINE);
 }
 }  // namespace
@@ -149,6 +164,7 @@ void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_
   const double c = k.columnsPerSample;
   if (k.sampleRate < 1 || !(c > 0)) return;
   const int first = k.firstColumn;
+  int shown = INT_MIN / 2;
   int labelTop, labelBottom, longFrom, longTo, shortFrom, shortTo;
   if (k.bottom) {
     labelTop = client.bottom - cy - 10;
@@ -179,7 +195,7 @@ void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_
       }
       if (v - prev < 64) continue;
       const int x = static_cast<int>(v - first);
-      ScaleLabel(dc, k, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom);
+      ScaleLabel(dc, k, Trunc(static_cast<double>(v) / c), x, labelTop, labelBottom, client, &shown);
       Tick(dc, x, longFrom, x, longTo);
       if (c <= 32) {
         const int xs = static_cast<int>((v + prev) / 2 - first);
@@ -195,7 +211,7 @@ void C_RulerBaseWnd::DrawTimeScale(CDC* dc, const RECT& client, int cy, const S_
     // An unsigned count less one, as the column count is kept.
     const double spread = static_cast<double>(static_cast<uint32_t>(k.columns - 1u));
     if (Trunc((t - std::trunc(t)) * spread) >= 1) ++s;
-    ScaleLabel(dc, k, s, x, labelTop, labelBottom);
+    ScaleLabel(dc, k, s, x, labelTop, labelBottom, client, &shown);
     Tick(dc, x, longFrom, x, longTo);
     Tick(dc, x + 32, shortFrom, x + 32, shortTo);
   }

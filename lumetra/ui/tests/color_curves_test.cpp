@@ -152,7 +152,9 @@ TEST_F(HistogramWndTest, BarsFillTheHeightForTheLargestBinUnderTheTitle) {
   w.Invalidate();
   msg::pump_messages();
   const gdi::Surface shot = lmtui::Capture(w.m_hWnd);
-  EXPECT_EQ(shot.At(46, 0), 0x8000FFu);  // the largest bins (k = 9 and 19) reach the top
+  // The largest bins (k = 9 and 19) reach the line under the 20-pixel title, never into it.
+  EXPECT_EQ(shot.At(46, 20), 0x8000FFu);
+  EXPECT_NE(shot.At(46, 19), 0x8000FFu);
   EXPECT_EQ(shot.At(46 + 10 * 5 - 45 + 1, 79), 0x8000FFu);
   lmtui::ExpectGolden(shot, "energy_histogram");
   // One non-zero bin: one full-height bar.
@@ -163,7 +165,8 @@ TEST_F(HistogramWndTest, BarsFillTheHeightForTheLargestBinUnderTheTitle) {
   msg::pump_messages();
   const gdi::Surface single = lmtui::Capture(w.m_hWnd);
   EXPECT_EQ(single.At(127, 40), 0x8000FFu);
-  EXPECT_EQ(single.At(127, 0), 0x8000FFu);
+  EXPECT_EQ(single.At(127, 20), 0x8000FFu);
+  EXPECT_NE(single.At(127, 19), 0x8000FFu);
   EXPECT_NE(single.At(10, 79), 0x8000FFu);
   lmtui::ExpectGolden(single, "energy_histogram_one_bin");
   w.SetBins(nullptr, 0);

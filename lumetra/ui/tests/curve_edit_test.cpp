@@ -55,7 +55,7 @@ class CurveEditTest : public ::testing::Test {
     for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
     v->EnableOptionalPins(0xFF);
     v->OnZoomIn();
-    v->OnZoomIn();  // one column per sample, 826 visible from column 0
+    v->OnZoomIn();  // one column per sample, 817 visible from column 0
   }
   void TearDown() override {
     lmtui::CloseMainWindow(m_app.get(), [&] {
@@ -154,7 +154,7 @@ TEST_F(CurveEditTest, DraggingAColourCurvePreviewsItsGroupAndMovesAllThreeOnRele
   v->m_pCurveAgent->RerenderPin(4);
   EditPinsOnly({3, 4, 5});
   ASSERT_EQ(v->m_nEditPins, 0x38);
-  v->UpdateTimeScrollBar(2000, 826, 900);
+  v->UpdateTimeScrollBar(2000, 817, 900);
   v->ScrollWindowsTo(900);
   red->SetSelected(1);
   Edit().RedrawWindow();
@@ -205,7 +205,7 @@ TEST_F(CurveEditTest, AColourCurveWithoutItsGroupIsNeitherPreviewedNorResized) {
   C_LMTUnitCtrlCurve* red = AddColorGroup(1200, 1599);
   ASSERT_NE(red, nullptr);
   EditPinsOnly({3});
-  v->UpdateTimeScrollBar(2000, 826, 900);
+  v->UpdateTimeScrollBar(2000, 817, 900);
   v->ScrollWindowsTo(900);
   red->SetSelected(1);
   Edit().RedrawWindow();
@@ -282,7 +282,7 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
   };
   for (const Case& c : cases) {
     const int first = c.sample > 700 ? 900 : 0;
-    v->UpdateTimeScrollBar(2000, 826, first);
+    v->UpdateTimeScrollBar(2000, 817, first);
     v->ScrollWindowsTo(first);
     Edit().RedrawWindow();
     uint16_t value = 0;
@@ -311,13 +311,13 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
   for (int p : {0, 1, 2}) ui::test::click(v->m_btnEditPin[p].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
   ASSERT_EQ(v->m_nEditPins, 0x8);
-  v->UpdateTimeScrollBar(2000, 826, 0);
+  v->UpdateTimeScrollBar(2000, 817, 0);
   v->ScrollWindowsTo(0);
   v->edits.clear();
   DoubleClick(600, LevelRow(0));
   EXPECT_TRUE(v->edits.empty());
   EXPECT_EQ(v->m_nSelAnchorColumn, 0);
-  EXPECT_EQ(v->m_nSelEndColumn, 825);
+  EXPECT_EQ(v->m_nSelEndColumn, 816);
 }
 
 }  // namespace

@@ -144,21 +144,21 @@ TEST_F(ViewTest, ArrangeControlsPlacesTheWindowsForEachViewSize) {
     RECT events, wave, edit, view, scroll, ruler, letter;
     POINT box1, box2, box3, box4;
   };
-  // Ruler 61 wide, letters 19, user events 44 high, scroll bar 19, pin boxes 245 x 161, player box
+  // Ruler 70 wide, letters 19, user events 44 high, scroll bar 19, pin boxes 245 x 161, player box
   // 297 x 70, selection box 297 x 90 (the form's sizes in pixels).
   const Case cases[] = {
-      {"the frame's own size", 910, 498, Rect(61, 5, 891, 49), Rect(61, 49, 891, 151), Rect(61, 151, 891, 216),
-       Rect(61, 216, 891, 281), Rect(61, 281, 891, 300), Rect(0, 49, 61, 151), Rect(891, 49, 910, 151), {61, 332},
-       {327, 332}, {593, 332}, {593, 403}},
-      {"broad: the gap stops at 28", 1400, 700, Rect(61, 5, 1381, 49), Rect(61, 49, 1381, 240),
-       Rect(61, 240, 1381, 362), Rect(61, 362, 1381, 484), Rect(61, 484, 1381, 503), Rect(0, 49, 61, 240),
-       Rect(1381, 49, 1400, 240), {61, 534}, {334, 534}, {607, 534}, {607, 605}},
-      {"narrow: the row starts at 0 without gaps", 700, 498, Rect(61, 5, 681, 49), Rect(61, 49, 681, 151),
-       Rect(61, 151, 681, 216), Rect(61, 216, 681, 281), Rect(61, 281, 681, 300), Rect(0, 49, 61, 151),
+      {"the frame's own size", 910, 498, Rect(70, 5, 891, 49), Rect(70, 49, 891, 151), Rect(70, 151, 891, 216),
+       Rect(70, 216, 891, 281), Rect(70, 281, 891, 300), Rect(0, 49, 70, 151), Rect(891, 49, 910, 151), {70, 332},
+       {332, 332}, {594, 332}, {594, 403}},
+      {"broad: the gap stops at 28", 1400, 700, Rect(70, 5, 1381, 49), Rect(70, 49, 1381, 240),
+       Rect(70, 240, 1381, 362), Rect(70, 362, 1381, 484), Rect(70, 484, 1381, 503), Rect(0, 49, 70, 240),
+       Rect(1381, 49, 1400, 240), {70, 534}, {343, 534}, {616, 534}, {616, 605}},
+      {"narrow: the row starts at 0 without gaps", 700, 498, Rect(70, 5, 681, 49), Rect(70, 49, 681, 151),
+       Rect(70, 151, 681, 216), Rect(70, 216, 681, 281), Rect(70, 281, 681, 300), Rect(0, 49, 70, 151),
        Rect(681, 49, 700, 151), {0, 332}, {245, 332}, {490, 332}, {490, 403}},
-      {"too low: the time-line windows get no height", 910, 250, Rect(61, 5, 891, 49), Rect(61, 49, 891, 49),
-       Rect(61, 49, 891, 49), Rect(61, 49, 891, 49), Rect(61, 49, 891, 68), Rect(0, 49, 61, 49),
-       Rect(891, 49, 910, 49), {61, 84}, {327, 84}, {593, 84}, {593, 155}},
+      {"too low: the time-line windows get no height", 910, 250, Rect(70, 5, 891, 49), Rect(70, 49, 891, 49),
+       Rect(70, 49, 891, 49), Rect(70, 49, 891, 49), Rect(70, 49, 891, 68), Rect(0, 49, 70, 49),
+       Rect(891, 49, 910, 49), {70, 84}, {332, 84}, {594, 84}, {594, 155}},
   };
   for (const Case& c : cases) {
     m_view->MoveWindow(0, 0, c.width, c.height, FALSE);
@@ -247,9 +247,9 @@ TEST_F(ViewTest, ColumnsMapToTheSamplesTheyStandFor) {
 TEST_F(ViewTest, ZoomStepsKeepTheCursorInTheMiddleAndReturnToTheWholeSound) {
   Start({m_wio});
   const int width = m_view->GetWaveWidth();
-  ASSERT_EQ(width, 826);
+  ASSERT_EQ(width, 817);
   C_LMTWaveformPresentationData* p = m_view->m_pContentMgr->GetPresentation();
-  EXPECT_EQ(p->GetColumnCount(), 826);
+  EXPECT_EQ(p->GetColumnCount(), 817);
   // Cursor unset: the view scrolls to column 0.
   m_view->OnZoomIn();
   EXPECT_EQ(p->GetColumnCount(), 1000);
@@ -273,17 +273,17 @@ TEST_F(ViewTest, ZoomStepsKeepTheCursorInTheMiddleAndReturnToTheWholeSound) {
   m_view->OnZoomOut();
   EXPECT_EQ(p->GetColumnCount(), 2000);
   m_view->OnZoomFull();
-  EXPECT_EQ(p->GetColumnCount(), 826);
+  EXPECT_EQ(p->GetColumnCount(), 817);
   EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0);
   // The wheel: towards the user zooms out, away zooms in.
   m_view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)), 0);
   EXPECT_EQ(p->GetColumnCount(), 1000);
   m_view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
-  EXPECT_EQ(p->GetColumnCount(), 826);
+  EXPECT_EQ(p->GetColumnCount(), 817);
   // Zoom to a selection that fits: the selection fills the width.
   m_view->ApplySampleEdits(200, 599);
   m_view->OnZoomToSelection();
-  EXPECT_EQ(p->GetColumnCount(), static_cast<int>(826.0 / 400 * 2000 + 0.5));
+  EXPECT_EQ(p->GetColumnCount(), static_cast<int>(817.0 / 400 * 2000 + 0.5));
   const double c = m_view->GetColumnsPerSample();
   EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), static_cast<int>(c * 200));
   EXPECT_EQ(m_view->m_nCursorColumn, m_view->m_nSelAnchorColumn);
@@ -292,7 +292,7 @@ TEST_F(ViewTest, ZoomStepsKeepTheCursorInTheMiddleAndReturnToTheWholeSound) {
 TEST_F(ViewTest, TheTimeScrollBarCodesMoveTheFirstColumn) {
   Start({m_wio});
   m_view->OnZoomIn();
-  m_view->OnZoomIn();  // 2000 columns, 826 visible: the last full page starts at 1174
+  m_view->OnZoomIn();  // 2000 columns, 817 visible: the last full page starts at 1183
   HWND bar = m_view->m_timeScroll.m_hWnd;
   struct Case {
     const char* name;
@@ -303,14 +303,14 @@ TEST_F(ViewTest, TheTimeScrollBarCodesMoveTheFirstColumn) {
   };
   const Case cases[] = {
       {"line right", 0, SB_LINERIGHT, 0, 1},      {"line left at the start", 0, SB_LINELEFT, 0, 0},
-      {"page right", 10, SB_PAGERIGHT, 0, 836},   {"page right at the end", 1000, SB_PAGERIGHT, 0, 1174},
-      {"page left", 900, SB_PAGELEFT, 0, 74},     {"page left near the start", 300, SB_PAGELEFT, 0, 0},
-      {"line right at the end", 1174, SB_LINERIGHT, 0, 1174},
-      {"bottom", 5, SB_RIGHT, 0, 1174},           {"top", 500, SB_LEFT, 0, 0},
+      {"page right", 10, SB_PAGERIGHT, 0, 827},   {"page right at the end", 1000, SB_PAGERIGHT, 0, 1183},
+      {"page left", 900, SB_PAGELEFT, 0, 83},     {"page left near the start", 300, SB_PAGELEFT, 0, 0},
+      {"line right at the end", 1183, SB_LINERIGHT, 0, 1183},
+      {"bottom", 5, SB_RIGHT, 0, 1183},           {"top", 500, SB_LEFT, 0, 0},
       {"thumb track", 0, SB_THUMBTRACK, 640, 640}, {"end of scroll", 77, SB_ENDSCROLL, 0, 77},
   };
   for (const Case& c : cases) {
-    m_view->UpdateTimeScrollBar(2000, 826, c.from);
+    m_view->UpdateTimeScrollBar(2000, 817, c.from);
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_TRACKPOS;
@@ -329,9 +329,9 @@ TEST_F(ViewTest, TheTimeScrollBarCodesMoveTheFirstColumn) {
     EXPECT_EQ(m_view->m_wndUserEvent.m_nFirstColumn, c.expected) << c.name;
   }
   // A scroll request of 5 % of the visible width, back and forth; the bar keeps it in range.
-  m_view->UpdateTimeScrollBar(2000, 826, 100);
+  m_view->UpdateTimeScrollBar(2000, 817, 100);
   m_view->RequestScroll(0.05, true);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 141);
+  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 140);
   m_view->RequestScroll(0.05, false);
   m_view->RequestScroll(0.5, false);
   EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0);
@@ -371,7 +371,7 @@ TEST_F(ViewTest, ClicksNearTheWaveWindowsEdgesAreRewrittenForIt) {
   const Case cases[] = {
       {"inside the left edge", {3, 20}, true, {5, 22}},
       {"just outside the left edge", {-9, 20}, true, {0, 22}},
-      {"inside the right edge", {823, 20}, true, {825, 22}},
+      {"inside the right edge", {814, 20}, true, {816, 22}},
       {"in the middle", {400, 20}, false, {400, 20}},
   };
   for (const Case& c : cases) {

@@ -116,40 +116,40 @@ TEST_F(TimeLineTest, AClickSetsTheCursorAndShiftMovesTheNearerEndWithTiesToTheAn
   EXPECT_EQ(v->m_nHoverColumn, 380);
   v->m_wndWaveForm.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(10, 10));
   EXPECT_EQ(v->m_nSelAnchorColumn, 0);
-  EXPECT_EQ(v->m_nSelEndColumn, 825);
+  EXPECT_EQ(v->m_nSelEndColumn, 816);
 }
 
 TEST_F(TimeLineTest, DraggingOffTheLeftEdgeScrollsAndTheTimerKeepsScrollingOnTheVirtualClock) {
   msg::clock::ScopedVirtualClock clock;
   v->OnZoomIn();
   v->OnZoomIn();  // 2000 columns
-  v->UpdateTimeScrollBar(2000, 826, 500);
+  v->UpdateTimeScrollBar(2000, 817, 500);
   v->ScrollWindowsTo(500);
   Press(v->m_wndWaveForm, 100, 20);
   EXPECT_EQ(v->m_nSelAnchorColumn, 600);
   Move(v->m_wndWaveForm, -5, 20);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 459) << "5 % of 826 columns";
-  EXPECT_EQ(v->m_nSelEndColumn, 459) << "the end sticks to the first visible column";
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 460) << "5 % of 817 columns";
+  EXPECT_EQ(v->m_nSelEndColumn, 460) << "the end sticks to the first visible column";
   EXPECT_EQ(v->m_nAutoScrollTimer, LMT_AUTOSCROLL_TIMER);
   msg::advance_and_pump(100);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 418);
-  EXPECT_EQ(v->m_nSelEndColumn, 418);
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 420);
+  EXPECT_EQ(v->m_nSelEndColumn, 420);
   msg::advance_and_pump(200);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 336);
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 340);
   // Back inside: the timer stops; the release ends the drag.
   Move(v->m_wndWaveForm, 10, 20);
   EXPECT_EQ(v->m_nAutoScrollTimer, 0u);
   Release(v->m_wndWaveForm, 10, 20);
   EXPECT_EQ(v->m_bDragging, 0);
   EXPECT_EQ(v->m_nSelAnchorColumn, 600);
-  EXPECT_EQ(v->m_nSelEndColumn, 346);
+  EXPECT_EQ(v->m_nSelEndColumn, 350);
   msg::advance_and_pump(300);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 336);
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 340);
 }
 
 TEST_F(TimeLineTest, CurvesAreSelectedByClickingAndMovedWithinTheSound) {
   v->OnZoomIn();
-  v->OnZoomIn();  // one column per sample, 826 visible from column 0
+  v->OnZoomIn();  // one column per sample, 817 visible from column 0
   C_LMTPwmPinCtrlCurve* pin = Pin(L::kLevelPin);
   ASSERT_GE(pin->GetCount(), 2);
   C_LMTUnitCtrlCurve* level = pin->GetAt(1);
@@ -187,7 +187,7 @@ TEST_F(TimeLineTest, CtrlClickTogglesOneCurveAndDeselectsTheOtherPins) {
   C_LMTUnitCtrlCurve* ramp = Pin(L::kRampPin)->GetAt(1);
   level->SetSelected(1);
   ramp->SetSelected(1);  // a pin without the edit flag is deselected too
-  v->UpdateTimeScrollBar(2000, 826, 900);
+  v->UpdateTimeScrollBar(2000, 817, 900);
   v->ScrollWindowsTo(900);
   v->m_wndCurveEdit.RedrawWindow();
   // The flash curve's first high stretch, away from the level curve.
@@ -240,8 +240,8 @@ TEST_F(TimeLineTest, StretchingStopsTwoSamplesFromTheOtherEnd) {
   ASSERT_EQ(edit.m_dragCopies.size(), 1u);
   EXPECT_EQ(static_cast<int64_t>(edit.m_dragCopies[0]->GetStart()), rampEnd - 2);
   EXPECT_EQ(static_cast<int64_t>(ramp->GetStart()), L::kRampStart) << "the real curve waits for the release";
-  Release(v->m_wndCurveEdit, 825, 5);
-  EXPECT_EQ(static_cast<int64_t>(ramp->GetStart()), std::min<int64_t>(825, rampEnd - 2));
+  Release(v->m_wndCurveEdit, 816, 5);
+  EXPECT_EQ(static_cast<int64_t>(ramp->GetStart()), std::min<int64_t>(816, rampEnd - 2));
   EXPECT_EQ(static_cast<int64_t>(ramp->GetEnd()), rampEnd);
   EXPECT_EQ(Pin(L::kRampPin)->GetAt(Pin(L::kRampPin)->GetCount() - 1), ramp) << "a dragged curve comes to the top";
 }
@@ -320,18 +320,18 @@ TEST_F(TimeLineTest, WindowsAtThreeZoomsMatchTheGoldenImages) {
 
 TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
   v->OnZoomIn();
-  v->OnZoomIn();  // 2000 columns, 826 visible
+  v->OnZoomIn();  // 2000 columns, 817 visible
   C_WaveFormWnd& wave = v->m_wndWaveForm;
-  wave.SetPlayColumn(826);  // exactly one width past the first column: one width forward
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 826);
-  EXPECT_EQ(wave.m_nFirstColumn, 826);
-  wave.SetPlayColumn(826);  // at the first column: a scroll of 0
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 826);
-  wave.SetPlayColumn(413);  // before it: back by the difference
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 413);
+  wave.SetPlayColumn(817);  // exactly one width past the first column: one width forward
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 817);
+  EXPECT_EQ(wave.m_nFirstColumn, 817);
+  wave.SetPlayColumn(817);  // at the first column: a scroll of 0
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 817);
+  wave.SetPlayColumn(408);  // before it: back by the difference
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 408);
   wave.SetPlayColumn(-1);
   EXPECT_EQ(wave.GetPlayColumn(), -1);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 413);
+  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 408);
   // The mouse on the middle row, and on the plot's top row.
   RECT client;
   wave.GetClientRect(&client);
@@ -340,10 +340,10 @@ TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
   EXPECT_EQ(wave.m_nMouseAmplitude, 0);
   Move(wave, 50, plot.top, 0);
   EXPECT_EQ(wave.m_nMouseAmplitude, 32767);
-  EXPECT_EQ(v->m_nHoverColumn, 413 + 50);
+  EXPECT_EQ(v->m_nHoverColumn, 408 + 50);
   // Outside the visible columns, or on the last one, a snap leaves the column.
   EXPECT_EQ(wave.SnapToExtremum(100), 100);
-  EXPECT_EQ(wave.SnapToExtremum(413 + 825), 413 + 825);
+  EXPECT_EQ(wave.SnapToExtremum(408 + 816), 408 + 816);
 }
 
 TEST_F(TimeLineTest, TheRightButtonShowsTheEditMenuWithItsGreyItems) {
