@@ -9,10 +9,9 @@ namespace {
 using xvfb::ReadAll;
 using xvfb::RunToEnd;
 
-// The option dialog (256 x 184 dialog units of 1.5 x 1.625 pixels, inside a 3-pixel frame and a
-// 22-pixel caption): OK at 132,162 and Cancel at 187,162 (50 x 14); the Project page's output
-// name edit at 7,17 (217 x 12) of its page.
-constexpr int kOkX = 3 + (132 + 25) * 3 / 2, kCancelX = 3 + (187 + 25) * 3 / 2, kButtonY = 3 + 22 + (162 + 7) * 13 / 8;
+// The option dialog as its picture shows it (480 x 327 pixels with its frame and caption): OK
+// centred at 328,299 and Cancel at 410,299; the Project page's output name edit around 120,97.
+constexpr int kOkX = 328, kCancelX = 410, kButtonY = 299;
 constexpr int kNameX = 120, kNameY = 97;
 
 class XvfbSvIDE : public xvfb::Session {
@@ -282,6 +281,57 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
   Size(frame, &w, &h);
   ClickIn(frame, w - 4 - 2 - 8, 4 + 10);  // the close box
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
+}
+
+// A build of a project whose mask options were never confirmed opens the mask-option editor for the
+// person: a real window whose rows come into view by the mouse wheel until the last one is shown and
+// the rows stop; its close box answers it and the build goes on.
+TEST_F(XvfbSvIDE, TheMaskOptionEditorOfABuildShowsForRealAndTheWheelReachesItsLastRow) {
+  const std::string project = Project("mask");
+  std::string text = ReadAll(project);
+  const size_t at = text.find("MaskOptionSet = 1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.erase(at, text.find('\n', at) + 1 - at);
+  // A chip with more mask-option rows than the editor shows at once.
+  const std::string chip = "BodyName = K720A050";
+  const size_t body = text.find(chip);
+  ASSERT_NE(body, std::string::npos) << text;
+  text.replace(body, chip.size(), "BodyName = K720A100");
+  std::ofstream(project, std::ios::binary) << text;
+  const pid_t app = Start({svide_, "build", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string editor = WaitWindow("^Mask Options$");
+  ASSERT_FALSE(editor.empty()) << "the mask-option editor never came" << Said();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  gdi::Surface first;
+  ASSERT_TRUE(Dump(&editor, "^Mask Options$", &first)) << "no window dump";
+  int w = 0, h = 0;
+  Size(editor, &w, &h);
+  // Over the rows of the grid, the middle of the window.
+  Tool({"mousemove", "--window", editor, std::to_string(w / 2), std::to_string(h / 2)});
+  auto wheel = [&](int notches) {
+    for (int i = 0; i < notches; ++i) {
+      Tool({"click", "5"});
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  };
+  wheel(2);
+  gdi::Surface moved;
+  ASSERT_TRUE(Dump(&editor, "^Mask Options$", &moved)) << "no window dump";
+  EXPECT_NE(xvfb::Differences(first, moved), "") << "the wheel brought no other rows" << Said();
+  wheel(40);
+  gdi::Surface end;
+  ASSERT_TRUE(Dump(&editor, "^Mask Options$", &end)) << "no window dump";
+  wheel(5);
+  gdi::Surface after;
+  ASSERT_TRUE(Dump(&editor, "^Mask Options$", &after)) << "no window dump";
+  EXPECT_EQ(xvfb::Differences(end, after), "") << "the rows still move: the last row was not reached";
+  ClickIn(editor, w - 3 - 2 - 8, 3 + 10);  // the close box
+  // The build goes on (the sample's resource file names no item of this chip, so it fails there).
+  int status = -1;
+  ASSERT_TRUE(xvfb::Ended(app, &status, 60000)) << "SvIDE did not end after the editor closed" << Said();
+  EXPECT_NE(ReadAll(dir_ + "/said.txt").find("Chip item K720A100 not support"), std::string::npos) << Said();
 }
 
 }  // namespace
