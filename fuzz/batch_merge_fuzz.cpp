@@ -9,6 +9,7 @@
 
 #include "fuzz/fuzz_file.h"
 #include "lumetra/model/batch_merge_wizard.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!wizard) return 0;
   const std::string folder = FuzzFolder() + "/";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!pfs::WriteFileAtomic(folder + "sound.wav", bytes)) return 0;
+  if (!pfs::WriteFileAtomic(folder + "sound.wav", bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
   std::string list = folder + "merged.wav\n" + folder + "sound.wav\n" + folder + "sound.wav\n";
   const size_t nul = bytes.find('\0');
   if (nul != std::string::npos) {
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         list += folder + line + "\n";
   }
   const std::string listPath = folder + "list.txt";
-  if (!pfs::WriteFileAtomic(listPath, list)) return 0;
+  if (!pfs::WriteFileAtomic(listPath, list, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) return 0;
   setenv("LMTBATCHMERGE_LIST", listPath.c_str(), 1);
   wizard->Run();
   return 0;

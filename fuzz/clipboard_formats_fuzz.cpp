@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_file.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/shm/clipboard.h"
 
@@ -24,7 +25,9 @@ const std::string& Store() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& folder = Store();
   if (sys::ClipboardFolder().empty()) return 0;
-  if (!pfs::WriteFileAtomic(folder + "/formats", std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  if (!pfs::WriteFileAtomic(folder + "/formats", std::string(reinterpret_cast<const char*>(data), size),
+                            pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
   char name[64];
   for (UINT id : {0xC000u, 0xC001u, 0xC0FFu, 0xFFFFu}) GetClipboardFormatName(id, name, sizeof name);
   GetClipboardFormatName(0xC000, name, 1);

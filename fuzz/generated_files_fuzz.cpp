@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_file.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "project/module_stat_info_mgr.h"
 #include "wizard/model/sv_ini_file.h"
@@ -36,7 +37,7 @@ C_ModuleStatInfoMgr& Project() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = FuzzFolder() + "/Generated.asm";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!pfs::WriteFileAtomic(path, bytes)) return 0;
+  if (!pfs::WriteFileAtomic(path, bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable)) return 0;
   std::string previous;
   ReadTextFile(path.c_str(), previous);
   C_FuzzGenerator generator("K720A050", &Project(), 0, -1);

@@ -4,6 +4,7 @@
 
 #include "base/cu_string_list.h"
 #include "fuzz/fuzz_file.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "interfaces/cins744x.h"
@@ -34,7 +35,9 @@ const Module& Conversions() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = FuzzFolder() + "/";
   const std::string path = folder + "fuzz.ins";
-  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size), pfs::NameRule::CaseBlind,
+                            pfs::Durability::Regenerable))
+    return 0;
   C_InsInfoAgent agent(nullptr);
   if (agent.LoadInsInfo(path.c_str())) {
     C_CUStringList names, equates;

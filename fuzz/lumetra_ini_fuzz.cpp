@@ -6,11 +6,14 @@
 #include "base/item_property.h"
 #include "fuzz/fuzz_file.h"
 #include "lumetra/app/lumetra_options.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = FuzzFolder() + "/Lumetra.ini";
-  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size), pfs::NameRule::CaseBlind,
+                            pfs::Durability::Regenerable))
+    return 0;
   // The value is read into 32 characters.
   if (LumetraVersionTextOf(path).size() > std::string("Lumetra Version \n").size() + 31) std::abort();
   C_ItemProperty* main = new C_ItemProperty(path.c_str(), "Main");

@@ -6,6 +6,7 @@
 #include "base/cu_string_list.h"
 #include "fuzz/fuzz_file.h"
 #include "outside/harvel/harvel_project_manager.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -41,7 +42,9 @@ void WalkFolders(I_ProjectFolderList* folders) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string folder = FuzzFolder() + "/";
   const std::string path = folder + "Fuzz.sprj";
-  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
+  if (!pfs::WriteFileAtomic(path, std::string(reinterpret_cast<const char*>(data), size), pfs::NameRule::CaseBlind,
+                            pfs::Durability::Regenerable))
+    return 0;
   C_HarvelProjectManager manager(nullptr, folder);
   if (!manager.OpenProjectFile(path.c_str())) return 0;
   if (I_ProjectSettings* s = manager.GetSettings()) {

@@ -8,6 +8,7 @@
 
 #include "builder/tool_records.h"
 #include "fuzz/fuzz_file.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "resources/elf_object_file.h"
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   object.SetExpressions(exprs);
   const std::string folder = FuzzFolder() + "/";
   const std::string path = folder + "fuzz.obj";
-  if (!pfs::WriteFileAtomic(path, object.BuildImage())) return 0;
+  if (!pfs::WriteFileAtomic(path, object.BuildImage(), pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
   std::string inputs = path + std::string(2, '\0');
   std::string linked = folder + "fuzz.bin" + std::string(2, '\0');
   tagLinkParam r{};

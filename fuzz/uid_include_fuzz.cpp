@@ -8,6 +8,7 @@
 #include "base/cu_string_list.h"
 #include "fuzz/fuzz_file.h"
 #include "interfaces/mabrel.h"
+#include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!create) return 0;
   const std::string folder = FuzzFolder() + "/";
   const std::string bytes(reinterpret_cast<const char*>(data), size);
-  if (!pfs::WriteFileAtomic(folder + "main.uid", bytes) || !pfs::WriteFileAtomic(folder + "inc.uid", bytes)) return 0;
+  if (!pfs::WriteFileAtomic(folder + "main.uid", bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable) ||
+      !pfs::WriteFileAtomic(folder + "inc.uid", bytes, pfs::NameRule::CaseBlind, pfs::Durability::Regenerable))
+    return 0;
   I_UIDReader* reader = nullptr;
   if (!create(&reader, nullptr) || !reader) return 0;
   C_CUStringList listed;
