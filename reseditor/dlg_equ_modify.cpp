@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "interfaces/svide.h"
 #include "platform/ui/menu.h"
@@ -71,11 +72,11 @@ int SilenceLength(const std::string& name) {
 }
 
 void RegisterEquModifyResources(HMODULE module) {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ui::register_dialog(module, &EquModifyTemplate());
-  ui::register_menu(module, &EquModifyMenu());
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    ui::register_dialog(module, &EquModifyTemplate());
+    ui::register_menu(module, &EquModifyMenu());
+  });
 }
 
 C_DlgEquModify::C_DlgEquModify(CWnd* parent) : CDialog(&EquModifyTemplate(), parent) {

@@ -1,6 +1,7 @@
 // The module's resources: dialog 136 and the bitmaps of the tab buttons and list icons, drawn here.
 #include <array>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/gdi/bitmap_file.h"
@@ -139,18 +140,18 @@ gdi::Surface ListIcons() {
 }  // namespace
 
 void RegisterResEditorResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HMODULE m = AfxGetResourceHandle();
-  ui::register_dialog(m, &ResourceWindowTemplate());
-  RegisterResEditorMenus(m);
-  Blobs().reserve(16);
-  Register(m, IDB_TAB_NORMAL, Gradient(Px(250, 250, 250), Px(212, 212, 212)));
-  Register(m, IDB_TAB_SELECTED, Gradient(Px(255, 248, 220), Px(250, 214, 140)));
-  Register(m, IDB_TAB_DIRECTORY, TabIcon(0));
-  Register(m, IDB_TAB_SOUND, TabIcon(1));
-  Register(m, IDB_TAB_EQUATION, TabIcon(2));
-  Register(m, IDB_TAB_LCD, TabIcon(3));
-  Register(m, IDB_LIST_ICONS, ListIcons());
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    HMODULE m = AfxGetResourceHandle();
+    ui::register_dialog(m, &ResourceWindowTemplate());
+    RegisterResEditorMenus(m);
+    Blobs().reserve(16);
+    Register(m, IDB_TAB_NORMAL, Gradient(Px(250, 250, 250), Px(212, 212, 212)));
+    Register(m, IDB_TAB_SELECTED, Gradient(Px(255, 248, 220), Px(250, 214, 140)));
+    Register(m, IDB_TAB_DIRECTORY, TabIcon(0));
+    Register(m, IDB_TAB_SOUND, TabIcon(1));
+    Register(m, IDB_TAB_EQUATION, TabIcon(2));
+    Register(m, IDB_TAB_LCD, TabIcon(3));
+    Register(m, IDB_LIST_ICONS, ListIcons());
+  });
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -19,9 +19,10 @@ TEST(TreeConfigure, WithoutTestsAsTheMainJobBuildsIt) {
   ASSERT_FALSE(tmp.Path().empty());
   const fs::path dir = tmp.Path();
   fs::path log = dir / "configure.log";
-  int rc = treetest::RunProgram({TOOLSET_CMAKE_COMMAND, "-S", TOOLSET_SOURCE_DIR, "-B", (dir / "build").string(), "-G", "Ninja",
-                "-DBUILD_TESTS=OFF", "-DBUILD_BENCH=ON", "-DFUZZ=OFF", "-DSANITIZE="},
-                      log);
+  int rc = testsupport::RunProgramToFiles(
+      {TOOLSET_CMAKE_COMMAND, "-S", TOOLSET_SOURCE_DIR, "-B", (dir / "build").string(), "-G", "Ninja",
+       "-DBUILD_TESTS=OFF", "-DBUILD_BENCH=ON", "-DFUZZ=OFF", "-DSANITIZE="},
+      log);
   std::string text;
   if (rc != 0) {
     std::ifstream in(log);

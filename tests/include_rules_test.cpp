@@ -181,7 +181,6 @@ const std::vector<std::set<std::string>>& KnownCycles() {
       {"audio", "audio/codecs", "audio/formats"},
       // The curves and the waveform column of the editor's model use each other's types.
       {"lumetra/model", "lumetra/model/curves"},
-      {"lumetra/app", "lumetra/ui"},
   };
   return known;
 }

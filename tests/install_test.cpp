@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -25,8 +25,9 @@ class Installed : public ::testing::Test {
   static void SetUpTestSuite() {
     tmp_ = new testsupport::TempFolder("install");
     prefix_ = fs::path(tmp_->Path()) / "prefix";
-    rc_ = treetest::RunProgram({TOOLSET_CMAKE_COMMAND, "--install", TOOLSET_BUILD_DIR, "--prefix", prefix_.string()},
-                               fs::path(tmp_->Path()) / "install.log");
+    rc_ = testsupport::RunProgramToFiles(
+        {TOOLSET_CMAKE_COMMAND, "--install", TOOLSET_BUILD_DIR, "--prefix", prefix_.string()},
+        fs::path(tmp_->Path()) / "install.log");
   }
   static void TearDownTestSuite() {
     delete tmp_;
@@ -74,9 +75,9 @@ TEST_F(Installed, BatchImportRunsFromThePrefix) {
   const fs::path samples = fs::path(TOOLSET_SOURCE_DIR) / "samples";
   fs::copy_file(samples / "effect.wio", Scratch("effect.wio"));
   const fs::path out = Scratch("scaled.wio");
-  int rc = treetest::RunProgram({(prefix_ / "bin/Lumetra").string(), "-t", Scratch("effect.wio").string(), "-i",
-                                 (samples / "voice.wav").string(), "-m", "SCALE", "-o", out.string()},
-                                Scratch("lumetra.log"));
+  int rc = testsupport::RunProgramToFiles({(prefix_ / "bin/Lumetra").string(), "-t", Scratch("effect.wio").string(),
+                                           "-i", (samples / "voice.wav").string(), "-m", "SCALE", "-o", out.string()},
+                                          Scratch("lumetra.log"));
   EXPECT_EQ(rc, 0) << Text(Scratch("lumetra.log"));
   EXPECT_GT(fs::exists(out) ? fs::file_size(out) : 0u, fs::file_size(samples / "voice.wav"));
 }
@@ -84,8 +85,8 @@ TEST_F(Installed, BatchImportRunsFromThePrefix) {
 TEST_F(Installed, SampleProjectBuildsFromThePrefix) {
   const fs::path project = Scratch("project");
   fs::copy(fs::path(TOOLSET_SOURCE_DIR) / "samples/project", project, fs::copy_options::recursive);
-  int rc = treetest::RunProgram({(prefix_ / "bin/SvIDE").string(), "build", (project / "Sample.sprj").string()},
-                                Scratch("build.log"));
+  int rc = testsupport::RunProgramToFiles(
+      {(prefix_ / "bin/SvIDE").string(), "build", (project / "Sample.sprj").string()}, Scratch("build.log"));
   const std::string log = Text(Scratch("build.log"));
   EXPECT_EQ(rc, 0) << log;
   EXPECT_NE(log.find("0 error(s)"), std::string::npos) << log;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(ReadmeQuickStart, WalkThroughBuildsAProjectOfOnesOwn) {
                         << "/samples\" TMPDIR=\"" << tmp.Path() << "\"\n"
                         << blocks[1] << "ls Demo/Code_Release/Demo.obj\n";
   const fs::path log = tmp.Path("walk.log");
-  const int rc = treetest::RunProgram({"/bin/bash", script.string()}, log, tmp.Path());
+  const int rc = testsupport::RunProgramToFiles({"/bin/bash", script.string()}, log, "", tmp.Path());
   const std::string out = Text(log);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("Demo.obj - 0 error(s), 0 warning(s)"), std::string::npos) << out;

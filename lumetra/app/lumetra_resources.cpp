@@ -2,6 +2,7 @@
 #include "lumetra/app/lumetra_resource.h"
 
 #include <iterator>
+#include <mutex>
 
 #include "platform/fw/fw.h"
 #include "platform/module/resources.h"
@@ -241,14 +242,14 @@ const ui::DialogTemplate kConvertProgress{IDD_CONVERT_MID_PROG,
 }  // namespace
 
 void LMTRegisterResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HMODULE m = AfxGetResourceHandle();
-  sys::RegisterStrings(m, kStrings, std::size(kStrings));
-  ui::register_menu(m, &kMenu);
-  ui::register_accelerators(m, IDR_MAINFRAME, kAccelerators, std::size(kAccelerators));
-  fw::register_toolbar(m, &kToolBar);
-  for (const ui::DialogTemplate* t : {&kAbout, &kImportOption, &kNewSilence, &kOpenMidi, &kConvertProgress})
-    ui::register_dialog(m, t);
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    HMODULE m = AfxGetResourceHandle();
+    sys::RegisterStrings(m, kStrings, std::size(kStrings));
+    ui::register_menu(m, &kMenu);
+    ui::register_accelerators(m, IDR_MAINFRAME, kAccelerators, std::size(kAccelerators));
+    fw::register_toolbar(m, &kToolBar);
+    for (const ui::DialogTemplate* t : {&kAbout, &kImportOption, &kNewSilence, &kOpenMidi, &kConvertProgress})
+      ui::register_dialog(m, t);
+  });
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "lumetra/ui/num_spin_ctrl.h"
+#include "lumetra/app/num_spin_ctrl.h"
 #include "platform/fw/fw.h"
 
 class C_NewSilenceDlg : public CDialog {

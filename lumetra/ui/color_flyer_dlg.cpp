@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
 #include "platform/ui/dialog.h"
@@ -431,12 +432,12 @@ ui::DialogTemplate Make(UINT id, const char* caption, bool envelope) {
 }  // namespace
 
 void LMTRegisterColorDlgResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static const ui::DialogTemplate flyer = Make(IDD_COLOR_FLYER, "Color Flyer", false);
-  static const ui::DialogTemplate envelop = Make(IDD_COLOR_ENVELOP, "Color Envelop", true);
-  HMODULE m = AfxGetResourceHandle();
-  ui::register_dialog(m, &flyer);
-  ui::register_dialog(m, &envelop);
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    static const ui::DialogTemplate flyer = Make(IDD_COLOR_FLYER, "Color Flyer", false);
+    static const ui::DialogTemplate envelop = Make(IDD_COLOR_ENVELOP, "Color Envelop", true);
+    HMODULE m = AfxGetResourceHandle();
+    ui::register_dialog(m, &flyer);
+    ui::register_dialog(m, &envelop);
+  });
 }

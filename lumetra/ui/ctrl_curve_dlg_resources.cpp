@@ -2,6 +2,7 @@
 // 273, 310), the duplicate dialog (293), the curve-points export (311), and the user event (290), repeat
 // events (300), silence condition (297), pin enable (292), events by condition (301) and silence region
 // (296) dialogs, as tables.
+#include <mutex>
 #include <vector>
 
 #include "lumetra/ui/ctrl_curve_dlg_base.h"
@@ -352,12 +353,13 @@ const ui::DialogTemplate& EditEventsByCondition() {
 }  // namespace
 
 void LMTRegisterCurveDlgResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HMODULE m = AfxGetResourceHandle();
-  for (const ui::DialogTemplate* t : {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(),
-                                    &Triangle(), &Envelope(), &Gamma(), &UserEvent(), &RepeatEvents(),
-                                    &SilenceCondition(), &PinEnable(), &EventsByCondition(), &SilenceRegion(),
-                                    &EditEventsByCondition()}) ui::register_dialog(m, t);
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    HMODULE m = AfxGetResourceHandle();
+    for (const ui::DialogTemplate* t :
+         {&Level(), &Ramp(), &Flashing(), &Sine(), &Duplicate(), &CurveToPoints(), &Spline(), &Triangle(), &Envelope(),
+          &Gamma(), &UserEvent(), &RepeatEvents(), &SilenceCondition(), &PinEnable(), &EventsByCondition(),
+          &SilenceRegion(), &EditEventsByCondition()})
+      ui::register_dialog(m, t);
+  });
 }

@@ -1,6 +1,8 @@
 // The emulation dialog.
 #include "lumetra/ui/emulation_dlg.h"
 
+#include <mutex>
+
 #include "lumetra/ui/lumetra_view_resources.h"
 #include "platform/msg/msg.h"
 #include "platform/ui/dialog.h"
@@ -37,11 +39,11 @@ const ui::DialogTemplate& Template() {
 }  // namespace
 
 void LMTRegisterEmulationDlg() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  LMTRegisterViewResources();
-  ui::register_dialog(AfxGetResourceHandle(), &Template());
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    LMTRegisterViewResources();
+    ui::register_dialog(AfxGetResourceHandle(), &Template());
+  });
 }
 
 C_EmulationDlg::C_EmulationDlg(I_EmulationPlayer* player, CWnd* parent)

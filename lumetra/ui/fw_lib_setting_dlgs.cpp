@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include "lumetra/emulation/lmt_fw_lib_rules.h"
 #include "platform/ui/dialog.h"
@@ -47,15 +48,15 @@ ui::DialogTemplate CodecSettings() {
 }  // namespace
 
 void FWLibRegisterDialogs() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  static const ui::DialogTemplate general = Settings(IDD_FWLIB_SETTING, false, false);
-  static const ui::DialogTemplate k720 = Settings(IDD_FWLIB_SETTING_K720, false, true);
-  static const ui::DialogTemplate k720c = Settings(IDD_FWLIB_SETTING_K720C, true, false);
-  static const ui::DialogTemplate m0 = CodecSettings();
-  HMODULE m = AfxGetResourceHandle();
-  for (const ui::DialogTemplate* t : {&general, &k720, &k720c, &m0}) ui::register_dialog(m, t);
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    static const ui::DialogTemplate general = Settings(IDD_FWLIB_SETTING, false, false);
+    static const ui::DialogTemplate k720 = Settings(IDD_FWLIB_SETTING_K720, false, true);
+    static const ui::DialogTemplate k720c = Settings(IDD_FWLIB_SETTING_K720C, true, false);
+    static const ui::DialogTemplate m0 = CodecSettings();
+    HMODULE m = AfxGetResourceHandle();
+    for (const ui::DialogTemplate* t : {&general, &k720, &k720c, &m0}) ui::register_dialog(m, t);
+  });
 }
 
 void C_FWLibSettingDlgBase::Fill(int id, const std::vector<const char*>& names, int selected) {

@@ -2,6 +2,7 @@
 #include "lumetra/ui/lumetra_view_resources.h"
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -163,28 +164,28 @@ const ui::DialogTemplate& LMTViewFormTemplate() {
 }
 
 void LMTRegisterViewResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HMODULE m = AfxGetResourceHandle();
-  ui::register_dialog(m, &LMTViewFormTemplate());
-  Blobs().reserve(32);
-  const std::array<const std::array<const char*, 7>*, 3> glyphs = {&kGlyphW, &kGlyphE, &kGlyphV};
-  for (unsigned i = 0; i < 3; ++i) {
-    const std::vector<uint8_t>& b = Keep(Letter(*glyphs[i]));
-    sys::RegisterResource(m, RT_BITMAP, IDB_LETTER_W + i, b.data(), b.size());
-  }
-  const struct {
-    const char* name;
-    Symbol symbol;
-  } players[] = {{"PLAY", Symbol::Play}, {"PAUSE", Symbol::Pause}, {"STOP", Symbol::Stop}};
-  const struct {
-    const char* suffix;
-    Look look;
-  } looks[] = {{"U", Look::Up}, {"D", Look::Down}, {"F", Look::Focus}, {"X", Look::Disabled}};
-  for (const auto& p : players)
-    for (const auto& l : looks) {
-      const std::vector<uint8_t>& b = Keep(PlayerImage(p.symbol, l.look));
-      gdi::RegisterNamedBitmap(m, (std::string(p.name) + l.suffix).c_str(), b.data(), b.size());
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    HMODULE m = AfxGetResourceHandle();
+    ui::register_dialog(m, &LMTViewFormTemplate());
+    Blobs().reserve(32);
+    const std::array<const std::array<const char*, 7>*, 3> glyphs = {&kGlyphW, &kGlyphE, &kGlyphV};
+    for (unsigned i = 0; i < 3; ++i) {
+      const std::vector<uint8_t>& b = Keep(Letter(*glyphs[i]));
+      sys::RegisterResource(m, RT_BITMAP, IDB_LETTER_W + i, b.data(), b.size());
     }
+    const struct {
+      const char* name;
+      Symbol symbol;
+    } players[] = {{"PLAY", Symbol::Play}, {"PAUSE", Symbol::Pause}, {"STOP", Symbol::Stop}};
+    const struct {
+      const char* suffix;
+      Look look;
+    } looks[] = {{"U", Look::Up}, {"D", Look::Down}, {"F", Look::Focus}, {"X", Look::Disabled}};
+    for (const auto& p : players)
+      for (const auto& l : looks) {
+        const std::vector<uint8_t>& b = Keep(PlayerImage(p.symbol, l.look));
+        gdi::RegisterNamedBitmap(m, (std::string(p.name) + l.suffix).c_str(), b.data(), b.size());
+      }
+  });
 }

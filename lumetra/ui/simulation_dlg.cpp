@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,11 @@ bool ValidPin(WPARAM pin) { return pin < 32; }
 }  // namespace
 
 void LMTRegisterSimulationDlg() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  LMTRegisterViewResources();
-  ui::register_dialog(AfxGetResourceHandle(), &Template());
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    LMTRegisterViewResources();
+    ui::register_dialog(AfxGetResourceHandle(), &Template());
+  });
 }
 
 C_SimulationDlg::C_SimulationDlg(I_FWLibConfig* config, CWnd* parent)

@@ -1,6 +1,8 @@
 // The simulation dialog's LED windows.
 #include "lumetra/ui/simulation_wnd.h"
 
+#include <mutex>
+
 #include "lumetra/ui/simulation_dlg.h"
 #include "lumetra/ui/time_line_common.h"
 #include "platform/ui/menu.h"
@@ -19,10 +21,8 @@ const ui::MenuTemplate kMenu308{IDR_LED_COLOR_MENU,
                                    {ID_LED_COLOR_RED + 5, "Sky Blue"}}}}};
 
 void RegisterMenu() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ui::register_menu(AfxGetResourceHandle(), &kMenu308);
+  static std::once_flag once;
+  std::call_once(once, [&] { ui::register_menu(AfxGetResourceHandle(), &kMenu308); });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -47,10 +48,8 @@ const ui::MenuTemplate kMenu285{IDR_USER_EVENT_MENU,
                                    {ID_USER_SILENCE_EDIT, "Edit Silence Region"}}}}};
 
 void RegisterMenu() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  ui::register_menu(AfxGetResourceHandle(), &kMenu285);
+  static std::once_flag once;
+  std::call_once(once, [&] { ui::register_menu(AfxGetResourceHandle(), &kMenu285); });
 }
 
 void Shape(CDC* dc, const POINT* points, int n, COLORREF fill) {

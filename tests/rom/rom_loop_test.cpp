@@ -1,11 +1,8 @@
 // The editor-to-ROM loop as a user runs it: the sample project built by the shell, its packed image
 // read by the independent checker (check_rom.py) against the map and the resource file, a reordered
 // equation that changes exactly its table words, and the generated objects each kind of project links.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <cstdlib>
 
 #include <fstream>
@@ -16,10 +13,12 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using testsupport::ReadFile;
 
 // The tool stand-ins leave their call logs beside the outputs only when asked; these tests read them.
 [[maybe_unused]] const bool kStandInLogs = [] {
@@ -32,18 +31,9 @@ namespace {
 const std::string kBin = TOOLSET_BIN_DIR;
 const std::string kChecker = std::string(TOOLSET_SOURCE_DIR) + "/tests/rom/check_rom.py";
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
+struct Outcome : testsupport::ProgramRun {
   bool Has(const std::string& line) const { return ("\n" + out).find("\n" + line + "\n") != std::string::npos; }
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class RomLoop : public ::testing::Test {
  protected:
@@ -54,24 +44,10 @@ class RomLoop : public ::testing::Test {
   void TearDown() override { pfs::RemoveTree(dir); }
 
   Outcome Start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
     Outcome r;
-    std::string out = dir + "stdout.txt", err = dir + "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
+    static_cast<testsupport::ProgramRun&>(r) = testsupport::RunProgramApart(argv);
     return r;
   }
 
@@ -138,7 +114,7 @@ TEST_F(RomLoop, SampleImageHoldsTheMapsAddressesAndDecodableSpeech) {
     EXPECT_GT(pfs::GetFileLength64(out + "project/" + f), 0) << f;
 
   // A table word that lost its address is found.
-  std::string packed = ReadAll(out + "Sample.obj");
+  std::string packed = ReadFile(out + "Sample.obj");
   ASSERT_GT(packed.size(), 256u + 2u * 0xFFEDu);
   packed[256 + 2 * 0xFFEC] = 0;
   ASSERT_TRUE(pfs::WriteFileAtomic(out + "Sample.obj", packed));
@@ -156,7 +132,7 @@ TEST_F(RomLoop, ReorderedEquationChangesExactlyItsTableWords) {
   std::string first = dir + "first/", second = dir + "second/";
   Sample(first);
   std::string project = Sample(second);
-  std::string qres = ReadAll(project + "Sample.qres");
+  std::string qres = ReadFile(project + "Sample.qres");
   const std::string hello = "ENT\t1\t1\t15\t0\t0\n", world = "ENT\t2\t1\t15\t0\t0\n";
   size_t a = qres.find(hello), b = qres.find(world);
   ASSERT_TRUE(a != std::string::npos && b != std::string::npos && a < b) << qres;
@@ -174,7 +150,7 @@ TEST_F(RomLoop, ReorderedEquationChangesExactlyItsTableWords) {
   for (const auto& [word, line] : after)
     if (before.count(word) && before[word] != line) expected.insert(word);
   EXPECT_FALSE(expected.empty());
-  std::string x = RomOf(ReadAll(first + "Sample.obj")), y = RomOf(ReadAll(second + "Sample.obj"));
+  std::string x = RomOf(ReadFile(first + "Sample.obj")), y = RomOf(ReadFile(second + "Sample.obj"));
   ASSERT_EQ(x.size(), y.size());
   const size_t words = (x.size() - 16) / 2;
   std::set<unsigned> changed;
@@ -197,7 +173,7 @@ TEST_F(RomLoop, BothProjectKindsLinkTheirGeneratedObjects) {
     SCOPED_TRACE(kind.name);
     std::string out = dir + kind.name + "/";
     std::string project = Sample(out);
-    std::string sprj = ReadAll(project + "Sample.sprj");
+    std::string sprj = ReadFile(project + "Sample.sprj");
     size_t at = sprj.find("ProjectType = 2");
     ASSERT_NE(at, std::string::npos);
     sprj.replace(at, 15, std::string("ProjectType = ") + kind.type);
@@ -206,14 +182,14 @@ TEST_F(RomLoop, BothProjectKindsLinkTheirGeneratedObjects) {
     ASSERT_EQ(built.status, 0) << built.out << built.err;
     EXPECT_TRUE(pfs::IsRegularFile(project + kind.lightIO));
     EXPECT_FALSE(pfs::FileExists(project + "LMT_SR.ksf;.asm"));
-    std::string log = ReadAll(project + "Code_Release/Sample.bin.lnklog");
+    std::string log = ReadFile(project + "Code_Release/Sample.bin.lnklog");
     // The key scan comes from the chip's templates; a script project also has the script kernel.
     std::vector<std::string> objects{"KeyScan.oc", "LMT_SR.oc"};
     if (std::string(kind.type) == "2") objects.push_back("K720Kernel.oc");
     for (const std::string& object : objects)
       EXPECT_NE(log.find("input=" + project + "Code_Release/" + object + "\r\n"), std::string::npos) << object << log;
     if (std::string(kind.type) != "2") EXPECT_EQ(log.find("K720Kernel"), std::string::npos) << log;
-    EXPECT_NE(ReadAll(project + "Code_Release/Sample.map").find(" KeyScan\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(project + "Code_Release/Sample.map").find(" KeyScan\r\n"), std::string::npos);
   }
 }
 

@@ -26,28 +26,6 @@ std::string FindProgram(const std::string& name) {
   return "";
 }
 
-int RunProgram(const std::vector<std::string>& argv, std::string* output) {
-  if (argv.empty()) return -1;
-  TempFolder folder("run");
-  if (folder.Path().empty()) return -1;
-  const std::string log = folder.Path("output");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0, code = -1;
-  if (rc == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
-  if (output) *output = ReadFile(log);
-  return code;
-}
-
 namespace {
 
 // Speaks the text into a WAVE file of espeak-ng's own rate, then has sox write `to` (a raw or WAVE

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
+
 namespace testsupport {
 
 // The full path of a program found on PATH, or "" when it is not installed.
 std::string FindProgram(const std::string& name);
-// Runs a program with an argument vector; *output (when given) collects its standard output and error.
-// Returns the exit code, or -1 when it could not be started or did not end normally.
-int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
 
 struct SpeechOptions {
   int rate = 8000;     // samples a second of the result

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "lumetra/app/num_spin_ctrl.h"
 #include "lumetra/ui/event_setting_dlgs.h"
-#include "lumetra/ui/num_spin_ctrl.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
 

@@ -1,12 +1,10 @@
 // The shell program SvIDE started as a user's script starts it (an argument vector, no shell): usage,
 // project creation through the project wrapper, builds of the sample project and of a code-only
 // project made from its sources, a broken source line, the option dialog and the resource window.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,16 +20,16 @@
 #include "platform/fs/fs.h"
 #include "platform/gdi/surface.h"
 #include "tests/support/golden.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
+using testsupport::ReadFile;
+
 const std::string kBin = TOOLSET_BIN_DIR;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
+struct Outcome : testsupport::ProgramRun {
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
     std::istringstream in(out);
@@ -52,13 +50,6 @@ struct Outcome {
   }
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 class SvIDEProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,24 +59,10 @@ class SvIDEProgram : public ::testing::Test {
   void TearDown() override { pfs::RemoveTree(dir); }
 
   Outcome Start(const std::string& program, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
     Outcome r;
-    std::string out = dir + "stdout.txt", err = dir + "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = ReadAll(out);
-    r.err = ReadAll(err);
+    static_cast<testsupport::ProgramRun&>(r) = testsupport::RunProgramApart(argv);
     return r;
   }
   Outcome SvIDE(const std::vector<std::string>& args) { return Start(kBin + "/SvIDE", args); }
@@ -229,7 +206,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   ASSERT_EQ(made.status, 0) << made.err;
   EXPECT_EQ(made.out, dir + "Fresh/Fresh.sprj\n");
   const std::string folder = dir + "Fresh/", project = folder + "Fresh.sprj";
-  std::string text = ReadAll(project);
+  std::string text = ReadFile(project);
   for (const char* line : {"BodyName = K720A050", "ProjectType = 2", "OutputName = Fresh", "OutputFolder = Code_Release\\",
                            "MaskOptionSet = 1",
                            "SysClockFreq = 4096000"})
@@ -237,7 +214,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   EXPECT_EQ(FolderFiles(text, "Source Files").count("Fresh.ksf"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Include Files").count("Fresh.inc"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Resource Files").count("Fresh.qres"), 1u) << text;
-  EXPECT_EQ(ReadAll(folder + "Fresh.qres").rfind("SVQRES\t1\n", 0), 0u);
+  EXPECT_EQ(ReadFile(folder + "Fresh.qres").rfind("SVQRES\t1\n", 0), 0u);
   Outcome again = SvIDE({"new", dir + "Fresh", "--chip", "K720A050"});
   EXPECT_EQ(again.status, 1);
   EXPECT_NE(again.err.find("a project is already there"), std::string::npos);
@@ -245,8 +222,8 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
 
   const std::string samples = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
   for (const char* f : {"hello.wav", "world.wav", "tune.mid"})
-    ASSERT_TRUE(pfs::WriteFileAtomic(folder + f, ReadAll(samples + f)));
-  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "lights.wio", ReadAll(samples + "voice.wio")));
+    ASSERT_TRUE(pfs::WriteFileAtomic(folder + f, ReadFile(samples + f)));
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "lights.wio", ReadFile(samples + "voice.wio")));
   Outcome added = SvIDE(
       {"add", project, folder + "hello.wav", folder + "world.wav", folder + "tune.mid", folder + "lights.wio"});
   ASSERT_EQ(added.status, 0) << added.err;
@@ -266,7 +243,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   EXPECT_EQ(built.err.find("[dialog]"), std::string::npos) << built.err;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Code_Release/Fresh.obj"));
   // The resource file keeps the build's memory figures for the resource window's bar.
-  ExpectBuildFigures(ReadAll(folder + "Fresh.qres"), 130816);
+  ExpectBuildFigures(ReadFile(folder + "Fresh.qres"), 130816);
 
   Outcome upToDate = SvIDE({"build", project});
   EXPECT_FALSE(upToDate.Has("1 : Assembling Code ...")) << upToDate.out;
@@ -275,7 +252,7 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
   ASSERT_EQ(stat((folder + "Code_Release/Fresh.oc").c_str(), &object), 0);
   struct timespec later[2] = {object.st_mtim, object.st_mtim};
   later[0].tv_sec += 1, later[1].tv_sec += 1;
-  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Fresh.inc", ReadAll(folder + "Fresh.inc") + "; edited\n"));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Fresh.inc", ReadFile(folder + "Fresh.inc") + "; edited\n"));
   ASSERT_EQ(utimensat(AT_FDCWD, (folder + "Fresh.inc").c_str(), later, 0), 0);
   Outcome edited = SvIDE({"build", project});
   EXPECT_EQ(edited.status, 0) << edited.err;
@@ -303,7 +280,7 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
   Outcome added = SvIDE({"add", project, folder + "start.asm", folder + "defs.inc"});
   ASSERT_EQ(added.status, 0) << added.err;
   EXPECT_EQ(added.out, "Source Files: start.asm\nInclude Files: defs.inc\n");
-  std::string text = ReadAll(project);
+  std::string text = ReadFile(project);
   EXPECT_EQ(FolderFiles(text, "Source Files").count("start.asm"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Include Files").count("defs.inc"), 1u) << text;
   Outcome refused = SvIDE({"add", project, folder + "notes.txt", folder + "missing.asm"});
@@ -313,7 +290,7 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
   Outcome removed = SvIDE({"remove", project, folder + "defs.inc"});
   ASSERT_EQ(removed.status, 0) << removed.err;
   EXPECT_EQ(removed.out, "Include Files: defs.inc removed\n");
-  EXPECT_EQ(ReadAll(project).find("defs.inc"), std::string::npos);
+  EXPECT_EQ(ReadFile(project).find("defs.inc"), std::string::npos);
   EXPECT_TRUE(pfs::IsRegularFile(folder + "defs.inc"));
   Outcome notThere = SvIDE({"remove", project, folder + "defs.inc"});
   EXPECT_EQ(notThere.status, 1);
@@ -324,15 +301,15 @@ TEST_F(SvIDEProgram, AddAndRemovePutFilesInTheirFolders) {
 // the shell hands the change to the project manager, which writes the project file.
 TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
   std::string folder = CodeOnly(kScript);
-  std::string project = ReadAll(folder + "Code.sprj");
+  std::string project = ReadFile(folder + "Code.sprj");
   const std::string listed = "Files = main.ksf,sound.asm";
   project.replace(project.find(listed), listed.size(), listed + ",old.txt");
   ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Code.sprj", project));
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "old.txt", "an old report\n"));
   Outcome r = SvIDE({"build", folder + "Code.sprj"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(ReadAll(folder + "Code.sprj").find("Files = main.ksf,sound.asm\r\n"), std::string::npos)
-      << ReadAll(folder + "Code.sprj");
+  EXPECT_NE(ReadFile(folder + "Code.sprj").find("Files = main.ksf,sound.asm\r\n"), std::string::npos)
+      << ReadFile(folder + "Code.sprj");
   EXPECT_TRUE(pfs::IsRegularFile(folder + "old.txt"));
 }
 
@@ -356,7 +333,7 @@ TEST_F(SvIDEProgram, BuildWritesIntoTheProjectsOutputFolder) {
 TEST_F(SvIDEProgram, MissingModuleIsNamedWithItsFolder) {
   std::string alone = dir + "alone/";
   pfs::CreateFolderTree(alone);
-  ASSERT_TRUE(pfs::WriteFileAtomic(alone + "SvIDE", ReadAll(kBin + "/SvIDE")));
+  ASSERT_TRUE(pfs::WriteFileAtomic(alone + "SvIDE", ReadFile(kBin + "/SvIDE")));
   chmod((alone + "SvIDE").c_str(), 0700);
   // The platform library is the program's own, beside it; only the shell's modules are missing.
   ASSERT_EQ(symlink((kBin + "/libtoolset_platform.so").c_str(), (alone + "libtoolset_platform.so").c_str()), 0);
@@ -386,10 +363,10 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
                            "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
-  std::string object = ReadAll(folder + "Code_Release/main.oc");
+  std::string object = ReadFile(folder + "Code_Release/main.oc");
   EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
   EXPECT_NE(object.find("W 3c0\nR Greeting 1\nR Greeting 2\n"), std::string::npos) << object;
-  std::string map = ReadAll(folder + "Code_Release/Sample.map");
+  std::string map = ReadFile(folder + "Code_Release/Sample.map");
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   for (const char* name : {" _HELLO.WAV\r\n", " _WORLD.WAV\r\n", " _TUNE.MID\r\n", " _{200}.SIL\r\n", " GREETING\r\n",
                            " HELLOTWICE\r\n"})
@@ -486,7 +463,7 @@ TEST_F(SvIDEProgram, PackedImagePassesTheIndependentCheck) {
         "tune.mid: 14 words at 00FFD6", "# Silence - 200 ms: 4473 words at 018366",
         "2*hello<SP0,8000>: 6 words at 00FFE4", "voice<SP0,8000>: 6 words at 00FFFA", "OK"})
     EXPECT_TRUE(checked.Has(line)) << line << "\n" << checked.out;
-  std::string packed = ReadAll(built + "Sample.obj");
+  std::string packed = ReadFile(built + "Sample.obj");
   ASSERT_GT(packed.size(), 256u + 2u * 0x1E853u + 2u);
   packed[256 + 2 * 0x1E853 + 1] ^= 0x40;
   ASSERT_TRUE(pfs::WriteFileAtomic(dir + "bad.obj", packed));
@@ -561,7 +538,7 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   Outcome r = SvIDE({"build", folder + "Code.sprj"});
   ASSERT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_EQ(r.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
-  std::string map = ReadAll(folder + "Code_Release/Sample.map");
+  std::string map = ReadFile(folder + "Code_Release/Sample.map");
   // main.ksf's 5 words from the program start, then sound.asm's table.
   EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
   EXPECT_NE(map.find("  000805 SoundTable\r\n"), std::string::npos) << map;
@@ -569,7 +546,7 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
   // The generated sources follow them: the light/IO source's word, the key scan's 6 and the script
   // kernel's 3 of the chip's templates.
   EXPECT_NE(map.find("Total size of used memory ( 22) words"), std::string::npos) << map;
-  std::string image = ReadAll(folder + "Code_Release/Sample.bin");
+  std::string image = ReadFile(folder + "Code_Release/Sample.bin");
   // The head and the gap up to the program start, 22 words of code and the 8 trailer words.
   ASSERT_EQ(image.size(), 2u * (0x800u + 22u + 8u));
   // Each word in two bytes, high byte first, the value in the upper 10 bits.
@@ -600,7 +577,7 @@ TEST_F(SvIDEProgram, CodeProjectLinksToAnImageAndRebuildsNothingUpToDate) {
 // neither an image nor a packed file nor a map is left, nor a file half written.
 TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   std::string folder = Sample();
-  std::string script = ReadAll(folder + "main.ksf");
+  std::string script = ReadFile(folder + "main.ksf");
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
@@ -635,7 +612,7 @@ TEST_F(SvIDEProgram, ToolModulesComeFromTheToolConfiguration) {
     if (e.name == "SvIDE" || e.name == "SvIDETools.ini") continue;
     ASSERT_EQ(symlink((kBin + "/" + e.name).c_str(), (alt + e.name).c_str()), 0) << e.name;
   }
-  ASSERT_TRUE(pfs::WriteFileAtomic(alt + "SvIDE", ReadAll(kBin + "/SvIDE")));
+  ASSERT_TRUE(pfs::WriteFileAtomic(alt + "SvIDE", ReadFile(kBin + "/SvIDE")));
   chmod((alt + "SvIDE").c_str(), 0700);
 
   ASSERT_TRUE(pfs::WriteTextFileAtomic(alt + "SvIDETools.ini", "[Q720]\nAssembler = K720Asm.dll\nLinker = K720Link.dll\n"));
@@ -673,7 +650,7 @@ TEST_F(SvIDEProgram, OptionDialogAndResourceWindowAreCaptured) {
   ExpectGolden(folder + "Sample_options.png", "options_sample.png");
   // The dialog was cancelled: the project file is as the generator wrote it.
   Outcome fresh = Start(kBin + "/svide_make_sample", {dir + "again"});
-  EXPECT_EQ(ReadAll(folder + "Sample.sprj"), ReadAll(dir + "again/Sample.sprj"));
+  EXPECT_EQ(ReadFile(folder + "Sample.sprj"), ReadFile(dir + "again/Sample.sprj"));
 
   Outcome resources = SvIDE({"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   ASSERT_EQ(resources.status, 0) << resources.err;
@@ -705,7 +682,7 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
                        "Check: 1, code 0\nApply: 1, step 64\n" + dir + "wizard.png\n");
   ExpectGolden(dir + "wizard.png", "wizard_io_settings_sample.png");
   // Apply wrote the pages' settings into the project.
-  const std::string saved = ReadAll(folder + "Sample.sprj");
+  const std::string saved = ReadFile(folder + "Sample.sprj");
   EXPECT_NE(saved.find("[KestrulInfo]"), std::string::npos) << saved;
   EXPECT_NE(saved.find("SystemClockFrequency = "), std::string::npos) << saved;
 
@@ -786,7 +763,7 @@ TEST_F(SvIDEProgram, OkOnTheSampleOptionDialogSaves) {
     EXPECT_EQ(options.status, 0) << options.err;
     EXPECT_EQ(options.err, "") << "every answer used, none missing";
     EXPECT_TRUE(pfs::IsDirectory(folder + "Code_Release"));
-    const std::string saved = ReadAll(folder + "Sample.sprj");
+    const std::string saved = ReadFile(folder + "Sample.sprj");
     EXPECT_NE(saved.find(std::string("OutputName = ") + s.outputName), std::string::npos) << saved;
     EXPECT_NE(saved.find("OutputFolder = Code_Release\\"), std::string::npos) << saved;
   }
@@ -797,7 +774,7 @@ TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
   for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "Sample.qres", "hello.wav", "world.wav",
                         "tune.mid"})
-    EXPECT_EQ(ReadAll(folder + f), ReadAll(bundled + f)) << f;
+    EXPECT_EQ(ReadFile(folder + f), ReadFile(bundled + f)) << f;
 }
 
 }  // namespace
@@ -835,11 +812,11 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
         "selected: sound.asm", "command: sound.asm: Remove"})
     EXPECT_TRUE(tree.Has(line)) << line << "\n" << tree.out;
   // The removal went through the project manager into the project file.
-  const std::string project = ReadAll(folder + "Sample.sprj");
+  const std::string project = ReadFile(folder + "Sample.sprj");
   EXPECT_NE(project.find("Files = main.ksf\r\n"), std::string::npos) << project;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "sound.asm"));
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Sample.info"));
-  EXPECT_EQ(ReadAll(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
+  EXPECT_EQ(ReadFile(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
   ExpectGolden(dir + "tree-2.png", "tree_sample.png");
 
   Outcome build = Scripted("command 32903\nmenu 37402\ncommand 57665\n", {"tree", folder + "Sample.sprj", "--png", dir + "t.png"});
@@ -854,9 +831,10 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
 TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   const std::string folder = Sample();
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  ExpectBuildFigures(ReadAll(folder + "Sample.qres"), 130816);
+  ExpectBuildFigures(ReadFile(folder + "Sample.qres"), 130816);
   // The golden shows fixed figures, so that it does not follow each change of the compiler's output.
-  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", WithFigures(ReadAll(folder + "Sample.qres"), "130816\t31967\t0\t24")));
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres",
+                                   WithFigures(ReadFile(folder + "Sample.qres"), "130816\t31967\t0\t24")));
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
@@ -878,7 +856,7 @@ TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
   EXPECT_TRUE(plain.Has("Editor: plain factory")) << plain.out;
   EXPECT_TRUE(plain.Has("source\t1\t4\tmain.ksf\t\t0")) << plain.out;
   EXPECT_TRUE(plain.Has("Dialog: OK")) << plain.out;
-  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+  EXPECT_EQ(ReadFile(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
 
   // Registered in a registry of the test's own, the component serves the same table.
   setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
@@ -893,7 +871,7 @@ TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
   EXPECT_TRUE(component.Has("Editor: component")) << component.out;
   EXPECT_TRUE(component.Has("source\t1\t4\tmain.ksf\t\t0")) << component.out;
   EXPECT_TRUE(component.Has("Dialog: Cancel")) << component.out;
-  EXPECT_EQ(ReadAll(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
+  EXPECT_EQ(ReadFile(folder + "Sample.bpt"), "; SvIDE's breakpoints of Sample.sprj\r\nsource\t1\t4\tmain.ksf\t\t0\r\n");
 
   // Headless without a script the dialog is captured and cancelled.
   Outcome shot = SvIDE({"breakpoints", folder + "Sample.sprj", "--png", dir + "bp.png"});

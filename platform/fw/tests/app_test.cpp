@@ -3,11 +3,12 @@
 // the recent-file list in the registry, the save question and the end of the message loop.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/fw/fw.h"
@@ -60,14 +61,14 @@ const ui::DialogTemplate kForm{IDD_FORM, "", "Tahoma", 9, 0, 0, 200, 100, WS_CHI
 const fw::ToolBarTemplate kToolBar{IDR_MAIN, {ID_VIEW_ONLY, 0, ID_GREYED, ID_NO_HANDLER}};
 
 void register_resources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  HMODULE m = AfxGetResourceHandle();
-  sys::RegisterStrings(m, kStrings, std::size(kStrings));
-  ui::register_menu(m, &kMenu);
-  ui::register_dialog(m, &kForm);
-  fw::register_toolbar(m, &kToolBar);
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    HMODULE m = AfxGetResourceHandle();
+    sys::RegisterStrings(m, kStrings, std::size(kStrings));
+    ui::register_menu(m, &kMenu);
+    ui::register_dialog(m, &kForm);
+    fw::register_toolbar(m, &kToolBar);
+  });
 }
 
 class CTestDoc : public CDocument {

@@ -1,5 +1,5 @@
 // The real-valued spin button: range and position count, the buddy's text, formatting and stepping.
-#include "lumetra/ui/num_spin_ctrl.h"
+#include "lumetra/app/num_spin_ctrl.h"
 
 #include <algorithm>
 #include <clocale>
