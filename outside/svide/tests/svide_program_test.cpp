@@ -420,19 +420,19 @@ TEST_F(SvIDEProgram, FormAndReportDoNotDependOnWhatTheBuildRedid) {
     return text;
   };
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  const std::string fullReport = withoutTime(ReadAll(report));
-  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
+  const std::string fullReport = withoutTime(ReadFile(report));
+  EXPECT_NE(ReadFile(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadFile(form);
   EXPECT_NE(fullReport.find("In voice.wio :"), std::string::npos) << fullReport;
   std::ofstream(folder + "main.ksf", std::ios::app) << "; edited\n";
   Outcome repack = SvIDE({"build", folder + "Sample.sprj"});
   ASSERT_EQ(repack.status, 0) << repack.out;
   EXPECT_FALSE(repack.Has("1 : Process hello.wav .....")) << repack.out;
   EXPECT_TRUE(repack.Has("1 : Packing... OK.")) << repack.out;
-  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
-  EXPECT_EQ(withoutTime(ReadAll(report)), fullReport);
+  EXPECT_NE(ReadFile(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadFile(form);
+  EXPECT_EQ(withoutTime(ReadFile(report)), fullReport);
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
-  EXPECT_NE(ReadAll(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadAll(form);
-  EXPECT_EQ(withoutTime(ReadAll(report)), fullReport);
+  EXPECT_NE(ReadFile(form).find(". Notes Pitch Range: C4 ~ C5\r\n"), std::string::npos) << ReadFile(form);
+  EXPECT_EQ(withoutTime(ReadFile(report)), fullReport);
 }
 
 // A sound the resource file names but that is not there is named with its path and "no such file", and the
@@ -717,7 +717,7 @@ TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
   {
     SCOPED_TRACE("the chip's default mask options");
     const std::string folder = Sample();
-    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", ReadAll(folder + "Sample.sprj") + pins));
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", ReadFile(folder + "Sample.sprj") + pins));
     Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "off.png"});
     EXPECT_EQ(wizard.status, 0) << wizard.err;
     EXPECT_NE(wizard.out.find("Check: 1, code 0\nApply: 1, step 64\n"), std::string::npos) << wizard.out;
@@ -726,7 +726,7 @@ TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
     SCOPED_TRACE("IR output on BP0.3 on");
     const std::string folder = Sample();
     ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj",
-                                         ReadAll(folder + "Sample.sprj") + pins + "[MASK OPTION]\nPIRO = 0\n"));
+                                         ReadFile(folder + "Sample.sprj") + pins + "[MASK OPTION]\nPIRO = 0\n"));
     Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "on.png"});
     EXPECT_EQ(wizard.status, 1);
     EXPECT_NE(wizard.out.find("Check: 0, code 8: Pin [BP0.3] is assigned to [IR Output on BP03] and [KI3] at the "

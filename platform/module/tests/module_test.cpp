@@ -1,6 +1,6 @@
 // Loading the fixture modules by name and path, export lookup, search order and module paths.
 #include "platform/module/module.h"
-#include "tests/run_program.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(ModuleHandles, FreeFromADestructorWaitsForTheUnloadAndHonoursReferences) {
 TEST(ModuleHandles, FreesFromDestructorsAtTheProcessEndUnmapNothing) {
   TempFolder folder;
   const std::string log = folder.path() + "/said.txt";
-  ASSERT_EQ(treetest::RunProgram({BinDir() + "/ModuleEndHelper"}, log), 0) << "ended by a signal or failed";
+  ASSERT_EQ(testsupport::RunProgramToFiles({BinDir() + "/ModuleEndHelper"}, log), 0) << "ended by a signal or failed";
   std::ifstream in(log);
   std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(said, "main ends\nfreed module ends\nholder ends\nholder freed the other\nholder ended\n");
