@@ -48,13 +48,24 @@ const std::vector<ui::DialogTemplate>& Templates() {
     v.push_back(BuildEventPage(IDD_PRE_LINK_OPTION, IDC_PRE_LINK_ENABLE, IDC_PRE_LINK_LIST, 155));
     v.push_back(BuildEventPage(IDD_POST_BUILD_OPTION, IDC_POST_BUILD_ENABLE, IDC_POST_BUILD_LIST, 155));
     v.push_back(ui::DialogTemplate{
-        IDD_FILE_EXT_MAPPING, "", "MS Shell Dlg", 8, 0, 0, 306, 183, kPageStyle, WS_EX_CONTROLPARENT,
+        IDD_FILE_EXT_MAPPING,
+        "",
+        "MS Shell Dlg",
+        8,
+        0,
+        0,
+        306,
+        183,
+        kPageStyle,
+        WS_EX_CONTROLPARENT,
         {
             {static_cast<int>(IDC_MAPPING_LIST), WC_LISTVIEW, "", 7, 7, 116, 144, WS_TABSTOP | WS_BORDER | LVS_REPORT},
             {static_cast<int>(IDC_MAPPING_NEW), WC_BUTTON, "New", 7, 162, 50, 14, WS_TABSTOP},
             {static_cast<int>(IDC_MAPPING_DELETE), WC_BUTTON, "Delete", 63, 162, 50, 14, WS_TABSTOP},
-            {static_cast<int>(IDC_MAPPING_EXTENSIONS), WC_EDIT, "", 129, 7, 170, 14, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
-            {static_cast<int>(IDC_MAPPING_SECOND), WC_EDIT, "", 129, 137, 170, 14, WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+            {static_cast<int>(IDC_MAPPING_EXTENSIONS), WC_EDIT, "", 129, 7, 170, 14,
+             WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
+            {static_cast<int>(IDC_MAPPING_SECOND), WC_EDIT, "", 129, 137, 170, 14,
+             WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL},
             {static_cast<int>(IDC_MAPPING_TABS), WC_TABCONTROL, "", 129, 26, 170, 107, WS_TABSTOP},
         }});
     v.push_back(ToolPage(IDD_RESOURCE_COMPILE, 335, 101, false, IDC_COMPILE_LIST, 318, 86));

@@ -99,8 +99,10 @@ TEST(MsgBoxExWindow, WidthSearchFindsTheNarrowestWidthWithoutMoreLines) {
   const int width = t.right - t.left, height = t.bottom - t.top;
   auto needed = [&](int w) {
     HDC dc = GetDC(text);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessage(text, WM_GETFONT, 0, 0)));
     RECT r{0, 0, w, 0};
     DrawText(dc, kLong, -1, &r, kRichEditTextFormat | DT_CALCRECT);
+    SelectObject(dc, old);
     ReleaseDC(text, dc);
     return r.bottom;
   };

@@ -330,6 +330,31 @@ TEST_F(Bars, ProgressPaintsBarAndBackground) {
   EXPECT_EQ(shot.At(90, 10), 0xFFFFFFu);
 }
 
+// A white text over a half-filled dark bar: white over the bar, the bar's colour over the light rest.
+TEST_F(Bars, ProgressTextReadsOverTheBarAndBesideIt) {
+  HWND p = make(PROGRESS_CLASS, 0, RECT{0, 0, 100, 20}, 72);
+  SendMessage(p, PBM_SETPOS, 50, 0);
+  SendMessage(p, PBM_SETBARCOLOR, 0, RGB(0, 0, 128));
+  SendMessage(p, PBM_SETTEXTCOLOR, 0, RGB(255, 255, 255));
+  SendMessage(p, PBM_SETTEXT, 0, reinterpret_cast<LPARAM>("MMMMMM"));
+  gdi::Surface shot;
+  std::string error;
+  ASSERT_TRUE(gdi::CaptureWindow(p, &shot, &error)) << error;
+  const uint32_t face = gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE));
+  int white_on_bar = 0, dark_on_rest = 0, white_on_rest = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t px = shot.At(x, y);
+      if (x < 50 && px == 0xFFFFFFu) ++white_on_bar;
+      if (x >= 50 && px == 0x000080u) ++dark_on_rest;
+      if (x >= 50 && px == 0xFFFFFFu) ++white_on_rest;
+    }
+  EXPECT_GT(white_on_bar, 0);
+  EXPECT_GT(dark_on_rest, 0);
+  EXPECT_EQ(white_on_rest, 0);
+  EXPECT_EQ(shot.At(99, 1), face);
+}
+
 TEST_F(Bars, TabsAndSliderPaint) {
   HWND tab = make(WC_TABCONTROL, 0, RECT{0, 0, 200, 80}, 42);
   add_tabs(tab, {"One", "Two"});

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/uitest.h"
 
 namespace {
@@ -129,6 +131,43 @@ TEST(DialogLayout, ControlsGetTheTemplateFontWhoseLineFitsEightUnits) {
   HWND again = ui::create_dialog(tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
   EXPECT_EQ(SendMessage(again, WM_GETFONT, 0, 0), font);
   DestroyWindow(again);
+  DestroyWindow(dlg);
+}
+
+// The text-fit check counts a line's descenders: a static or a check box lower than the font's
+// line cuts its letters' bottoms.
+TEST(DialogLayout, TextFitNamesControlsTooLowForTheLine) {
+  const ui::DialogTemplate tmpl{0,
+                                "Fit",
+                                "MS Shell Dlg",
+                                8,
+                                0,
+                                0,
+                                160,
+                                80,
+                                WS_POPUP | WS_CAPTION,
+                                0,
+                                {{200, WC_STATIC, "Gapping yearly", 4, 4, 100, 8},
+                                 {201, WC_STATIC, "Gapping yearly", 4, 16, 100, 7},
+                                 {202, WC_BUTTON, "Typing", 4, 28, 100, 10, BS_AUTOCHECKBOX},
+                                 {203, WC_BUTTON, "Typing", 4, 40, 100, 7, BS_AUTOCHECKBOX},
+                                 {204, WC_STATIC, "Unbreakable", 4, 52, 20, 8}}};
+  HWND dlg = ui::create_dialog(
+      tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(IsWindow(dlg));
+  ShowWindow(dlg, SW_SHOW);
+  const std::vector<std::string> faults = ui::text_fit_faults(dlg);
+  auto named = [&](const std::string& what) {
+    for (const auto& f : faults)
+      if (f.find(what) != std::string::npos) return true;
+    return false;
+  };
+  EXPECT_FALSE(named(" 200 ")) << "8 units hold the line";
+  EXPECT_TRUE(named("Static 201 \"Gapping yearly\": height"));
+  EXPECT_FALSE(named(" 202 "));
+  EXPECT_TRUE(named("Button 203 \"Typing\": height"));
+  EXPECT_TRUE(named("Static 204 \"Unbreakable\": width"));
+  EXPECT_EQ(faults.size(), 3u);
   DestroyWindow(dlg);
 }
 

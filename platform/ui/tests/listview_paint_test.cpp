@@ -9,6 +9,7 @@
 #include "platform/msg/clock.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/listview.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/uitest.h"
 
 namespace {
@@ -250,4 +251,65 @@ TEST(ListViewEdit, DeletingTheRowCancelsAndAClickOnTheSelectedLabelEdits) {
   ui::test::type(edit, "clicked");
   ui::test::click_at(t.list, POINT{5, 140});  // a click elsewhere commits
   EXPECT_EQ(t.text(1), "clicked");
+}
+
+// Grid lines lie under the texts: a text that reaches a row's last pixel row keeps its ink there.
+TEST(ListViewPaint, GridLinesLieUnderTheText) {
+  PaintHost t;
+  SendMessage(t.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES, LVS_EX_GRIDLINES);
+  HFONT tall = CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+  SendMessage(t.list, WM_SETFONT, reinterpret_cast<WPARAM>(tall), FALSE);
+  LVITEM it{};
+  it.iSubItem = 0;
+  it.pszText = const_cast<LPSTR>("gjpqy");
+  SendMessage(t.list, LVM_SETITEMTEXT, 0, reinterpret_cast<LPARAM>(&it));
+  gdi::Surface s = t.capture();
+  RECT row0 = t.rect(0, LVIR_BOUNDS);
+  const uint32_t grid = px(GetSysColor(COLOR_BTNFACE));
+  int ink = 0;
+  for (int x = row0.left + 2; x < 98; ++x) {
+    const uint32_t p = s.At(x, row0.bottom - 1);
+    if (p != grid && p != 0xFFFFFFu) ++ink;
+  }
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(s.At(150, row0.bottom - 1), grid);  // the line goes on beside the text
+  SendMessage(t.list, WM_SETFONT, 0, FALSE);
+  DeleteObject(tall);
+}
+
+// The horizontal bar shows while the columns are wider than the list and scrolls them with the header.
+TEST(ListViewScroll, AHorizontalBarShowsWhileTheColumnsDoNotFit) {
+  PaintHost t;
+  UpdateWindow(t.list);
+  EXPECT_FALSE(GetWindowLongPtr(t.list, GWL_STYLE) & WS_HSCROLL);  // 200 of 260 pixels
+  SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, 300);
+  InvalidateRect(t.list, nullptr, TRUE);
+  UpdateWindow(t.list);
+  ASSERT_TRUE(GetWindowLongPtr(t.list, GWL_STYLE) & WS_HSCROLL);
+  RECT c{};
+  GetClientRect(t.list, &c);
+  SCROLLINFO si{sizeof si, SIF_ALL};
+  GetScrollInfo(t.list, SB_HORZ, &si);
+  EXPECT_EQ(si.nMax, 399);
+  EXPECT_EQ(static_cast<LONG>(si.nPage), c.right);
+  SendMessage(t.list, WM_HSCROLL, SB_RIGHT, 0);
+  RECT cell{};
+  cell.top = 1;
+  cell.left = LVIR_BOUNDS;
+  SendMessage(t.list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(cell.right, c.right);  // scrolled to the last column's end, no further
+  SendMessage(t.list, WM_HSCROLL, SB_LINELEFT, 0);
+  cell.top = 1;
+  cell.left = LVIR_BOUNDS;
+  SendMessage(t.list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(cell.right, c.right + 16);
+  // Narrow columns again: the bar goes and the columns start at the left edge.
+  SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, 100);
+  InvalidateRect(t.list, nullptr, TRUE);
+  UpdateWindow(t.list);
+  EXPECT_FALSE(GetWindowLongPtr(t.list, GWL_STYLE) & WS_HSCROLL);
+  cell.top = 1;
+  cell.left = LVIR_BOUNDS;
+  SendMessage(t.list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+  EXPECT_EQ(cell.left, 100);
 }
