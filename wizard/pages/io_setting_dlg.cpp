@@ -178,26 +178,15 @@ int ColumnCount(CListCtrl& list) {
   return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-// Widens each column to its widest text as the list's font draws it (the list's own fitting counts
-// characters, which cuts texts of this font short); never narrower than the minimum.
+// Widens each column to its widest text as the list's font draws it, with a pixel more on each
+// side than the list's own fitting keeps; never narrower than the minimum.
 void FitColumnsToText(CSvListCtrl& list, int minimum, int columns) {
   if (!list.m_hWnd) return;
-  HDC dc = ::GetDC(list.m_hWnd);
-  if (!dc) return;
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(list.m_hWnd, WM_GETFONT, 0, 0)));
-  auto width = [dc](const CString& text) {
-    SIZE size{};
-    ::GetTextExtentPoint32(dc, text.GetString(), text.GetLength(), &size);
-    return static_cast<int>(size.cx) + 14;
-  };
   const int last = columns < 0 ? list.GetColumnCount() : std::min(columns, list.GetColumnCount());
   for (int c = 0; c < last; ++c) {
-    int w = std::max(minimum, width(list.GetColumnTitle(c)));
-    for (int r = 0; r < list.GetItemCount(); ++r) w = std::max(w, width(list.GetItemText(r, c)));
+    const int w = std::max(minimum, list.MeasuredColumnWidth(c, true) + 2);
     if (w > list.GetColumnWidth(c)) list.SetColumnWidth(c, w);
   }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(list.m_hWnd, dc);
 }
 
 // The debounce value of a text among the names (compared with regard to case); false when none is it.

@@ -84,6 +84,8 @@ class CSvListCtrl : public CListCtrl {
   void ClearCells(int firstRow, int firstColumn);
   void SizeAllColumnsToFit(BOOL spareColumn, int minimumWidth);
   void SizeColumnToFit(int column);
+  // The width that shows the column's widest cell (and its title when asked) in the list's font.
+  int MeasuredColumnWidth(int column, bool withTitle);
   BOOL LoadColumnWidths();
   BOOL SaveColumnWidths();
   BOOL SetHeaderBitmap(UINT bitmapId, int imageSize, COLORREF mask);
@@ -144,8 +146,6 @@ class CSvListCtrl : public CListCtrl {
   void CopyRow(int from, int to);
   void RedrawNow();
   int MeasureRowHeight();
-  // The width that shows the column's widest cell (and its title when asked) in the list's font.
-  int MeasuredColumnWidth(int column, bool withTitle);
   HWND HeaderWindow() const { return m_hWnd ? reinterpret_cast<HWND>(::SendMessage(m_hWnd, LVM_GETHEADER, 0, 0)) : nullptr; }
   bool IsLastRow(int row) const { return row >= 0 && row == GetItemCount() - 1; }
 

@@ -9,9 +9,10 @@ namespace {
 using xvfb::ReadAll;
 using xvfb::RunToEnd;
 
-// The option dialog as its picture shows it (480 x 327 pixels with its frame and caption): OK
-// centred at 328,299 and Cancel at 410,299; the Project page's output name edit around 120,97.
-constexpr int kOkX = 328, kCancelX = 410, kButtonY = 299;
+// The option dialog (316 x 184 dialog units of 1.5 x 1.625 pixels, inside a 3-pixel frame and a
+// 22-pixel caption): OK at 192,162 and Cancel at 247,162 (50 x 14); the Project page's output
+// name edit at 7,17 (277 x 12) of its page.
+constexpr int kOkX = 3 + (192 + 25) * 3 / 2, kCancelX = 3 + (247 + 25) * 3 / 2, kButtonY = 3 + 22 + (162 + 7) * 13 / 8;
 constexpr int kNameX = 120, kNameY = 97;
 
 class XvfbSvIDE : public xvfb::Session {

@@ -367,6 +367,18 @@ TEST_F(WizardPages, Captures) {
   // One page at a time, as the shell's tabs show them.
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) ShowWindow(windows[j], j == i ? SW_SHOW : SW_HIDE);
+    // Nothing of the page lies under its bars or past its edges.
+    RECT client{};
+    GetClientRect(windows[i], &client);
+    for (HWND c = GetWindow(windows[i], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      if (!IsWindowVisible(c)) continue;
+      RECT r{};
+      GetWindowRect(c, &r);
+      MapWindowPoints(nullptr, windows[i], reinterpret_cast<POINT*>(&r), 2);
+      EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= client.right && r.bottom <= client.bottom)
+          << names[i] << ": control " << GetDlgCtrlID(c) << " at " << r.left << "," << r.top << "-" << r.right << ","
+          << r.bottom << " in " << client.right << "x" << client.bottom;
+    }
     wizardtest::ExpectGolden(parent.m_hWnd, names[i]);
   }
 }
