@@ -175,3 +175,47 @@ C_CUString C_CUPath::GetFileNameWithExt() const { return C_CUString(std::string(
 C_CUString C_CUPath::GetPathWithoutExtension() const {
   return C_CUString(std::string(m_szDrive) + m_szDir + m_szFileName);
 }
+
+int SplitPath(const char* path, std::string* extension, std::string* folder, std::string* name) {
+  if (!path) return 0;
+  std::string p = path;
+  std::string drive;
+  if (p.size() >= 2 && p[1] == ':') {
+    drive = p.substr(0, 2);
+    p = p.substr(2);
+  }
+  size_t slash = p.find_last_of("\\/");
+  std::string dir = slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
+  std::string file = slash == std::string::npos ? p : p.substr(slash + 1);
+  size_t dot = file.find_last_of('.');
+  std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+  std::string base = dot == std::string::npos ? file : file.substr(0, dot);
+  if (drive.size() > 9 || dir.size() > 259 || base.size() > 259 || ext.size() > 9) return 0;
+  if (extension) *extension = ext;
+  if (name) *name = base;
+  if (folder) *folder = ResolveRelativePath(drive, dir);
+  return 1;
+}
+
+std::string ResolveRelativePath(const std::string& baseIn, const std::string& relativeIn) {
+  std::string base = baseIn, rel = relativeIn;
+  for (char& c : base)
+    if (c == '/') c = '\\';
+  for (char& c : rel)
+    if (c == '/') c = '\\';
+  while (!base.empty() && base.back() == '\\') base.pop_back();
+  for (;;) {
+    if (!rel.empty() && rel[0] == '\\') {
+      rel.erase(0, 1);
+    } else if (rel.compare(0, 2, ".\\") == 0) {
+      rel.erase(0, 2);
+    } else if (rel.compare(0, 3, "..\\") == 0) {
+      rel.erase(0, 3);
+      size_t at = base.find_last_of('\\');
+      if (at != std::string::npos) base.erase(at);
+    } else {
+      break;
+    }
+  }
+  return base + "\\" + rel;
+}

@@ -43,3 +43,11 @@ std::string Canonicalize(const std::string& path);
 bool RelativePathTo(const std::string& from, const std::string& file, std::string& out);
 
 }  // namespace cu_path
+
+// The Windows-form splitter of the wrapper and the editor: 1, or 0 when a part does not fit (drive 9,
+// folder 259, name 259, extension 9 with its dot); *folder is the drive and folder with "\\" separators,
+// ending in one.
+int SplitPath(const char* path, std::string* extension, std::string* folder, std::string* name);
+// base and relative joined with "\\" ("/" becomes "\\"); a leading "\\", ".\\" or "..\\" of relative is
+// folded into base.
+std::string ResolveRelativePath(const std::string& base, const std::string& relative);

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "base/sv_logger.h"
 #include "fuzz/doc_fuzz_support.h"
-#include "lumetra/model/sv_logger.h"
 #include "platform/fs/fs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

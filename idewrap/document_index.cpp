@@ -6,7 +6,7 @@
 
 #include <json/json.h>
 
-#include "lumetra/model/lmt_util.h"
+#include "base/cu_path.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/console.h"
 #include "platform/sys/text.h"

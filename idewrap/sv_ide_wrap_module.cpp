@@ -1,6 +1,6 @@
 // SvIDEWrap's application object (it remembers the folder of the library file) and its four exports.
+#include "base/cu_path.h"
 #include "idewrap/wrap_exports.h"
-#include "lumetra/model/lmt_util.h"
 #include "platform/fw/fw.h"
 #include "platform/module/module.h"
 

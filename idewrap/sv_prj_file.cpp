@@ -1,10 +1,10 @@
 // C_SvPrjFile and C_SvPrjQres: menus, commands, state, and renaming that the project must record.
 #include "idewrap/sv_prj_file.h"
 
+#include "base/cu_path.h"
 #include "base/cu_string_list.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/sv_prj_directory.h"
-#include "lumetra/model/lmt_util.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/ui/menu.h"

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/cu_path.h"
 #include "base/cu_string_list.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/project_history_file.h"
@@ -19,7 +20,6 @@
 #include "interfaces/gantrel.h"
 #include "interfaces/ostrel.h"
 #include "interfaces/svide.h"
-#include "lumetra/model/lmt_util.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 #include "platform/module/module.h"

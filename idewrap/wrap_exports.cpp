@@ -3,11 +3,11 @@
 
 #include <vector>
 
+#include "base/cu_path.h"
 #include "idewrap/sv_ini_file.h"
 #include "idewrap/sv_project.h"
 #include "idewrap/wrapper_texts.h"
 #include "interfaces/harvel.h"
-#include "lumetra/model/lmt_util.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 

@@ -8,7 +8,7 @@
 #include "backend/ramvars/text_format.h"
 #include "base/chip_prop_loader.h"
 #include "base/file_helpers.h"
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"

@@ -8,7 +8,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/cu_path.h"
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <thread>
 
+#include "base/sv_logger.h"
 #include "lumetra/app/convert_mid_prog_dlg.h"
 #include "lumetra/app/lmt_outside_program.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
-#include "lumetra/model/sv_logger.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
 

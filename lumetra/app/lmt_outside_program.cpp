@@ -1,7 +1,7 @@
 // Outside programs over the platform's process calls.
 #include "lumetra/app/lmt_outside_program.h"
 
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/process/command_line.h"

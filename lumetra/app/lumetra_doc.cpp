@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/item_property.h"
+#include "base/sv_logger.h"
 #include "lumetra/app/import_option_dlg.h"
 #include "lumetra/app/lmt_outside_program.h"
 #include "lumetra/app/lumetra_resource.h"
@@ -14,7 +15,6 @@
 #include "lumetra/app/new_silence_dlg.h"
 #include "lumetra/app/open_midi_dlg.h"
 #include "lumetra/model/lmt_util.h"
-#include "lumetra/model/sv_logger.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 

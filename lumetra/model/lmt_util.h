@@ -1,5 +1,6 @@
 // C_LMTUtil (private temporary folder and files, outside programs) and the editor's small shared helpers:
-// whole-file reads, path joining and splitting, text splitting, unit conversions and pin-setting queries.
+// whole-file reads, path joining (splitting is base/cu_path.h's), text splitting, unit conversions and pin-setting
+// queries.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cu_path.h"
 #include "base/cu_string_list.h"
 #include "interfaces/mimerun.h"
 
@@ -41,9 +43,6 @@ int ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
 // first, then each further part with the path-append rule; the list ends with a null part. Empty when
 // the result would not fit 260 characters.
 std::string JoinPath(const char* first, ...);
-// 1, or 0 when a part does not fit (drive 9, folder 259, name 259, extension 9 with its dot).
-int SplitPath(const char* path, std::string* extension, std::string* folder, std::string* name);
-std::string ResolveRelativePath(const std::string& base, const std::string& relative);
 void SplitString(const char* text, const char* separators, C_CUStringList& out);
 int SamplesToMsec(int64_t count, int rate, bool truncate);
 int64_t MsecToSamples(double ms, int rate);

@@ -3,13 +3,13 @@
 // zoom, select, snap, file and run commands.
 #include <cstdio>
 
+#include "base/sv_logger.h"
 #include "lumetra/app/lmt_outside_program.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/model/batch_merge_wizard.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
-#include "lumetra/model/sv_logger.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/module_stat_info_mgr.h"
 #include "tests/support/temp_folder.h"

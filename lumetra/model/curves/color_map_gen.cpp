@@ -1,7 +1,7 @@
 // C_ColorMapGen: linear interpolation of one colour channel over evenly spaced positions.
 #include "lumetra/model/curves/color_map_gen.h"
 
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 
 namespace {
 void LogMapError(const char* text, int line) { GetAppLogger()->LogAt("%s", SVLOG_ERROR, "ColorMapGen", line, text); }

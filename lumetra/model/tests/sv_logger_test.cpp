@@ -1,5 +1,5 @@
 // Tests of the levelled logger: settings, line format, sinks and concurrent callers.
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

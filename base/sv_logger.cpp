@@ -1,5 +1,5 @@
 // The levelled logger: settings from "SvLog.ini", line building under a timed lock, file and console sinks.
-#include "lumetra/model/sv_logger.h"
+#include "base/sv_logger.h"
 
 #include <dlfcn.h>
 #include <limits.h>
