@@ -245,7 +245,7 @@ bool C_ResConverter::Convert(const char* resPath, C_CUString& outPath, const cha
     const std::string scratch = output + ".info";
     int r = CallConverterModule(resPath, scratch.c_str(), info, exportName, callForm, extra);
     DeleteFileIfExists(scratch.c_str());
-    if (r != 1) Send(kOutputWarning, std::string("Cannot get resource information of ") + resPath + "!");
+    if (r != 1) Send(kOutputWarning, std::string("Warning: Cannot get resource information of ") + resPath + "!");
     return true;
   }
 
@@ -280,7 +280,10 @@ bool C_ResConverter::Convert(const char* resPath, C_CUString& outPath, const cha
       RecordOutputSize(resPath, output.c_str(), source, kind);
       // The events come from where an up-to-date resource takes them, so a build's report does not depend
       // on whether it converted the resource (a module may tell them only when asked).
-      if (HasEventInfo(resPath)) GetResourceEventInfo(resPath, source);
+      // Instruments and silences carry no events: an up-to-date one is not asked either, and a silence
+      // has no file the module could read (it would warn on every build).
+      if (typeId != kKindInstrument && typeId != kKindSilence && HasEventInfo(resPath))
+        GetResourceEventInfo(resPath, source);
       if (listEvents) ListResourceEvents(record);
     }
     return true;

@@ -286,7 +286,7 @@ FileKind KindOf(const std::string& path) {
 // The resource format a new resource of that kind gets: MIDI for melodies, the chip's PCM for
 // sounds and for the effect editor's .wio files (its converter takes the sound they carry, as the
 // bundled sample's voice.wio does).
-int FormatOf(FileKind kind) { return kind == FileKind::Melody ? 9 : 44; }
+int FormatOf(FileKind kind) { return kind == FileKind::Melody ? 9 : kShellSpeechFormat; }
 
 // The project's active resource file: the first one of its resource folder.
 std::string ResourceFilePath(I_ProjectManager* manager, const std::string& folder) {

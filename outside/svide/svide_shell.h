@@ -22,6 +22,9 @@ namespace svide_shell {
 
 // Exit statuses of the program.
 constexpr int kExitOk = 0, kExitFailed = 1, kExitUsage = 2;
+// The speech format the shell gives a sound it adds (the chips' PCM, "20P"); every channel of a
+// project plays it, so the resource editor's check and its own adds agree with `add`.
+constexpr int kShellSpeechFormat = 44;
 
 // "SvIDE: text" on standard error.
 void Message(const std::string& text);

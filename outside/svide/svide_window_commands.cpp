@@ -161,6 +161,10 @@ int CommandResources(const Args& given) {
   if (!Describe(project.get(), path, window.GetSafeHwnd(), setup)) return kExitFailed;
   C_HostResEditProject resProject;
   resProject.bodyName = setup.settings.chip;
+  // The project's channels, each offering the speech format the shell's adds give.
+  C_HostResChannelRecord& channels = resProject.options.record7;
+  channels.formats.assign(static_cast<size_t>(channels.GetChannelCount()), {kShellSpeechFormat});
+  channels.formatSource = kShellSpeechFormat;
   if (!resProject.LoadResourceManager("")) {
     Message("cannot load the resource manager SvResMgrDll from " + sys::ProgramFolder());
     return kExitFailed;

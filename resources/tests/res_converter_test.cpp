@@ -75,6 +75,10 @@ TEST_F(ConverterTest, SilenceKindIsConvertedOnlyWhenItsOutputIsMissing) {
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 11));
   EXPECT_NE(ReadAll(old), "old output");
   EXPECT_GT(pfs::GetFileLength(old), 800u / 4);
+  // Converting it neither asks for events nor warns that there are none.
+  const std::string log = logs.Read("CSND722X");
+  EXPECT_EQ(log.find("GetResourceEventInfo"), std::string::npos) << log;
+  EXPECT_EQ(host.Texts(), std::vector<std::string>{"Process " + wav + " ....."});
 }
 
 TEST_F(ConverterTest, ExportFallbackLmtThenExThenPlain) {

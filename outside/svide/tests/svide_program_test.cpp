@@ -838,13 +838,29 @@ TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {
   Outcome r = Scripted("command 32905\ncommand 32904\ncommand 57665\n",
                        {"resources", folder + "Sample.sprj", "--png", dir + "res.png"});
   EXPECT_TRUE(r.Has("1 : Start checking resource settings ......")) << r.out << r.err;
-  EXPECT_TRUE(r.Has("Check: 0") || r.Has("Check: 1")) << r.out;
+  // The sample's sounds are of the format the shell offers on every channel: nothing to report.
+  EXPECT_TRUE(r.Has("Check: 1")) << r.out;
+  EXPECT_TRUE(r.Has("1 : " + folder + "Sample.qres: 0 error(s), 0 warning(s)")) << r.out;
   EXPECT_TRUE(r.Has(dir + "res.png")) << r.out;
   ExpectGolden(dir + "res-2.png", "resources_after_build_sample.png");
   // --check headless without a script: the check's lines, and its result decides the status.
   Outcome check = SvIDE({"resources", folder + "Sample.sprj", "--check", "--png", dir + "c.png"});
   EXPECT_TRUE(check.Has("1 : Start checking resource settings ......")) << check.out;
-  EXPECT_EQ(check.status, check.Has("Check: 1") ? 0 : 1) << check.out;
+  EXPECT_TRUE(check.Has("Check: 1")) << check.out;
+  EXPECT_FALSE(check.Has("not support")) << check.out;
+  EXPECT_EQ(check.status, 0) << check.out;
+  // A sound of a format no channel plays (MD4) is reported, as resource and as equation entry.
+  std::string qres = ReadFile(folder + "Sample.qres");
+  const std::string hello = "RES\t1\t2\t44\t";
+  ASSERT_NE(qres.find(hello), std::string::npos) << qres;
+  qres.replace(qres.find(hello), hello.size(), "RES\t1\t2\t47\t");
+  ASSERT_TRUE(pfs::WriteFileAtomic(folder + "Sample.qres", qres));
+  Outcome md4 = SvIDE({"resources", folder + "Sample.sprj", "--check", "--png", dir + "m.png"});
+  EXPECT_TRUE(md4.Has("3 : Error: (hello.wav) Format not support \"MD4\".")) << md4.out;
+  EXPECT_TRUE(md4.Has("3 : Error: (Greeting - hello.wav) Channel (1) not support format \"MD4\".")) << md4.out;
+  EXPECT_FALSE(md4.Has("(world.wav) Format not support")) << md4.out;
+  EXPECT_TRUE(md4.Has("Check: 0")) << md4.out;
+  EXPECT_EQ(md4.status, 1) << md4.out;
 }
 
 // The breakpoint editor as the shell makes it: by class id once Sentrel is registered, else by
