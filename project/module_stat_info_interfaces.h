@@ -74,6 +74,13 @@ class I_ModuleStatInfoMgr {
   virtual ~I_ModuleStatInfoMgr() = default;
 };
 
+// The hub's part `number` as a T; null when there is no hub or it has no such part.
+template <class T>
+T* Part(I_ModuleStatInfoMgr* hub, int number) {
+  void* p = nullptr;
+  return hub && hub->QueryPart(number, &p) ? static_cast<T*>(p) : nullptr;
+}
+
 class I_ModuleStatInfoMgr2 {
  public:
   virtual int QueryPart(int number, void** out) = 0;

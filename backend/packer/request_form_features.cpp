@@ -11,16 +11,6 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
-namespace {
-
-template <class T>
-T* Part(I_ModuleStatInfoMgr* info, int number) {
-  void* p = nullptr;
-  return info && info->QueryPart(number, &p) && p ? static_cast<T*>(p) : nullptr;
-}
-
-}  // namespace
-
 FeatureParts GetFeatureParts(I_ModuleStatInfoMgr* info) {
   FeatureParts f;
   f.script = Part<I_KestrulInfoMgr2>(info, kPartKestrulInfo);

@@ -31,13 +31,6 @@ inline I_KestrulInfoMgr2* ScriptInfo(I_ModuleStatInfoMgr* mgr, int part = kPartK
   return static_cast<I_KestrulInfoMgr2*>(p);
 }
 
-template <class T>
-inline T* Part(I_ModuleStatInfoMgr* mgr, int part) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<T*>(p);
-}
-
 inline bool EndsWithLic(const char* text) {
   const size_t n = text ? std::strlen(text) : 0;
   return n >= 4 && strcasecmp(text + n - 4, ".lic") == 0;

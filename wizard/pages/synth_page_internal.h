@@ -50,13 +50,6 @@ inline const char kEvoNote[] =
     "format:\r\n     - Format only \"Play n*EVO\"\r\n     - Not support \"Play EVO1+EVO2+EVO3\"\r\n     - Not include "
     "speech/midi (ex: not support Play EVO+Speech+Midi)";
 
-template <class T>
-inline T* Part(I_ModuleStatInfoMgr* mgr, int part) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<T*>(p);
-}
-
 inline I_KestrulInfoMgr2* Script(I_ModuleStatInfoMgr* mgr) { return Part<I_KestrulInfoMgr2>(mgr, kPartKestrulInfo); }
 inline I_SynthLibConfigInfoMgr* Library(I_ModuleStatInfoMgr* mgr) {
   return Part<I_SynthLibConfigInfoMgr>(mgr, kPartSynthLibConfig);

@@ -15,12 +15,6 @@
 
 namespace {
 
-template <class T>
-T* Part(I_ModuleStatInfoMgr* info, int number) {
-  void* p = nullptr;
-  return info && info->QueryPart(number, &p) ? static_cast<T*>(p) : nullptr;
-}
-
 // The state pages report their changes with their window; the kind is what the shell hears.
 int NotifyFromStatePage(HWND, int kind) { return C_TessformWizard720::NotifyHostWindow(0, static_cast<unsigned>(kind)); }
 
