@@ -54,7 +54,7 @@ const CommandInfo kCommands[] = {
      "default); --rebuild builds every source again. Prints every output record as\n"
      "\"kind source: text\" (1 information, 2 warning, 3 error), then the memory-use rows as\n"
      "\"Memory: ...\". A source is built again when it or an include file it names is newer than\n"
-     "its object.\n",
+     "its object. The project options are checked first; an error there stops the build.\n",
      false, CommandBuild},
     {"clean", "<project>", "remove what the builds made",
      "Removes every file and folder the project's builds made (listed in the output folder's\n"

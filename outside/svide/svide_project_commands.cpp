@@ -19,6 +19,7 @@
 #include "platform/fw/string_class.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
+#include "project/sv_option_mgr.h"
 
 namespace svide_shell {
 
@@ -624,6 +625,16 @@ int CommandBuild(const Args& args) {
   store.Load();
   LoadProjectInfo(setup.host, &store);
   build->LoadProjectOptions(&store);
+  // Before a build the shell has the project options checked; a finding stops the build.
+  void* options = nullptr;
+  if (build->GetInterface(3, &options) == 1 && options &&
+      !static_cast<I_SvOptionMgr*>(static_cast<C_SvOptionMgr*>(options))->CheckOptions()) {
+    window.onRecord = nullptr;
+    window.onNotice = nullptr;
+    window.messageCounter = nullptr;
+    Message("the options of " + path + " do not pass their check");
+    return kExitFailed;
+  }
   int built = build->Build(rebuild, 0);
   msg::pump_messages();
   window.onRecord = nullptr;

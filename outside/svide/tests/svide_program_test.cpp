@@ -313,6 +313,32 @@ TEST_F(SvIDEProgram, FilesTheBuildTakesOutLeaveTheProjectFile) {
   EXPECT_TRUE(pfs::IsRegularFile(folder + "old.txt"));
 }
 
+// Before a build the project options are checked: their lines come first, and a project whose
+// pins the check refuses (counts given, no pins assigned) is not built at all.
+TEST_F(SvIDEProgram, BuildChecksTheProjectOptionsFirst) {
+  std::string folder = Sample();
+  Outcome ok = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(ok.status, 0) << ok.out << ok.err;
+  const std::vector<std::string> lines = ok.Lines();
+  ASSERT_GE(lines.size(), 3u) << ok.out;
+  EXPECT_EQ(lines[0], "1 : Start checking options ......");
+  EXPECT_EQ(lines[1], "1 : Check options : 0 error(s), 0 warning(s)");
+  EXPECT_EQ(lines[2], "1 : Generating resource information ....");
+
+  folder = Sample();
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(
+      folder + "Sample.sprj", ReadFile(folder + "Sample.sprj") +
+                                  "[KestrulInfo]\nKeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\n"
+                                  "DirectTriggerNum = 2\nOutputPinNum = 2\n"));
+  Outcome refused = SvIDE({"build", folder + "Sample.sprj"});
+  EXPECT_EQ(refused.status, 1) << refused.out;
+  EXPECT_TRUE(refused.Has("1 : Start checking options ......")) << refused.out;
+  EXPECT_NE(refused.out.find("3 : Error: "), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("1 : Check options : 0 error(s)"), std::string::npos) << refused.out;
+  EXPECT_EQ(refused.out.find("Generating resource information"), std::string::npos) << refused.out;
+  EXPECT_NE(refused.err.find("do not pass their check"), std::string::npos) << refused.err;
+}
+
 // The project's own output folder takes the build's outputs.
 TEST_F(SvIDEProgram, BuildWritesIntoTheProjectsOutputFolder) {
   std::string folder = CodeOnly(kScript);
