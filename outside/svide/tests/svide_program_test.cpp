@@ -925,4 +925,23 @@ TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
   EXPECT_NE(bad.err.find("Sample.bpt: line 1 is no breakpoint"), std::string::npos) << bad.err;
 }
 
+// A build of a project whose mask options were never confirmed opens the editor; the options the
+// person confirms there stay confirmed, so the next build does not ask again.
+TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
+  const std::string folder = Sample();
+  const std::string project = folder + "Sample.sprj";
+  std::string text = ReadAll(project);
+  const size_t at = text.find("MaskOptionSet = 1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 17, "MaskOptionSet = 0");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, text));
+  Outcome first = Scripted("dialog ok\n", {"build", project});
+  EXPECT_EQ(first.status, 0) << first.out << first.err;
+  EXPECT_EQ(first.err, "") << "the editor took the script's answer";
+  EXPECT_NE(ReadAll(project).find("MaskOptionSet = 1"), std::string::npos) << ReadAll(project);
+  Outcome second = SvIDE({"build", project});
+  EXPECT_EQ(second.status, 0) << second.out << second.err;
+  EXPECT_EQ(second.err.find("[dialog] Mask Options"), std::string::npos) << second.err;
+}
+
 }  // namespace

@@ -471,3 +471,78 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
     EXPECT_GT(xvfb::ReadAll(out).size(), 1000u) << "the batch import wrote nothing";
   }
 }
+
+namespace {
+
+// The windows of the display from the top of the stack down (xwininfo lists the root's children so).
+std::vector<std::string> Stack(const std::string& xwininfo, const std::vector<std::string>& env) {
+  std::istringstream in(xvfb::RunToEnd({xwininfo, "-root", "-children"}, env));
+  std::vector<std::string> ids;
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find("0x");
+    if (at != std::string::npos && line.find('"') != std::string::npos)
+      ids.push_back(std::to_string(std::stoul(line.substr(at), nullptr, 16)));
+  }
+  return ids;
+}
+
+// Run > Simulation on a chip item: the dialog's own player plays the effect to its end, and the
+// dialog stays above its (disabled) main window and its close box ends it.
+TEST_F(XvfbLumetra, TheSimulationDialogStaysOnTopAfterAPlayAndItsCloseBoxEndsIt) {
+  const std::string xwininfo = xvfb::Which("xwininfo");
+  if (xwininfo.empty()) GTEST_SKIP() << "xwininfo is not installed (Debian: x11-utils); no stacking order to read";
+  const pid_t app = Start({Lumetra(), "-c", "K720A050", "effect.wio"}, ShownEnv(true), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string main = WaitWindow("^effect.wio");
+  ASSERT_FALSE(main.empty()) << "the main window never came" << Story();
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const std::vector<RECT> titles =
+      MenuTitles({"&File", "&Edit", "&View", "User Event", "User Silence", "&Curve", "&Options", "&Run"});
+  ASSERT_EQ(titles.size(), 8u);
+  const RECT& run = titles[7];
+  // "Simulation...", the menu's first item; a loaded machine may not have opened the menu before
+  // the second click, so the menu is opened again until the dialog comes.
+  std::string dialog;
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    ClickIn(main, (run.left + run.right) / 2, (run.top + run.bottom) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickIn(main, run.left + 40, run.bottom + 3 + 10);
+    for (int i = 0; i < 50 && dialog.empty(); ++i) {
+      const std::string out = Tool({"search", "--onlyvisible", "--name", "^Simulation Dialog$"});
+      if (!out.empty()) dialog = out.substr(0, out.find('\n'));
+      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  ASSERT_FALSE(dialog.empty()) << "no simulation dialog" << Story();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  auto onTop = [&] {
+    const std::vector<std::string> stack = Stack(xwininfo, XEnv());
+    auto d = std::find(stack.begin(), stack.end(), dialog), m = std::find(stack.begin(), stack.end(), main);
+    return d != stack.end() && m != stack.end() && d < m;
+  };
+  ASSERT_TRUE(onTop()) << "the dialog came up behind its main window";
+  // Its player's play button (the effect lasts a quarter of a second).
+  const POINT play = DialogPoint(RECT{14, 164, 29, 176});
+  ClickIn(dialog, play.x, play.y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(onTop()) << "after the play the dialog went behind its main window" << Story();
+  // A click on the disabled main window leaves the dialog in front, and Space (the dialog's own
+  // play key) leaves it there too.
+  int w = 0, h = 0;
+  Size(main, &w, &h);
+  ClickIn(main, w - 60, h - 60);
+  EXPECT_TRUE(onTop()) << "a click on the main window put the dialog behind it" << Story();
+  Keys("space");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  EXPECT_TRUE(onTop()) << "after Space the dialog went behind its main window" << Story();
+  ASSERT_FALSE(Tool({"search", "--onlyvisible", "--name", "^Simulation Dialog$"}).empty())
+      << "the dialog did not stay" << Story();
+  int dw = 0, dh = 0;
+  Size(dialog, &dw, &dh);
+  ClickIn(dialog, dw - 3 - 2 - 8, 3 + 10);  // its close box
+  EXPECT_TRUE(WaitGone("^Simulation Dialog$")) << "the close box did not end the dialog" << Story();
+  ClickIn(main, w - 4 - 2 - 8, 4 + 10);
+  EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box after the simulation" << Story();
+}
+
+}  // namespace

@@ -16,15 +16,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/fs.h"
 #include "platform/gdi/bitmap_file.h"
 #include "platform/gdi/surface.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/window.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -147,6 +151,50 @@ inline std::string Differences(const gdi::Surface& real, const gdi::Surface& lay
   if (!differ) return "";
   return std::to_string(differ) + " pixels differ in (" + std::to_string(left) + "," + std::to_string(top) + ")-(" +
          std::to_string(right) + "," + std::to_string(bottom) + ")";
+}
+
+// Numbers the window layer measures, got in a child process so that the test's own process (which
+// forks the programs) never starts the layer; they come back through a pipe.
+inline std::vector<int> MeasuredApart(const std::function<std::vector<int>()>& measure) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    std::string out;
+    for (int v : measure()) out += std::to_string(v) + " ";
+    ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string text;
+  char buf[256];
+  for (ssize_t n; pid > 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  std::vector<int> values;
+  std::istringstream in(text);
+  for (int v; in >> v;) values.push_back(v);
+  return values;
+}
+
+// The middle of a dialog's control, found by its id in the dialog's template, in pixels of the
+// dialog's window (frame and caption included) as the layer lays the template out; {-1, -1} when
+// the template has no such control.
+inline std::pair<int, int> ControlMiddle(const ui::DialogTemplate& dialog, int id) {
+  std::vector<int> v = MeasuredApart([&] {
+    for (const auto& item : dialog.items) {
+      if (item.id != id) continue;
+      RECT px = ui::dialog_units_to_pixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy},
+                                           dialog.point_size),
+           outer{0, 0, 0, 0};
+      AdjustWindowRectEx(&outer, dialog.style, FALSE, dialog.ex_style);
+      return std::vector<int>{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};
+    }
+    return std::vector<int>{};
+  });
+  return v.size() == 2 ? std::pair<int, int>{v[0], v[1]} : std::pair<int, int>{-1, -1};
 }
 
 // A test with an X server of its own (skipped where none can start) and a private folder.

@@ -4,15 +4,17 @@
 // what the person does changes the project as the same answers from a UI script do headless.
 #include "platform/display/tests/xvfb_session.h"
 
+#include "options/ideoptions/ide_option_resources.h"
+#include "options/maskoption/mask_option_dlg_q720.h"
+
 namespace {
 
 using xvfb::ReadAll;
 using xvfb::RunToEnd;
 
-// The option dialog (316 x 184 dialog units of 1.5 x 1.625 pixels, inside a 3-pixel frame and a
-// 22-pixel caption): OK at 192,162 and Cancel at 247,162 (50 x 14); the Project page's output
-// name edit at 7,17 (277 x 12) of its page.
-constexpr int kOkX = 3 + (192 + 25) * 3 / 2, kCancelX = 3 + (247 + 25) * 3 / 2, kButtonY = 3 + 22 + (162 + 7) * 13 / 8;
+// The option dialog's OK and Cancel are found by their ids in its template, where the layer lays
+// them out; the Project page's output name edit (its first row, the whole page wide) at a point
+// of its page.
 constexpr int kNameX = 120, kNameY = 97;
 
 class XvfbSvIDE : public xvfb::Session {
@@ -56,6 +58,12 @@ class XvfbSvIDE : public xvfb::Session {
     Type(name);
   }
   std::string Said() { return Story(dir_ + "/said.txt"); }
+  // A click on a dialog's control found by its id in the dialog's template.
+  void ClickControl(const std::string& dialog, const ui::DialogTemplate& t, int id) {
+    const auto [x, y] = xvfb::ControlMiddle(t, id);
+    ASSERT_GE(x, 0) << "no control " << id << " in the template of \"" << t.caption << "\"";
+    ClickIn(dialog, x, y);
+  }
   const std::string svide_ = std::string(TOOLSET_BIN_DIR) + "/SvIDE";
 };
 
@@ -87,7 +95,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadl
   gdi::Surface real;
   ASSERT_TRUE(Dump(&dialog, "^Project Options$", &real)) << "no window dump";
   Rename(dialog, "Voice");
-  ClickIn(dialog, kOkX, kButtonY);
+  ClickControl(dialog, IdeOptionTemplate(), IDOK);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
   EXPECT_EQ(ReadAll(person), saved) << "the person's OK saved another project than the script's";
   const std::string shown = CaptureOf("Project_Options", "-shown.png");
@@ -107,9 +115,123 @@ TEST_F(XvfbSvIDE, CancelClickedLeavesTheProjectAsItWas) {
   ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   Rename(dialog, "Voice");
-  ClickIn(dialog, kCancelX, kButtonY);
+  ClickControl(dialog, IdeOptionTemplate(), IDCANCEL);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after Cancel" << Said();
   EXPECT_EQ(ReadAll(project), before);
+}
+
+// A build of a project whose mask options were never confirmed opens the mask-option editor (a
+// chip with four ports: 19 rows, more than its grid shows). The grid lies over the dialog's client
+// area above the buttons (7 pixels in, 39 above the bottom); rows of 18 pixels under its header.
+class XvfbMaskOptions : public XvfbSvIDE {
+ protected:
+  // A copy of the sample for a chip with mask options and none confirmed.
+  std::string Unconfirmed(const std::string& name) {
+    const std::string path = Project(name);
+    std::string text = ReadAll(path);
+    for (auto [from, to] : {std::pair<std::string, std::string>{"BodyName = K720A050", "BodyName = K720A100"},
+                            {"MaskOptionSet = 1", "MaskOptionSet = 0"}}) {
+      const size_t at = text.find(from);
+      if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // The editor, come for real: still there and waiting a second after it showed.
+  std::string Editor(pid_t app) {
+    std::string dialog = WaitWindow("^Mask Options$");
+    if (dialog.empty()) return "";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    int status = 0;
+    if (xvfb::Ended(app, &status, 100) || Tool({"search", "--onlyvisible", "--name", "^Mask Options$"}).empty())
+      return "";
+    return dialog;
+  }
+  gdi::Surface Shown(std::string* dialog) {
+    gdi::Surface s;
+    EXPECT_TRUE(Dump(dialog, "^Mask Options$", &s)) << "no window dump";
+    return s;
+  }
+  void Wheel(const std::string& dialog, int notches) {
+    int w = 0, h = 0;
+    Size(dialog, &w, &h);
+    Tool({"mousemove", "--window", dialog, std::to_string(w / 2), std::to_string(h / 3)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int i = 0; i < notches; ++i) Tool({"click", "5"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  }
+  // The grid's scroll bar: a press on its lower arrow (inside the grid's border, in its lower right corner).
+  void LowerArrow(const std::string& dialog, int presses) {
+    int w = 0, h = 0;
+    Size(dialog, &w, &h);
+    for (int i = 0; i < presses; ++i) ClickIn(dialog, w - 3 - 7 - 1 - 8, h - 3 - 39 - 7 - 1 - 8);
+  }
+  // The last row scrolled into view is the grid's 16th: a double click opens its value, Down takes
+  // "Weak(1M)", the next choice. (A choice clicked in the value's drop list sometimes loses the
+  // person's next click, on OK or Cancel; the keys are what these tests can rely on.)
+  void ChooseWeakOnTheLastRow(std::string* dialog) {
+    constexpr int kRowY = 331, kValueX = 260;
+    const gdi::Surface before = Shown(dialog);
+    Tool({"mousemove", "--window", *dialog, std::to_string(kValueX), std::to_string(kRowY)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Tool({"click", "--repeat", "2", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    Keys("Down");
+    // The row shows the choice before the person goes on.
+    EXPECT_NE(xvfb::Differences(before, Shown(dialog)), "") << "the choice did not show on the last row";
+  }
+  static std::string Key(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + " = ");
+    if (at == std::string::npos) return "<none>";
+    const size_t from = at + key.size() + 4;
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+  }
+};
+
+TEST_F(XvfbMaskOptions, TheBuildsEditorScrollsByItsBarAndCancelKeepsTheOptionsAsTheyStood) {
+  const std::string project = Unconfirmed("mask_cancel");
+  const pid_t app = Start({svide_, "build", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string dialog = Editor(app);
+  ASSERT_FALSE(dialog.empty()) << "the mask-option editor did not stay" << Said();
+  const gdi::Surface first = Shown(&dialog);
+  LowerArrow(dialog, 3);
+  const gdi::Surface scrolled = Shown(&dialog);
+  EXPECT_NE(xvfb::Differences(first, scrolled), "") << "the bar's arrow did not move the rows";
+  LowerArrow(dialog, 2);
+  EXPECT_EQ(xvfb::Differences(scrolled, Shown(&dialog)), "") << "the rows went on past the last";
+  ChooseWeakOnTheLastRow(&dialog);
+  ClickControl(dialog, MaskOptionTemplate(), IDCANCEL);
+  ASSERT_TRUE(WaitGone("^Mask Options$")) << "Cancel did not end the editor" << Said();
+  int status = 0;
+  ASSERT_TRUE(xvfb::Ended(app, &status, 20000)) << "the build did not end" << Said();
+  const std::string saved = ReadAll(project);
+  // The options stay as they stood (the chip's defaults); the module's editor answers that it set them.
+  EXPECT_EQ(Key(saved, "BP3UL_WS"), "0") << "a cancelled choice was saved\n" << saved;
+}
+
+TEST_F(XvfbMaskOptions, TheBuildsEditorWaitsItsLastRowComesByTheWheelAndOkSavesIt) {
+  const std::string project = Unconfirmed("mask_ok");
+  const pid_t app = Start({svide_, "build", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+  ASSERT_GT(app, 0);
+  std::string dialog = Editor(app);
+  ASSERT_FALSE(dialog.empty()) << "the mask-option editor did not stay" << Said();
+  const gdi::Surface first = Shown(&dialog);
+  Wheel(dialog, 3);
+  const gdi::Surface scrolled = Shown(&dialog);
+  EXPECT_NE(xvfb::Differences(first, scrolled), "") << "the wheel did not move the rows";
+  // Three rows are hidden at first: more notches find the grid at its end.
+  Wheel(dialog, 3);
+  EXPECT_EQ(xvfb::Differences(scrolled, Shown(&dialog)), "") << "the rows went on past the last";
+  ChooseWeakOnTheLastRow(&dialog);
+  ClickControl(dialog, MaskOptionTemplate(), IDOK);
+  ASSERT_TRUE(WaitGone("^Mask Options$")) << "OK did not end the editor" << Said();
+  int status = 0;
+  ASSERT_TRUE(xvfb::Ended(app, &status, 20000)) << "the build did not end" << Said();
+  const std::string saved = ReadAll(project);
+  EXPECT_EQ(Key(saved, "BP3UL_WS"), "1") << "the last row's choice was not saved\n" << saved;
+  EXPECT_EQ(Key(saved, "BP2UL_WS"), "0") << saved;
+  EXPECT_EQ(Key(saved, "MaskOptionSet"), "1") << "the confirmation was not kept\n" << saved;
 }
 
 // The wizard's pages live in a window of the shell: a real captioned window that stays until the
