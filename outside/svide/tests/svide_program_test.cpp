@@ -930,7 +930,7 @@ TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
 TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
   const std::string folder = Sample();
   const std::string project = folder + "Sample.sprj";
-  std::string text = ReadAll(project);
+  std::string text = ReadFile(project);
   const size_t at = text.find("MaskOptionSet = 1");
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, 17, "MaskOptionSet = 0");
@@ -938,7 +938,7 @@ TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
   Outcome first = Scripted("dialog ok\n", {"build", project});
   EXPECT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(first.err, "") << "the editor took the script's answer";
-  EXPECT_NE(ReadAll(project).find("MaskOptionSet = 1"), std::string::npos) << ReadAll(project);
+  EXPECT_NE(ReadFile(project).find("MaskOptionSet = 1"), std::string::npos) << ReadFile(project);
   Outcome second = SvIDE({"build", project});
   EXPECT_EQ(second.status, 0) << second.out << second.err;
   EXPECT_EQ(second.err.find("[dialog] Mask Options"), std::string::npos) << second.err;
