@@ -648,7 +648,7 @@ int CommandBuild(const Args& args) {
   if (saved.Load()) {
     saved.SetInt("ProgramInfo", "UsedROM", store.GetInt("ProgramInfo", "UsedROM", 0), 1);
     // Mask options the person confirmed in the build's editor stay confirmed; else every build asks again.
-    if (setup.settings.maskOptionSet != store.GetInt("Settings", "MaskOptionSet", 0))
+    if (setup.settings.maskOptionSet != saved.GetInt("Settings", "MaskOptionSet", 0))
       saved.SetInt("Settings", "MaskOptionSet", setup.settings.maskOptionSet ? 1 : 0, 1);
     build->SaveProjectOptions(&saved);
     if (!saved.Save()) Message("cannot write " + path);
