@@ -333,6 +333,9 @@ TEST_F(SvIDEProgram, BuildChecksTheProjectOptionsFirst) {
   EXPECT_EQ(lines[0], "1 : Start checking options ......");
   EXPECT_EQ(lines[1], "1 : Check options : 0 error(s), 0 warning(s)");
   EXPECT_EQ(lines[2], "1 : Generating resource information ....");
+  // The sample carries the chip's fixed clock: the build has nothing to reset or warn about.
+  EXPECT_EQ(ok.err.find("System clock"), std::string::npos) << ok.err;
+  EXPECT_EQ(ok.out.find("System clock"), std::string::npos) << ok.out;
 
   folder = Sample();
   ASSERT_TRUE(pfs::WriteTextFileAtomic(
@@ -720,6 +723,8 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   const std::string saved = ReadFile(folder + "Sample.sprj");
   EXPECT_NE(saved.find("[KestrulInfo]"), std::string::npos) << saved;
   EXPECT_NE(saved.find("SystemClockFrequency = "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("KeyMatrixInputPinNum = 0"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("SynthesisLibrary = "), std::string::npos) << saved;
 
   // Under a UI script the frame's commands switch between the four pages, capture each and close.
   ASSERT_TRUE(pfs::WriteTextFileAtomic(dir + "pages.txt",
