@@ -123,6 +123,8 @@ std::string Describe(const char* entry, const tagToolParam* r, bool asmBlock) {
 
 constexpr uint32_t kWordMask = 0x3FF;
 constexpr uint32_t kPlayWord = 0x3C0;
+// The word that ends a key or trigger routine of the script.
+constexpr uint32_t kEndWord = 0x3C1;
 constexpr int kMaxIncludeDepth = 8;
 
 struct Unit {
@@ -223,6 +225,9 @@ class Assembler {
     // "CODE: SECTION" opens a section and "ENDS" closes it; the object has one word space.
     if (colon != std::string::npos && Upper(Trim(line.substr(colon + 1))) == "SECTION") return true;
     if (Upper(line) == "ENDS") return true;
+    // The script's part headers (the format wizard writes them into the main script and its files).
+    const std::string upper = Upper(line);
+    if (upper == "[DECLARATION]" || upper == "[MACRO]" || upper == "[PROGRAM]") return true;
     if (colon != std::string::npos && IsName(Trim(line.substr(0, colon)))) {
       std::string name = Trim(line.substr(0, colon));
       if (Defined(name)) Error(file, lineNo, "label '" + name + "' defined twice");
@@ -239,6 +244,10 @@ class Assembler {
     }
     if (op == "NOP" && rest.empty()) {
       Emit(0);
+      return true;
+    }
+    if (op == "END" && rest.empty()) {
+      Emit(kEndWord);
       return true;
     }
     if (op == "DW") {

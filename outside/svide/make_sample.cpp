@@ -146,7 +146,15 @@ constexpr const char kProject[] =
     "Kind = 3\n"
     "Resource = 1\n"
     "Files = Sample.qres\n"
-    "Extensions = .qres\n";
+    "Extensions = .qres\n"
+    "\n"
+    "; The system clock the chip is fixed to (a new project gets it from its defaults); without it every\n"
+    "; build resets the clock and warns.\n"
+    "[BuildOption]\n"
+    "SysClockFreq = 4096000\n"
+    "\n"
+    "[KestrulInfo]\n"
+    "SystemClockFrequency = 4096000\n";
 
 constexpr const char kMainScript[] =
     "; Main script: plays the greeting (hello, a pause, world), hello twice, then the tune, and waits.\n"

@@ -147,6 +147,15 @@ TEST_F(K720Tools, IncludesFromTheFoldersInOrderAndConstants) {
   EXPECT_TRUE(pfs::IsRegularFile(dir + "main.dbi"));
 }
 
+// The label stubs the format wizard appends to a main script: a part header, labels that share
+// the routine's one END word.
+TEST_F(K720Tools, ScriptPartsAndRoutineEnds) {
+  Write("main.ksf", "Main: NOP\n\n[Program]\nTG1R:\nTG1F:\n\tEND\n[declaration]\n[Macro]\nKEY1R: end\n");
+  ASSERT_EQ(Assemble("main.ksf"), 1) << ::testing::PrintToString(Records());
+  EXPECT_EQ(Read(dir + "main.obj"), "K720OBJ 1\nSOURCE " + dir + "main.ksf\nWORDS 3\nLABEL Main 0\nLABEL TG1R 1\n"
+                                    "LABEL TG1F 1\nLABEL KEY1R 2\nW 000\nW 3c1\nW 3c1\n");
+}
+
 struct BadLine {
   const char* text;
   const char* record;  // after "3 <file>: Error: "
@@ -167,6 +176,8 @@ TEST_P(K720ToolErrors, NameTheFileAndLine) {
 INSTANTIATE_TEST_SUITE_P(
     Assembler, K720ToolErrors,
     ::testing::Values(BadLine{"JUMP far", "line 2: unknown statement 'JUMP'"},
+                      BadLine{"[Programs]", "line 2: unknown statement '[Programs]'"},
+                      BadLine{"END now", "line 2: unknown statement 'END'"},
                       BadLine{"DW 1024", "line 2: value 1024 does not fit a 10-bit word"},
                       BadLine{"DW 1, 2x", "line 2: bad value '2x'"}, BadLine{"DW -1", "line 2: bad value '-1'"},
                       BadLine{"INCLUDE \"none.inc\"", "line 2: cannot open include file 'none.inc'"},

@@ -29,6 +29,15 @@ using testsupport::ReadFile;
 
 const std::string kBin = TOOLSET_BIN_DIR;
 
+// The project text with the lines "keys" at the head of its section "[KestrulInfo]" (the sample
+// carries one already: a second section of that name would not be read).
+std::string WithIOSettings(std::string project, const std::string& keys) {
+  const std::string head = "[KestrulInfo]\n";
+  const size_t at = project.find(head);
+  if (at == std::string::npos) return project + head + keys;
+  return project.insert(at + head.size(), keys);
+}
+
 struct Outcome : testsupport::ProgramRun {
   std::vector<std::string> Lines() const {
     std::vector<std::string> lines;
@@ -324,12 +333,15 @@ TEST_F(SvIDEProgram, BuildChecksTheProjectOptionsFirst) {
   EXPECT_EQ(lines[0], "1 : Start checking options ......");
   EXPECT_EQ(lines[1], "1 : Check options : 0 error(s), 0 warning(s)");
   EXPECT_EQ(lines[2], "1 : Generating resource information ....");
+  // The sample carries the chip's fixed clock: the build has nothing to reset or warn about.
+  EXPECT_EQ(ok.err.find("System clock"), std::string::npos) << ok.err;
+  EXPECT_EQ(ok.out.find("System clock"), std::string::npos) << ok.out;
 
   folder = Sample();
   ASSERT_TRUE(pfs::WriteTextFileAtomic(
-      folder + "Sample.sprj", ReadFile(folder + "Sample.sprj") +
-                                  "[KestrulInfo]\nKeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\n"
-                                  "DirectTriggerNum = 2\nOutputPinNum = 2\n"));
+      folder + "Sample.sprj", WithIOSettings(ReadFile(folder + "Sample.sprj"),
+                                             "KeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\n"
+                                             "DirectTriggerNum = 2\nOutputPinNum = 2\n")));
   Outcome refused = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(refused.status, 1) << refused.out;
   EXPECT_TRUE(refused.Has("1 : Start checking options ......")) << refused.out;
@@ -711,6 +723,8 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   const std::string saved = ReadFile(folder + "Sample.sprj");
   EXPECT_NE(saved.find("[KestrulInfo]"), std::string::npos) << saved;
   EXPECT_NE(saved.find("SystemClockFrequency = "), std::string::npos) << saved;
+  EXPECT_NE(saved.find("KeyMatrixInputPinNum = 0"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("SynthesisLibrary = "), std::string::npos) << saved;
 
   // Under a UI script the frame's commands switch between the four pages, capture each and close.
   ASSERT_TRUE(pfs::WriteTextFileAtomic(dir + "pages.txt",
@@ -732,18 +746,43 @@ TEST_F(SvIDEProgram, WizardPagesAreShownCheckedAndApplied) {
   unsetenv("SARVEK_REGISTRY_FILE");
 }
 
+// The wizard's Apply on the sample with keys and triggers gives the main script a label stub for
+// each of them; the next build takes the script as it was left, without a clock warning.
+TEST_F(SvIDEProgram, BuildAfterTheWizardsApplyOnTheSample) {
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  const std::string folder = Sample();
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(
+      folder + "Sample.sprj", WithIOSettings(ReadFile(folder + "Sample.sprj"),
+                                             "KeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\n"
+                                             "DirectTriggerNum = 2\nOutputPinNum = 2\nModePinNum = 1\n")));
+  Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "apply.png"});
+  unsetenv("SARVEK_REGISTRY_FILE");
+  ASSERT_EQ(wizard.status, 0) << wizard.out << wizard.err;
+  EXPECT_NE(wizard.out.find("Apply: 1, step 64\n"), std::string::npos) << wizard.out;
+  std::string script = ReadFile(folder + "main.ksf");
+  std::erase(script, '\r');  // the script is rewritten in text mode
+  EXPECT_NE(script.find("\n[Program]\nTG1R:\nTG1F:\nTG2R:\nTG2F:\n\tEND\nKEY1R:\n"), std::string::npos) << script;
+  EXPECT_NE(script.find("KEY6F:\n\tEND\n"), std::string::npos) << script;
+
+  Outcome built = SvIDE({"build", folder + "Sample.sprj"});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_TRUE(built.Has("1 : main.ksf - 0 error(s), 0 warning(s)")) << built.out;
+  EXPECT_EQ(built.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)") << built.out;
+  EXPECT_EQ(built.err.find("System clock"), std::string::npos) << built.err;
+  EXPECT_EQ(built.out.find("System clock"), std::string::npos) << built.out;
+}
+
 // The wizard sees the project's mask options as the builder hands them over: with the chip's
 // default (IR output on BP0.3 off) a third key input on BP0.3 is no conflict; with "PIRO = 0" in the
 // project's mask options the IR output takes BP0.3 and the check names both.
 TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
   const std::string pins =
-      "[KestrulInfo]\nKeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\nDirectTriggerNum = 2\n"
-      "OutputPinNum = 2\nModePinNum = 1\n";
+      "KeyMatrixInputPinNum = 3\nKeyMatrixOutputPinNum = 2\nDirectTriggerNum = 2\nOutputPinNum = 2\nModePinNum = 1\n";
   setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
   {
     SCOPED_TRACE("the chip's default mask options");
     const std::string folder = Sample();
-    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", ReadFile(folder + "Sample.sprj") + pins));
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj", WithIOSettings(ReadFile(folder + "Sample.sprj"), pins)));
     Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "off.png"});
     EXPECT_EQ(wizard.status, 0) << wizard.err;
     EXPECT_NE(wizard.out.find("Check: 1, code 0\nApply: 1, step 64\n"), std::string::npos) << wizard.out;
@@ -752,7 +791,7 @@ TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
     SCOPED_TRACE("IR output on BP0.3 on");
     const std::string folder = Sample();
     ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Sample.sprj",
-                                         ReadFile(folder + "Sample.sprj") + pins + "[MASK OPTION]\nPIRO = 0\n"));
+                                         WithIOSettings(ReadFile(folder + "Sample.sprj"), pins) + "[MASK OPTION]\nPIRO = 0\n"));
     Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "on.png"});
     EXPECT_EQ(wizard.status, 1);
     EXPECT_NE(wizard.out.find("Check: 0, code 8: Pin [BP0.3] is assigned to [IR Output on BP03] and [KI3] at the "
