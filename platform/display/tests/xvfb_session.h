@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -207,22 +208,28 @@ class Session : public ::testing::Test {
     if (xvfb_.empty() || xdotool_.empty() || xwd_.empty())
       GTEST_SKIP()
           << "Xvfb, xdotool or xwd is not installed (Debian: xvfb, xdotool, x11-apps); no X server can be started";
-    // A display number nobody uses.
-    for (int n = 90 + static_cast<int>(getpid() % 100); n < 400; ++n) {
-      std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      if (access(sock.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) continue;
-      display_ = ":" + std::to_string(n);
-      server_ = Spawn({xvfb_, display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-      for (int i = 0; i < 250 && server_ > 0 && access(sock.c_str(), F_OK) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The server picks a display nobody uses and names it on a pipe once it takes connections, so
+    // neither another server starting at the same time nor a slow start can give a test a display
+    // that is not its own.
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) == 0) {
+      fcntl(fds[1], F_SETFD, 0);
+      server_ = Spawn({xvfb_, "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                      {});
+      close(fds[1]);
+      std::string number;
+      pollfd p{fds[0], POLLIN, 0};
+      char c = 0;
+      while (server_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+      close(fds[0]);
       int st = 0;
-      if (server_ > 0 && access(sock.c_str(), F_OK) == 0 && waitpid(server_, &st, WNOHANG) == 0) break;
-      if (server_ > 0) {
+      if (server_ > 0 && !number.empty() && waitpid(server_, &st, WNOHANG) == 0) {
+        display_ = ":" + number;
+      } else if (server_ > 0) {
         kill(server_, SIGTERM);
         waitpid(server_, &st, 0);
+        server_ = 0;
       }
-      server_ = 0;
-      break;
     }
     if (!server_) GTEST_SKIP() << "no X server could be started (Xvfb " << display_ << " did not come up)";
     tmp_ = std::make_unique<testsupport::TempFolder>("xvfb_session");
