@@ -24,29 +24,11 @@ void C_IDEOptionTabWnd::AddPage(CWnd* page, const char* title) {
   // A page lies above the tab control, as a window made after it does on the original system.
   ::SetWindowPos(page->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   InsertItem(GetItemCount(), title ? title : "");
-  FitTabsToTitles();
   RECT area = DisplayArea();
   for (const Page& p : m_pages)
     ::SetWindowPos(p.window->m_hWnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
   ShowPage(0);
-}
-
-// The tab control sizes a tab by its count of characters, short for this font's wider letters:
-// every tab gets at least the width of the widest title as painted, with 6 pixels on each side.
-void C_IDEOptionTabWnd::FitTabsToTitles() {
-  HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return;
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
-  int widest = 0;
-  for (const Page& p : m_pages) {
-    SIZE size{};
-    ::GetTextExtentPoint32(dc, p.title.c_str(), static_cast<int>(p.title.size()), &size);
-    widest = std::max(widest, static_cast<int>(size.cx) + 12);
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
-  ::SendMessage(m_hWnd, TCM_SETMINTABWIDTH, 0, widest);
 }
 
 void C_IDEOptionTabWnd::ShowPage(int index) {

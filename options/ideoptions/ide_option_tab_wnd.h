@@ -28,6 +28,5 @@ class C_IDEOptionTabWnd : public CTabCtrl {
   DECLARE_MESSAGE_MAP()
 
  private:
-  void FitTabsToTitles();
   std::vector<Page> m_pages;
 };

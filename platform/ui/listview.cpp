@@ -231,10 +231,19 @@ bool set_item(HWND h, const LVITEM* it) {
   return true;
 }
 
-int auto_width(ListViewState* s, int col, bool use_header) {
-  int chars = use_header ? static_cast<int>(s->columns[static_cast<size_t>(col)].text.size()) : 0;
-  for (auto& r : s->rows) chars = std::max(chars, static_cast<int>(text_at(r, col).size()));
-  return chars * 6 + 12;
+// The widest item (and title, when asked) in the list's font, with 6 pixels kept on each side;
+// items of the first column also hold the rows' check boxes and images.
+int auto_width(HWND h, ListViewState* s, int col, bool use_header) {
+  std::vector<std::string> texts;
+  texts.reserve(s->rows.size() + 1);
+  for (auto& r : s->rows) texts.push_back(text_at(r, col));
+  if (use_header) texts.push_back(s->columns[static_cast<size_t>(col)].text);
+  std::vector<int> widths = paint::text_widths_in_font(h, texts);
+  const int lead = col == 0 ? state_width(s) + icon_width(s) : 0;
+  int widest = 0;
+  for (size_t i = 0; i < widths.size(); ++i)
+    widest = std::max(widest, widths[i] + (i < s->rows.size() ? lead : 0));
+  return widest + 12;
 }
 
 // ---- label editing ------------------------------------------------------------------------------
@@ -642,7 +651,7 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       int i = static_cast<int>(w);
       if (i < 0 || i >= static_cast<int>(s->columns.size())) return FALSE;
       int cx = static_cast<SHORT>(LOWORD(l));
-      if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) cx = auto_width(s, i, cx == LVSCW_AUTOSIZE_USEHEADER);
+      if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) cx = auto_width(h, s, i, cx == LVSCW_AUTOSIZE_USEHEADER);
       s->columns[static_cast<size_t>(i)].width = cx;
       NMHDR hd{};
       if (s->header) notify_parent(s->header, HDN_ITEMCHANGED, &hd);

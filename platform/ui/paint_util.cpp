@@ -2,6 +2,7 @@
 #include "platform/ui/paint_util.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/msg/msg.h"
 
 namespace ui::paint {
 
@@ -48,6 +49,22 @@ int text_width(HDC dc, const std::string& s) {
   SIZE sz{};
   if (!dc || s.empty() || !GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz)) return 0;
   return sz.cx;
+}
+
+std::vector<int> text_widths_in_font(HWND h, const std::vector<std::string>& texts) {
+  std::vector<int> out;
+  out.reserve(texts.size());
+  HDC dc = GetDC(h);
+  if (!dc) {
+    for (const std::string& t : texts) out.push_back(static_cast<int>(t.size()) * 6);
+    return out;
+  }
+  HGDIOBJ old = nullptr;
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0))) old = SelectObject(dc, f);
+  for (const std::string& t : texts) out.push_back(text_width(dc, t));
+  if (old) SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return out;
 }
 
 int line_height(HDC dc) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/dc.h"
 
@@ -22,6 +23,9 @@ void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT for
 COLORREF sys_colour(int index, COLORREF fallback);
 // Width of the text in the DC's font (0 without the drawing layer).
 int text_width(HDC dc, const std::string& s);
+// Widths of the texts in the font the window was given (WM_SETFONT), as it paints them; without a
+// window DC a guessed 6 pixels per character.
+std::vector<int> text_widths_in_font(HWND h, const std::vector<std::string>& texts);
 // Height of a line in the DC's font (0 without the drawing layer).
 int line_height(HDC dc);
 HGDIOBJ select(HDC dc, HGDIOBJ obj);

@@ -33,9 +33,20 @@ struct TabState : ControlState {
 TabState* tc(HWND h) { return state_of<TabState>(h); }
 DWORD style_of(HWND h) { return static_cast<DWORD>(GetWindowLongPtr(h, GWL_STYLE)); }
 
+// The title as painted: "&&" is one ampersand, a single "&" marks the access key and takes no room.
+std::string shown(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
+}
+
 int tab_width(HWND h, TabState* s, const Tab& t) {
   if ((style_of(h) & TCS_FIXEDWIDTH) && s->fixed_cx > 0) return s->fixed_cx;
-  int w = static_cast<int>(t.text.size()) * 6 + 12;
+  // The title as painted, in the control's font, with 6 pixels on each side.
+  int w = paint::text_widths_in_font(h, {shown(t.text)})[0] + 12;
   int cx = 0, cy = 0;
   if (t.image >= 0 && s->images && ImageList_GetIconSize(s->images, &cx, &cy)) w += cx + 3;
   return std::max(w, s->min_cx);

@@ -178,14 +178,16 @@ int ColumnCount(CListCtrl& list) {
   return header ? static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
-// Widens each column to its widest text as the list's font draws it, with a pixel more on each
-// side than the list's own fitting keeps; never narrower than the minimum.
+// Widens each column (widths loaded from the registry too) to its widest text and title as the list
+// fits them; never narrower than the minimum, never narrower than it was.
 void FitColumnsToText(CSvListCtrl& list, int minimum, int columns) {
   if (!list.m_hWnd) return;
   const int last = columns < 0 ? list.GetColumnCount() : std::min(columns, list.GetColumnCount());
   for (int c = 0; c < last; ++c) {
-    const int w = std::max(minimum, list.MeasuredColumnWidth(c, true) + 2);
-    if (w > list.GetColumnWidth(c)) list.SetColumnWidth(c, w);
+    const int was = list.GetColumnWidth(c);
+    list.SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
+    const int w = std::max(minimum, list.GetColumnWidth(c));
+    list.SetColumnWidth(c, std::max(w, was));
   }
 }
 

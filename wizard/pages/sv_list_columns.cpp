@@ -108,31 +108,12 @@ void CSvListCtrl::ClearCells(int firstRow, int firstColumn) {
     for (int c = std::max(0, firstColumn); c < columns; ++c) SetItemText(r, c, "");
 }
 
-// The list's own fitting counts characters, which is short for the wider letters of this font:
-// the texts are measured as the list paints them, with 6 pixels kept on each side.
-int CSvListCtrl::MeasuredColumnWidth(int column, bool withTitle) {
-  if (!m_hWnd || !::IsWindow(m_hWnd)) return 0;
-  HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return 0;
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
-  auto width = [dc](const CString& text) {
-    SIZE size{};
-    if (text.GetLength() > 0) ::GetTextExtentPoint32(dc, text.GetString(), text.GetLength(), &size);
-    return static_cast<int>(size.cx);
-  };
-  int widest = withTitle ? width(GetColumnTitle(column)) : 0;
-  for (int r = 0; r < GetItemCount(); ++r) widest = std::max(widest, width(GetItemText(r, column)));
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
-  return widest > 0 ? widest + 12 : 0;
-}
-
 void CSvListCtrl::SizeColumnToFit(int column) {
   SetRedraw(FALSE);
   SetColumnWidth(column, LVSCW_AUTOSIZE);
-  const int content = std::max(GetColumnWidth(column), MeasuredColumnWidth(column, false));
+  const int content = GetColumnWidth(column);
   SetColumnWidth(column, LVSCW_AUTOSIZE_USEHEADER);
-  const int withHeader = std::max(GetColumnWidth(column), MeasuredColumnWidth(column, true));
+  const int withHeader = GetColumnWidth(column);
   SetColumnWidth(column, std::max(content, withHeader));
   SetRedraw(TRUE);
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
@@ -149,9 +130,9 @@ void CSvListCtrl::SizeAllColumnsToFit(BOOL spareColumn, int minimumWidth) {
   const bool full = rowHeight > 0 && GetItemCount() * rowHeight >= window.Height();
   for (int c = 0; c < real; ++c) {
     SetColumnWidth(c, LVSCW_AUTOSIZE);
-    const int content = std::max(GetColumnWidth(c), MeasuredColumnWidth(c, false));
+    const int content = GetColumnWidth(c);
     SetColumnWidth(c, LVSCW_AUTOSIZE_USEHEADER);
-    int width = std::max({content, GetColumnWidth(c), MeasuredColumnWidth(c, true)});
+    int width = std::max(content, GetColumnWidth(c));
     if (spareColumn && c == real - 1 && full) width -= ::GetSystemMetrics(SM_CXHSCROLL) + 3;
     // Fitting the last column to its header stretches it to the list's edge; the spare column
     // is there to prevent exactly that.

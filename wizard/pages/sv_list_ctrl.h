@@ -84,8 +84,6 @@ class CSvListCtrl : public CListCtrl {
   void ClearCells(int firstRow, int firstColumn);
   void SizeAllColumnsToFit(BOOL spareColumn, int minimumWidth);
   void SizeColumnToFit(int column);
-  // The width that shows the column's widest cell (and its title when asked) in the list's font.
-  int MeasuredColumnWidth(int column, bool withTitle);
   BOOL LoadColumnWidths();
   BOOL SaveColumnWidths();
   BOOL SetHeaderBitmap(UINT bitmapId, int imageSize, COLORREF mask);
