@@ -309,12 +309,17 @@ class Session : public ::testing::Test {
     Tool({"type", "--delay", "20", text});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  // The window's size (xdotool's geometry).
+  // The window's size (xdotool's geometry); on a loaded machine a window just mapped may not answer
+  // at once, so an answer without a size is asked again for a few seconds.
   void Size(const std::string& window, int* w, int* h) {
-    std::string g = Tool({"getwindowgeometry", window});
-    size_t at = g.find("Geometry: ");
-    *w = *h = 0;
-    if (at != std::string::npos) std::sscanf(g.c_str() + at + 10, "%dx%d", w, h);
+    for (int attempt = 0; attempt < 15; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::string g = Tool({"getwindowgeometry", window});
+      size_t at = g.find("Geometry: ");
+      *w = *h = 0;
+      if (at != std::string::npos) std::sscanf(g.c_str() + at + 10, "%dx%d", w, h);
+      if (*w > 0 && *h > 0) return;
+    }
   }
   // The window's pixels; a loaded machine may still be mapping it, so the dump is tried again for
   // a few seconds (the window found anew by its name each time).
