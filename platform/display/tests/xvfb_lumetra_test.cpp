@@ -55,35 +55,10 @@ class XvfbLumetra : public xvfb::Session {
     if (captures) env.push_back("TOOLSET_CAPTURE_DIR=" + caps_);
     return env;
   }
-  // Runs the layer's own measure in a child process, so this process (which forks programs for
-  // the other tests) never starts the window layer; the numbers come back through a pipe.
-  static std::vector<int> Measured(const std::function<std::vector<int>()>& measure) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      std::string out;
-      for (int v : measure()) out += std::to_string(v) + " ";
-      ssize_t written = write(fds[1], out.data(), out.size());
-      _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-    }
-    close(fds[1]);
-    std::string text;
-    char buf[256];
-    for (ssize_t n; pid > 0 && (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    if (pid > 0) waitpid(pid, &status, 0);
-    std::vector<int> values;
-    std::istringstream in(text);
-    for (int v; in >> v;) values.push_back(v);
-    return values;
-  }
   // Where the layer lays out a frame's menu bar titles (window pixels), measured on a frame with
   // the same titles.
   static std::vector<RECT> MenuTitles(const std::vector<std::string>& titles) {
-    std::vector<int> v = Measured([&] {
+    std::vector<int> v = xvfb::MeasuredApart([&] {
       ui::register_class("XvfbMenuTitles",
                          [](HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProc(h, m, w, l); });
       HWND f = CreateWindowEx(0, "XvfbMenuTitles", "titles", WS_OVERLAPPEDWINDOW, 0, 0, 900, 600, nullptr, nullptr,
@@ -101,7 +76,7 @@ class XvfbLumetra : public xvfb::Session {
   }
   // The middle of a dialog's control (dialog units of a 9-point template) in window pixels.
   static POINT DialogPoint(RECT units) {
-    std::vector<int> v = Measured([&] {
+    std::vector<int> v = xvfb::MeasuredApart([&] {
       RECT px = ui::dialog_units_to_pixels(units, 9), outer{0, 0, 0, 0};
       AdjustWindowRectEx(&outer, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, FALSE, 0);
       return std::vector<int>{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};
