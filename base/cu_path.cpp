@@ -5,10 +5,28 @@
 #include <vector>
 
 #include "base/mb_text.h"
+#include "base/path_text.h"
 
 namespace cu_path {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string FolderWithSeparatorOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return ".";
+  return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string FolderOrEmptyOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+  return path.substr(0, cut == 0 ? 1 : cut);
+}
 
 void SplitPath(const std::string& path, std::string* drive, std::string* dir, std::string* name, std::string* ext) {
   size_t pos = 0;

@@ -3,6 +3,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "base/path_text.h"
 #include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
@@ -15,11 +16,6 @@ namespace {
 
 constexpr const char* kDemoFolder = "/EmulateLMT/Demo";
 constexpr const char* kIdeConfig = "/Qide.cfg";
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 std::string Trimmed(const char* text) {
   std::string s = text ? text : "";
@@ -61,7 +57,7 @@ int C_EmuLoader::ShowLibSettings() {
 
 C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
     : C_EmuLoader(view), m_hModule(module), m_pMgr(mgr) {
-  if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
+  if (!modulePath.empty()) m_strModuleFolder = cu_path::FolderOf(modulePath);
 }
 
 const std::string& C_M0EmuLoader::GetWorkFolder() const {
@@ -189,7 +185,7 @@ I_FWLibConfig* C_TFEmuLoader::GetLibConfig() {
 
 C_EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view) {
   if (!modulePath || !*modulePath) return nullptr;
-  const std::string folder = FolderOf(modulePath);
+  const std::string folder = cu_path::FolderOf(modulePath);
   const bool demo = pfs::IsDirectory(folder + kDemoFolder);
   HMODULE module = LoadLibraryEx(modulePath, nullptr, 0);
   if (!module) return nullptr;

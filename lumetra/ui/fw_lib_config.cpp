@@ -11,6 +11,7 @@
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "interfaces/partlore.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
@@ -30,11 +31,6 @@ constexpr const char* kConvertExport = "ConvertWIOToRBF";
 
 typedef int (*T_ConvertWIOToRBF)(const char* wio, const char* rbf, const char* chip, int zero, I_EmulatorChip* chipObject,
                                  I_PinSettingAccessor* settings, int fileType);
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 std::string Trimmed(const char* text) {
   std::string s = text ? text : "";
@@ -84,7 +80,7 @@ C_TFFWLibCfg::C_TFFWLibCfg(const std::string& projectFile, I_EmulatorMgr* mgr, I
     m_chip.name = Trimmed(project.GetString("Project", "BodyName", 0, 0));
   else
     AfxMessageBox(("Fail to read chip name from path:" + projectFile).c_str());
-  const std::string folder = FolderOf(projectFile);
+  const std::string folder = cu_path::FolderOf(projectFile);
   m_strDemoWave = folder + "/LMT_EMULATION_DEMO.wio";
   m_strDemoBinary = folder + "/LMT_EMULATION_DEMO.rbf";
   const std::string cfg = programFolder + "/ChipProperty.cfg";
