@@ -1,6 +1,7 @@
 // C_CUPath and the path text helpers.
 #include "base/cu_path.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +21,21 @@ std::string FolderOf(const std::string& path) {
   const size_t cut = path.find_last_of("/\\");
   if (cut == std::string::npos) return ".";
   return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string JoinBackslashPath(const char* first, ...) {
+  constexpr size_t kPathLimit = 260;
+  std::string result = first ? first : "";
+  va_list args;
+  va_start(args, first);
+  for (const char* part = va_arg(args, const char*); part; part = va_arg(args, const char*)) {
+    while (IsSeparator(*part)) ++part;
+    if (!*part) continue;
+    if (!result.empty() && !IsSeparator(result.back())) result += '\\';
+    result += part;
+  }
+  va_end(args);
+  return result.size() < kPathLimit ? result : std::string();
 }
 
 std::string FolderOrEmptyOf(const std::string& path) {

@@ -12,4 +12,8 @@ std::string FolderOf(const std::string& path);
 // Without the final separator, "" for a bare name, the root and a bare drive ("C:a" gives "C:") kept.
 std::string FolderOrEmptyOf(const std::string& path);
 
+// first and each further part up to a null one, joined with "\\" where neither side has a separator;
+// leading separators of a part and empty parts dropped. Empty when the result would not fit 260 characters.
+std::string JoinBackslashPath(const char* first, ...);
+
 }  // namespace cu_path

@@ -74,6 +74,13 @@ TEST(CUPath, FolderOfAPathInEachOfItsForms) {
   }
 }
 
+TEST(CUPath, JoinBackslashPathAppendsLikeThePathAppendRule) {
+  EXPECT_EQ(cu_path::JoinBackslashPath("C:\\a", "b", "\\c.txt", nullptr), "C:\\a\\b\\c.txt");
+  EXPECT_EQ(cu_path::JoinBackslashPath("x\\", "y", nullptr), "x\\y");
+  EXPECT_EQ(cu_path::JoinBackslashPath("x", "", "\\", "y", nullptr), "x\\y");
+  EXPECT_EQ(cu_path::JoinBackslashPath(std::string(250, 'a').c_str(), "bbbbbbbbbbbb", nullptr), "");
+}
+
 TEST(CUPath, DoubleByteTrailBytesAreNotSeparators) {
   sys::SetCodePage(932);
   C_CUPath p("dir\\\x95\x5c.txt");  // 0x95 0x5C is one character whose trail byte is "\"
