@@ -253,3 +253,16 @@ std::string ResolveRelativePath(const std::string& baseIn, const std::string& re
   }
   return base + "\\" + rel;
 }
+
+namespace cu_text {
+
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string Trimmed(const char* text) { return Trimmed(std::string(text ? text : "")); }
+
+}  // namespace cu_text

@@ -1,4 +1,5 @@
-// The folder of a path in each form its callers store or open; "\" and "/" are both separators.
+// Path and text helpers with one meaning each: the folder of a path in each form its callers store or
+// open ("\" and "/" are both separators), a backslash join, the trimmed text.
 #pragma once
 
 #include <string>
@@ -17,3 +18,11 @@ std::string FolderOrEmptyOf(const std::string& path);
 std::string JoinBackslashPath(const char* first, ...);
 
 }  // namespace cu_path
+
+namespace cu_text {
+
+// The text without " ", tab, CR and LF at either end; a null text gives "".
+std::string Trimmed(const std::string& text);
+std::string Trimmed(const char* text);
+
+}  // namespace cu_text

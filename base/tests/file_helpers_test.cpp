@@ -81,6 +81,13 @@ TEST(CUPath, JoinBackslashPathAppendsLikeThePathAppendRule) {
   EXPECT_EQ(cu_path::JoinBackslashPath(std::string(250, 'a').c_str(), "bbbbbbbbbbbb", nullptr), "");
 }
 
+TEST(CUText, TrimmedDropsBlanksAtBothEnds) {
+  EXPECT_EQ(cu_text::Trimmed(" \t a b \r\n"), "a b");
+  EXPECT_EQ(cu_text::Trimmed(std::string("x")), "x");
+  EXPECT_EQ(cu_text::Trimmed(" \t\r\n"), "");
+  EXPECT_EQ(cu_text::Trimmed(static_cast<const char*>(nullptr)), "");
+}
+
 TEST(CUPath, DoubleByteTrailBytesAreNotSeparators) {
   sys::SetCodePage(932);
   C_CUPath p("dir\\\x95\x5c.txt");  // 0x95 0x5C is one character whose trail byte is "\"

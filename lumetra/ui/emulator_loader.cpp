@@ -17,12 +17,6 @@ namespace {
 constexpr const char* kDemoFolder = "/EmulateLMT/Demo";
 constexpr const char* kIdeConfig = "/Qide.cfg";
 
-std::string Trimmed(const char* text) {
-  std::string s = text ? text : "";
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 HWND FrameHandle(I_LumetraView* view) {
   CFrameWnd* frame = view ? view->GetTopLevelFrame() : nullptr;
@@ -152,13 +146,13 @@ int C_TFEmuLoader::StampProject() {
   C_CUIniFile ide((m_strProgramFolder + kIdeConfig).c_str());
   C_CUIniFile project(m_strProjectFile.c_str());
   if (!ide.Load() || !project.Load()) return 0;
-  const std::string version = Trimmed(ide.GetString("IDESystem", "OVXVersion", 0, 0));
+  const std::string version = cu_text::Trimmed(ide.GetString("IDESystem", "OVXVersion", 0, 0));
   if (!version.empty()) {
     pfs::SetReadOnly(m_strProjectFile, false);
     project.SetString("Project", "OVXVersion", version.c_str(), 1, 0);
     if (!project.Save()) return 0;
   }
-  const std::string body = Trimmed(project.GetString("Project", "BodyName", 0, 0));
+  const std::string body = cu_text::Trimmed(project.GetString("Project", "BodyName", 0, 0));
   if (!body.empty()) m_strChipName = body;
   return 1;
 }
