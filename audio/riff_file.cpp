@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/path_text.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
@@ -25,14 +26,6 @@ bool WriteZeros(FILE* f, uint64_t n) {
     n -= step;
   }
   return true;
-}
-
-// Folder part of a path ("" for a bare name).
-std::string FolderOf(const std::string& path) {
-  size_t p = path.find_last_of('/');
-  if (p == std::string::npos) return ".";
-  if (p == 0) return "/";
-  return path.substr(0, p);
 }
 
 }  // namespace
@@ -214,7 +207,7 @@ bool C_RiffFile::Save(LPCSTR path, FourCC formType) {
   unsigned mode = 0;
   if (target.empty() || !pfs::ReplaceableMode(target, mode)) return false;
   std::string temp;
-  if (!pfs::MakePrivateTempFile(FolderOf(target), ".riff", ".tmp", temp)) return false;
+  if (!pfs::MakePrivateTempFile(cu_path::FolderOf(target), ".riff", ".tmp", temp)) return false;
   FILE* f = pfs::OpenFile(temp, "wb");
   if (!f) {
     std::remove(temp.c_str());

@@ -14,6 +14,7 @@
 #include "base/encrypt_new_pc1.h"
 #include "base/file_helpers.h"
 #include "base/mb_text.h"
+#include "base/path_text.h"
 #include "base/safe_file.h"
 #include "platform/fs/fs.h"
 
@@ -633,7 +634,7 @@ double C_CUIniFile::GetDouble(const char* section, const char* key, double defau
 bool C_CUIniFile::SetValueAt(int sectionIndex, const char* key, const char* value, int create, int relative) {
   std::string stored = value ? value : "";
   if (relative) {
-    std::string folder = cu_file::FolderOf(m_fileName.str());
+    std::string folder = cu_path::FolderOrEmptyOf(m_fileName.str());
     std::string rel;
     if (!cu_path::RelativePathTo(folder, stored, rel)) rel = stored;
     if (rel.size() > 2079) rel.resize(2079);

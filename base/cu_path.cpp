@@ -1,14 +1,48 @@
 // C_CUPath and the path text helpers.
 #include "base/cu_path.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <vector>
 
 #include "base/mb_text.h"
+#include "base/path_text.h"
 
 namespace cu_path {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string FolderWithSeparatorOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return ".";
+  return path.substr(0, cut == 0 ? 1 : cut);
+}
+
+std::string JoinBackslashPath(const char* first, ...) {
+  constexpr size_t kPathLimit = 260;
+  std::string result = first ? first : "";
+  va_list args;
+  va_start(args, first);
+  for (const char* part = va_arg(args, const char*); part; part = va_arg(args, const char*)) {
+    while (IsSeparator(*part)) ++part;
+    if (!*part) continue;
+    if (!result.empty() && !IsSeparator(result.back())) result += '\\';
+    result += part;
+  }
+  va_end(args);
+  return result.size() < kPathLimit ? result : std::string();
+}
+
+std::string FolderOrEmptyOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\");
+  if (cut == std::string::npos) return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : std::string();
+  return path.substr(0, cut == 0 ? 1 : cut);
+}
 
 void SplitPath(const std::string& path, std::string* drive, std::string* dir, std::string* name, std::string* ext) {
   size_t pos = 0;
@@ -219,3 +253,16 @@ std::string ResolveRelativePath(const std::string& baseIn, const std::string& re
   }
   return base + "\\" + rel;
 }
+
+namespace cu_text {
+
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+std::string Trimmed(const char* text) { return Trimmed(std::string(text ? text : "")); }
+
+}  // namespace cu_text

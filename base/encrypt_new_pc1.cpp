@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/cipher_settings.h"
+#include "base/path_text.h"
 #include "base/safe_file.h"
 #include "platform/fs/fs.h"
 
@@ -155,11 +156,11 @@ void C_EncryptNewPC1::MakeOutputName(const char* source, const char* requested, 
       folder = req;
       while (folder.size() > 1 && cu_file::EndsWithSeparator(folder)) folder.pop_back();
     } else {
-      folder = cu_file::FolderOf(req);
+      folder = cu_path::FolderOrEmptyOf(req);
       file = cu_file::BaseNameOf(req);
     }
   }
-  if (folder.empty()) folder = cu_file::FolderOf(source ? source : "");
+  if (folder.empty()) folder = cu_path::FolderOrEmptyOf(source ? source : "");
   std::string stored = SafeStoredName(m_sourceName);
   if (file.empty()) {
     file = stored;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/cipher_settings.h"
+#include "base/path_text.h"
 #include "base/safe_file.h"
 #include "platform/fs/fs.h"
 
@@ -225,7 +226,7 @@ int C_EncryptPC1::GetNames(const char* path, char* buffer) {
 void C_EncryptPC1::MakeOutputName(const char* source, const char* requested, std::string& out) {
   (void)requested;
   std::string src = source ? source : "";
-  std::string folder = cu_file::FolderOf(src);
+  std::string folder = cu_path::FolderOrEmptyOf(src);
   std::string base = cu_file::BaseNameOf(src);
   size_t dot = base.find_last_of('.');
   if (dot != std::string::npos) base.resize(dot);

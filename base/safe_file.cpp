@@ -6,22 +6,13 @@
 
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 
 namespace cu_file {
 
 static bool IsSep(char c) { return c == '/' || c == '\\'; }
-
-std::string FolderOf(const std::string& path) {
-  size_t i = path.find_last_of("/\\");
-  if (i == std::string::npos) {
-    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-    return "";
-  }
-  if (i == 0) return path.substr(0, 1);
-  return path.substr(0, i);
-}
 
 std::string BaseNameOf(const std::string& path) {
   size_t i = path.find_last_of("/\\");
@@ -45,7 +36,7 @@ bool C_AtomicOutput::Open(const std::string& target, const char* mode, pfs::Dura
   m_durability = durability;
   m_target = pfs::SaveTarget(target, pfs::NameRule::CaseBlind);
   if (m_target.empty() || !pfs::ReplaceableMode(m_target, m_mode)) return false;
-  std::string folder = FolderOf(m_target);
+  std::string folder = cu_path::FolderOrEmptyOf(m_target);
   if (folder.empty()) folder = ".";
   std::string temp;
   if (!pfs::MakePrivateTempFile(folder, "." + BaseNameOf(m_target) + ".", ".part", temp)) return false;

@@ -8,8 +8,6 @@
 
 namespace cu_file {
 
-// Folder part of a path ("\" and "/" alike), without the final separator; "" when none.
-std::string FolderOf(const std::string& path);
 // Last component of a path.
 std::string BaseNameOf(const std::string& path);
 // Extension of the last component with its dot, "" when none.

@@ -10,6 +10,7 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
 #include "builder/global_symbols.h"
@@ -92,12 +93,6 @@ std::string ExtensionOf(const char* path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-std::string FolderOf(const char* path) {
-  std::string p = path ? path : "";
-  size_t slash = p.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
-}
-
 std::string ReplaceExtension(const char* path, const char* extension) {
   std::string p = path ? path : "";
   std::string ext = ExtensionOf(path);
@@ -166,7 +161,7 @@ int C_BuildBase::MaxWarnings() const { return m_pSettings ? m_pSettings->GetMaxW
 bool C_BuildBase::IsProgramProject() const { return m_pSettings && m_pSettings->GetTargetKind() == 1; }
 bool C_BuildBase::IsScriptProject() const { return m_pSettings && m_pSettings->GetProjectType() == 2; }
 
-std::string C_BuildBase::ProjectFolder() const { return FolderOf(m_projectFile.GetString()); }
+std::string C_BuildBase::ProjectFolder() const { return cu_path::FolderWithSeparatorOf(m_projectFile.GetString()); }
 
 void C_BuildBase::ResetCounts() {
   m_errors = 0;
@@ -509,7 +504,7 @@ void C_BuildBase::FillAsmParam(tagToolParam* record, const char* source, const c
   CopyText(record->output, sizeof(record->output), output, kToolPathAsm);
   C_CUStringList folders;
   if (source && *source) {
-    std::string f = FolderOf(source);
+    std::string f = cu_path::FolderWithSeparatorOf(source);
     if (!f.empty()) folders.Add(f.c_str());
   }
   std::string projectFolder = ProjectFolder();

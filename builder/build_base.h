@@ -200,7 +200,6 @@ class C_BuildBase : public I_Build3 {
 std::string FileTitleOf(const char* path);       // no folder, no extension
 std::string FileNameAndExtOf(const char* path);  // no folder
 std::string ExtensionOf(const char* path);       // with its dot; empty when none
-std::string FolderOf(const char* path);          // with its separator; empty when none
 std::string ReplaceExtension(const char* path, const char* extension);
 // Copies at most limit characters and terminates.
 void CopyText(char* field, size_t fieldSize, const char* text, size_t limit);

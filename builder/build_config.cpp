@@ -5,6 +5,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/cu_path.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "builder/build_interface.h"
 #include "platform/module/module.h"
@@ -19,11 +20,6 @@ void ReadNumbered(C_CUIniFile& ini, const char* section, const char* prefix, C_C
     if (!ini.GetValue(section, key.c_str(), value, 0, 0)) break;
     if (out) out->Add(value.GetString());
   }
-}
-
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 std::string JoinFolder(const std::string& folder, const char* name) {
@@ -77,7 +73,7 @@ bool C_BuildConfig::ReadGroupFiles(const char* name, const char* indexSection, C
     C_CUString trimmed(text);
     trimmed.TrimLeft(" \t");
     trimmed.TrimRight(" \t");
-    folder = cu_path::CombineAndCanonicalize(FolderOf(m_path), trimmed.str());
+    folder = cu_path::CombineAndCanonicalize(cu_path::FolderWithSeparatorOf(m_path), trimmed.str());
   }
   ReadNumbered(ini, group.GetString(), "File", files);
   ReadNumbered(ini, group.GetString(), "InfoFile", infoFiles);

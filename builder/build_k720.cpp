@@ -9,6 +9,7 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "builder/build_strings.h"
 #include "platform/fs/fs.h"
@@ -260,7 +261,7 @@ void C_BuildK720::FillLinkParam(tagLinkParam* record, I_CUStringList* folders, I
   tagLinkSettings* settings = m_buildOptions.GetLinkSettings();
   settings->statInfo = m_pStatOwner;
   record->family.linkSettings = settings;
-  std::string outputFolder = FolderOf(output);
+  std::string outputFolder = cu_path::FolderWithSeparatorOf(output ? output : "");
   C_CUStringList list;
   if (!outputFolder.empty()) list.Add(outputFolder.c_str());
   if (record->libraryFolders) {

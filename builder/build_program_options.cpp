@@ -9,16 +9,17 @@
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "builder/build_k720.h"
 #include "interfaces/svide.h"
 #include "interfaces/svresmgr.h"
-#include "project/build_option_dlg_mgr.h"
-#include "project/build_option_pages.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/profile/profile.h"
+#include "project/build_option_dlg_mgr.h"
+#include "project/build_option_pages.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 
@@ -188,7 +189,8 @@ int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
 int C_BuildK720::DuplicateProject(svide::I_OptionStore* store, intptr_t a, intptr_t copyEvp, intptr_t c) {
   if (!store || !C_BuildBase::DuplicateProject(store, a, copyEvp, c)) return 0;
   const std::string from = ProjectFolder();
-  const std::string to = FolderOf(store->GetFileName());
+  const char* file = store->GetFileName();
+  const std::string to = cu_path::FolderWithSeparatorOf(file ? file : "");
   if (copyEvp == 1) {
     for (int i = 0; i < 16; ++i) {
       char key[16];

@@ -8,6 +8,7 @@
 
 #include "base/chip_prop_loader.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "builder/build_k720.h"
 #include "builder/build_strings.h"
 #include "platform/fs/fs.h"
@@ -554,7 +555,7 @@ void C_BuildK720::RegenerateFromSnapshot(bool announce) {
 void C_BuildK720::UpdateResourceManagerFolders() {
   if (!m_pResourceMgr || m_activeFile.IsEmpty()) return;
   C_CUStringList folders;
-  folders.Add(FolderOf(m_activeFile.GetString()).c_str());
+  folders.Add(cu_path::FolderWithSeparatorOf(m_activeFile.GetString()).c_str());
   folders.Add(m_projectFolder.GetString());
   if (m_pSettings) {
     m_pSettings->AddIncludeFolders(&folders);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/path_text.h"
 #include "builder/build_k720.h"
 #include "builder/build_strings.h"
 #include "platform/fs/fs.h"
@@ -205,7 +206,7 @@ void C_BuildK720::CopyTemplateFiles(const char* projectFilePath) {
   if (!m_config.GetTemplateFiles(m_chipName.GetString(), folder, &files, &infos, &codeGens)) return;
   std::string source = folder.str();
   if (!source.empty() && source.back() != '/' && source.back() != '\\') source += "/";
-  std::string target = FolderOf(projectFilePath);
+  std::string target = cu_path::FolderWithSeparatorOf(projectFilePath ? projectFilePath : "");
   for (int i = 0; i < files.GetCount(); ++i) {
     std::string to = target + files.GetAt(i);
     if (m_util.CopyTemplateFile((source + files.GetAt(i)).c_str(), to.c_str(), "B720.dll") && m_pNode0)

@@ -19,6 +19,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/file_helpers.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "builder/build_k720.h"
 #include "builder/build_res_mgr.h"
@@ -187,7 +188,7 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
     }
     for (int i = 0; i < m_extraIncludeFolders.GetCount(); ++i) search.InsertAt(0, m_extraIncludeFolders.GetAt(i));
   }
-  search.Add(FolderOf(uid.GetString()).c_str());
+  search.Add(cu_path::FolderWithSeparatorOf(uid.GetString()).c_str());
   SearchFoldersBase(search);
   if (*resolved) DeleteFile(resolved);
   if (!m_pStatOwner) return 1;

@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "interfaces/svresmgr.h"
 #include "reseditor/dlg_equ_modify.h"
 #include "reseditor/res_wnd.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? std::string() : path.substr(0, cut);
-}
 
 std::string ExtensionOf(const std::string& path) {
   size_t dot = path.find_last_of('.');
@@ -55,7 +51,7 @@ bool C_IDEResourceWndEx::CheckReplacement(const std::string& path, I_Resource* r
     ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-  if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Settings", "ResDir", FolderOf(path).c_str());
+  if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Settings", "ResDir", cu_path::FolderOrEmptyOf(path).c_str());
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "platform/core/wintypes.h"
 #include "platform/fs/durable_write.h"
@@ -41,12 +42,6 @@ bool ForEachChipItem(C_CUIniFile& ini, Visit visit) {
   }
 }
 
-std::string Trimmed(std::string s) {
-  const char* ws = " \t\r\n";
-  s.erase(0, s.find_first_not_of(ws));
-  s.erase(s.find_last_not_of(ws) + 1);
-  return s;
-}
 
 }  // namespace
 
@@ -94,8 +89,8 @@ TOOLSET_EXPORT int WhatFile(const char* path, char* buffer, int bufferSize) {
     ForEachChipItem(ini, [&](const std::string& item) {
       const char* value = ini.GetString(item.c_str(), "ChipItemID", 0, 0);
       int number = 0;
-      if (value && ParseNumber(Trimmed(value).c_str(), number) && static_cast<uint32_t>(number) == chipId) {
-        found = Trimmed(item);
+      if (value && ParseNumber(cu_text::Trimmed(value).c_str(), number) && static_cast<uint32_t>(number) == chipId) {
+        found = cu_text::Trimmed(item);
         return true;
       }
       return false;
@@ -104,7 +99,7 @@ TOOLSET_EXPORT int WhatFile(const char* path, char* buffer, int bufferSize) {
     std::memcpy(buffer, found.c_str(), found.size() + 1);
     bool listed = false;
     ForEachChipItem(ini, [&](const std::string& item) {
-      listed = strcasecmp(Trimmed(item).c_str(), found.c_str()) == 0;
+      listed = strcasecmp(cu_text::Trimmed(item).c_str(), found.c_str()) == 0;
       return listed;
     });
     return listed ? 1 : 0;

@@ -212,8 +212,3 @@ void WriteResourceSizes(I_ModuleStatInfoMgr* info, const FormWriter& all) {
                  "            Speech files used total ROM Size: %d(words)\n\n",
                  instrument, midi, speech));
 }
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}

@@ -57,5 +57,3 @@ void WriteIoPortItem(I_KestrulInfoMgr2* pins, int number, const FormWriter& all)
 void WriteLumetraItem(I_LumetraPinMapInfoMgr* light, int number, const FormWriter& all);
 void WriteSpeechChannelItem(I_SynthLibConfigInfoMgr* synth, int number, const FormWriter& all);
 void WriteResourceSizes(I_ModuleStatInfoMgr* info, const FormWriter& all);
-// The folder of a path with its closing separator (empty for a bare name).
-std::string FolderOf(const std::string& path);

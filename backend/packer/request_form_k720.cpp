@@ -9,6 +9,7 @@
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 
@@ -269,7 +270,7 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   }
   WriteRomLine(form, item, all);
   if (parts.script && parts.script->GetSpeakerTypeValue() == 0 &&
-      pfs::FileExists(FolderOf(form.path) + "SpeechSRCheck.txt")) {
+      pfs::FileExists(cu_path::FolderWithSeparatorOf(form.path) + "SpeechSRCheck.txt")) {
     const std::string stars =
         "            ********************************************************************************\n";
     all(stars);

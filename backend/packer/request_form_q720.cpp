@@ -13,6 +13,7 @@
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/environment.h"
 
@@ -21,13 +22,6 @@ namespace {
 // The maker's domain when "QIDE.cfg" names none.
 constexpr const char* kDefaultMakerDomain = "sarvek.com";
 
-std::string Trimmed(std::string s) {
-  const char* ws = " \t\r\n";
-  s.erase(0, s.find_first_not_of(ws));
-  const size_t last = s.find_last_not_of(ws);
-  s.erase(last == std::string::npos ? 0 : last + 1);
-  return s;
-}
 
 std::string WithoutExtension(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
@@ -134,16 +128,16 @@ bool ExpandMacros(std::string& text, const C_TextOutput& output) {
 bool IsMakerDomainUser() {
   C_CUIniFile ini((PackerFolder() + "QIDE.cfg").c_str());
   const char* setting = ini.Load() ? ini.GetString("IDESystem", "MakerDomain", 0, 0) : nullptr;
-  const std::string maker = setting ? Trimmed(setting) : std::string(kDefaultMakerDomain);
+  const std::string maker = setting ? cu_text::Trimmed(setting) : std::string(kDefaultMakerDomain);
   char domain[256] = {};
   const DWORD n = GetEnvironmentVariable("USERDNSDOMAIN", domain, sizeof domain);
-  return n > 0 && n < sizeof domain && !maker.empty() && strcasecmp(Trimmed(domain).c_str(), maker.c_str()) == 0;
+  return n > 0 && n < sizeof domain && !maker.empty() && strcasecmp(cu_text::Trimmed(domain).c_str(), maker.c_str()) == 0;
 }
 
 int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInfoMgr* info) {
   if (!formPath || !*formPath) return 0;
   const uint8_t* header = form.id.GetHeader();
-  const std::string customer = Trimmed(std::string(reinterpret_cast<const char*>(header) + 160, 8));
+  const std::string customer = cu_text::Trimmed(std::string(reinterpret_cast<const char*>(header) + 160, 8));
   if (!IsMakerDomainUser() && customer != "0" && form.id.GetThirdVersion() > 255) {
     cu_file::C_AtomicOutput f;
     if (f.Open(formPath, "wt", pfs::Durability::Regenerable)) {
@@ -154,7 +148,7 @@ int WriteRequestFormQ720(PackedForm& form, const char* formPath, I_ModuleStatInf
       return f.Commit() ? 1 : 0;
     }
   }
-  const std::string part = Trimmed(std::string(reinterpret_cast<const char*>(header) + 196, 16));
+  const std::string part = cu_text::Trimmed(std::string(reinterpret_cast<const char*>(header) + 196, 16));
   std::string chip;
   if (I_ChipSelectService* service = packer::GetChipInfoService())
     if (const char* body = part.empty() ? nullptr : service->GetBodyName(part.c_str())) chip = body;

@@ -10,18 +10,12 @@
 
 #include "base/chip_info_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "platform/fs/fs.h"
 
 namespace {
 
-std::string Trimmed(std::string s) {
-  const char* ws = " \t\r\n";
-  s.erase(0, s.find_first_not_of(ws));
-  const size_t last = s.find_last_not_of(ws);
-  s.erase(last == std::string::npos ? 0 : last + 1);
-  return s;
-}
 
 template <class Visit>
 void ForEachChipItem(C_CUIniFile& ini, Visit visit) {
@@ -35,7 +29,7 @@ void ForEachChipItem(C_CUIniFile& ini, Visit visit) {
       std::snprintf(key, sizeof key, "ChipItem%d", j);
       const char* item = ini.GetString(section.c_str(), key, 0, 0);
       if (!item) break;
-      if (visit(Trimmed(item))) return;
+      if (visit(cu_text::Trimmed(item))) return;
     }
   }
 }
@@ -96,7 +90,7 @@ std::string FindChipItemByID(uint32_t chipId) {
   ForEachChipItem(ini, [&](const std::string& item) {
     const char* value = ini.GetString(item.c_str(), "ChipItemID", 0, 0);
     int number = 0;
-    if (value && ParseNumber(Trimmed(value).c_str(), number) && static_cast<uint32_t>(number) == chipId) {
+    if (value && ParseNumber(cu_text::Trimmed(value).c_str(), number) && static_cast<uint32_t>(number) == chipId) {
       found = item;
       return true;
     }
@@ -192,7 +186,7 @@ void WriteRomLine(const PackedForm& f, const std::string& chipItem, const FormWr
 
 void WriteSoftwareLine(const PackedForm& f, const FormWriter& all) {
   const C_BinaryFileIdentifier& id = f.id;
-  const std::string code = Trimmed(std::string(reinterpret_cast<const char*>(id.GetHeader()) + 160, 8));
+  const std::string code = cu_text::Trimmed(std::string(reinterpret_cast<const char*>(id.GetHeader()) + 160, 8));
   all(FormFormat("            S/W:v%2X.%02X.%03X_%s_%04X\n", id.GetFirstVersion(), id.GetSecondVersion(),
                  id.GetThirdVersion(), code.c_str(), f.fileSum));
 }
@@ -206,7 +200,7 @@ void WriteWorkingVoltage(const std::string& chipItem, const FormWriter& all) {
   const size_t split = v.find_first_of(",;");
   if (split == std::string::npos) return;
   int low = 0, high = 0;
-  if (!ParseNumber(Trimmed(v.substr(0, split)).c_str(), low) || !ParseNumber(Trimmed(v.substr(split + 1)).c_str(), high))
+  if (!ParseNumber(cu_text::Trimmed(v.substr(0, split)).c_str(), low) || !ParseNumber(cu_text::Trimmed(v.substr(split + 1)).c_str(), high))
     return;
   all(FormFormat("            Working Voltage: %d.%d~%d.%d Volts\n", low / 10, low % 10, high / 10, high % 10));
 }

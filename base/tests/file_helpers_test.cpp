@@ -10,6 +10,7 @@
 #include "base/cu_time.h"
 #include "base/cu_tokenizer.h"
 #include "base/file_attributes.h"
+#include "base/path_text.h"
 #include "base/windows_version.h"
 #include "platform/msg/uihost.h"
 #include "platform/sys/text.h"
@@ -45,6 +46,46 @@ TEST(CUPath, SplitsLikeTheRunTime) {
   EXPECT_STREQ(p.GetPath().GetString(), "C:\\a\\b.txt");
   p.SetPath(nullptr);
   EXPECT_STREQ(p.GetFileName().GetString(), "");
+}
+
+TEST(CUPath, FolderOfAPathInEachOfItsForms) {
+  struct Row {
+    const char* path;
+    const char* withSeparator;  // FolderWithSeparatorOf
+    const char* folder;         // FolderOf
+    const char* orEmpty;        // FolderOrEmptyOf
+  };
+  const Row rows[] = {
+      {"/work/snd/voice.wav", "/work/snd/", "/work/snd", "/work/snd"},
+      {"C:\\work\\voice.wav", "C:\\work\\", "C:\\work", "C:\\work"},
+      {"a\\b/c.txt", "a\\b/", "a\\b", "a\\b"},
+      {"voice.wav", "", ".", ""},
+      {"", "", ".", ""},
+      {"/voice.wav", "/", "/", "/"},
+      {"\\voice.wav", "\\", "\\", "\\"},
+      {"C:voice.wav", "", ".", "C:"},
+      {"/work/snd/", "/work/snd/", "/work/snd", "/work/snd"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.path);
+    EXPECT_EQ(cu_path::FolderWithSeparatorOf(r.path), r.withSeparator);
+    EXPECT_EQ(cu_path::FolderOf(r.path), r.folder);
+    EXPECT_EQ(cu_path::FolderOrEmptyOf(r.path), r.orEmpty);
+  }
+}
+
+TEST(CUPath, JoinBackslashPathAppendsLikeThePathAppendRule) {
+  EXPECT_EQ(cu_path::JoinBackslashPath("C:\\a", "b", "\\c.txt", nullptr), "C:\\a\\b\\c.txt");
+  EXPECT_EQ(cu_path::JoinBackslashPath("x\\", "y", nullptr), "x\\y");
+  EXPECT_EQ(cu_path::JoinBackslashPath("x", "", "\\", "y", nullptr), "x\\y");
+  EXPECT_EQ(cu_path::JoinBackslashPath(std::string(250, 'a').c_str(), "bbbbbbbbbbbb", nullptr), "");
+}
+
+TEST(CUText, TrimmedDropsBlanksAtBothEnds) {
+  EXPECT_EQ(cu_text::Trimmed(" \t a b \r\n"), "a b");
+  EXPECT_EQ(cu_text::Trimmed(std::string("x")), "x");
+  EXPECT_EQ(cu_text::Trimmed(" \t\r\n"), "");
+  EXPECT_EQ(cu_text::Trimmed(static_cast<const char*>(nullptr)), "");
 }
 
 TEST(CUPath, DoubleByteTrailBytesAreNotSeparators) {

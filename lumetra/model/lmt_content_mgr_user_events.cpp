@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/path_text.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
 
@@ -39,11 +40,6 @@ int64_t Value(const std::string& s) {
   return static_cast<int64_t>(v < -limit ? -limit : v > limit ? limit : v);
 }
 
-std::string FolderOf(const std::string& path) {
-  size_t at = path.find_last_of("/\\");
-  return at == std::string::npos ? std::string(".") : path.substr(0, at);
-}
-
 }  // namespace
 
 int C_LMTContentMgr::ExportUserEvents(const char* path) {
@@ -51,7 +47,7 @@ int C_LMTContentMgr::ExportUserEvents(const char* path) {
   // Written beside the target and renamed over it: a failed write leaves the old file as it was.
   const std::string target = pfs::ResolvePath(path);
   std::string temp;
-  if (!pfs::MakePrivateTempFile(FolderOf(target), ".evt", ".tmp", temp)) return LMT_CONTENT_BAD_TEXT_FILE;
+  if (!pfs::MakePrivateTempFile(cu_path::FolderOf(target), ".evt", ".tmp", temp)) return LMT_CONTENT_BAD_TEXT_FILE;
   FILE* f = pfs::OpenFile(temp, "w");
   if (!f) {
     std::remove(temp.c_str());

@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -16,12 +15,8 @@
 
 namespace {
 
-constexpr size_t kPathLimit = 260;
-
 std::mutex g_sourceMutex;
 std::function<I_PinPropertySetting*()> g_source;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
@@ -78,23 +73,6 @@ int ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
   if (!pfs::ReadFileBytes(path, data)) return 0;
   bytes.assign(data.begin(), data.end());
   return 1;
-}
-
-std::string JoinPath(const char* first, ...) {
-  std::string result = first ? first : "";
-  va_list args;
-  va_start(args, first);
-  for (const char* part = va_arg(args, const char*); part; part = va_arg(args, const char*)) {
-    std::string p = part;
-    size_t skip = 0;
-    while (skip < p.size() && IsSeparator(p[skip])) ++skip;
-    p = p.substr(skip);
-    if (p.empty()) continue;
-    if (!result.empty() && !IsSeparator(result.back())) result += '\\';
-    result += p;
-  }
-  va_end(args);
-  return result.size() < kPathLimit ? result : std::string();
 }
 
 void SplitString(const char* text, const char* separators, C_CUStringList& out) {

@@ -40,9 +40,6 @@ std::shared_ptr<C_LMTUtil> GetLMTUtil();
 
 // 1 when the file was read whole, 0 when it cannot be opened or read.
 int ReadWholeFile(const char* path, std::vector<uint8_t>& bytes);
-// first, then each further part with the path-append rule; the list ends with a null part. Empty when
-// the result would not fit 260 characters.
-std::string JoinPath(const char* first, ...);
 void SplitString(const char* text, const char* separators, C_CUStringList& out);
 int SamplesToMsec(int64_t count, int rate, bool truncate);
 int64_t MsecToSamples(double ms, int rate);

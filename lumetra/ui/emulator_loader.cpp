@@ -3,6 +3,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "base/path_text.h"
 #include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/fw_lib_config.h"
 #include "lumetra/ui/lumetra_view.h"
@@ -16,17 +17,6 @@ namespace {
 constexpr const char* kDemoFolder = "/EmulateLMT/Demo";
 constexpr const char* kIdeConfig = "/Qide.cfg";
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string Trimmed(const char* text) {
-  std::string s = text ? text : "";
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 HWND FrameHandle(I_LumetraView* view) {
   CFrameWnd* frame = view ? view->GetTopLevelFrame() : nullptr;
@@ -61,7 +51,7 @@ int C_EmuLoader::ShowLibSettings() {
 
 C_M0EmuLoader::C_M0EmuLoader(I_EmulatorMgr* mgr, I_LumetraView* view, HMODULE module, const std::string& modulePath)
     : C_EmuLoader(view), m_hModule(module), m_pMgr(mgr) {
-  if (!modulePath.empty()) m_strModuleFolder = FolderOf(modulePath);
+  if (!modulePath.empty()) m_strModuleFolder = cu_path::FolderOf(modulePath);
 }
 
 const std::string& C_M0EmuLoader::GetWorkFolder() const {
@@ -156,13 +146,13 @@ int C_TFEmuLoader::StampProject() {
   C_CUIniFile ide((m_strProgramFolder + kIdeConfig).c_str());
   C_CUIniFile project(m_strProjectFile.c_str());
   if (!ide.Load() || !project.Load()) return 0;
-  const std::string version = Trimmed(ide.GetString("IDESystem", "OVXVersion", 0, 0));
+  const std::string version = cu_text::Trimmed(ide.GetString("IDESystem", "OVXVersion", 0, 0));
   if (!version.empty()) {
     pfs::SetReadOnly(m_strProjectFile, false);
     project.SetString("Project", "OVXVersion", version.c_str(), 1, 0);
     if (!project.Save()) return 0;
   }
-  const std::string body = Trimmed(project.GetString("Project", "BodyName", 0, 0));
+  const std::string body = cu_text::Trimmed(project.GetString("Project", "BodyName", 0, 0));
   if (!body.empty()) m_strChipName = body;
   return 1;
 }
@@ -189,7 +179,7 @@ I_FWLibConfig* C_TFEmuLoader::GetLibConfig() {
 
 C_EmuLoader* CreateEmulatorLoader(const char* modulePath, I_LumetraView* view) {
   if (!modulePath || !*modulePath) return nullptr;
-  const std::string folder = FolderOf(modulePath);
+  const std::string folder = cu_path::FolderOf(modulePath);
   const bool demo = pfs::IsDirectory(folder + kDemoFolder);
   HMODULE module = LoadLibraryEx(modulePath, nullptr, 0);
   if (!module) return nullptr;

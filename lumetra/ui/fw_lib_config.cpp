@@ -11,6 +11,7 @@
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "interfaces/partlore.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
@@ -31,17 +32,6 @@ constexpr const char* kConvertExport = "ConvertWIOToRBF";
 typedef int (*T_ConvertWIOToRBF)(const char* wio, const char* rbf, const char* chip, int zero, I_EmulatorChip* chipObject,
                                  I_PinSettingAccessor* settings, int fileType);
 
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-std::string Trimmed(const char* text) {
-  std::string s = text ? text : "";
-  const size_t first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return std::string();
-  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 I_EmulatorChip* ChipObjectOf(I_EmulatorMgr* mgr) {
   void* out = nullptr;
@@ -81,10 +71,10 @@ C_TFFWLibCfg::C_TFFWLibCfg(const std::string& projectFile, I_EmulatorMgr* mgr, I
     : m_strProjectFile(projectFile), m_pMgr(mgr), m_pView(view), m_strProgramFolder(programFolder) {
   C_CUIniFile project(projectFile.c_str());
   if (project.Load())
-    m_chip.name = Trimmed(project.GetString("Project", "BodyName", 0, 0));
+    m_chip.name = cu_text::Trimmed(project.GetString("Project", "BodyName", 0, 0));
   else
     AfxMessageBox(("Fail to read chip name from path:" + projectFile).c_str());
-  const std::string folder = FolderOf(projectFile);
+  const std::string folder = cu_path::FolderOf(projectFile);
   m_strDemoWave = folder + "/LMT_EMULATION_DEMO.wio";
   m_strDemoBinary = folder + "/LMT_EMULATION_DEMO.rbf";
   const std::string cfg = programFolder + "/ChipProperty.cfg";

@@ -5,6 +5,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/item_property.h"
+#include "base/path_text.h"
 #include "interfaces/mimerun.h"
 #include "lumetra/emulation/lmt_fw_lib_rules.h"
 #include "lumetra/model/view_services.h"
@@ -14,11 +15,6 @@
 #include "platform/fw/win_app.h"
 
 namespace {
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
 
 const char* PlayLine(E_LMTSimulationIni kind, const std::string& chip, int format) {
   static const char* const kPcm = "\tPLAY LMT_EMULATION_DEMO <FORMAT = PCM>\n";
@@ -98,7 +94,7 @@ int C_TFEmulationPlayer::UpdateDemoProject() {
   const int format = cfg->GetTargetFormat();
   const int output = cfg->GetAudioOutput();
   const int clock = cfg->GetSystemClock();
-  const std::string folder = FolderOf(m_strProjectFile);
+  const std::string folder = cu_path::FolderOf(m_strProjectFile);
 
   const E_LMTSimulationIni kind = k720 ? (q720 ? LMT_SIM_INI_Q720 : LMT_SIM_INI_K720) : LMT_SIM_INI_GENERAL;
   const int written = WriteSimulationIni(folder, kind, chip, output, format);

@@ -24,9 +24,6 @@ TEST(UtilTest, SplitAndJoin) {
   EXPECT_STREQ(list.GetAt(0), "a");
   EXPECT_STREQ(list.GetAt(1), "");
   EXPECT_STREQ(list.GetAt(2), "b");
-  EXPECT_EQ(JoinPath("C:\\a", "b", "\\c.txt", nullptr), "C:\\a\\b\\c.txt");
-  EXPECT_EQ(JoinPath("x\\", "y", nullptr), "x\\y");
-  EXPECT_EQ(JoinPath(std::string(250, 'a').c_str(), "bbbbbbbbbbbb", nullptr), "");
   std::string ext, folder, name;
   ASSERT_EQ(SplitPath("C:\\work\\snd\\voice.wio", &ext, &folder, &name), 1);
   EXPECT_EQ(ext, ".wio");

@@ -1,0 +1,28 @@
+// Path and text helpers with one meaning each: the folder of a path in each form its callers store or
+// open ("\" and "/" are both separators), a backslash join, the trimmed text.
+#pragma once
+
+#include <string>
+
+namespace cu_path {
+
+// With its final separator, "" for a bare name: ready to have a file name appended.
+std::string FolderWithSeparatorOf(const std::string& path);
+// Without the final separator, "." for a bare name, the root kept ("/a" gives "/"): a folder to open.
+std::string FolderOf(const std::string& path);
+// Without the final separator, "" for a bare name, the root and a bare drive ("C:a" gives "C:") kept.
+std::string FolderOrEmptyOf(const std::string& path);
+
+// first and each further part up to a null one, joined with "\\" where neither side has a separator;
+// leading separators of a part and empty parts dropped. Empty when the result would not fit 260 characters.
+std::string JoinBackslashPath(const char* first, ...);
+
+}  // namespace cu_path
+
+namespace cu_text {
+
+// The text without " ", tab, CR and LF at either end; a null text gives "".
+std::string Trimmed(const std::string& text);
+std::string Trimmed(const char* text);
+
+}  // namespace cu_text
