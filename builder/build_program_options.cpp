@@ -39,6 +39,19 @@ bool ParseVersion(const char* text, int out[3]) {
   return text && std::sscanf(text, "%d.%d.%d", &out[0], &out[1], &out[2]) == 3;
 }
 
+// The resource-file node's active file in the store: its first file when none was chosen, no key when
+// the node has no file.
+void StoreActiveFile(svide::I_ProjectNode* node, C_CUString* active, svide::I_OptionStore* store) {
+  I_CUStringList* files = node->GetFileList();
+  const char* section = node->GetName();
+  if (files && files->GetCount() > 0) {
+    if (active->IsEmpty()) *active = files->GetAt(0);
+    store->SetString(section, "Active_File", FileNameAndExtOf(active->GetString()).c_str(), 1, 1);
+  } else {
+    store->DeleteKey(section, "Active_File");
+  }
+}
+
 }  // namespace
 
 bool C_BuildK720::IsK720CChip() { return strncasecmp(m_chipName.GetString(), "K720C", 5) == 0; }
@@ -173,14 +186,7 @@ int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) {
     }
   }
   if (m_pNode1) {
-    I_CUStringList* files = m_pNode1->GetFileList();
-    const char* section = m_pNode1->GetName();
-    if (files && files->GetCount() > 0) {
-      if (m_activeFile.IsEmpty()) m_activeFile = files->GetAt(0);
-      store->SetString(section, "Active_File", FileNameAndExtOf(m_activeFile.GetString()).c_str(), 1, 1);
-    } else {
-      store->DeleteKey(section, "Active_File");
-    }
+    StoreActiveFile(m_pNode1, &m_activeFile, store);
   }
   store->SetInt("ProgramInfo", "UsedROM", static_cast<int>(m_summary.usedMemory), 1);
   return 1;
@@ -209,14 +215,7 @@ int C_BuildK720::DuplicateProject(svide::I_OptionStore* store, intptr_t a, intpt
     }
   }
   if (m_pNode1) {
-    I_CUStringList* files = m_pNode1->GetFileList();
-    const char* section = m_pNode1->GetName();
-    if (files && files->GetCount() > 0) {
-      if (m_activeFile.IsEmpty()) m_activeFile = files->GetAt(0);
-      store->SetString(section, "Active_File", FileNameAndExtOf(m_activeFile.GetString()).c_str(), 1, 1);
-    } else {
-      store->DeleteKey(section, "Active_File");
-    }
+    StoreActiveFile(m_pNode1, &m_activeFile, store);
     // The manager writes its model to the active file only when that is the file it holds.
     const char* held = m_pResourceMgr ? m_pResourceMgr->GetFileName() : nullptr;
     if (held && *held && !m_activeFile.IsEmpty() && pfs::SamePathNoCase(held, m_activeFile.str()))
