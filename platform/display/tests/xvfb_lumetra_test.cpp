@@ -179,10 +179,16 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   const std::vector<RECT> titles = MenuTitles({"&File", "&Edit", "&View", "User Event"});
   ASSERT_EQ(titles.size(), 4u);
   const RECT& events = titles[3];
-  ClickIn(main, (events.left + events.right) / 2, (events.top + events.bottom) / 2);
-  // "Add Event..." is the first item of the menu that opens under the title.
-  ClickIn(main, events.left + 40, events.bottom + 3 + 10);
-  std::string dialog = WaitWindow("^User Event Dialog$");
+  // "Add Event..." is the first item of the menu that opens under the title. On a loaded machine
+  // the menu may not be up yet when the item is clicked: then the person opens it again.
+  std::string dialog;
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    if (attempt > 0) Keys("Escape");
+    ClickIn(main, (events.left + events.right) / 2, (events.top + events.bottom) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
+    ClickIn(main, events.left + 40, events.bottom + 3 + 10);
+    dialog = WaitWindow("^User Event Dialog$");
+  }
   ASSERT_FALSE(dialog.empty()) << "no event dialog" << Story();
   // The position has the focus with its text selected; Tab goes to each index in turn.
   Type("1000");

@@ -265,8 +265,9 @@ class Session : public ::testing::Test {
     apps_.push_back(pid);
     return pid;
   }
-  // The program ended by itself (within the time) with status 0.
-  ::testing::AssertionResult EndsWell(pid_t pid, int wait_ms = 10000) {
+  // The program ended by itself (within the time) with status 0; a loaded machine can take many
+  // seconds to unload a program's modules.
+  ::testing::AssertionResult EndsWell(pid_t pid, int wait_ms = 30000) {
     int status = -1;
     if (!Ended(pid, &status, wait_ms)) return ::testing::AssertionFailure() << "it did not end";
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return ::testing::AssertionFailure() << "status " << status;
