@@ -114,8 +114,8 @@ int C_IDEResourceWndEx::RunSettingsCheck() {
       int spc = s->GetLevel(kResLevelSpc);
       if (spc != 0 && !caps->velAllowed) {
         s->SetLevel(kResLevelSpc, 0);
-        // The repaired setting is SPC; the line names it so.
-        line(kOutputWarning, Format("Warning: (%s) Auto adjust \"SPC\" from 'Level%d' to 'OFF'.", n, spc));
+        // The chip calls the save-power level "VEL" (its capability flag); the line uses the chip's name.
+        line(kOutputWarning, Format("Warning: (%s) Auto adjust \"VEL\" from 'Level%d' to 'OFF'.", n, spc));
       }
     }
   }

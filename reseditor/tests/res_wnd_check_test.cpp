@@ -84,7 +84,7 @@ TEST_F(Check, ResourceFindingsAndRepairsInOrder) {
       "Warning: (voice.wav) Auto adjust location from 'EXTERNAL' to 'INTERNAL'.",
       "Warning: (voice.wav) Auto reset the reserved size.",
       "Error: (voice.wav) Noise Shaping Compensation Level(4) out of range (1~3).",
-      "Warning: (voice.wav) Auto adjust \"SPC\" from 'Level2' to 'OFF'.",
+      "Warning: (voice.wav) Auto adjust \"VEL\" from 'Level2' to 'OFF'.",
       Summary(4, 3)};
   EXPECT_EQ(Lines(), expected);
   EXPECT_EQ(f.caps()->errors, 4);
