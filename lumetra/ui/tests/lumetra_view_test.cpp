@@ -22,6 +22,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -509,7 +510,7 @@ TEST_F(ViewTest, TheChipItemOfTheCommandLineBindsTheEmulatorAndItsProperties) {
   ASSERT_NE(m_view->GetEmulatorMgr(), nullptr);
   ASSERT_NE(m_view->m_pMainSettings, nullptr);
   EXPECT_STREQ(m_view->m_pMainSettings->GetString("Version"), "1.0.0");
-  const std::string calls = lmtui::ReadFile(log);
+  const std::string calls = testsupport::ReadFile(log);
   EXPECT_NE(calls.find("CreateServiceInstance 2"), std::string::npos) << calls;
   EXPECT_NE(calls.find("Initialize K720A050"), std::string::npos) << calls;
 }

@@ -34,6 +34,7 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -465,7 +466,7 @@ TEST_F(ViewCurvesTest, CurveToPointsWritesTheEditPinsThroughItsDialog) {
   else
     unsetenv("HOME");
   // Milliseconds with an interval raised to 10: rows every 80 samples over the second.
-  const std::string text = lmtui::ReadFile(file);
+  const std::string text = testsupport::ReadFile(file);
   EXPECT_EQ(text.substr(0, 47), "UNIT,MSEC,MSEC,MSEC\r\nMODE,LEVEL,LEVEL,LEVEL\r\n0,");
   EXPECT_NE(text.find("\r\n130,255,,255\r\n"), std::string::npos) << text.substr(0, 300);
   EXPECT_NE(text.find("\r\n990,0,,0\r\n"), std::string::npos);

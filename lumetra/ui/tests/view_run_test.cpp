@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -33,15 +32,11 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 const char* const kSteered[] = {"MIMERUN_FAIL", "MIMERUN_MISMATCH", "MIMERUN_PROPERTY_CHANGE", "MIMERUN_BIND_CHIP",
                                 "MIMERUN_NO_EX", "MIMERUN_DELAY_MS", "MIMERUN_KINDS"};
@@ -71,7 +66,7 @@ class ViewRunTest : public lmtui::ViewFixture {
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
   size_t Count(const std::string& line) {
-    std::istringstream in(ReadAll(m_log));
+    std::istringstream in(ReadFile(m_log));
     size_t n = 0;
     for (std::string l; std::getline(in, l);)
       if (l == line) ++n;
@@ -414,7 +409,7 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
   pfs::SetReadOnly(m_wio, false);
   ui::test::key('S', false, true);
   EXPECT_FALSE(v->GetDocument()->IsChanged());
-  EXPECT_FALSE(ReadAll(m_wio).empty());
+  EXPECT_FALSE(ReadFile(m_wio).empty());
 }
 
 TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
@@ -424,7 +419,7 @@ TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
   m_frame->SendMessage(WM_COMMAND, ID_RUN_BATCH_MERGE, 0);
   v->m_bContentLoaded = 1;
   unsetenv("LMTBATCHMERGE_LOG");
-  EXPECT_EQ(ReadAll(log), "CreateLMTBatchMergeWizard\nRun\n");
+  EXPECT_EQ(ReadFile(log), "CreateLMTBatchMergeWizard\nRun\n");
   EXPECT_TRUE(uihost::records().empty());
 }
 
