@@ -11,7 +11,7 @@
 
 #include "audio/action_event_mgr.h"
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
