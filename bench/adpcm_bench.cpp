@@ -19,7 +19,7 @@
 #include "audio/formats/wav_file_format.h"
 #include "audio/riff_file.h"
 #include "audio/wav_info.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
 

@@ -685,11 +685,11 @@ bool C_BuildK720::AssembleGenerated(const C_CUString& source, int rebuildAll) {
 }
 
 int C_BuildK720::Build(int rebuildAll, int packOption) {
-  // 1. Outputs of the last build leave the project.
+  // Outputs of the last build leave the project.
   static const char* const kOldOutputs[] = {".map", ".rpt", ".frm", ".txt"};
   RemoveProjectFilesByExtension(kOldOutputs, 4);
   NotifyFilesChanged();
-  // 2. System include files shadowed by project files.
+  // System include files shadowed by project files: the user may stop here.
   if (CheckSystemIncludeConflicts()) {
     std::string text = std::string("Please refer the warning message.\n") + "Suggestion:\n" +
                        "\tTo remove system files from the include folder of project.\n\n" + "Continue Building...";
@@ -699,7 +699,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
       return 0;
     }
   }
-  // 3. Counts start from what the resource manager has reported.
+  // Counts start from what the resource manager has reported.
   m_cancel = 0;
   m_tooManyMessages = 0;
   m_askFileTime = 1;
@@ -714,12 +714,12 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   }
   bool program = IsProgramProject();
   bool script = IsScriptProject();
-  // 4.
+  // A script project builds from exactly one script file.
   if (script && C_BuildUtil::CountKsfFiles(m_pNode0) == 0) {
     MessageBox(m_hOutputWnd, "In Kestrul project, must have one *.ksf file.", kBuilderCaption, MB_OK | MB_ICONERROR);
     return 0;
   }
-  // 5.
+  // A full rebuild forgets the note range the last build found.
   if (rebuildAll && m_pStatOwner) {
     void* part = nullptr;
     if (m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
@@ -729,31 +729,31 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     }
   }
   if (script) SetResourceManagerChip();
-  // 6. Templates, the light/IO files, "RamVar.ini" and the wizard's files of a program project.
+  // Templates, the light/IO files, "RamVar.ini" and the wizard's files of a program project.
   if (program && !PrepareProgramSources(false)) return 0;
-  // 7.
+  // The output folder exists; this build's generated files are listed afresh.
   char outputFolder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);
   if (*outputFolder) EnsureDirectoryExists(outputFolder);
   m_generatedFiles.RemoveAll();
   m_builtFlags = 0;
-  // 8. Resource information of the resource-file node.
+  // Resource information of the resource-file node.
   if (m_pNode1) {
     int ok = GenerateResourceInfo(0, nullptr);
     if (!ok || m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
   }
-  // 9. The light/IO source exists or is made by the light/IO agent.
+  // The light/IO source exists or is made by the light/IO agent.
   int result = m_lmtAgent.EnsureSource(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq);
-  // 10.
+  // The IO settings take the system clock the options name.
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings))
     info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
-  // 11.
+  // Sources newer than their objects.
   if (!AssembleOutdatedSources(rebuildAll, m_pNode0, 1)) result = 0;
-  // 12.
+  // The statistics' resources and the resource manager's list agree.
   SyncResourceManager();
-  // 13.
+  // A script project's symbol aliases go to the output folder.
   if (script) MoveSymbolAliases(outputFolder);
-  // 14. Generated sources: a script project may be a program project too, and then has all three.
+  // Generated sources: a script project may be a program project too, and then has all three.
   bool lightIOFailed = false;
   m_kernelSource.Clear();
   if (script) {
@@ -769,19 +769,19 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
       lightIOFailed = true;
     }
   }
-  // 15.
+  // The play-equation tables, once every generated source assembled.
   if (result && !lightIOFailed) {
     result = WritePlayEquationTables();
     if (result && m_errors == 0 && m_pView) m_pView->Notice21(0);
   }
-  // 16.
+  // Silence resources take part in the link.
   FlagSilenceResources();
-  // 17.
+  // Resources converted and compiled.
   if (result && !CompileResources(rebuildAll)) result = 0;
-  // 18.
+  // The converted resources' power figures, then the power-saving check.
   PassPowerFiguresToResourceManager();
   CheckPowerSaving();
-  // 19. Link.
+  // Link.
   C_CUString linked;
   if (result && !m_resourceInfoMode) {
     C_CUStringList libraries(&m_buildOptions.m_lnkLibraries);
@@ -797,11 +797,11 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (!symbols) result = 0;
     if (!linked.IsEmpty()) m_lastLinked = linked;
   }
-  // 20.
+  // Speech sounds at rates the chip's output can make.
   if (result) CheckSpeechSampleRates();
-  // 21.
+  // User command numbers start afresh for the next build.
   if (m_pStatOwner) m_pStatOwner->ResetUserCmdIndex();
-  // 22. Program projects: report, MIDI options, target, memory check.
+  // Program projects: report, MIDI options, target, memory check.
   char target[MAX_PATH + 1] = {};
   if (program) {
     char report[MAX_PATH + 1] = {};
@@ -848,34 +848,34 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     }
     if (!pfs::IsRegularFile(target)) Error(IDS_BUILD_NOT_GENERATED, FileNameAndExtOf(target).c_str());
   }
-  // 23.
+  // A good build is marked and gets its ICE IO map.
   if (result) {
     m_builtFlags |= 1;
     GenerateIceIoMap();
   }
-  // 24. Summary. A build that linked nothing names the file it would have linked.
+  // Summary. A build that linked nothing names the file it would have linked.
   if (m_lastLinked.IsEmpty()) GetOutputFileName(m_pNode0, &m_lastLinked, m_pSettings ? m_pSettings->GetTargetName() : nullptr);
   std::string named = program ? FileNameAndExtOf(target) : FileNameAndExtOf(m_lastLinked.GetString());
   Info(IDS_BUILD_SUMMARY, named.c_str(), m_errors, m_warnings);
-  // 25.
+  // The workspace view is told of a build without errors.
   if (result && m_errors == 0 && m_pView) {
     m_pView->Notice1(0);
     m_pView->Notice0(0);
   }
-  // 26.
+  // The link map joins the project when the options make one.
   std::string map = ReplaceExtension(m_lastLinked.GetString(), ".map");
   if (result && m_buildOptions.m_bLnkMapFile && !m_lastLinked.IsEmpty() && m_pProject)
     m_pProject->AddFile(map.c_str(), -1, -1);
-  // 27.
+  // The resource manager no longer counts as changed.
   if (m_pResourceMgr) m_pResourceMgr->SetModified(0);
-  // 28.
+  // The chip check list beside the linked file.
   CopyCheckList(m_lastLinked.GetString());
-  // 29, 30.
+  // The memory figures: stale after a failed build, the used memory from the link map.
   m_summary.stale = result == 0;
   if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);
-  // 31.
+  // The resource words into the resource manager and the memory summary.
   TotalResourceWords(result);
-  // 32.
+  // The memory-use table to the output window.
   ReportMemoryUsage();
   return result;
 }

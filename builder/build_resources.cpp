@@ -13,7 +13,7 @@
 
 #include "audio/formats/wav_file_format.h"
 #include "audio/resource_type.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "audio/wav_info.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"

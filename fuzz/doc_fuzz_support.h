@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 #include "platform/msg/uihost.h"
 
 #include <unistd.h>

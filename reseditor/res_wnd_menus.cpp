@@ -25,6 +25,11 @@ constexpr int kPosNsc = 14;
 constexpr int kPosVolumeBoost = 16;
 constexpr int kPosSpc = 18;
 
+// The template's noise-shaping and power-saving levels; only the lower ones are offered.
+constexpr int kNscLevels = 11;
+constexpr int kSpcLevels = 6;
+constexpr int kLevelsOffered = 3;
+
 std::vector<ui::MenuItemDef> Levels(UINT first, int count) {
   std::vector<ui::MenuItemDef> out;
   static const char* const names[] = {"Level 1", "Level 2", "Level 3", "Level 4",  "Level 5", "Level 6",
@@ -37,46 +42,46 @@ const ui::MenuTemplate& SoundMenu() {
   static const ui::MenuTemplate t{
       kMenuSounds,
       {{0, "Action", 0,
-        {{32771, "Add Resource ...\t(Insert)"},
-         {32772, "Remove\t(Del)"},
+        {{kCmdAddFiles, "Add Resource ...\t(Insert)"},
+         {kCmdRemoveResources, "Remove\t(Del)"},
          {0, ""},
-         {32773, "Move Up\t(Ctrl+Up)"},
-         {32774, "Move Down\t(Ctrl+Down)"},
+         {kCmdMoveResourceUp, "Move Up\t(Ctrl+Up)"},
+         {kCmdMoveResourceDown, "Move Down\t(Ctrl+Down)"},
          {0, ""},
-         {32825, "Preview"},
-         {32850, "Edit ..."},
+         {kCmdPreview, "Preview"},
+         {kCmdEditFile, "Edit ..."},
          {0, ""},
-         {0, "Change Format", 0, {{32797, "(none)"}}},
-         {0, "Change Location", 0, {{32795, "Internal"}, {32796, "External"}}},
-         {0, "Change State", 0, {{32823, "Enable"}, {32824, "Disable"}}},
-         {32822, "Modify\t(Double Click)"},
+         {0, "Change Format", 0, {{kCmdChangeFormatFirst, "(none)"}}},
+         {0, "Change Location", 0, {{kCmdInternal, "Internal"}, {kCmdExternal, "External"}}},
+         {0, "Change State", 0, {{kCmdEnable, "Enable"}, {kCmdDisable, "Disable"}}},
+         {kCmdModify, "Modify\t(Double Click)"},
          {0, ""},
          {0, "Noise Shaping Compensation ", 0,
           [] {
-            std::vector<ui::MenuItemDef> v{{32837, "Off"}};
-            for (auto& l : Levels(32826, 11)) v.push_back(l);
+            std::vector<ui::MenuItemDef> v{{kCmdNscOff, "Off"}};
+            for (auto& l : Levels(kCmdNscLevelFirst, kNscLevels)) v.push_back(l);
             return v;
           }()},
          {0, ""},
-         {0, "Volume Boost(db)", 0, {{32860, "0 db"}}},
+         {0, "Volume Boost(db)", 0, {{kCmdBoostLevelFirst, "0 db"}}},
          {0, ""},
          {0, "Save Power Consumption", 0,
           [] {
-            std::vector<ui::MenuItemDef> v{{32838, "Off"}};
-            for (auto& l : Levels(32839, 6)) v.push_back(l);
+            std::vector<ui::MenuItemDef> v{{kCmdSpcLevelFirst, "Off"}};
+            for (auto& l : Levels(kCmdSpcLevelFirst + 1, kSpcLevels)) v.push_back(l);
             return v;
           }()},
          {0, ""},
-         {32780, "Import ..."},
+         {kCmdImport, "Import ..."},
          {0, "Export", 0,
-          {{32855, "Export as *.qres only"},
-           {32856, "Export as *.qres (with resources)"},
-           {32857, "Export as *.uid"},
-           {32874, "Export as *.xls"}}},
-         {32854, "Resource Information ..."},
+          {{kCmdExportQres, "Export as *.qres only"},
+           {kCmdExportQresWithResources, "Export as *.qres (with resources)"},
+           {kCmdExportUid, "Export as *.uid"},
+           {kCmdExportSpreadsheet, "Export as *.xls"}}},
+         {kCmdResInfoReport, "Resource Information ..."},
          {0, ""},
-         {32821, "Name Find && Replace..."},
-         {57642, "Select All\t(Ctrl+A)"}}}}};
+         {kCmdNameFindReplace, "Name Find && Replace..."},
+         {kCmdSelectAll, "Select All\t(Ctrl+A)"}}}}};
   return t;
 }
 
@@ -84,55 +89,55 @@ const ui::MenuTemplate& EquationMenu() {
   static const ui::MenuTemplate t{
       kMenuEquations,
       {{0, "Action", 0,
-        {{32782, "Add Equations ...\t(Insert)"},
-         {32783, "Add as One Equation ...\t(O+Insert)"},
+        {{kCmdAddEquations, "Add Equations ...\t(Insert)"},
+         {kCmdAddAsOneEquation, "Add as One Equation ...\t(O+Insert)"},
          {0, ""},
-         {32790, "Modify\t(Enter)"},
-         {32788, "Rename"},
-         {32789, "Auto Rename"},
+         {kCmdModifyEquation, "Modify\t(Enter)"},
+         {kCmdRename, "Rename"},
+         {kCmdAutoRename, "Auto Rename"},
          {0, ""},
-         {57635, "Cut\t(Ctrl+X)"},
-         {57634, "Copy\t(Ctrl+C)"},
-         {57637, "Paste\t(Ctrl+V)"},
-         {32784, "Remove\t(Del)"},
+         {kCmdCut, "Cut\t(Ctrl+X)"},
+         {kCmdCopy, "Copy\t(Ctrl+C)"},
+         {kCmdPaste, "Paste\t(Ctrl+V)"},
+         {kCmdRemoveEquations, "Remove\t(Del)"},
          {0, ""},
-         {32786, "Move Up\t(Ctrl+Up)"},
-         {32787, "Move Down\t(Ctrl+Down)"},
+         {kCmdMoveUp, "Move Up\t(Ctrl+Up)"},
+         {kCmdMoveDown, "Move Down\t(Ctrl+Down)"},
          {0, ""},
-         {32795, "Internal"},
-         {32796, "External"},
+         {kCmdInternal, "Internal"},
+         {kCmdExternal, "External"},
          {0, ""},
-         {32823, "Enable"},
-         {32824, "Disable"},
+         {kCmdEnable, "Enable"},
+         {kCmdDisable, "Disable"},
          {0, ""},
-         {32825, "Preview"},
-         {57642, "Select All\t(Ctrl+A)"},
+         {kCmdPreview, "Preview"},
+         {kCmdSelectAll, "Select All\t(Ctrl+A)"},
          {0, ""},
-         {32854, "Resource Information ..."}}}}};
+         {kCmdResInfoReport, "Resource Information ..."}}}}};
   return t;
 }
 
 const ui::MenuTemplate& LcdMenu() {
   static const ui::MenuTemplate t{kMenuLcd,
                                   {{0, "Action", 0,
-                                    {{32771, "Add Image/Frame ...\t(Insert)"},
-                                     {32772, "Remove\t(Del)"},
-                                     {32822, "Modify\t(Double Click)"},
+                                    {{kCmdAddFiles, "Add Image/Frame ...\t(Insert)"},
+                                     {kCmdRemoveResources, "Remove\t(Del)"},
+                                     {kCmdModify, "Modify\t(Double Click)"},
                                      {0, ""},
-                                     {32773, "Move Up\t(Ctrl+Up)"},
-                                     {32774, "Move Down\t(Ctrl+Down)"},
+                                     {kCmdMoveResourceUp, "Move Up\t(Ctrl+Up)"},
+                                     {kCmdMoveResourceDown, "Move Down\t(Ctrl+Down)"},
                                      {0, ""},
-                                     {32795, "Internal"},
-                                     {32796, "External"},
+                                     {kCmdInternal, "Internal"},
+                                     {kCmdExternal, "External"},
                                      {0, ""},
-                                     {32823, "Enable"},
-                                     {32824, "Disable"},
+                                     {kCmdEnable, "Enable"},
+                                     {kCmdDisable, "Disable"},
                                      {0, ""},
-                                     {32825, "Preview ..."},
-                                     {32850, "Edit ..."},
+                                     {kCmdPreview, "Preview ..."},
+                                     {kCmdEditFile, "Edit ..."},
                                      {0, ""},
-                                     {32821, "Name Find && Replace..."},
-                                     {57642, "Select All\t(Ctrl+A)"}}}}};
+                                     {kCmdNameFindReplace, "Name Find && Replace..."},
+                                     {kCmdSelectAll, "Select All\t(Ctrl+A)"}}}}};
   return t;
 }
 
@@ -302,9 +307,11 @@ void C_IDEResourceWndEx::PrepareSoundMenu(HMENU m) {
     boost = s->GetVolumeBoost();
   }
   if (HMENU levels = GetSubMenu(m, kPosNsc)) {
-    for (UINT id = 32829; id <= 32836; ++id) DeleteMenu(levels, id, MF_BYCOMMAND);
+    for (int level = kLevelsOffered + 1; level <= kNscLevels; ++level)
+      DeleteMenu(levels, static_cast<UINT>(kCmdNscLevelFirst + level - 1), MF_BYCOMMAND);
     bool on = anySpeech && nsc && !allEncoded;
-    for (UINT id : {32837u, 32826u, 32827u, 32828u}) Enable(levels, id, on);
+    Enable(levels, kCmdNscOff, on);
+    for (int level = 1; level <= kLevelsOffered; ++level) Enable(levels, static_cast<UINT>(kCmdNscLevelFirst + level - 1), on);
     if (!anyNscOn) Check(levels, kCmdNscOff, true);
     else if (nscLevel >= 1 && nscLevel <= 3) Check(levels, static_cast<UINT>(kCmdNscLevelFirst + nscLevel - 1), true);
   }
@@ -317,9 +324,10 @@ void C_IDEResourceWndEx::PrepareSoundMenu(HMENU m) {
     }
   }
   if (HMENU levels = GetSubMenu(m, kPosSpc)) {
-    for (UINT id = 32842; id <= 32844; ++id) DeleteMenu(levels, id, MF_BYCOMMAND);
+    for (int level = kLevelsOffered + 1; level <= kSpcLevels; ++level)
+      DeleteMenu(levels, static_cast<UINT>(kCmdSpcLevelFirst + level), MF_BYCOMMAND);
     bool on = spc && !allEncoded;
-    for (UINT id : {32838u, 32839u, 32840u, 32841u}) Enable(levels, id, on);
+    for (int level = 0; level <= kLevelsOffered; ++level) Enable(levels, static_cast<UINT>(kCmdSpcLevelFirst + level), on);
     if (spcLevel >= 0 && spcLevel <= 3) Check(levels, static_cast<UINT>(kCmdSpcLevelFirst + spcLevel), true);
   }
   // The higher positions go first so that the lower ones keep their places.

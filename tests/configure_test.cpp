@@ -2,7 +2,6 @@
 // or ./run.sh fails before it builds anything.
 #include <gtest/gtest.h>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,12 +22,7 @@ TEST(TreeConfigure, WithoutTestsAsTheMainJobBuildsIt) {
       {TOOLSET_CMAKE_COMMAND, "-S", TOOLSET_SOURCE_DIR, "-B", (dir / "build").string(), "-G", "Ninja",
        "-DBUILD_TESTS=OFF", "-DBUILD_BENCH=ON", "-DFUZZ=OFF", "-DSANITIZE="},
       log);
-  std::string text;
-  if (rc != 0) {
-    std::ifstream in(log);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  EXPECT_EQ(rc, 0) << text;
+  EXPECT_EQ(rc, 0) << testsupport::ReadFile(log);
 }
 
 }  // namespace

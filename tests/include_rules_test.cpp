@@ -176,11 +176,6 @@ const std::vector<std::set<std::string>>& KnownCycles() {
       // The window layer paints through the drawing layer and the drawing layer's frame and device
       // contexts reach back for windows; one shared library holds both until they are split.
       {"platform/gdi", "platform/ui"},
-      // The sound library's common headers (byte order, sound buffers) sit at its top beside the code
-      // that dispatches to the formats and codecs, which use them.
-      {"audio", "audio/codecs", "audio/formats"},
-      // The curves and the waveform column of the editor's model use each other's types.
-      {"lumetra/model", "lumetra/model/curves"},
   };
   return known;
 }

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -13,12 +12,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
-std::string Text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+namespace fs = std::filesystem;
 
 class Installed : public ::testing::Test {
  protected:
@@ -33,7 +29,7 @@ class Installed : public ::testing::Test {
     delete tmp_;
     tmp_ = nullptr;
   }
-  void SetUp() override { ASSERT_EQ(rc_, 0) << Text(fs::path(tmp_->Path()) / "install.log"); }
+  void SetUp() override { ASSERT_EQ(rc_, 0) << ReadFile(fs::path(tmp_->Path()) / "install.log"); }
 
   static fs::path Folder() { return prefix_ / "lib" / "sarvek-tools"; }
   static fs::path Scratch(const std::string& name) { return fs::path(tmp_->Path()) / name; }
@@ -63,8 +59,8 @@ TEST_F(Installed, ProgramFolderHoldsTheToolSetAndNoTestProgram) {
 }
 
 TEST_F(Installed, DesktopEntryOpensWioFilesWithTheEditor) {
-  const std::string entry = Text(prefix_ / "share/applications/lumetra.desktop");
-  const std::string mime = Text(prefix_ / "share/mime/packages/lumetra-wio.xml");
+  const std::string entry = ReadFile(prefix_ / "share/applications/lumetra.desktop");
+  const std::string mime = ReadFile(prefix_ / "share/mime/packages/lumetra-wio.xml");
   EXPECT_NE(entry.find("Exec=Lumetra %f"), std::string::npos);
   EXPECT_NE(entry.find("MimeType=application/x-lumetra-wio;"), std::string::npos);
   EXPECT_NE(mime.find("type=\"application/x-lumetra-wio\""), std::string::npos);
@@ -78,7 +74,7 @@ TEST_F(Installed, BatchImportRunsFromThePrefix) {
   int rc = testsupport::RunProgramToFiles({(prefix_ / "bin/Lumetra").string(), "-t", Scratch("effect.wio").string(),
                                            "-i", (samples / "voice.wav").string(), "-m", "SCALE", "-o", out.string()},
                                           Scratch("lumetra.log"));
-  EXPECT_EQ(rc, 0) << Text(Scratch("lumetra.log"));
+  EXPECT_EQ(rc, 0) << ReadFile(Scratch("lumetra.log"));
   EXPECT_GT(fs::exists(out) ? fs::file_size(out) : 0u, fs::file_size(samples / "voice.wav"));
 }
 
@@ -87,7 +83,7 @@ TEST_F(Installed, SampleProjectBuildsFromThePrefix) {
   fs::copy(fs::path(TOOLSET_SOURCE_DIR) / "samples/project", project, fs::copy_options::recursive);
   int rc = testsupport::RunProgramToFiles(
       {(prefix_ / "bin/SvIDE").string(), "build", (project / "Sample.sprj").string()}, Scratch("build.log"));
-  const std::string log = Text(Scratch("build.log"));
+  const std::string log = ReadFile(Scratch("build.log"));
   EXPECT_EQ(rc, 0) << log;
   EXPECT_NE(log.find("0 error(s)"), std::string::npos) << log;
   EXPECT_TRUE(fs::exists(project / "Code_Release/Sample.obj")) << log;

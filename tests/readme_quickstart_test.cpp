@@ -16,12 +16,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
-std::string Text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+namespace fs = std::filesystem;
 
 // The ```sh blocks of a section, in order.
 std::vector<std::string> ShellBlocks(const std::string& readme, const std::string& heading) {
@@ -47,7 +44,7 @@ std::vector<std::string> ShellBlocks(const std::string& readme, const std::strin
 
 TEST(ReadmeQuickStart, WalkThroughBuildsAProjectOfOnesOwn) {
   const std::vector<std::string> blocks =
-      ShellBlocks(Text(fs::path(TOOLSET_SOURCE_DIR) / "README.md"), "## Quick start");
+      ShellBlocks(ReadFile(fs::path(TOOLSET_SOURCE_DIR) / "README.md"), "## Quick start");
   ASSERT_EQ(blocks.size(), 2u) << "the set-up block and the walk-through";
   EXPECT_NE(blocks[0].find("PATH="), std::string::npos);
   EXPECT_NE(blocks[0].find("SAMPLES="), std::string::npos);
@@ -61,7 +58,7 @@ TEST(ReadmeQuickStart, WalkThroughBuildsAProjectOfOnesOwn) {
                         << blocks[1] << "ls Demo/Code_Release/Demo.obj\n";
   const fs::path log = tmp.Path("walk.log");
   const int rc = testsupport::RunProgramToFiles({"/bin/bash", script.string()}, log, "", tmp.Path());
-  const std::string out = Text(log);
+  const std::string out = ReadFile(log);
   EXPECT_EQ(rc, 0) << out;
   EXPECT_NE(out.find("Demo.obj - 0 error(s), 0 warning(s)"), std::string::npos) << out;
   EXPECT_EQ(out.find("System clock is changed"), std::string::npos) << out;

@@ -15,14 +15,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+namespace fs = std::filesystem;
 
 // Folders whose code never runs in a deliverable or a script: test suites, fuzz entry points, build output.
 bool Skipped(const fs::path& dir) {
@@ -50,11 +45,11 @@ std::set<std::string> SettingsTheCodeReads(const fs::path& top) {
     }
     const std::string ext = it->path().extension().string();
     if (ext == ".cpp" || ext == ".h" || ext == ".hpp" || ext == ".cc") {
-      const std::string text = ReadAll(it->path());
+      const std::string text = ReadFile(it->path());
       AddMatches(text, reader, names);
       AddMatches(text, ownName, names);
     } else if (ext == ".sh" || it->path().parent_path().filename() == ".ci") {
-      AddMatches(ReadAll(it->path()), scriptDefault, names);
+      AddMatches(ReadFile(it->path()), scriptDefault, names);
     }
   }
   return names;
@@ -62,7 +57,7 @@ std::set<std::string> SettingsTheCodeReads(const fs::path& top) {
 
 // Every `NAME` in the first cell of the table rows under "## Settings".
 std::set<std::string> SettingsTheReadmeLists(const fs::path& readme) {
-  std::istringstream in(ReadAll(readme));
+  std::istringstream in(ReadFile(readme));
   static const std::regex name(R"re(`([A-Za-z_][A-Za-z0-9_]*)`)re");
   std::set<std::string> names;
   bool inSection = false;

@@ -17,17 +17,14 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using testsupport::ReadFile;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+namespace fs = std::filesystem;
 
 // The folders the top CMakeLists.txt builds, from its TOOLSET_FOLDERS list.
 std::vector<std::string> BuiltFolders(const fs::path& root) {
   std::smatch m;
-  std::string top = ReadText(root / "CMakeLists.txt");
+  std::string top = ReadFile(root / "CMakeLists.txt");
   std::vector<std::string> folders;
   if (!std::regex_search(top, m, std::regex(R"(set\(TOOLSET_FOLDERS([^)]*)\))"))) return folders;
   std::istringstream words(m[1].str());
@@ -64,7 +61,7 @@ std::vector<std::string> UnlistedSources(const fs::path& root) {
         if (name == "testdata" || name == "corpus" || name[0] == '.') it.disable_recursion_pending();
         continue;
       }
-      if (name == "CMakeLists.txt" || p.extension() == ".cmake") listsOf[p.parent_path()] += ReadText(p) + "\n";
+      if (name == "CMakeLists.txt" || p.extension() == ".cmake") listsOf[p.parent_path()] += ReadFile(p) + "\n";
       // A folder with a build list of its own is built only when a list above it adds it.
       if (name == "CMakeLists.txt" && p.parent_path() != root / folder) sources.push_back(p.parent_path());
       if (p.extension() == ".cpp") sources.push_back(p);

@@ -1,14 +1,13 @@
 // Pitch-period search by the normalised difference of neighbouring stretches, and the per-ratio generator.
 #include "audio/codecs/pcm_pitch_shift.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "audio/formats/wav_file_format.h"
 #include "audio/progress_callback_agent.h"
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
 
 double PitchShiftSlotRatio(int slot) {
   if (slot < 0 || slot >= kPitchShiftSlots) return 1.0;
@@ -22,41 +21,6 @@ double PitchShiftSlotRatio(int slot) {
   }
   return r;
 }
-
-// ---- template slots ----
-
-template <class I>
-bool C_PCMSimpleAlgorithm<I>::ProcessFile(LPCSTR inputPath, LPCSTR outputPath, DWORD outputType,
-                                          I_ProgressCallback* progress) {
-  if (!inputPath || !outputPath) return false;
-  C_WavFileFormat factory;
-  I_WavFile* file = factory.Open(inputPath, 1, 1);
-  if (!file) return false;
-  bool ok = this->ProcessSoundFile(file, progress);
-  if (ok) ok = file->ExportAs(outputType, outputPath) != 0;
-  file->Release();
-  return ok;
-}
-
-template <class I>
-bool C_PCMSimpleAlgorithm<I>::ProcessSoundFile(I_WavFile* file, I_ProgressCallback* progress) {
-  if (!file) return false;
-  return this->Process(file->GetData(), progress);
-}
-
-template <class I>
-bool C_PCMSimpleAlgorithm<I>::ProcessBuffer(BYTE* bytes, DWORD byteSize, DWORD sampleRate, WORD channels, WORD bits,
-                                            WORD containerBits, BOOL isSigned, I_ProgressCallback* progress) {
-  if (!bytes) return false;
-  C_WavData* data = new C_WavData();
-  data->SetFormat(sampleRate, byteSize, channels, bits, containerBits, isSigned);
-  data->SetData(bytes, byteSize);
-  const bool ok = this->Process(data, progress);
-  data->Release();
-  return ok;
-}
-
-template class C_PCMSimpleAlgorithm<I_PCMPitchShift>;
 
 // ---- generator ----
 

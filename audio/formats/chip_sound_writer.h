@@ -3,7 +3,7 @@
 #pragma once
 
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 namespace chip_sound {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 constexpr DWORD KAM_TYPE_ID = 3;
 constexpr DWORD KAM_HEADER_SIZE = 22;

@@ -8,7 +8,7 @@
 #include "audio/formats/codec_module_call.h"
 #include "audio/resource_type.h"
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "audio/wav_info.h"
 #include "base/module_helpers.h"
 #include "platform/fs/fs.h"

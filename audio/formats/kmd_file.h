@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 constexpr DWORD KMD_TYPE_ID = 4;
 constexpr DWORD KM5_TYPE_ID = 7;

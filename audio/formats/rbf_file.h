@@ -1,7 +1,7 @@
 // The read-only sound file of RBF resource binaries (compiled chip sound data); reports the MDM type 15.
 #pragma once
 
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 constexpr DWORD RBF_TYPE_ID = 15;
 

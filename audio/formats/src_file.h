@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "audio/byte_order.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 constexpr DWORD SRC_TYPE_PLAIN = 1;
 constexpr DWORD SRC_TYPE_SCRAMBLED = 13;

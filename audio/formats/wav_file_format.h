@@ -2,7 +2,7 @@
 #pragma once
 
 #include "audio/resource_type.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 constexpr int WAV_OPENER_COUNT = 41;
 // Rows of the trial order whose class differs from the one the type table makes for the type id.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
 namespace audio_test {
 
@@ -17,8 +18,8 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> ReadBytes(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string bytes = testsupport::ReadFile(path);
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 ScopedTempFolder::ScopedTempFolder() {

@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "base/cu_list.h"
 #include "interfaces/mimerun.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_undo_redo_item.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 #include "lumetra/model/lmt_wizard_info.h"
 
 #define LMT_CLIPBOARD_FORMAT "LUMETRATOOL@PALETTE@CLIPBOARD_CURVEDATA"

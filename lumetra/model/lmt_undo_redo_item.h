@@ -5,7 +5,7 @@
 #include "audio/wav_data.h"
 #include "base/cu_list.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 
 class C_LMTUndoRedoItem {
  public:

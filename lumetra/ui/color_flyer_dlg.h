@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/wav_data.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 #include "lumetra/ui/color_flyer_bar_wnd.h"
 #include "lumetra/ui/color_picker_ctrl.h"
 #include "lumetra/ui/ctrl_point_mgr.h"

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "audio/wav_data.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 #include "lumetra/ui/time_line_common.h"
 
 namespace {

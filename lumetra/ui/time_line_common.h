@@ -2,7 +2,7 @@
 // area, the value-to-row mappings, the pin palette and the drawing of column-record runs.
 #pragma once
 
-#include "lumetra/model/lmt_waveform_column.h"
+#include "lumetra/model/waveform/lmt_waveform_column.h"
 #include "platform/fw/fw.h"
 
 // Registers a window class of that name for the program (double-clicks, redraw on resize, arrow

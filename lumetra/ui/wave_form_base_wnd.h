@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "lumetra/model/lmt_waveform_column.h"
+#include "lumetra/model/waveform/lmt_waveform_column.h"
 #include "lumetra/ui/color_flyer_bar_wnd.h"
 #include "lumetra/ui/time_line_common.h"
 

@@ -232,13 +232,13 @@ TEST_F(CheckerTest, MelodyTicksAndTempo) {
 
 TEST(SilenceMidi, TemplateLayoutAndDeltas) {
   TempDir dir;
-  std::string templ = ReadAll(std::string(TOOLSET_BIN_DIR) + "/Silence.mid");
+  std::string templ = testsupport::ReadFile(std::string(TOOLSET_BIN_DIR) + "/Silence.mid");
   ASSERT_EQ(templ.size(), 31u);
   EXPECT_EQ(templ.substr(0, 4), "MThd");
   std::string a = dir.file("a.mid"), b = dir.file("b.mid");
   ASSERT_TRUE(C_AudioEquChecker::WriteSilenceMidi(a.c_str(), 1000));
   ASSERT_TRUE(C_AudioEquChecker::WriteSilenceMidi(b.c_str(), 500));
-  std::string x = ReadAll(a), y = ReadAll(b);
+  std::string x = testsupport::ReadFile(a), y = testsupport::ReadFile(b);
   ASSERT_EQ(x.size(), 31u);
   EXPECT_EQ(static_cast<uint8_t>(x[22]), 0x81);
   EXPECT_EQ(static_cast<uint8_t>(x[23]), 0x70);

@@ -18,7 +18,7 @@ TEST_F(ConverterTest, K720MelodiesGoToTheMelodyWordConverter) {
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K720A050", mid, outPath, 9, &extra)) << ::testing::PrintToString(host.Texts());
   EXPECT_EQ(logs.Read("T744X").find("ConvertResourceToBinaryByChipItem"), std::string::npos);
-  std::string words = ReadAll(outPath.str());
+  std::string words = testsupport::ReadFile(outPath.str());
   EXPECT_FALSE(words.empty());
   EXPECT_EQ(words.size() % 2, 0u);
   // Up to date (by time): the word converter has no event information, and that is no failure.
@@ -30,7 +30,7 @@ TEST_F(ConverterTest, K720MelodiesGoToTheMelodyWordConverter) {
   EXPECT_TRUE(host.records.empty());
   // A later build's fresh statistics still learn the melody's instruments, and the output stays as it is.
   ASSERT_TRUE(mgr.RemoveResInfo(mid.c_str()));
-  const std::string before = ReadAll(outPath.str());
+  const std::string before = testsupport::ReadFile(outPath.str());
   SetAge(outPath.str(), -50);
   EXPECT_TRUE(byTime.ConvertToBinary(mid.c_str(), outPath, "", 9, &extra, nullptr));
   I_PrjStatResInfo* record = mgr.FindResInfo(mid.c_str());
@@ -41,7 +41,7 @@ TEST_F(ConverterTest, K720MelodiesGoToTheMelodyWordConverter) {
   unsigned long first = 99;
   ASSERT_TRUE(instruments->GetAt(0, &first));
   EXPECT_EQ(first, 2u);
-  EXPECT_EQ(ReadAll(outPath.str()), before);
+  EXPECT_EQ(testsupport::ReadFile(outPath.str()), before);
   EXPECT_FALSE(pfs::FileExists(outPath.str() + ".info"));
   mgr.TakeExtendInfoAgent();
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 
 #include "platform/fs/fs.h"
 #include "resources/asm_class.h"
@@ -62,7 +61,7 @@ std::string AsStandardElf(const std::string& image) {
 TEST(ObjectFile, OneRangeResourceHasNineSectionsForReadelf) {
   TempDir dir;
   std::string obj = WriteHelloObject(dir);
-  std::string image = res_test::ReadAll(obj);
+  std::string image = testsupport::ReadFile(obj);
   ASSERT_FALSE(image.empty());
   std::string copy = dir.write("hello.elf", AsStandardElf(image));
   std::string out;
@@ -97,7 +96,7 @@ TEST(ObjectFile, IndependentReaderChecksHeaderAndSectionHeaders) {
 TEST(ObjectFile, SymbolTableNumbersLocalsBeforeGlobals) {
   TempDir dir;
   S_ObjImage img;
-  ASSERT_TRUE(ReadObjectImage(res_test::ReadAll(WriteHelloObject(dir)), img));
+  ASSERT_TRUE(ReadObjectImage(testsupport::ReadFile(WriteHelloObject(dir)), img));
   // Locals: CHIPBODY, CODE, DATA, PAGE0, AUDIO_DATA; globals: the three labels. n = 7, G = 3.
   ASSERT_EQ(img.symbols.size(), 9u);
   EXPECT_EQ(img.firstGlobal, 6u);
@@ -134,7 +133,7 @@ TEST(ObjectFile, ExternalAddressBytesGetExpressionsAndRelocations) {
     ASSERT_EQ(w.Finish(), 1);
   }
   S_ObjImage img;
-  ASSERT_TRUE(ReadObjectImage(res_test::ReadAll(path), img));
+  ASSERT_TRUE(ReadObjectImage(testsupport::ReadFile(path), img));
   std::vector<std::string> names;
   for (const auto& s : img.sections) names.push_back(s.name);
   ASSERT_GE(names.size(), 12u);
@@ -173,7 +172,7 @@ TEST(ObjectFile, ExternalAddressBytesGetExpressionsAndRelocations) {
 
 TEST(ObjectFile, SectionTableOffsetIsAtTheEnd) {
   TempDir dir;
-  std::string image = res_test::ReadAll(WriteHelloObject(dir));
+  std::string image = testsupport::ReadFile(WriteHelloObject(dir));
   uint32_t shoff = 0;
   uint16_t count = 0;
   std::memcpy(&shoff, image.data() + 36, 4);
@@ -290,7 +289,7 @@ TEST(ConvertToAsmFile, DataLinesOfAtMostEightValuesWithFill) {
     C_ConvertToAsmFile w(path.c_str());
     ASSERT_EQ(w.WriteData(bytes, c.count, c.total), 1);
     ASSERT_EQ(w.Finish(), 1);
-    EXPECT_EQ(res_test::ReadAll(path), c.text) << c.count << "/" << c.total;
+    EXPECT_EQ(testsupport::ReadFile(path), c.text) << c.count << "/" << c.total;
   }
 }
 
@@ -300,7 +299,7 @@ TEST(ConvertToAsmFile, AddressBytesNameTheirOperator) {
   C_ConvertToAsmFile w(path.c_str());
   for (int part = 0; part < 4; ++part) w.WriteAddressByte("ref", "_HI.WAV", part, 0);
   ASSERT_EQ(w.Finish(), 1);
-  EXPECT_EQ(res_test::ReadAll(path),
+  EXPECT_EQ(testsupport::ReadFile(path),
             "    DB      .LOW.\t_HI.WAV\r\n    DB      .HIGH.\t_HI.WAV\r\n    DB      .HIGH8.\t_HI.WAV\r\n"
             "    DB      \t_HI.WAV\r\n");
 }

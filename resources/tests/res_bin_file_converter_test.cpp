@@ -18,7 +18,7 @@ std::string Bytes(int n, int first = 1) {
 
 S_ObjImage ReadObj(const std::string& path) {
   S_ObjImage img;
-  EXPECT_TRUE(ReadObjectImage(res_test::ReadAll(path), img)) << path;
+  EXPECT_TRUE(ReadObjectImage(testsupport::ReadFile(path), img)) << path;
   return img;
 }
 
@@ -44,7 +44,7 @@ TEST(ResBinFileConverter, K744AssemblerTextOfASound) {
   C_ResBinFileConverterK744 conv(nullptr);
   std::string out = dir.file("hi.wav.app");
   ASSERT_EQ(conv.WriteAsmFromRbf(&r.record, rbf.c_str(), out.c_str(), "K744A"), 1);
-  EXPECT_EQ(res_test::ReadAll(out),
+  EXPECT_EQ(testsupport::ReadFile(out),
             "    CHIP 65816\r\n"
             "    LONGA OFF\r\n"
             "    LONGI OFF\r\n"
@@ -133,7 +133,7 @@ TEST(ResBinFileConverter, EmptyRangeListWritesNothingAndSucceeds) {
   C_ResBinFileConverter conv(nullptr);
   std::string out = dir.file("e.bin.app");
   ASSERT_EQ(conv.WriteAsmFromRbf(&r.record, rbf.c_str(), out.c_str(), "K722D"), 1);
-  EXPECT_EQ(res_test::ReadAll(out), "");
+  EXPECT_EQ(testsupport::ReadFile(out), "");
 }
 
 class ConvertRbfToObjectTest : public ::testing::Test {
@@ -158,7 +158,7 @@ TEST_F(ConvertRbfToObjectTest, SourceNewerThanObjectAndRbfAnswersZeroAndTouchesN
   RecordWithRanges r(src);
   r.Add("R1", 0, 7);
   EXPECT_EQ(Convert(r), 0);
-  EXPECT_EQ(res_test::ReadAll(obj), "old");
+  EXPECT_EQ(testsupport::ReadFile(obj), "old");
 }
 
 // An up-to-date object leaves its ranges the names a written one gives them, so the build's report does not
@@ -175,7 +175,7 @@ TEST_F(ConvertRbfToObjectTest, UpToDateObjectNamesItsRangesAsAWrittenOne) {
       for (size_t i = 0; i < layout.size(); ++i)
         r.Add(("R" + std::to_string(i + 1)).c_str(), layout[i].first, layout[i].second);
       EXPECT_EQ(Convert(r), 1);
-      EXPECT_EQ(res_test::ReadAll(obj) == "old", upToDate);
+      EXPECT_EQ(testsupport::ReadFile(obj) == "old", upToDate);
       std::vector<std::string> out;
       auto* ranges = r.Common()->GetAddrRangeList();
       for (int i = 0; i < ranges->GetCount(); ++i) out.push_back(ranges->GetAt(i)->GetSectionName());
@@ -195,7 +195,7 @@ TEST_F(ConvertRbfToObjectTest, RbfNewerThanObjectRewritesIt) {
   r.Add("R1", 0, 7);
   EXPECT_EQ(Convert(r), 1);
   S_ObjImage img;
-  EXPECT_TRUE(ReadObjectImage(res_test::ReadAll(obj), img));
+  EXPECT_TRUE(ReadObjectImage(testsupport::ReadFile(obj), img));
 }
 
 TEST_F(ConvertRbfToObjectTest, SilenceKindFollowsOnlyTheRbf) {
@@ -205,7 +205,7 @@ TEST_F(ConvertRbfToObjectTest, SilenceKindFollowsOnlyTheRbf) {
   RecordWithRanges r(src, 11);
   r.Add("R1", 0, 0);
   EXPECT_EQ(Convert(r), 1);
-  EXPECT_NE(res_test::ReadAll(obj), "old");
+  EXPECT_NE(testsupport::ReadFile(obj), "old");
 }
 
 TEST_F(ConvertRbfToObjectTest, MissingSourceWithoutObjectIsNoSuccess) {
@@ -240,7 +240,7 @@ TEST(ResBinFileConverter, K744InstrumentThroughTheInstrumentModule) {
   EXPECT_STREQ(conv.GetSymbolName(ins.c_str()).GetString(), "_piano_WTB");
   std::string out = dir.file("piano.ins.app");
   ASSERT_EQ(conv.WriteAsmFromRbf(&r.record, rbf.c_str(), out.c_str(), "K744A"), 1);
-  std::string text = res_test::ReadAll(out);
+  std::string text = testsupport::ReadFile(out);
   EXPECT_NE(text.find("    CHIP 65816\r\n"), std::string::npos);
   EXPECT_NE(text.find("    PUBLIC  _PIANO_WTB\r\nPIANO_COUNT EQU 2\r\n    CODE:      SECTION\r\n_PIANO_CODE:\r\n"
                       "    DB      01H, 02H, 03H\r\n    AUDIO_DATA:      SECTION\r\n_PIANO_DATA:\r\n"

@@ -17,7 +17,7 @@ TEST_F(ConverterTest, SoundBecomesTheChipFormatBesideItsName) {
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 6));
   EXPECT_EQ(outPath.str(), out.file("hello.wav.rbf"));
-  EXPECT_EQ(ReadAll(outPath.str()).substr(0, 4), "KMPM");
+  EXPECT_EQ(testsupport::ReadFile(outPath.str()).substr(0, 4), "KMPM");
   EXPECT_EQ(host.Texts(), std::vector<std::string>{"Process " + wav + " ....."});
   // The pin-map part is there, so the LMT export is taken first.
   EXPECT_NE(logs.Read("CSND722X").find("ConvertResourceToBinaryByChipItemLMT K722D " + wav), std::string::npos);
@@ -58,7 +58,7 @@ TEST_F(ConverterTest, OutputOfAnotherMagicIsConvertedAgain) {
   out.write("hello.wav.rbf", "KPC8-another-type");
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 6));
-  EXPECT_EQ(ReadAll(outPath.str()).substr(0, 4), "KMPM");
+  EXPECT_EQ(testsupport::ReadFile(outPath.str()).substr(0, 4), "KMPM");
 }
 
 TEST_F(ConverterTest, SilenceKindIsConvertedOnlyWhenItsOutputIsMissing) {
@@ -68,12 +68,12 @@ TEST_F(ConverterTest, SilenceKindIsConvertedOnlyWhenItsOutputIsMissing) {
   SetAge(old, -1000);
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 11));
-  EXPECT_EQ(ReadAll(old), "old output");
+  EXPECT_EQ(testsupport::ReadFile(old), "old output");
   // An up-to-date silence does not ask the module for event information.
   EXPECT_EQ(logs.Read("CSND722X"), "");
   pfs::RemoveTree(old);
   ASSERT_TRUE(ToBinary("K722D", wav, outPath, 11));
-  EXPECT_NE(ReadAll(old), "old output");
+  EXPECT_NE(testsupport::ReadFile(old), "old output");
   EXPECT_GT(pfs::GetFileLength(old), 800u / 4);
   // Converting it neither asks for events nor warns that there are none.
   const std::string log = logs.Read("CSND722X");
@@ -90,7 +90,7 @@ TEST_F(ConverterTest, ExportFallbackLmtThenExThenPlain) {
   std::string ins = src.write("piano.ins", "INS744\nCHIP K744A\nBLOCK AUDIO _P 01 02\n");
   ASSERT_TRUE(ToBinary("K722D", ins, outPath, 10));
   EXPECT_NE(logs.Read("CINS744X").find("ConvertResourceToBinaryByChipItem K722D " + ins), std::string::npos);
-  EXPECT_EQ(ReadAll(outPath.str()), "\x01\x02");
+  EXPECT_EQ(testsupport::ReadFile(outPath.str()), "\x01\x02");
 }
 
 TEST_F(ConverterTest, UnknownExtensionIsReportedWithoutLoadingAModule) {
@@ -148,7 +148,7 @@ TEST_F(ConverterTest, OtherFamiliesKeepTheFormatsMelodyModule) {
   C_CUString outPath;
   ASSERT_TRUE(ToBinary("K782A", mid, outPath, 9));
   EXPECT_NE(logs.Read("T744X").find("ConvertResourceToBinaryByChipItemEx K782A"), std::string::npos);
-  EXPECT_EQ(ReadAll(outPath.str()).substr(0, 4), "MThd");
+  EXPECT_EQ(testsupport::ReadFile(outPath.str()).substr(0, 4), "MThd");
 }
 
 TEST_F(ConverterTest, K744WritesAssemblerTextOfTheRbf) {
@@ -157,7 +157,7 @@ TEST_F(ConverterTest, K744WritesAssemblerTextOfTheRbf) {
   C_CUString outPath(Out().c_str());
   ASSERT_TRUE(conv->ConvertToApp(wav.c_str(), outPath, "", 5, nullptr));
   EXPECT_EQ(outPath.str(), out.file("hi.wav.app"));
-  std::string text = ReadAll(outPath.str());
+  std::string text = testsupport::ReadFile(outPath.str());
   EXPECT_EQ(text.rfind("    CHIP 65816\r\n", 0), 0u) << text;
   EXPECT_NE(text.find("    PUBLIC  _HI.WAV\r\n"), std::string::npos);
   EXPECT_FALSE(pfs::FileExists(out.file("hi.wav.rbf")));
@@ -192,7 +192,7 @@ TEST_F(ConverterTest, K744ObjectOfAResource) {
   std::string obj = out.file("hi.wav.oc");
   ASSERT_TRUE(conv->ConvertToObject(wav.c_str(), obj.c_str(), "", 5, nullptr));
   S_ObjImage img;
-  ASSERT_TRUE(ReadObjectImage(ReadAll(obj), img));
+  ASSERT_TRUE(ReadObjectImage(testsupport::ReadFile(obj), img));
   bool audio = false;
   for (const auto& s : img.sections) audio |= s.name == "AUDIO_DATA" && !s.contents.empty();
   EXPECT_TRUE(audio);

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <ctime>
-#include <fstream>
 
 #include "platform/fs/fs.h"
 #include "platform/module/resources.h"
@@ -16,11 +15,6 @@
 extern char** environ;
 
 namespace res_test {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void SetAge(const std::string& path, int offsetSeconds) {
   FILETIME t = pfs::UnixTimeToFileTime(static_cast<int64_t>(std::time(nullptr)) + offsetSeconds);
@@ -42,7 +36,7 @@ int Run(const std::vector<std::string>& argv, std::string* out) {
   if (rc != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) < 0) return -1;
-  if (out) *out = ReadAll(capture);
+  if (out) *out = testsupport::ReadFile(capture);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -102,7 +96,7 @@ StandinLogs::~StandinLogs() {
   for (const char* m : kLogModules) unsetenv((std::string(m) + "_LOG").c_str());
 }
 
-std::string StandinLogs::Read(const char* module) const { return ReadAll(m_dir.file(module)); }
+std::string StandinLogs::Read(const char* module) const { return testsupport::ReadFile(m_dir.file(module)); }
 
 void StandinLogs::Clear() {
   for (const char* m : kLogModules) pfs::RemoveTree(m_dir.file(m));

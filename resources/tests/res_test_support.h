@@ -17,7 +17,6 @@ class TempDir : public testsupport::TempFolder {
   std::string write(const std::string& name, const std::string& bytes) const { return Write(name, bytes); }
 };
 
-std::string ReadAll(const std::string& path);
 // Sets the last-write time to now + offset seconds.
 void SetAge(const std::string& path, int offsetSeconds);
 // Runs argv[0] (searched on PATH) with the arguments; its standard output goes into *out. Exit code or -1.

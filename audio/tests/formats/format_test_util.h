@@ -8,7 +8,7 @@
 
 #include "audio/formats/wav_file_format.h"
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 namespace format_test {
 

@@ -1,5 +1,5 @@
 // Tests of the RIFF WAVE file object: PCM read and write, cue events and silence, chunks, life cycle.
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/lumetra_resource.h"
 #include "lumetra/app/main_frame.h"
+#include "lumetra/app/tests/editor_fixture.h"
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
@@ -21,41 +22,20 @@ namespace {
 
 using namespace lmttest;
 
-class MidiTest : public ::testing::Test {
+class MidiTest : public EditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtmidi", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
     setenv("MORLEX_LOG", (m_dir + "/morlex.log").c_str(), 1);
     m_mid = m_dir + "/song.mid";
     // Channel 1: events at 100 and 400 ms; channel 2: one at 300 ms.
     ASSERT_TRUE(smf::Save(m_mid, MakeSong(4, {{100, 1, 3 * 128 + 7}, {400, 1, 2 * 128 + 6}, {300, 2, 5}})));
   }
   void TearDown() override {
-    if (m_app) {
-      if (m_doc && m_doc->IsChanged()) {
-        uihost::answer_message_box(IDNO);
-        uihost::answer_message_box(IDYES);
-      }
-      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
-      m_app->Run();
-      m_app.reset();
-    }
+    EditorFixture::TearDown();
     unsetenv("MORLEX_LOG");
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
   }
-  void Start() {
-    std::vector<std::string> args{"Lumetra", "-c", "Q720"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    m_view = dynamic_cast<C_LMTBasicView*>(m_frame->GetActiveView());
-    m_doc = m_view->GetDocument();
-  }
+  void Start() { EditorFixture::Start({"-c", "Q720"}); }
   // File > Open of the MIDI file; the progress dialog stays up until the worker closes it.
   void OpenMidi() {
     uihost::answer_file_dialog(m_mid);
@@ -76,12 +56,7 @@ class MidiTest : public ::testing::Test {
     return n;
   }
 
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_mid;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  C_LMTBasicView* m_view = nullptr;
-  CLumetraDoc* m_doc = nullptr;
+  std::string m_mid;
 };
 
 TEST_F(MidiTest, OpenedMidiBecomesADocumentWithItsChannelsEvents) {
@@ -149,7 +124,7 @@ TEST_F(MidiTest, SavingWritesTheEditedEventsBackAndKeepsTheOtherChannels) {
   ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
   C_ActionEventMgr* events = m_doc->GetContentMgr()->GetWavData()->GetEventMgr();
   events->AddEventAtSample(9, 4000, "", 1);  // 500 ms
-  m_view->RecordUndoStep();
+  ActiveView<C_LMTBasicView>()->RecordUndoStep();
   EXPECT_TRUE(m_doc->IsChanged());
   ASSERT_TRUE(m_doc->SaveDocument());
   smf::File back;

@@ -16,6 +16,7 @@
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/lumetra_resource.h"
 #include "lumetra/app/main_frame.h"
+#include "lumetra/app/tests/editor_fixture.h"
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
 #include "platform/profile/profile.h"
@@ -26,47 +27,19 @@ namespace {
 using namespace lmttest;
 using L = S_LMTSampleLayout;
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public EditorFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtdoc", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
     m_wio = m_dir + "/a.wio";
     m_wav = m_dir + "/b.wav";
     ASSERT_TRUE(LMTMakeSampleWio(m_wio));
     ASSERT_TRUE(LMTMakeToneWave(m_wav, 4000, 8000, 660.0));
   }
-  void TearDown() override {
-    if (m_app) Finish();
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
-  }
-
   void Start(std::vector<std::string> args) {
-    args.insert(args.begin(), "Lumetra");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    m_view = dynamic_cast<C_LMTBasicView*>(m_frame->GetActiveView());
+    ASSERT_NO_FATAL_FAILURE(EditorFixture::Start(std::move(args)));
+    m_view = ActiveView<C_LMTBasicView>();
     ASSERT_NE(m_view, nullptr);
-    m_doc = m_view->GetDocument();
-    ASSERT_NE(m_doc, nullptr);
-  }
-  // Closes the editor, dropping unsaved changes.
-  void Finish() {
-    if (m_app->m_pMainWnd) {
-      if (m_doc && m_doc->IsChanged()) {
-        uihost::answer_message_box(IDNO);
-        uihost::answer_message_box(IDYES);
-      }
-      m_app->m_pMainWnd->PostMessage(WM_CLOSE);
-      m_app->Run();
-    }
-    m_app.reset();
   }
   void Command(UINT id) { m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
   std::string Title() { return m_doc->GetTitle().str(); }
@@ -84,12 +57,8 @@ class EditorTest : public ::testing::Test {
   }
   int Count() { return m_doc->GetContentMgr()->GetSampleCount(); }
 
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_wio, m_wav;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
+  std::string m_wio, m_wav;
   C_LMTBasicView* m_view = nullptr;
-  CLumetraDoc* m_doc = nullptr;
 };
 
 TEST_F(EditorTest, FileOnTheCommandLineIsOpenedByTheDocumentWithTitleAndPanes) {

@@ -27,15 +27,11 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 void Write(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -110,7 +106,7 @@ class EmulationPlayers : public ::testing::Test {
   // The log's lines from the first that begins with `from`.
   std::vector<std::string> Calls(const char* prefix) {
     std::vector<std::string> out;
-    std::istringstream in(ReadAll(m_log));
+    std::istringstream in(ReadFile(m_log));
     for (std::string line; std::getline(in, line);)
       if (line.rfind(prefix, 0) == 0) out.push_back(line);
     return out;
@@ -311,7 +307,7 @@ TEST_F(EmulationPlayers, ACodecListComesFromTheChipItemAndAMissingItemIsReported
 
 // ---- LMT_SIMULATION.INI ---------------------------------------------------------------------------
 std::string GoldenText(const std::string& name) {
-  return ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/lumetra/emulation/tests/testdata/" + name);
+  return ReadFile(std::string(TOOLSET_SOURCE_DIR) + "/lumetra/emulation/tests/testdata/" + name);
 }
 
 TEST_F(EmulationPlayers, TheSimulationIniMatchesItsGoldenFiles) {
@@ -330,7 +326,7 @@ TEST_F(EmulationPlayers, TheSimulationIniMatchesItsGoldenFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     ASSERT_EQ(WriteSimulationIni(m_dir, c.kind, c.chip, c.output, c.format), 1);
-    EXPECT_EQ(ReadAll(m_dir + "/LMT_SIMULATION.INI"), GoldenText(c.golden));
+    EXPECT_EQ(ReadFile(m_dir + "/LMT_SIMULATION.INI"), GoldenText(c.golden));
   }
 }
 
@@ -352,7 +348,7 @@ TEST_F(EmulationPlayers, ThePlayLineFollowsTheKindTheChipAndTheFormat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.chip << " " << c.format);
     ASSERT_EQ(WriteSimulationIni(m_dir, c.kind, c.chip, 1, c.format), 1);
-    const std::string text = ReadAll(m_dir + "/LMT_SIMULATION.INI");
+    const std::string text = ReadFile(m_dir + "/LMT_SIMULATION.INI");
     EXPECT_NE(text.find(std::string("\tPLAY LMT_EMULATION_DEMO ") + c.line + "\r\n"), std::string::npos) << text;
     // Only the general kind names a speaker type.
     EXPECT_EQ(text.find("SET_SPEAKER_OUTPUT_TYPE_TO") != std::string::npos, c.kind == LMT_SIM_INI_GENERAL);
@@ -404,14 +400,14 @@ TEST_F(DemoPlayer, AK720ProjectGetsTheClockSpeakerAndDamaAndIsReopened) {
   EXPECT_FALSE(pfs::FileExists(Folder(tf) + "/RamVar.ini"));
   EXPECT_EQ(s->GetLoopOption(), 1);
   EXPECT_EQ(s->GetSystemClock(), cfg->GetSystemClock());
-  EXPECT_NE(ReadAll(Folder(tf) + "/LMT_SIMULATION.INI").find("<FORMAT ="), std::string::npos);
+  EXPECT_NE(ReadFile(Folder(tf) + "/LMT_SIMULATION.INI").find("<FORMAT ="), std::string::npos);
 
   // A project that already matches is neither rewritten nor reopened.
-  const std::string before = ReadAll(tf->GetProjectFile());
+  const std::string before = ReadFile(tf->GetProjectFile());
   Write(Folder(tf) + "/RamVar.ini", "[RamVar]\n");
   EXPECT_EQ(player.UpdateDemoProject(), 1);
   EXPECT_EQ(Count("OpenProject"), opened + 1);
-  EXPECT_EQ(ReadAll(tf->GetProjectFile()), before);
+  EXPECT_EQ(ReadFile(tf->GetProjectFile()), before);
   EXPECT_TRUE(pfs::FileExists(Folder(tf) + "/RamVar.ini"));
   tf->Destroy();
 }
@@ -433,7 +429,7 @@ TEST_F(DemoPlayer, GeneralAndQ745ChipsSetTheirOwnClockKey) {
     ASSERT_TRUE(project.Load());
     EXPECT_EQ(project.GetInt(c.section, c.key, 0), tf->GetLibConfig()->GetSystemClock());
     // The general kind names a speaker type; RamVar.ini stays.
-    EXPECT_NE(ReadAll(Folder(tf) + "/LMT_SIMULATION.INI").find("SET_SPEAKER_OUTPUT_TYPE_TO"), std::string::npos);
+    EXPECT_NE(ReadFile(Folder(tf) + "/LMT_SIMULATION.INI").find("SET_SPEAKER_OUTPUT_TYPE_TO"), std::string::npos);
     EXPECT_TRUE(pfs::FileExists(Folder(tf) + "/RamVar.ini"));
     tf->Destroy();
   }

@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,8 +11,11 @@
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "platform/fs/fs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using testsupport::ReadFile;
 
 class FakeView final : public I_LumetraView {
  public:
@@ -21,13 +23,6 @@ class FakeView final : public I_LumetraView {
   int SaveDocumentAs(const char*) override { return 0; }
   int SetDocumentChanged() override { return 1; }
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Write(const std::string& path, const std::string& text) {
   std::ofstream out(path);
@@ -113,13 +108,13 @@ TEST_F(EmulatorBinding, DemoLoaderCopiesTheProjectPrivatelyAndStampsTheVersion) 
   ASSERT_EQ(tf->Initialize(nullptr), 1);
   EXPECT_STREQ(tf->GetChipItemName(), "K745C");
   EXPECT_EQ(tf->GetProjectFile(), work + "/EmulateLMT/Demo/Demo.kbp");
-  const std::string stamped = ReadAll(tf->GetProjectFile());
+  const std::string stamped = ReadFile(tf->GetProjectFile());
   EXPECT_NE(stamped.find("OVXVersion = 3.21"), std::string::npos) << stamped;
-  EXPECT_EQ(ReadAll(work + "/EmulateLMT/Demo/main.asm"), "; demo\n");
+  EXPECT_EQ(ReadFile(work + "/EmulateLMT/Demo/main.asm"), "; demo\n");
   EXPECT_FALSE(pfs::FileExists(work + "/EmulateLMT/Demo/sub/skip.txt"));
   // The program folder's own project is left as it was.
-  EXPECT_NE(ReadAll(m_dir + "/EmulateLMT/Demo/Demo.kbp").find("OVXVersion=1.0"), std::string::npos);
-  const std::string log = ReadAll(m_log);
+  EXPECT_NE(ReadFile(m_dir + "/EmulateLMT/Demo/Demo.kbp").find("OVXVersion=1.0"), std::string::npos);
+  const std::string log = ReadFile(m_log);
   EXPECT_NE(log.find("Initialize (null)"), std::string::npos);
   EXPECT_NE(log.find("OpenProject " + tf->GetProjectFile()), std::string::npos);
   EXPECT_EQ(tf->Initialize(nullptr), 1);  // once only
@@ -131,7 +126,7 @@ TEST_F(EmulatorBinding, DemoLoaderCopiesTheProjectPrivatelyAndStampsTheVersion) 
   loader->Destroy();
   EXPECT_FALSE(pfs::IsDirectory(work));
   EXPECT_TRUE(pfs::FileExists(outside));
-  EXPECT_NE(ReadAll(m_log).find("Release"), std::string::npos);
+  EXPECT_NE(ReadFile(m_log).find("Release"), std::string::npos);
 }
 
 TEST_F(EmulatorBinding, DemoLoaderWithoutVersionLeavesTheProjectAndRetriesAfterAFailure) {
@@ -144,7 +139,7 @@ TEST_F(EmulatorBinding, DemoLoaderWithoutVersionLeavesTheProjectAndRetriesAfterA
   EXPECT_EQ(tf->GetChipItemName(), nullptr);
   Write(m_dir + "/Qide.cfg", "[IDESystem]\nOther=1\n");
   ASSERT_EQ(tf->Initialize(nullptr), 1);
-  EXPECT_EQ(ReadAll(tf->GetProjectFile()), project);
+  EXPECT_EQ(ReadFile(tf->GetProjectFile()), project);
   EXPECT_STREQ(tf->GetChipItemName(), "K720C");
   loader->Destroy();
 
@@ -175,7 +170,7 @@ TEST_F(EmulatorBinding, DirectLoaderBindsTheChipItemAndKnowsItsModuleFolder) {
   EXPECT_EQ(loader->Initialize("K745C400"), 1);
   EXPECT_STREQ(loader->GetChipItemName(), "K745C400");
   EXPECT_STREQ(loader->GetModuleFolder(), m_dir.c_str());
-  EXPECT_NE(ReadAll(m_log).find("Initialize K745C400"), std::string::npos);
+  EXPECT_NE(ReadFile(m_log).find("Initialize K745C400"), std::string::npos);
   EXPECT_EQ(loader->SetChipItemName("Q720"), 1);
   EXPECT_STREQ(loader->GetChipItemName(), "Q720");
   loader->Destroy();

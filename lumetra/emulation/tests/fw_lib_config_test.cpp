@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <vector>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -23,8 +22,11 @@
 #include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
+
+using testsupport::ReadFile;
 
 // Saves its "document": a 16-bit mono wave of the samples.
 class FakeView final : public I_LumetraView {
@@ -59,13 +61,6 @@ class FakeView final : public I_LumetraView {
   std::vector<int16_t> samples;
   int saves = 0;
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void Write(const std::string& path, const std::string& text) {
   std::ofstream out(path);
@@ -258,8 +253,8 @@ TEST_F(LibConfig, DemoWayConvertsTheDocumentAndDecodesItsSoundBack) {
     ASSERT_EQ(got[i], static_cast<int16_t>((m_view.samples[i] >> 8) * 256)) << i;
   pcm->Release();
   // The converter got the chip, the objects and the file type of the default format 4.
-  EXPECT_NE(ReadAll(orvaneLog).find("K745C 0 chip settings 47"), std::string::npos) << ReadAll(orvaneLog);
-  const std::string log = ReadAll(m_log);
+  EXPECT_NE(ReadFile(orvaneLog).find("K745C 0 chip settings 47"), std::string::npos) << ReadFile(orvaneLog);
+  const std::string log = ReadFile(m_log);
   EXPECT_NE(log.find("Chip SetClock 6144000"), std::string::npos);
   EXPECT_NE(log.find("Clock SetClock 6144000"), std::string::npos);
   unsetenv("ORVANE_LOG");
@@ -299,7 +294,7 @@ TEST_F(LibConfig, DirectWayDefaultsBuildThePinMapFromTheChipsIoPorts) {
   ASSERT_NE(cfg, nullptr);
   EXPECT_EQ(cfg->GetTargetFormat(), 33);
   EXPECT_EQ(cfg->GetDefaultPinCount(), 0);
-  const std::string log = ReadAll(m_log);
+  const std::string log = ReadFile(m_log);
   EXPECT_NE(log.find("SetTimerName TMG1"), std::string::npos);
   EXPECT_NE(log.find("SetGlobalSetting 50 0 0"), std::string::npos);
   EXPECT_NE(log.find("PinMap SetEntryCount 8\n"), std::string::npos) << log;
@@ -368,7 +363,7 @@ TEST_F(LibConfig, DirectWayWithAnUnknownChipSetsNoPinMap) {
   C_EmuLoader* loader = CreateEmulatorLoader((m_dir + "/Mimerun.dll").c_str(), &m_view);
   ASSERT_NE(loader, nullptr);
   ASSERT_EQ(loader->Initialize("NOCHIP"), 1);
-  EXPECT_EQ(ReadAll(m_log).find("PinMap"), std::string::npos);
+  EXPECT_EQ(ReadFile(m_log).find("PinMap"), std::string::npos);
   loader->Destroy();
 }
 

@@ -7,7 +7,7 @@
 
 #include "lumetra/model/curves/lmt_group_pin_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_pwm_pin_ctrl_curve.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 
 #define LMT_PIN_COUNT 32
 

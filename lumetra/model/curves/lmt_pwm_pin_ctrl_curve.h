@@ -14,7 +14,7 @@
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_unit_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_zero_block.h"
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 
 class C_LMTLevelCtrlCurve;
 class C_LMTRampCtrlCurve;

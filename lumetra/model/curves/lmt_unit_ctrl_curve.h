@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/cu_list.h"
-#include "lumetra/model/lmt_waveform_column.h"
+#include "lumetra/model/waveform/lmt_waveform_column.h"
 
 enum {
   LMT_CURVE_LEVEL = 1,

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "interfaces/mimerun.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"

@@ -1,5 +1,5 @@
 // Tests of the waveform presentation: the three column regimes, the joins, zoom steps and refusals.
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -18,6 +17,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using testsupport::ReadFile;
 
 const char* const kStamp = R"(\[\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\] )";
 
@@ -32,12 +33,6 @@ class SvLoggerTest : public ::testing::Test {
 
   void WriteSettings(const std::string& body) {
     std::ofstream(m_dir + "/SvLog.ini") << "[Lumetra]\r\n" << body;
-  }
-  std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
   std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;

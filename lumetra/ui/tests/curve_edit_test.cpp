@@ -14,6 +14,7 @@
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
@@ -33,39 +34,18 @@ class C_SpyLumetraView : public CLumetraView {
 };
 IMPLEMENT_DYNCREATE(C_SpyLumetraView, CLumetraView)
 
-class CurveEditTest : public ::testing::Test {
+class CurveEditTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtce", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
-    m_wio = m_dir + "/effect.wio";
-    ASSERT_TRUE(::CopyFile((std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio").c_str(), m_wio.c_str(), FALSE));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{RUNTIME_CLASS(C_SpyLumetraView), 9};
-    std::vector<std::string> args{"Lumetra", m_wio};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    v = dynamic_cast<C_SpyLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
-    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-    v->EnableOptionalPins(0xFF);
+    m_viewClass = RUNTIME_CLASS(C_SpyLumetraView);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
+    m_wio = CopySample("effect.wio");
+    ASSERT_NO_FATAL_FAILURE(StartView({m_wio}));
+    spy = dynamic_cast<C_SpyLumetraView*>(v);
+    ASSERT_NE(spy, nullptr);
+    EnableAllPins();
     v->OnZoomIn();
     v->OnZoomIn();  // one column per sample, 817 visible from column 0
-  }
-  void TearDown() override {
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
   }
   static LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))); }
   void Press(int x, int y) { Edit().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(x, y)); }
@@ -101,12 +81,8 @@ class CurveEditTest : public ::testing::Test {
     return r;
   }
 
-  std::string m_dir, m_wio;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  C_SpyLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
-  uihost::ScopedScript m_script;
+  std::string m_wio;
+  C_SpyLumetraView* spy = nullptr;
 };
 
 TEST_F(CurveEditTest, CrestsAndTroughsOfTheEditedCurve) {
@@ -288,7 +264,7 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
     uint16_t value = 0;
     v->m_pCurveAgent->GetPinValue(c.pin, static_cast<uint32_t>(c.sample), &value);
     const int row = LevelRow(c.level >= 0 ? c.level : value);
-    v->edits.clear();
+    spy->edits.clear();
     uihost::reset();
     uihost::answer_message_box(IDOK);
     DoubleClick(ClientColumn(c.sample), row);
@@ -298,11 +274,11 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
           r.caption == "Image Curve")
         ++boxes;
     EXPECT_EQ(boxes, c.imageMessage ? 1 : 0) << c.name;
-    ASSERT_EQ(v->edits.size(), c.edit ? 1u : 0u) << c.name;
+    ASSERT_EQ(spy->edits.size(), c.edit ? 1u : 0u) << c.name;
     if (c.edit) {
-      EXPECT_EQ(v->edits[0].first, Pin(c.pin)) << c.name;
-      EXPECT_NE(v->edits[0].second, Pin(c.pin)->GetAt(0)) << c.name << ": never the base curve";
-      EXPECT_TRUE(v->edits[0].second->GetStart() <= c.sample && c.sample <= v->edits[0].second->GetEnd()) << c.name;
+      EXPECT_EQ(spy->edits[0].first, Pin(c.pin)) << c.name;
+      EXPECT_NE(spy->edits[0].second, Pin(c.pin)->GetAt(0)) << c.name << ": never the base curve";
+      EXPECT_TRUE(spy->edits[0].second->GetStart() <= c.sample && c.sample <= spy->edits[0].second->GetEnd()) << c.name;
     }
   }
   // Away from every curve (pin 3 alone, outside its point list): the visible columns are selected
@@ -313,9 +289,9 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
   ASSERT_EQ(v->m_nEditPins, 0x8);
   v->UpdateTimeScrollBar(2000, 817, 0);
   v->ScrollWindowsTo(0);
-  v->edits.clear();
+  spy->edits.clear();
   DoubleClick(600, LevelRow(0));
-  EXPECT_TRUE(v->edits.empty());
+  EXPECT_TRUE(spy->edits.empty());
   EXPECT_EQ(v->m_nSelAnchorColumn, 0);
   EXPECT_EQ(v->m_nSelEndColumn, 816);
 }

@@ -16,49 +16,30 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-class ViewTest : public ::testing::Test {
+class ViewTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtview", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
-    m_wio = m_dir + "/effect.wio";
-    ASSERT_TRUE(::CopyFile((std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio").c_str(), m_wio.c_str(), FALSE));
-    m_savedViewClass = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
+    m_wio = CopySample("effect.wio");
     unsetenv("MIMERUN_LOG");
   }
   void TearDown() override {
-    if (m_app) Finish();
-    LMTViewClass() = m_savedViewClass;
+    ViewFixture::TearDown();
     unsetenv("MIMERUN_LOG");
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
   }
   void Start(std::vector<std::string> args) {
-    args.insert(args.begin(), "Lumetra");
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    m_view = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(m_view, nullptr);
-    m_doc = m_view->GetDocument();
-    ASSERT_NE(m_doc, nullptr);
-  }
-  void Finish() {
-    lmtui::CloseMainWindow(m_app.get(), [&] { return m_doc && m_doc->IsChanged(); });
-    m_app.reset();
+    ASSERT_NO_FATAL_FAILURE(StartView(std::move(args)));
+    m_view = v;
   }
   RECT ChildRect(int id) {
     RECT r{};
@@ -79,13 +60,8 @@ class ViewTest : public ::testing::Test {
     return out;
   }
 
-  std::string m_dir, m_wio;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
+  std::string m_wio;
   CLumetraView* m_view = nullptr;
-  CLumetraDoc* m_doc = nullptr;
-  uihost::ScopedScript m_script;
-  S_LMTViewClass m_savedViewClass{};
 };
 
 
@@ -534,7 +510,7 @@ TEST_F(ViewTest, TheChipItemOfTheCommandLineBindsTheEmulatorAndItsProperties) {
   ASSERT_NE(m_view->GetEmulatorMgr(), nullptr);
   ASSERT_NE(m_view->m_pMainSettings, nullptr);
   EXPECT_STREQ(m_view->m_pMainSettings->GetString("Version"), "1.0.0");
-  const std::string calls = lmtui::ReadFile(log);
+  const std::string calls = testsupport::ReadFile(log);
   EXPECT_NE(calls.find("CreateServiceInstance 2"), std::string::npos) << calls;
   EXPECT_NE(calls.find("Initialize K720A050"), std::string::npos) << calls;
 }

@@ -15,6 +15,7 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
@@ -25,37 +26,13 @@ namespace {
 
 using L = S_LMTSampleLayout;
 
-class TimeLineTest : public ::testing::Test {
+class TimeLineTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmttl", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
-    m_wio = m_dir + "/effect.wio";
-    ASSERT_TRUE(::CopyFile((std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio").c_str(), m_wio.c_str(), FALSE));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
-    std::vector<std::string> args{"Lumetra", m_wio};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
-    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-    v->EnableOptionalPins(0xFF);
-  }
-  void TearDown() override {
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
+    m_wio = CopySample("effect.wio");
+    ASSERT_NO_FATAL_FAILURE(StartView({m_wio}));
+    EnableAllPins();
   }
   static LPARAM At(int x, int y) { return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y))); }
   void Press(CWnd& w, int x, int y, UINT flags = MK_LBUTTON) { w.SendMessage(WM_LBUTTONDOWN, flags, At(x, y)); }
@@ -76,12 +53,7 @@ class TimeLineTest : public ::testing::Test {
     return (LevelRow(r[i].minimum) + LevelRow(r[i].maximum)) / 2;
   }
 
-  std::string m_dir, m_wio;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  CLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
-  uihost::ScopedScript m_script;
+  std::string m_wio;
 };
 
 TEST_F(TimeLineTest, AClickSetsTheCursorAndShiftMovesTheNearerEndWithTiesToTheAnchor) {

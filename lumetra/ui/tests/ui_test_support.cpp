@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include "platform/gdi/capture.h"
 #include "platform/msg/uihost.h"
@@ -26,11 +24,6 @@ void CloseMainWindow(CWinApp* app, const std::function<bool()>& changed) {
   }
   app->m_pMainWnd->PostMessage(WM_CLOSE);
   app->Run();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 gdi::Surface Capture(HWND hwnd) {

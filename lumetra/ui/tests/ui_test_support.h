@@ -16,8 +16,6 @@ void ExpectGolden(const gdi::Surface& shot, const std::string& name);
 gdi::Surface Capture(HWND hwnd);
 // The folder of the test's golden images.
 std::string TestData(const std::string& name);
-// A whole file as text (empty when missing).
-std::string ReadFile(const std::string& path);
 // Closes the application's main window and runs its loop to the end; when changed() says the document
 // holds changes, the save question is answered No (and the close confirmed). changed is asked only
 // while the window is still there.

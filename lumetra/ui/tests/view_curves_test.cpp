@@ -27,12 +27,14 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -44,52 +46,22 @@ std::string Text(HWND dlg, int id) {
   return buffer;
 }
 
-class ViewCurvesTest : public ::testing::Test {
+class ViewCurvesTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
     audio::SetWaveOutDevice(audio::WaveOutKind::Null);
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtcurves", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
     m_wav = m_dir + "/one_second.wav";
     ASSERT_TRUE(doctest::WriteWave(m_wav, 8000, kFrames));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
-    std::vector<std::string> args{"Lumetra", m_wav};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
-    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-    v->EnableOptionalPins(0xFF);
+    ASSERT_NO_FATAL_FAILURE(StartView({m_wav}));
+    EnableAllPins();
     EditPins(0x5);  // pins 0 and 2
     Select(1000, 3000);
     msg::pump_messages();
   }
   void TearDown() override {
-    if (v) v->StopPlaying();
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
+    ViewFixture::TearDown();
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
-  }
-  void EditPins(int32_t mask) {
-    v->m_nEditPins = mask;
-    v->ApplyPinSelection();
-  }
-  void Select(int64_t a, int64_t b) {
-    v->m_nSelAnchorColumn = 10;
-    v->m_nSelEndColumn = 20;
-    v->m_nSelAnchorSample = a;
-    v->m_nSelEndSample = b;
   }
   C_LMTPwmPinCtrlCurve* Pin(int pin) { return v->m_pCurveAgent->GetPinCurve(pin); }
   C_LMTUnitCtrlCurve* Top(int pin) { return Pin(pin)->GetAt(Pin(pin)->GetCount() - 1); }
@@ -119,12 +91,7 @@ class ViewCurvesTest : public ::testing::Test {
   }
 
   msg::clock::ScopedVirtualClock m_clock;
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_wav;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  CLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
+  std::string m_wav;
 };
 
 TEST_F(ViewCurvesTest, LevelHighAndLowNeedNoDialogAndLayACurveOnEveryEditPin) {
@@ -499,7 +466,7 @@ TEST_F(ViewCurvesTest, CurveToPointsWritesTheEditPinsThroughItsDialog) {
   else
     unsetenv("HOME");
   // Milliseconds with an interval raised to 10: rows every 80 samples over the second.
-  const std::string text = lmtui::ReadFile(file);
+  const std::string text = testsupport::ReadFile(file);
   EXPECT_EQ(text.substr(0, 47), "UNIT,MSEC,MSEC,MSEC\r\nMODE,LEVEL,LEVEL,LEVEL\r\n0,");
   EXPECT_NE(text.find("\r\n130,255,,255\r\n"), std::string::npos) << text.substr(0, 300);
   EXPECT_NE(text.find("\r\n990,0,,0\r\n"), std::string::npos);

@@ -11,7 +11,7 @@
 
 #include "audio/action_event_mgr.h"
 #include "audio/wav_data.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
@@ -23,6 +23,7 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "lumetra/ui/user_event_wnd.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
@@ -44,31 +45,18 @@ bool WriteSound(const std::string& path) {
   return d.ExportAs(WAV_TYPE_WAVE, path.c_str()) != 0;
 }
 
-class ViewEventsTest : public ::testing::Test {
+class ViewEventsTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
     audio::SetWaveOutDevice(audio::WaveOutKind::Null);
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtevents", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
     // Cut fills the clipboard: a private one leaves the user's and the other tests' alone.
     setenv("TOOLSET_CLIPBOARD_DIR", m_dir.c_str(), 1);
     m_wav = m_dir + "/sound.wav";
     ASSERT_TRUE(WriteSound(m_wav));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
-    std::vector<std::string> args{"Lumetra", m_wav};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
-    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-    v->EnableOptionalPins(0xFF);
-    v->m_nEditPins = 0x1;
-    v->ApplyPinSelection();
+    ASSERT_NO_FATAL_FAILURE(StartView({m_wav}));
+    EnableAllPins();
+    EditPins(0x1);
     // The segment-event commands are there only for a chip that has segment events.
     v->m_bSegmentEvents = 1;
     // The document marks silence when it loads a sound; the tests start without regions.
@@ -76,25 +64,11 @@ class ViewEventsTest : public ::testing::Test {
     msg::pump_messages();
   }
   void TearDown() override {
-    if (v) v->StopPlaying();
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
-    unsetenv("SARVEK_REGISTRY_FILE");
+    ViewFixture::TearDown();
     unsetenv("TOOLSET_CLIPBOARD_DIR");
-    pfs::RemoveTree(m_dir);
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
   C_ActionEventMgr* Mgr() { return v->GetUserEventMgr(); }
-  void Select(int64_t a, int64_t b) {
-    v->m_nSelAnchorColumn = 10;
-    v->m_nSelEndColumn = 20;
-    v->m_nSelAnchorSample = a;
-    v->m_nSelEndSample = b;
-  }
   void NoSelection() { v->m_nSelAnchorColumn = v->m_nSelEndColumn = -1; }
   std::vector<int> Positions(bool segments) {
     std::vector<int> out;
@@ -114,12 +88,7 @@ class ViewEventsTest : public ::testing::Test {
   }
 
   msg::clock::ScopedVirtualClock m_clock;
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_wav;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  CLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
+  std::string m_wav;
 };
 
 TEST_F(ViewEventsTest, AddEventTakesTheCursorHeldInsideTheSound) {

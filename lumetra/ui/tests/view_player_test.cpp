@@ -18,6 +18,7 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
@@ -30,40 +31,19 @@ namespace {
 constexpr int kRate = 8000;
 constexpr int kFrames = 16000;  // two seconds
 
-class ViewPlayerTest : public ::testing::Test {
+class ViewPlayerTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
     audio::SetWaveOutDevice(audio::WaveOutKind::Null);
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtplay", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
     m_wav = m_dir + "/two_seconds.wav";
     ASSERT_TRUE(doctest::WriteWave(m_wav, kRate, kFrames));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
-    std::vector<std::string> args{"Lumetra", m_wav};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartView({m_wav}));
     ASSERT_TRUE(v->HasSound());
     msg::pump_messages();
   }
   void TearDown() override {
-    // The frame refuses to close while the sound plays.
-    if (v) v->StopPlaying();
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
-    unsetenv("SARVEK_REGISTRY_FILE");
-    pfs::RemoveTree(m_dir);
+    ViewFixture::TearDown();
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
   bool Enabled(int id) { return v->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
@@ -90,20 +70,13 @@ class ViewPlayerTest : public ::testing::Test {
     Key(WM_KEYUP, vk);
   }
   void EditPins(int32_t mask) {
-    for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-    v->EnableOptionalPins(0xFF);
-    v->m_nEditPins = mask;
-    v->ApplyPinSelection();
+    EnableAllPins();
+    ViewFixture::EditPins(mask);
   }
   int EventCount() { return v->m_pContentMgr->GetWavData()->GetEventMgr()->GetEventList()->GetCount(); }
 
   msg::clock::ScopedVirtualClock m_clock;
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_wav;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  CLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
+  std::string m_wav;
 };
 
 TEST_F(ViewPlayerTest, PlayPauseStopAndSpaceFollowTheButtonRules) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -26,72 +25,48 @@
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/simulation_dlg.h"
 #include "lumetra/ui/tests/ui_test_support.h"
+#include "lumetra/ui/tests/view_fixture.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testsupport::ReadFile;
 
 const char* const kSteered[] = {"MIMERUN_FAIL", "MIMERUN_MISMATCH", "MIMERUN_PROPERTY_CHANGE", "MIMERUN_BIND_CHIP",
                                 "MIMERUN_NO_EX", "MIMERUN_DELAY_MS", "MIMERUN_KINDS"};
 
 // The program on the sample effect file with chip item K720A050, the null device and the virtual clock.
-class ViewRunTest : public ::testing::Test {
+class ViewRunTest : public lmtui::ViewFixture {
  protected:
   void SetUp() override {
     setenv("TOOLSET_WAVE_DEVICE", "null", 1);
     audio::SetWaveOutDevice(audio::WaveOutKind::Null);
-    ASSERT_TRUE(pfs::MakePrivateTempFolder("lmtrun", m_dir));
-    setenv("SARVEK_REGISTRY_FILE", (m_dir + "/registry.ini").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(ViewFixture::SetUp());
     m_log = m_dir + "/mimerun.log";
     setenv("MIMERUN_LOG", m_log.c_str(), 1);
     for (const char* v : kSteered) unsetenv(v);
-    m_wio = m_dir + "/effect.wio";
-    ASSERT_TRUE(CopyFile(TOOLSET_SOURCE_DIR "/samples/effect.wio", m_wio.c_str(), FALSE));
-    m_saved = LMTViewClass();
-    LMTViewClass() = S_LMTViewClass{LMTFormViewClass(), 9};
-    std::vector<std::string> args{"Lumetra", "-c", "K720A050", m_wio};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    m_app = std::make_unique<CLumetraApp>();
-    m_app->SetCommandLine(static_cast<int>(argv.size()), argv.data());
-    ASSERT_TRUE(m_app->InitInstance());
-    m_frame = dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
-    ASSERT_NE(m_frame, nullptr);
-    v = dynamic_cast<CLumetraView*>(m_frame->GetActiveView());
-    ASSERT_NE(v, nullptr);
+    m_wio = CopySample("effect.wio");
+    ASSERT_NO_FATAL_FAILURE(StartView({"-c", "K720A050", m_wio}));
     ASSERT_TRUE(v->HasSound());
     ASSERT_NE(v->GetEmulatorMgr(), nullptr);
     msg::pump_messages();
     uihost::reset();
   }
   void TearDown() override {
-    if (v) v->StopPlaying();
-    lmtui::CloseMainWindow(m_app.get(), [&] {
-      CLumetraDoc* doc = v ? v->GetDocument() : nullptr;
-      return doc && doc->IsChanged();
-    });
-    m_app.reset();
-    LMTViewClass() = m_saved;
+    ViewFixture::TearDown();
     for (const char* e : kSteered) unsetenv(e);
     unsetenv("MIMERUN_LOG");
-    unsetenv("SARVEK_REGISTRY_FILE");
     unsetenv("TOOLSET_WAVE_DEVICE");
-    pfs::RemoveTree(m_dir);
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
   size_t Count(const std::string& line) {
-    std::istringstream in(ReadAll(m_log));
+    std::istringstream in(ReadFile(m_log));
     size_t n = 0;
     for (std::string l; std::getline(in, l);)
       if (l == line) ++n;
@@ -106,12 +81,7 @@ class ViewRunTest : public ::testing::Test {
   I_EmulatorMgrEx* Ex() { return EmulatorMgrEx(v->GetEmulatorMgr()); }
 
   msg::clock::ScopedVirtualClock m_clock;
-  uihost::ScopedScript m_script;
-  std::string m_dir, m_log, m_wio;
-  std::unique_ptr<CLumetraApp> m_app;
-  CMainFrame* m_frame = nullptr;
-  CLumetraView* v = nullptr;
-  S_LMTViewClass m_saved{};
+  std::string m_log, m_wio;
 };
 
 TEST_F(ViewRunTest, TheEmulatorCheckFollowsTheScriptedAnswers) {
@@ -439,7 +409,7 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
   pfs::SetReadOnly(m_wio, false);
   ui::test::key('S', false, true);
   EXPECT_FALSE(v->GetDocument()->IsChanged());
-  EXPECT_FALSE(ReadAll(m_wio).empty());
+  EXPECT_FALSE(ReadFile(m_wio).empty());
 }
 
 TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
@@ -449,7 +419,7 @@ TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
   m_frame->SendMessage(WM_COMMAND, ID_RUN_BATCH_MERGE, 0);
   v->m_bContentLoaded = 1;
   unsetenv("LMTBATCHMERGE_LOG");
-  EXPECT_EQ(ReadAll(log), "CreateLMTBatchMergeWizard\nRun\n");
+  EXPECT_EQ(ReadFile(log), "CreateLMTBatchMergeWizard\nRun\n");
   EXPECT_TRUE(uihost::records().empty());
 }
 

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,17 +26,13 @@
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
+using testsupport::ReadFile;
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using Lines = std::vector<std::string>;
 
 bool Has(const Lines& lines, const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 

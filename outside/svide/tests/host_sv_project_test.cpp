@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -71,8 +70,7 @@ TEST(HostSvProject, AHandedInManagerServesTheProject) {
   EXPECT_EQ(project->GetProjectManager()->ApplySettings(copy), 1);
   copy->Release();
   project->Release(nullptr);
-  std::ifstream f(p.path);
-  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string all = testsupport::ReadFile(p.path);
   EXPECT_NE(all.find("MaxErrors = 7"), std::string::npos) << all;
   auto log = harvel::CallLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "ApplySettings"), log.end());

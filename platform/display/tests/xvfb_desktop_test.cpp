@@ -9,7 +9,7 @@
 namespace {
 
 using xvfb::Ended;
-using xvfb::ReadAll;
+using testsupport::ReadFile;
 using xvfb::RunToEnd;
 using xvfb::Spawn;
 
@@ -44,7 +44,7 @@ TEST(DisplayWithoutServer, ThePersonsProgramEndsAtOnceWithAMessage) {
       FAIL() << "Lumetra waited for a display that is not there (TOOLSET_DISPLAY=" << mode << ")";
     }
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
-    const std::string text = ReadAll(said);
+    const std::string text = ReadFile(said);
     EXPECT_NE(text.find("Lumetra: "), std::string::npos) << text;
     EXPECT_NE(text.find("display"), std::string::npos) << text;
   }
@@ -88,7 +88,7 @@ TEST_F(XvfbDesktop, XErrorsDoNotEndTheProgram) {
                           said, work_);
   ASSERT_GT(app, 0);
   const std::string frame = WaitWindow("effect");
-  ASSERT_FALSE(frame.empty()) << ReadAll(said);
+  ASSERT_FALSE(frame.empty()) << ReadFile(said);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   void* x11 = dlopen("libX11.so.6", RTLD_NOW);
   if (!x11) GTEST_SKIP() << "libX11 cannot be loaded";
@@ -110,8 +110,8 @@ TEST_F(XvfbDesktop, XErrorsDoNotEndTheProgram) {
   Tool({"key", "alt+f"});
   std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   int status = 0;
-  EXPECT_FALSE(Ended(app, &status, 100)) << "the editor ended on an X error: " << ReadAll(said);
-  EXPECT_NE(ReadAll(said).find("X error"), std::string::npos) << ReadAll(said);
+  EXPECT_FALSE(Ended(app, &status, 100)) << "the editor ended on an X error: " << ReadFile(said);
+  EXPECT_NE(ReadFile(said).find("X error"), std::string::npos) << ReadFile(said);
 }
 
 // The resource window's four bands (Directory, Sound, LCD, Equation) under its resource-file combo
@@ -126,7 +126,7 @@ TEST_F(XvfbDesktop, TheResourceWindowsBandsSwitchByMouse) {
                           said, work_);
   ASSERT_GT(app, 0);
   std::string window = WaitWindow("^Resources - Sample.sprj$");
-  ASSERT_FALSE(window.empty()) << ReadAll(said);
+  ASSERT_FALSE(window.empty()) << ReadFile(said);
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   // The bands' middles in the window (below the 22-pixel caption and the combo box's field).
   const int bands[4] = {64, 96, 126, 156};
@@ -155,7 +155,7 @@ TEST_F(XvfbDesktop, TheResourceWindowsBandsSwitchByMouse) {
   int w = 0, h = 0;
   Size(window, &w, &h);
   ClickIn(window, w - 3 - 2 - 8, 3 + 10);
-  EXPECT_TRUE(EndsWell(app)) << ReadAll(said);
+  EXPECT_TRUE(EndsWell(app)) << ReadFile(said);
 }
 
 }  // namespace

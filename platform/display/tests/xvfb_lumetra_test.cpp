@@ -151,7 +151,7 @@ TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhat
 // script change it headless.
 TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   const std::string lumetra = Lumetra();
-  const std::string original = xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+  const std::string original = testsupport::ReadFile(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
   ASSERT_FALSE(original.empty());
   // Headless: Space plays (and the sound of a quarter second is let end, as the person does),
   // "User Event" > "Add Event..." (32807) opens the event dialog, its position and indexes are
@@ -165,7 +165,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   int status = -1;
   std::string said = xvfb::RunToEnd({lumetra, "headless.wio"}, headless, &status, work_);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << " " << said;
-  const std::string scripted = xvfb::ReadAll(work_ + "/headless.wio");
+  const std::string scripted = testsupport::ReadFile(work_ + "/headless.wio");
   ASSERT_NE(scripted, original) << "the script did not change the document";
 
   // The same by hand on the real window.
@@ -206,7 +206,7 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   Size(main, &w, &h);
   ClickIn(main, w - 4 - 2 - 8, 4 + 10);
   EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box" << Story();
-  EXPECT_EQ(xvfb::ReadAll(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
+  EXPECT_EQ(testsupport::ReadFile(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
 }
 
 // With the ALSA device and no card, Space opens "Please confirm Sound Card is OK":
@@ -281,7 +281,7 @@ TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
   const pid_t app = Start({Lumetra(), "effect.wio"}, ShownEnv(true), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string main = WaitWindow("^effect.wio");
-  ASSERT_FALSE(main.empty()) << "the main window never came" << Story() << xvfb::ReadAll(dir_ + "/twm.txt");
+  ASSERT_FALSE(main.empty()) << "the main window never came" << Story() << testsupport::ReadFile(dir_ + "/twm.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int w = 0, h = 0;
   Size(main, &w, &h);
@@ -374,11 +374,9 @@ TEST(HeadlessLumetra, WithoutDisplayOrScriptItSaysSoAndEndsWithOne) {
   }
   ASSERT_TRUE(ended) << "Lumetra waited for nobody";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  std::ifstream in(said);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("no display found"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("batch mode"), std::string::npos) << text.str();
+  const std::string text = testsupport::ReadFile(said);
+  EXPECT_NE(text.find("no display found"), std::string::npos) << text;
+  EXPECT_NE(text.find("batch mode"), std::string::npos) << text;
 }
 
 TEST(HeadlessLumetra, AScriptAndACaptureFolderPictureTheMainWindowWithoutADisplay) {
@@ -440,7 +438,7 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
     EXPECT_NE(said.find("no display could be opened: " + c.why), std::string::npos) << said;
 
     const std::string effect = dir + "/effect.wio", out = dir + "/imported.wio";
-    std::ofstream(effect, std::ios::binary) << xvfb::ReadAll(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+    std::ofstream(effect, std::ios::binary) << testsupport::ReadFile(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
     std::remove(out.c_str());
     std::vector<std::string> liked = env;
     liked.push_back("TOOLSET_DISPLAY=");
@@ -449,7 +447,7 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
                        liked, &status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << said;
     EXPECT_NE(said.find("Lumetra: no real display: " + c.why), std::string::npos) << said;
-    EXPECT_GT(xvfb::ReadAll(out).size(), 1000u) << "the batch import wrote nothing";
+    EXPECT_GT(testsupport::ReadFile(out).size(), 1000u) << "the batch import wrote nothing";
   }
 }
 

@@ -84,11 +84,9 @@ inline std::string RunToEnd(const std::vector<std::string>& args, const std::vec
   int st = -1;
   if (pid > 0) waitpid(pid, &st, 0);
   if (status) *status = st;
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
+  std::string said = testsupport::ReadFile(name);
   unlink(name);
-  return s.str();
+  return said;
 }
 
 inline bool Ended(pid_t pid, int* status, int wait_ms) {
@@ -97,13 +95,6 @@ inline bool Ended(pid_t pid, int* status, int wait_ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return false;
-}
-
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // An XWD image (the dump format of xwd) as 0x00RRGGBB pixels; false when it is not 24/32-bit.
@@ -348,7 +339,7 @@ class Session : public ::testing::Test {
   std::string Story(const std::string& said) {
     std::string out = " [pictures:";
     for (const auto& e : pfs::ListFolder(caps_, "*.png")) out += " " + e.name;
-    return out + "] [said: " + ReadAll(said) + "]";
+    return out + "] [said: " + testsupport::ReadFile(said) + "]";
   }
 
   std::string xvfb_, xdotool_, xwd_, display_, dir_, work_, caps_;

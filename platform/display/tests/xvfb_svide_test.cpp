@@ -9,7 +9,7 @@
 
 namespace {
 
-using xvfb::ReadAll;
+using testsupport::ReadFile;
 using xvfb::RunToEnd;
 
 // The option dialog's OK and Cancel are found by their ids in its template, where the layer lays
@@ -25,7 +25,7 @@ class XvfbSvIDE : public xvfb::Session {
     const std::string folder = work_ + "/" + name, out = dir_ + "/out";
     RunToEnd({"/bin/cp", "-r", std::string(TOOLSET_SOURCE_DIR) + "/samples/project", folder}, {});
     mkdir(out.c_str(), 0700);
-    std::string text = ReadAll(folder + "/Sample.sprj");
+    std::string text = ReadFile(folder + "/Sample.sprj");
     // The sample's own (relative) output folder is made by its first build; these copies are not built.
     const size_t at = text.find("\nOutputFolder = "), settings = text.find("[Settings]\n");
     if (at != std::string::npos)
@@ -75,13 +75,13 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadl
   std::string out = RunToEnd({svide_, "options", headless},
                              Settings({"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + answers}), &status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  const std::string saved = ReadAll(headless);
+  const std::string saved = ReadFile(headless);
   ASSERT_NE(saved.find("OutputName = Voice"), std::string::npos) << saved;
   // The same script on the display answers the real dialog the same way.
   const std::string scripted = Project("scripted");
   out = RunToEnd({svide_, "options", scripted}, OnDisplay({"TOOLSET_UI_SCRIPT=" + answers}), &status);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-  EXPECT_EQ(ReadAll(scripted), saved);
+  EXPECT_EQ(ReadFile(scripted), saved);
 
   // A person: the dialog waits, the name is typed and OK clicked.
   const std::string person = Project("person");
@@ -97,7 +97,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadl
   Rename(dialog, "Voice");
   ClickControl(dialog, IdeOptionTemplate(), IDOK);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
-  EXPECT_EQ(ReadAll(person), saved) << "the person's OK saved another project than the script's";
+  EXPECT_EQ(ReadFile(person), saved) << "the person's OK saved another project than the script's";
   const std::string shown = CaptureOf("Project_Options", "-shown.png");
   ASSERT_FALSE(shown.empty()) << "no capture of the shown dialog" << Said();
   gdi::Surface layer;
@@ -108,7 +108,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadl
 
 TEST_F(XvfbSvIDE, CancelClickedLeavesTheProjectAsItWas) {
   const std::string project = Project("cancelled");
-  const std::string before = ReadAll(project);
+  const std::string before = ReadFile(project);
   const pid_t app = Start({svide_, "options", project}, OnDisplay({}), dir_ + "/said.txt", work_);
   ASSERT_GT(app, 0);
   std::string dialog = WaitWindow("^Project Options$");
@@ -117,7 +117,7 @@ TEST_F(XvfbSvIDE, CancelClickedLeavesTheProjectAsItWas) {
   Rename(dialog, "Voice");
   ClickControl(dialog, IdeOptionTemplate(), IDCANCEL);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after Cancel" << Said();
-  EXPECT_EQ(ReadAll(project), before);
+  EXPECT_EQ(ReadFile(project), before);
 }
 
 // A build of a project whose mask options were never confirmed opens the mask-option editor (a
@@ -128,7 +128,7 @@ class XvfbMaskOptions : public XvfbSvIDE {
   // A copy of the sample for a chip with mask options and none confirmed.
   std::string Unconfirmed(const std::string& name) {
     const std::string path = Project(name);
-    std::string text = ReadAll(path);
+    std::string text = ReadFile(path);
     for (auto [from, to] : {std::pair<std::string, std::string>{"BodyName = K720A050", "BodyName = K720A100"},
                             {"MaskOptionSet = 1", "MaskOptionSet = 0"}}) {
       const size_t at = text.find(from);
@@ -205,7 +205,7 @@ TEST_F(XvfbMaskOptions, TheBuildsEditorScrollsByItsBarAndCancelKeepsTheOptionsAs
   ASSERT_TRUE(WaitGone("^Mask Options$")) << "Cancel did not end the editor" << Said();
   int status = 0;
   ASSERT_TRUE(xvfb::Ended(app, &status, 20000)) << "the build did not end" << Said();
-  const std::string saved = ReadAll(project);
+  const std::string saved = ReadFile(project);
   // The options stay as they stood (the chip's defaults); the module's editor answers that it set them.
   EXPECT_EQ(Key(saved, "BP3UL_WS"), "0") << "a cancelled choice was saved\n" << saved;
 }
@@ -228,7 +228,7 @@ TEST_F(XvfbMaskOptions, TheBuildsEditorWaitsItsLastRowComesByTheWheelAndOkSavesI
   ASSERT_TRUE(WaitGone("^Mask Options$")) << "OK did not end the editor" << Said();
   int status = 0;
   ASSERT_TRUE(xvfb::Ended(app, &status, 20000)) << "the build did not end" << Said();
-  const std::string saved = ReadAll(project);
+  const std::string saved = ReadFile(project);
   EXPECT_EQ(Key(saved, "BP3UL_WS"), "1") << "the last row's choice was not saved\n" << saved;
   EXPECT_EQ(Key(saved, "BP2UL_WS"), "0") << saved;
   EXPECT_EQ(Key(saved, "MaskOptionSet"), "1") << "the confirmation was not kept\n" << saved;
@@ -254,7 +254,7 @@ TEST_F(XvfbSvIDE, TheWizardsPagesStayUntilTheirWindowIsClosed) {
   // Its close box, at the right end of the caption inside the 3-pixel frame.
   ClickIn(frame, w - 3 - 2 - 8, 3 + 10);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
-  const std::string said = ReadAll(dir_ + "/said.txt");
+  const std::string said = ReadFile(dir_ + "/said.txt");
   EXPECT_NE(said.find("Check: 1"), std::string::npos) << said;
   EXPECT_NE(said.find("Apply: 1"), std::string::npos) << said;
   const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
@@ -320,7 +320,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
   Size(frame, &w, &h);
   ClickIn(frame, w - 3 - 2 - 8, 3 + 10);  // the close box
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
-  const std::string said = ReadAll(dir_ + "/said.txt");
+  const std::string said = ReadFile(dir_ + "/said.txt");
   for (const char* page : {"Page: Audio Synthesizer", "Page: Input Action", "Page: Output State", "Page: IO Settings"})
     EXPECT_NE(said.find(page), std::string::npos) << page << "\n" << said;
   const std::string closed = CaptureOf("Wizard_-_Sample_sprj", "-closed.png");
@@ -355,10 +355,10 @@ TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
   Size(frame, &w, &h);
   ClickIn(frame, w - 3 - 2 - 8, 3 + 10);  // the close box
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the close box" << Said();
-  const std::string said = ReadAll(dir_ + "/said.txt");
+  const std::string said = ReadFile(dir_ + "/said.txt");
   EXPECT_NE(said.find("command: sound.asm: Remove"), std::string::npos) << said;
-  EXPECT_EQ(ReadAll(project).find("sound.asm"), std::string::npos) << ReadAll(project);
-  EXPECT_FALSE(ReadAll(project.substr(0, project.size() - 5) + ".info").empty());
+  EXPECT_EQ(ReadFile(project).find("sound.asm"), std::string::npos) << ReadFile(project);
+  EXPECT_FALSE(ReadFile(project.substr(0, project.size() - 5) + ".info").empty());
 }
 
 // The breakpoint editor on the display waits for the person; OK keeps the table beside the project.
@@ -374,9 +374,9 @@ TEST_F(XvfbSvIDE, TheBreakpointDialogWaitsForThePersonsOk) {
   Type("main.ksf");
   ClickIn(dialog, 499, 71);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
-  const std::string said = ReadAll(dir_ + "/said.txt");
+  const std::string said = ReadFile(dir_ + "/said.txt");
   EXPECT_NE(said.find("Dialog: OK"), std::string::npos) << said;
-  EXPECT_NE(ReadAll(project.substr(0, project.size() - 5) + ".bpt").find("\tmain.ksf\t"), std::string::npos);
+  EXPECT_NE(ReadFile(project.substr(0, project.size() - 5) + ".bpt").find("\tmain.ksf\t"), std::string::npos);
 }
 
 // The resource window on the display: a person's clicks on its four tabs (the Resource Directory,
@@ -411,7 +411,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
 // the rows stop; its close box answers it and the build goes on.
 TEST_F(XvfbSvIDE, TheMaskOptionEditorOfABuildShowsForRealAndTheWheelReachesItsLastRow) {
   const std::string project = Project("mask");
-  std::string text = ReadAll(project);
+  std::string text = ReadFile(project);
   const size_t at = text.find("MaskOptionSet = 1");
   ASSERT_NE(at, std::string::npos) << text;
   text.erase(at, text.find('\n', at) + 1 - at);
@@ -454,7 +454,7 @@ TEST_F(XvfbSvIDE, TheMaskOptionEditorOfABuildShowsForRealAndTheWheelReachesItsLa
   // The build goes on (the sample's resource file names no item of this chip, so it fails there).
   int status = -1;
   ASSERT_TRUE(xvfb::Ended(app, &status, 60000)) << "SvIDE did not end after the editor closed" << Said();
-  EXPECT_NE(ReadAll(dir_ + "/said.txt").find("Chip item K720A100 not support"), std::string::npos) << Said();
+  EXPECT_NE(ReadFile(dir_ + "/said.txt").find("Chip item K720A100 not support"), std::string::npos) << Said();
 }
 
 }  // namespace

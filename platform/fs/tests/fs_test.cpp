@@ -13,7 +13,6 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,12 +31,7 @@ class FsTest : public ::testing::Test {
     pfs::CreateFolderTree(full.substr(0, slash));
     std::ofstream(full, std::ios::binary) << data;
   }
-  std::string Read(const std::string& rel) const {
-    std::ifstream in(P(rel), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Read(const std::string& rel) const { return testsupport::ReadFile(P(rel)); }
   std::vector<std::string> Names(const std::string& pattern) {
     std::vector<std::string> out;
     WIN32_FIND_DATA fd;

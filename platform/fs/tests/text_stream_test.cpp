@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/fs/fs.h"
@@ -18,12 +17,7 @@ class TextStreamTest : public ::testing::Test {
   void SetUp() override { ASSERT_FALSE(root_.empty()); }
   std::string P(const std::string& rel) const { return root_ + "/" + rel; }
   void Put(const std::string& rel, const std::string& data) { std::ofstream(P(rel), std::ios::binary) << data; }
-  std::string Disk(const std::string& rel) const {
-    std::ifstream in(P(rel), std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Disk(const std::string& rel) const { return testsupport::ReadFile(P(rel)); }
   std::string ReadAll(FILE* f) {
     std::string s;
     char buf[333];

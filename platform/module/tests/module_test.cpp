@@ -220,8 +220,7 @@ TEST(ModuleHandles, FreesFromDestructorsAtTheProcessEndUnmapNothing) {
   TempFolder folder;
   const std::string log = folder.path() + "/said.txt";
   ASSERT_EQ(testsupport::RunProgramToFiles({BinDir() + "/ModuleEndHelper"}, log), 0) << "ended by a signal or failed";
-  std::ifstream in(log);
-  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string said = testsupport::ReadFile(log);
   EXPECT_EQ(said, "main ends\nfreed module ends\nholder ends\nholder freed the other\nholder ended\n");
 }
 

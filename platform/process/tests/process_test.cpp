@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/support/temp_folder.h"
 
@@ -33,12 +31,7 @@ class ProcessTest : public ::testing::Test {
     return CreateProcess(nullptr, copy.data(), nullptr, nullptr, FALSE, 0, env, folder, &si, &pi_) != FALSE;
   }
 
-  std::string Output() {
-    std::ifstream in(out_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
+  std::string Output() { return testsupport::ReadFile(out_); }
 
   void CloseBoth() {
     EXPECT_TRUE(CloseHandle(pi_.hThread));
@@ -162,11 +155,9 @@ TEST(SpawnProcess, ArgumentVectorWithAddedEnvironment) {
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(WaitForSingleObject(h, INFINITE), static_cast<DWORD>(WAIT_OBJECT_0));
   EXPECT_TRUE(CloseHandle(h));
-  std::ifstream in(dir + "/o");
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_NE(s.str().find("var=added\n"), std::string::npos) << s.str();
-  EXPECT_NE(s.str().find("arg=a b\narg=\"q\"\n"), std::string::npos) << s.str();
+  const std::string said = testsupport::ReadFile(dir + "/o");
+  EXPECT_NE(said.find("var=added\n"), std::string::npos) << said;
+  EXPECT_NE(said.find("arg=a b\narg=\"q\"\n"), std::string::npos) << said;
 }
 
 }  // namespace

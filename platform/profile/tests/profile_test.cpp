@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,12 +41,7 @@ class ProfileTest : public ::testing::Test {
   }
   void TearDown() override { ::chmod(file_.c_str(), 0644); }
   void Put(const std::string& data) { std::ofstream(file_, std::ios::binary) << data; }
-  std::string Disk() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Disk() const { return testsupport::ReadFile(file_); }
   std::string Get(const char* section, const char* key, const char* def = "DEF", DWORD size = 256) {
     std::vector<char> buf(size + 1, '#');
     DWORD n = GetPrivateProfileString(section, key, def, buf.data(), size, file_.c_str());

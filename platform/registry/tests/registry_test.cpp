@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,12 +25,7 @@ class RegistryTest : public ::testing::Test {
     ::setenv("SARVEK_REGISTRY_FILE", file_.c_str(), 1);
   }
   void TearDown() override { ::unsetenv("SARVEK_REGISTRY_FILE"); }
-  std::string Disk() const {
-    std::ifstream in(file_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string Disk() const { return testsupport::ReadFile(file_); }
   HKEY Create(HKEY root, const char* path, DWORD* disposition = nullptr) {
     HKEY k = nullptr;
     EXPECT_EQ(RegCreateKeyEx(root, path, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k,

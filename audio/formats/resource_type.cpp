@@ -1,4 +1,5 @@
-// The resource type table and the lookups over it.
+// The resource type table and the lookups over it. The table names every format's opener and writer, so it
+// lives with the formats; the sound library's top declares it (audio/resource_type.h).
 #include "audio/resource_type.h"
 
 #include <cstdio>
@@ -27,7 +28,7 @@
 #include "audio/formats/q720_md4_file.h"
 #include "audio/formats/sam_file.h"
 #include "audio/formats/src_file.h"
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "base/mb_text.h"

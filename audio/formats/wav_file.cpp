@@ -1,5 +1,5 @@
 // C_WavFile: RIFF WAVE reading (PCM, MS ADPCM, IMA ADPCM, enciphered files), PCM writing with cues and chunks.
-#include "audio/wav_file.h"
+#include "audio/formats/wav_file.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

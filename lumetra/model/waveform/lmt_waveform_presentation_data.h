@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lumetra/model/lmt_waveform_column.h"
+#include "lumetra/model/waveform/lmt_waveform_column.h"
 
 class C_WavData;
 

@@ -1,5 +1,5 @@
 // C_LMTWaveformPresentationData: column summaries by exact integer spreading, per sample, or interpolated.
-#include "lumetra/model/lmt_waveform_presentation_data.h"
+#include "lumetra/model/waveform/lmt_waveform_presentation_data.h"
 
 #include <algorithm>
 #include <climits>

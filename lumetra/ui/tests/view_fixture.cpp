@@ -1,0 +1,43 @@
+// The editor program on its form view.
+#include "lumetra/ui/tests/view_fixture.h"
+
+namespace lmtui {
+
+void ViewFixture::SetUp() {
+  ASSERT_NO_FATAL_FAILURE(EditorFixture::SetUp());
+  m_saved = LMTViewClass();
+  LMTViewClass() = S_LMTViewClass{m_viewClass, 9};
+}
+
+void ViewFixture::TearDown() {
+  // The frame refuses to close while the sound plays.
+  if (m_app && v) v->StopPlaying();
+  EditorFixture::TearDown();
+  v = nullptr;
+  LMTViewClass() = m_saved;
+}
+
+void ViewFixture::StartView(std::vector<std::string> args) {
+  ASSERT_NO_FATAL_FAILURE(Start(std::move(args)));
+  v = ActiveView<CLumetraView>();
+  ASSERT_NE(v, nullptr);
+}
+
+void ViewFixture::EnableAllPins() {
+  for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+  v->EnableOptionalPins(0xFF);
+}
+
+void ViewFixture::EditPins(int32_t mask) {
+  v->m_nEditPins = mask;
+  v->ApplyPinSelection();
+}
+
+void ViewFixture::Select(int64_t a, int64_t b) {
+  v->m_nSelAnchorColumn = 10;
+  v->m_nSelEndColumn = 20;
+  v->m_nSelAnchorSample = a;
+  v->m_nSelEndSample = b;
+}
+
+}  // namespace lmtui
