@@ -10,7 +10,7 @@
 
 class I_ModuleStatInfoMgr;
 class I_UIDReader;
-class C_ResSystematizer;
+class I_ResSystematizer;
 namespace svide {
 class I_ProjectSettings;
 }
@@ -38,5 +38,5 @@ class C_UIDInfoMgrK720 {
   std::string m_modulePath;
   HMODULE m_hModule = nullptr;
   I_UIDReader* m_pReader = nullptr;
-  std::unique_ptr<C_ResSystematizer> m_pSystematizer;
+  std::unique_ptr<I_ResSystematizer> m_pSystematizer;
 };

@@ -76,6 +76,7 @@ size_t C_ElfBase::Append(const void* bytes, size_t count) {
     count -= n;
     m_size += n;
   }
+  ++m_entries;
   return at;
 }
 
@@ -98,39 +99,33 @@ size_t C_ElfStr::AddUniqueString(const char* text) {
   return at;
 }
 
-int C_ElfObjectFile::AddDataSection(const std::string& name, uint32_t startAddress) {
-  int number = static_cast<int>(m_code.size());
-  m_code.push_back(std::make_unique<C_ElfCode>(name, startAddress));
-  m_relocs.push_back(std::make_unique<C_ElfSectionTable>(kElfRelxeSize, number));
-  m_lines.push_back(std::make_unique<C_ElfSectionTable>(kElfLineSize, number));
-  return number;
+size_t C_ElfExpr::AddEntry(uint32_t operation, uint32_t operand) {
+  uint8_t b[kElfExprSize];
+  PutU32(b, operation);
+  PutU32(b + 4, operand);
+  Append(b, sizeof b);
+  return EntryCount() - 1;
 }
 
-int C_ElfObjectFile::StartObjectFile(uint32_t moduleValue, const std::string& path, int localCount, int globalCount) {
-  if (m_started || localCount < 0 || globalCount < 0) return -1;
-  m_started = true;
-  m_moduleValue = moduleValue;
+size_t C_ElfRelxe::AddRecord(uint32_t offset, uint16_t widthCode, uint32_t firstExpr, uint32_t lastExpr) {
+  uint8_t b[kElfRelxeSize] = {};
+  PutU32(b, offset);
+  PutU16(b + 10, widthCode);
+  PutU32(b + 12, firstExpr);
+  PutU32(b + 16, lastExpr);
+  return Append(b, sizeof b);
+}
+
+void C_ElfSym::Start(const std::string& path, int localCount, int globalCount) {
   m_str.AddString(path.c_str());
-  // Entry 0, the locals, the uncounted CHIPBODY, then the globals.
-  m_symbols.assign(static_cast<size_t>(localCount + 2 + globalCount) * kElfSymbolSize, 0);
+  m_entries.assign(static_cast<size_t>(localCount + 2 + globalCount) * kElfSymbolSize, 0);
   m_firstGlobal = localCount + 2;
-  return 0;
 }
 
-void C_ElfObjectFile::SetExpressions(const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
-  for (const auto& e : entries) {
-    uint8_t b[8];
-    PutU32(b, e.first);
-    PutU32(b + 4, e.second);
-    m_expr.Append(b, 8);
-  }
-}
-
-bool C_ElfObjectFile::WriteSymbol(int index, const char* name, uint32_t value, uint8_t type, uint32_t size,
-                                  uint16_t section) {
-  size_t total = m_symbols.size() / kElfSymbolSize;
-  if (!m_started || index <= 0 || static_cast<size_t>(index) >= total) return false;
-  uint8_t* e = &m_symbols[static_cast<size_t>(index) * kElfSymbolSize];
+bool C_ElfSym::WriteSymbol(int index, const char* name, uint32_t value, uint8_t type, uint32_t size,
+                           uint16_t section) {
+  if (index <= 0 || static_cast<size_t>(index) >= GetEntryTotal()) return false;
+  uint8_t* e = &m_entries[static_cast<size_t>(index) * kElfSymbolSize];
   PutU32(e, static_cast<uint32_t>(m_str.AddString(name)));
   PutU32(e + 4, value);
   PutU32(e + 8, size);
@@ -138,6 +133,35 @@ bool C_ElfObjectFile::WriteSymbol(int index, const char* name, uint32_t value, u
   e[13] = 0;
   PutU16(e + 14, section);
   return true;
+}
+
+std::string C_ElfSym::GetContents() const { return std::string(m_entries.begin(), m_entries.end()); }
+
+size_t C_ElfSym::WriteTo(std::FILE* fp) const { return std::fwrite(m_entries.data(), 1, m_entries.size(), fp); }
+
+int C_ElfObjectFile::AddDataSection(const std::string& name, uint32_t startAddress) {
+  int number = static_cast<int>(m_code.size());
+  m_code.push_back(std::make_unique<C_ElfCode>(name, startAddress));
+  m_relocs.push_back(std::make_unique<C_ElfRelxe>(number));
+  m_lines.push_back(std::make_unique<C_ElfSrcLine>(number));
+  return number;
+}
+
+int C_ElfObjectFile::StartObjectFile(uint32_t moduleValue, const std::string& path, int localCount, int globalCount) {
+  if (m_started || localCount < 0 || globalCount < 0) return -1;
+  m_started = true;
+  m_moduleValue = moduleValue;
+  m_sym.Start(path, localCount, globalCount);
+  return 0;
+}
+
+void C_ElfObjectFile::SetExpressions(const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
+  for (const auto& e : entries) m_expr.AddEntry(e.first, e.second);
+}
+
+bool C_ElfObjectFile::WriteSymbol(int index, const char* name, uint32_t value, uint8_t type, uint32_t size,
+                                  uint16_t section) {
+  return m_started && m_sym.WriteSymbol(index, name, value, type, size, section);
 }
 
 std::string C_ElfObjectFile::BuildImage() {
@@ -158,9 +182,9 @@ std::string C_ElfObjectFile::BuildImage() {
   // The name table's own contents are known only at the end: reserve its slot now.
   uint32_t shstrIndex = add(".shstrndx", TableHeader(kElfTypeStrTab, 0, 0, 1), std::string());
   uint32_t strIndex = add(".strtab", TableHeader(kElfTypeStrTab, 0, 0, 1), std::string());
-  uint32_t symIndex = add(".symtab", TableHeader(kElfTypeSymTab, strIndex, static_cast<uint32_t>(m_firstGlobal),
-                                                 static_cast<uint32_t>(kElfSymbolSize)),
-                          std::string(m_symbols.begin(), m_symbols.end()));
+  const uint32_t firstGlobal = static_cast<uint32_t>(m_sym.GetFirstGlobal());
+  uint32_t symIndex = add(".symtab", TableHeader(kElfTypeSymTab, strIndex, firstGlobal, kElfSymbolSize),
+                          m_sym.GetContents());
   (void)symIndex;
   std::vector<uint32_t> dataIndex;
   for (const auto& code : m_code) {
@@ -196,7 +220,7 @@ std::string C_ElfObjectFile::BuildImage() {
   }
   contents[shstrIndex] = shstr.GetContents();
   headers[shstrIndex].size = static_cast<uint32_t>(contents[shstrIndex].size());
-  contents[strIndex] = m_str.GetContents();
+  contents[strIndex] = m_sym.Strings().GetContents();
   headers[strIndex].size = static_cast<uint32_t>(contents[strIndex].size());
 
   uint32_t offset = kObjHeaderSize;

@@ -43,15 +43,17 @@ class C_ElfBase {
   // Writes the contents; answers the number of bytes written.
   virtual size_t WriteTo(std::FILE* fp) const;
 
-  // Appends and answers the offset at which the bytes landed.
+  // Appends and answers the offset at which the bytes landed; every append is one entry.
   size_t Append(const void* bytes, size_t count);
   size_t Size() const { return m_size; }
+  size_t EntryCount() const { return m_entries; }
   S_ElfSectionHeader header;
 
  private:
   size_t m_blockSize;
   std::vector<std::unique_ptr<uint8_t[]>> m_blocks;
   size_t m_size = 0;
+  size_t m_entries = 0;
 };
 
 // String table: a zero byte at offset 0, then zero-ended texts.
@@ -79,17 +81,55 @@ class C_ElfCode : public C_ElfBase {
   uint32_t m_startAddress;
 };
 
-// Tables of fixed-size entries that belong to one data section (relocations, line records).
-class C_ElfSectionTable : public C_ElfBase {
+// The expression table: 8-byte entries of an operation and its operand, in postfix order.
+class C_ElfExpr : public C_ElfBase {
  public:
-  C_ElfSectionTable(size_t entrySize, int dataSection)
-      : C_ElfBase(512 * entrySize), m_entrySize(entrySize), m_dataSection(dataSection) {}
-  size_t EntryCount() const { return Size() / m_entrySize; }
+  C_ElfExpr() : C_ElfBase(512 * kElfExprSize) {}
+  // Answers the entry's index in the table.
+  size_t AddEntry(uint32_t operation, uint32_t operand);
+};
+
+// The relocations of one data section: 20-byte records that point into the expression table.
+class C_ElfRelxe : public C_ElfBase {
+ public:
+  explicit C_ElfRelxe(int dataSection) : C_ElfBase(512 * kElfRelxeSize), m_dataSection(dataSection) {}
+  // The field at offset, widthCode = its bits - 1, computed by the expression entries first..last.
+  size_t AddRecord(uint32_t offset, uint16_t widthCode, uint32_t firstExpr, uint32_t lastExpr);
   int GetDataSection() const { return m_dataSection; }
 
  private:
-  size_t m_entrySize;
   int m_dataSection;
+};
+
+// The line records of one data section (12 bytes each); the format reserves them and nothing here
+// writes one.
+class C_ElfSrcLine : public C_ElfBase {
+ public:
+  explicit C_ElfSrcLine(int dataSection) : C_ElfBase(512 * kElfLineSize), m_dataSection(dataSection) {}
+  int GetDataSection() const { return m_dataSection; }
+
+ private:
+  int m_dataSection;
+};
+
+// The symbol table as one array of 16-byte entries, filled by index, and its string table (the object
+// path first, then the names in the order the symbols are written).
+class C_ElfSym : public C_ElfBase {
+ public:
+  // Entry 0, the locals, the uncounted CHIPBODY, then the globals.
+  void Start(const std::string& path, int localCount, int globalCount);
+  // The binding is global from the first global index on; entry 0 and indices past the end are refused.
+  bool WriteSymbol(int index, const char* name, uint32_t value, uint8_t type, uint32_t size, uint16_t section);
+  std::string GetContents() const override;
+  size_t WriteTo(std::FILE* fp) const override;
+  int GetFirstGlobal() const { return m_firstGlobal; }
+  size_t GetEntryTotal() const { return m_entries.size() / kElfSymbolSize; }
+  const C_ElfStr& Strings() const { return m_str; }
+
+ private:
+  std::vector<uint8_t> m_entries;
+  C_ElfStr m_str;
+  int m_firstGlobal = 0;
 };
 
 // The object-file builder of one assembler run.
@@ -102,7 +142,7 @@ class C_ElfObjectFile {
   // A new data section; answers its number (0, 1, ...).
   int AddDataSection(const std::string& name, uint32_t startAddress);
   C_ElfCode* DataSection(int number) { return number >= 0 && number < (int)m_code.size() ? m_code[number].get() : nullptr; }
-  C_ElfSectionTable* Relocations(int number) { return m_relocs[number].get(); }
+  C_ElfRelxe* Relocations(int number) { return m_relocs[number].get(); }
   size_t DataSectionCount() const { return m_code.size(); }
 
   // Header, null section, name table, string table (object path first) and the symbol table sized for
@@ -120,16 +160,12 @@ class C_ElfObjectFile {
  private:
   bool m_started = false;
   uint32_t m_moduleValue = 0;
-  C_ElfStr m_shstr;
-  C_ElfStr m_str;
-  C_ElfBase m_symtab{512 * kElfSymbolSize};
-  C_ElfBase m_expr{512 * kElfExprSize};
+  C_ElfSym m_sym;
+  C_ElfExpr m_expr;
   C_ElfStr m_fileStr;
   std::vector<std::unique_ptr<C_ElfCode>> m_code;
-  std::vector<std::unique_ptr<C_ElfSectionTable>> m_relocs;
-  std::vector<std::unique_ptr<C_ElfSectionTable>> m_lines;
-  std::vector<uint8_t> m_symbols;  // (locals + 2 + globals) entries of 16 bytes
-  int m_firstGlobal = 0;
+  std::vector<std::unique_ptr<C_ElfRelxe>> m_relocs;
+  std::vector<std::unique_ptr<C_ElfSrcLine>> m_lines;
 };
 
 // A reader of the object format, for checks of what the writer produced and for damaged files.

@@ -81,15 +81,8 @@ int C_ResBinAssembler::AddAddressRelocation(const char* name, uint32_t offset, i
     m_asm.m_expr.push_back(C_AsmClass::S_Expr{14, 0, nullptr});
   }
   uint32_t last = static_cast<uint32_t>(m_asm.m_expr.size() - 1);
-  uint8_t rec[kElfRelxeSize] = {};
-  auto put32 = [&](int at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) rec[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put32(0, offset);
-  rec[10] = 7;  // one byte: bits - 1
-  put32(12, first);
-  put32(16, last);
-  m_asm.m_object->Relocations(m_asm.m_current->dataSection)->Append(rec, sizeof rec);
+  // One byte: the width code is bits - 1.
+  m_asm.m_object->Relocations(m_asm.m_current->dataSection)->AddRecord(offset, 7, first, last);
   return 1;
 }
 

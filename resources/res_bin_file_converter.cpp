@@ -141,6 +141,26 @@ int C_ResBinFileConverter::WriteRangeLabelLast(FILE* file, C_ConvertToFile* writ
   return 1;
 }
 
+int C_ResBinFileConverter::OpenSectionWithLabel(C_ConvertToFile* writer, I_PrjStatAddrRange* range,
+                                                const char* label) {
+  if (!writer->AddSection(Upper(C_CUString(range->GetName())).GetString())) return 0;
+  range->SetSectionName(label);
+  return writer->AddLabel(label);
+}
+
+int C_ResBinFileConverter::WriteSectionData(FILE* file, C_ConvertToFile* writer, I_PrjStatAddrRange* range,
+                                            const char* label) {
+  if (!writer->AddSection(Upper(C_CUString(range->GetName())).GetString())) return 0;
+  return WriteRangeLabelFirst(file, writer, range, label);
+}
+
+int C_ResBinFileConverter::WriteSectionDataEnd(FILE* file, C_ConvertToFile* writer, I_PrjStatAddrRange* range,
+                                               const char* label) {
+  if (!writer->AddSection(Upper(C_CUString(range->GetName())).GetString())) return 0;
+  if (label && *label) range->SetSectionName(label);
+  return WriteRangeLabelLast(file, writer, range, label);
+}
+
 int C_ResBinFileConverter::WriteResource(I_PrjStatResInfo* record, FILE* file, C_ConvertToFile* writer,
                                          const char* chip) {
   if (!file || !writer || !record) return 0;
@@ -163,7 +183,6 @@ int C_ResBinFileConverter::WriteResource(I_PrjStatResInfo* record, FILE* file, C
   int pendingOffset = -1;  // user-play offset still to place when the first range was too short
   for (size_t i = 1; i <= count; ++i) {
     I_PrjStatAddrRange* range = ranges[i - 1];
-    C_CUString upperName = Upper(C_CUString(range->GetName()));
     if (i == 3 && pendingOffset >= 0) {
       // The second range's section is still current.
       range->SetSectionName(userLabel.GetString());
@@ -171,9 +190,7 @@ int C_ResBinFileConverter::WriteResource(I_PrjStatResInfo* record, FILE* file, C
       pendingOffset = -1;
     }
     if (i == 1) {
-      if (!writer->AddSection(upperName.GetString())) return 0;
-      range->SetSectionName(startLabel.GetString());
-      if (!writer->AddLabel(startLabel.GetString())) return 0;
+      if (!OpenSectionWithLabel(writer, range, startLabel.GetString())) return 0;
       startLabel.Clear();
       int size = GetRangeSize(range);
       if (size > userOffset) {
@@ -183,13 +200,10 @@ int C_ResBinFileConverter::WriteResource(I_PrjStatResInfo* record, FILE* file, C
         pendingOffset = userOffset - size;
       }
     }
-    if (!writer->AddSection(upperName.GetString())) return 0;
     if (i < count) {
-      if (!WriteRangeLabelFirst(file, writer, range, nullptr)) return 0;
+      if (!WriteSectionData(file, writer, range, nullptr)) return 0;
     } else {
-      const char* label = k720 ? nullptr : endLabel.GetString();
-      if (label) range->SetSectionName(label);
-      if (!WriteRangeLabelLast(file, writer, range, label)) return 0;
+      if (!WriteSectionDataEnd(file, writer, range, k720 ? nullptr : endLabel.GetString())) return 0;
       endLabel.Clear();
     }
   }

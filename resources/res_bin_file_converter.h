@@ -43,6 +43,12 @@ class C_ResBinFileConverter {
   // Output base: outFolder + the file name with extension of the record's name.
   static std::string OutputBase(const char* outFolder, const char* name);
   int ReadRange(FILE* file, C_ConvertToFile* writer, int size);
+  // The section of the first range, opened with the resource's start label.
+  int OpenSectionWithLabel(C_ConvertToFile* writer, I_PrjStatAddrRange* range, const char* label);
+  // A range's section and its bytes, the label (if any) before them.
+  int WriteSectionData(FILE* file, C_ConvertToFile* writer, I_PrjStatAddrRange* range, const char* label);
+  // The last range's section and its bytes, the label (if any) after them.
+  int WriteSectionDataEnd(FILE* file, C_ConvertToFile* writer, I_PrjStatAddrRange* range, const char* label);
 
   HWND m_host;
   bool m_eof = false;

@@ -72,42 +72,78 @@ class C_ReplaceResInfoManipulator final : public C_SysResInfoManipulatorBase {
 // Kinds of use of an equation or resource.
 enum : int { kUseSynthLib = 1, kUseProjectList = 2, kUseSource = 3, kUseSourceFixed = 4 };
 
-class C_ResSystematizer {
+// The systematizer's operations, in their fixed order (file and line are the place of use).
+class I_ResSystematizer {
  public:
-  C_ResSystematizer(HWND host, const char* chip, I_ModuleStatInfoMgr* mgr) : m_host(host), m_chip(chip), m_mgr(mgr) {}
-  virtual ~C_ResSystematizer() = default;
-
+  virtual ~I_ResSystematizer() = default;
   virtual I_PrjStatAudioEquInfo* AddEquation(const char* text, const char* file, int line, I_ResInfo* info, int kind,
-                                             I_CUStringList* dirs, I_EquationItemList** out, const char* note);
+                                             I_CUStringList* dirs, I_EquationItemList** out, const char* note) = 0;
   virtual I_PrjStatAudioEquInfo* ReplaceEquation(const char* name, const char* newText, const char* oldFile,
                                                  int oldLine, const char* newFile, int newLine, I_CUStringList* dirs,
-                                                 I_EquationItemList** out);
+                                                 I_EquationItemList** out) = 0;
   virtual I_PrjStatAudioEquInfo* ChangeEquation(const char* oldText, const char* newText, const char* file, int line,
                                                 int textForm, I_CUStringList* dirs, I_EquationItemList** out,
-                                                const char* note);
+                                                const char* note) = 0;
   virtual bool DeleteEquation(const char* text, const char* file, int line, int textForm, I_CUStringList* dirs,
-                              I_EquationItemList** out);
+                              I_EquationItemList** out) = 0;
   virtual I_PrjStatResInfo* AddResource(const char* name, const char* file, int line, I_ResInfo* info, int kind,
-                                        I_CUStringList* dirs, const char* note);
+                                        I_CUStringList* dirs, const char* note) = 0;
   virtual void SetResourceValues(I_PrjStatResInfo* record, int format, int location, int value2, int value4,
-                                 int size);
+                                 int size) = 0;
   virtual I_PrjStatResInfo* UpdateResource(const char* name, const char* newName, const char* file, int line,
-                                           I_ResInfo* info, I_CUStringList* dirs);
+                                           I_ResInfo* info, I_CUStringList* dirs) = 0;
   virtual I_PrjStatResInfo* ReplaceResource(const char* oldName, const char* newName, const char* file, int line,
-                                            I_ResInfo* info, int kind, I_CUStringList* dirs, const char* note);
-  virtual bool RemoveResourceReference(const char* name, const char* file, int line);
+                                            I_ResInfo* info, int kind, I_CUStringList* dirs, const char* note) = 0;
+  virtual bool RemoveResourceReference(const char* name, const char* file, int line) = 0;
   virtual I_PrjStatResInfo* AddFrameResource(const char* name, const char* file, int line, I_ResInfo* info, int kind,
-                                             I_CUStringList* dirs, const char* note);
-  virtual I_PrjStatAudioEquInfo* FindEquationByName(const char* name);
-  virtual I_PrjStatAudioEquInfo* FindEquationByText(const char* text);
-  virtual I_PrjStatResInfo* FindResourceByFileName(const char* name);
-  virtual I_PrjStatResInfo* FindResource(const char* name);
+                                             I_CUStringList* dirs, const char* note) = 0;
+  virtual I_PrjStatAudioEquInfo* FindEquationByName(const char* name) = 0;
+  virtual I_PrjStatAudioEquInfo* FindEquationByText(const char* text) = 0;
+  virtual I_PrjStatResInfo* FindResourceByFileName(const char* name) = 0;
+  virtual I_PrjStatResInfo* FindResource(const char* name) = 0;
   virtual I_PrjStatAudioEquInfo* AddEquationRecord(const char* text, const char* file, int line, int kind,
-                                                   const char* name);
-  virtual I_PrjStatResInfo* AddResourceRecord(const char* path, const char* file, int line, int kind, int format);
+                                                   const char* name) = 0;
+  virtual I_PrjStatResInfo* AddResourceRecord(const char* path, const char* file, int line, int kind, int format) = 0;
   virtual I_PrjStatResInfo* AddResourceWithState(const char* path, const char* file, int line, int state, int format,
-                                                 bool flag);
-  virtual void ClearMarks();
+                                                 bool flag) = 0;
+  virtual void ClearMarks() = 0;
+};
+
+class C_ResSystematizer : public I_ResSystematizer {
+ public:
+  C_ResSystematizer(HWND host, const char* chip, I_ModuleStatInfoMgr* mgr) : m_host(host), m_chip(chip), m_mgr(mgr) {}
+
+  I_PrjStatAudioEquInfo* AddEquation(const char* text, const char* file, int line, I_ResInfo* info, int kind,
+                                             I_CUStringList* dirs, I_EquationItemList** out, const char* note) override;
+  I_PrjStatAudioEquInfo* ReplaceEquation(const char* name, const char* newText, const char* oldFile,
+                                                 int oldLine, const char* newFile, int newLine, I_CUStringList* dirs,
+                                                 I_EquationItemList** out) override;
+  I_PrjStatAudioEquInfo* ChangeEquation(const char* oldText, const char* newText, const char* file, int line,
+                                                int textForm, I_CUStringList* dirs, I_EquationItemList** out,
+                                                const char* note) override;
+  bool DeleteEquation(const char* text, const char* file, int line, int textForm, I_CUStringList* dirs,
+                              I_EquationItemList** out) override;
+  I_PrjStatResInfo* AddResource(const char* name, const char* file, int line, I_ResInfo* info, int kind,
+                                        I_CUStringList* dirs, const char* note) override;
+  void SetResourceValues(I_PrjStatResInfo* record, int format, int location, int value2, int value4,
+                                 int size) override;
+  I_PrjStatResInfo* UpdateResource(const char* name, const char* newName, const char* file, int line,
+                                           I_ResInfo* info, I_CUStringList* dirs) override;
+  I_PrjStatResInfo* ReplaceResource(const char* oldName, const char* newName, const char* file, int line,
+                                            I_ResInfo* info, int kind, I_CUStringList* dirs, const char* note) override;
+  bool RemoveResourceReference(const char* name, const char* file, int line) override;
+  I_PrjStatResInfo* AddFrameResource(const char* name, const char* file, int line, I_ResInfo* info, int kind,
+                                             I_CUStringList* dirs, const char* note) override;
+  I_PrjStatAudioEquInfo* FindEquationByName(const char* name) override;
+  I_PrjStatAudioEquInfo* FindEquationByText(const char* text) override;
+  I_PrjStatResInfo* FindResourceByFileName(const char* name) override;
+  I_PrjStatResInfo* FindResource(const char* name) override;
+  I_PrjStatAudioEquInfo* AddEquationRecord(const char* text, const char* file, int line, int kind,
+                                                   const char* name) override;
+  I_PrjStatResInfo* AddResourceRecord(const char* path, const char* file, int line, int kind, int format) override;
+  I_PrjStatResInfo* AddResourceWithState(const char* path, const char* file, int line, int state, int format,
+                                                 bool flag) override;
+  void ClearMarks() override;
 
  private:
   void Error(const std::string& text, const char* file, int line);

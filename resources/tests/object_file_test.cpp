@@ -7,6 +7,7 @@
 #include "platform/fs/fs.h"
 #include "resources/asm_class.h"
 #include "resources/convert_to_file.h"
+#include "resources/elf_object_file.h"
 #include "resources/res_bin_file_converter.h"
 #include "resources/tests/res_test_support.h"
 
@@ -168,6 +169,62 @@ TEST(ObjectFile, ExternalAddressBytesGetExpressionsAndRelocations) {
   EXPECT_EQ(word(rel, 20 + 16), 7u);        // its last entry
   // The address bytes hold 0 (four bytes in the table section: the failed one still appended).
   EXPECT_EQ(img.sections[7].contents, std::string("\0\0", 2));
+}
+
+TEST(ElfWriterClasses, EachAppendIsOneEntryAtTheOffsetItLanded) {
+  auto word = [](const std::string& b, size_t at) {
+    uint32_t v = 0;
+    std::memcpy(&v, b.data() + at, 4);
+    return v;
+  };
+  C_ElfExpr expr;
+  EXPECT_EQ(expr.AddEntry(12, 0), 0u);
+  EXPECT_EQ(expr.AddEntry(13, 5), 1u);
+  EXPECT_EQ(expr.EntryCount(), 2u);
+  EXPECT_EQ(word(expr.GetContents(), 12), 5u);
+
+  C_ElfRelxe rel(3);
+  EXPECT_EQ(rel.GetDataSection(), 3);
+  EXPECT_EQ(rel.AddRecord(9, 7, 0, 2), 0u);
+  EXPECT_EQ(rel.AddRecord(10, 15, 3, 7), kElfRelxeSize);
+  const std::string r = rel.GetContents();
+  ASSERT_EQ(r.size(), 2 * kElfRelxeSize);
+  EXPECT_EQ(word(r, 20), 10u);
+  EXPECT_EQ(word(r, 24), 0u);
+  EXPECT_EQ(static_cast<uint8_t>(r[30]) | static_cast<uint8_t>(r[31]) << 8, 15);
+  EXPECT_EQ(word(r, 32), 3u);
+  EXPECT_EQ(word(r, 36), 7u);
+
+  C_ElfSrcLine lines(1);
+  EXPECT_EQ(lines.GetDataSection(), 1);
+  EXPECT_EQ(lines.EntryCount(), 0u);
+
+  // Two locals, one global: entry 0, locals 1-2, CHIPBODY 3, the global 4.
+  C_ElfSym sym;
+  sym.Start("/o/a.oc", 2, 1);
+  EXPECT_EQ(sym.GetEntryTotal(), 5u);
+  EXPECT_EQ(sym.GetFirstGlobal(), 4);
+  EXPECT_TRUE(sym.WriteSymbol(3, "CHIPBODY", 0, 0, 0, kElfAbsoluteSection));
+  EXPECT_TRUE(sym.WriteSymbol(4, "_A", 6, 0, 0, 7));
+  EXPECT_FALSE(sym.WriteSymbol(0, "x", 0, 0, 0, 0));
+  EXPECT_FALSE(sym.WriteSymbol(5, "x", 0, 0, 0, 0));
+  const std::string e = sym.GetContents();
+  ASSERT_EQ(e.size(), 5 * kElfSymbolSize);
+  EXPECT_EQ(static_cast<uint8_t>(e[3 * kElfSymbolSize + 12]), 0x00);
+  EXPECT_EQ(static_cast<uint8_t>(e[4 * kElfSymbolSize + 12]), 0x10);
+  EXPECT_EQ(word(e, 4 * kElfSymbolSize + 4), 6u);
+  // The string table holds the path first, then the names in the order written.
+  const std::string strings = sym.Strings().GetContents();
+  EXPECT_EQ(strings, std::string("\0/o/a.oc\0CHIPBODY\0_A\0", 21));
+  EXPECT_EQ(word(e, 4 * kElfSymbolSize), 18u);
+
+  // Contents that grow past a block keep their earlier bytes in place.
+  C_ElfBase data;
+  std::string first(1000, 'a'), second(100, 'b');
+  EXPECT_EQ(data.Append(first.data(), first.size()), 0u);
+  EXPECT_EQ(data.Append(second.data(), second.size()), 1000u);
+  EXPECT_EQ(data.GetContents(), first + second);
+  EXPECT_EQ(data.EntryCount(), 2u);
 }
 
 TEST(ObjectFile, SectionTableOffsetIsAtTheEnd) {
