@@ -1,16 +1,18 @@
 // K720Asm: the assembler stand-in. RunAsm assembles a small subset of the chip's assembly and
-// script sources (labels, EQU, data words, NOP, PLAY of a named resource, includes, comments; see
-// README.md) into a text object of 10-bit words and references the linker resolves; an unknown
+// script sources (labels, EQU, data words, NOP, PLAY of a named resource, includes, comments, and the
+// script's preprocessor, declarations, macros and flow statements; see README.md) into a text object of 10-bit words and references the linker resolves; an unknown
 // statement is an error record naming the file and line. Every line "WARNING text" or "ERROR text"
 // becomes an output record of that kind, a line "STOP" asks the shell to stop the build; the
 // debug-information file beside the object (".dbi") holds the labels and the symbols of the lines
 // "GLOBAL name value", "EXTERN name" and "LABEL name value". With $K720ASM_LOG set (not "0") every call
 // leaves "<output>.asmlog" (and AddHeadTail "<linked>.hdtlog") with the record's fields, for the tests to read.
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,7 +127,11 @@ constexpr uint32_t kWordMask = 0x3FF;
 constexpr uint32_t kPlayWord = 0x3C0;
 // The word that ends a key or trigger routine of the script.
 constexpr uint32_t kEndWord = 0x3C1;
+// The words of the script's flow statements (each followed by its operands, see README.md).
+constexpr uint32_t kJumpWord = 0x3C2, kLoadWord = 0x3C3, kSwitchWord = 0x3C4, kCaseWord = 0x3C5, kBreakWord = 0x3C6,
+                   kIfWord = 0x3C7, kElseIfWord = 0x3C8, kElseWord = 0x3C9;
 constexpr int kMaxIncludeDepth = 8;
+constexpr int kMaxMacroDepth = 8;
 
 struct Unit {
   std::vector<std::string> objectLines;  // "W hex" and "R name part" entries in word order
@@ -250,6 +256,11 @@ class Assembler {
       Emit(kEndWord);
       return true;
     }
+    if (rest.empty() && m_macros.count(word)) {
+      Expand(file, lineNo, word, depth);
+      return true;
+    }
+    if (ScriptStatement(file, lineNo, op, rest)) return true;
     if (op == "DW") {
       if (rest.empty()) Error(file, lineNo, "DW without a value");
       size_t at = 0;
@@ -310,22 +321,240 @@ class Assembler {
   void Text(const std::string& file, const std::string& text, int depth) {
     int lineNo = 0;
     size_t at = 0;
+    // Conditions and macros do not reach past the end of the file that opened them.
+    const size_t conditions = m_conditions.size();
     while (at <= text.size() && !g_stop && !m_capped) {
       size_t end = text.find('\n', at);
       std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
       ++lineNo;
-      if (!Legacy(file, line, lineNo) && !Statement(file, lineNo, line, depth)) {
-        std::string w = Trim(line).substr(0, Trim(line).find_first_of(" \t"));
-        Error(file, lineNo, "unknown statement '" + w + "'");
-      }
+      Line(file, lineNo, line, depth);
       if (end == std::string::npos) break;
       at = end + 1;
+    }
+    if (!m_recording.empty() && m_recordingFile == file) {
+      Error(file, m_macros[m_recording].line, "MACRO '" + m_recording + "' without ENDM");
+      m_recording.clear();
+    }
+    for (; m_conditions.size() > conditions; m_conditions.pop_back())
+      Error(file, m_conditions.back().line, "#IFDEF or #IFNDEF without #ENDIF");
+    if (depth == 0)
+      for (; !m_blocks.empty(); m_blocks.pop_back()) Error(file, lineNo, BlockText(m_blocks.back()));
+  }
+
+  // One line: the preprocessor's, a macro body's, or a statement.
+  void Line(const std::string& file, int lineNo, const std::string& line, int depth) {
+    std::string code = line;
+    size_t semi = code.find(';');
+    if (semi != std::string::npos) code.erase(semi);
+    code = Trim(code);
+    if (Preprocess(file, lineNo, code, depth)) return;
+    if (RecordMacro(file, lineNo, line, code)) return;
+    if (!Legacy(file, line, lineNo) && !Statement(file, lineNo, line, depth)) {
+      std::string w = Trim(line).substr(0, Trim(line).find_first_of(" \t"));
+      Error(file, lineNo, "unknown statement '" + w + "'");
     }
   }
 
   std::vector<Symbol> symbols;
 
  private:
+  struct Condition {
+    bool active;  // the lines under it are read
+    bool outer;   // the lines around it are read
+    int line;     // where it opened
+  };
+  struct Macro {
+    std::string file;
+    int line = 0;
+    std::vector<std::pair<int, std::string>> body;
+  };
+
+  bool Skipping() const {
+    for (const Condition& c : m_conditions)
+      if (!c.active) return true;
+    return false;
+  }
+
+  // "#IFDEF", "#IFNDEF", "#ELSE", "#ENDIF", "#DEFINE" and "#INCLUDE"; the lines of a condition
+  // that does not hold are passed over. True when the line is taken.
+  bool Preprocess(const std::string& file, int lineNo, const std::string& code, int depth) {
+    const bool skipping = Skipping();
+    if (code.empty() || code[0] != '#') return skipping;
+    const std::string word = Upper(code.substr(0, code.find_first_of(" \t")));
+    const std::string rest = Trim(code.substr(word.size()));
+    if (word == "#IFDEF" || word == "#IFNDEF") {
+      if (!IsName(rest)) Error(file, lineNo, word + " needs a name");
+      const bool defined = m_defines.count(rest) != 0;
+      m_conditions.push_back({!skipping && defined == (word == "#IFDEF"), !skipping, lineNo});
+      return true;
+    }
+    if (word == "#ELSE" || word == "#ENDIF") {
+      if (m_conditions.empty()) {
+        Error(file, lineNo, word + " without #IFDEF or #IFNDEF");
+      } else if (word == "#ELSE") {
+        m_conditions.back().active = m_conditions.back().outer && !m_conditions.back().active;
+      } else {
+        m_conditions.pop_back();
+      }
+      return true;
+    }
+    if (skipping) return true;
+    if (word == "#DEFINE") {
+      const std::string name = rest.substr(0, rest.find_first_of(" \t"));
+      if (!IsName(name)) Error(file, lineNo, "#DEFINE needs a name");
+      else m_defines[name] = Trim(rest.substr(name.size()));
+      return true;
+    }
+    if (word == "#INCLUDE") return Statement(file, lineNo, "INCLUDE " + rest, depth);
+    Error(file, lineNo, "unknown statement '" + word + "'");
+    return true;
+  }
+
+  // "name MACRO" ... "ENDM": the body is kept for the name's uses. True when the line is taken.
+  bool RecordMacro(const std::string& file, int lineNo, const std::string& line, const std::string& code) {
+    const std::string first = code.substr(0, code.find_first_of(" \t"));
+    const std::string rest = Trim(code.substr(first.size()));
+    if (!m_recording.empty()) {
+      if (Upper(code) == "ENDM") {
+        m_recording.clear();
+      } else if (Upper(rest) == "MACRO") {
+        Error(file, lineNo, "MACRO '" + first + "' inside MACRO '" + m_recording + "'");
+      } else {
+        m_macros[m_recording].body.emplace_back(lineNo, line);
+      }
+      return true;
+    }
+    if (Upper(code) == "ENDM") {
+      Error(file, lineNo, "ENDM without MACRO");
+      return true;
+    }
+    if (Upper(rest) != "MACRO" || !IsName(first)) return false;
+    if (m_macros.count(first) || Defined(first)) {
+      Error(file, lineNo, "'" + first + "' defined twice");
+    } else {
+      m_recording = first;
+      m_recordingFile = file;
+      m_macros[first] = Macro{file, lineNo, {}};
+    }
+    return true;
+  }
+
+  // A macro's use: its body in its place. Errors name the body's own lines.
+  void Expand(const std::string& file, int lineNo, const std::string& name, int depth) {
+    if (m_expanding >= kMaxMacroDepth) {
+      Error(file, lineNo, "macros nested deeper than " + std::to_string(kMaxMacroDepth));
+      return;
+    }
+    ++m_expanding;
+    const Macro macro = m_macros[name];
+    const size_t blocks = m_blocks.size();
+    for (const auto& [bodyLine, text] : macro.body) Line(macro.file, bodyLine, text, depth);
+    for (; m_blocks.size() > blocks; m_blocks.pop_back())
+      Error(macro.file, macro.line, BlockText(m_blocks.back()) + " in MACRO '" + name + "'");
+    --m_expanding;
+  }
+
+  static std::string BlockText(char block) {
+    return block == 'S' ? "SWITCH without ENDSWITCH" : "IF without ENDIF";
+  }
+
+  // The name an alias stands for ("Define name value"), followed through aliases of aliases.
+  std::string Resolve(std::string name) const {
+    for (int i = 0; i < 8; ++i) {
+      auto it = m_aliases.find(name);
+      if (it == m_aliases.end() || it->second == name) break;
+      name = it->second;
+    }
+    return name;
+  }
+
+  bool Parenthesised(const std::string& t) const { return t.size() >= 2 && t.front() == '(' && t.back() == ')'; }
+
+  // The script's declarations and flow statements (see README.md).
+  bool ScriptStatement(const std::string& file, int lineNo, const std::string& op, const std::string& rest) {
+    if (op == "DEFINE") {
+      const std::string name = rest.substr(0, rest.find_first_of(" \t"));
+      const std::string value = Trim(rest.substr(name.size()));
+      uint32_t number = 0;
+      if (!IsName(name) || value.empty()) Error(file, lineNo, "Define needs a name and a value");
+      else if (Defined(name) || m_aliases.count(name)) Error(file, lineNo, "'" + name + "' defined twice");
+      else if (Constant(value, &number)) unit.constants.emplace_back(name, number);
+      else m_aliases[name] = value;
+      return true;
+    }
+    if (op == "TYPE_8BIT" || op == "ENABLE" || op == "INPUT" || op == "OUTPUT") {
+      const size_t eq = rest.find('=');
+      const std::string name = Trim(rest.substr(0, eq));
+      const std::string list = eq == std::string::npos ? "" : Trim(rest.substr(eq + 1));
+      if (!IsName(name) || list.size() < 2 || list.front() != '{' || list.back() != '}')
+        Error(file, lineNo, op + " needs the form name = {...}");
+      else if (Defined(name) || m_aliases.count(name)) Error(file, lineNo, "'" + name + "' defined twice");
+      else m_aliases[name] = name;
+      return true;
+    }
+    if (op == "JP") {
+      const std::string target = Resolve(rest);
+      if (!IsName(target)) {
+        Error(file, lineNo, "JP needs a label");
+        return true;
+      }
+      Emit(kJumpWord);
+      unit.objectLines.push_back("R " + target + " 1");
+      unit.objectLines.push_back("R " + target + " 2");
+      unit.words += 2;
+      return true;
+    }
+    if (op == "LD") {
+      const size_t comma = rest.find(',');
+      const std::string to = Trim(rest.substr(0, comma)), from = comma == std::string::npos ? "" : Trim(rest.substr(comma + 1));
+      uint32_t v = 0;
+      if (!IsName(to) || (!IsName(from) && !Constant(from, &v))) Error(file, lineNo, "LD needs a target and a value");
+      else Emit(kLoadWord);
+      return true;
+    }
+    if (op == "SWITCH" || op == "IF" || op == "ELSEIF") {
+      if (!Parenthesised(rest)) {
+        Error(file, lineNo, op + " needs a condition in parentheses");
+      } else if (op == "ELSEIF" && (m_blocks.empty() || m_blocks.back() != 'I')) {
+        Error(file, lineNo, "ELSEIF without IF");
+      } else {
+        Emit(op == "SWITCH" ? kSwitchWord : op == "IF" ? kIfWord : kElseIfWord);
+        if (op != "ELSEIF") m_blocks.push_back(op == "SWITCH" ? 'S' : 'I');
+      }
+      return true;
+    }
+    if (op == "CASE") {
+      std::string value = rest;
+      if (!value.empty() && value.back() == ':') value = Trim(value.substr(0, value.size() - 1));
+      uint32_t v = 0;
+      if (m_blocks.empty() || m_blocks.back() != 'S') {
+        Error(file, lineNo, "CASE outside SWITCH");
+      } else if (!Constant(value, &v) || v > kWordMask) {
+        Error(file, lineNo, "CASE needs a number of 10 bits");
+      } else {
+        Emit(kCaseWord);
+        Emit(v);
+      }
+      return true;
+    }
+    if ((op == "BREAK" || op == "ELSE" || op == "ENDIF" || op == "ENDSWITCH") && rest.empty()) {
+      const char block = op == "BREAK" || op == "ENDSWITCH" ? 'S' : 'I';
+      const bool open = op == "BREAK" ? std::find(m_blocks.begin(), m_blocks.end(), 'S') != m_blocks.end()
+                                      : !m_blocks.empty() && m_blocks.back() == block;
+      if (!open) {
+        Error(file, lineNo, op + (block == 'S' ? " without SWITCH" : " without IF"));
+      } else if (op == "BREAK") {
+        Emit(kBreakWord);
+      } else if (op == "ELSE") {
+        Emit(kElseWord);
+      } else {
+        m_blocks.pop_back();
+      }
+      return true;
+    }
+    return false;
+  }
+
   // The lines the builder's tests give: messages, a stop request and symbols for the .dbi.
   bool Legacy(const std::string& file, const std::string& line, int lineNo) {
     if (line.rfind("WARNING ", 0) == 0) {
@@ -418,6 +647,13 @@ class Assembler {
   tagToolParam* m_r;
   std::vector<std::string> m_folders;
   bool m_capped = false;
+  std::vector<Condition> m_conditions;
+  std::map<std::string, std::string> m_defines;  // "#DEFINE" names
+  std::map<std::string, std::string> m_aliases;  // "Define" names and declared names
+  std::map<std::string, Macro> m_macros;
+  std::string m_recording, m_recordingFile;  // the macro being read and its file
+  std::vector<char> m_blocks;                // open SWITCH ('S') and IF ('I') statements
+  int m_expanding = 0;
 };
 
 std::vector<std::string> CommaList(const char* text) {

@@ -156,6 +156,44 @@ TEST_F(K720Tools, ScriptPartsAndRoutineEnds) {
                                     "LABEL TG1F 1\nLABEL KEY1R 2\nW 000\nW 3c1\nW 3c1\n");
 }
 
+// The includes the format wizard's Input Action and Output State pages write (the generators' own
+// fixtures): the include guard, the RAM-variable names of "AppWizardRAMVar.ini", declarations, state
+// and dispatch macros, SWITCH and IF with their jumps. A second include of a guarded file adds nothing.
+TEST_F(K720Tools, TheWizardsGeneratedIncludesAssemble) {
+  const std::string generated = std::string(TOOLSET_SOURCE_DIR) + "/wizard/model/tests/codegen/testdata/";
+  for (const char* f : {"InputActionDefine.inc", "OutputStateDefine.inc"}) Write(f, Read(generated + f));
+  Write("AppWizardRAMVar.ini", "[Declaration]\nDefine\t_INPUT_ACTION_NR0_\tWR10\n");
+  Write("main.ksf",
+        "INCLUDE \"InputActionDefine.inc\"\n#INCLUDE \"InputActionDefine.inc\"\n[Program]\nMain: Idle\n"
+        "OnKey1: NOP\nOnBoth: NOP\nPlayKey1: NOP\nPlayKey1Up: NOP\nOnTg1Up: END\n");
+  ASSERT_EQ(Assemble("main.ksf"), 1) << ::testing::PrintToString(Records());
+  const std::string object = Read(dir + "main.obj");
+  // The include's four dispatch labels each expand their macro: SWITCH, each CASE with its number,
+  // IF, JP with the two halves of its target, BREAK, the routine's END. The state macro Idle is two loads.
+  EXPECT_NE(object.find("WORDS 50\nLABEL KEY1F 0\nLABEL KEY1R 18\nLABEL KEY2F 26\nLABEL TG1R 35\nLABEL Main 43\n"
+                        "LABEL OnKey1 45\n"),
+            std::string::npos)
+      << object;
+  EXPECT_NE(object.find("W 3c4\nW 3c5\nW 000\nW 3c2\nR OnKey1 1\nR OnKey1 2\nW 3c6\n"
+                        "W 3c5\nW 001\nW 3c7\nW 3c2\nR OnBoth 1\nR OnBoth 2\nW 3c2\nR PlayKey1 1\nR PlayKey1 2\n"
+                        "W 3c6\nW 3c1\n"),
+            std::string::npos)
+      << object;
+  EXPECT_NE(object.find("R OnTg1Up 2\nW 3c6\nW 3c1\nW 3c3\nW 3c3\nW 000\n"), std::string::npos) << object;
+  Write("out.ksf", "#INCLUDE \"OutputStateDefine.inc\"\n[Program]\nMain: Run\n Idle\n END\n");
+  ASSERT_EQ(Assemble("out.ksf"), 1) << ::testing::PrintToString(Records());
+  EXPECT_NE(Read(dir + "out.obj").find("WORDS 3\nLABEL Main 0\nW 3c3\nW 3c3\nW 3c1\n"), std::string::npos);
+}
+
+// A condition that does not hold passes its lines over, up to its #ELSE or #ENDIF.
+TEST_F(K720Tools, ConditionsChooseTheirLines) {
+  Write("main.ksf",
+        "#DEFINE ONE\n#IFDEF ONE\n DW 1\n#IFNDEF ONE\n DW 2\n WHAT\n#ELSE\n DW 3\n#ENDIF\n#ELSE\n DW 4\n#ENDIF\n"
+        "#IFDEF TWO\n DW 5\n#ELSE\n DW 6\n#ENDIF\n");
+  ASSERT_EQ(Assemble("main.ksf"), 1) << ::testing::PrintToString(Records());
+  EXPECT_NE(Read(dir + "main.obj").find("WORDS 3\nW 001\nW 003\nW 006\n"), std::string::npos) << Read(dir + "main.obj");
+}
+
 struct BadLine {
   const char* text;
   const char* record;  // after "3 <file>: Error: "
@@ -183,7 +221,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"INCLUDE \"none.inc\"", "line 2: cannot open include file 'none.inc'"},
                       BadLine{"A EQU later", "line 2: EQU value 'later' is not a number or a constant"},
                       BadLine{"PLAY", "line 2: PLAY needs a resource name"},
-                      BadLine{"L: NOP\nL: NOP", "line 3: label 'L' defined twice"}));
+                      BadLine{"L: NOP\nL: NOP", "line 3: label 'L' defined twice"},
+                      BadLine{"CASE 1:", "line 2: CASE outside SWITCH"},
+                      BadLine{"SWITCH x", "line 2: SWITCH needs a condition in parentheses"},
+                      BadLine{"ENDSWITCH", "line 2: ENDSWITCH without SWITCH"},
+                      BadLine{"ENDIF", "line 2: ENDIF without IF"}, BadLine{"BREAK", "line 2: BREAK without SWITCH"},
+                      BadLine{"M MACRO\n SWITCH (a)\n ENDM\n M", "line 2: SWITCH without ENDSWITCH in MACRO 'M'"},
+                      BadLine{"M MACRO\n NOP", "line 2: MACRO 'M' without ENDM"},
+                      BadLine{"ENDM", "line 2: ENDM without MACRO"},
+                      BadLine{"#ENDIF", "line 2: #ENDIF without #IFDEF or #IFNDEF"},
+                      BadLine{"#IFNDEF A\nNOP", "line 2: #IFDEF or #IFNDEF without #ENDIF"},
+                      BadLine{"#PRAGMA x", "line 2: unknown statement '#PRAGMA'"},
+                      BadLine{"JP 12", "line 2: JP needs a label"},
+                      BadLine{"LD a", "line 2: LD needs a target and a value"},
+                      BadLine{"Define a", "line 2: Define needs a name and a value"},
+                      BadLine{"Enable a {b}", "line 2: ENABLE needs the form name = {...}"},
+                      BadLine{"Define a 1\nOUTPUT a = {b}", "line 3: 'a' defined twice"}));
 
 TEST_F(K720Tools, ErrorInAnIncludedFileNamesThatFile) {
   std::string inc = Write("bad.inc", "; ok\n; ok\nWHAT\n");
