@@ -41,8 +41,10 @@ const std::vector<ui::DialogTemplate>& Templates() {
     v.push_back(GridPage(IDD_TOOL_CHAIN, "Consolas", 10, 190, IDC_TOOL_CHAIN_GRID, 176));
     v.push_back(GridPage(IDD_ASSEMBLER_OPTION, "Consolas", 10, 183, IDC_ASSEMBLER_GRID, 169));
     v.push_back(GridPage(IDD_LINKER_OPTION, "Consolas", 10, 183, IDC_LINKER_GRID, 169));
-    ui::DialogTemplate resource = GridPage(IDD_RESOURCE_OPTION, "MS Shell Dlg", 8, 183, IDC_RESOURCE_GRID, 65);
-    resource.items.push_back({static_cast<int>(IDC_RESOURCE_FOLDERS), WC_STATIC, "", 7, 71, 302, 105, kListBoxStyle});
+    // The grid is taller than first laid out, the folder list shorter: under the header and the
+    // three-row description area the grid shows all four of its rows.
+    ui::DialogTemplate resource = GridPage(IDD_RESOURCE_OPTION, "MS Shell Dlg", 8, 183, IDC_RESOURCE_GRID, 90);
+    resource.items.push_back({static_cast<int>(IDC_RESOURCE_FOLDERS), WC_STATIC, "", 7, 96, 302, 80, kListBoxStyle});
     v.push_back(resource);
     v.push_back(BuildEventPage(IDD_PRE_BUILD_OPTION, IDC_PRE_BUILD_ENABLE, IDC_PRE_BUILD_LIST, 157));
     v.push_back(BuildEventPage(IDD_PRE_LINK_OPTION, IDC_PRE_LINK_ENABLE, IDC_PRE_LINK_LIST, 155));
@@ -75,9 +77,11 @@ const std::vector<ui::DialogTemplate>& Templates() {
     v.push_back(GridPage(IDD_DEBUGGER_OPTION, "MS Shell Dlg", 8, 183, IDC_DEBUGGER_GRID, 169));
     ui::DialogTemplate ice = GridPage(IDD_ICE_UTILITY, "MS Shell Dlg", 8, 183, IDC_ICE_GRID, 125);
     ice.items.push_back({static_cast<int>(IDC_ICE_GROUP), WC_BUTTON, "ICE Function", 7, 131, 302, 45, BS_GROUPBOX});
+    // "Diagnose ICE" as wide as "Update ICE F/W" and on the row of the other two, its right edge
+    // where it was; "Update ICE F/W" centred between its neighbours.
     ice.items.push_back({static_cast<int>(IDC_ICE_RESET), WC_BUTTON, "Reset ICE", 18, 149, 50, 14, WS_TABSTOP});
-    ice.items.push_back({static_cast<int>(IDC_ICE_UPDATE), WC_BUTTON, "Update ICE F/W", 127, 149, 65, 14, WS_TABSTOP});
-    ice.items.push_back({static_cast<int>(IDC_ICE_DIAGNOSE), WC_BUTTON, "Diagnose ICE", 249, 150, 50, 14, WS_TABSTOP});
+    ice.items.push_back({static_cast<int>(IDC_ICE_UPDATE), WC_BUTTON, "Update ICE F/W", 118, 149, 65, 14, WS_TABSTOP});
+    ice.items.push_back({static_cast<int>(IDC_ICE_DIAGNOSE), WC_BUTTON, "Diagnose ICE", 234, 149, 65, 14, WS_TABSTOP});
     v.push_back(ice);
     v.push_back(ui::DialogTemplate{
         IDD_ENV_VARS, "", "MS Shell Dlg", 8, 0, 0, 316, 183, kPageStyle, WS_EX_CONTROLPARENT,
@@ -489,15 +493,20 @@ void C_FileExtensionMappingOptionDlg::OnSize(UINT type, int cx, int cy) {
   m_new.GetWindowRect(&b);
   m_extensionText.GetWindowRect(&e);
   const int bw = b.Width(), bh = b.Height(), ew = e.Width(), eh = e.Height();
+  // The controls keep the template's margin to the page's border: buttons laid on the border
+  // look cut off.
+  CRect margin(0, 0, 7, 7);
+  MapDialogRect(&margin);
+  const CRect r(margin.right, margin.bottom, cx - margin.right, cy - margin.bottom);
   // Too small a page keeps the controls where they are.
-  if (cx < 2 * bw + ew + 20 || cy < 2 * eh + bh + 130) return;
-  const int listWidth = cx - ew - 10;
-  m_extensions.MoveWindow(0, 0, listWidth, cy - bh - 10);
+  if (r.Width() < 2 * bw + ew + 20 || r.Height() < 2 * eh + bh + 130) return;
+  const int listWidth = r.Width() - ew - 10;
+  m_extensions.MoveWindow(r.left, r.top, listWidth, r.Height() - bh - 10);
   m_extensions.SetColumnWidth(0, listWidth);
-  m_new.MoveWindow(0, cy - bh, bw, bh);
-  m_delete.MoveWindow(cx - ew - bw - 10, cy - bh, bw, bh);
-  m_extensionText.MoveWindow(cx - ew, 0, ew, eh);
-  m_second.MoveWindow(cx - ew, cy - bh - eh - 10, ew, eh);
-  m_tabs.MoveWindow(cx - ew, eh + 10, ew, cy - 2 * eh - bh - 30);
+  m_new.MoveWindow(r.left, r.bottom - bh, bw, bh);
+  m_delete.MoveWindow(r.right - ew - bw - 10, r.bottom - bh, bw, bh);
+  m_extensionText.MoveWindow(r.right - ew, r.top, ew, eh);
+  m_second.MoveWindow(r.right - ew, r.bottom - bh - eh - 10, ew, eh);
+  m_tabs.MoveWindow(r.right - ew, r.top + eh + 10, ew, r.Height() - 2 * eh - bh - 30);
   PlaceTools();
 }

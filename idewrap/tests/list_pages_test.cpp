@@ -314,12 +314,17 @@ TEST_F(ListPageHost, MappingPageNamesTheClickedGroupAndShowsOneToolPage) {
   page.MoveWindow(0, 0, 600, 400);
   RECT client;
   GetClientRect(h, &client);
+  RECT margin{0, 0, 7, 7};
+  MapDialogRect(h, &margin);
   const RECT edit = ChildRect(h, text);
   const RECT list = ChildRect(h, page.Extensions().GetSafeHwnd());
-  EXPECT_EQ(edit.right, client.right);
+  EXPECT_EQ(list.left, margin.right);
+  EXPECT_EQ(list.top, margin.bottom);
+  EXPECT_EQ(edit.right, client.right - margin.right);
   EXPECT_EQ(list.right, edit.left - 10);
   EXPECT_EQ(ChildRect(h, GetDlgItem(h, IDC_MAPPING_DELETE)).right, list.right);
-  EXPECT_EQ(ChildRect(h, GetDlgItem(h, IDC_MAPPING_NEW)).bottom, client.bottom);
+  // The buttons keep the template's margin to the bottom border.
+  EXPECT_EQ(ChildRect(h, GetDlgItem(h, IDC_MAPPING_NEW)).bottom, client.bottom - margin.bottom);
   page.DestroyWindow();
 }
 
