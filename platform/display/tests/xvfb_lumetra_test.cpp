@@ -109,9 +109,9 @@ TEST_F(XvfbLumetra, APersonOpensMenusAndDialogsAnswersBoxesAndTheWindowShowsWhat
 
   // The menu bar's "File" (its titles start 5 pixels in, below the 4-pixel frame and the 22-pixel
   // caption) opens its menu under the title; its second item is "Open...".
-  ClickIn(main, 15, 36);
-  ClickIn(main, 5 + 40, 45 + 3 + 20 + 10);
   // The changed document first asks to be saved: a real message box, answered "No".
+  ASSERT_FALSE(ChooseMenuItem(main, POINT{15, 36}, POINT{5 + 40, 45 + 3 + 20 + 10}, "^Message$").empty())
+      << "no save question" << Story();
   ASSERT_TRUE(ClickBoxButton(1, 2)) << "no save question" << Story();
   // The real file dialog lists the work folder; a name typed and a click on its Open button.
   std::string open = WaitWindow("^Open$");
@@ -179,16 +179,10 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   const std::vector<RECT> titles = MenuTitles({"&File", "&Edit", "&View", "User Event"});
   ASSERT_EQ(titles.size(), 4u);
   const RECT& events = titles[3];
-  // "Add Event..." is the first item of the menu that opens under the title. On a loaded machine
-  // the menu may not be up yet when the item is clicked: then the person opens it again.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    if (attempt > 0) Keys("Escape");
-    ClickIn(main, (events.left + events.right) / 2, (events.top + events.bottom) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
-    ClickIn(main, events.left + 40, events.bottom + 3 + 10);
-    dialog = WaitWindow("^User Event Dialog$");
-  }
+  // "Add Event..." is the first item of the menu that opens under the title.
+  std::string dialog =
+      ChooseMenuItem(main, POINT{(events.left + events.right) / 2, (events.top + events.bottom) / 2},
+                     POINT{events.left + 40, events.bottom + 3 + 10}, "^User Event Dialog$");
   ASSERT_FALSE(dialog.empty()) << "no event dialog" << Story();
   // The position has the focus with its text selected; Tab goes to each index in turn.
   Type("1000");
@@ -479,19 +473,9 @@ TEST_F(XvfbLumetra, TheSimulationDialogStaysOnTopAfterAPlayAndItsCloseBoxEndsIt)
       MenuTitles({"&File", "&Edit", "&View", "User Event", "User Silence", "&Curve", "&Options", "&Run"});
   ASSERT_EQ(titles.size(), 8u);
   const RECT& run = titles[7];
-  // "Simulation...", the menu's first item; a loaded machine may not have opened the menu before
-  // the second click, so the menu is opened again until the dialog comes.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    ClickIn(main, (run.left + run.right) / 2, (run.top + run.bottom) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ClickIn(main, run.left + 40, run.bottom + 3 + 10);
-    for (int i = 0; i < 50 && dialog.empty(); ++i) {
-      const std::string out = Tool({"search", "--onlyvisible", "--name", "^Simulation Dialog$"});
-      if (!out.empty()) dialog = out.substr(0, out.find('\n'));
-      else std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
+  // "Simulation...", the menu's first item.
+  const std::string dialog = ChooseMenuItem(main, POINT{(run.left + run.right) / 2, (run.top + run.bottom) / 2},
+                                            POINT{run.left + 40, run.bottom + 3 + 10}, "^Simulation Dialog$");
   ASSERT_FALSE(dialog.empty()) << "no simulation dialog" << Story();
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   auto onTop = [&] {

@@ -272,13 +272,27 @@ class Session : public ::testing::Test {
   }
   // The first window whose name matches, waited for up to 20 s on a loaded machine (empty when
   // none came).
-  std::string WaitWindow(const std::string& name) {
-    for (int i = 0; i < 200; ++i) {
+  std::string WaitWindow(const std::string& name, int tenths = 200) {
+    for (int i = 0; i < tenths; ++i) {
       std::string out = Tool({"search", "--onlyvisible", "--name", name});
       if (!out.empty()) return out.substr(0, out.find('\n'));
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
+  }
+  // Opens a menu by its title and clicks one of its items, until the window the item opens comes:
+  // on a loaded machine the menu may not be up yet when the item is clicked, and a person then
+  // opens the menu again. The window's id, or empty when it never came.
+  std::string ChooseMenuItem(const std::string& window, POINT title, POINT item, const std::string& opens) {
+    std::string found;
+    for (int attempt = 0; attempt < 3 && found.empty(); ++attempt) {
+      if (attempt > 0) Keys("Escape");
+      ClickIn(window, title.x, title.y);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300 * (attempt + 1)));
+      ClickIn(window, item.x, item.y);
+      found = WaitWindow(opens, attempt == 2 ? 200 : 80);
+    }
+    return found;
   }
   bool WaitGone(const std::string& name) {
     for (int i = 0; i < 100; ++i) {
