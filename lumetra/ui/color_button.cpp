@@ -1,6 +1,7 @@
 // The colour toggle button of the pin rows.
 #include "lumetra/ui/color_button.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,17 @@ void BottomRight(CDC* dc, const RECT& r, COLORREF c) {
 void Outline(CDC* dc, const RECT& r, COLORREF c) {
   TopLeft(dc, r, c);
   BottomRight(dc, r, c);
+}
+
+int Brightness(COLORREF c) { return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000; }
+
+// The caption colour, unless it is too close in brightness to the face to be read (white on the light
+// grey, cyan, yellow or green of a pressed pin button): then black or white, whichever stands out.
+COLORREF CaptionColor(COLORREF text, COLORREF face) {
+  constexpr int kReadable = 120;
+  const int f = Brightness(face);
+  if (std::abs(Brightness(text) - f) >= kReadable) return text;
+  return f >= 128 ? RGB(0, 0, 0) : RGB(255, 255, 255);
 }
 
 void Shrink(RECT& r) {
@@ -130,7 +142,7 @@ void C_ColorButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     format = DT_RIGHT;
   else
     format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-  dc->SetTextColor(disabled ? RGB(0x80, 0x80, 0x80) : m_crText);
+  dc->SetTextColor(disabled ? RGB(0x80, 0x80, 0x80) : CaptionColor(m_crText, on ? m_crChecked : m_crFace));
   const int oldMode = dc->SetBkMode(TRANSPARENT);
   for (const std::string& line : lines) {
     RECT box{item.left + 4, y + 2, item.right - 2, y + cy + 2};

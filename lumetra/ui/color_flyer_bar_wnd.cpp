@@ -247,10 +247,11 @@ void C_ColorFlyerBarWnd::DrawMarkers(CDC* dc, const RECT& area) {
     brush.CreateSolidBrush(face);
     CPen* oldPen = dc->SelectObject(&pen);
     CBrush* oldBrush = dc->SelectObject(&brush);
-    const POINT tri[3] = {{x, y}, {x + 7, y + 7}, {x - 7, y + 7}};
-    dc->Polygon(tri, 3);
-    // A marker at an end of the band keeps its tip on the key and its numbered box inside the window.
+    // A marker at an end of the band keeps its tip on the key and its pointer and numbered box inside the
+    // window: the pointer then leans from the tip over the moved box.
     const int left = std::clamp(x - 7, static_cast<int>(area.left), std::max<int>(area.left, area.right - 15));
+    const POINT tri[3] = {{x, y}, {left + 14, y + 7}, {left, y + 7}};
+    dc->Polygon(tri, 3);
     RECT box{left, y + 7, left + 15, area.bottom - 1};
     dc->Rectangle(&box);
     char text[16];

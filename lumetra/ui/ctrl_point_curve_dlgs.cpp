@@ -17,16 +17,33 @@ constexpr uint32_t kHorizontalRulerStyle = 0x10A;
 constexpr uint32_t kVerticalRulerStyle = 0x109;
 }  // namespace
 
-void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, int rangeStart, int rangeEnd, int unit,
-                         int sampleRate) {
+void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, CWnd* editor, int rangeStart,
+                         int rangeEnd, int unit, int sampleRate) {
   if (horizontal.m_hWnd) {
     horizontal.SetBkColor(kRulerBack);
     horizontal.SetStyle(kHorizontalRulerStyle);
-    // Three pixels in and six narrower: the scale then lines up with the editor's drawing area.
+    // Three pixels in and six narrower: the scale then lines up with the editor's drawing area, which runs
+    // three pixels inside the editor's client area. Both windows have edges of their own, so the ruler's
+    // client area is the one placed there.
+    CWnd* parent = horizontal.GetParent();
     RECT r;
     horizontal.GetWindowRect(&r);
-    if (CWnd* parent = horizontal.GetParent()) parent->ScreenToClient(&r);
-    horizontal.MoveWindow(r.left + 3, r.top, r.right - r.left - 6, r.bottom - r.top, TRUE);
+    if (parent) parent->ScreenToClient(&r);
+    int left = r.left + 3, width = r.right - r.left - 6;
+    if (parent && editor && editor->m_hWnd) {
+      RECT area, inner;
+      editor->GetClientRect(&area);
+      editor->ClientToScreen(&area);
+      parent->ScreenToClient(&area);
+      horizontal.GetClientRect(&inner);
+      POINT origin{0, 0};
+      horizontal.ClientToScreen(&origin);
+      parent->ScreenToClient(&origin);
+      const int edgeLeft = origin.x - r.left, edges = (r.right - r.left) - inner.right;
+      left = area.left + 3 - edgeLeft;
+      width = area.right - area.left - 6 + edges;
+    }
+    horizontal.MoveWindow(left, r.top, width, r.bottom - r.top, TRUE);
     RECT client;
     horizontal.GetClientRect(&client);
     horizontal.SetScale(static_cast<uint32_t>(client.right), rangeEnd - rangeStart + 1);
@@ -63,7 +80,7 @@ void C_SplineCtrlCurveDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL C_SplineCtrlCurveDlg::OnInitDialog() {
   C_CtrlCurveDlgBase::OnInitDialog();
-  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
+  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, &m_wndEditor, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
   m_wndEditor.ResetCurve(m_nFirstLevel, m_nLastLevel);
   if (!m_presetPoints.empty()) m_wndEditor.AssignCtrlPoints(m_presetPoints);
   if (CWnd* box = GetDlgItem(IDC_SPLINE_MODE)) box->EnableWindow(m_bSplineModeLocked ? FALSE : TRUE);
@@ -102,7 +119,7 @@ BOOL C_TriangleCtrlCurveDlg::OnInitDialog() {
   C_CtrlCurveDlgBase::OnInitDialog();
   SetSpinRange(IDC_SINE_FREQ_INTEGER_SPIN, 0, 100);
   SetSpinRange(IDC_FREQ_FRACTION_SPIN, 0, kCurveFractionMax);
-  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
+  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, &m_wndEditor, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
   m_wndEditor.InitTriangle();
   return TRUE;
 }
@@ -187,7 +204,7 @@ void C_GammaCurveDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL C_GammaCurveDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
+  LMTSetUpPointRulers(m_wndHRuler, m_wndVRuler, &m_wndEditor, m_nRangeStart, m_nRangeEnd, m_nUnit, m_nSampleRate);
   m_wndEditor.ResetCurve(m_nFirstLevel, m_nLastLevel);
   if (!m_presetPoints.empty()) m_wndEditor.AssignCtrlPoints(m_presetPoints);
   return TRUE;

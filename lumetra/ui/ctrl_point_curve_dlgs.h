@@ -30,8 +30,8 @@ constexpr int IDC_GAMMA_INVERT = 1301;
 
 // The rulers beside a point editor: a horizontal sample scale lined up with the editor's drawing area
 // and a vertical level scale.
-void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, int rangeStart, int rangeEnd, int unit,
-                         int sampleRate);
+void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, CWnd* editor, int rangeStart,
+                         int rangeEnd, int unit, int sampleRate);
 
 class C_SplineCtrlCurveDlg : public C_CtrlCurveDlgBase, public I_SplineCtrlEditWndEvent {
  public:

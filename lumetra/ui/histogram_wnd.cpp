@@ -68,7 +68,10 @@ void C_HistogramWnd::OnPaint() {
     }
   }
   dc.SetBkMode(TRANSPARENT);
-  dc.TextOut(r.left + w / 3, 0, "Energy Distribution");
+  // Centred over the bars (a third of the width in from the left centres it only at one width).
+  static const char kTitle[] = "Energy Distribution";
+  const int titleWidth = dc.GetTextExtent(kTitle, static_cast<int>(sizeof kTitle - 1)).cx;
+  dc.TextOut(r.left + std::max(0, (w - titleWidth) / 2), 0, kTitle);
   dc.SelectObject(old);
 }
 

@@ -1,6 +1,7 @@
 // Form 101 as a table, and the view's bitmaps drawn at start-up as small rasters.
 #include "lumetra/ui/lumetra_view_resources.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 #include <string>
@@ -81,19 +82,47 @@ ui::DialogTemplate MakeForm() {
 constexpr uint32_t kFace = 0xD4D0C8, kLight = 0xFFFFFF, kShadow = 0x808080, kDark = 0x404040, kInk = 0x000000,
                    kGreyInk = 0xA0A0A0, kLetterBack = 0xD4D0C8, kLetterInk = 0x303030;
 
-// 5 x 7 glyphs, one text row per pixel row ('#' is ink).
-const std::array<const char*, 7> kGlyphW = {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "##.##", "#...#"};
-const std::array<const char*, 7> kGlyphE = {"#####", "#....", "#....", "####.", "#....", "#....", "#####"};
-const std::array<const char*, 7> kGlyphV = {"#...#", "#...#", "#...#", "#...#", ".#.#.", ".#.#.", "..#.."};
-
-gdi::Surface Letter(const std::array<const char*, 7>& glyph) {
-  constexpr int kScale = 2;
-  gdi::Surface s(5 * kScale + 4, 7 * kScale + 4, kLetterBack);
-  for (int y = 0; y < 7; ++y)
-    for (int x = 0; x < 5; ++x)
-      if (glyph[y][x] == '#')
-        for (int dy = 0; dy < kScale; ++dy)
-          for (int dx = 0; dx < kScale; ++dx) s.Set(2 + x * kScale + dx, 2 + y * kScale + dy, kLetterInk);
+// A letter in a bold sans, centred on a raster of its form static's size: the image window stretches the
+// raster onto the letter window, which keeps about that size, so the letter shows at its own proportions.
+gdi::Surface Letter(char letter, const RECT& place) {
+  const RECT px = ui::dialog_units_to_pixels(place, LMTViewFormTemplate().point_size);
+  const int w = std::max<int>(px.right - px.left, 8), h = std::max<int>(px.bottom - px.top, 8);
+  gdi::Surface s(w, h, kLetterBack);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateBitmap(w, h, 1, 32, nullptr);
+  if (!dc || !bitmap) {
+    if (bitmap) ::DeleteObject(bitmap);
+    if (dc) ::DeleteDC(dc);
+    return s;
+  }
+  HGDIOBJ oldBitmap = ::SelectObject(dc, bitmap);
+  RECT all{0, 0, w, h};
+  HBRUSH back = ::CreateSolidBrush(gdi::PixelToColor(kLetterBack));
+  ::FillRect(dc, &all, back);
+  ::DeleteObject(back);
+  // The largest height whose letter leaves two pixels free on each side.
+  HFONT font = nullptr;
+  for (int height = 20; height >= 8 && !font; --height) {
+    HFONT f = ::CreateFont(-height, 0, 0, 0, FW_BOLD, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+    HGDIOBJ old = ::SelectObject(dc, f);
+    SIZE size{};
+    ::GetTextExtentPoint32(dc, &letter, 1, &size);
+    ::SelectObject(dc, old);
+    if (size.cx <= w - 4 || height == 8)
+      font = f;
+    else
+      ::DeleteObject(f);
+  }
+  HGDIOBJ oldFont = ::SelectObject(dc, font);
+  ::SetBkMode(dc, TRANSPARENT);
+  ::SetTextColor(dc, gdi::PixelToColor(kLetterInk));
+  ::DrawText(dc, &letter, 1, &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  ::SelectObject(dc, oldFont);
+  ::DeleteObject(font);
+  ::GetBitmapBits(bitmap, static_cast<LONG>(s.Pixels().size() * sizeof(uint32_t)), s.Pixels().data());
+  ::SelectObject(dc, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
   return s;
 }
 
@@ -169,9 +198,12 @@ void LMTRegisterViewResources() {
     HMODULE m = AfxGetResourceHandle();
     ui::register_dialog(m, &LMTViewFormTemplate());
     Blobs().reserve(32);
-    const std::array<const std::array<const char*, 7>*, 3> glyphs = {&kGlyphW, &kGlyphE, &kGlyphV};
     for (unsigned i = 0; i < 3; ++i) {
-      const std::vector<uint8_t>& b = Keep(Letter(*glyphs[i]));
+      const ui::DialogItem* item = nullptr;
+      for (const ui::DialogItem& d : LMTViewFormTemplate().items)
+        if (d.id == static_cast<int>(IDC_WAVE_LETTER + i)) item = &d;
+      const RECT place = item ? RECT{item->x, item->y, item->x + item->cx, item->y + item->cy} : RECT{0, 0, 11, 45};
+      const std::vector<uint8_t>& b = Keep(Letter("WEV"[i], place));
       sys::RegisterResource(m, RT_BITMAP, IDB_LETTER_W + i, b.data(), b.size());
     }
     const struct {

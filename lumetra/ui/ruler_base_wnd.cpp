@@ -111,6 +111,9 @@ void C_RulerBaseWnd::DrawVertical(CDC* dc, const RECT& client, int cy) {
 }
 
 namespace {
+// Room kept between a label and the scale's ends: the border line and one pixel.
+constexpr int kLabelInset = 2;
+
 // Whether the column is the first of a sample at c columns per sample.
 bool SampleStarts(int column, double c) {
   if (column == 0) return true;
@@ -131,13 +134,14 @@ void ScaleLabel(CDC* dc, const S_LMTTimeScale& k, int64_t sample, int x, int top
     std::snprintf(text, sizeof text, "0");
   if (k.percent == 1) std::strncat(text, "%", sizeof text - std::strlen(text) - 1);
   RECT box{x - 20, top, x + 22, bottom};
-  // A label at an end of the scale moves inward so that it shows whole.
+  // A label at an end of the scale moves inward so that it shows whole, inside the border lines.
   SIZE size{};
   ::GetTextExtentPoint32(dc->GetSafeHdc(), text, static_cast<int>(std::strlen(text)), &size);
   const int start = box.left + (box.right - box.left - size.cx) / 2;
+  const int lowest = client.left + kLabelInset, highest = client.right - kLabelInset;
   int shift = 0;
-  if (start + size.cx > client.right) shift = client.right - (start + size.cx);
-  if (start + shift < client.left) shift = client.left - start;
+  if (start + size.cx > highest) shift = highest - (start + size.cx);
+  if (start + shift < lowest) shift = lowest - start;
   // A label moved inward onto the one before it is left out.
   if (shift != 0 && start + shift < *shown + 2) return;
   box.left += shift;

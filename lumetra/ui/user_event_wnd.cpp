@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "audio/action_event_mgr.h"
 #include "lumetra/app/lumetra_doc.h"
@@ -127,9 +128,22 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
     const int rate = m_pView->GetSampleRate();
     auto shown = [&](int64_t p) { return ms ? static_cast<int64_t>(SamplesToMsec(p, rate, true)) : p; };
     auto visible = [&](int column) { return column >= m_nFirstColumn && column <= m_nFirstColumn + width; };
-    auto label = [&](const std::string& text, int left) {
+    // A label that would run past the strip's right border goes to the left of its marker instead (ending
+    // `before` pixels left of the marker's x) when the labels already drawn leave room there, else it moves
+    // in just far enough to show whole.
+    std::vector<std::pair<int, int>> drawn;
+    auto label = [&](const std::string& text, int left, int x, int before) {
       const SIZE size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-      RECT box{left, top + 2, left + size.cx + 2, top + size.cy + 2};
+      const int width = size.cx + 2, inside = client.right - 1;
+      if (left + width > inside) {
+        const int flipped = x - before - width;
+        const bool free = std::none_of(drawn.begin(), drawn.end(), [&](const std::pair<int, int>& d) {
+          return flipped < d.second && d.first < flipped + width;
+        });
+        left = flipped >= client.left + 1 && free ? flipped : std::max<int>(client.left + 1, inside - width);
+      }
+      drawn.emplace_back(left, left + width);
+      RECT box{left, top + 2, left + width, top + size.cy + 2};
       dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_SINGLELINE);
     };
     C_ActionEventList* events = mgr->GetEventList();
@@ -153,7 +167,7 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
         std::snprintf(text, sizeof text, "%lld", at);
       else
         std::snprintf(text, sizeof text, "(%d, %d) %lld", e->GetMainIndex(), e->GetSubIndex(), at);
-      label(text, x + 5);
+      label(text, x + 5, x, 5);
     }
     C_ActionSilenceRegionList* regions = mgr->GetRegionList();
     for (int i = 0; i < regions->GetCount(); ++i) {
@@ -168,7 +182,7 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
         Shape(dc, p, 5, fill);
         char text[32];
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(shown(side == 0 ? start : end)));
-        label(text, side == 0 ? x + 11 : x + 5);
+        label(text, side == 0 ? x + 11 : x + 5, x, side == 0 ? 5 : 11);
       }
     }
     dc->SelectObject(oldFont);

@@ -23,7 +23,7 @@ class Parent : public CWnd {
 class ColorButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 60, nullptr, nullptr));
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, 0, 0, 320, 72, nullptr, nullptr));
   }
   void TearDown() override {
     buttons.clear();
@@ -70,10 +70,11 @@ TEST_F(ColorButtonTest, StatesMatchTheGoldenImage) {
   plain->m_bToggle = 0;
   plain->SetCheck(1);
   Add("", 172, 4, 24, 18)->SetCheck(1);
-  // Row 2: multi-line captions aligned top, bottom and centred; left and right aligned single lines.
-  Add("A\nB", 4, 26, 40, 30, BS_MULTILINE | BS_TOP | BS_CENTER);
-  Add("A\nB", 48, 26, 40, 30, BS_MULTILINE | BS_BOTTOM | BS_CENTER);
-  Add("A\nB", 92, 26, 40, 30, BS_MULTILINE | BS_VCENTER | BS_CENTER);
+  // Row 2: multi-line captions aligned top, bottom and centred (tall enough for their two lines); left and
+  // right aligned single lines.
+  Add("A\nB", 4, 26, 40, 42, BS_MULTILINE | BS_TOP | BS_CENTER);
+  Add("A\nB", 48, 26, 40, 42, BS_MULTILINE | BS_BOTTOM | BS_CENTER);
+  Add("A\nB", 92, 26, 40, 42, BS_MULTILINE | BS_VCENTER | BS_CENTER);
   Add("Left", 136, 26, 50, 30, BS_LEFT);
   Add("Right", 190, 26, 50, 30, BS_RIGHT);
   focused->SetFocus();
@@ -89,6 +90,12 @@ TEST_F(ColorButtonTest, StatesMatchTheGoldenImage) {
   EXPECT_EQ(gdi::PixelToColor(first.At(7, 7)), RGB(64, 64, 64)) << "off face";
   EXPECT_EQ(gdi::PixelToColor(first.At(35, 7)), RGB(0, 255, 255)) << "on face";
   EXPECT_EQ(gdi::PixelToColor(first.At(147, 7)), RGB(64, 64, 64)) << "no toggle look: off face";
+  // The white caption stays on the dark face; on the light face of a pressed pin it turns black.
+  auto has = [](const gdi::Surface& s, uint32_t pixel) { return s.BoundsOf(pixel).right > 0; };
+  const gdi::Surface offCaption = first.Crop(RECT{6, 6, 26, 20}), onCaption = first.Crop(RECT{34, 6, 54, 20});
+  EXPECT_TRUE(has(offCaption, 0xFFFFFF));
+  EXPECT_FALSE(has(onCaption, 0xFFFFFF));
+  EXPECT_TRUE(has(onCaption, 0x000000));
 }
 
 }  // namespace

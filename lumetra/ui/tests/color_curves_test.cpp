@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "lumetra/ui/color_flyer_bar_wnd.h"
@@ -156,6 +157,10 @@ TEST_F(HistogramWndTest, BarsFillTheHeightForTheLargestBinUnderTheTitle) {
   EXPECT_EQ(shot.At(46, 20), 0x8000FFu);
   EXPECT_NE(shot.At(46, 19), 0x8000FFu);
   EXPECT_EQ(shot.At(46 + 10 * 5 - 45 + 1, 79), 0x8000FFu);
+  // The title stands in the middle of the window.
+  const RECT title = shot.Crop(RECT{0, 0, 255, 20}).BoundsOf(0x000000);
+  ASSERT_GT(title.right, 0);
+  EXPECT_LE(std::abs(title.left - (255 - title.right)), 2);
   lmtui::ExpectGolden(shot, "energy_histogram");
   // One non-zero bin: one full-height bar.
   std::vector<int32_t> one(5, 0);

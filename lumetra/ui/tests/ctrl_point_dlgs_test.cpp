@@ -60,6 +60,20 @@ POINT At(C_CtrlPointEditWndBase& e, int position, int level) {
   return best;
 }
 
+// The horizontal ruler's client area covers the editor's drawing area (three pixels inside the editor's
+// client area on each side) and its scale is the editor's: a tick stands over the sample it names.
+void ExpectRulerLinedUp(CWnd& editor, C_RulerBaseWnd& ruler, int range) {
+  RECT e, r;
+  editor.GetClientRect(&e);
+  ruler.GetClientRect(&r);
+  POINT eo{0, 0}, ro{0, 0};
+  editor.ClientToScreen(&eo);
+  ruler.ClientToScreen(&ro);
+  EXPECT_EQ(ro.x, eo.x + 3);
+  EXPECT_EQ(r.right, e.right - 6);
+  EXPECT_DOUBLE_EQ(ruler.GetScale(), static_cast<double>(e.right - 7) / range);
+}
+
 class PointDialogs : public ::testing::Test {
  protected:
   // Runs the dialog; act works it while it is up and returns the button that ends it.
@@ -81,6 +95,7 @@ TEST_F(PointDialogs, TheSplineEditorInsertsPicksReordersAndKeepsItsEnds) {
   ASSERT_EQ(RunDialog(d, [&](HWND h) {
               C_SplineCtrlEditWnd& e = d.m_wndEditor;
               EXPECT_EQ(Spline(e), (Points{{0, 20}, {1000, 200}})) << "a new spline has its two end points";
+              ExpectRulerLinedUp(e, d.m_wndHRuler, 1000);
               // A click inserts in order and drags the new point; a click on a point's position picks it.
               ui::test::click_at(e.m_hWnd, At(e, 500, 100));
               ui::test::click_at(e.m_hWnd, At(e, 250, 50));
@@ -177,6 +192,7 @@ TEST_F(PointDialogs, TheTriangleKeepsItsBasesBelowItsPeakAndReturnsTheEditedPoin
                 return Of(p, n);
               };
               EXPECT_EQ(points(), (Points{{0, 50}, {500, 200}, {1000, 50}}));
+              ExpectRulerLinedUp(e, d.m_wndHRuler, 1000);
               ui::test::hover(e.m_hWnd, At(e, 750, 100));
               lmtui::ExpectGolden(lmtui::Capture(h), "triangle_curve_dlg");
               ui::test::drag(e.m_hWnd, At(e, 0, 50), At(e, 0, 255));
@@ -247,6 +263,7 @@ TEST_F(PointDialogs, GammaNormalAndInvert) {
   d.m_presetPoints = {{0, 10}, {100, 60}, {200, 90}, {255, 250}};
   ASSERT_EQ(RunDialog(d, [&](HWND h) {
               const Points before = Spline(d.m_wndEditor);
+              ExpectRulerLinedUp(d.m_wndEditor, d.m_wndHRuler, 255);
               ui::test::press(h, IDC_GAMMA_INVERT);
               EXPECT_EQ(Spline(d.m_wndEditor), (Points{{0, 245}, {100, 195}, {200, 165}, {255, 5}}));
               ui::test::press(h, IDC_GAMMA_INVERT);

@@ -251,6 +251,25 @@ TEST_F(ViewEventsTest, SilenceRegionsBySelectionAndByTheSilenceFinder) {
   EXPECT_TRUE(v->m_pContentMgr->CanUndo());
 }
 
+TEST_F(ViewEventsTest, LabelsAtTheStripsRightEndShowWhole) {
+  // An event on the last sample and a short region before it: the labels that do not fit right of their
+  // markers go left of them, or in as far as needed, but never past the strip's border.
+  C_UserEventWnd& strip = v->m_wndUserEvent;
+  Mgr()->AddEventAtSample(1, 7999, nullptr, 0);
+  ASSERT_NE(Mgr()->AddRegion(7800, 150), nullptr);
+  strip.Invalidate(TRUE);
+  msg::pump_messages();
+  const gdi::Surface shot = lmtui::Capture(strip.m_hWnd);
+  RECT client;
+  strip.GetClientRect(&client);
+  const RECT ink = shot.BoundsOf(gdi::ColorToPixel(RGB(0, 64, 0)));
+  ASSERT_GT(ink.right, 0);
+  // The capture holds the window's edge around the client area.
+  const int edge = (shot.Width() - client.right) / 2;
+  EXPECT_LE(ink.right, edge + client.right - 1);
+  EXPECT_GE(ink.left, edge + 1);
+}
+
 TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoStep) {
   C_UserEventWnd& strip = v->m_wndUserEvent;
   Mgr()->AddEventAtSample(4, 2000, nullptr, 1);
