@@ -124,9 +124,10 @@ void PaintScrollBar(HWND h, HDC dc, RECT r, bool vertical) {
   bool known = GetScrollInfo(h, vertical ? SB_VERT : SB_HORZ, &si) != FALSE;
   int range = si.nMax - si.nMin + 1, room = std::max(1, static_cast<int>(si.nPage));
   int moves = si.nMax - std::max(0, static_cast<int>(si.nPage) - 1) - si.nMin;
-  // A bar with nothing to move (kept by LBS_DISABLENOSCROLL / SIF_DISABLENOSCROLL) shows disabled.
+  // A bar with nothing to move (kept by LBS_DISABLENOSCROLL / SIF_DISABLENOSCROLL) shows disabled;
+  // a disabled window's bars still show where its content stands.
   bool movable = known && range > 0 && moves > 0;
-  COLORREF ink = GetSysColor(IsWindowEnabled(h) && movable ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+  COLORREF ink = GetSysColor(movable ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
   FillColour(dc, r, RGB(224, 224, 224));
   int len = vertical ? r.bottom - r.top : r.right - r.left, thick = vertical ? r.right - r.left : r.bottom - r.top;
   auto box = [&](int from, int to) {
@@ -156,7 +157,7 @@ void PaintScrollBar(HWND h, HDC dc, RECT r, bool vertical) {
       FillColour(dc, RECT{cs, mid - i, cs + 1, mid + i + 1}, ink);
     }
   }
-  if (!movable || !IsWindowEnabled(h)) return;
+  if (!movable) return;
   int track = len - 2 * arrow;
   if (track < 8) return;
   int thumb = si.nPage ? static_cast<int>(track * static_cast<long long>(room) / range) : 16;

@@ -678,12 +678,13 @@ BOOL DrawFrameControl(HDC hdc, LPRECT lprc, UINT uType, UINT uState) {
     RECT in = LogToDev(dc, lr);
     SolidDevRect(dc, clip, in, face);
     if (uState & DFCS_CHECKED) {
-      // A tick of three-pixel-high strokes.
-      int x0 = in.left + 2, y0 = in.top + (in.bottom - in.top) / 2 - 1;
-      for (int i = 0; i < 7 && x0 + i < in.right - 1; ++i) {
-        int y = i < 3 ? y0 + i : y0 + 4 - i;
-        for (int k = 0; k < 3; ++k) PutPixel(dc, clip, x0 + i, y + k, mark, R2_COPYPEN);
-      }
+      // The 7x7 tick of three-pixel strokes in the middle of the box, cut where the box is smaller.
+      static const int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+      int x0 = in.left + std::max<int>(0, (in.right - in.left - 7) / 2);
+      int y0 = in.top + std::max<int>(0, (in.bottom - in.top - 7) / 2);
+      for (int i = 0; i < 7 && x0 + i < in.right; ++i)
+        for (int k = 0; k < 3; ++k)
+          if (y0 + kTop[i] + k < in.bottom) PutPixel(dc, clip, x0 + i, y0 + kTop[i] + k, mark, R2_COPYPEN);
     }
     return TRUE;
   }

@@ -84,10 +84,15 @@ FT_Library Library() {
 
 class FreeTypeFace final : public FontFace {
  public:
-  FreeTypeFace(FT_Face face, int em, bool synthBold, bool synthItalic, bool mono, const std::string& name)
+  // `widthScale` below 1 draws the face narrower than its height.
+  FreeTypeFace(FT_Face face, int em, double widthScale, bool synthBold, bool synthItalic, bool mono, const std::string& name)
       : face_(face), em_(em), bold_(synthBold), italic_(synthItalic), mono_(mono), name_(name) {
-    FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+    if (widthScale == 1.0)
+      FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+    else
+      FT_Set_Char_Size(face_, std::lround(em * 64 * widthScale), em * 64, 72, 72);
     double scale = static_cast<double>(em) / face_->units_per_EM;
+    double scaleX = scale * widthScale;
     const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     int winAsc = os2 ? os2->usWinAscent : face_->ascender;
     int winDesc = os2 ? os2->usWinDescent : -face_->descender;
@@ -100,8 +105,8 @@ class FreeTypeFace final : public FontFace {
     tm_.tmInternalLeading = std::max<LONG>(0, tm_.tmHeight - em);
     int lineGap = face_->height - (face_->ascender - face_->descender);
     tm_.tmExternalLeading = std::max<LONG>(0, std::lround(lineGap * scale));
-    tm_.tmAveCharWidth = static_cast<LONG>(std::lround((os2 ? os2->xAvgCharWidth : face_->max_advance_width / 2) * scale));
-    tm_.tmMaxCharWidth = static_cast<LONG>(std::lround(face_->max_advance_width * scale));
+    tm_.tmAveCharWidth = static_cast<LONG>(std::lround((os2 ? os2->xAvgCharWidth : face_->max_advance_width / 2) * scaleX));
+    tm_.tmMaxCharWidth = static_cast<LONG>(std::lround(face_->max_advance_width * scaleX));
     tm_.tmWeight = synthBold || (face_->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL;
     tm_.tmDigitizedAspectX = 96;
     tm_.tmDigitizedAspectY = 96;
@@ -125,6 +130,9 @@ class FreeTypeFace final : public FontFace {
     auto it = cache_.find(cp);
     if (it != cache_.end()) return it->second;
     GlyphBitmap g;
+    // Control characters are neither drawn nor advance, as the system's text output shows them (a
+    // tab outside tab expansion leaves no box).
+    if (cp < 0x20 || cp == 0x7F) return cache_.emplace(cp, std::move(g)).first->second;
     FT_Int32 flags = FT_LOAD_DEFAULT | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
     if (FT_Load_Char(face_, cp, flags) == 0) {
       FT_GlyphSlot slot = face_->glyph;
@@ -208,6 +216,11 @@ FontFamily FamilyFor(const char* faceName, int pitchAndFamily) {
   }
   // "Arial", "Tahoma", "MS Shell Dlg", "MS Sans Serif", "Verdana", "System" and anything unknown.
   return FontFamily::Sans;
+}
+
+double MonoAdvanceOf(const char* faceName) {
+  // Consolas advances 1126 of its 2048 units, narrower than the installed monospace faces.
+  return Lower(faceName) == "consolas" ? 1126.0 / 2048.0 : 0.0;
 }
 
 // The sans face: Liberation Sans, whose widths are those of the sans face the dialog layouts were
@@ -309,8 +322,14 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONT& lf) {
     em = 12;
   }
   em = std::clamp(em, 1, 2000);
-  static std::map<std::tuple<std::string, int, bool, bool, bool>, std::weak_ptr<FontFace>> cache;
-  auto key = std::make_tuple(path, em, synthBold, synthItalic, mono);
+  // A named monospace face narrower than the installed one ("Consolas") keeps its own advance: the
+  // installed face is drawn narrower to it, so that texts laid out for the named face fit.
+  double widthScale = 1.0;
+  if (const double advance = MonoAdvanceOf(lf.lfFaceName); advance > 0 && face && FT_IS_FIXED_WIDTH(face) &&
+                                                             face->max_advance_width > 0)
+    widthScale = std::min(1.0, advance * face->units_per_EM / face->max_advance_width);
+  static std::map<std::tuple<std::string, int, double, bool, bool, bool>, std::weak_ptr<FontFace>> cache;
+  auto key = std::make_tuple(path, em, widthScale, synthBold, synthItalic, mono);
   if (auto it = cache.find(key); it != cache.end())
     if (auto sp = it->second.lock()) {
       if (face) FT_Done_Face(face);
@@ -319,7 +338,7 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONT& lf) {
   std::shared_ptr<FontFace> out;
   if (face) {
     std::string name = std::string(face->family_name ? face->family_name : "DejaVu Sans");
-    out = std::make_shared<FreeTypeFace>(face, em, synthBold, synthItalic, mono, name);
+    out = std::make_shared<FreeTypeFace>(face, em, widthScale, synthBold, synthItalic, mono, name);
   } else {
     out = std::make_shared<FallbackFace>(em);
   }

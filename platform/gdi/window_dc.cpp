@@ -120,6 +120,35 @@ void PaintTree(HWND w) {
   for (HWND c : ui::children_bottom_up(w)) PaintTree(c);
 }
 
+bool OwnedBy(HWND w, HWND top) {
+  for (HWND o = GetWindow(w, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+    if (o == top) return true;
+  return false;
+}
+
+// What the screen shows over the captured rectangle: the shown popups that the window owns (an open
+// drop list, a menu, a tip), in their z-order above it.
+void OverlayOwnedPopups(HWND top, const RECT& captured, Surface* out) {
+  bool above = false;
+  for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w; w = FindWindowEx(nullptr, w, nullptr, nullptr)) {
+    if (w == top) {
+      above = true;
+      continue;
+    }
+    if (!above || !IsWindowVisible(w) || !OwnedBy(w, top)) continue;
+    RECT pr;
+    if (!GetWindowRect(w, &pr)) continue;
+    RECT common = RectAnd(pr, captured);
+    if (common.right <= common.left || common.bottom <= common.top) continue;
+    PaintTree(w);
+    Surface* ps = WindowSurface(w);
+    if (!ps) continue;
+    for (int y = common.top; y < common.bottom; ++y)
+      for (int x = common.left; x < common.right; ++x)
+        out->Set(x - captured.left, y - captured.top, ps->At(x - pr.left, y - pr.top));
+  }
+}
+
 }  // namespace
 
 bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
@@ -142,6 +171,7 @@ bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
   Surface* s = WindowSurface(top);
   if (!s) return false;
   *out = s->Crop(Sized(o, wr));
+  OverlayOwnedPopups(top, wr, out);
   return true;
 }
 

@@ -343,10 +343,13 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_PAINT: {
       if ((st & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) && !s->edit) {
-        RECT rc{0, 0, 0, static_cast<LONG>(s->field_height)};
+        // The combo draws its field's frame and arrow button; the owner draws the item inside the frame.
+        control_paint::paint_combo(h, std::string(), static_cast<int>(s->field_height), true);
+        if (!IsWindow(h)) return 0;
         RECT c{};
         GetClientRect(h, &c);
-        rc.right = c.right - 18;
+        const LONG field = std::min<LONG>(c.bottom, static_cast<LONG>(s->field_height));
+        RECT rc{2, 2, c.right - 19, field - 2};
         UINT item = lm.cur >= 0 ? static_cast<UINT>(lm.cur) : static_cast<UINT>(-1);
         ULONG_PTR data = lm.cur >= 0 ? lm.items[static_cast<size_t>(lm.cur)].data : 0;
         draw_item(h, ODT_COMBOBOX, item, ODS_COMBOBOXEDIT | (GetFocus() == h ? ODS_FOCUS : 0), data, rc);

@@ -174,11 +174,7 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
     }
     if (!radio && (check == BST_CHECKED || check == BST_INDETERMINATE)) {
       COLORREF mark = check == BST_INDETERMINATE ? colour(kGrayText) : ink;
-      {
-        // A tick of two strokes.
-        for (int i = 0; i < 3; ++i) paint::fill(p.dc, RECT{b.left + 3 + i, b.top + 5 + i, b.left + 4 + i, b.top + 8 + i}, mark);
-        for (int i = 0; i < 4; ++i) paint::fill(p.dc, RECT{b.left + 6 + i, b.top + 6 - i, b.left + 7 + i, b.top + 9 - i}, mark);
-      }
+      paint::check_mark(p.dc, b.left + 3, b.top + 3, mark);
     }
     RECT t{b.right + 4, c.top, c.right, c.bottom};
     paint::text(p.dc, t, text, ink, kSingleLine | kVCenter);

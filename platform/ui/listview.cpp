@@ -65,10 +65,14 @@ int image_cy(HIMAGELIST l) {
 // Rows are as high as the small images when those are higher than the text.
 int row_height(ListViewState* s) { return std::max(LV_ROW_HEIGHT, image_cy(s->images[LVSIL_SMALL])); }
 
+// The check box stands in a 16-pixel state image after the report view's 2-pixel margin, 2 pixels
+// inside the image, so that it keeps clear of the list's edge.
+constexpr int kCheckMargin = 2, kCheckSlot = kCheckMargin + 16, kCheckInset = kCheckMargin + 2;
+
 // Width of the check box / state image and of the small image before a row's first label.
 int state_width(ListViewState* s) {
   if (s->images[LVSIL_STATE]) return image_cx(s->images[LVSIL_STATE]);
-  return (s->ex & LVS_EX_CHECKBOXES) ? 16 : 0;
+  return (s->ex & LVS_EX_CHECKBOXES) ? kCheckSlot : 0;
 }
 int icon_width(ListViewState* s) { return image_cx(s->images[LVSIL_SMALL]); }
 
@@ -331,15 +335,7 @@ LRESULT custom_draw(HWND h, NMLVCUSTOMDRAW* cd) { return notify_parent(h, NM_CUS
 COLORREF resolve(COLORREF c, COLORREF fallback) { return (c == CLR_DEFAULT || c == 0xFFFFFFFFu) ? fallback : c; }
 
 void draw_check(HDC dc, const RECT& cell, UINT state) {
-  RECT box{cell.left + 2, cell.top + (cell.bottom - cell.top - 13) / 2, 0, 0};
-  box.right = box.left + 13;
-  box.bottom = box.top + 13;
-  paint::fill(dc, box, RGB(255, 255, 255));
-  paint::frame(dc, box, RGB(0, 0, 0));
-  if (((state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
-    RECT mark{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
-    paint::fill(dc, mark, RGB(0, 0, 0));
-  }
+  paint::flat_check_box(dc, cell.left + kCheckInset, cell, ((state & LVIS_STATEIMAGEMASK) >> 12) == 2);
 }
 
 void paint_list(HWND h) {
@@ -452,16 +448,19 @@ LRESULT listview_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
   int n = static_cast<int>(s->rows.size());
   switch (m) {
     case WM_CREATE: {
-      if ((style_of(h) & LVS_TYPEMASK) == LVS_REPORT && !(style_of(h) & LVS_NOCOLUMNHEADER)) {
+      if ((style_of(h) & LVS_TYPEMASK) == LVS_REPORT) {
         RECT c{};
         GetClientRect(h, &c);
-        s->header = create_window(WC_HEADER, "", WS_CHILD | WS_VISIBLE, RECT{0, 0, c.right, LV_HEADER_HEIGHT}, h, 0);
+        // A report view always has its header (the columns are its items): hidden and of no height
+        // without the header style.
+        const DWORD shown = (style_of(h) & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE;
+        s->header = create_window(WC_HEADER, "", WS_CHILD | shown, RECT{0, 0, c.right, header_height(h)}, h, 0);
       }
       return 0;
     }
     case WM_SIZE:
       // The header spans the list's width.
-      if (s->header && IsWindow(s->header)) MoveWindow(s->header, 0, 0, LOWORD(l), LV_HEADER_HEIGHT, FALSE);
+      if (s->header && IsWindow(s->header)) MoveWindow(s->header, 0, 0, LOWORD(l), header_height(h), FALSE);
       return 0;
     case LVM_GETITEMCOUNT: return n;
     case LVM_SETITEMCOUNT: return TRUE;

@@ -45,6 +45,21 @@ void text(HDC dc, const RECT& r, const std::string& s, COLORREF colour, UINT for
   SetTextColor(dc, old);
 }
 
+void check_mark(HDC dc, int x, int y, COLORREF colour) {
+  // Each column's first row: down three columns, then up four.
+  static const int kTop[7] = {2, 3, 4, 3, 2, 1, 0};
+  for (int i = 0; i < 7; ++i) fill(dc, RECT{x + i, y + kTop[i], x + i + 1, y + kTop[i] + 3}, colour);
+}
+
+void flat_check_box(HDC dc, int left, const RECT& row, bool checked) {
+  constexpr int kBox = 13;
+  RECT box{left, row.top + (row.bottom - row.top - kBox) / 2, left + kBox, 0};
+  box.bottom = box.top + kBox;
+  fill(dc, box, RGB(255, 255, 255));
+  frame(dc, box, RGB(0, 0, 0));
+  if (checked) check_mark(dc, box.left + 3, box.top + 3, RGB(0, 0, 0));
+}
+
 int text_width(HDC dc, const std::string& s) {
   SIZE sz{};
   if (!dc || s.empty() || !GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &sz)) return 0;

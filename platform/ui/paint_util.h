@@ -29,6 +29,11 @@ std::vector<int> text_widths_in_font(HWND h, const std::vector<std::string>& tex
 // Height of a line in the DC's font (0 without the drawing layer).
 int line_height(HDC dc);
 HGDIOBJ select(HDC dc, HGDIOBJ obj);
+// The system's check mark: a 7x7 tick of three-pixel strokes with its top-left corner at (x, y).
+void check_mark(HDC dc, int x, int y, COLORREF colour);
+// A list's flat check box (list and tree views): a 13-pixel white box framed in black, the mark
+// inside when checked; `left` is its left edge, vertically centred in `row`.
+void flat_check_box(HDC dc, int left, const RECT& row, bool checked);
 // A fill with a brush a parent gave (a null brush fills nothing), and the DC's text colour.
 void fill_with(HDC dc, const RECT& r, HBRUSH brush);
 COLORREF text_colour(HDC dc, COLORREF fallback);

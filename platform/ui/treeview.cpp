@@ -123,7 +123,8 @@ RowParts parts_of(HWND h, TreeState* s, Id id) {
                     : 0;
   p.image_left = x + state_w;
   p.label_left = p.image_left + image_width(s, TVSIL_NORMAL);
-  p.label_right = p.label_left + static_cast<int>(display_text(h, id).size()) * 6 + 4;
+  // The label is as wide as its text in the tree's font, as the tree paints it.
+  p.label_right = p.label_left + paint::text_widths_in_font(h, {display_text(h, id)}).front() + 4;
   return p;
 }
 
@@ -668,11 +669,7 @@ void paint_tree(HWND h) {
       if (s->images[TVSIL_STATE]) {
         ImageList_Draw(s->images[TVSIL_STATE], static_cast<int>(img), dc, p.state_left, y, ILD_TRANSPARENT);
       } else {
-        RECT box{p.state_left + 1, y + (s->row_height - 13) / 2, p.state_left + 14, 0};
-        box.bottom = box.top + 13;
-        paint::fill(dc, box, RGB(255, 255, 255));
-        paint::frame(dc, box, RGB(0, 0, 0));
-        if (img == 2) paint::fill(dc, RECT{box.left + 3, box.top + 3, box.right - 3, box.bottom - 3}, RGB(0, 0, 0));
+        paint::flat_check_box(dc, p.state_left + 1, RECT{0, y, 0, y + s->row_height}, img == 2);
       }
     }
     if (s->images[TVSIL_NORMAL]) {

@@ -142,9 +142,12 @@ HWND SetFocus(HWND hWnd) {
   if (refused_by_modal(hWnd)) return nullptr;
   HWND old = input().focus;
   if (old == hWnd) return old;
-  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
-  // The old focus may have moved the focus itself while committing; the newest request wins.
+  // As on the system, the focus has moved when the old window hears WM_KILLFOCUS: a handler that
+  // gives it to the same window again changes nothing (and so is not told twice).
   input().focus = hWnd;
+  if (old && IsWindow(old)) SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hWnd), 0);
+  // The old focus may have moved the focus elsewhere while committing; that newer request stands.
+  if (input().focus != hWnd) return old;
   if (hWnd) {
     HWND top = GetAncestor(hWnd, GA_ROOT);
     if (top) input().active = top;

@@ -284,6 +284,20 @@ TEST(Shapes, DrawEdgeRaisedUsesLightTopLeftAndDarkBottomRight) {
   EXPECT_EQ(r.bottom, 8);
 }
 
+// A checked box of DrawFrameControl holds the system's 7x7 tick in the middle of its inside, also
+// in a smaller box than the usual 13 pixels (owner-drawn check lists size the box to their rows).
+TEST(Shapes, FrameControlCheckBoxHoldsTheTickInItsMiddle) {
+  const std::string tick =
+      "......#\n.....##\n#...###\n##.###.\n#####..\n.###...\n..#....\n";
+  for (int side : {11, 13}) {
+    Canvas cv(20, 20);
+    RECT r{1, 1, 1 + side, 1 + side};
+    DrawFrameControl(cv.dc, &r, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+    const int inside = side - 4, at = 1 + 2 + (inside - 7) / 2;
+    EXPECT_EQ(cv.Mask(GetSysColor(COLOR_WINDOWTEXT), at, at, at + 7, at + 7), tick) << side;
+  }
+}
+
 // ---- inversion ------------------------------------------------------------------------------
 
 struct InvertCase {

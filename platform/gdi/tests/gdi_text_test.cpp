@@ -124,6 +124,41 @@ TEST_F(Text, BoldIsWiderAndFixedPitchHasEqualWidths) {
   DeleteObject(mono);
 }
 
+// "Consolas" keeps its own advance (1126 of 2048 units of the em), narrower than the installed
+// monospace face, so that names laid out for it fit; it stays fixed pitch.
+TEST_F(Text, ConsolasKeepsItsNarrowAdvance) {
+  Canvas cv(10, 10);
+  HFONT consolas = MakeFont("Consolas", -26), courier = MakeFont("Courier New", -26);
+  SelectObject(cv.dc, consolas);
+  const LONG narrow = Extent(cv.dc, "WWWWWWWWWW").cx;
+  EXPECT_EQ(Extent(cv.dc, "iiiiiiiiii").cx, narrow);
+  EXPECT_NEAR(narrow, 10 * 26 * 1126 / 2048, 10);
+  TEXTMETRIC tm;
+  GetTextMetrics(cv.dc, &tm);
+  EXPECT_EQ(tm.tmHeight, Extent(cv.dc, "W").cy);
+  SelectObject(cv.dc, courier);
+  EXPECT_GT(Extent(cv.dc, "WWWWWWWWWW").cx, narrow + 5);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(consolas);
+  DeleteObject(courier);
+}
+
+// A control character outside tab expansion (a tab in a list entry) is neither drawn nor measured,
+// as the system's text output leaves it: no missing-glyph box.
+TEST_F(Text, ControlCharactersLeaveNoBox) {
+  Canvas plain(120, 30), tabbed(120, 30);
+  for (Canvas* cv : {&plain, &tabbed}) SelectObject(cv->dc, MakeFont("Arial", -16));
+  EXPECT_EQ(Extent(tabbed.dc, "Custom\tFx").cx, Extent(plain.dc, "CustomFx").cx);
+  RECT r{2, 2, 118, 28};
+  DrawText(plain.dc, "CustomFx", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  DrawText(tabbed.dc, "Custom\tFx", -1, &r, DT_SINGLELINE | DT_NOPREFIX);
+  TextOut(plain.dc, 2, 14, "ab", 2);
+  TextOut(tabbed.dc, 2, 14, "a\x01\x1f" "b", 4);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 120; ++x) ASSERT_EQ(tabbed.At(x, y), plain.At(x, y)) << x << "," << y;
+  for (Canvas* cv : {&plain, &tabbed}) DeleteObject(SelectObject(cv->dc, GetStockObject(SYSTEM_FONT)));
+}
+
 TEST_F(Text, MetricsAddUpAndPositiveHeightIsTheCellHeight) {
   Canvas cv(10, 10);
   for (int h : {12, 16, 20, 33}) {

@@ -416,3 +416,22 @@ TEST_F(Bars, TabsAndSliderPaint) {
   EXPECT_EQ(shot.At(58, 15), thumb);  // 8 + 50 pixels in
   EXPECT_NE(shot.At(30, 15), thumb);
 }
+
+// A window's own bar shows where its content stands whether or not the window takes input: a
+// disabled list that holds more rows than it shows keeps its thumb.
+TEST_F(Bars, DisabledWindowsBarKeepsItsThumb) {
+  HWND w = make("Static", 0, RECT{0, 0, 120, 100}, 64);
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 19, 5, 0, 0};
+  SetScrollInfo(w, SB_VERT, &si, TRUE);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), track = RGB(224, 224, 224);
+  for (bool enabled : {true, false}) {
+    EnableWindow(w, enabled);
+    gdi::Surface shot;
+    ASSERT_TRUE(gdi::CaptureWindow(w, &shot));
+    const int x = shot.Width() - SCROLLBAR_ARROW / 2;
+    EXPECT_EQ(gdi::PixelToColor(shot.At(x, SCROLLBAR_ARROW + 8)), face) << "the thumb, enabled " << enabled;
+    EXPECT_EQ(gdi::PixelToColor(shot.At(x, 80)), track) << "the track below it, enabled " << enabled;
+    EXPECT_EQ(gdi::PixelToColor(shot.At(x, 8)), GetSysColor(COLOR_BTNTEXT)) << "the up arrow, enabled " << enabled;
+  }
+  DestroyWindow(w);
+}

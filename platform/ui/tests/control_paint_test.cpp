@@ -87,6 +87,59 @@ TEST(ControlPaint, StandardControlsDrawTheirParts) {
 
 namespace {
 
+const ui::DialogTemplate kOwnerCombo{
+    0, "Owner combo", "MS Shell Dlg", 8, 0, 0, 120, 90, WS_POPUP, 0,
+    {{20, WC_COMBOBOX, "", 10, 10, 80, 60, CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS}}};
+
+// The rectangles the owner was given to draw the closed field's item in; it fills them red.
+std::vector<RECT> g_fieldItems;
+
+INT_PTR DrawsRed(HWND, UINT m, WPARAM, LPARAM l) {
+  if (m != WM_DRAWITEM) return 0;
+  auto* d = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+  if (d->itemState & ODS_COMBOBOXEDIT) g_fieldItems.push_back(d->rcItem);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(d->hDC, &d->rcItem, red);
+  DeleteObject(red);
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(ControlPaint, OwnerDrawnComboKeepsItsFrameAndArrowAndItsOpenListIsCaptured) {
+  g_fieldItems.clear();
+  HWND dlg = ui::create_dialog(kOwnerCombo, nullptr, DrawsRed, 0);
+  ASSERT_NE(dlg, nullptr);
+  HWND combo = GetDlgItem(dlg, 20);
+  for (const char* t : {"one", "two", "three"}) SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SendMessage(combo, CB_SETCURSEL, 0, 0);
+  ShowWindow(dlg, SW_SHOW);
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  RECT field = ChildRect(dlg, 20);
+  const int w = field.right - field.left, h = field.bottom - field.top;
+  // The system draws the field's frame and arrow button, the owner only the item inside them.
+  ASSERT_FALSE(g_fieldItems.empty());
+  const RECT item = g_fieldItems.back();
+  EXPECT_GE(item.left, 1);
+  EXPECT_GE(item.top, 1);
+  EXPECT_LE(item.bottom, h - 1);
+  EXPECT_LE(item.right, w - 18);
+  EXPECT_EQ(gdi::PixelToColor(shot.At(field.left, field.top + h / 2)), GetSysColor(COLOR_BTNSHADOW)) << "the frame";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(field.right - 9, field.top + h / 2)), GetSysColor(COLOR_BTNTEXT)) << "the arrow";
+  EXPECT_EQ(gdi::PixelToColor(shot.At(field.left + w / 2, field.top + h / 2)), RGB(255, 0, 0)) << "the item";
+  EXPECT_NE(gdi::PixelToColor(shot.At(field.left + w / 2, field.bottom + 6)), RGB(255, 0, 0)) << "closed: no list";
+  // Dropped, the list is its own window over the dialog; a capture shows it as the screen does.
+  SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  EXPECT_EQ(gdi::PixelToColor(shot.At(field.left + w / 2, field.bottom + 6)), RGB(255, 0, 0)) << "the open list";
+  SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  DestroyWindow(dlg);
+}
+
+namespace {
+
 // The lines the window layer says on the debugger output while it lives.
 struct DebugLines {
   std::vector<std::string> lines;

@@ -168,11 +168,17 @@ TEST(ListViewPaint, CheckBoxesAreDrawnFromTheStateImage) {
   SendMessage(t.list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&st));
   gdi::Surface s = t.capture();
   RECT r0 = t.rect(0, LVIR_BOUNDS), r1 = t.rect(1, LVIR_BOUNDS);
-  int cy0 = (r0.top + r0.bottom) / 2, cy1 = (r1.top + r1.bottom) / 2;
-  EXPECT_EQ(s.At(r0.left + 8, cy0), 0u);          // checked: the mark
-  EXPECT_EQ(s.At(r1.left + 8, cy1), 0xFFFFFFu);   // clear box
-  EXPECT_EQ(s.At(r1.left + 2, cy1), 0u);          // its frame
-  EXPECT_EQ(t.rect(0, LVIR_LABEL).left, 16);
+  // The 13-pixel boxes stand 4 pixels in from the list's edge, clear of it.
+  const int box = r0.left + 4, top0 = r0.top + (r0.bottom - r0.top - 13) / 2, top1 = r1.top + (r1.bottom - r1.top - 13) / 2;
+  for (int x = r1.left; x < box; ++x) EXPECT_EQ(s.At(x, top1 + 6), 0xFFFFFFu) << x;
+  EXPECT_EQ(s.At(box, top1 + 6), 0u);             // the unchecked box's frame
+  EXPECT_EQ(s.At(box + 6, top1 + 6), 0xFFFFFFu);  // and its clear inside
+  // The checked box holds the system's tick, not a filled square.
+  const char* tick[7] = {"......#", ".....##", "#...###", "##.###.", "#####..", ".###...", "..#...."};
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 7; ++x)
+      EXPECT_EQ(s.At(box + 3 + x, top0 + 3 + y), tick[y][x] == '#' ? 0u : 0xFFFFFFu) << x << "," << y;
+  EXPECT_EQ(t.rect(0, LVIR_LABEL).left, 18);
 }
 
 TEST(ListViewImages, SmallImagesSetTheRowHeightAndTheIconPlace) {

@@ -247,7 +247,7 @@ TEST(ListView, AutoSizeOfTheFirstColumnKeepsRoomForCheckBoxes) {
   ListHost t;
   SendMessage(t.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "row0") + 16 + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "row0") + 18 + 12);  // the box's margin and state image
   SendMessage(t.list, LVM_DELETEALLITEMS, 0, 0);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 0, use_header());
   EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "Name") + 12);
@@ -272,4 +272,33 @@ TEST(ListView, HeaderClickIsAColumnClick) {
   EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 2);
   ui::test::click_at(header, POINT{150, 5});
   EXPECT_EQ(t.log, (Lines{"COLUMN 1"}));
+}
+
+TEST(ListView, WithoutTheHeaderStyleTheHeaderIsHiddenButHoldsTheColumns) {
+  HWND host = ui::create_window("Static", "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 300, 200}, nullptr, 0);
+  HWND list = ui::create_window(WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_NOCOLUMNHEADER,
+                                RECT{0, 0, 200, 100}, host, 78);
+  for (int i = 0; i < 2; ++i) {
+    LVCOLUMN c{};
+    c.mask = LVCF_WIDTH;
+    c.cx = 60;
+    SendMessage(list, LVM_INSERTCOLUMN, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&c));
+  }
+  // Code that walks the columns through the header (grid painters) finds them; the rows start at the top.
+  HWND header = reinterpret_cast<HWND>(SendMessage(list, LVM_GETHEADER, 0, 0));
+  ASSERT_TRUE(IsWindow(header));
+  EXPECT_EQ(SendMessage(header, HDM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_FALSE(IsWindowVisible(header));
+  RECT hr{};
+  GetClientRect(header, &hr);
+  EXPECT_EQ(hr.bottom, 0);
+  LVITEM it{};
+  it.mask = LVIF_TEXT;
+  it.pszText = const_cast<LPSTR>("row");
+  SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+  RECT row{};
+  row.left = LVIR_BOUNDS;
+  SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+  EXPECT_EQ(row.top, 0);
+  DestroyWindow(host);
 }

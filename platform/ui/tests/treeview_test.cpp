@@ -208,7 +208,6 @@ TEST(TreeView, HitTestParts) {
   // Root items: one indent for the button slot, then the check box, the image and the label.
   RECT lr = t.label(t.a);
   EXPECT_EQ(lr.left, TV_INDENT + 16 + 16);
-  EXPECT_EQ(lr.right, lr.left + 6 + 4);
   struct Case {
     const char* name;
     int x;
@@ -440,4 +439,26 @@ TEST(TreeViewPaint, RowsShowBoxesChecksAndTheSelection) {
   EXPECT_EQ(shot.At(TV_INDENT + 7, ya), 0xFFFFFFu);                // A clear
   EXPECT_EQ(shot.At(lb.right - 1, lb.top + 1), gdi::ColorToPixel(GetSysColor(COLOR_HIGHLIGHT)));
   EXPECT_EQ(shot.At(la.right - 1, la.top + 1), 0xFFFFFFu);
+}
+
+TEST(TreeView, LabelsAreAsWideAsTheirTextInTheTreesFont) {
+  TreeHost t;
+  HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SendMessage(t.tree, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  HTREEITEM narrow = t.add(TVI_ROOT, "iiiiii"), wide = t.add(TVI_ROOT, "WWWWWW");
+  HDC dc = GetDC(t.tree);
+  HGDIOBJ old = SelectObject(dc, font);
+  for (HTREEITEM item : {narrow, wide}) {
+    const std::string text = t.text(item);
+    SIZE size{};
+    GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT r = t.label(item);
+    EXPECT_EQ(r.right - r.left, size.cx + 4) << text;  // the text and its 2-pixel margins
+  }
+  SelectObject(dc, old);
+  ReleaseDC(t.tree, dc);
+  EXPECT_GT(t.label(wide).right, t.label(narrow).right + 20);
+  DestroyWindow(t.host);
+  t.host = nullptr;
+  DeleteObject(font);
 }

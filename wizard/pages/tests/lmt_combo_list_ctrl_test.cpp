@@ -76,6 +76,11 @@ TEST_F(ComboList, ComboCellsTakeTheParentsChoicesAndReportTheEdit) {
   EXPECT_GE(parent.asked, 1);
   EXPECT_EQ(combo->GetCount(), 3);
   EXPECT_EQ(combo->GetCurSel(), 1) << "the first choice that begins with the cell text";
+  // The editor opens closed; a press on its arrow drops the list, which the picture shows over the list.
+  RECT field{};
+  ::GetClientRect(combo->m_hWnd, &field);
+  ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
+  EXPECT_TRUE(::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
   pagetest::ExpectGolden(parent.m_hWnd, "combo_list_open.png");
   combo->SetCurSel(2);
   ::SetFocus(list.m_hWnd);

@@ -73,6 +73,11 @@ TEST_F(EnhList, ChosenSensitivityIsStoredAndRemembered) {
   ASSERT_TRUE(Open(combo));
   EXPECT_EQ(combo->GetCount(), 20);
   EXPECT_EQ(combo->GetCurSel(), 9) << "the entry that begins with the cell text";
+  // The editor opens closed; a press on its arrow drops the list, which the picture shows over the list.
+  RECT field{};
+  ::GetClientRect(combo->m_hWnd, &field);
+  ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
+  EXPECT_TRUE(::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
   pagetest::ExpectGolden(parent.m_hWnd, "enh_list_open.png");
   combo->SetCurSel(14);
   ::SetFocus(list.m_hWnd);
