@@ -317,9 +317,11 @@ int C_SvOptionMgr::GetInfoPage2(int item, tagOptionItemInfo* rec, C_CUString& va
       return 1;
     }
     case 254:
+      // The list file is always made: a check box shown checked that cannot be changed.
       Label(rec, "List File");
+      rec->style = kStyleCheck;
       value = kChecked;
-      return 1;
+      return 0;
     case 255:
       check("Cross-reference Table", E_BuildFlag::AsmListFileWithRefTable);
       return 1;

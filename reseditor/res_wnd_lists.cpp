@@ -136,7 +136,9 @@ void C_IDEResourceWndEx::RecalcLayout() {
   CWnd* box = GetDlgItem(IDC_DIRECTORY_LIST);
   CWnd* tool = m_dirEditor.GetToolWindow();
   if (box && tool && tool->m_hWnd) {
-    tool->MoveWindow(c.left, top + 1, c.Width(), m_editorHeight);
+    // Its caption keeps a small margin to the window's left edge; its buttons stay on the right.
+    constexpr int kCaptionMargin = 4;
+    tool->MoveWindow(c.left + kCaptionMargin, top + 1, c.Width() - kCaptionMargin, m_editorHeight);
     box->MoveWindow(c.left, top + 24, c.Width(), std::max(0, bottom - (top + 24)));
   }
   for (CWnd* l : {static_cast<CWnd*>(&m_equationList), static_cast<CWnd*>(&m_soundList), static_cast<CWnd*>(&m_lcdList)})

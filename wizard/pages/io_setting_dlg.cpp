@@ -94,7 +94,7 @@ const ui::DialogTemplate& IoSettingTemplate() {
     d.font = "MS Shell Dlg";
     d.point_size = 8;
     // Wider than first laid out: the output list shows its three columns and the Key Mapping grid
-    // every port of the larger chips, whole.
+    // every port of the larger chips, whole. The lists are as tall as whole rows of the dialog font.
     d.cx = 452;
     d.cy = 236;
     d.style = WS_CHILD | DS_CONTROL;
@@ -108,28 +108,29 @@ const ui::DialogTemplate& IoSettingTemplate() {
     Place(d, IDC_PINPAGE_KEY_OUTPUT, 96, 6, 34, 100);
     AddItem(d, IDC_IOSET_KEYPAD_LABEL, WC_STATIC, "Keypad:", 6, 24, 60, 10, label);
     AddItem(d, IDC_IOSET_KEYPAD_TAB, WC_TABCONTROL, "", 6, 22, 214, 12, WS_TABSTOP, true);
-    AddItem(d, IDC_IOSET_KEY_NAMES, WC_LISTVIEW, "", 6, 34, 214, 62, list);
-    AddItem(d, IDC_IOSET_KEY_DEBOUNCE, WC_LISTVIEW, "", 6, 34, 214, 62, list, true);
+    AddItem(d, IDC_IOSET_KEY_NAMES, WC_LISTVIEW, "", 6, 34, 214, 66, list);
+    AddItem(d, IDC_IOSET_KEY_DEBOUNCE, WC_LISTVIEW, "", 6, 34, 214, 66, list, true);
     AddItem(d, IDC_IOSET_TRIGGER_LABEL, WC_STATIC, "Direct Trigger:", 6, 104, 71, 10, label);
     Place(d, IDC_PINPAGE_TRIGGER, 77, 102, 27, 100);
-    AddItem(d, IDC_IOSET_TRIGGERS, WC_LISTVIEW, "", 6, 118, 84, 62, list);
+    AddItem(d, IDC_IOSET_TRIGGERS, WC_LISTVIEW, "", 6, 118, 84, 57, list);
     AddItem(d, IDC_IOSET_MODE_LABEL, WC_STATIC, "Mode Key:", 6, 104, 40, 10, label, true);
-    AddItem(d, IDC_IOSET_MODE_KEYS, WC_LISTVIEW, "", 6, 118, 84, 62, list, true);
+    AddItem(d, IDC_IOSET_MODE_KEYS, WC_LISTVIEW, "", 6, 118, 84, 57, list, true);
     AddItem(d, IDC_IOSET_OUTPUT_LABEL, WC_STATIC, "Output Pin:", 106, 104, 53, 10, label);
     Place(d, IDC_PINPAGE_OUTPUT, 160, 102, 30, 100);
-    AddItem(d, IDC_IOSET_OUTPUTS, WC_LISTVIEW, "", 94, 118, 126, 62, list);
+    AddItem(d, IDC_IOSET_OUTPUTS, WC_LISTVIEW, "", 94, 118, 126, 57, list);
     AddItem(d, IDC_IOSET_METER_LABEL, WC_STATIC, "Volume Meter:", 106, 104, 53, 10, label, true);
-    AddItem(d, IDC_IOSET_METERS, WC_LISTVIEW, "", 94, 118, 126, 62, list, true);
+    AddItem(d, IDC_IOSET_METERS, WC_LISTVIEW, "", 94, 118, 126, 57, list, true);
     AddItem(d, IDC_IOSET_DEBOUNCE_GROUP, WC_BUTTON, "Default Debounce Time", 6, 182, 214, 52, BS_GROUPBOX);
-    AddItem(d, IDC_IOSET_DEBOUNCE_LIST, WC_LISTVIEW, "", 11, 192, 204, 38, list);
+    AddItem(d, IDC_IOSET_DEBOUNCE_LIST, WC_LISTVIEW, "", 11, 192, 204, 36, list);
     AddItem(d, IDC_IOSET_MAPPING_GROUP, WC_BUTTON, "Key Mapping", 226, 2, 220, 148, BS_GROUPBOX);
-    AddItem(d, IDC_IOSET_MAPPING_GRID, WC_LISTVIEW, "", 231, 13, 210, 58, list);
+    AddItem(d, IDC_IOSET_MAPPING_GRID, WC_LISTVIEW, "", 231, 13, 210, 57, list);
     static const char* const legends[6] = {"KO: Keypad Output Pin", "KI: Keypad Input Pin", "TG: Direct Trigger",
                                            "MK: Mode Key",          "OUT: Output Pin",      "VM: Volume Meter"};
     for (int i = 0; i < 6; ++i)
-      AddItem(d, IDC_IOSET_LEGEND0 + i, WC_STATIC, legends[i], 231, 74 + 10 * i, 210, 10, label);
-    // Room for two lines, should "IR Pins:  Tx=BP0.3,  Rx=BP1.3." wrap after the transmitter.
-    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 231, 134, 210, 18, label);
+      AddItem(d, IDC_IOSET_LEGEND0 + i, WC_STATIC, legends[i], 231, 73 + 9 * i, 210, 9, label);
+    // Room for two lines, should "IR Pins:  Tx=BP0.3,  Rx=BP1.3." wrap after the transmitter; above
+    // the group's bottom line, which a label over it would wipe out.
+    AddItem(d, IDC_IOSET_IR_LABEL, WC_STATIC, "IR Pins: Disabled.", 231, 128, 210, 17, label);
     AddItem(d, IDC_IOSET_MESSAGE_GROUP, WC_BUTTON, "Setting Message", 226, 154, 220, 57, BS_GROUPBOX);
     AddItem(d, IDC_IOSET_PIN_CHECK, WC_STATIC, "", 231, 165, 210, 42, label);
     AddItem(d, IDC_IOSET_LUMETRA, WC_BUTTON, "Lumetra Setting...", 226, 214, 90, 14, BS_OWNERDRAW | WS_TABSTOP);
@@ -421,6 +422,10 @@ void C_TFWIOSetting720::SetUpControls() {
   const int scrollWidth = ::GetSystemMetrics(SM_CXVSCROLL);
   for (CSvListCtrl* keys : {&m_keyNames, &m_keyDebounce}) {
     if (!Exists(*keys)) continue;
+    // Row 0 and column 0 title the matrix; the list's own header would only show the blank
+    // columns' placeholder titles.
+    keys->ModifyStyle(0, LVS_NOCOLUMNHEADER);
+    if (CHeaderCtrl* header = keys->GetHeaderCtrl()) header->ShowWindow(SW_HIDE);
     keys->SetExtendedStyle(keys->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     keys->SetDefaultEditKind(CSvListCtrl::kKindReadOnly);
     keys->SetCellEditKind(0, 0, CSvListCtrl::kKindReadOnly);

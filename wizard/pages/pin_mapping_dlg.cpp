@@ -41,7 +41,8 @@ const ui::DialogTemplate& PinMappingTemplate() {
     static char cellNames[64][8];
     for (int i = 0; i < 8; ++i)
       add(-1, WC_STATIC, "", 46, 35 + 16 * i, 283, 1, SS_ETCHEDHORZ);
-    for (int j = 0; j < 8; ++j) add(-1, WC_STATIC, "", 61 + 36 * j, 24, 1, 136, SS_ETCHEDFRAME);
+    // The column connectors end below the last row of cells, above the group's bottom line.
+    for (int j = 0; j < 8; ++j) add(-1, WC_STATIC, "", 61 + 36 * j, 24, 1, 132, SS_ETCHEDFRAME);
     for (int j = 0; j < 8; ++j)
       add(IDC_PINMAP_KEY_INPUT0 + j, WC_COMBOBOX, "", 44 + 36 * j, 12, 35, 100,
           CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP | WS_DISABLED);

@@ -155,11 +155,13 @@ void C_StateDlgBase::Layout() {
   place(m_enableAllButton, L + 30, T, 120, 23);
   place(m_disableAllButton, L + 153, T, 120, 23);
   place(m_generateButton, L + 30, T, 120, 23);
+  // Both lists end on a whole row: a part row at the bottom reads as one cut off.
+  const int height = m_stateList.m_hWnd ? m_stateList.WholeRowsHeight(B - (T + 30)) : B - (T + 30);
   if (m_stateList.m_hWnd) {
-    place(m_stateList, L, T + 30, 120, B - (T + 30));
+    place(m_stateList, L, T + 30, 120, height);
     m_stateList.SizeAllColumnsToFit(FALSE, 0);
   }
-  place(m_entryList, L + 123, T + 30, R - (L + 123), B - (T + 30));
+  place(m_entryList, L + 123, T + 30, R - (L + 123), height);
 }
 
 void C_StateDlgBase::DeleteEntryRows() { m_entryList.DeleteAllItems(); }

@@ -25,7 +25,8 @@ std::string Trimmed(const std::string& s) {
 std::string Text(const CString& s) { return static_cast<const char*>(s); }
 
 // The header of an editable list draws its column titles itself: a button-face band with each
-// title and a line at each column's end (grey titles while the header is locked).
+// title and a line at each column's end. A locked header only takes no clicks: its titles look as
+// any other's.
 std::map<HWND, WNDPROC>& HeaderProcs() {
   static auto* procs = new std::map<HWND, WNDPROC>;
   return *procs;
@@ -45,7 +46,7 @@ void PaintHeader(HWND header) {
   HPEN pen = ::CreatePen(PS_SOLID, 1, ::GetSysColor(COLOR_BTNSHADOW));
   HGDIOBJ oldPen = ::SelectObject(dc, pen);
   ::SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, ::GetSysColor(::IsWindowEnabled(header) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+  ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
   const int count = static_cast<int>(::SendMessage(header, HDM_GETITEMCOUNT, 0, 0));
   for (int c = 0; c < count; ++c) {
     RECT item{};
@@ -80,7 +81,6 @@ LRESULT HeaderProc(HWND header, UINT message, WPARAM wParam, LPARAM lParam) {
     PaintHeader(header);
     return 0;
   }
-  if (message == WM_ENABLE) ::InvalidateRect(header, nullptr, TRUE);
   if (message == WM_NCDESTROY) {
     ::SetWindowLongPtr(header, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(own));
     HeaderProcs().erase(header);
@@ -296,6 +296,26 @@ int CSvListCtrl::MeasureRowHeight() {
   return m_nRowHeight;
 }
 
+int CSvListCtrl::HeaderHeight() const {
+  HWND h = HeaderWindow();
+  if (!h || !(::GetWindowLong(h, GWL_STYLE) & WS_VISIBLE)) return 0;
+  CRect r;
+  ::GetWindowRect(h, &r);
+  return r.Height();
+}
+
+int CSvListCtrl::WholeRowsHeight(int height) {
+  const int rowHeight = m_hWnd ? MeasureRowHeight() : 0;
+  if (rowHeight <= 0) return height;
+  CRect window, client;
+  GetWindowRect(&window);
+  GetClientRect(&client);
+  // Frame, header and the grid's line under the last row, as the grid painting places them.
+  const int fixed = window.Height() - client.Height() + HeaderHeight() + 2;
+  const int rows = std::max(1, (height - fixed) / rowHeight);
+  return fixed + rows * rowHeight;
+}
+
 void CSvListCtrl::OnPaint() {
   HookListHeader(m_hWnd);
   CListCtrl::OnPaint();
@@ -308,12 +328,7 @@ void CSvListCtrl::OnPaint() {
   const COLORREF colour = lightness >= 81 && lightness <= 85 ? RGB(177, 181, 186) : RGB(210, 212, 213);
   CRect client;
   GetClientRect(&client);
-  int header = 0;
-  if (HWND h = HeaderWindow()) {
-    CRect hr;
-    ::GetWindowRect(h, &hr);
-    header = hr.Height();
-  }
+  const int header = HeaderHeight();
   const int rowHeight = MeasureRowHeight();
   HDC dc = ::GetDC(m_hWnd);
   HPEN pen = ::CreatePen(PS_SOLID, 1, colour);

@@ -84,6 +84,10 @@ class CSvListCtrl : public CListCtrl {
   void ClearCells(int firstRow, int firstColumn);
   void SizeAllColumnsToFit(BOOL spareColumn, int minimumWidth);
   void SizeColumnToFit(int column);
+  // The largest height up to the given one that shows whole rows (at least one) under the header.
+  int WholeRowsHeight(int height);
+  // The visible header's height; 0 for a list without one.
+  int HeaderHeight() const;
   BOOL LoadColumnWidths();
   BOOL SaveColumnWidths();
   BOOL SetHeaderBitmap(UINT bitmapId, int imageSize, COLORREF mask);

@@ -58,7 +58,8 @@ const ui::DialogTemplate& SynthTemplate() {
     add(IDC_SYNTH_MIDDLE_C_LABEL, WC_STATIC, "Middle-C:", 120, 95, 38, 8, 0);
     add(IDC_SYNTH_MIDDLE_C, WC_COMBOBOX, "", 160, 93, 50, 100, combo);
     add(IDC_SYNTH_ENVELOPE_LABEL, WC_STATIC, "Envelop Settings", 120, 108, 80, 8, 0);
-    add(IDC_SYNTH_ENVELOPES, WC_LISTVIEW, "", 120, 119, 322, 156,
+    // Two units taller than first laid out: the header and all sixteen rows show whole.
+    add(IDC_SYNTH_ENVELOPES, WC_LISTVIEW, "", 120, 119, 322, 158,
         LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP);
     add(IDC_SYNTH_HINT, WC_EDIT, "", 8, 288, 441, 75, ES_MULTILINE | ES_READONLY | WS_BORDER | WS_VSCROLL);
     // Never shown on this page.

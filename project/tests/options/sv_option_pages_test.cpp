@@ -54,7 +54,7 @@ TEST(OptionPages, GeneralBuildSpeechAndScriptPagesOfAK720Chip) {
               {2, 251, "Max Error", 4, "100", 1},
               {2, 252, "Max Warning", 4, "100", 1},
               {2, 253, "Preprocessor Definitions", 10, "", 1},
-              {2, 254, "List File", 0, "Checked", 1},
+              {2, 254, "List File", 7, "Checked", 0},
               {2, 255, "Cross-reference Table", 7, "UnChecked", 1},
               {2, 300, "Linker", 1, " ", 1},
               {2, 301, "K720AM Multi-Code", 7, "UnChecked", 1},
@@ -228,6 +228,9 @@ TEST(OptionPages, BuildPageEdits) {
   EXPECT_EQ(b.project.includeFolders, (std::vector<std::string>{"x", "y", "z"}));
   ASSERT_EQ(b.Set(2, 304, "m1.oc;m2.lic"), 1);
   EXPECT_EQ(b.Get(2, 304).value, "m1.oc,m2.lic");
+  // The list file is always made: its box stays checked.
+  EXPECT_EQ(b.Set(2, 254, "UnChecked"), 0);
+  EXPECT_EQ(b.Get(2, 254).value, "Checked");
 
   b.OpenDialog();
   b.ClearMessages();

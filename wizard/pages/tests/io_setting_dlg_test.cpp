@@ -174,6 +174,18 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   EXPECT_EQ(Cell(keys, 0, 2), "BP0.1");
   EXPECT_EQ(Cell(keys, 2, 0), "BP1.1");
   EXPECT_EQ(Cell(keys, 2, 2), "KEY4");
+  // Row 0 and column 0 title the matrix: no header of blank titles above them.
+  EXPECT_EQ(keys.HeaderHeight(), 0);
+  EXPECT_GT(m_page->TriggerList().HeaderHeight(), 0);
+  // The texts under the Key Mapping group stay above its bottom line.
+  auto rectOf = [this](int id) {
+    RECT r{};
+    ::GetWindowRect(::GetDlgItem(m_page->m_hWnd, id), &r);
+    return r;
+  };
+  const RECT group = rectOf(IDC_IOSET_MAPPING_GROUP);
+  for (int id : {IDC_IOSET_MAPPING_GRID, IDC_IOSET_LEGEND0 + 5, IDC_IOSET_IR_LABEL})
+    EXPECT_LT(rectOf(id).bottom, group.bottom - 2) << id;
   EXPECT_EQ(Cell(m_page->TriggerList(), 0, 1), "BP2.0");
   EXPECT_EQ(Cell(m_page->OutputList(), 0, 1), "BP1.2");
   EXPECT_EQ(Cell(m_page->OutputList(), 0, 2), "0");

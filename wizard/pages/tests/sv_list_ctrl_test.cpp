@@ -379,6 +379,32 @@ TEST_F(SvList, ContentFromTabbedText) {
   EXPECT_EQ(std::string(list.GetItemText(0, 1)), "Up");
 }
 
+// Sized by WholeRowsHeight, a list ends on a whole row and its grid line, with or without its header.
+TEST_F(SvList, WholeRowsHeightEndsOnAWholeRow) {
+  Columns(1);
+  for (int r = 0; r < 20; ++r) list.InsertItem(r, "KEY");
+  for (bool header : {true, false}) {
+    if (!header) {
+      list.ModifyStyle(0, LVS_NOCOLUMNHEADER);
+      list.GetHeaderCtrl()->ShowWindow(SW_HIDE);
+    }
+    EXPECT_EQ(list.HeaderHeight() > 0, header);
+    for (int wanted : {45, 61, 100, 139}) {
+      const int height = list.WholeRowsHeight(wanted);
+      EXPECT_LE(height, wanted) << wanted;
+      list.MoveWindow(5, 5, 290, height);
+      CRect client, row;
+      list.GetClientRect(&client);
+      const int shown = list.GetCountPerPage();
+      ASSERT_GE(shown, 1) << wanted;
+      ASSERT_TRUE(list.GetItemRect(shown - 1, &row, LVIR_BOUNDS));
+      // The last row shown is whole and its grid line (one below its bottom) inside the client.
+      EXPECT_EQ(row.bottom + 2, client.bottom) << wanted << (header ? " with header" : " without");
+      EXPECT_GT(height + row.Height(), wanted) << wanted;
+    }
+  }
+}
+
 TEST_F(SvList, DrawsCellColoursAndItsGrid) {
   Columns(3);
   list.SetExtendedStyle(list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
