@@ -47,7 +47,12 @@ const C_WavDataExtraChunk* FindChunk(C_WavData* data, FourCC id) {
   return data ? data->GetExtraChunkInfo()->Find(id) : nullptr;
 }
 
-int32_t Round(double v) { return static_cast<int32_t>(v + 0.5); }
+// A scaled sample position or length, rounded and held to what a DWORD holds: a damaged file's far positions
+// stay far (and are dropped as past the end) instead of wrapping.
+DWORD ScaledSamples(double factor, DWORD v) {
+  const double x = factor * static_cast<double>(v) + 0.5;
+  return x <= 0 ? 0 : x >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<DWORD>(x);
+}
 
 }  // namespace
 
@@ -562,8 +567,7 @@ void C_LMTContentMgr::ScaleEventPositions(C_ActionEventList* events, double fact
   if (!events) return;
   for (int i = 0; i < events->GetCount(); ++i) {
     C_ActionEvent* e = events->At(i);
-    const double v = factor * static_cast<double>(e->GetPosition()) + 0.5;
-    e->SetPosition(v <= 0 ? 0 : v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<DWORD>(v));
+    e->SetPosition(ScaledSamples(factor, e->GetPosition()));
   }
 }
 
@@ -594,8 +598,7 @@ void C_LMTContentMgr::ScaleSilenceRegions(C_ActionEventMgr* mgr, double factor) 
   C_ActionSilenceRegionList* list = mgr->GetRegionList();
   for (int i = 0; i < list->GetCount(); ++i) {
     C_ActionSilenceRegion* r = list->At(i);
-    regions.emplace_back(static_cast<DWORD>(std::max(0, Round(factor * r->GetStart()))),
-                         static_cast<DWORD>(std::max(0, Round(factor * r->GetLength()))));
+    regions.emplace_back(ScaledSamples(factor, r->GetStart()), ScaledSamples(factor, r->GetLength()));
   }
   mgr->ClearRegions();
   for (const auto& r : regions) mgr->AddRegion(r.first, r.second);

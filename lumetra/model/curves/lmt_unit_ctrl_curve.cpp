@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+// A sample count is 32-bit, so no last index lies above 2^32 - 2; held there, end - start + 1 never wraps.
 uint32_t ScaleSampleIndex(uint32_t v, double f) {
   long double x = (static_cast<long double>(v) + 1.0L) * static_cast<long double>(f) + 0.5L - 1.0L;
   if (!(x >= 0)) return 0;
-  if (x >= 4294967295.0L) return 0xFFFFFFFFu;
+  if (x >= 4294967294.0L) return 0xFFFFFFFEu;
   return static_cast<uint32_t>(x);
 }
 

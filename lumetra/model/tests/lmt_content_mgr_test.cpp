@@ -213,6 +213,20 @@ TEST_F(ContentTest, ImportOfAHalfLengthWaveformDropsWhatPassesTheEnd) {
   EXPECT_EQ(m_mgr.GetAgent()->GetPinCurve(0)->At(0)->GetEnd(), 49u);
 }
 
+// Positions and lengths a damaged file gives can lie far past 2^31 samples; scaled they must stay past the
+// end (and be dropped), not wrap to the sound's start.
+TEST_F(ContentTest, ScaledRegionsFarPastTheEndAreDroppedNotWrapped) {
+  Events()->AddRegion(40, 10);
+  Events()->AddRegion(3000000000u, 10);
+  Events()->AddRegion(60, 3000000000u);
+  const std::string twice = m_dir.Path("twice.wav");
+  ASSERT_TRUE(doctest::WriteWave(twice, 8000, 200));
+  ASSERT_EQ(m_mgr.Import(twice.c_str(), {.importWaveform = true, .importRegions = true, .keepRegions = true,
+                                         .scaleRegions = true}),
+            0);
+  EXPECT_EQ(Regions(), (std::vector<std::pair<DWORD, DWORD>>{{80, 20}}));
+}
+
 TEST_F(ContentTest, ImportedEventsAreScaledToTheOpenSound) {
   const std::string twice = m_dir.Path("twice.wav");
   ASSERT_TRUE(doctest::WriteWave(twice, 8000, 200, 1, 50));  // events at 0, 50, 100, 150

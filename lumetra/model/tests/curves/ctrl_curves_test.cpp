@@ -181,6 +181,16 @@ TEST(CtrlCurveBase, LengthValidityAndScaling) {
   scaled.Scale(0.5);
   EXPECT_EQ(scaled.GetStart(), 0u);
   EXPECT_EQ(scaled.GetEnd(), 4u);
+
+  // Scaled past 32 bits from sample 0, the end stops at the last index a 32-bit sample count has, so the
+  // length does not wrap to 0 (a buffer of GetLength() levels was then written 2^32 levels).
+  C_LMTLevelCtrlCurve wide(0, 0xF0000000u, 1);
+  wide.Scale(2.5);
+  EXPECT_EQ(wide.GetEnd(), 0xFFFFFFFEu);
+  EXPECT_EQ(wide.GetLength(), 0xFFFFFFFFu);
+  wide.MoveTo(10, 100);
+  EXPECT_EQ(wide.GetStart(), 10u);
+  EXPECT_EQ(wide.GetEnd(), 100u);
 }
 
 TEST(CtrlCurveBase, MoveToKeepsLengthUpToTheLimit) {
