@@ -249,9 +249,11 @@ TEST(SilenceMidi, TemplateLayoutAndDeltas) {
   EXPECT_EQ(x.substr(24), templ.substr(24));
 }
 
+// Driven through the systematizer's interface, as its holders use it.
 class SystematizerTest : public CheckerTest {
  protected:
-  C_ResSystematizer sys{nullptr, "K722D", &mgr};
+  C_ResSystematizer impl{nullptr, "K722D", &mgr};
+  I_ResSystematizer& sys = impl;
 };
 
 TEST_F(SystematizerTest, SourceEquationGetsAGeneratedNameAndAParenthesisedText) {
