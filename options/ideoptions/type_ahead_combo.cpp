@@ -9,6 +9,20 @@
 namespace {
 bool g_completing = false;  // guards the completion against re-entry
 
+// The character a key types without Shift, as the keyboard maps its virtual key; 0 for none.
+char KeyCharacter(UINT vk) {
+  if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return static_cast<char>(vk);
+  if (vk >= 0x60 && vk <= 0x69) return static_cast<char>('0' + (vk - 0x60));  // the keypad's digits
+  static const struct {
+    UINT vk;
+    char ch;
+  } kKeys[] = {{0x6A, '*'}, {0x6B, '+'}, {0x6D, '-'}, {0x6E, '.'}, {0x6F, '/'}, {0xBA, ';'},  {0xBB, '='}, {0xBC, ','},
+               {0xBD, '-'}, {0xBE, '.'}, {0xBF, '/'}, {0xC0, '`'}, {0xDB, '['}, {0xDC, '\\'}, {0xDD, ']'}, {0xDE, '\''}};
+  for (const auto& k : kKeys)
+    if (k.vk == vk) return k.ch;
+  return 0;
+}
+
 int CommonPrefix(const std::string& a, const std::string& b) {
   size_t n = std::min(a.size(), b.size());
   size_t i = 0;
@@ -89,10 +103,8 @@ int CTypeAheadCombo::AutoComplete(int start, const char* text) {
 BOOL CTypeAheadCombo::OnEditChange() {
   if (g_completing) return TRUE;
   g_completing = true;
-  // The character of the last key: letters and digits complete, editing keys never do.
-  char c = 0;
-  if (m_lastKey >= 'A' && m_lastKey <= 'Z') c = static_cast<char>(m_lastKey);
-  else if (m_lastKey >= '0' && m_lastKey <= '9') c = static_cast<char>(m_lastKey);
+  // The character of the last key: printable ones complete, editing keys never do.
+  const char c = KeyCharacter(m_lastKey);
   bool printable = c != 0 && std::isgraph(static_cast<unsigned char>(c));
   if (printable || m_lastKey == VK_SPACE) AutoComplete(-1, EditText());
   g_completing = false;

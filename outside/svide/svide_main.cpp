@@ -87,9 +87,10 @@ const CommandInfo kCommands[] = {
      "Shows the format wizard's pages on the project (all four of a script project: \"Audio\n"
      "Synthesizer\", \"IO Settings\", \"Input Action\", \"Output State\") as tabs in a frame sized to\n"
      "the largest page, the page NAME first (default \"IO Settings\"). Commands 32901 and 32902\n"
-     "switch pages, 32903 applies, 32904 captures, 57665 closes. The frame is captured to FILE\n"
-     "(default <project>_wizard.png); then the pages are checked and applied, and Apply writes the\n"
-     "project. Prints \"Pages: ...\", \"Check: ...\" and \"Apply: ...\".\n",
+     "switch pages, 32903 applies, 32904 captures, 57665 closes; any other command presses the shown\n"
+     "page's button of that id (3113 \"MaskOption ...\" on \"Audio Synthesizer\"). The frame is captured\n"
+     "to FILE (default <project>_wizard.png); then the pages are checked and applied, and Apply writes\n"
+     "the project, its mask options included. Prints \"Pages: ...\", \"Check: ...\" and \"Apply: ...\".\n",
      true, RunWizard},
     {"breakpoints", "<project> [--png FILE]", "the breakpoint editor on the project's breakpoints",
      "Creates the breakpoint editor (Sentrel) as the shell does, by class id through the component\n"

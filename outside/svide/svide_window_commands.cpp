@@ -10,7 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/item_property.h"
 #include "base/cu_string_list.h"
 #include "bpctrl/dbg_info_interfaces.h"
 #include "builder/build_program_report.h"
@@ -297,6 +299,25 @@ int CommandPages(Args args) {
   return kExitOk;
 }
 
+namespace {
+
+// The option bits the wizard's extended information holds, merged into the project's mask-option
+// bytes by the builder's family rule: a Q720 chip takes the first four bytes whole; the others take
+// bytes 0 and 1, bits 0, 1 and 6 of byte 2 and bits 0 and 1 of byte 3, and keep the rest.
+void TakeBackOptionBits(const char* chip, const unsigned char* from, unsigned char* to) {
+  I_ItemProperty* item = GetChipItemProperty(chip);
+  if (item && item->IsA("Q720")) {
+    std::memcpy(to, from, 4);
+    return;
+  }
+  to[0] = from[0];
+  to[1] = from[1];
+  to[2] = static_cast<unsigned char>((to[2] & ~0x43) | (from[2] & 0x43));
+  to[3] = static_cast<unsigned char>((to[3] & ~0x03) | (from[3] & 0x03));
+}
+
+}  // namespace
+
 int CommandWizard(Args args) {
   const std::string page = TakePageArg(args, "IO Settings");
   std::string path, png;
@@ -322,8 +343,11 @@ int CommandWizard(Args args) {
   // The project's mask options, as the builder hands them to the wizard (chip name first, then the
   // option bytes): the chip's defaults, then the project's [MASK OPTION] values. Without them the
   // option bytes stay 0 and the IR output on BP0.3 counts as enabled.
+  Module maskOption("MaskOptionK720.dll");
+  typedef int (*PFN_SaveOptionEx)(I_CUIniFile*, const char*, const unsigned char*);
+  auto saveMask = maskOption.Find<PFN_SaveOptionEx>("SaveOptionEx");
+  std::vector<unsigned char> maskBytes;
   {
-    Module maskOption("MaskOptionK720.dll");
     typedef int (*PFN_GetOptionBufferSize)(const char*, int*);
     typedef int (*PFN_InitOption)(const char*, unsigned char*);
     typedef int (*PFN_LoadOptionEx)(I_CUIniFile*, const char*, unsigned char*);
@@ -333,10 +357,10 @@ int CommandWizard(Args args) {
     const char* chip = setup.settings.chip.c_str();
     int n = 0;
     if (size && init && size(chip, &n) && n >= 9 && n < 4096) {
-      std::vector<unsigned char> bytes(static_cast<size_t>(n), 0);
-      init(chip, bytes.data());
-      if (load) load(&store, chip, bytes.data());
-      extend.SetMaskOption(0, bytes.data());
+      maskBytes.assign(static_cast<size_t>(n), 0);
+      init(chip, maskBytes.data());
+      if (load) load(&store, chip, maskBytes.data());
+      extend.SetMaskOption(0, maskBytes.data());
     }
   }
   extend.Load(&store);
@@ -441,8 +465,15 @@ int CommandWizard(Args args) {
     if (applied) {
       C_CUIniFile saved(path.c_str());
       saved.Load();
+      // The mask options the pages changed (the mask-option editor, the IR output, the clock
+      // divider) go back into the project's option bytes as the builder takes them back.
+      bool maskSaved = true;
+      if (saveMask && maskBytes.size() >= kOptionByteCount) {
+        TakeBackOptionBits(setup.settings.chip.c_str(), extend.GetOptionBytes(), maskBytes.data());
+        maskSaved = saveMask(&saved, setup.settings.chip.c_str(), maskBytes.data()) != 0;
+      }
       if (!host.KestrulInfo().Save(&saved) || !host.SynthLibConfig().Save(&saved) || !host.PinMap().Save(&saved) ||
-          !extend.Save(&saved) || !saved.Save()) {
+          !extend.Save(&saved) || !maskSaved || !saved.Save()) {
         Message("cannot write " + path);
         applied = 0;
       }
@@ -455,11 +486,17 @@ int CommandWizard(Args args) {
     if (n->hwndFrom == tabs && n->code == TCN_SELCHANGE) showPage(TabCtrl_GetCurSel(tabs));
     return 0;
   };
-  pagesFrame.onCommand = [&](UINT id, UINT, HWND) {
+  pagesFrame.onCommand = [&](UINT id, UINT, HWND from) {
     if (id == kCommandNextPage) showPage((shown + 1) % count);
     if (id == kCommandPreviousPage) showPage((shown + count - 1) % count);
     if (id == kCommandApply) apply();
     if (id == kCommandCapture) ok = Capture(frame, NextPicture(png, &pictures)) && ok;
+    if (from || id == kCommandNextPage || id == kCommandPreviousPage || id == kCommandApply || id == kCommandCapture ||
+        shown < 0 || !pages[shown])
+      return;
+    // Any other command is a press on the shown page's button of that id.
+    if (HWND button = GetDlgItem(pages[shown], static_cast<int>(id)))
+      SendMessage(pages[shown], WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
   };
   pagesFrame.Show();
   msg::pump_messages();

@@ -13,6 +13,7 @@
 #include "platform/sys/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/propgrid.h"
 #include "platform/ui/window.h"
 
 namespace display {
@@ -57,6 +58,17 @@ HWND ControlOf(HWND dlg, int id) {
   for (HWND child : ui::children_bottom_up(dlg))
     if (HWND c = ControlOf(child, id)) return c;
   return nullptr;
+}
+
+// A row of a property grid in the dialog whose data is the id: the row the line sets when no
+// control has that id.
+bool ChooseGridRow(HWND dlg, int id, const std::string& value) {
+  for (HWND child : ui::children_bottom_up(dlg)) {
+    if (ui::PropertyGrid* grid = ui::property_grid(child))
+      if (ui::GridProperty* row = grid->FindItemByData(static_cast<DWORD_PTR>(id))) return grid->ChooseValue(row, value);
+    if (ChooseGridRow(child, id, value)) return true;
+  }
+  return false;
 }
 
 std::string Trim(const std::string& s) {
@@ -197,7 +209,12 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       if (!Answer(rest, &id)) return fail("\"" + rest + "\" is no button");
       step.answer = id;
       step.act = [fills = std::move(sets), id](HWND dlg) {
-        for (const auto& [control, value] : fills) SetWindowText(ControlOf(dlg, control), value.c_str());
+        for (const auto& [control, value] : fills) {
+          if (HWND c = ControlOf(dlg, control))
+            SetWindowText(c, value.c_str());
+          else
+            ChooseGridRow(dlg, control, value);
+        }
         return id;
       };
       sets.clear();

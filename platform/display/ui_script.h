@@ -23,7 +23,9 @@ struct Input {
 
 // One answer per line, in the order the program asks; "#" starts a comment line:
 //   box <answer>              a message box: ok, cancel, yes, no, abort, retry, ignore or a number
-//   set <control id> <text>   fills a control of the next dialog or of a page in it (any number of lines)
+//   set <control id> <text>   fills a control of the next dialog or of a page in it (any number of lines);
+//                             with no control of that id, picks the text for the property-grid row
+//                             whose data is the id
 //   dialog <answer>           the next modal dialog ends with that button (ok, cancel or an id)
 //   file <path>               the next open or save dialog chooses the path ("file" alone cancels)
 //   folder <path>             the next folder dialog ("folder" alone cancels)

@@ -488,6 +488,23 @@ bool PropertyGrid::EditItem(GridProperty* prop) {
   return editor_ != nullptr;
 }
 
+bool PropertyGrid::ChooseValue(GridProperty* prop, const std::string& text) {
+  if (!EditItem(prop)) return false;
+  HWND e = editor_;
+  LRESULT at = editor_is_combo_ ? SendMessage(e, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(text.c_str()))
+                                : CB_ERR;
+  if (at != CB_ERR) {
+    // The drop-down's pick reaches the grid as the combo's selection change.
+    SendMessage(e, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessage(hwnd_, WM_COMMAND, MAKEWPARAM(kEditorId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(e));
+  } else {
+    prop->SetEditorText(text);
+  }
+  if (editing_ == prop) EndEditItem(true);
+  return lower(prop->GetValue()) == lower(text);
+}
+
 void PropertyGrid::end_editor_window() {
   HWND e = editor_;
   editor_ = nullptr;

@@ -158,6 +158,10 @@ class PropertyGrid {
   bool EndEditItem(bool update_value = true);
   HWND GetInPlaceWindow() const { return editor_; }
   GridProperty* GetEditingProperty() const { return editing_; }
+  // Gives a row a value as a person does in its in-place editor: picks the option of that text
+  // (case ignored) from the drop-down, or types the text where typing is allowed, and commits.
+  // False when the row cannot be edited or does not hold the text afterwards.
+  bool ChooseValue(GridProperty* prop, const std::string& text);
 
   // Rows as laid out now (visible properties in display order) and their rectangles.
   std::vector<GridProperty*> VisibleRows() const;

@@ -83,6 +83,32 @@ TEST_F(TypeAheadComboTest, TypedKeysCompleteAndEditingKeysDoNot) {
   EXPECT_EQ(EditText(), "K721");
 }
 
+// The keys are taken as the keyboard maps them: the keypad's digits and the punctuation keys type
+// characters that complete too.
+TEST_F(TypeAheadComboTest, KeypadDigitsAndPunctuationComplete) {
+  combo.AddString("Q720H001-S");
+  struct Case {
+    const char* name;
+    UINT vk;
+    const char* before;
+    const char* typed;
+    int selected;
+    const char* shown;
+  } cases[] = {{"keypad 1", 0x61, "K72", "1", 1, "K721B100"}, {"minus", 0xBD, "Q720H001", "-", 3, "Q720H001-S"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    combo.SetCurSel(-1);
+    ::SetFocus(edit);
+    ::SetWindowText(edit, c.before);
+    ::SendMessage(edit, EM_SETSEL, 0x7FFF, 0x7FFF);
+    MSG down{edit, WM_KEYDOWN, c.vk, 1, 0, {0, 0}};
+    combo.PreTranslateMessage(&down);
+    ui::test::type(edit, c.typed);
+    EXPECT_EQ(combo.GetCurSel(), c.selected);
+    EXPECT_EQ(EditText(), c.shown);
+  }
+}
+
 TEST_F(TypeAheadComboTest, TextThatNoEntryStartsWithKeepsTheRememberedEntry) {
   combo.AutoComplete(-1, "q7");
   ASSERT_EQ(combo.GetRememberedIndex(), 2);

@@ -802,6 +802,57 @@ TEST_F(SvIDEProgram, WizardChecksThePinsAgainstTheProjectsMaskOptions) {
   unsetenv("SARVEK_REGISTRY_FILE");
 }
 
+// The value of a key in a section of a project file's text; "-" when the section or key is missing.
+std::string ProjectValue(const std::string& text, const std::string& section, const std::string& key) {
+  std::istringstream in(text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line[0] == '[') {
+      inside = line == "[" + section + "]";
+      continue;
+    }
+    const size_t eq = line.find('=');
+    if (!inside || eq == std::string::npos) continue;
+    auto trim = [](std::string v) {
+      v.erase(0, v.find_first_not_of(" \t"));
+      v.erase(v.find_last_not_of(" \t") + 1);
+      return v;
+    };
+    if (trim(line.substr(0, eq)) == key) return trim(line.substr(eq + 1));
+  }
+  return "-";
+}
+
+// A mask option changed in the wizard reaches the project with the pages' Apply: "IR Output on
+// BP0.3" turned on in the "Audio Synthesizer" page's mask-option editor leaves "PIRO = 0" in the
+// project's mask options (the chip's default is 1, the output off); a cancelled editor changes nothing.
+TEST_F(SvIDEProgram, WizardWritesTheMaskOptionsItsPagesChanged) {
+  setenv("SARVEK_REGISTRY_FILE", (dir + "registry.ini").c_str(), 1);
+  struct Case {
+    const char* name;
+    const char* answer;
+    const char* piro;
+  } cases[] = {{"OK on the editor", "ok", "0"}, {"the editor cancelled", "cancel", "1"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = Sample();
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(dir + "mask.txt", std::string("command 32902\ncommand 3113\nset 1025 Enable\n"
+                                                                       "dialog ") +
+                                                               c.answer + "\ncommand 57665\n"));
+    setenv("TOOLSET_UI_SCRIPT", (dir + "mask.txt").c_str(), 1);
+    Outcome wizard = SvIDE({"wizard", folder + "Sample.sprj", "--png", dir + "mask.png"});
+    unsetenv("TOOLSET_UI_SCRIPT");
+    ASSERT_EQ(wizard.status, 0) << wizard.out << wizard.err;
+    EXPECT_NE(wizard.out.find("Page: Audio Synthesizer\nCheck: 1, code 0\nApply: 1, step 64\n"), std::string::npos)
+        << wizard.out;
+    const std::string saved = ReadFile(folder + "Sample.sprj");
+    EXPECT_EQ(ProjectValue(saved, "MASK OPTION", "PIRO"), c.piro) << saved;
+    EXPECT_EQ(ProjectValue(saved, "MASK OPTION", "WTON"), "1") << "the options the editor left keep their values";
+  }
+  unsetenv("SARVEK_REGISTRY_FILE");
+}
+
 // The sample names its build's configuration folder as its output folder, relative to the project:
 // before any build OK on its option dialog asks to make that folder and saves; after a build it saves
 // without a question.

@@ -13,6 +13,7 @@
 #include "platform/display/ui_script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/propgrid.h"
 #include "platform/ui/window.h"
 
 TEST(UiScript, EachLineIsTheAnswerOfItsKind) {
@@ -93,6 +94,46 @@ TEST(UiScript, TheDialogStepFillsControlsOnItsPages) {
   EXPECT_EQ(ui::text_of(GetDlgItem(inner, 20)), "Voice");
   EXPECT_EQ(ui::text_of(GetDlgItem(dlg, 10)), "top");
   EXPECT_EQ(ui::text_of(GetDlgItem(inner, 10)), "page's");
+  DestroyWindow(dlg);
+}
+
+// A property grid's rows are no windows: a set line whose id no control has picks the value of the
+// grid row of that id as a person does in its editor, and the grid's owner hears of the change.
+TEST(UiScript, TheDialogStepSetsPropertyGridRowsByTheirId) {
+  std::vector<uihost::Step> steps;
+  ASSERT_TRUE(display::ParseUiScript("set 1025 enable\nset 1026 fast\nset 1027 Sometimes\nset 1028 x\ndialog ok\n",
+                                     &steps, nullptr));
+  const ui::DialogTemplate t{0,  "Options", "MS Shell Dlg", 8, 0, 0, 160, 100, WS_POPUP | WS_CAPTION, 0,
+                             {{30, WC_PROPERTYGRID, "", 5, 5, 150, 90}}};
+  static int notes = 0;
+  notes = 0;
+  HWND dlg = ui::create_dialog(
+      t, nullptr,
+      [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR {
+        if (m == ui::property_changed_message()) ++notes;
+        return 0;
+      },
+      0);
+  ASSERT_NE(dlg, nullptr);
+  ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(dlg, 30));
+  ASSERT_NE(grid, nullptr);
+  auto* choice = new ui::GridProperty("IR Output", "Disable", "", 1025);
+  choice->AddOption("Disable");
+  choice->AddOption("Enable");
+  choice->AllowEdit(false);
+  auto* typed = new ui::GridProperty("Speed", "slow", "", 1026);
+  auto* fixed = new ui::GridProperty("Mode", "Always", "", 1027);
+  fixed->AddOption("Always");
+  fixed->AllowEdit(false);
+  grid->AddProperty(choice);
+  grid->AddProperty(typed);
+  grid->AddProperty(fixed);
+  EXPECT_EQ(steps[0].act(dlg), IDOK);
+  EXPECT_EQ(choice->GetValue(), "Enable") << "the option's own text, whatever case the line had";
+  EXPECT_EQ(typed->GetValue(), "fast");
+  EXPECT_EQ(fixed->GetValue(), "Always") << "a text that is none of the options is refused";
+  EXPECT_EQ(notes, 2);
+  EXPECT_EQ(grid->GetInPlaceWindow(), nullptr) << "every editor is closed again";
   DestroyWindow(dlg);
 }
 
