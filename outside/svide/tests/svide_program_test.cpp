@@ -531,8 +531,11 @@ TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
   std::string built = folder + "Code_Release/";
   Times first = TimesOf(built);
+  const std::string project = ReadFile(folder + "Sample.sprj");
   Outcome again = SvIDE({"build", folder + "Sample.sprj"});
   ASSERT_EQ(again.status, 0) << again.out << again.err;
+  // A build that changed nothing writes the project file as it found it (the options included).
+  EXPECT_EQ(ReadFile(folder + "Sample.sprj"), project);
   for (const char* step : {"1 : Assembling Code ...", "1 : Process tune.mid .....", "1 : Process hello.wav .....",
                            "1 : Linking Code ...", "1 : Packing... OK."})
     EXPECT_FALSE(again.Has(step)) << step << "\n" << again.out;
@@ -982,5 +985,30 @@ TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
   EXPECT_EQ(second.status, 0) << second.out << second.err;
   EXPECT_EQ(second.err.find("[dialog] Mask Options"), std::string::npos) << second.err;
 }
+
+// "SvIDE options" reaches the mask-option editor through the chip page's "&Mask Options": options
+// never confirmed open on the chip's defaults; what the person confirms there is saved with OK, and
+// a build then asks no more.
+TEST_F(SvIDEScripted, OptionDialogOpensTheMaskOptionEditorAndOkKeepsItsOptions) {
+  const std::string folder = Sample();
+  const std::string project = folder + "Sample.sprj";
+  std::string text = ReadFile(project);
+  const size_t at = text.find("MaskOptionSet = 1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 17, "MaskOptionSet = 0");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, text));
+  // The option dialog presses the button, then OK; the editor it opened takes the next answer, and
+  // OK's question about making the output folder the one after it.
+  Outcome options = Scripted("press 15032\ndialog ok\ndialog ok\nbox ok\n", {"options", project});
+  EXPECT_EQ(options.status, 0) << options.err;
+  EXPECT_EQ(options.err, "") << "every answer used, none missing";
+  const std::string saved = ReadFile(project);
+  EXPECT_NE(saved.find("MaskOptionSet = 1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[MASK OPTION]"), std::string::npos) << saved;
+  Outcome build = SvIDE({"build", project});
+  EXPECT_EQ(build.status, 0) << build.out << build.err;
+  EXPECT_EQ(build.err.find("[dialog] Mask Options"), std::string::npos) << build.err;
+}
+
 
 }  // namespace
