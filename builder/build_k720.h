@@ -204,6 +204,8 @@ class C_BuildK720 final : public C_BuildBase {
   // Step 6 of the build and the front of CompileFile; the wizard's own step fails only a compile.
   int PrepareProgramSources(bool wizardMustSucceed);
   void SettleWizardPages();
+  // The wizard's code generators write their includes and "UserSettings.cfg" from the project's settings.
+  void ApplyCodeGenerators();
   void CopyTemplateFiles(const char* projectFilePath);
   // The wizard's option bits (part 256) into the mask-option buffer.
   void CopyOptionBits();

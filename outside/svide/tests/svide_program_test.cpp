@@ -837,6 +837,37 @@ TEST_F(SvIDEProgram, OkOnTheSampleOptionDialogSaves) {
   }
 }
 
+// A build applies the wizard's Input Action and Output State pages on the project's own settings:
+// the generators write their includes and "UserSettings.cfg", the script includes them and gets
+// the label stubs of the keys used, and the state variable reaches "AppWizardRAMVar.ini" with the
+// RAM include; the generated statements assemble and link.
+TEST_F(SvIDEProgram, ABuildRunsTheWizardsCodeGenerators) {
+  const std::string folder = Sample();
+  const std::string project = folder + "Sample.sprj";
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, WithIOSettings(ReadFile(project), "DirectTriggerNum = 1\n")));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "UserSettings.cfg",
+                                       "[InputAction_General]\nFlags=1\n[InputAction_State_0]\nName=Waiting\nKey=1000\n"
+                                       "Enabled=1\nIndex=0\n[InputAction_0]\nStateIndex=0\nItemIndex=0\nKeySet1LO=0\n"
+                                       "KeySet1HI=0\nKeySet2LO=1\nKeySet2HI=0\nFalling=Main\n"));
+  Outcome built = SvIDE({"build", project});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(built.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(ReadFile(folder + "AppWizardRAMVar.ini"), "[Declaration]\r\nDefine\t_INPUT_ACTION_NR0_\tR79\r\n");
+  const std::string actions = ReadFile(folder + "InputActionDefine.inc");
+  for (const char* part : {"#IFNDEF _INPUTACTIONDEFINE_INC_", "Enable Waiting_PortEn = {TG1F}", "\t\t\tJP Main",
+                           "TG1F:\t\t_TG1F_Dispatch_"})
+    EXPECT_NE(actions.find(part), std::string::npos) << part << "\n" << actions;
+  EXPECT_NE(ReadFile(folder + "OutputStateDefine.inc").find("#IFNDEF _OUTPUTSTATEDEFINE_INC_"), std::string::npos);
+  const std::string settings = ReadFile(folder + "UserSettings.cfg");
+  EXPECT_NE(settings.find("Name=Waiting"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[OutputState_General]"), std::string::npos) << settings;
+  EXPECT_EQ(ReadFile(folder + "main.ksf").rfind("#include \"InputActionDefine.inc\"", 0), 0u) << ReadFile(folder + "main.ksf");
+  // Applied again on the same settings, nothing generated changes.
+  Outcome again = SvIDE({"build", project});
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_EQ(ReadFile(folder + "InputActionDefine.inc"), actions);
+}
+
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
