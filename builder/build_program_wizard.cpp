@@ -180,9 +180,19 @@ int C_BuildK720::RunWizardGeneration() {
   C_CUStringList files, infos, codeGens;
   ReadTemplateGroup(folder, &files, &infos, &codeGens);
   C_CUStringList made;
-  if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
-                                    &made, kWizardCaption, 0))
+  if (m_codeGeneratorsApplied) {
+    // The Input Action and Output State pages wrote these includes in this build: they stay as written.
+    m_codeGeneratorsApplied = false;
+    for (int i = 0; i < codeGens.GetCount(); ++i) {
+      std::string target = m_projectFolder.str();
+      if (!target.empty() && target.back() != '/' && target.back() != '\\') target += "/";
+      target += codeGens.GetAt(i);
+      if (pfs::IsRegularFile(target)) made.Add(target.c_str());
+    }
+  } else if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
+                                           &codeGens, &made, kWizardCaption, 0)) {
     return 0;
+  }
   for (int i = 0; m_pProject && i < made.GetCount(); ++i) m_pProject->AddFile(made.GetAt(i), -1, -1);
   if (m_hOutputWnd) SendMessage(m_hOutputWnd, WM_ACTIVATE, 1, 0);
   return 1;
@@ -335,6 +345,7 @@ int C_BuildK720::RefreshMemoryUsage() {
 // project's statistics for the RAM layout. A page the apply refuses is a warning: the files it had
 // stay as they were.
 void C_BuildK720::ApplyCodeGenerators() {
+  m_codeGeneratorsApplied = false;
   if (!IsScriptProject()) return;
   auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
   if (!wizard) wizard = static_cast<I_TessformWizard*>(m_pWizard = m_util.CreateService(kWizardModule, kWizardCaption));
@@ -362,7 +373,10 @@ void C_BuildK720::ApplyCodeGenerators() {
   int step = kAllPages;
   char text[kWizardMessageBufferSize] = {};
   char* message = text;
-  if (!wizard->ApplyPages(&step, &message) && *text) PostText(kOutputWarning, text);
+  if (wizard->ApplyPages(&step, &message))
+    m_codeGeneratorsApplied = true;
+  else if (*text)
+    PostText(kOutputWarning, text);
   wizard->DestroyPages(0);
   if (hidden) DestroyWindow(hidden);
 }
