@@ -204,6 +204,8 @@ class C_BuildK720 final : public C_BuildBase {
   // Step 6 of the build and the front of CompileFile; the wizard's own step fails only a compile.
   int PrepareProgramSources(bool wizardMustSucceed);
   void SettleWizardPages();
+  // The wizard's code generators write their includes and "UserSettings.cfg" from the project's settings.
+  void ApplyCodeGenerators();
   void CopyTemplateFiles(const char* projectFilePath);
   // The wizard's option bits (part 256) into the mask-option buffer.
   void CopyOptionBits();
@@ -222,6 +224,8 @@ class C_BuildK720 final : public C_BuildBase {
   int m_regenerateRequest = 0;
   // The wizard's result object handed to the shell's statistics owner (taken back at the end).
   void* m_pHandedPart10 = nullptr;
+  // This build's code generators wrote the code-generator includes: no template replaces them.
+  bool m_codeGeneratorsApplied = false;
 
   // File rules of the project and the regeneration after a change of the light/IO script.
   void OnFileAdded(const char* file, int event, intptr_t a, intptr_t b) override;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/messages.h"
 #include "base/path_text.h"
 #include "builder/build_k720.h"
 #include "builder/build_strings.h"
@@ -160,6 +161,8 @@ int C_BuildK720::PrepareScriptBuild(int withMainScript, int runDialog, int dialo
 
 int C_BuildK720::PrepareProgramSources(bool wizardMustSucceed) {
   if (!RefreshTemplateFiles(0, 0, 1)) return 0;
+  // Before the RAM include: the generators' RAM variables go into "AppWizardRAMVar.ini" with it.
+  ApplyCodeGenerators();
   if (!m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1)) return 0;
   if (IsScriptProject()) GenerateWordColorFile();
   return RunWizardGeneration() || !wizardMustSucceed ? 1 : 0;
@@ -177,9 +180,19 @@ int C_BuildK720::RunWizardGeneration() {
   C_CUStringList files, infos, codeGens;
   ReadTemplateGroup(folder, &files, &infos, &codeGens);
   C_CUStringList made;
-  if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
-                                    &made, kWizardCaption, 0))
+  if (m_codeGeneratorsApplied) {
+    // The Input Action and Output State pages wrote these includes in this build: they stay as written.
+    m_codeGeneratorsApplied = false;
+    for (int i = 0; i < codeGens.GetCount(); ++i) {
+      std::string target = m_projectFolder.str();
+      if (!target.empty() && target.back() != '/' && target.back() != '\\') target += "/";
+      target += codeGens.GetAt(i);
+      if (pfs::IsRegularFile(target)) made.Add(target.c_str());
+    }
+  } else if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(),
+                                           &codeGens, &made, kWizardCaption, 0)) {
     return 0;
+  }
   for (int i = 0; m_pProject && i < made.GetCount(); ++i) m_pProject->AddFile(made.GetAt(i), -1, -1);
   if (m_hOutputWnd) SendMessage(m_hOutputWnd, WM_ACTIVATE, 1, 0);
   return 1;
@@ -323,4 +336,47 @@ int C_BuildK720::RefreshMemoryUsage() {
   }
   ReportMemoryUsage();
   return 1;
+}
+
+// A script project's input actions and output states are the wizard's pages' own: its generators
+// write "InputActionDefine.inc", "OutputStateDefine.inc" and "UserSettings.cfg" only when the pages
+// are applied. A build applies them, unchanged, on the project's own settings (their "UserSettings.cfg"),
+// so that what the pages last confirmed is what the build assembles; the generators stay handed to the
+// project's statistics for the RAM layout. A page the apply refuses is a warning: the files it had
+// stay as they were.
+void C_BuildK720::ApplyCodeGenerators() {
+  m_codeGeneratorsApplied = false;
+  if (!IsScriptProject()) return;
+  auto* wizard = static_cast<I_TessformWizard*>(m_pWizard);
+  if (!wizard) wizard = static_cast<I_TessformWizard*>(m_pWizard = m_util.CreateService(kWizardModule, kWizardCaption));
+  if (!wizard || !wizard->Initialize(m_hOutputWnd, m_chipName.GetString())) return;
+  RefreshScriptInfo(1);
+  wizard->SetFullMode(1);
+  wizard->CreatePages(nullptr, nullptr, nullptr, &m_ownStats, 0);
+  I_AppWizard* part = ResultObject(m_ownStats);
+  if (!part) return;
+  part->SetProjectFolder(m_projectFolder.GetString());
+  part->SetHost(m_pNode0);
+  void* hub = nullptr;
+  if (m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
+    auto* owner = static_cast<I_ModuleStatInfoMgr2*>(hub);
+    void* held = nullptr;
+    if (!m_pStatOwner->QueryPart(kPartAttached10, &held) || !held) {
+      owner->SetAttachedPart10(part);
+      m_pHandedPart10 = part;
+    }
+  }
+  HWND hidden = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND pages[4] = {};
+  char titles[kWizardTitleBufferSize] = {};
+  wizard->CreatePages(hidden, pages, titles, &m_ownStats, 0);
+  int step = kAllPages;
+  char text[kWizardMessageBufferSize] = {};
+  char* message = text;
+  if (wizard->ApplyPages(&step, &message))
+    m_codeGeneratorsApplied = true;
+  else if (*text)
+    PostText(kOutputWarning, text);
+  wizard->DestroyPages(0);
+  if (hidden) DestroyWindow(hidden);
 }

@@ -54,7 +54,11 @@ int C_BuildOptionsK720::Load(I_CUIniFile* s) {
   m_bLnkMapFile = s->GetInt(kSection, "LnkMapFile", 0);
   m_bLnkMapFileWithRefTable = s->GetInt(kSection, "LnkMapFileWithRefTable", 0);
   m_bLnkUseSynthLib = s->GetInt(kSection, "LnkUseSynthLibFile", 1);
-  const char* lib = s->GetString(kSection, "LnkSynthLibFile", 1, 0);
+  // A stored path without any field names no library: read as a path it would become the project's
+  // folder, stored back as ".", and so change from one save to the next.
+  const char* raw = s->GetString(kSection, "LnkSynthLibFile", 0, 0);
+  const bool named = raw && std::strspn(raw, ", \t") != std::strlen(raw);
+  const char* lib = named ? s->GetString(kSection, "LnkSynthLibFile", 1, 0) : nullptr;
   m_lnkSynthLibFile.Assign(lib ? lib : "");
   m_lnkLibraries.CopyFrom(s->GetStringList(kSection, "LnkLibraryName", 0, 0));
   const char* out = s->GetString(kSection, "LnkOutFileName", 0, 0);

@@ -1,7 +1,10 @@
 // C_HarvelProjectManager: project file, chip groups, body modules, build targets, extra pages, settings hand-over.
 #include "outside/harvel/harvel_project_manager.h"
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/file_helpers.h"
@@ -10,10 +13,18 @@
 #include "outside/harvel/harvel_pages.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
+#include "platform/ui/window.h"
 
 namespace {
 constexpr const char kConfigName[] = "Harvel.cfg";
 constexpr const char kKnobs[] = "Harvel";
+
+// The exports of a chip's mask-option module.
+using PFN_GetOptionBufferSize = int (*)(const char*, int*);
+using PFN_InitOption = int (*)(const char*, unsigned char*);
+using PFN_LoadOptionEx = int (*)(I_CUIniFile*, const char*, unsigned char*);
+using PFN_SaveOptionEx = int (*)(I_CUIniFile*, const char*, const unsigned char*);
+using PFN_SetOption = int (*)(HWND, const char*, unsigned char*);
 }  // namespace
 
 C_HarvelProjectManager::C_HarvelProjectManager(HWND owner, const std::string& configFolder) : m_owner(owner) {
@@ -152,13 +163,80 @@ int C_HarvelProjectManager::WriteOptionFile(const char* projectName, const char*
   return 1;
 }
 
+// The part's mask-option editor, the chip's mask-option module through its exports as the builder
+// calls them. What the person confirmed waits for the settings to be taken over (the option
+// dialog's OK): a cancelled option dialog leaves the project's mask options as they were.
 int C_HarvelProjectManager::EditMaskOptions(const char* partNumber) {
-  harvel::Log(std::string("EditMaskOptions ") + (partNumber ? partNumber : ""));
+  const std::string part = partNumber ? partNumber : "";
+  harvel::Log("EditMaskOptions " + part);
+  const std::string name = ConfigText("MaskOption", "Module");
+  if (part.empty() || name.empty() || !HasMaskOptions(part.c_str())) return 0;
+  HMODULE module = LoadLibrary(name.c_str());
+  if (!module) {
+    harvel::Log("no mask-option module " + name);
+    return 0;
+  }
+  auto size = reinterpret_cast<PFN_GetOptionBufferSize>(GetProcAddress(module, "GetOptionBufferSize"));
+  auto init = reinterpret_cast<PFN_InitOption>(GetProcAddress(module, "InitOption"));
+  auto load = reinterpret_cast<PFN_LoadOptionEx>(GetProcAddress(module, "LoadOptionEx"));
+  auto edit = reinterpret_cast<PFN_SetOption>(GetProcAddress(module, "SetOption"));
+  int n = 0;
+  if (!size || !init || !edit || !size(part.c_str(), &n) || n < 8 || n > 4096) {
+    FreeLibrary(module);
+    return 0;
+  }
+  std::vector<unsigned char> buffer(static_cast<size_t>(n), 0);
+  const bool samePending = !m_maskEditPart.empty() && strcasecmp(m_maskEditPart.c_str(), part.c_str()) == 0;
+  const bool stored = m_project && m_settings.IsMaskOptionSet() && !strcasecmp(part.c_str(), CurrentPart().c_str());
+  if (samePending) {
+    buffer = m_maskEdit;
+  } else {
+    init(part.c_str(), buffer.data());
+    if (stored && load) load(m_project.get(), part.c_str(), buffer.data());
+  }
+  // Options never confirmed start from the chip's defaults, and the editor then has no Cancel.
+  const bool confirmed = samePending || stored;
+  const int32_t word = confirmed ? 1 : 0;
+  std::memcpy(buffer.data() + 4, &word, sizeof word);
+  const std::vector<unsigned char> before = buffer;
+  // The editor stands over the window that asked for it (the option dialog), else the shell's.
+  HWND active = GetActiveWindow();
+  edit(active ? active : m_owner, part.c_str(), buffer.data());
+  FreeLibrary(module);
+  // The editor changes the buffer only on OK; an editor without Cancel always ends in a confirmation.
+  if (buffer != before || !confirmed) {
+    m_maskEditPart = part;
+    m_maskEdit = buffer;
+    harvel::Log("EditMaskOptions confirmed " + part);
+  }
   return 1;
+}
+
+std::string C_HarvelProjectManager::CurrentPart() {
+  const char* part = m_settings.GetPartNumber();
+  if (part && *part) return part;
+  return m_settings.GetBodyName() ? m_settings.GetBodyName() : "";
+}
+
+// The confirmed mask options of the settings' part go into the project with its settings.
+bool C_HarvelProjectManager::TakeOverMaskEdit() {
+  if (m_maskEditPart.empty()) return true;
+  std::string part;
+  part.swap(m_maskEditPart);
+  std::vector<unsigned char> buffer;
+  buffer.swap(m_maskEdit);
+  if (strcasecmp(part.c_str(), CurrentPart().c_str()) != 0 || !m_project) return true;
+  HMODULE module = LoadLibrary(ConfigText("MaskOption", "Module").c_str());
+  auto save = module ? reinterpret_cast<PFN_SaveOptionEx>(GetProcAddress(module, "SaveOptionEx")) : nullptr;
+  const bool ok = save && save(m_project.get(), part.c_str(), buffer.data());
+  if (module) FreeLibrary(module);
+  if (ok) m_settings.SetMaskOptionSet(1);
+  return ok;
 }
 
 int C_HarvelProjectManager::HasMaskOptions(const char* partNumber) {
   std::string part = partNumber ? partNumber : "";
+  harvel::Log("HasMaskOptions " + part);
   for (const std::string& p : ConfigList("MaskOption", "Parts"))
     if (p == part) return 1;
   return 0;
@@ -189,6 +267,7 @@ int C_HarvelProjectManager::ApplySettings(I_ProjectSettings* edited) {
   if (!settings) return 0;
   m_settings.CopyFrom(*settings);
   if (!m_project) return 1;
+  if (!TakeOverMaskEdit()) harvel::Log("cannot keep the mask options in " + m_projectPath);
   if (!m_settings.WriteTo(*m_project)) return 0;
   return m_project->Save() ? 1 : 0;
 }

@@ -78,6 +78,8 @@ class C_HarvelProjectManager final : public I_ProjectManager {
   int Pass(const char* name, int value);
   static int CopyOut(const std::string& text, char* buffer, int size);
   std::vector<std::string> ConfigList(const char* section, const char* key) const;
+  std::string CurrentPart();
+  bool TakeOverMaskEdit();
 
   HWND m_owner;
   std::unique_ptr<C_CUIniFile> m_config;
@@ -89,4 +91,7 @@ class C_HarvelProjectManager final : public I_ProjectManager {
   C_HarvelTarget m_target;
   C_HarvelLibrarySettings m_library;
   bool m_initialised = false;
+  // The mask options confirmed in the editor, kept until the settings are taken over.
+  std::string m_maskEditPart;
+  std::vector<unsigned char> m_maskEdit;
 };

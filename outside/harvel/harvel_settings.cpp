@@ -16,7 +16,9 @@ void C_HarvelSettings::ReadFrom(I_CUIniFile& s) {
   m_outputName = Text(s, "OutputName");
   m_outputFolder = Text(s, "OutputFolder");
   m_body = Text(s, "BodyName");
+  // A project that names no part is of its body's part.
   m_part = Text(s, "PartNumber");
+  if (m_part.empty()) m_part = m_body;
   m_include = Text(s, "IncludeFolders");
   m_library = Text(s, "LibraryFolders");
   m_resource = Text(s, "ResourceFolders");

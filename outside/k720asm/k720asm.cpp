@@ -236,7 +236,7 @@ class Assembler {
     if (upper == "[DECLARATION]" || upper == "[MACRO]" || upper == "[PROGRAM]") return true;
     if (colon != std::string::npos && IsName(Trim(line.substr(0, colon)))) {
       std::string name = Trim(line.substr(0, colon));
-      if (Defined(name)) Error(file, lineNo, "label '" + name + "' defined twice");
+      if (Defined(name) || m_macros.count(name)) Error(file, lineNo, "label '" + name + "' defined twice");
       else unit.labels.emplace_back(name, unit.words);
       line = Trim(line.substr(colon + 1));
       if (line.empty()) return true;

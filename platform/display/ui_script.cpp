@@ -53,8 +53,13 @@ bool Answer(const std::string& word, int* out) {
 
 // A control of the dialog by id: its own child, else one on a page inside it (tabbed dialogs keep
 // their controls on child dialogs).
-HWND ControlOf(HWND dlg, int id) {
+HWND ControlOf(HWND dlg, int id, bool hiddenPages = false) {
   if (HWND c = GetDlgItem(dlg, id)) return c;
+  if (hiddenPages) {
+    for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (HWND c = ControlOf(child, id, true)) return c;
+    return nullptr;
+  }
   for (HWND child : ui::children_bottom_up(dlg))
     if (HWND c = ControlOf(child, id)) return c;
   return nullptr;
@@ -69,6 +74,12 @@ bool ChooseGridRow(HWND dlg, int id, const std::string& value) {
     if (ChooseGridRow(child, id, value)) return true;
   }
   return false;
+}
+
+// A button to press: on the page shown first, else on a page of another tab (as after its tab's click).
+HWND ButtonOf(HWND dlg, int id) {
+  HWND b = ControlOf(dlg, id);
+  return b ? b : ControlOf(dlg, id, true);
 }
 
 std::string Trim(const std::string& s) {
@@ -181,6 +192,7 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
   int number = 0;
   size_t answers = 0;                             // answers read so far: the input after them waits for them
   std::vector<std::pair<int, std::string>> sets;  // for the next dialog
+  std::vector<int> presses;                       // buttons of the next dialog, pressed after the sets
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(number) + ": " + why;
     return false;
@@ -191,8 +203,8 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
     if (line.empty() || line[0] == '#') continue;
     size_t space = line.find_first_of(" \t");
     std::string word = Lower(line.substr(0, space)), rest = space == std::string::npos ? "" : Trim(line.substr(space));
-    if ((word == "key" || word == "wait" || word == "command") && !sets.empty())
-      return fail("set lines must be followed by their dialog line");
+    if ((word == "key" || word == "wait" || word == "command") && (!sets.empty() || !presses.empty()))
+      return fail(std::string(sets.empty() ? "press" : "set") + " lines must be followed by their dialog line");
     uihost::Step step;
     if (word == "box") {
       step.kind = uihost::Kind::MessageBox;
@@ -203,21 +215,36 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       if (!Number(rest.substr(0, sp), 0, 65535, &id)) return fail("set needs a control id and a text");
       sets.emplace_back(static_cast<int>(id), sp == std::string::npos ? "" : Trim(rest.substr(sp)));
       continue;
+    } else if (word == "press") {
+      long id = 0;
+      if (!Number(rest, 1, 65535, &id)) return fail("press needs a control id");
+      presses.push_back(static_cast<int>(id));
+      continue;
     } else if (word == "dialog") {
       step.kind = uihost::Kind::Dialog;
       int id = 0;
       if (!Answer(rest, &id)) return fail("\"" + rest + "\" is no button");
       step.answer = id;
-      step.act = [fills = std::move(sets), id](HWND dlg) {
+      step.act = [fills = std::move(sets), buttons = std::move(presses), id](HWND dlg) {
         for (const auto& [control, value] : fills) {
           if (HWND c = ControlOf(dlg, control))
             SetWindowText(c, value.c_str());
           else
             ChooseGridRow(dlg, control, value);
         }
+        // A button's click, as on its page; what it opens takes the script's next answers.
+        for (int control : buttons) {
+          HWND b = ButtonOf(dlg, control);
+          if (!b || !IsWindowEnabled(b)) {
+            uihost::note_error("press " + std::to_string(control) + ": no enabled control of that id");
+            continue;
+          }
+          SendMessage(GetParent(b), WM_COMMAND, MAKEWPARAM(control, BN_CLICKED), reinterpret_cast<LPARAM>(b));
+        }
         return id;
       };
       sets.clear();
+      presses.clear();
     } else if (word == "file" || word == "folder") {
       step.kind = word == "file" ? uihost::Kind::FileDialog : uihost::Kind::FolderDialog;
       step.answer = rest.empty() ? 0 : 1;
@@ -282,7 +309,8 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
     ++answers;
     if (steps) steps->push_back(std::move(step));
   }
-  if (!sets.empty()) return fail("set lines without a dialog after them");
+  if (!sets.empty() || !presses.empty())
+    return fail(std::string(sets.empty() ? "press" : "set") + " lines without a dialog after them");
   return true;
 }
 

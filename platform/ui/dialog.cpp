@@ -225,6 +225,8 @@ bool dialog_ended(HWND dlg) { return !IsWindow(dlg) || class_of(dlg) != WC_DIALO
 INT_PTR run_modal(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARAM param) {
   HWND root_owner = owner ? GetAncestor(owner, GA_ROOT) : nullptr;
   bool owner_was_enabled = root_owner && IsWindowEnabled(root_owner);
+  // The control that opened the dialog (a button pressed) has the focus back when it closes.
+  HWND focus_before = GetFocus();
   HWND dlg = create_dialog(tmpl, owner, std::move(proc), param);
   if (!dlg) return -1;
   if (root_owner && owner_was_enabled) EnableWindow(root_owner, FALSE);
@@ -267,6 +269,8 @@ INT_PTR run_modal(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARA
   if (root_owner && owner_was_enabled) EnableWindow(root_owner, TRUE);
   if (IsWindow(dlg)) DestroyWindow(dlg);
   if (root_owner && IsWindow(root_owner)) SetActiveWindow(root_owner);
+  if (focus_before && IsWindow(focus_before) && root_owner && (focus_before == root_owner || IsChild(root_owner, focus_before)))
+    SetFocus(focus_before);
   rec.answer = static_cast<int>(result);
   uihost::record(rec);
   return result;

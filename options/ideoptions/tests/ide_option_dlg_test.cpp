@@ -16,6 +16,7 @@
 #include "options/ideoptions/ide_option_dlg.h"
 #include "options/ideoptions/ide_option_module.h"
 #include "options/ideoptions/ide_option_resources.h"
+#include "options/maskoption/mask_option_dlg_q720.h"
 #include "outside/harvel/harvel_log.h"
 #include "outside/harvel/harvel_project_manager.h"
 #include "outside/svide/host_ice_manager.h"
@@ -23,6 +24,7 @@
 #include "outside/svide/host_sv_project.h"
 #include "platform/gdi/capture.h"
 #include "platform/module/module.h"
+#include "platform/ui/propgrid.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
@@ -345,6 +347,12 @@ TEST_F(ProjectFixture, AMissingOutputFolderIsCreatedOnOk) {
 TEST_F(ProjectFixture, ChipSelectionListsPartsModulesAndTheMaskButton) {
   ice.SetModuleText("K720A100", "ICE board 3.2");
   Run([](HWND h) {
+    // The button opens the chip's mask-option editor; options never confirmed start from the defaults.
+    uihost::answer_dialog([](HWND editor) {
+      EXPECT_EQ(ui::text_of(editor), "Mask Options");
+      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(editor, IDCANCEL))) << "no Cancel before a first confirmation";
+      return IDOK;
+    });
     ShowTab(h, 1);
     HWND parts = Control(h, IDC_PART_NUMBER);
     EXPECT_EQ(ComboTexts(parts), (Lines{"K720A050", "K720A100", "K720B200", "Q720H001"}));
@@ -359,6 +367,63 @@ TEST_F(ProjectFixture, ChipSelectionListsPartsModulesAndTheMaskButton) {
     return IDOK;
   });
   EXPECT_TRUE(Has(harvel::CallLog(), "EditMaskOptions K720A100"));
+  EXPECT_TRUE(uihost::errors().empty()) << uihost::errors()[0];
+  const std::string stored = ReadFile(path);
+  EXPECT_NE(stored.find("MaskOptionSet = 1"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("[MASK OPTION]"), std::string::npos) << stored;
+}
+
+// Chooses a text from a mask-option row's drop-down as a person does: the value clicked, the entry picked.
+void ChooseMaskOption(HWND editor, const std::string& row, const std::string& text) {
+  ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(editor, IDC_MASK_OPTION_GRID));
+  ASSERT_NE(grid, nullptr);
+  ui::GridProperty* r = nullptr;
+  for (int i = 0; i < grid->GetPropertyCount(); ++i)
+    if (grid->GetProperty(i)->GetName() == row) r = grid->GetProperty(i);
+  ASSERT_NE(r, nullptr) << row;
+  grid->EnsureVisible(r);
+  RECT v{};
+  ASSERT_TRUE(grid->GetRowRect(r, nullptr, &v));
+  ui::test::click_at(grid->GetSafeHwnd(), POINT{v.left + 10, (v.top + v.bottom) / 2});
+  for (int i = 0; i < r->GetOptionCount(); ++i)
+    if (r->GetOption(i) == text) ui::test::choose(grid->GetInPlaceWindow(), i);
+  EXPECT_EQ(r->GetValue(), text);
+}
+
+// What the person confirms in the editor goes into the project with the dialog's OK, and only then;
+// a second edit starts from the first one's choices.
+TEST_F(ProjectFixture, MaskOptionsConfirmedInTheEditorAreSavedWithTheDialog) {
+  settings.push_back("MaskOptionSet = 1");
+  for (int ending : {IDCANCEL, IDOK}) {
+    SCOPED_TRACE(ending == IDOK ? "dialog OK" : "dialog cancelled");
+    if (project) project->Release(nullptr);
+    project = nullptr;
+    Run([ending](HWND h) {
+      uihost::answer_dialog([](HWND editor) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(editor, IDCANCEL)));
+        ChooseMaskOption(editor, "WDTEN", "Disable");
+        return IDOK;
+      });
+      uihost::answer_dialog([](HWND editor) {
+        ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(editor, IDC_MASK_OPTION_GRID));
+        for (int i = 0; grid && i < grid->GetPropertyCount(); ++i)
+          if (grid->GetProperty(i)->GetName() == "WDTEN") EXPECT_EQ(grid->GetProperty(i)->GetValue(), "Disable");
+        ChooseMaskOption(editor, "Reset Voltage", "1.7");
+        return IDOK;
+      });
+      ShowTab(h, 1);
+      for (int i = 0; i < 2; ++i) EXPECT_TRUE(ui::test::press(Page(h, IDC_MASK_OPTIONS), IDC_MASK_OPTIONS));
+      return ending;
+    });
+    EXPECT_TRUE(uihost::errors().empty()) << uihost::errors()[0];
+    const std::string stored = ReadFile(path);
+    if (ending == IDCANCEL) {
+      EXPECT_EQ(stored.find("[MASK OPTION]"), std::string::npos) << stored;
+    } else {
+      EXPECT_NE(stored.find("WTON = 0"), std::string::npos) << stored;
+      EXPECT_NE(stored.find("LVRLvl = 0"), std::string::npos) << stored;
+    }
+  }
 }
 
 TEST_F(ProjectFixture, LeavingAChipWithAnExternalFolderAsksFirst) {
@@ -374,9 +439,10 @@ TEST_F(ProjectFixture, LeavingAChipWithAnExternalFolderAsksFirst) {
     ui::test::choose(parts, 0);
     EXPECT_EQ(ComboText(parts), "K720A050");
     EXPECT_EQ(ui::text_of(Control(h, IDC_MODULES)), "K720A050 core 1.2\r\nSpeech library 4.0\r\n");
-    EXPECT_FALSE(IsWindowEnabled(Control(h, IDC_MASK_OPTIONS))) << "K720A050 has no mask options";
+    EXPECT_TRUE(IsWindowEnabled(Control(h, IDC_MASK_OPTIONS))) << "K720A050 has mask options";
     ui::test::choose(parts, 2);  // K720B200: no question from a chip without an external folder
     EXPECT_EQ(ComboText(parts), "K720B200");
+    EXPECT_FALSE(IsWindowEnabled(Control(h, IDC_MASK_OPTIONS))) << "K720B200 has no mask options";
     return IDOK;
   });
   auto boxes = Boxes();

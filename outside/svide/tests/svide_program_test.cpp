@@ -531,8 +531,11 @@ TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
   ASSERT_EQ(SvIDE({"build", folder + "Sample.sprj"}).status, 0);
   std::string built = folder + "Code_Release/";
   Times first = TimesOf(built);
+  const std::string project = ReadFile(folder + "Sample.sprj");
   Outcome again = SvIDE({"build", folder + "Sample.sprj"});
   ASSERT_EQ(again.status, 0) << again.out << again.err;
+  // A build that changed nothing writes the project file as it found it (the options included).
+  EXPECT_EQ(ReadFile(folder + "Sample.sprj"), project);
   for (const char* step : {"1 : Assembling Code ...", "1 : Process tune.mid .....", "1 : Process hello.wav .....",
                            "1 : Linking Code ...", "1 : Packing... OK."})
     EXPECT_FALSE(again.Has(step)) << step << "\n" << again.out;
@@ -885,6 +888,37 @@ TEST_F(SvIDEProgram, OkOnTheSampleOptionDialogSaves) {
   }
 }
 
+// A build applies the wizard's Input Action and Output State pages on the project's own settings:
+// the generators write their includes and "UserSettings.cfg", the script includes them and gets
+// the label stubs of the keys used, and the state variable reaches "AppWizardRAMVar.ini" with the
+// RAM include; the generated statements assemble and link.
+TEST_F(SvIDEProgram, ABuildRunsTheWizardsCodeGenerators) {
+  const std::string folder = Sample();
+  const std::string project = folder + "Sample.sprj";
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, WithIOSettings(ReadFile(project), "DirectTriggerNum = 1\n")));
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "UserSettings.cfg",
+                                       "[InputAction_General]\nFlags=1\n[InputAction_State_0]\nName=Waiting\nKey=1000\n"
+                                       "Enabled=1\nIndex=0\n[InputAction_0]\nStateIndex=0\nItemIndex=0\nKeySet1LO=0\n"
+                                       "KeySet1HI=0\nKeySet2LO=1\nKeySet2HI=0\nFalling=Main\n"));
+  Outcome built = SvIDE({"build", project});
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  EXPECT_EQ(built.LastRecord(), "1 : Sample.obj - 0 error(s), 0 warning(s)");
+  EXPECT_EQ(ReadFile(folder + "AppWizardRAMVar.ini"), "[Declaration]\r\nDefine\t_INPUT_ACTION_NR0_\tR79\r\n");
+  const std::string actions = ReadFile(folder + "InputActionDefine.inc");
+  for (const char* part : {"#IFNDEF _INPUTACTIONDEFINE_INC_", "Enable Waiting_PortEn = {TG1F}", "\t\t\tJP Main",
+                           "TG1F:\t\t_TG1F_Dispatch_"})
+    EXPECT_NE(actions.find(part), std::string::npos) << part << "\n" << actions;
+  EXPECT_NE(ReadFile(folder + "OutputStateDefine.inc").find("#IFNDEF _OUTPUTSTATEDEFINE_INC_"), std::string::npos);
+  const std::string settings = ReadFile(folder + "UserSettings.cfg");
+  EXPECT_NE(settings.find("Name=Waiting"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[OutputState_General]"), std::string::npos) << settings;
+  EXPECT_EQ(ReadFile(folder + "main.ksf").rfind("#include \"InputActionDefine.inc\"", 0), 0u) << ReadFile(folder + "main.ksf");
+  // Applied again on the same settings, nothing generated changes.
+  Outcome again = SvIDE({"build", project});
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  EXPECT_EQ(ReadFile(folder + "InputActionDefine.inc"), actions);
+}
+
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
@@ -1033,5 +1067,30 @@ TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
   EXPECT_EQ(second.status, 0) << second.out << second.err;
   EXPECT_EQ(second.err.find("[dialog] Mask Options"), std::string::npos) << second.err;
 }
+
+// "SvIDE options" reaches the mask-option editor through the chip page's "&Mask Options": options
+// never confirmed open on the chip's defaults; what the person confirms there is saved with OK, and
+// a build then asks no more.
+TEST_F(SvIDEScripted, OptionDialogOpensTheMaskOptionEditorAndOkKeepsItsOptions) {
+  const std::string folder = Sample();
+  const std::string project = folder + "Sample.sprj";
+  std::string text = ReadFile(project);
+  const size_t at = text.find("MaskOptionSet = 1");
+  ASSERT_NE(at, std::string::npos) << text;
+  text.replace(at, 17, "MaskOptionSet = 0");
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, text));
+  // The option dialog presses the button, then OK; the editor it opened takes the next answer, and
+  // OK's question about making the output folder the one after it.
+  Outcome options = Scripted("press 15032\ndialog ok\ndialog ok\nbox ok\n", {"options", project});
+  EXPECT_EQ(options.status, 0) << options.err;
+  EXPECT_EQ(options.err, "") << "every answer used, none missing";
+  const std::string saved = ReadFile(project);
+  EXPECT_NE(saved.find("MaskOptionSet = 1"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("[MASK OPTION]"), std::string::npos) << saved;
+  Outcome build = SvIDE({"build", project});
+  EXPECT_EQ(build.status, 0) << build.out << build.err;
+  EXPECT_EQ(build.err.find("[dialog] Mask Options"), std::string::npos) << build.err;
+}
+
 
 }  // namespace

@@ -137,6 +137,43 @@ TEST(UiScript, TheDialogStepSetsPropertyGridRowsByTheirId) {
   DestroyWindow(dlg);
 }
 
+// Press lines click buttons of the next dialog after its sets, in their order, wherever the button is;
+// a missing or disabled one is a script error.
+TEST(UiScript, TheDialogStepPressesItsButtonsAfterTheSets) {
+  std::vector<uihost::Step> steps;
+  ASSERT_TRUE(display::ParseUiScript("press 12\nset 10 new\npress 11\npress 13\ndialog ok\n", &steps, nullptr));
+  const ui::DialogTemplate t{0,
+                             "Pressed",
+                             "MS Shell Dlg",
+                             8,
+                             0,
+                             0,
+                             160,
+                             80,
+                             WS_POPUP | WS_CAPTION,
+                             0,
+                             {{10, WC_EDIT, "old", 5, 5, 60, 12},
+                              {11, WC_BUTTON, "One", 5, 20, 40, 14, BS_PUSHBUTTON | WS_TABSTOP, 0, true},
+                              {12, WC_BUTTON, "Two", 50, 20, 40, 14, BS_PUSHBUTTON | WS_TABSTOP}}};
+  std::vector<std::string> seen;
+  HWND dlg = ui::create_dialog(
+      t, nullptr,
+      [&seen](HWND h, UINT m, WPARAM w, LPARAM) -> INT_PTR {
+        if (m == WM_COMMAND && HIWORD(w) == BN_CLICKED)
+          seen.push_back(std::to_string(LOWORD(w)) + " " + ui::text_of(GetDlgItem(h, 10)));
+        return 0;
+      },
+      0);
+  ASSERT_NE(dlg, nullptr);
+  EnableWindow(GetDlgItem(dlg, 12), FALSE);
+  uihost::ScopedScript script;
+  EXPECT_EQ(steps[0].act(dlg), IDOK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"11 new"})) << "the hidden one is pressed, the disabled one is not";
+  EXPECT_EQ(uihost::errors(), (std::vector<std::string>{"press 12: no enabled control of that id",
+                                                        "press 13: no enabled control of that id"}));
+  DestroyWindow(dlg);
+}
+
 TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
   struct Case {
     const char* text;
@@ -147,7 +184,9 @@ TEST(UiScript, BadLinesAreRefusedWithTheirNumber) {
       {"colour 1 2\n", "line 1: colour needs red, green and blue from 0 to 255"},
       {"colour 1 2 300\n", "line 1: colour needs red, green and blue from 0 to 255"},
       {"font Arial\n", "line 1: font needs a face and a height"},
-      {"press 1\n", "line 1: unknown answer \"press\""},
+      {"click 1\n", "line 1: unknown answer \"click\""},
+      {"press x\n", "line 1: press needs a control id"},
+      {"press 1\n", "line 1: press lines without a dialog after them"},
       {"set x y\n", "line 1: set needs a control id and a text"},
       {"set 1 a\n", "line 1: set lines without a dialog after them"},
       {"dialog 99999999999999\n", "line 1: \"99999999999999\" is no button"},

@@ -65,6 +65,26 @@ TEST(BuildOptionsK720, RoundTripThroughTheProjectFile) {
   EXPECT_EQ(back.m_bEnableMultiCode, 1);
 }
 
+// A project that names no synthesis library keeps naming none, save after save: the empty path
+// does not turn into the project's folder (with and then without its separator).
+TEST(BuildOptionsK720, AnEmptyLibraryPathStaysEmptyFromSaveToSave) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.Path("demo.sprj");
+  std::string stored;
+  for (int round = 0; round < 3; ++round) {
+    C_CUIniFile store(path.c_str());
+    store.Load();
+    C_BuildOptionsK720 o;
+    o.ResetDefaults("demo");
+    ASSERT_EQ(o.Load(&store), 1);
+    EXPECT_STREQ(o.m_lnkSynthLibFile.GetString(), "") << "round " << round;
+    ASSERT_EQ(o.Save(&store), 1);
+    ASSERT_TRUE(store.Save());
+    if (round > 0) EXPECT_EQ(std::string(store.GetString(S, "LnkSynthLibFile", 0, 0)), stored) << "round " << round;
+    stored = store.GetString(S, "LnkSynthLibFile", 0, 0);
+  }
+}
+
 TEST(BuildOptionsK720, EmptyOutputNameKeepsTheResetName) {
   C_BuildOptionsK720 o;
   o.ResetDefaults("reset");
