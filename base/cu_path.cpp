@@ -44,7 +44,8 @@ std::string FolderOrEmptyOf(const std::string& path) {
   return path.substr(0, cut == 0 ? 1 : cut);
 }
 
-void SplitPath(const std::string& path, std::string* drive, std::string* dir, std::string* name, std::string* ext) {
+void SplitDriveDirNameExt(const std::string& path, std::string* drive, std::string* dir, std::string* name,
+                          std::string* ext) {
   size_t pos = 0;
   std::string d, di, n, e;
   if (path.size() >= 2 && path[1] == ':') {
@@ -190,12 +191,12 @@ void C_CUPath::SetPath(const char* path) {
   std::string p = GetString();
   if (p.empty()) return;
   std::string drive, dir, name, ext;
-  cu_path::SplitPath(p, &drive, &dir, &name, &ext);
+  cu_path::SplitDriveDirNameExt(p, &drive, &dir, &name, &ext);
   if (drive.empty()) {
     size_t colon = p.find(':');
     if (colon != std::string::npos) {
       drive = p.substr(0, colon + 1);
-      cu_path::SplitPath(p.substr(colon + 1), nullptr, &dir, &name, &ext);
+      cu_path::SplitDriveDirNameExt(p.substr(colon + 1), nullptr, &dir, &name, &ext);
     }
   }
   Put(m_szDrive, drive);
@@ -210,7 +211,7 @@ C_CUString C_CUPath::GetPathWithoutExtension() const {
   return C_CUString(std::string(m_szDrive) + m_szDir + m_szFileName);
 }
 
-int SplitPath(const char* path, std::string* extension, std::string* folder, std::string* name) {
+int SplitBackslashPath(const char* path, std::string* extension, std::string* folder, std::string* name) {
   if (!path) return 0;
   std::string p = path;
   std::string drive;

@@ -33,7 +33,8 @@ class C_CUPath : public C_CUString {
 namespace cu_path {
 
 // The C run time's splitter: "X:" drive, directory with its final separator, name, extension.
-void SplitPath(const std::string& path, std::string* drive, std::string* dir, std::string* name, std::string* ext);
+void SplitDriveDirNameExt(const std::string& path, std::string* drive, std::string* dir, std::string* name,
+                          std::string* ext);
 bool IsSeparator(char c);
 // base + "/" + path (path taken as is when absolute), with "." and ".." folded.
 std::string CombineAndCanonicalize(const std::string& base, const std::string& path);
@@ -47,7 +48,7 @@ bool RelativePathTo(const std::string& from, const std::string& file, std::strin
 // The Windows-form splitter of the wrapper and the editor: 1, or 0 when a part does not fit (drive 9,
 // folder 259, name 259, extension 9 with its dot); *folder is the drive and folder with "\\" separators,
 // ending in one.
-int SplitPath(const char* path, std::string* extension, std::string* folder, std::string* name);
+int SplitBackslashPath(const char* path, std::string* extension, std::string* folder, std::string* name);
 // base and relative joined with "\\" ("/" becomes "\\"); a leading "\\", ".\\" or "..\\" of relative is
 // folded into base.
 std::string ResolveRelativePath(const std::string& base, const std::string& relative);

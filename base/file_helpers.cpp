@@ -83,7 +83,7 @@ int DeleteFileIfExists(const char* path) {
 bool IsAbsolutePath(const char* path) {
   if (!path) return false;
   std::string drive, dir;
-  cu_path::SplitPath(path, &drive, &dir, nullptr, nullptr);
+  cu_path::SplitDriveDirNameExt(path, &drive, &dir, nullptr, nullptr);
   if (!drive.empty()) return true;
   if (std::strchr(path, ':')) return true;  // a drive of another form, as C_CUPath sees it
   return !dir.empty() && cu_path::IsSeparator(dir[0]);

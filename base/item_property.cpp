@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "base/path_text.h"
 #include "base/text_utils.h"
+#include "platform/sys/text.h"
 
 namespace {
 // Items being looked up on this thread, outermost first: an "ISA" chain that comes back to
@@ -49,23 +51,6 @@ bool ItemRef(const std::string& s, std::string& name) {
   return true;
 }
 
-bool EqualNoCaseAscii(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\n");
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(" \t\n");
-  return s.substr(b, e - b + 1);
-}
 }  // namespace
 
 C_ItemProperty::C_ItemProperty() = default;
@@ -156,7 +141,7 @@ const std::vector<std::string>* C_ItemProperty::ListElements(const char* key) {
   if (it != m_listCache.end()) return &it->second;
   std::vector<std::string> elements;
   const char* v = GetString(key);
-  std::string value = v ? Trim(v) : "";
+  std::string value = v ? cu_text::Trimmed(v) : "";
   if (value.size() >= 2 && value.front() == '{' && value.back() == '}')
     elements = SplitBody(value.substr(1, value.size() - 2));
   return &m_listCache.emplace(key, std::move(elements)).first->second;
@@ -185,7 +170,7 @@ const int* C_ItemProperty::GetBoolArray(const char* key, int* count) {
   auto it = m_boolArrays.find(key);
   if (it == m_boolArrays.end()) {
     std::vector<int> arr;
-    for (const std::string& e : *ListElements(key)) arr.push_back((e == "0" || EqualNoCaseAscii(e, "false")) ? 0 : 1);
+    for (const std::string& e : *ListElements(key)) arr.push_back((e == "0" || sys::EqualNoCase(e, "false")) ? 0 : 1);
     it = m_boolArrays.emplace(key, std::move(arr)).first;
   }
   if (it->second.empty()) return nullptr;
@@ -234,7 +219,7 @@ I_ItemProperty* C_ItemProperty::GetItem(const char* key) {
   I_ItemProperty* result = GetEmptyItem();
   const char* v = GetString(key);
   std::string name;
-  if (v && ItemRef(Trim(v), name)) result = SubItem(name);
+  if (v && ItemRef(cu_text::Trimmed(v), name)) result = SubItem(name);
   m_items[key] = result;
   return result;
 }
@@ -244,7 +229,7 @@ bool C_ItemProperty::GetBool(const char* key, bool* found) {
   bool has = v && *v;
   if (found) *found = has;
   if (!has) return false;
-  return !(std::strcmp(v, "0") == 0 || EqualNoCaseAscii(v, "FALSE"));
+  return !(std::strcmp(v, "0") == 0 || sys::EqualNoCase(v, "FALSE"));
 }
 
 bool C_ItemProperty::GetBool(const char* key) { return GetBool(key, nullptr); }

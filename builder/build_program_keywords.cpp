@@ -8,6 +8,7 @@
 
 #include "base/cu_ini_file.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "builder/build_k720.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
@@ -18,13 +19,6 @@ namespace {
 typedef int (*PFN_GenerateWordColorFile)(void* statOwner, const char* chip, const char* path, int script);
 
 constexpr unsigned kKeywordColoursChanged = 15;
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
 
 }  // namespace
 
@@ -42,7 +36,7 @@ bool FindKeywordFileIn(const char* cfgPath, const char* section, const char* chi
     size_t at = 0;
     for (int token = 0; at <= text.size(); ++token) {
       size_t end = text.find_first_of(",;", at);
-      std::string t = Trim(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      std::string t = cu_text::Trimmed(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
       if (token == 0) {
         first = t;
       } else if (!t.empty() && strcasecmp(t.c_str(), chip) == 0) {

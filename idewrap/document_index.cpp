@@ -88,7 +88,7 @@ int C_DocumentIndex::Load(const char* path) {
   std::string text;
   if (!pfs::ReadFileBytes(path, text)) return 0;
   std::string folder;
-  SplitPath(path, nullptr, &folder, nullptr);
+  SplitBackslashPath(path, nullptr, &folder, nullptr);
   return LoadText(text, folder);
 }
 

@@ -17,7 +17,7 @@ class CSvIDEWrapApp : public CWinApp {
   }
   std::string ModuleFolder() const {
     std::string folder;
-    SplitPath(m_modulePath.c_str(), nullptr, &folder, nullptr);
+    SplitBackslashPath(m_modulePath.c_str(), nullptr, &folder, nullptr);
     return folder;
   }
 

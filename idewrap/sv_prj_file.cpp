@@ -105,7 +105,7 @@ int C_SvPrjFile::Rename(const char* newName) {
     }
   }
   std::string parentFolder;
-  SplitPath(m_path.c_str(), nullptr, &parentFolder, nullptr);
+  SplitBackslashPath(m_path.c_str(), nullptr, &parentFolder, nullptr);
   const std::string oldPath = m_path, newPath = ResolveRelativePath(parentFolder, name);
   if (!MoveFile(oldPath.c_str(), newPath.c_str())) return 0;
   // The project must learn the new name, or the file goes back where it was.

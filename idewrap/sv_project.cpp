@@ -31,7 +31,7 @@ constexpr int kTextSize = 260;
 
 std::string FolderOf(const std::string& path) {
   std::string folder;
-  if (!SplitPath(path.c_str(), nullptr, &folder, nullptr)) return "";
+  if (!SplitBackslashPath(path.c_str(), nullptr, &folder, nullptr)) return "";
   return folder;
 }
 
@@ -395,7 +395,7 @@ void* C_SvProject::GetLexer(const char* path) {
   auto get = reinterpret_cast<PFN_GetLexer>(GetProcAddress(m_lexerModule, "GetLexer"));
   if (!get) return nullptr;
   std::string extension;
-  SplitPath(path ? path : "", &extension, nullptr, nullptr);
+  SplitBackslashPath(path ? path : "", &extension, nullptr, nullptr);
   I_SvLexer* lexer = nullptr;
   get(this, GetHelpInfoManager(), extension.c_str(), &lexer);
   return lexer;

@@ -1,4 +1,5 @@
 // Statistics lists: clones, title and replacement lookups, equation order, label-call groups, RAM layout.
+#include "base/path_text.h"
 #include "project/prj_stat_info_lists.h"
 
 #include <cstring>
@@ -6,15 +7,6 @@
 #include "base/cu_path.h"
 
 namespace {
-
-std::string Trimmed(const char* text) {
-  std::string s(text ? text : "");
-  const char* ws = " \t\n";
-  size_t b = s.find_first_not_of(ws);
-  if (b == std::string::npos) return "";
-  size_t e = s.find_last_not_of(ws);
-  return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -53,7 +45,7 @@ I_PrjStatAudioEquInfoList* C_PrjStatAudioEquInfoList::Clone() {
 }
 
 void C_PrjStatAudioEquInfoList::InsertSortedRecord(C_PrjStatAudioEquInfo* r) {
-  std::string key = Trimmed(r->GetEquation());
+  std::string key = cu_text::Trimmed(r->GetEquation());
   int n = GetCount();
   if (n == 0 || key.empty()) {
     Append(r);

@@ -51,7 +51,7 @@ bool PrefixNoCase(const char* text, const char* prefix) {
   return prj_stat::NamesEqual(head.substr(0, n).c_str(), prefix);
 }
 
-// The extension cu_path::SplitPath gives the text: from the last dot of the part after the drive
+// The extension cu_path::SplitDriveDirNameExt gives the text: from the last dot of the part after the drive
 // and the last separator (separators inside double-byte characters do not count).
 std::string_view SplitExt(std::string_view path, bool* hasDrive) {
   size_t pos = 0;

@@ -311,7 +311,8 @@ void C_IDEResourceWndEx::PrepareSoundMenu(HMENU m) {
       DeleteMenu(levels, static_cast<UINT>(kCmdNscLevelFirst + level - 1), MF_BYCOMMAND);
     bool on = anySpeech && nsc && !allEncoded;
     Enable(levels, kCmdNscOff, on);
-    for (int level = 1; level <= kLevelsOffered; ++level) Enable(levels, static_cast<UINT>(kCmdNscLevelFirst + level - 1), on);
+    for (int level = 1; level <= kLevelsOffered; ++level)
+      Enable(levels, static_cast<UINT>(kCmdNscLevelFirst + level - 1), on);
     if (!anyNscOn) Check(levels, kCmdNscOff, true);
     else if (nscLevel >= 1 && nscLevel <= 3) Check(levels, static_cast<UINT>(kCmdNscLevelFirst + nscLevel - 1), true);
   }
@@ -327,7 +328,8 @@ void C_IDEResourceWndEx::PrepareSoundMenu(HMENU m) {
     for (int level = kLevelsOffered + 1; level <= kSpcLevels; ++level)
       DeleteMenu(levels, static_cast<UINT>(kCmdSpcLevelFirst + level), MF_BYCOMMAND);
     bool on = spc && !allEncoded;
-    for (int level = 0; level <= kLevelsOffered; ++level) Enable(levels, static_cast<UINT>(kCmdSpcLevelFirst + level), on);
+    for (int level = 0; level <= kLevelsOffered; ++level)
+      Enable(levels, static_cast<UINT>(kCmdSpcLevelFirst + level), on);
     if (spcLevel >= 0 && spcLevel <= 3) Check(levels, static_cast<UINT>(kCmdSpcLevelFirst + spcLevel), true);
   }
   // The higher positions go first so that the lower ones keep their places.

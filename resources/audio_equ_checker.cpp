@@ -1,5 +1,6 @@
 // The audio-equation checker: parse and resolve, name and mix rules, silences as resources or melody files,
 // item checks through the MIDI-information and audio-service modules, and the chip's limits.
+#include "base/path_text.h"
 #include "resources/audio_equ_checker.h"
 
 #include <strings.h>
@@ -56,12 +57,6 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(buffer, sizeof buffer, format, args);
   va_end(args);
   return buffer;
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 std::string MagicText(int type) {
@@ -222,7 +217,7 @@ bool C_AudioEquChecker::CheckEquations(HWND host, const char* chip, const char* 
       handOut();
       return false;
     }
-    std::string name = Trim(item->GetResourceName());
+    std::string name = cu_text::Trimmed(item->GetResourceName());
     if (name.find('.') != std::string::npos) Send(kOutputError, "syntax error: do not support extension");
     if (name.find_first_of(" ~`!#%^&()-=[],") != std::string::npos)
       Send(kOutputError, "parser fail, or sound file name invalid!");

@@ -9,6 +9,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/file_helpers.h"
 #include "base/sv_logger.h"
+#include "platform/sys/text.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"
@@ -31,7 +32,6 @@ std::string StripBlanks(const char* name) {
   return out;
 }
 
-bool SameNoCase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 int PopCount4(unsigned v) {
   int n = 0;
@@ -200,13 +200,14 @@ int C_GenRamVarQ720H::RunLayout(int includeLightIo) {
     I_ChipOptionalFunction* f = m_pChip4->GetOptionalFunction(i);
     if (!f || !(f->GetMask() & flags)) continue;
     std::string name = StripBlanks(f->GetName());
-    if (SameNoCase(name, "LMTEventControl") || SameNoCase(name, "GlobalTempo") || SameNoCase(name, "GlobalInstrument"))
+    if (sys::EqualNoCase(name, "LMTEventControl") || sys::EqualNoCase(name, "GlobalTempo") ||
+        sys::EqualNoCase(name, "GlobalInstrument"))
       evtCtl = true;
-    else if (SameNoCase(name, "LMTPinControl"))
+    else if (sys::EqualNoCase(name, "LMTPinControl"))
       pinCtl = true;
-    else if (SameNoCase(name, "ChangeTempo"))
+    else if (sys::EqualNoCase(name, "ChangeTempo"))
       chgTempo = true;
-    else if (SameNoCase(name, "PLAYBACKWARDS"))
+    else if (sys::EqualNoCase(name, "PLAYBACKWARDS"))
       backwards = true;
   }
 
@@ -361,10 +362,10 @@ int C_GenRamVarQ720H::RunLayout(int includeLightIo) {
     I_ChipOptionalFunction* f = m_pChip4->GetOptionalFunction(i);
     if (!f) continue;
     std::string name = StripBlanks(f->GetName());
-    if (SameNoCase(name, "ExternalMIDINote")) name = "ExternalNote";
+    if (sys::EqualNoCase(name, "ExternalMIDINote")) name = "ExternalNote";
     const bool on = (f->GetMask() & flags) != 0;
     if (f->GetKind() != 2 && !on) continue;
-    const char* block = SameNoCase(name, "Delay") || SameNoCase(name, "Random") ? "Optional RAM - Bank0"
+    const char* block = sys::EqualNoCase(name, "Delay") || sys::EqualNoCase(name, "Random") ? "Optional RAM - Bank0"
                                                                                  : "Optional RAM - Bank Select By User";
     N(block, (name + "_FUNC").c_str(), on ? f->GetRamSize() : 0);
   }

@@ -262,7 +262,7 @@ int C_GenRamVarQ720H::WriteRamFile(const char* path) {
   RamTexts texts;
   BuildRamTexts(texts);
   std::string drive, dir, name, ext;
-  cu_path::SplitPath(path, &drive, &dir, &name, &ext);
+  cu_path::SplitDriveDirNameExt(path, &drive, &dir, &name, &ext);
   const std::string folder = drive + dir;
   // The main file and its public mirror are written together; the main file is renamed last, so a
   // public file that cannot be replaced leaves the previous include as it was.

@@ -12,9 +12,9 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/profile/profile.h"
+#include "platform/sys/text.h"
 
 namespace {
-bool SameNoCase(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
 int ReportAndReject(bool report, const std::string& message) {
   if (report) LMTConsoleError(message.c_str());
@@ -40,7 +40,8 @@ int CheckTargetArg(const char* arg, bool report) {
 }
 
 int CheckModeArg(const char* arg, bool report) {
-  if (arg && (SameNoCase(arg, "NORMAL") || SameNoCase(arg, "SCALE") || SameNoCase(arg, "REPEAT"))) return LMT_ARG_OK;
+  if (arg && (sys::EqualNoCase(arg, "NORMAL") || sys::EqualNoCase(arg, "SCALE") || sys::EqualNoCase(arg, "REPEAT")))
+    return LMT_ARG_OK;
   return ReportAndReject(report, "-m or --mode option should be followed by either NORMAL, SCALE or REPEAT");
 }
 
@@ -319,11 +320,11 @@ int ParseLumetraOptions(int argc, const char* const* argv, S_LMTOptions& out) {
   out.output = values[LMT_OPT_OUTPUT];
   if (opts[LMT_OPT_MODE]->count() > 0) {
     const char* m = values[LMT_OPT_MODE].c_str();
-    if (SameNoCase(m, "NORMAL"))
+    if (sys::EqualNoCase(m, "NORMAL"))
       out.importMode = NORMAL;
-    else if (SameNoCase(m, "SCALE"))
+    else if (sys::EqualNoCase(m, "SCALE"))
       out.importMode = SCALE;
-    else if (SameNoCase(m, "REPEAT"))
+    else if (sys::EqualNoCase(m, "REPEAT"))
       out.importMode = REPEAT;
   }
   if (opts[LMT_OPT_HELP]->count() > 0) {

@@ -9,6 +9,7 @@
 #include "base/path_text.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/text.h"
 
 namespace {
 
@@ -17,20 +18,6 @@ const char* const kHeader =
     "//User Event format : SamplePosition,EventMainIndex,EventSubIndex\n"
     "//User Silence Region format : SILENCE,SamplePosition,SampleLength\n\n";
 const char* const kSilenceKeyword = "SILENCE";
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-bool SameNoCase(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return i == a.size() && b[i] == 0;
-}
 
 // The decimal value at the start of a text (leading blanks allowed, trailing text ignored), held to
 // the 64-bit range so that no sum below wraps.
@@ -100,15 +87,15 @@ int C_LMTContentMgr::ImportUserEvents(const char* path, const S_LMTUserEventImpo
     if (line.size() >= 2 && line[0] == '/' && line[1] == '/') continue;
     const size_t comma1 = line.find(',');
     if (comma1 == std::string::npos) continue;
-    const std::string field1 = Trim(line.substr(0, comma1));
+    const std::string field1 = cu_text::Trimmed(line.substr(0, comma1));
     if (field1.empty()) continue;
     const size_t comma2 = line.find(',', comma1 + 1);
     if (comma2 == std::string::npos) continue;
-    const std::string field2 = Trim(line.substr(comma1 + 1, comma2 - comma1 - 1));
-    const std::string field3 = Trim(line.substr(comma2 + 1));
+    const std::string field2 = cu_text::Trimmed(line.substr(comma1 + 1, comma2 - comma1 - 1));
+    const std::string field3 = cu_text::Trimmed(line.substr(comma2 + 1));
     if (field2.empty() || field3.empty()) continue;
 
-    if (!SameNoCase(field1, kSilenceKeyword)) {
+    if (!sys::EqualNoCase(field1, kSilenceKeyword)) {
       // The line itself must start with the position's digits: a blank or a sign before it skips the line.
       bool digits = field1.size() <= 18;
       for (size_t i = 0; digits && i < field1.size(); ++i)

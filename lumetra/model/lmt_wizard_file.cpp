@@ -8,18 +8,11 @@
 
 #include "audio/byte_order.h"
 #include "lumetra/model/lmt_info_file.h"
+#include "platform/sys/text.h"
 
 namespace {
 
 const char* const kTimerNames[] = {"", LMT_TIMER_TM0, LMT_TIMER_TM1, LMT_TIMER_TMG0, LMT_TIMER_TMG1, LMT_TIMER_FXF10};
-
-bool SameNoCase(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
 
 I_PinSettingAccessor* AccessorOf(I_PinPropertySetting* setting) { return QueryPinSettingAccessor(setting); }
 
@@ -32,7 +25,7 @@ uint32_t LMT_TimerCode(const char* name) {
   if (b == std::string::npos) return 0;
   s = s.substr(b, s.find_last_not_of(' ') - b + 1);
   for (uint32_t code = 1; code <= 5; ++code)
-    if (SameNoCase(s, kTimerNames[code])) return code;
+    if (sys::EqualNoCase(s, kTimerNames[code])) return code;
   return 0;
 }
 

@@ -1,4 +1,5 @@
 // Reading and writing the curve-points text file.
+#include "base/path_text.h"
 #include "lumetra/ui/curve_points_file.h"
 
 #include <algorithm>
@@ -10,21 +11,11 @@
 #include <strings.h>
 
 #include "lumetra/model/lmt_util.h"
+#include "platform/sys/text.h"
 
 namespace {
 
 constexpr const char* kSeparators = ",; \t";
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Trim(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && IsBlank(s[a])) ++a;
-  while (b > a && IsBlank(s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
-
-bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
 // Cut at every separator: two in a row give an empty field, one at the end gives none.
 std::vector<std::string> Fields(const std::string& line) {
@@ -32,13 +23,13 @@ std::vector<std::string> Fields(const std::string& line) {
   std::string current;
   for (char c : line) {
     if (std::strchr(kSeparators, c)) {
-      out.push_back(Trim(current));
+      out.push_back(cu_text::Trimmed(current));
       current.clear();
     } else {
       current += c;
     }
   }
-  if (!current.empty()) out.push_back(Trim(current));
+  if (!current.empty()) out.push_back(cu_text::Trimmed(current));
   return out;
 }
 
@@ -73,8 +64,8 @@ int64_t PositionOf(const std::string& time, int unit, int rate, int64_t samples)
 // The level of a cell, or -1 when the cell gives no point.
 int LevelOf(const std::string& cell) {
   if (cell.empty()) return -1;
-  if (Same(cell, "H") || Same(cell, "HIGH")) return 255;
-  if (Same(cell, "L") || Same(cell, "LOW")) return 0;
+  if (sys::EqualNoCase(cell, "H") || sys::EqualNoCase(cell, "HIGH")) return 255;
+  if (sys::EqualNoCase(cell, "L") || sys::EqualNoCase(cell, "LOW")) return 0;
   const int64_t v = IntegerOf(cell);
   return v < 0 || v > 255 ? -1 : static_cast<int>(v);
 }
@@ -92,24 +83,24 @@ std::array<S_CurvePointsPin, kCurvePointsColumns> LMTParseCurvePoints(const std:
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    const std::string line = Trim(text.substr(at, end - at));
+    const std::string line = cu_text::Trimmed(text.substr(at, end - at));
     at = end + 1;
     if (line.empty() || line[0] == ';') continue;
     const std::vector<std::string> f = Fields(line);
     if (f.empty() || f[0].empty()) continue;
     const size_t columns = std::min<size_t>(f.size(), kCurvePointsColumns + 1);
-    if (Same(f[0], "UNIT")) {
+    if (sys::EqualNoCase(f[0], "UNIT")) {
       for (size_t k = 1; k < columns; ++k) {
         if (f[k].empty()) continue;
-        units[k - 1] = Same(f[k], "MSEC") || Same(f[k], "MS") ? CURVE_POINTS_MSEC
-                       : Same(f[k], "Sample")                 ? CURVE_POINTS_SAMPLES
+        units[k - 1] = sys::EqualNoCase(f[k], "MSEC") || sys::EqualNoCase(f[k], "MS") ? CURVE_POINTS_MSEC
+                       : sys::EqualNoCase(f[k], "Sample")                 ? CURVE_POINTS_SAMPLES
                                                               : CURVE_POINTS_SECONDS;
       }
-    } else if (Same(f[0], "MODE")) {
+    } else if (sys::EqualNoCase(f[0], "MODE")) {
       for (size_t k = 1; k < columns; ++k) {
         if (f[k].empty()) continue;
-        pins[k - 1].mode = Same(f[k], "POLYLINE") ? CURVE_POINTS_POLYLINE
-                           : Same(f[k], "SPLINE") ? CURVE_POINTS_SPLINE
+        pins[k - 1].mode = sys::EqualNoCase(f[k], "POLYLINE") ? CURVE_POINTS_POLYLINE
+                           : sys::EqualNoCase(f[k], "SPLINE") ? CURVE_POINTS_SPLINE
                                                   : CURVE_POINTS_LEVEL;
       }
     } else {

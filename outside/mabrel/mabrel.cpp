@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "interfaces/mabrel.h"
 #include "platform/fs/fs.h"
 
@@ -19,23 +20,11 @@ namespace {
 constexpr size_t kMaxUidFileSize = 4u << 20;
 constexpr int kMaxIncludeDepth = 8;
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
-
 // The name of an `INCLUDE "name"` line, empty for any other line.
 std::string IncludedName(const std::string& line) {
-  std::string t = Trim(line);
+  std::string t = cu_text::Trimmed(line);
   if (t.size() < 8 || strncasecmp(t.c_str(), "INCLUDE", 7) != 0) return "";
-  std::string rest = Trim(t.substr(7));
+  std::string rest = cu_text::Trimmed(t.substr(7));
   if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
   return rest;
 }
@@ -77,7 +66,8 @@ class C_UIDReader final : public I_UIDReader {
       size_t end = text.find('\n', at);
       std::string name = IncludedName(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
       if (!name.empty()) {
-        std::string included = name.find_first_of("/\\") == std::string::npos ? FolderOf(path) + name : name;
+        std::string included =
+            name.find_first_of("/\\") == std::string::npos ? cu_path::FolderWithSeparatorOf(path) + name : name;
         // A named file that is missing is left out; the rest of the list still counts.
         if (pfs::IsRegularFile(included)) Walk(included, depth + 1, found, seen);
       }

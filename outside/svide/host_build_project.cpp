@@ -6,10 +6,10 @@
 
 #include "base/file_helpers.h"
 #include "platform/fs/fs.h"
+#include "platform/sys/text.h"
 
 namespace {
 
-bool SameNoCase(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ int C_HostToolLocator::Serves(const char* chip) {
   if (!chip) return 0;
   if (chips.empty()) return 1;
   for (const std::string& c : chips)
-    if (SameNoCase(c, chip)) return 1;
+    if (sys::EqualNoCase(c, chip)) return 1;
   return 0;
 }
 

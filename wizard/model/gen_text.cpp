@@ -1,20 +1,13 @@
 // Small text helpers of the code generators.
+#include "base/path_text.h"
+#include "platform/sys/text.h"
 #include "wizard/model/gen_text.h"
 
 #include <cctype>
 
 namespace gen {
 
-namespace {
-bool IsTrimmed(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-}  // namespace
-
-std::string Trim(const std::string& text) {
-  size_t b = 0, e = text.size();
-  while (b < e && IsTrimmed(text[b])) ++b;
-  while (e > b && IsTrimmed(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
+std::string Trim(const std::string& text) { return cu_text::Trimmed(text); }
 
 void TrimInPlace(std::string& text) { text = Trim(text); }
 
@@ -36,13 +29,7 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
   text.swap(out);
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+bool EqualNoCase(const std::string& a, const std::string& b) { return sys::EqualNoCase(a, b); }
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   size_t i = 0;

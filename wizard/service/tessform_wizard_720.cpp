@@ -1,5 +1,6 @@
 // The wizard service object: binding to the chip, generation from templates, the register map, the
 // reserved words, the help texts and the change notices to the shell.
+#include "base/path_text.h"
 #include "wizard/service/tessform_wizard_720.h"
 
 #include <strings.h>
@@ -23,13 +24,6 @@
 #include "wizard/service/wizard_pages.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
 
 const char* const kDefaultReservedWords[] = {"SvIDE"};
 
@@ -155,7 +149,7 @@ int C_TessformWizard720::ReadReservedWordsFrom(const char* file, std::vector<std
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
-    std::string line = Trim(text.substr(at, end - at));
+    std::string line = cu_text::Trimmed(text.substr(at, end - at));
     at = end + 1;
     if (!inSection) {
       if (strcasecmp(line.c_str(), "[Reserved Words]") == 0) inSection = true;

@@ -25,11 +25,11 @@ TEST(UtilTest, SplitAndJoin) {
   EXPECT_STREQ(list.GetAt(1), "");
   EXPECT_STREQ(list.GetAt(2), "b");
   std::string ext, folder, name;
-  ASSERT_EQ(SplitPath("C:\\work\\snd\\voice.wio", &ext, &folder, &name), 1);
+  ASSERT_EQ(SplitBackslashPath("C:\\work\\snd\\voice.wio", &ext, &folder, &name), 1);
   EXPECT_EQ(ext, ".wio");
   EXPECT_EQ(name, "voice");
   EXPECT_EQ(folder, "C:\\work\\snd\\");
-  EXPECT_EQ(SplitPath("a.toolongextension", &ext, &folder, &name), 0);
+  EXPECT_EQ(SplitBackslashPath("a.toolongextension", &ext, &folder, &name), 0);
 }
 
 TEST(UtilTest, UnitConversions) {

@@ -80,15 +80,6 @@ class ViewCurvesTest : public lmtui::ViewFixture {
     ASSERT_EQ(Value(0, 1000), vs);
     ASSERT_EQ(Value(0, 3000), ve);
   }
-  // Runs a command whose dialog is answered by act (which returns the button to press).
-  void Command(UINT id, std::function<int(HWND)> act) {
-    uihost::answer_dialog([act](HWND h) {
-      const int button = act(h);
-      if (button) ui::test::press(h, button);
-      return 0;
-    });
-    v->SendMessage(WM_COMMAND, id, 0);
-  }
 
   msg::clock::ScopedVirtualClock m_clock;
   std::string m_wav;

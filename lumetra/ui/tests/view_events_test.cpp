@@ -78,14 +78,6 @@ class ViewEventsTest : public lmtui::ViewFixture {
     }
     return out;
   }
-  void Command(UINT id, std::function<int(HWND)> act) {
-    uihost::answer_dialog([act](HWND h) {
-      const int button = act(h);
-      if (button) ui::test::press(h, button);
-      return 0;
-    });
-    v->SendMessage(WM_COMMAND, id, 0);
-  }
 
   msg::clock::ScopedVirtualClock m_clock;
   std::string m_wav;

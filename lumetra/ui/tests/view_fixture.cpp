@@ -1,6 +1,9 @@
 // The editor program on its form view.
 #include "lumetra/ui/tests/view_fixture.h"
 
+#include "platform/msg/uihost.h"
+#include "platform/ui/uitest.h"
+
 namespace lmtui {
 
 void ViewFixture::SetUp() {
@@ -38,6 +41,15 @@ void ViewFixture::Select(int64_t a, int64_t b) {
   v->m_nSelEndColumn = 20;
   v->m_nSelAnchorSample = a;
   v->m_nSelEndSample = b;
+}
+
+void ViewFixture::Command(UINT id, std::function<int(HWND)> act) {
+  uihost::answer_dialog([act](HWND h) {
+    const int button = act(h);
+    if (button) ui::test::press(h, button);
+    return 0;
+  });
+  v->SendMessage(WM_COMMAND, id, 0);
 }
 
 }  // namespace lmtui

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ class ViewFixture : public lmttest::EditorFixture {
   void EditPins(int32_t mask);
   // Samples a to b selected (the columns only mark that there is a selection).
   void Select(int64_t a, int64_t b);
+  // Sends the view a command whose dialog act answers (act returns the button to press, 0 for none).
+  void Command(UINT id, std::function<int(HWND)> act);
 
   // A test's subclass of the form view goes here before SetUp.
   CRuntimeClass* m_viewClass = LMTFormViewClass();

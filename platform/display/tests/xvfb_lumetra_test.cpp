@@ -200,7 +200,8 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
   Size(main, &w, &h);
   ClickIn(main, w - 4 - 2 - 8, 4 + 10);
   EXPECT_TRUE(EndsWell(app)) << "Lumetra did not end by its close box" << Story();
-  EXPECT_EQ(testsupport::ReadFile(work_ + "/effect.wio"), scripted) << "the person saved another document than the script";
+  EXPECT_EQ(testsupport::ReadFile(work_ + "/effect.wio"), scripted)
+      << "the person saved another document than the script";
 }
 
 // With the ALSA device and no card, Space opens "Please confirm Sound Card is OK":
@@ -432,7 +433,8 @@ TEST(HeadlessLumetra, WithoutAUsableSdlLibraryItSaysWhatFailedAndWorksWithoutADi
     EXPECT_NE(said.find("no display could be opened: " + c.why), std::string::npos) << said;
 
     const std::string effect = dir + "/effect.wio", out = dir + "/imported.wio";
-    std::ofstream(effect, std::ios::binary) << testsupport::ReadFile(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
+    std::ofstream(effect, std::ios::binary)
+        << testsupport::ReadFile(std::string(TOOLSET_SOURCE_DIR) + "/samples/effect.wio");
     std::remove(out.c_str());
     std::vector<std::string> liked = env;
     liked.push_back("TOOLSET_DISPLAY=");
