@@ -10,6 +10,7 @@
 #include "base/cu_path.h"
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
+#include "project/prj_stat_addr_range.h"
 #include "project/prj_stat_res_info.h"
 
 namespace {
@@ -417,7 +418,8 @@ int C_ResBinFileConverterK744::WriteResource(I_PrjStatResInfo* record, FILE* fil
     label[sizeof label - 1] = 0;
     const char* section = ins->IsCodeBlock(kind) ? "CODE" : ins->IsAudioBlock(kind) ? "AUDIO_DATA" : nullptr;
     if (!section) continue;
-    if (!writer->AddSection(section) || !writer->AddLabel(label) || !ReadRange(file, writer, size)) return 0;
+    C_PrjStatAddrRange range(section, 0, 0, 0, size - 1);
+    if (!WriteSectionData(file, writer, &range, label)) return 0;
   }
   return 1;
 }
