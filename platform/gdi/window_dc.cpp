@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi_classes.h"
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/system_tables.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/window.h"
 
@@ -126,8 +127,8 @@ bool OwnedBy(HWND w, HWND top) {
   return false;
 }
 
-// What the screen shows over the captured rectangle: the shown popups that the window owns (an open
-// drop list, a menu, a tip), in their z-order above it.
+// What the screen shows over the captured rectangle: the open drop lists of the window's combo
+// boxes, which are popups of their own above it.
 void OverlayOwnedPopups(HWND top, const RECT& captured, Surface* out) {
   bool above = false;
   for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w; w = FindWindowEx(nullptr, w, nullptr, nullptr)) {
@@ -135,7 +136,7 @@ void OverlayOwnedPopups(HWND top, const RECT& captured, Surface* out) {
       above = true;
       continue;
     }
-    if (!above || !IsWindowVisible(w) || !OwnedBy(w, top)) continue;
+    if (!above || !IsWindowVisible(w) || ui::class_of(w) != WC_COMBOLBOX || !OwnedBy(w, top)) continue;
     RECT pr;
     if (!GetWindowRect(w, &pr)) continue;
     RECT common = RectAnd(pr, captured);
