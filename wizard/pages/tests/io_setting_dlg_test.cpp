@@ -184,7 +184,7 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
     return r;
   };
   const RECT group = rectOf(IDC_IOSET_MAPPING_GROUP);
-  for (int id : {int{IDC_IOSET_MAPPING_GRID}, IDC_IOSET_LEGEND0 + 5, int{IDC_IOSET_IR_LABEL}})
+  for (int id : {static_cast<int>(IDC_IOSET_MAPPING_GRID), IDC_IOSET_LEGEND0 + 5, static_cast<int>(IDC_IOSET_IR_LABEL)})
     EXPECT_LT(rectOf(id).bottom, group.bottom - 2) << id;
   EXPECT_EQ(Cell(m_page->TriggerList(), 0, 1), "BP2.0");
   EXPECT_EQ(Cell(m_page->OutputList(), 0, 1), "BP1.2");
