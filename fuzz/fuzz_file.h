@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
-// A private folder for a run's fixed files; left behind on purpose (the process ends).
+// A private folder for a run's fixed files; left behind on purpose (the process ends). On a memory file
+// system where there is one: the readers' own saves sync, and on a disk that caps a run at a few inputs a second.
 inline const std::string& FuzzFolder() {
   static const std::string folder = [] {
+    char shm[] = "/dev/shm/fuzz-run-XXXXXX";
+    if (const char* made = mkdtemp(shm)) return std::string(made);
     char name[] = "/tmp/fuzz-run-XXXXXX";
     const char* made = mkdtemp(name);
     return std::string(made ? made : "/tmp");

@@ -259,6 +259,20 @@ TEST_F(ResourceBuild, ResourceInformationTellsTheShellItsFiles) {
   EXPECT_EQ(log["result"], "2");
 }
 
+TEST_F(ResourceBuild, AnIncludedNameWithANulByteNamesNoFile) {
+  // The name cut at its NUL byte is the file named on the next line: it was listed twice.
+  const char text[] = "INCLUDE \"more.uid\0x\"\nINCLUDE \"more.uid\"\n";
+  std::string uid = Write("Demo.uid", std::string(text, sizeof text - 1));
+  std::string more = Write("more.uid", "; more\n");
+  Load();
+  ASSERT_EQ(build->Build(0, 0), 1) << Dump();
+  std::vector<std::string> files;
+  for (const auto& n : host.notices)
+    if (n.slot == 8 && n.kind == 5) files.push_back(n.file);
+  EXPECT_EQ(files, (std::vector<std::string>{uid, more}));
+  EXPECT_EQ(Log(uid + ".uidlog")["result"], "2");
+}
+
 TEST_F(ResourceBuild, ResourceInformationWithoutUidFile) {
   Load();
   ASSERT_EQ(build->Build(0, 0), 1) << Dump();

@@ -26,6 +26,8 @@ std::string IncludedName(const std::string& line) {
   if (t.size() < 8 || strncasecmp(t.c_str(), "INCLUDE", 7) != 0) return "";
   std::string rest = cu_text::Trimmed(t.substr(7));
   if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') rest = rest.substr(1, rest.size() - 2);
+  // A NUL byte would cut the name wherever it is passed on, so such a line names no file.
+  if (rest.find('\0') != std::string::npos) return "";
   return rest;
 }
 
