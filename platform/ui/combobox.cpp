@@ -106,7 +106,7 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
         DWORD es = WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL;
         if (st & CBS_UPPERCASE) es |= ES_UPPERCASE;
         if (st & CBS_LOWERCASE) es |= ES_LOWERCASE;
-        s->edit = create_window(WC_EDIT, "", es, RECT{0, 0, c.right - 18, static_cast<LONG>(s->field_height)}, h,
+        s->edit = create_window(WC_EDIT, "", es, RECT{1, 1, c.right - 18, static_cast<LONG>(s->field_height) - 1}, h,
                                 COMBO_EDIT_ID);
       }
       DWORD ls = WS_BORDER | (combo_kind(h) == CBS_SIMPLE ? (WS_CHILD | WS_VISIBLE) : WS_POPUP);
@@ -240,6 +240,13 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
           SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, static_cast<int>(s->field_height),
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
           s->drop_height = keep;
+        }
+        // The edit lies inside the field's frame, left of the arrow button.
+        if (s->edit) {
+          RECT c{};
+          GetClientRect(h, &c);
+          SetWindowPos(s->edit, nullptr, 1, 1, std::max<LONG>(0, c.right - 19),
+                       std::max<LONG>(0, static_cast<LONG>(s->field_height) - 2), SWP_NOZORDER | SWP_NOACTIVATE);
         }
       } else {
         lm.item_height = LOWORD(l);

@@ -138,6 +138,33 @@ TEST(ControlPaint, OwnerDrawnComboKeepsItsFrameAndArrowAndItsOpenListIsCaptured)
   DestroyWindow(dlg);
 }
 
+// An editable combo's field keeps its frame: the edit lies inside it, left of the arrow button,
+// also after the field's height changes.
+TEST(ControlPaint, EditableComboKeepsItsFrameAroundTheEdit) {
+  HWND top = ui::create_window(WC_DIALOG, "", WS_POPUP | WS_VISIBLE, RECT{0, 0, 200, 150}, nullptr, 0);
+  ASSERT_NE(top, nullptr);
+  HWND combo = ui::create_window(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWN, RECT{10, 10, 130, 110}, top, 20);
+  ASSERT_NE(combo, nullptr);
+  for (int height : {-1, 24}) {
+    if (height > 0) SendMessage(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    RECT field{}, inner{};
+    GetWindowRect(combo, &field);
+    GetWindowRect(edit, &inner);
+    EXPECT_GE(inner.left, field.left + 1) << height;
+    EXPECT_GE(inner.top, field.top + 1) << height;
+    EXPECT_LE(inner.bottom, field.bottom - 1) << height;
+    EXPECT_LE(inner.right, field.right - 18) << height;
+    gdi::Surface shot;
+    std::string err;
+    ASSERT_TRUE(gdi::CaptureWindow(top, &shot, &err)) << err;
+    const int mid = (field.right - field.left) / 2;
+    EXPECT_EQ(gdi::PixelToColor(shot.At(10 + mid, 10)), GetSysColor(COLOR_BTNSHADOW)) << "the frame's top, " << height;
+  }
+  DestroyWindow(top);
+}
+
 namespace {
 
 // The lines the window layer says on the debugger output while it lives.
