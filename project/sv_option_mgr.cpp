@@ -129,19 +129,20 @@ void C_SvOptionMgr::ReportAutoAdjustText(const char* text, int heading, int send
 }
 
 void C_SvOptionMgr::ReportAdjustmentLine(const char* line, int heading, int sendNow) {
-  // Each group of a heading and its details goes out under the other of the two kinds.
-  auto sendHeading = [this]() {
-    m_nGroupKind = m_nGroupKind == kReportGroupA ? kReportGroupB : kReportGroupA;
-    SendRecord(m_nGroupKind, m_pendingHeading.GetString());
-    m_pendingHeading.Clear();
-  };
   if (heading) {
     m_pendingHeading.Assign(line);
-    if (sendNow) sendHeading();
+    if (sendNow) SendPendingHeading();
     return;
   }
-  if (!m_pendingHeading.IsEmpty()) sendHeading();
+  if (!m_pendingHeading.IsEmpty()) SendPendingHeading();
   SendRecord(m_nGroupKind, line);
+}
+
+// Each group of a heading and its details goes out under the other of the two kinds.
+void C_SvOptionMgr::SendPendingHeading() {
+  m_nGroupKind = m_nGroupKind == kReportGroupA ? kReportGroupB : kReportGroupA;
+  SendRecord(m_nGroupKind, m_pendingHeading.GetString());
+  m_pendingHeading.Clear();
 }
 
 void C_SvOptionMgr::NotifyHost(int page) {

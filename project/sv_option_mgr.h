@@ -187,6 +187,7 @@ class C_SvOptionMgr final : public I_SvOptionMgr {
   // A heading waits for its first detail (or goes out at once with sendNow); a detail goes out after
   // the heading that waits.
   void ReportAdjustmentLine(const char* line, int heading, int sendNow);
+  void SendPendingHeading();
   void CopyTexts(tagOptionItemInfo* rec, const C_CUString& value, const C_CUString& error, const C_CUString& note);
 
   std::unique_ptr<C_SvOptionProject> m_pProject;

@@ -64,7 +64,7 @@ void C_IDEResourceWndEx::ImportResources() {
       tagOutputRecord record{};
       record.kind = kOutputInfo;
       std::snprintf(record.text, sizeof record.text,
-                    "****************** Import resource from \"%.200s\".******************", path.c_str());
+                    "****************** Import resource from \"%.190s\".******************", path.c_str());
       ::SendMessage(report, WM_RES_OUTPUT, kResNoticeRecord, reinterpret_cast<LPARAM>(&record));
     }
     answer = m_manager->ImportFile(path.c_str(), &block);

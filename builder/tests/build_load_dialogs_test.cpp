@@ -173,7 +173,7 @@ TEST_F(LoadDialogs, EditTwiceThenCommitKeepsTheFirstChoice) {
     // The pending buffer, not the current one, is shown again.
     ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(h, kMaskOptionGrid));
     for (int i = 0; grid && i < grid->GetPropertyCount(); ++i)
-      if (grid->GetProperty(i)->GetName() == "WDTEN") EXPECT_EQ(grid->GetProperty(i)->GetValue(), "Disable");
+      if (grid->GetProperty(i)->GetName() == "WDTEN") { EXPECT_EQ(grid->GetProperty(i)->GetValue(), "Disable"); }
     return IDOK;
   });
   EXPECT_EQ(build->EditMaskOption("K720A050"), 1);

@@ -75,7 +75,7 @@ TEST_F(MainScript, UsersScriptIsReplacedOnlyAfterAYes) {
     pfs::RemoveTree(folder);
     pfs::CreateFolderTree(folder);
     code->files.RemoveAll();
-    if (c.existing) ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Demo.ksf", c.existing));
+    if (c.existing) { ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Demo.ksf", c.existing)); }
     // A file of the user's that happens to carry the template's name stays as it is.
     ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "Main.ksf", "; other\n"));
     uihost::ScopedScript script;

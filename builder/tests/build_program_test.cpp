@@ -77,7 +77,7 @@ TEST_F(ProgramOutputs, MemoryCheckDecidesWhetherTheTargetStays) {
     EXPECT_EQ(pfs::IsRegularFile(target), c.kept);
     std::string name = std::string(target).substr(std::string(target).find_last_of('/') + 1);
     EXPECT_EQ(HasLine("3 : Error: " + name + ": can't be generated!"), !c.kept);
-    if (c.kept) EXPECT_EQ(result, 1);
+    if (c.kept) { EXPECT_EQ(result, 1); }
   }
 }
 

@@ -63,8 +63,9 @@ class RomLoop : public ::testing::Test {
     Outcome r = Start(kBin + "/SvIDE", {"build", out + "project/" + project});
     for (const char* f : {"Sample.obj", "Sample.map"}) {
       std::string bytes;
-      if (pfs::ReadFileBytes(out + "project/Code_Release/" + f, bytes))
+      if (pfs::ReadFileBytes(out + "project/Code_Release/" + f, bytes)) {
         EXPECT_TRUE(pfs::WriteFileAtomic(out + f, bytes));
+      }
     }
     return r;
   }
@@ -188,7 +189,7 @@ TEST_F(RomLoop, BothProjectKindsLinkTheirGeneratedObjects) {
     if (std::string(kind.type) == "2") objects.push_back("K720Kernel.oc");
     for (const std::string& object : objects)
       EXPECT_NE(log.find("input=" + project + "Code_Release/" + object + "\r\n"), std::string::npos) << object << log;
-    if (std::string(kind.type) != "2") EXPECT_EQ(log.find("K720Kernel"), std::string::npos) << log;
+    if (std::string(kind.type) != "2") { EXPECT_EQ(log.find("K720Kernel"), std::string::npos) << log; }
     EXPECT_NE(ReadFile(project + "Code_Release/Sample.map").find(" KeyScan\r\n"), std::string::npos);
   }
 }

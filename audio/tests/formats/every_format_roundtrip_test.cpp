@@ -159,7 +159,7 @@ TEST_P(EveryFormatRoundTrip, SpeechSurvivesExportAndReopen) {
   const std::vector<double> ref(s.begin(), s.end());
   const std::vector<double> prepared = FirstChannel(back);
   EXPECT_GE(prepared.size(), kLength);
-  if (!bound->second.lossy) EXPECT_GE(FittedSnrDb(ref, prepared), 100.0) << "the exported samples come back";
+  if (!bound->second.lossy) { EXPECT_GE(FittedSnrDb(ref, prepared), 100.0) << "the exported samples come back"; }
   C_ActionEventList* events = back->GetEventMgr()->GetEventList();
   if (bound->second.events) {
     ASSERT_EQ(events->GetCount(), 3);

@@ -189,7 +189,7 @@ TEST_F(ProgramTest, ARefusedSoundSaysWhatItIsAndWhatIsRead) {
     SCOPED_TRACE(c.name);
     const std::string path = m_dir + "/refused.sound";
     std::remove(path.c_str());
-    if (!c.bytes.empty()) ASSERT_TRUE(pfs::WriteFileAtomic(path, c.bytes));
+    if (!c.bytes.empty()) { ASSERT_TRUE(pfs::WriteFileAtomic(path, c.bytes)); }
     const Output r = RunLumetra(m_dir, {"-t", m_wio, "-i", path, "-m", "SCALE"});
     if (c.bytes.empty()) {
       // The option check names a missing sound before any import.

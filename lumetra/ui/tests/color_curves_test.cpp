@@ -447,7 +447,7 @@ TEST(ColorWalk, KeysOnlyAtTheStartTheTurningPointsAndTheEnd) {
       const int v = ColorChannel(keys[k].color, c);
       if (v != 0 && v != 255) continue;
       turning = true;
-      if (lastEnd[c] >= 0 && lastEnd[c] != v) EXPECT_GE(keys[k].position - lastTurn[c], 7999u);
+      if (lastEnd[c] >= 0 && lastEnd[c] != v) { EXPECT_GE(keys[k].position - lastTurn[c], 7999u); }
       lastEnd[c] = v;
       lastTurn[c] = keys[k].position;
     }

@@ -240,7 +240,7 @@ TEST_F(ViewRunTest, TheSimulationPlaysTheEffectWithItsLedsAndTheChangeAllColour)
     uihost::answer_popup_menu(ID_LED_COLOR_RED + 2);
     ui::test::right_click_at(dlg->m_wndLed[0].m_hWnd, POINT{4, 4});
     for (int pin = 0; pin < 32; ++pin)
-      if (dlg->IsPinEnabled(pin)) EXPECT_EQ(dlg->GetLedColor(pin), 2) << pin;
+      if (dlg->IsPinEnabled(pin)) { EXPECT_EQ(dlg->GetLedColor(pin), 2) << pin; }
     EXPECT_EQ(dlg->GetLedColor(31), 0);
     lmtui::ExpectGolden(lmtui::Capture(h), "simulation_dlg_change_all");
     // Space plays again, without another conversion.

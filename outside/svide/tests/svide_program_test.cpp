@@ -544,7 +544,7 @@ TEST_F(SvIDEProgram, SecondBuildRebuildsNothingAndATouchedWaveOnlyItself) {
   Times second = TimesOf(built);
   EXPECT_EQ(first.files.size(), second.files.size());
   for (const auto& [name, time] : first.files)
-    if (!everyTime.count(name)) EXPECT_EQ(second.files[name], time) << name << " was written again";
+    if (!everyTime.count(name)) { EXPECT_EQ(second.files[name], time) << name << " was written again"; }
 
   // The sound's time moves just past the binaries made from it (and stays behind the clock).
   struct stat made {};

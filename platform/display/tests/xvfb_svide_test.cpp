@@ -313,7 +313,7 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     gdi::Surface shown;
     ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &shown)) << "no window dump";
-    if (last.Width()) EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other page";
+    if (last.Width()) { EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other page"; }
     last = std::move(shown);
   }
   int w = 0, h = 0;

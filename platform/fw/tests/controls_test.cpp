@@ -315,7 +315,7 @@ TEST_F(Host, ListHeaderAndLabelEditorComeAsTheirOwnClasses) {
   EXPECT_EQ(list.GetHeaderCtrl(), header) << "one wrapper per handle while the window lives";
   EXPECT_EQ(CWnd::FromHandle(headerWnd), header);
   list.InsertItem(0, "a.wav");
-  if (CEdit* edit = list.EditLabel(0)) EXPECT_EQ(typeid(*edit), typeid(CEdit));
+  if (CEdit* edit = list.EditLabel(0)) { EXPECT_EQ(typeid(*edit), typeid(CEdit)); }
   list.DestroyWindow();
   CWnd::DeleteTempMap();
 }

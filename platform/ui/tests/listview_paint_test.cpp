@@ -294,7 +294,7 @@ TEST(ListViewScroll, AHorizontalBarShowsWhileTheColumnsDoNotFit) {
   ASSERT_TRUE(GetWindowLongPtr(t.list, GWL_STYLE) & WS_HSCROLL);
   RECT c{};
   GetClientRect(t.list, &c);
-  SCROLLINFO si{sizeof si, SIF_ALL};
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
   GetScrollInfo(t.list, SB_HORZ, &si);
   EXPECT_EQ(si.nMax, 399);
   EXPECT_EQ(static_cast<LONG>(si.nPage), c.right);

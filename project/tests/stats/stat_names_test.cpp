@@ -38,7 +38,7 @@ TEST_P(StatNames, FoldedFormsSortAndHashAsTheComparisonDoes) {
       SCOPED_TRACE(std::string("'") + a + "' '" + b + "'");
       EXPECT_EQ(Sign(prj_stat::CompareNames(a, b)), FoldedOrder(a, b));
       EXPECT_EQ(prj_stat::NamesEqual(a, b), prj_stat::CompareNames(a, b) == 0);
-      if (prj_stat::NamesEqual(a, b)) EXPECT_EQ(prj_stat::FoldedHash64(a), prj_stat::FoldedHash64(b));
+      if (prj_stat::NamesEqual(a, b)) { EXPECT_EQ(prj_stat::FoldedHash64(a), prj_stat::FoldedHash64(b)); }
     }
   // Random bytes, many of them high ones.
   unsigned x = 99;
@@ -56,8 +56,9 @@ TEST_P(StatNames, FoldedFormsSortAndHashAsTheComparisonDoes) {
       for (char& c : b) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     ASSERT_EQ(Sign(prj_stat::CompareNames(a.c_str(), b.c_str())), FoldedOrder(a.c_str(), b.c_str()))
         << i << " '" << a << "' '" << b << "'";
-    if (prj_stat::NamesEqual(a.c_str(), b.c_str()))
+    if (prj_stat::NamesEqual(a.c_str(), b.c_str())) {
       ASSERT_EQ(prj_stat::FoldedHash64(a.c_str()), prj_stat::FoldedHash64(b.c_str())) << i;
+    }
   }
 }
 
@@ -87,9 +88,10 @@ TEST_P(StatNames, LongNamesHashAsTheComparisonDoes) {
     std::string b = a;
     for (char& c : b)
       if (next() % 3 == 0) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : (c >= 'A' && c <= 'Z' ? c + 32 : c));
-    if (prj_stat::NamesEqual(a.c_str(), b.c_str()))
+    if (prj_stat::NamesEqual(a.c_str(), b.c_str())) {
       ASSERT_EQ(prj_stat::FoldedHash64(a.c_str()), prj_stat::FoldedHash64(b.c_str()))
           << i << " '" << a << "' '" << b << "'";
+    }
     ASSERT_EQ(Sign(prj_stat::CompareNames(a.c_str(), b.c_str())), FoldedOrder(a.c_str(), b.c_str())) << i;
     distinct.push_back(a);
   }

@@ -162,7 +162,7 @@ TEST_F(PinPageBase, DefaultsTakeTheLastAudioOutputAndFortyMilliseconds) {
   TestPage& p = Open("K720R224", 1);
   EXPECT_EQ(p.Selected(IDC_PINPAGE_TRIGGER), "0");
   const std::vector<std::string> outputs = p.Items(IDC_PINPAGE_AUDIO_OUTPUT);
-  if (!outputs.empty()) EXPECT_EQ(p.Selected(IDC_PINPAGE_AUDIO_OUTPUT), outputs.back());
+  if (!outputs.empty()) { EXPECT_EQ(p.Selected(IDC_PINPAGE_AUDIO_OUTPUT), outputs.back()); }
   if (!p.Items(IDC_PINPAGE_TRIGGER_DEBOUNCE).empty()) {
     int value = 0;
     const char* text = p.Own()->GetDirectTriggerDebounceTime(0, &value);

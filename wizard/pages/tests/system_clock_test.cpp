@@ -40,7 +40,7 @@ TEST(SystemClock, ChoicesAndRosc) {
   for (const Row& r : rows) {
     EXPECT_EQ(ChoiceClock("K720R224", r.choice), r.hz) << r.choice;
     EXPECT_EQ(RoscText(r.choice), r.rosc);
-    if (r.hz) EXPECT_EQ(ChoiceOfClock(r.hz), r.choice);
+    if (r.hz) { EXPECT_EQ(ChoiceOfClock(r.hz), r.choice); }
   }
   EXPECT_EQ(ChoiceOfClock(5000000), kOthers);
   EXPECT_TRUE(IsK720C("k720c001"));
