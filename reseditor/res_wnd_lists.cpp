@@ -129,7 +129,10 @@ void C_IDEResourceWndEx::RecalcLayout() {
       SIZE s = dc->GetTextExtent("MemoryInformation", 17);
       dc->SelectObject(old);
       ReleaseDC(dc);
-      h = std::max(h, static_cast<int>(s.cy) * 2 + 4);
+      // Two lines of text and the bar's frame: the layer's fonts fill their whole cell, so the bar
+      // keeps two pixels more than the text's two lines and margins, or the second line's tails touch
+      // the frame.
+      h = std::max(h, static_cast<int>(s.cy) * 2 + 6);
     }
   }
   int top = band.bottom + 1, bottom = c.bottom - h;

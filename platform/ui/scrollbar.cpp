@@ -83,7 +83,10 @@ void paint_bar(HWND h) {
   const COLORREF face = paint::sys_colour(kFaceIndex, RGB(240, 240, 240));
   const COLORREF shadow = paint::sys_colour(kShadowIndex, RGB(160, 160, 160));
   const COLORREF light = paint::sys_colour(kHighlightIndex, RGB(255, 255, 255));
-  const COLORREF ink = paint::sys_colour(IsWindowEnabled(h) ? kButtonTextIndex : kGrayTextIndex, RGB(0, 0, 0));
+  // A bar with nothing to move shows its arrows disabled, as the window's own bars do.
+  BarData* b = bar_of(h, SB_CTL);
+  const bool movable = b && IsWindowEnabled(h) && max_pos(*b) > b->min;
+  const COLORREF ink = paint::sys_colour(movable ? kButtonTextIndex : kGrayTextIndex, RGB(0, 0, 0));
   paint::fill(dc, c, RGB(224, 224, 224));
   const int len = vertical ? c.bottom : c.right, thick = vertical ? c.right : c.bottom;
   auto box = [&](int from, int to) {
@@ -112,8 +115,7 @@ void paint_bar(HWND h) {
       paint::fill(dc, RECT{cs, mid - i, cs + 1, mid + i + 1}, ink);
     }
   }
-  BarData* b = bar_of(h, SB_CTL);
-  if (b && IsWindowEnabled(h) && max_pos(*b) > b->min) {
+  if (movable) {
     int a = 0, z = 0;
     thumb_span(h, *b, b->pos, &a, &z);
     if (z > a) button(box(a, z));
