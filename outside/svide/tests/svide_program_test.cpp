@@ -941,6 +941,16 @@ class SvIDEScripted : public SvIDEProgram {
     unsetenv("TOOLSET_UI_SCRIPT");
     return r;
   }
+  // The sample project with its mask options never confirmed; its path.
+  std::string UnconfirmedSample() {
+    const std::string project = Sample() + "Sample.sprj";
+    std::string text = ReadFile(project);
+    const size_t at = text.find("MaskOptionSet = 1");
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at != std::string::npos) text.replace(at, 17, "MaskOptionSet = 0");
+    EXPECT_TRUE(pfs::WriteTextFileAtomic(project, text));
+    return project;
+  }
 };
 
 // The project tree under a script: its nodes with their menus, a walk through them, a context
@@ -1052,13 +1062,7 @@ TEST_F(SvIDEScripted, BreakpointEditorKeepsTheProjectsTable) {
 // A build of a project whose mask options were never confirmed opens the editor; the options the
 // person confirms there stay confirmed, so the next build does not ask again.
 TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
-  const std::string folder = Sample();
-  const std::string project = folder + "Sample.sprj";
-  std::string text = ReadFile(project);
-  const size_t at = text.find("MaskOptionSet = 1");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, 17, "MaskOptionSet = 0");
-  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, text));
+  const std::string project = UnconfirmedSample();
   Outcome first = Scripted("dialog ok\n", {"build", project});
   EXPECT_EQ(first.status, 0) << first.out << first.err;
   EXPECT_EQ(first.err, "") << "the editor took the script's answer";
@@ -1072,13 +1076,7 @@ TEST_F(SvIDEScripted, MaskOptionsConfirmedInTheBuildsEditorStayConfirmed) {
 // never confirmed open on the chip's defaults; what the person confirms there is saved with OK, and
 // a build then asks no more.
 TEST_F(SvIDEScripted, OptionDialogOpensTheMaskOptionEditorAndOkKeepsItsOptions) {
-  const std::string folder = Sample();
-  const std::string project = folder + "Sample.sprj";
-  std::string text = ReadFile(project);
-  const size_t at = text.find("MaskOptionSet = 1");
-  ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, 17, "MaskOptionSet = 0");
-  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, text));
+  const std::string project = UnconfirmedSample();
   // The option dialog presses the button, then OK; the editor it opened takes the next answer, and
   // OK's question about making the output folder the one after it.
   Outcome options = Scripted("press 15032\ndialog ok\ndialog ok\nbox ok\n", {"options", project});
