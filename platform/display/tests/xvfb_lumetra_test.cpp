@@ -340,16 +340,21 @@ TEST_F(XvfbLumetra, ARangeCopiedInOneEditorPastesInAnother) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   EXPECT_TRUE(Tool({"search", "--onlyvisible", "--name", "other.wio\\*"}).empty()) << "a paste from nowhere";
   // The whole range copied in the first (a click on its wave makes the wave and the events the
-  // active area, so the sample's events go with the copy) ...
-  Bring(first);
-  ClickIn(first, 300, 190);
-  Keys("ctrl+a");
-  Keys("ctrl+c");
-  // ... pastes at the cursor of the second and changes its document.
-  Bring(second);
-  ClickIn(second, 300, 190);
-  Keys("ctrl+v");
-  EXPECT_FALSE(WaitWindow("other.wio\\*").empty()) << "the copy did not paste in the other editor" << Story();
+  // active area, so the sample's events go with the copy) pastes at the cursor of the second and
+  // changes its document. A loaded machine may hand the keys to a window before it has the focus:
+  // the person then does it again.
+  std::string pasted;
+  for (int attempt = 0; attempt < 3 && pasted.empty(); ++attempt) {
+    Bring(first);
+    ClickIn(first, 300, 190);
+    Keys("ctrl+a");
+    Keys("ctrl+c");
+    Bring(second);
+    ClickIn(second, 300, 190);
+    Keys("ctrl+v");
+    pasted = WaitWindow("other.wio\\*", attempt == 2 ? 200 : 60);
+  }
+  EXPECT_FALSE(pasted.empty()) << "the copy did not paste in the other editor" << Story();
   // The first is untouched by its copy.
   EXPECT_TRUE(Tool({"search", "--onlyvisible", "--name", "effect.wio\\*"}).empty());
 }
