@@ -1,16 +1,11 @@
 // The external-storage settings object that the project's external-storage information hands out
-// for id 257: numbered settings read and written as numbers.
+// for id 257: numbered settings read and written as numbers. It is the project's extension agent
+// (its items 2, 3 and 4), so it is declared once, there.
 #pragma once
 
-class I_ExtStorageSettings {
- public:
-  // Setting 2, 3 or 4 into value; non-zero when the setting exists.
-  virtual int GetSetting(int number, int* value, int reserved1, int reserved2) = 0;  // 0
-  virtual int SetSetting(int number, int value, int reserved) = 0;                   // 1
+#include "project/kestrul_extend_info_mgr.h"
 
- protected:
-  virtual ~I_ExtStorageSettings() = default;
-};
+using I_ExtStorageSettings = I_SvExtendInfoAgent;
 
 // Settings numbers the pin model and the pin-selection checker read.
 enum : int { kExtStorageKind = 2, kExtStorageEnabled = 3, kExtStoragePin = 4, kExtStorageSettingsId = 257 };

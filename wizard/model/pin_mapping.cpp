@@ -208,11 +208,11 @@ void C_TFPinMapping::ReserveProjectPins() {
     auto* settings = static_cast<I_ExtStorageSettings*>(s);
     if (settings) {
       int enabled = 0;
-      settings->GetSetting(kExtStorageKind, &kind, 0, 0);
-      settings->GetSetting(kExtStorageEnabled, &enabled, 0, 0);
+      settings->GetValue(kExtStorageKind, &kind, 0, 0);
+      settings->GetValue(kExtStorageEnabled, &enabled, 0, 0);
       if (enabled) {
         int reference = 0;
-        settings->GetSetting(kExtStoragePin, &reference, 0, 0);
+        settings->GetValue(kExtStoragePin, &reference, 0, 0);
         int port = (reference >> 16) & 0xFFFF, pin = reference & 0xFFFF;
         I_ChipPortList* triggers = m_pIo->GetTriggerPorts();
         I_ChipPortRange* range = triggers ? triggers->GetAt(port) : nullptr;
@@ -220,7 +220,7 @@ void C_TFPinMapping::ReserveProjectPins() {
           port = 1;
           pin = 3;
           range = triggers ? triggers->GetAt(1) : nullptr;
-          if (range) settings->SetSetting(kExtStoragePin, 65539, 0);
+          if (range) settings->SetValue(kExtStoragePin, 65539, 0);
         }
         if (range) {
           // The stored reference comes from the project file: an index outside the chip is ignored.

@@ -159,9 +159,9 @@ void C_TFPinSelectionChecker::LimitStep(int& max, int limit, int count) {
   if (!m_pProject || !m_pProject->QueryPart(kExtStorageSettingsId, &p) || !p) return;
   auto* settings = static_cast<I_ExtStorageSettings*>(p);
   int q = max / 4, kind = 0, enabled = 0, pin = 0, n = 0;
-  settings->GetSetting(kExtStorageKind, &kind, 0, 0);
-  settings->GetSetting(kExtStorageEnabled, &enabled, 0, 0);
-  settings->GetSetting(kExtStoragePin, &pin, 0, 0);
+  settings->GetValue(kExtStorageKind, &kind, 0, 0);
+  settings->GetValue(kExtStorageEnabled, &enabled, 0, 0);
+  settings->GetValue(kExtStoragePin, &pin, 0, 0);
   if (kind != 0) n += 1;
   if (enabled != 0 && (static_cast<unsigned>(pin) >> 16) != 0) n += 1;
   int available = (count + m_pPorts->GetPortPinCount2()) / 4 - n;

@@ -16,13 +16,13 @@ struct PinCounts {
 
 class C_TestExtStorageSettings final : public I_ExtStorageSettings {
  public:
-  int GetSetting(int number, int* value, int, int) override {
+  int GetValue(int number, int* value, int, int) override {
     auto it = values.find(number);
     if (it == values.end()) return 0;
     if (value) *value = it->second;
     return 1;
   }
-  int SetSetting(int number, int value, int) override {
+  int SetValue(int number, int value, int) override {
     values[number] = value;
     return 1;
   }
