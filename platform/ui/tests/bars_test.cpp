@@ -38,16 +38,6 @@ void add_tabs(HWND tab, const std::vector<const char*>& names) {
   }
 }
 
-// Width of a text in the font the window was given.
-int width_in_font(HWND h, const char* text) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(h, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return size.cx;
-}
 
 }  // namespace
 
@@ -62,17 +52,17 @@ TEST_F(Bars, TabsAreAsWideAsTheirTitlesInTheControlsFont) {
     SendMessage(tab, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
     return r;
   };
-  ASSERT_GT(width_in_font(tab, "WWWW"), width_in_font(tab, "iiiiiiii"));
-  EXPECT_EQ(rect(0).right - rect(0).left, width_in_font(tab, "WWWW") + 12);
-  EXPECT_EQ(rect(1).right - rect(1).left, width_in_font(tab, "iiiiiiii") + 12);
+  ASSERT_GT(uitest_support::width_in_font(tab, "WWWW"), uitest_support::width_in_font(tab, "iiiiiiii"));
+  EXPECT_EQ(rect(0).right - rect(0).left, uitest_support::width_in_font(tab, "WWWW") + 12);
+  EXPECT_EQ(rect(1).right - rect(1).left, uitest_support::width_in_font(tab, "iiiiiiii") + 12);
   EXPECT_EQ(rect(1).left, rect(0).right);
-  EXPECT_EQ(rect(2).right - rect(2).left, width_in_font(tab, "Save & Go") + 12);
+  EXPECT_EQ(rect(2).right - rect(2).left, uitest_support::width_in_font(tab, "Save & Go") + 12);
 
   HFONT wide = CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
   const int plain = rect(0).right - rect(0).left;
   SendMessage(tab, WM_SETFONT, reinterpret_cast<WPARAM>(wide), FALSE);
   EXPECT_GT(rect(0).right - rect(0).left, plain);
-  EXPECT_EQ(rect(0).right - rect(0).left, width_in_font(tab, "WWWW") + 12);
+  EXPECT_EQ(rect(0).right - rect(0).left, uitest_support::width_in_font(tab, "WWWW") + 12);
   EXPECT_EQ(rect(2).left, rect(1).right);
   SendMessage(tab, WM_SETFONT, 0, FALSE);
   DeleteObject(wide);
@@ -87,8 +77,8 @@ TEST_F(Bars, TabSetCurSelIsSilentClicksAndKeysNotify) {
   EXPECT_TRUE(log().empty());
   RECT r{};
   SendMessage(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
-  EXPECT_EQ(r.left, width_in_font(tab, "Compile") + 12);
-  EXPECT_EQ(r.right - r.left, width_in_font(tab, "Open") + 12);
+  EXPECT_EQ(r.left, uitest_support::width_in_font(tab, "Compile") + 12);
+  EXPECT_EQ(r.right - r.left, uitest_support::width_in_font(tab, "Open") + 12);
   ui::test::click_at(tab, POINT{(r.left + r.right) / 2, 5});
   EXPECT_EQ(TabCtrl_GetCurSel(tab), 1);
   EXPECT_EQ(log(), (Lines{note(40, TCN_SELCHANGING), note(40, TCN_SELCHANGE), note(40, NM_CLICK)}));

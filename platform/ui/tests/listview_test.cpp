@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/uitest.h"
+#include "ui_test_support.h"
 
 namespace {
 
@@ -193,16 +194,6 @@ TEST(ListView, SubItemsHitTestsAndRectangles) {
   EXPECT_EQ(SendMessage(t.list, LVM_FINDITEM, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&f)), 2);
 }
 
-// Width of a text in the font the window was given, as the list paints it.
-int width_in_font(HWND h, const char* text) {
-  HDC dc = GetDC(h);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(h, WM_GETFONT, 0, 0)));
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
-  SelectObject(dc, old);
-  ReleaseDC(h, dc);
-  return size.cx;
-}
 
 LPARAM use_header() { return static_cast<LPARAM>(static_cast<WORD>(LVSCW_AUTOSIZE_USEHEADER)); }
 
@@ -216,28 +207,28 @@ TEST(ListView, AutoSizeColumnsMeasureTheWidestTextInTheListsFont) {
   SendMessage(t.list, LVM_SETITEMTEXT, 2, reinterpret_cast<LPARAM>(&it));
   it.pszText = const_cast<LPSTR>("iiiiiiii");  // more characters, fewer pixels
   SendMessage(t.list, LVM_SETITEMTEXT, 3, reinterpret_cast<LPARAM>(&it));
-  ASSERT_GT(width_in_font(t.list, "WWWW"), width_in_font(t.list, "iiiiiiii"));
+  ASSERT_GT(uitest_support::width_in_font(t.list, "WWWW"), uitest_support::width_in_font(t.list, "iiiiiiii"));
 
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "row0") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), uitest_support::width_in_font(t.list, "row0") + 12);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), width_in_font(t.list, "WWWW") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), uitest_support::width_in_font(t.list, "WWWW") + 12);
 
   // A title wider than every item widens its column only when the header is asked for.
   it.pszText = const_cast<LPSTR>("ii");
   SendMessage(t.list, LVM_SETITEMTEXT, 2, reinterpret_cast<LPARAM>(&it));
   SendMessage(t.list, LVM_SETITEMTEXT, 3, reinterpret_cast<LPARAM>(&it));
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, LVSCW_AUTOSIZE);
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), width_in_font(t.list, "ii") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), uitest_support::width_in_font(t.list, "ii") + 12);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, use_header());
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), width_in_font(t.list, "Value") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), uitest_support::width_in_font(t.list, "Value") + 12);
 
   HFONT wide = CreateFont(-24, 0, 0, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
-  const int plain = width_in_font(t.list, "Value");
+  const int plain = uitest_support::width_in_font(t.list, "Value");
   SendMessage(t.list, WM_SETFONT, reinterpret_cast<WPARAM>(wide), FALSE);
-  ASSERT_GT(width_in_font(t.list, "Value"), plain);
+  ASSERT_GT(uitest_support::width_in_font(t.list, "Value"), plain);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 1, use_header());
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), width_in_font(t.list, "Value") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 1, 0), uitest_support::width_in_font(t.list, "Value") + 12);
   SendMessage(t.list, WM_SETFONT, 0, FALSE);
   DeleteObject(wide);
 }
@@ -247,10 +238,10 @@ TEST(ListView, AutoSizeOfTheFirstColumnKeepsRoomForCheckBoxes) {
   ListHost t;
   SendMessage(t.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "row0") + 18 + 12);  // the box's margin and state image
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), uitest_support::width_in_font(t.list, "row0") + 18 + 12);  // the box's margin and state image
   SendMessage(t.list, LVM_DELETEALLITEMS, 0, 0);
   SendMessage(t.list, LVM_SETCOLUMNWIDTH, 0, use_header());
-  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), width_in_font(t.list, "Name") + 12);
+  EXPECT_EQ(SendMessage(t.list, LVM_GETCOLUMNWIDTH, 0, 0), uitest_support::width_in_font(t.list, "Name") + 12);
 }
 
 TEST(ListView, DeletionsNotifyAndTheSelectionMarkFollows) {

@@ -1,7 +1,10 @@
 // Logging parent window for notification sequence tests.
 #include "ui_test_support.h"
 
+#include <cstring>
 #include <map>
+
+#include "platform/gdi/gdi.h"
 
 namespace uitest_support {
 namespace {
@@ -112,6 +115,16 @@ std::string LoggingParent::name_of(HWND h) const {
   auto it = watched().find(h);
   if (it != watched().end()) return it->second.name;
   return std::to_string(GetDlgCtrlID(h));
+}
+
+int width_in_font(HWND h, const char* text) {
+  HDC dc = GetDC(h);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(h, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(h, dc);
+  return size.cx;
 }
 
 }  // namespace uitest_support

@@ -35,4 +35,7 @@ class LoggingParent {
   Log log_;
 };
 
+// Width of a text in the font the window was given, measured apart from the control's own code.
+int width_in_font(HWND h, const char* text);
+
 }  // namespace uitest_support
