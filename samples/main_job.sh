@@ -34,9 +34,10 @@ for f in "$BUILT"/*.frm; do [ -f "$f" ] && cp "$f" "$OUT/"; done
 for f in RamVar.ini; do
   if [ -f "$OUT/project/$f" ]; then cp "$OUT/project/$f" "$OUT/"; else missing+=("$f"); fi
 done
+# The wizard's files and the other generated includes: each one made, and not empty.
 for f in RamVar_Public.ini AppWizardRAMVar.ini KSFLibConfig.inc LMT_SR.ksx KeyScan.asm K720Kernel.asm \
   InputActionDefine.inc OutputStateDefine.inc UserDefine.ini UserSettings.cfg Configuration.ini; do
-  [ -f "$OUT/project/$f" ] && cp "$OUT/project/$f" "$OUT/"
+  if [ -s "$OUT/project/$f" ]; then cp "$OUT/project/$f" "$OUT/"; else missing+=("$f"); fi
 done
 # The chip's check list, copied beside the linked file.
 for f in "$BUILT"/CheckList_*.Doc; do [ -f "$f" ] && cp "$f" "$OUT/"; done
@@ -47,7 +48,7 @@ if [ -f "$OUT/Sample.obj" ] && [ -f "$OUT/Sample.map" ]; then
   python3 "$HERE/../tests/rom/check_rom.py" "$OUT" || { [ "$status" -ne 0 ] || status=1; }
 fi
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "Not made by the build: ${missing[*]}" >&2
+  echo "Not made by the build, or empty: ${missing[*]}" >&2
   [ "$status" -ne 0 ] || status=1
 fi
 exit "$status"

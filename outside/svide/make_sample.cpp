@@ -154,9 +154,32 @@ constexpr const char kProject[] =
     "SysClockFreq = 4096000\n"
     "\n"
     "[KestrulInfo]\n"
-    "SystemClockFrequency = 4096000\n";
+    "SystemClockFrequency = 4096000\n"
+    "DirectTriggerNum = 1\n";
 
+// The wizard's input actions: one state in which the direct trigger's falling edge starts the
+// greeting again; a build applies them, so the wizard's generated files have content.
+constexpr const char kUserSettings[] =
+    "[InputAction_General]\n"
+    "Flags=1\n"
+    "[InputAction_State_0]\n"
+    "Name=Waiting\n"
+    "Key=1000\n"
+    "Enabled=1\n"
+    "Index=0\n"
+    "[InputAction_0]\n"
+    "StateIndex=0\n"
+    "ItemIndex=0\n"
+    "KeySet1LO=0\n"
+    "KeySet1HI=0\n"
+    "KeySet2LO=1\n"
+    "KeySet2HI=0\n"
+    "Falling=Main\n";
+
+// The wizard's input-action include comes first and its label stubs last, as the wizard's label
+// update leaves a script, so a build leaves the script as it is.
 constexpr const char kMainScript[] =
+    "#include \"InputActionDefine.inc\"\n"
     "; Main script: plays the greeting (hello, a pause, world), hello twice, then the tune, and waits.\n"
     "INCLUDE \"sample.inc\"\n"
     "\n"
@@ -167,7 +190,12 @@ constexpr const char kMainScript[] =
     "    PLAY _TUNE.MID      ; the melody by its resource label\n"
     "    DW   LOOP_COUNT, .HIGH.Main, .LOW.Main   ; code lies above word 0x800: addresses take two words\n"
     "Idle: NOP\n"
-    "    DW   .HIGH.Idle, .LOW.Idle\n";
+    "    DW   .HIGH.Idle, .LOW.Idle\n"
+    "\n"
+    "; The wizard's stub for the trigger's rising edge, which no state uses.\n"
+    "[Program]\n"
+    "TG1R:\n"
+    "\tEND\n";
 
 constexpr const char kAssembly[] =
     "; Sound settings the script's player reads: volume, rate divider and the table's end.\n"
@@ -202,6 +230,7 @@ int main(int argc, char** argv) {
       {"main.ksf", kMainScript},
       {"sound.asm", kAssembly},
       {"sample.inc", kInclude},
+      {"UserSettings.cfg", kUserSettings},
       {"Sample.qres", Resources()},
       {"hello.wav", ToneWave(kRate / 4, 440.0)},
       {"world.wav", ToneWave(kRate * 3 / 8, 660.0)},

@@ -31,8 +31,15 @@ const std::string kBin = TOOLSET_BIN_DIR;
 
 // The project text with the lines "keys" at the head of its section "[KestrulInfo]" (the sample
 // carries one already: a second section of that name would not be read).
+// The keys given replace the section's keys of the same names (the sample sets some already).
 std::string WithIOSettings(std::string project, const std::string& keys) {
   const std::string head = "[KestrulInfo]\n";
+  std::istringstream given(keys);
+  for (std::string line; std::getline(given, line);) {
+    const std::string name = line.substr(0, line.find(" ="));
+    for (size_t at = project.find("\n" + name + " ="); at != std::string::npos; at = project.find("\n" + name + " ="))
+      project.erase(at + 1, project.find('\n', at + 1) - at);
+  }
   const size_t at = project.find(head);
   if (at == std::string::npos) return project + head + keys;
   return project.insert(at + head.size(), keys);
@@ -398,14 +405,15 @@ TEST_F(SvIDEProgram, SampleProjectBuildsToItsPackedImage) {
   EXPECT_EQ(r.err.find("[dialog] Mask Options"), std::string::npos) << r.err;
   // The ROM and RAM use of the memory table, after the records: the chip's ROM above its program
   // start, the code and resource words the map counts, the RAM the generator leaves.
-  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31967 Words",
-                           "Memory: Available Working RAM: WR0 ~ WR17", "Memory: Available Normal RAM: R0 ~ R83"})
+  for (const char* line : {"Memory: Total: 130816 Words", "Memory: Used: 31976 Words",
+                           "Memory: Available Working RAM: WR0 ~ WR14", "Memory: Available Normal RAM: R0 ~ R78"})
     EXPECT_TRUE(r.Has(line)) << line << "\n" << r.out;
   std::string object = ReadFile(folder + "Code_Release/main.oc");
-  EXPECT_NE(object.find("LABEL Main 0\n"), std::string::npos) << object;
+  // The trigger's dispatch of the wizard's include comes first.
+  EXPECT_NE(object.find("LABEL TG1F 0\nLABEL Main 8\n"), std::string::npos) << object;
   EXPECT_NE(object.find("W 3c0\nR Greeting 1\nR Greeting 2\n"), std::string::npos) << object;
   std::string map = ReadFile(folder + "Code_Release/Sample.map");
-  EXPECT_NE(map.find("  000800 Main\r\n"), std::string::npos) << map;
+  EXPECT_NE(map.find("  000808 Main\r\n"), std::string::npos) << map;
   for (const char* name : {" _HELLO.WAV\r\n", " _WORLD.WAV\r\n", " _TUNE.MID\r\n", " _{200}.SIL\r\n", " GREETING\r\n",
                            " HELLOTWICE\r\n"})
     EXPECT_NE(map.find(name), std::string::npos) << name << map;
@@ -622,8 +630,8 @@ TEST_F(SvIDEProgram, BrokenLineNamesFileAndLineAndLeavesNoImage) {
   ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + "main.ksf", script + "    BOGUS 1\n    DW 2000\n"));
   Outcome r = SvIDE({"build", folder + "Sample.sprj"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 12: unknown statement 'BOGUS'")) << r.out;
-  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 13: value 2000 does not fit a 10-bit word")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 18: unknown statement 'BOGUS'")) << r.out;
+  EXPECT_TRUE(r.Has("3 " + folder + "main.ksf: Error: line 19: value 2000 does not fit a 10-bit word")) << r.out;
   EXPECT_TRUE(r.Has("1 : main.ksf - 2 error(s), 0 warning(s)")) << r.out;
   // The builder's own "can't be generated" record counts too.
   EXPECT_TRUE(r.Has("1 : Sample.obj - 3 error(s), 0 warning(s)")) << r.out;
@@ -764,7 +772,9 @@ TEST_F(SvIDEProgram, BuildAfterTheWizardsApplyOnTheSample) {
   EXPECT_NE(wizard.out.find("Apply: 1, step 64\n"), std::string::npos) << wizard.out;
   std::string script = ReadFile(folder + "main.ksf");
   std::erase(script, '\r');  // the script is rewritten in text mode
-  EXPECT_NE(script.find("\n[Program]\nTG1R:\nTG1F:\nTG2R:\nTG2F:\n\tEND\nKEY1R:\n"), std::string::npos) << script;
+  // The sample's state uses the first trigger's falling edge, and its rising edge has its stub already.
+  EXPECT_NE(script.find("\n[Program]\nTG2R:\nTG2F:\n\tEND\nKEY1R:\n"), std::string::npos) << script;
+  EXPECT_EQ(script.find("TG1F:\n"), std::string::npos) << script;
   EXPECT_NE(script.find("KEY6F:\n\tEND\n"), std::string::npos) << script;
 
   Outcome built = SvIDE({"build", folder + "Sample.sprj"});
@@ -922,8 +932,8 @@ TEST_F(SvIDEProgram, ABuildRunsTheWizardsCodeGenerators) {
 TEST_F(SvIDEProgram, SampleGeneratorWritesTheBundledFiles) {
   std::string folder = Sample();
   std::string bundled = std::string(TOOLSET_SOURCE_DIR) + "/samples/project/";
-  for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "Sample.qres", "hello.wav", "world.wav",
-                        "tune.mid"})
+  for (const char* f : {"Sample.sprj", "main.ksf", "sound.asm", "sample.inc", "UserSettings.cfg", "Sample.qres",
+                        "hello.wav", "world.wav", "tune.mid"})
     EXPECT_EQ(ReadFile(folder + f), ReadFile(bundled + f)) << f;
 }
 
