@@ -191,17 +191,19 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
   m_find.m_findReplace.m_owner = m_hWnd;
   m_find.m_findReplace.Create(this);
 
-  m_preview = LoadLibrary("Qualmor.dll");
-  if (m_preview && !m_playersInitialised) {
+  m_previewer.m_preview = LoadLibrary("Qualmor.dll");
+  if (m_previewer.m_preview && !m_previewer.m_playersInitialised) {
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    m_playersInitialised = 1;
-    if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_preview, "InitialPlayers"))) init(m_hWnd);
+    m_previewer.m_playersInitialised = 1;
+    if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_previewer.m_preview, "InitialPlayers")))
+      init(m_hWnd);
     SetCursor(old);
   }
-  m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
-  if (m_ledModule)
-    if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(GetProcAddress(m_ledModule, "CreateSvLEDEventConvert")))
-      create(&m_ledConverter);
+  m_previewer.m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
+  if (m_previewer.m_ledModule)
+    if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(
+            GetProcAddress(m_previewer.m_ledModule, "CreateSvLEDEventConvert")))
+      create(&m_previewer.m_ledConverter);
   return TRUE;
 }
 
@@ -372,15 +374,16 @@ void C_IDEResourceWndEx::OnTabClicked(int id) {
 
 void C_IDEResourceWndEx::Release() {
   StopTimer();
-  if (m_preview) {
-    if (auto release = reinterpret_cast<PFN_ReleaseResource>(GetProcAddress(m_preview, "ReleaseResource"))) release();
-    FreeLibrary(m_preview);
-    m_preview = nullptr;
+  if (m_previewer.m_preview) {
+    if (auto release = reinterpret_cast<PFN_ReleaseResource>(GetProcAddress(m_previewer.m_preview, "ReleaseResource")))
+      release();
+    FreeLibrary(m_previewer.m_preview);
+    m_previewer.m_preview = nullptr;
   }
-  if (m_ledConverter) static_cast<I_SvLEDEventConvert*>(m_ledConverter)->Release();
-  m_ledConverter = nullptr;
-  if (m_ledModule) FreeLibrary(m_ledModule);
-  m_ledModule = nullptr;
+  if (m_previewer.m_ledConverter) static_cast<I_SvLEDEventConvert*>(m_previewer.m_ledConverter)->Release();
+  m_previewer.m_ledConverter = nullptr;
+  if (m_previewer.m_ledModule) FreeLibrary(m_previewer.m_ledModule);
+  m_previewer.m_ledModule = nullptr;
   if (m_manager) m_watcher.WaitForWatcher(false);
   if (m_find.m_findReplace.m_hWnd) m_find.m_findReplace.DestroyWindow();
   delete m_cellEdit.m_labelEdit;
@@ -441,7 +444,7 @@ bool C_IDEResourceWndEx::SaveCurrentFile(bool tell) {
 
 int C_IDEResourceWndEx::Resume() {
   if (m_manager) m_manager->BeginEditing();
-  m_watcherStop = 0;
+  m_watcher.m_watcherStop = 0;
   EnableControls();
   RefreshSoundList();
   RefreshEquationList();
@@ -454,7 +457,7 @@ int C_IDEResourceWndEx::Resume() {
 
 int C_IDEResourceWndEx::Suspend() {
   StopTimer();
-  m_watcherStop = 1;
+  m_watcher.m_watcherStop = 1;
   EnableControls();
   m_watcher.WaitForWatcher(true);
   if (m_manager) {
@@ -499,8 +502,8 @@ int C_IDEResourceWndEx::IsEditorChild(HWND window) {
 
 
 void C_IDEResourceWndEx::PassNameList(I_CUStringList* receiver) {
-  if (receiver) receiver->Append(&m_pending);
-  m_pending = C_CUStringList();
+  if (receiver) receiver->Append(&m_watcher.m_pending);
+  m_watcher.m_pending = C_CUStringList();
 }
 
 // ---- project attachment --------------------------------------------------------------------------
@@ -559,7 +562,7 @@ void C_IDEResourceWndEx::BuildFormatChoices() {
 }
 
 void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
-  m_recheckAll = 1;
+  m_watcher.m_recheckAll = 1;
   if (!project && m_project && m_manager && m_manager->IsModified()) m_project->NotifyResourceChange(1, 0, 0);
   SaveResourceFile();
   m_attaching = 1;

@@ -168,7 +168,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   const S_SoundColumn& Column(int record) const { return m_columns[record]; }
   const std::vector<S_FormatChoice>& FormatChoices() const { return m_formatChoices; }
   const std::vector<unsigned>& SampleRates() const { return m_sampleRates; }
-  C_CUStringList& PendingConversions() { return m_pending; }
+  C_CUStringList& PendingConversions() { return m_watcher.m_pending; }
   C_CUStringList& SoundExtensions() { return m_soundExts; }
   C_CUStringList& MelodyExtensions() { return m_melodyExts; }
   C_CUStringList& LcdExtensions() { return m_lcdExts; }
@@ -179,9 +179,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   int VolumeMax() const { return m_volumeMax; }
   int DefaultVolume() const { return m_defaultVolume; }
   int IsTimerRunning() const { return m_timerRunning; }
-  int IsSuspended() const { return m_watcherStop; }
-  void* PreviewModule() const { return m_preview; }
-  void* LedConverter() const { return m_ledConverter; }
+  int IsSuspended() const { return m_watcher.m_watcherStop; }
+  void* PreviewModule() const { return m_previewer.m_preview; }
+  void* LedConverter() const { return m_previewer.m_ledConverter; }
   C_MemUsageWnd& MemoryBar() { return m_memBar; }
   C_ListCtrlWnd& EquationList() { return m_equationList; }
   C_ResourceListCtrlWnd& SoundList() { return m_soundList; }
@@ -235,17 +235,13 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   std::vector<S_FormatChoice> m_formatChoices;
   int m_editorChildId = 0, m_editorHeight = 0;
   int m_timerRunning = 0;
-  int m_watcherStop = 0;
   int m_defaultVolume = 0, m_volumeMin = 0, m_volumeMax = 0;
   int m_channelCount = 3;
   int m_viewFlags[6] = {1, 1, 1, 1, 1, 1};
   int m_attaching = 0;
   std::string m_chipText;
   S_SoundColumn m_columns[kColumnCount];
-  HMODULE m_preview = nullptr;
-  int m_playersInitialised = 0;
   C_CUStringList m_changeList;
-  C_CUStringList m_pending;
   C_CUString m_defaultSpeechFormat;
   S_ResEditorSettings m_settings;
   std::vector<unsigned> m_sampleRates;
@@ -256,9 +252,6 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   int m_lastClock = 0;
   int m_pwmValue = 0;
   int m_pwmMode = 0;
-  HMODULE m_ledModule = nullptr;
-  void* m_ledConverter = nullptr;
-  int m_recheckAll = 0;
   int m_fileSelected = 0;
   void* m_colourScheme = nullptr;
   std::vector<std::pair<COLORREF, HBRUSH>> m_brushes;

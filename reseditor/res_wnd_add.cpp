@@ -97,7 +97,7 @@ void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& 
   if (!equations || !m_wnd.ResourceList()) return;
   std::vector<int> existing = ExistingResourceIds();
   m_wnd.m_changeList = C_CUStringList();
-  m_wnd.m_recheckAll = 1;
+  m_wnd.m_watcher.m_recheckAll = 1;
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
   std::vector<std::string> refused;
@@ -137,7 +137,7 @@ void C_ResWndAddCommands::AddEquations() {
 
 void C_ResWndAddCommands::AddResourceFiles(const std::vector<std::string>& paths) {
   if (paths.empty() || !m_wnd.ResourceList()) return;
-  m_wnd.m_recheckAll = 1;
+  m_wnd.m_watcher.m_recheckAll = 1;
   std::vector<int> existing = ExistingResourceIds();
   m_wnd.m_changeList = C_CUStringList();
   std::vector<std::string> refused;

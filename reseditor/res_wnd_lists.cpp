@@ -168,7 +168,7 @@ void C_IDEResourceWndEx::OnSize(UINT type, int cx, int cy) {
 }
 
 void C_IDEResourceWndEx::EnableControls() {
-  BOOL on = m_fileSelected && !m_watcherStop;
+  BOOL on = m_fileSelected && !m_watcher.m_watcherStop;
   CWnd* box = GetDlgItem(IDC_DIRECTORY_LIST);
   for (CWnd* w : {static_cast<CWnd*>(&m_memBar), static_cast<CWnd*>(&m_equationList),
                   static_cast<CWnd*>(&m_soundList), static_cast<CWnd*>(&m_lcdList), m_dirEditor.GetToolWindow(), box,

@@ -269,7 +269,7 @@ void C_ResWndMenus::PrepareEquationMenu(HMENU m) {
   Enable(m, kCmdPaste, IsClipboardFormatAvailable(m_wnd.m_equationCommands.m_clipboardFormat) != 0);
   Enable(m, kCmdCopy, m_wnd.m_equationList.GetSelectedCount() > 0);
   Enable(m, kCmdCut, m_wnd.m_equationList.GetSelectedCount() > 0);
-  Enable(m, kCmdPreview, m_wnd.m_preview != nullptr);
+  Enable(m, kCmdPreview, m_wnd.m_previewer.m_preview != nullptr);
 }
 
 void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
@@ -342,7 +342,7 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
     DeleteMenu(m, kPosNsc, MF_BYPOSITION);
     DeleteMenu(m, kPosNsc - 1, MF_BYPOSITION);
   }
-  if (!m_wnd.m_preview) Enable(m, kCmdPreview, false);
+  if (!m_wnd.m_previewer.m_preview) Enable(m, kCmdPreview, false);
   if (selected.empty())
     for (UINT id : {32772u, 32822u, 32825u, 32773u, 32774u, 32795u, 32796u, 32823u, 32824u, 32850u}) Enable(m, id, false);
 }

@@ -25,7 +25,7 @@ typedef int (*PFN_DoPreview)(const tagPreviewRecord*);
 }  // namespace
 
 int C_ResWndPreview::PreviewFile(int mode, const char* path) {
-  if (!m_wnd.m_preview || mode != 0 || !path) return 0;
+  if (!m_preview || mode != 0 || !path) return 0;
   size_t n = std::strlen(path);
   if (n >= 4) {
     for (int i = 0; i < m_wnd.m_lcdExts.GetCount(); ++i) {
@@ -33,16 +33,16 @@ int C_ResWndPreview::PreviewFile(int mode, const char* path) {
       if (e && strcasecmp(path + n - 4, e) == 0) return 0;  // images are not played
     }
   }
-  auto preview = reinterpret_cast<PFN_Preview>(GetProcAddress(m_wnd.m_preview, "Preview"));
+  auto preview = reinterpret_cast<PFN_Preview>(GetProcAddress(m_preview, "Preview"));
   return preview ? preview(m_wnd.m_hWnd, path, 0) : 0;
 }
 
 std::string C_ResWndPreview::MakeLedEventFile(I_Resource* r) {
-  if (!m_wnd.m_ledConverter || !m_ledParam || !r || r->GetKind() != kResSpeech || !r->GetFile()) return std::string();
+  if (!m_ledConverter || !m_ledParam || !r || r->GetKind() != kResSpeech || !r->GetFile()) return std::string();
   if (r->GetFile()->GetFormat() == 45) return std::string();
   const char* source = r->GetFile()->GetPath();
   if (!source || !*source) return std::string();
-  auto* converter = static_cast<I_SvLEDEventConvert*>(m_wnd.m_ledConverter);
+  auto* converter = static_cast<I_SvLEDEventConvert*>(m_ledConverter);
   converter->SetParam(m_ledParam);
   // A private file of a name nobody can guess, not "<title>_LEDEvent.wio" in the shared temp folder.
   std::string target;
@@ -58,12 +58,12 @@ void C_ResWndPreview::PreviewSelection() {
   if (!m_wnd.m_manager) return;
   I_ResList* resources = m_wnd.ResourceList();
   if (m_wnd.m_activeTab == kTabSounds) {
-    if (!m_wnd.m_preview || !resources) return;
+    if (!m_preview || !resources) return;
     std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_soundList);
     if (selected.empty()) return;
     I_Resource* first = selected.front();
-    auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_wnd.m_preview, "PreviewMultiple"));
-    if (m_wnd.m_ledConverter && m_ledParam && first->GetKind() == kResSpeech) {
+    auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_preview, "PreviewMultiple"));
+    if (m_ledConverter && m_ledParam && first->GetKind() == kResSpeech) {
       std::string target = MakeLedEventFile(first);
       if (!target.empty()) {
         if (multiple && pfs::FileExists(target)) {
@@ -80,7 +80,7 @@ void C_ResWndPreview::PreviewSelection() {
         ::DeleteFile(target.c_str());
       }
     }
-    if (auto single = reinterpret_cast<PFN_DoPreview>(GetProcAddress(m_wnd.m_preview, "DoPreview"))) {
+    if (auto single = reinterpret_cast<PFN_DoPreview>(GetProcAddress(m_preview, "DoPreview"))) {
       tagPreviewRecord record{};
       record.kind = kPreviewResource;
       record.id = first->GetId();
@@ -92,11 +92,11 @@ void C_ResWndPreview::PreviewSelection() {
     return;
   }
   if (m_wnd.m_activeTab == kTabEquations) {
-    if (!m_wnd.m_preview) return;
+    if (!m_preview) return;
     std::vector<int> ids = m_wnd.m_equationCommands.SelectedEquationIds();
     if (ids.empty()) return;
-    auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_wnd.m_preview, "PreviewMultiple"));
-    if (m_wnd.m_ledConverter && m_ledParam && multiple) {
+    auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_preview, "PreviewMultiple"));
+    if (m_ledConverter && m_ledParam && multiple) {
       I_EquList* equations = m_wnd.EquationListModel();
       I_Equation* e = equations ? equations->FindById(ids.front()) : nullptr;
       if (e) {
@@ -130,7 +130,7 @@ void C_ResWndPreview::PreviewSelection() {
         return;
       }
     }
-    if (auto single = reinterpret_cast<PFN_DoPreview>(GetProcAddress(m_wnd.m_preview, "DoPreview"))) {
+    if (auto single = reinterpret_cast<PFN_DoPreview>(GetProcAddress(m_preview, "DoPreview"))) {
       tagPreviewRecord record{};
       record.kind = kPreviewEquation;
       record.id = ids.front();

@@ -25,6 +25,11 @@ class C_ResWndPreview {
   std::string MakeLedEventFile(I_Resource* r);
   int m_ledParam = 0;
   std::string m_lastImagePath, m_lastEditPath;
+  // The preview module and the LED-event converter, loaded with the window.
+  HMODULE m_preview = nullptr;
+  int m_playersInitialised = 0;
+  HMODULE m_ledModule = nullptr;
+  void* m_ledConverter = nullptr;
 
  private:
   C_IDEResourceWndEx& m_wnd;

@@ -77,8 +77,8 @@ void C_ResWndWatcher::WatcherTimerStep() {
   if (!m_pass) {
     std::unique_ptr<WatchPass, WatchPassDeleter> pass(new WatchPass());
     pass->poll = m_wnd.m_manager->PollChange();
-    pass->recheckAll = m_wnd.m_recheckAll != 0;
-    m_wnd.m_recheckAll = 0;
+    pass->recheckAll = m_recheckAll != 0;
+    m_recheckAll = 0;
     if (I_ResList* list = m_wnd.ResourceList()) {
       list->Reset();
       while (I_Resource* r = list->Next()) {
@@ -138,9 +138,8 @@ void C_ResWndWatcher::CollectWatcherPass() {
     for (int i = 0; i < changed.GetCount(); ++i) {
       const char* p = changed.GetAt(i);
       bool known = false;
-      for (int k = 0; k < m_wnd.m_pending.GetCount() && !known; ++k)
-        known = std::strcmp(m_wnd.m_pending.GetAt(k), p) == 0;
-      if (!known) m_wnd.m_pending.Add(p);
+      for (int k = 0; k < m_pending.GetCount() && !known; ++k) known = std::strcmp(m_pending.GetAt(k), p) == 0;
+      if (!known) m_pending.Add(p);
     }
   if (pass->poll == 1) {
     m_wnd.RefreshSoundList();

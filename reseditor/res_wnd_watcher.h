@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "base/cu_string_list.h"
+
 #include "platform/fw/fw.h"
 
 class C_IDEResourceWndEx;
@@ -23,6 +25,9 @@ class C_ResWndWatcher {
   void WaitForWatcher(bool pumpMessages);
   void CollectWatcherPass();
   std::unique_ptr<WatchPass, WatchPassDeleter> m_pass;
+  C_CUStringList m_pending;  // changed files for the shell's conversion request
+  int m_recheckAll = 0;      // the next pass measures every speech file again
+  int m_watcherStop = 0;     // suspended by the shell
 
  private:
   C_IDEResourceWndEx& m_wnd;
