@@ -78,7 +78,7 @@ int C_BuildHostAdapter::CommitMaskOption(int keep, const char*) {
   return keep ? 1 : 0;
 }
 
-bool C_BuildHostAdapter::IsOptionDialogConfirmed() { return m_pBuilder->m_optionDialogConfirmed != 0; }
+bool C_BuildHostAdapter::IsOptionDialogConfirmed() { return m_pBuilder->m_options.m_optionDialogConfirmed != 0; }
 bool C_BuildHostAdapter::IsMidiSupported() { return m_pBuilder->IsMidiSupported(); }
 
 // The chip's library from the builder's configuration; the build options' own path when it names none.
@@ -100,9 +100,9 @@ void C_BuildHostAdapter::AddOptionSymbolDefines(C_CUStringList* defines, const B
     m_pBuilder->AddOptionSymbolDefines(defines, maskBuffer);
 }
 
-void C_BuildHostAdapter::SetResourceManagerChip() { m_pBuilder->SetResourceManagerChip(); }
-void C_BuildHostAdapter::RunWizardGeneration() { m_pBuilder->RunWizardGeneration(); }
-void C_BuildHostAdapter::GenerateWordColorFile() { m_pBuilder->GenerateWordColorFile(); }
+void C_BuildHostAdapter::SetResourceManagerChip() { m_pBuilder->m_resources.SetResourceManagerChip(); }
+void C_BuildHostAdapter::RunWizardGeneration() { m_pBuilder->m_wizard.RunWizardGeneration(); }
+void C_BuildHostAdapter::GenerateWordColorFile() { m_pBuilder->m_keywords.GenerateWordColorFile(); }
 int C_BuildHostAdapter::RegenerateFiles(int code) { return m_pBuilder->RegenerateFiles(code, 0, 0); }
 bool C_BuildHostAdapter::IsBuildNeeded() { return m_pBuilder->m_pHost && m_pBuilder->IsBuildNeeded() != 0; }
 

@@ -1,8 +1,8 @@
 // C_BuildK720: construction, initialisation and the build sequence of the K720 and Q720 families.
 #include "builder/build_k720.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 #include <vector>
 
 #include "base/chip_prop_loader.h"
@@ -30,8 +30,6 @@ C_BuildK720* g_currentBuilder = nullptr;
 typedef int (*PFN_MemoryAccessCheck)(const char* target, int, HWND, int, int);
 typedef int (*PFN_GenerateIceIOFile)(I_ModuleStatInfoMgr*, const char*, const char*, int);
 
-
-
 }  // namespace
 
 namespace {
@@ -49,9 +47,9 @@ constexpr OptionSymbol kK720Symbols[] = {
 };
 
 constexpr OptionSymbol kQ720Symbols[] = {
-    {0, 0, "Q720_WTON"},   {0, 1, "Q720_IR38"}, {0, 3, "Q720_IRHL"},   {2, 7, "Q720_LVR"},  {3, 6, "Q720_PWMCK"},
-    {0, 7, "Q720_P0MI"},   {1, 0, "Q720_P0UL"}, {3, 2, "Q720_P0ULWS"}, {1, 1, "Q720_P1MI"}, {1, 2, "Q720_P1UL"},
-    {3, 3, "Q720_P1ULWS"}, {1, 3, "Q720_P2MI"}, {1, 4, "Q720_P2UL"},   {3, 4, "Q720_P2ULWS"}, {1, 5, "Q720_P3MI"},
+    {0, 0, "Q720_WTON"},   {0, 1, "Q720_IR38"},   {0, 3, "Q720_IRHL"},   {2, 7, "Q720_LVR"},    {3, 6, "Q720_PWMCK"},
+    {0, 7, "Q720_P0MI"},   {1, 0, "Q720_P0UL"},   {3, 2, "Q720_P0ULWS"}, {1, 1, "Q720_P1MI"},   {1, 2, "Q720_P1UL"},
+    {3, 3, "Q720_P1ULWS"}, {1, 3, "Q720_P2MI"},   {1, 4, "Q720_P2UL"},   {3, 4, "Q720_P2ULWS"}, {1, 5, "Q720_P3MI"},
     {1, 6, "Q720_P3UL"},   {3, 5, "Q720_P3ULWS"},
 };
 
@@ -83,16 +81,15 @@ void AppendOptionSymbols(bool q720, const unsigned char* mask, size_t size, C_CU
     AddSymbols(kK720Symbols, out, mask, size);
 }
 
-C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
-    : C_BuildBase(project), m_config(BuilderModule()) {
+C_BuildK720::C_BuildK720(svide::I_BuildProject* project) : C_BuildBase(project), m_config(BuilderModule()) {
   if (project) {
     m_pNode0 = project->GetNode(0);
     m_pNode1 = project->GetNode(1);
   }
   m_pChipLoader = new C_ChipInfoLoader();
   m_pChipLoader->LoadFromModuleDirectory(nullptr);
-  m_pWizard = m_util.CreateService("TFWizard720.dll", "K720 Builder");
-  m_ownStats.SetExtendInfoAgent(&m_extendInfo2);
+  m_wizard.m_pWizard = m_util.CreateService("TFWizard720.dll", "K720 Builder");
+  m_snapshot.m_ownStats.SetExtendInfoAgent(&m_snapshot.m_extendInfo2);
   m_pBuildHost = std::make_unique<C_BuildHostAdapter>(this);
   m_pOptionMgr = std::make_unique<C_SvOptionMgr>(m_pBuildHost.get());
   // The shell's main window, told when the build changes the project's files.
@@ -100,12 +97,12 @@ C_BuildK720::C_BuildK720(svide::I_BuildProject* project)
   m_hMainWnd = main ? main->GetSafeHwnd() : nullptr;
   // A missing resource manager only switches its steps off, without a message.
   std::string resMgr = BuilderFolder() + "/SvResMgrDll.dll";
-  m_hResourceMgr = LoadLibrary(resMgr.c_str());
-  if (m_hResourceMgr) {
-    auto create = reinterpret_cast<PFN_CreateSvResMgr>(GetProcAddress(m_hResourceMgr, "CreateSvResMgr"));
+  m_resources.m_hResourceMgr = LoadLibrary(resMgr.c_str());
+  if (m_resources.m_hResourceMgr) {
+    auto create = reinterpret_cast<PFN_CreateSvResMgr>(GetProcAddress(m_resources.m_hResourceMgr, "CreateSvResMgr"));
     if (create) {
       create(&m_pResourceMgr);
-      m_resourceMgrText = "0,3,6";
+      m_resources.m_resourceMgrText = "0,3,6";
     }
   }
   g_currentBuilder = this;
@@ -115,16 +112,16 @@ C_BuildK720::~C_BuildK720() {
   delete m_pChipLoader;
   // The wizard's result object dies with the wizard: the shell's statistics must not keep it.
   void* hub = nullptr;
-  if (m_pHandedPart10 && m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
+  if (m_wizard.m_pHandedPart10 && m_pStatOwner && m_pStatOwner->QueryPart(kPartHub2, &hub) && hub) {
     auto* owner = static_cast<I_ModuleStatInfoMgr2*>(hub);
     void* held = owner->TakeAttachedPart10();
-    if (held != m_pHandedPart10) owner->SetAttachedPart10(held);
+    if (held != m_wizard.m_pHandedPart10) owner->SetAttachedPart10(held);
   }
-  if (m_pWizard) static_cast<I_TessformWizard*>(m_pWizard)->Release();  // its first operation
-  m_pUidInfo.reset();
+  if (m_wizard.m_pWizard) static_cast<I_TessformWizard*>(m_wizard.m_pWizard)->Release();  // its first operation
+  m_resources.m_pUidInfo.reset();
   m_pOptionMgr.reset();
   if (m_pResourceMgr) m_pResourceMgr->Release();
-  if (m_hResourceMgr) FreeLibrary(m_hResourceMgr);
+  if (m_resources.m_hResourceMgr) FreeLibrary(m_resources.m_hResourceMgr);
   if (g_currentBuilder == this) g_currentBuilder = nullptr;
 }
 
@@ -208,13 +205,13 @@ void C_BuildK720::AddQ720OptionSymbolDefines(C_CUStringList* list, const unsigne
 void C_BuildK720::FillAsmParam(tagToolParam* record, const char* source, const char* output, int errorsAllowed,
                                int warningsAllowed) {
   C_BuildBase::FillAsmParam(record, source, output, errorsAllowed, warningsAllowed);
-  if (m_extraIncludeFolders.GetCount() > 0 && record->includeFolders) {
+  if (m_resources.m_extraIncludeFolders.GetCount() > 0 && record->includeFolders) {
     C_CUStringList own;
     SplitToStringList(record->includeFolders, own);
     C_CUStringList folders;
     bool ownFirst = !(m_pResourceMgr && m_pResourceMgr->IsSingleFolder());
-    folders.Append(ownFirst ? &own : &m_extraIncludeFolders);
-    folders.Append(ownFirst ? &m_extraIncludeFolders : &own);
+    folders.Append(ownFirst ? &own : &m_resources.m_extraIncludeFolders);
+    folders.Append(ownFirst ? &m_resources.m_extraIncludeFolders : &own);
     std::free(record->includeFolders);
     int n = JoinStringList(&folders, nullptr);
     record->includeFolders = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
@@ -280,12 +277,12 @@ void C_BuildK720::FillLinkParam(tagLinkParam* record, I_CUStringList* folders, I
 
 int C_BuildK720::LoadProjectOptions(svide::I_OptionStore* store) {
   int result = C_BuildBase::LoadProjectOptions(store);
-  if (result && !LoadFamilyOptions(store)) result = 0;
+  if (result && !m_options.LoadFamilyOptions(store)) result = 0;
   m_chipCfgMgr.Bind(this);
-  ReplaceUidInfoMgr();
+  m_resources.ReplaceUidInfoMgr();
   LoadActiveFile(store);
-  SetResourceManagerChip();
-  if (result) LoadMemorySummary(store);
+  m_resources.SetResourceManagerChip();
+  if (result) m_options.LoadMemorySummary(store);
   return result;
 }
 
@@ -298,12 +295,12 @@ int C_BuildK720::CompileFile(const char* nodeName, const char* source) {
   if (m_pNode1 && m_pNode1->HoldsFile(source)) {
     ResetCounts();
     // A resource file compiles into its resource information only.
-    return GenerateResourceInfo(0, nullptr);
+    return m_resources.GenerateResourceInfo(0, nullptr);
   }
   ResetCounts();
-  GenerateResourceInfo(0, nullptr);
-  if (IsProgramProject() && !PrepareProgramSources(true)) return 0;
-  SyncResourceManager();
+  m_resources.GenerateResourceInfo(0, nullptr);
+  if (IsProgramProject() && !m_wizard.PrepareProgramSources(true)) return 0;
+  m_resources.SyncResourceManager();
   return C_BuildBase::CompileFile(nodeName, source);
 }
 
@@ -311,7 +308,7 @@ int C_BuildK720::IsBuildNeeded() {
   if (m_pView && (m_pView->IsBuildPending() || m_pView->IsRebuildPending())) return 1;
   m_askFileTime = 1;
   C_CUStringList list;
-  if (CollectOutdatedSources(0, m_pNode0, &list)) return 1;
+  if (m_resources.CollectOutdatedSources(0, m_pNode0, &list)) return 1;
   C_CUString output;
   char target[MAX_PATH + 1] = {};
   GetTargetFileName(target);
@@ -325,7 +322,7 @@ int C_BuildK720::UpdateDuplicatedProject(svide::I_OptionStore* store) {
   if (!store || !store->GetString("OtherOption", "DuplicateFlag", 0, 0)) return 0;
   m_extendInfo1.Load(store);
   if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->Load(store);
-  return SaveProjectOptions(store);
+  return m_options.SaveProjectOptions(store);
 }
 
 int C_BuildK720::GetInterface(int id, void** out) {
@@ -368,8 +365,8 @@ void C_BuildK720::ChangeActiveFile(const char* file) {
   if (m_pHost) m_pHost->SetConfigurationFolder(configuration.c_str());
   if (m_pView) m_pView->Notice1(1);
   if (m_pSettings) {
-    std::string folder = SlashPath(std::string(m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "") +
-                                   configuration);
+    std::string folder =
+        SlashPath(std::string(m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "") + configuration);
     pfs::CreateFolderTree(folder);
   }
   char target[MAX_PATH + 1] = {};
@@ -454,19 +451,12 @@ int C_BuildK720::GetSynthLibVersion(C_CUString* major, C_CUString* minor, C_CUSt
   return version;
 }
 
-uint32_t C_BuildK720::MaskOptionWord() {
-  const unsigned char* mask = m_maskOption.GetBuffer();
-  if (!mask || m_maskOption.GetSize() < 4) return 0;
-  return static_cast<uint32_t>(mask[0]) | static_cast<uint32_t>(mask[1]) << 8 | static_cast<uint32_t>(mask[2]) << 16 |
-         static_cast<uint32_t>(mask[3]) << 24;
-}
-
 // The family block is shared by the process until the next fill, as the packer expects.
 void C_BuildK720::FillPackParam(tagPackParam* record, const char* linked, const char* target, int version,
                                 int errorsAllowed, int warningsAllowed, int unused) {
   static int32_t s_block[4];
   C_BuildBase::FillPackParam(record, linked, target, version, errorsAllowed, warningsAllowed, unused);
-  uint32_t word = MaskOptionWord();
+  uint32_t word = m_pack.MaskOptionWord();
   if (IsQ720Family()) word &= 0x7c807fbbu;
   auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
   s_block[0] = static_cast<int32_t>(word);
@@ -506,131 +496,6 @@ void C_BuildK720::GenerateIceIoMap() {
   FreeLibrary(module);
 }
 
-// The builder's parameters share the manager's status record: the parameter version 0xF0100
-// overlays the format-45 and repeat-limit bytes.
-void C_BuildK720::SetResourceManagerChip() {
-  if (!m_pResourceMgr) return;
-  m_pResourceMgr->SetChipName(m_chipName.GetString());
-  tagResMgrCapabilities* block = m_pResourceMgr->GetCapabilities();
-  if (!block) return;
-  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
-  block->nscAllowed = 0;
-  block->melodyAllowed = IsMidiSupported() ? 1 : 0;
-  block->externalAllowed = 0;
-  block->format45Allowed = 0x00;
-  block->repeatLimited = 0x01;
-  block->repeatMax = 0x000F;
-  block->projectFile = m_projectFile.GetString();
-  block->velAllowed = (!info || info->GetSpeakerTypeValue() == 0) && !std::strstr(m_chipName.GetString(), "Q720L") ? 1 : 0;
-  block->resampling = 1;
-  block->volumeBoost = 1;
-  block->boostLevels = m_resourceMgrText.GetString();
-}
-
-int C_BuildK720::CheckIncludeFileShadowed(const char* systemFile) {
-  std::string name = FileNameAndExtOf(systemFile);
-  std::string candidate = m_projectFolder.str() + name;
-  auto warn = [&](const std::string& c) {
-    std::string text = "Duplicated Filename " + c + " conflict with " + systemFile;
-    PostToMessageWindow(m_hOutputWnd, kOutputWarning, text.c_str(), "", 0);
-    return 1;
-  };
-  if (pfs::IsRegularFile(candidate)) return pfs::SamePathNoCase(candidate, systemFile) ? 0 : warn(candidate);
-  C_CUStringList folders;
-  if (m_pSettings) {
-    m_pSettings->AddIncludeFolders(&folders);
-    m_pSettings->AddIncludeFolders2(&folders);
-  }
-  for (int i = 0; i < folders.GetCount(); ++i) {
-    std::string folder = folders.GetAt(i);
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
-    std::string c = folder + name;
-    if (pfs::IsRegularFile(c) && !pfs::SamePathNoCase(c, systemFile)) return warn(c);
-  }
-  return 0;
-}
-
-int C_BuildK720::CheckSystemIncludeConflicts() {
-  C_CUStringList folders;
-  if (m_pToolSettings) MultiStringToList(m_pToolSettings->GetIncludeFolders(), folders);
-  int shadowed = 0;
-  for (int i = 0; i < folders.GetCount(); ++i) {
-    std::string folder = folders.GetAt(i);
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
-    for (const pfs::FindEntry& e : pfs::ListFolder(folder, "*.*")) {
-      std::string path = folder + e.name;
-      if (e.isDirectory || !pfs::IsRegularFile(path)) continue;
-      if (CheckIncludeFileShadowed(path.c_str())) shadowed = 1;
-    }
-  }
-  return shadowed;
-}
-
-bool C_BuildK720::IsOptionFlag23Set() {
-  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
-  return info && (info->GetOptionalFunctionFlag() >> 23) & 1;
-}
-
-void C_BuildK720::GetUidFilePath(C_CUString& out) {
-  out.Clear();
-  if (m_pResourceMgr) {
-    if (m_pResourceMgr->IsSingleFolder()) {
-      std::string folder = m_pResourceMgr->GetSingleFolder() ? m_pResourceMgr->GetSingleFolder() : "";
-      if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
-      out = folder + FileTitleOf(m_activeFile.GetString()) + ".uid";
-    } else {
-      // The file name is compared without regard to case; only the extension is replaced.
-      std::string path = m_activeFile.str();
-      std::string ext = ExtensionOf(path.c_str());
-      if (strcasecmp(ext.c_str(), ".qres") == 0) path.erase(path.size() - ext.size());
-      out = path + ".uid";
-    }
-  } else if (m_pNode0 && m_pNode0->GetUidPath()) {
-    out = m_pNode0->GetUidPath();
-  }
-}
-
-void C_BuildK720::GetKernelSourcePath(C_CUString& out) {
-  out.Clear();
-  C_CUString folder;
-  C_CUStringList files, infos, kernels, codeGens;
-  if (!m_config.GetScriptTemplateFiles(m_chipName.GetString(), folder, &files, &infos, &kernels, &codeGens) ||
-      kernels.GetCount() == 0)
-    return;
-  std::string templ = folder.str();
-  if (!templ.empty() && templ.back() != '/' && templ.back() != '\\') templ += "/";
-  templ += kernels.GetAt(0);
-  out = m_projectFolder.str() + FileTitleOf(templ.c_str()) + ".asm";
-  if (m_buildOptions.m_bBuildWithKSFKernelDisclosure == 1) templ = ReplaceExtension(templ.c_str(), "") + "_un.asm";
-  if (!pfs::IsRegularFile(templ)) return;
-  bool copy = !pfs::IsRegularFile(out.str());
-  if (!copy && m_buildOptions.m_bReloadKSFKernelFromTemplate == 1) {
-    FILETIME a{}, b{};
-    pfs::GetFileTimes(templ, nullptr, nullptr, &a);
-    pfs::GetFileTimes(out.str(), nullptr, nullptr, &b);
-    copy = a.dwLowDateTime != b.dwLowDateTime || a.dwHighDateTime != b.dwHighDateTime;
-  }
-  if (copy && CopyFile(templ.c_str(), out.GetString(), FALSE)) pfs::SetReadOnly(out.str(), false);
-}
-
-void C_BuildK720::GetKeyScanSourcePath(C_CUString& out) { out = m_projectFolder.str() + "KeyScan.asm"; }
-
-void C_BuildK720::GetLightIOSourcePath(C_CUString& out) { m_lmtAgent.GetSourcePath(m_projectFolder.GetString(), out); }
-
-void C_BuildK720::GetGeneratedObjectPath(const char* source, C_CUString& out) {
-  char folder[MAX_PATH + 1] = {};
-  if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
-  out = std::string(folder) + FileTitleOf(source) + (m_pNode0 ? m_pNode0->GetOutputExtension() : ".obj");
-}
-
-void C_BuildK720::GetPlayIndexFileName(C_CUString& out, int kind) {
-  std::string text = m_pSettings && m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "";
-  text += "SV_PlayIndex";
-  if (m_pNode0)
-    text += kind == 1 ? OneSourceExtension(m_pNode0->GetSourceExtension()) + ".app" : m_pNode0->GetOutputExtension();
-  out = text;
-}
-
 bool C_BuildK720::ParseUsedMemoryLine(const std::string& line, unsigned* used) {
   if (line.find(kUsedMemoryKey) == std::string::npos) return false;
   std::string rest = line;
@@ -663,34 +528,13 @@ bool C_BuildK720::ReadUsedMemory(const char* mapPath, unsigned* used) {
   return false;
 }
 
-void C_BuildK720::MoveSymbolAliases(const std::string& outputFolder) {
-  std::string source = ProjectFolder() + "symalias.ini";
-  std::string target = outputFolder + "symalias.ini";
-  if (pfs::SamePathNoCase(source, target) || !pfs::IsRegularFile(source)) return;
-  if (pfs::IsRegularFile(target)) {
-    pfs::SetReadOnly(target, false);
-    DeleteFile(target.c_str());
-  }
-  // The source goes only once its copy is in place.
-  if (CopyFile(source.c_str(), target.c_str(), FALSE)) DeleteFile(source.c_str());
-}
-
-bool C_BuildK720::AssembleGenerated(const C_CUString& source, int rebuildAll) {
-  if (source.IsEmpty() || !pfs::IsRegularFile(source.str())) return true;
-  C_CUString object;
-  GetGeneratedObjectPath(source.GetString(), object);
-  if (!rebuildAll && !IsFileNewer(source.GetString(), object.GetString())) return true;
-  tagToolParam record;
-  return AssembleFile(m_pNode0, &record, source.GetString(), object.GetString(), 0) != 0;
-}
-
 int C_BuildK720::Build(int rebuildAll, int packOption) {
   // Outputs of the last build leave the project.
   static const char* const kOldOutputs[] = {".map", ".rpt", ".frm", ".txt"};
   RemoveProjectFilesByExtension(kOldOutputs, 4);
   NotifyFilesChanged();
   // System include files shadowed by project files: the user may stop here.
-  if (CheckSystemIncludeConflicts()) {
+  if (m_sources.CheckSystemIncludeConflicts()) {
     std::string text = std::string("Please refer the warning message.\n") + "Suggestion:\n" +
                        "\tTo remove system files from the include folder of project.\n\n" + "Continue Building...";
     if (MessageBox(m_hOutputWnd, text.c_str(), "System Include Files Conflict",
@@ -728,9 +572,9 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
       extend->SetMaxNote(-1);
     }
   }
-  if (script) SetResourceManagerChip();
+  if (script) m_resources.SetResourceManagerChip();
   // Templates, the light/IO files, "RamVar.ini" and the wizard's files of a program project.
-  if (program && !PrepareProgramSources(false)) return 0;
+  if (program && !m_wizard.PrepareProgramSources(false)) return 0;
   // The output folder exists; this build's generated files are listed afresh.
   char outputFolder[MAX_PATH + 1] = {};
   if (m_pHost) m_pHost->GetOutputFolder(outputFolder, 0);
@@ -739,7 +583,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   m_builtFlags = 0;
   // Resource information of the resource-file node.
   if (m_pNode1) {
-    int ok = GenerateResourceInfo(0, nullptr);
+    int ok = m_resources.GenerateResourceInfo(0, nullptr);
     if (!ok || m_cancel || m_errors != 0 || m_warnings >= MaxWarnings()) return 0;
   }
   // The light/IO source exists or is made by the light/IO agent.
@@ -750,37 +594,37 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   // Sources newer than their objects.
   if (!AssembleOutdatedSources(rebuildAll, m_pNode0, 1)) result = 0;
   // The statistics' resources and the resource manager's list agree.
-  SyncResourceManager();
+  m_resources.SyncResourceManager();
   // A script project's symbol aliases go to the output folder.
-  if (script) MoveSymbolAliases(outputFolder);
+  if (script) m_sources.MoveSymbolAliases(outputFolder);
   // Generated sources: a script project may be a program project too, and then has all three.
   bool lightIOFailed = false;
-  m_kernelSource.Clear();
+  m_sources.m_kernelSource.Clear();
   if (script) {
-    GetKernelSourcePath(m_kernelSource);
-    if (!AssembleGenerated(m_kernelSource, rebuildAll)) result = 0;
+    m_sources.GetKernelSourcePath(m_sources.m_kernelSource);
+    if (!m_sources.AssembleGenerated(m_sources.m_kernelSource, rebuildAll)) result = 0;
   }
   if (program) {
-    GetKeyScanSourcePath(m_keyScanSource);
-    if (!AssembleGenerated(m_keyScanSource, rebuildAll)) result = 0;
-    GetLightIOSourcePath(m_lightIOSource);
-    if (!AssembleGenerated(m_lightIOSource, rebuildAll)) {
+    m_sources.GetKeyScanSourcePath(m_sources.m_keyScanSource);
+    if (!m_sources.AssembleGenerated(m_sources.m_keyScanSource, rebuildAll)) result = 0;
+    m_sources.GetLightIOSourcePath(m_sources.m_lightIOSource);
+    if (!m_sources.AssembleGenerated(m_sources.m_lightIOSource, rebuildAll)) {
       result = 0;
       lightIOFailed = true;
     }
   }
   // The play-equation tables, once every generated source assembled.
   if (result && !lightIOFailed) {
-    result = WritePlayEquationTables();
+    result = m_resources.WritePlayEquationTables();
     if (result && m_errors == 0 && m_pView) m_pView->Notice21(0);
   }
   // Silence resources take part in the link.
-  FlagSilenceResources();
+  m_resources.FlagSilenceResources();
   // Resources converted and compiled.
-  if (result && !CompileResources(rebuildAll)) result = 0;
+  if (result && !m_resources.CompileResources(rebuildAll)) result = 0;
   // The converted resources' power figures, then the power-saving check.
-  PassPowerFiguresToResourceManager();
-  CheckPowerSaving();
+  m_report.PassPowerFiguresToResourceManager();
+  m_report.CheckPowerSaving();
   // Link.
   C_CUString linked;
   if (result && !m_resourceInfoMode) {
@@ -798,7 +642,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (!linked.IsEmpty()) m_lastLinked = linked;
   }
   // Speech sounds at rates the chip's output can make.
-  if (result) CheckSpeechSampleRates();
+  if (result) m_resources.CheckSpeechSampleRates();
   // User command numbers start afresh for the next build.
   if (m_pStatOwner) m_pStatOwner->ResetUserCmdIndex();
   // Program projects: report, MIDI options, target, memory check.
@@ -808,8 +652,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (m_pHost && !m_lastLinked.IsEmpty()) m_pHost->MakeOutputPath(m_lastLinked.GetString(), ".rpt", report, 0);
     if (*report) {
       C_PrjStatInfoReport writer(1);
-      writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report,
-                         m_pStatOwner, 1);
+      writer.WriteReport(m_hOutputWnd, m_chipName.GetString(), m_projectFile.GetString(), report, m_pStatOwner, 1);
       if (result) {
         m_generatedFiles.Add(report);
         if (m_pProject) m_pProject->AddFile(report, -1, -1);
@@ -821,8 +664,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (result && !m_resourceInfoMode) {
       int errorsLeft = MaxErrors() - m_errors;
       int warningsLeft = MaxWarnings() - m_warnings;
-      packed = PackAndWriteRequestForms(rebuildAll, m_lastLinked.GetString(), target, errorsLeft, warningsLeft,
-                                        packOption) != 0;
+      packed = m_pack.PackAndWriteRequestForms(rebuildAll, m_lastLinked.GetString(), target, errorsLeft, warningsLeft,
+                                               packOption) != 0;
       if (!packed) result = 0;
     }
     // Without a packed image the shell is told the request forms it knows.
@@ -854,7 +697,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     GenerateIceIoMap();
   }
   // Summary. A build that linked nothing names the file it would have linked.
-  if (m_lastLinked.IsEmpty()) GetOutputFileName(m_pNode0, &m_lastLinked, m_pSettings ? m_pSettings->GetTargetName() : nullptr);
+  if (m_lastLinked.IsEmpty())
+    GetOutputFileName(m_pNode0, &m_lastLinked, m_pSettings ? m_pSettings->GetTargetName() : nullptr);
   std::string named = program ? FileNameAndExtOf(target) : FileNameAndExtOf(m_lastLinked.GetString());
   Info(IDS_BUILD_SUMMARY, named.c_str(), m_errors, m_warnings);
   // The workspace view is told of a build without errors.
@@ -869,13 +713,71 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   // The resource manager no longer counts as changed.
   if (m_pResourceMgr) m_pResourceMgr->SetModified(0);
   // The chip check list beside the linked file.
-  CopyCheckList(m_lastLinked.GetString());
+  m_report.CopyCheckList(m_lastLinked.GetString());
   // The memory figures: stale after a failed build, the used memory from the link map.
-  m_summary.stale = result == 0;
-  if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_summary.usedMemory);
+  m_report.m_summary.stale = result == 0;
+  if (!m_lastLinked.IsEmpty()) ReadUsedMemory(map.c_str(), &m_report.m_summary.usedMemory);
   // The resource words into the resource manager and the memory summary.
-  TotalResourceWords(result);
+  m_resources.TotalResourceWords(result);
   // The memory-use table to the output window.
-  ReportMemoryUsage();
+  m_report.ReportMemoryUsage();
   return result;
+}
+
+// The shell's operations on the builder, carried out by its steps.
+void C_BuildK720::GetKernelSourcePath(C_CUString& out) { return m_sources.GetKernelSourcePath(out); }
+void C_BuildK720::GetPlayIndexFileName(C_CUString& out, int kind) { return m_sources.GetPlayIndexFileName(out, kind); }
+int C_BuildK720::CheckSystemIncludeConflicts() { return m_sources.CheckSystemIncludeConflicts(); }
+void C_BuildK720::MoveSymbolAliases(const std::string& outputFolder) {
+  return m_sources.MoveSymbolAliases(outputFolder);
+}
+int C_BuildK720::CollectOutdatedSources(int force, svide::I_ProjectNode* node, C_CUStringList* list) {
+  return m_resources.CollectOutdatedSources(force, node, list);
+}
+void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) { return m_resources.LoadResourcesToManager(fileNames); }
+int C_BuildK720::CollectOutputFiles(int kind) { return m_resources.CollectOutputFiles(kind); }
+int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
+                              I_CUStringList* libraries) {
+  return m_resources.IsLinkNeeded(force, node, objects, output, libraries);
+}
+int C_BuildK720::RefreshMemoryUsage() { return m_wizard.RefreshMemoryUsage(); }
+int C_BuildK720::ExportProjectSettings(intptr_t value) { return m_pack.ExportProjectSettings(value); }
+int C_BuildK720::ApplyNewProjectDefaults(svide::I_OptionStore* store) {
+  return m_options.ApplyNewProjectDefaults(store);
+}
+int C_BuildK720::SaveProjectOptions(svide::I_OptionStore* store) { return m_options.SaveProjectOptions(store); }
+int C_BuildK720::CreateOptionPages(intptr_t parent, intptr_t pages, intptr_t titles) {
+  return m_options.CreateOptionPages(parent, pages, titles);
+}
+void C_BuildK720::ApplyOptionPages(intptr_t project) { return m_options.ApplyOptionPages(project); }
+void C_BuildK720::ActivateResourceFile(const char* file) { return m_options.ActivateResourceFile(file); }
+int C_BuildK720::DuplicateProject(svide::I_OptionStore* store, intptr_t a, intptr_t copyEvp, intptr_t c) {
+  return m_options.DuplicateProject(store, a, copyEvp, c);
+}
+int C_BuildK720::RunFormatWizard() { return m_wizard.RunFormatWizard(); }
+int C_BuildK720::RunFormatWizardForChip(intptr_t parent, intptr_t pages, intptr_t titles) {
+  return m_wizard.RunFormatWizardForChip(parent, pages, titles);
+}
+int C_BuildK720::ApplyWizardPages(intptr_t mode, intptr_t pageName, intptr_t text) {
+  return m_wizard.ApplyWizardPages(mode, pageName, text);
+}
+void C_BuildK720::CloseFormatWizard() { return m_wizard.CloseFormatWizard(); }
+void C_BuildK720::ApplyWizardPage(const char* page) { return m_wizard.ApplyWizardPage(page); }
+int C_BuildK720::GenerateNewProjectFiles() { return m_wizard.GenerateNewProjectFiles(); }
+int C_BuildK720::RefreshScriptInfo(intptr_t fullMode) { return m_snapshot.RefreshScriptInfo(fullMode); }
+int C_BuildK720::PrepareScriptProject() { return m_snapshot.PrepareScriptProject(); }
+void C_BuildK720::OnFileAdded(const char* file, int event, intptr_t a, intptr_t b) {
+  return m_fileRules.OnFileAdded(file, event, a, b);
+}
+void C_BuildK720::OnFileRemoved(const char* file, int node, intptr_t a, intptr_t b) {
+  return m_fileRules.OnFileRemoved(file, node, a, b);
+}
+int C_BuildK720::SetActiveFile(intptr_t a0, intptr_t name, intptr_t pointer) {
+  return m_fileRules.SetActiveFile(a0, name, pointer);
+}
+int C_BuildK720::RegenerateFiles(intptr_t code, intptr_t a1, intptr_t a2) {
+  return m_fileRules.RegenerateFiles(code, a1, a2);
+}
+int C_BuildK720::OnFileSaved(intptr_t file, intptr_t a1, intptr_t mode, intptr_t a3) {
+  return m_fileRules.OnFileSaved(file, a1, mode, a3);
 }

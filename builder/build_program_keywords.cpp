@@ -49,18 +49,19 @@ bool FindKeywordFileIn(const char* cfgPath, const char* section, const char* chi
   }
 }
 
-bool C_BuildK720::FindKeywordFile(C_CUString& out, const char* section) {
+bool C_K720Keywords::FindKeywordFile(C_CUString& out, const char* section) {
   std::string name;
-  bool found = FindKeywordFileIn((BuilderFolder() + "/Qide.cfg").c_str(), section, m_chipName.GetString(), name);
+  bool found =
+      FindKeywordFileIn((BuilderFolder() + "/Qide.cfg").c_str(), section, m_builder.m_chipName.GetString(), name);
   out = name.c_str();
   return found;
 }
 
-void C_BuildK720::GenerateWordColorFile() {
+void C_K720Keywords::GenerateWordColorFile() {
   C_CUString script, assembler;
   if (!FindKeywordFile(script, "K720_KSProgram") || !FindKeywordFile(assembler, "K720_AsmProgram")) return;
   std::string folder = BuilderFolder() + "/";
-  std::string copy = m_projectFolder.str() + FileNameAndExtOf(script.GetString());
+  std::string copy = m_builder.m_projectFolder.str() + FileNameAndExtOf(script.GetString());
   if (!CopyFile((folder + assembler.str()).c_str(), copy.c_str(), FALSE)) return;
   pfs::SetReadOnly(copy, false);
   {
@@ -69,19 +70,21 @@ void C_BuildK720::GenerateWordColorFile() {
     store.Load((folder + script.str()).c_str());
     store.Save();
   }
-  std::string name = IsQ720Family() ? "GenRamVarQ720H.dll" : IsK720Family() ? "GenRamVar720.dll" : "";
+  std::string name = m_builder.IsQ720Family()   ? "GenRamVarQ720H.dll"
+                     : m_builder.IsK720Family() ? "GenRamVar720.dll"
+                                                : "";
   HMODULE module = name.empty() ? nullptr : LoadLibrary((folder + name).c_str());
   if (!module) {
-    MessageBox(m_hOutputWnd, ("load " + name + " fail").c_str(), name.c_str(), MB_OK);
+    MessageBox(m_builder.m_hOutputWnd, ("load " + name + " fail").c_str(), name.c_str(), MB_OK);
     return;
   }
   auto generate = reinterpret_cast<PFN_GenerateWordColorFile>(GetProcAddress(module, "GenerateWordColorFile"));
   if (!generate) {
-    MessageBox(m_hOutputWnd, "get procedure fail", name.c_str(), MB_OK);
+    MessageBox(m_builder.m_hOutputWnd, "get procedure fail", name.c_str(), MB_OK);
     FreeLibrary(module);
     return;
   }
-  generate(m_pStatOwner, m_chipName.GetString(), copy.c_str(), IsScriptProject() ? 1 : 0);
+  generate(m_builder.m_pStatOwner, m_builder.m_chipName.GetString(), copy.c_str(), m_builder.IsScriptProject() ? 1 : 0);
   FreeLibrary(module);
-  SendMessage(m_hOutputWnd, kOutputRecordMessage, kKeywordColoursChanged, 0);
+  SendMessage(m_builder.m_hOutputWnd, kOutputRecordMessage, kKeywordColoursChanged, 0);
 }

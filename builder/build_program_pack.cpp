@@ -47,19 +47,19 @@ std::vector<std::string> AttachedForms(const char* chip, const char* key, const 
 
 }  // namespace
 
-HMODULE C_BuildK720::LoadPacker() {
-  if (!IsProgramProject() || !m_pProject) return nullptr;
+HMODULE C_K720Pack::LoadPacker() {
+  if (!m_builder.IsProgramProject() || !m_builder.m_pProject) return nullptr;
   // The shell names the chip's packer; a name without a folder is found the platform's way.
-  svide::I_ToolLocator* locator = m_pProject->GetPackerLocator();
-  const char* path = locator ? locator->GetModulePath(m_chipName.GetString()) : nullptr;
+  svide::I_ToolLocator* locator = m_builder.m_pProject->GetPackerLocator();
+  const char* path = locator ? locator->GetModulePath(m_builder.m_chipName.GetString()) : nullptr;
   if (!path || !*path) return nullptr;
   return LoadLibrary(path);
 }
 
-int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,
-                                          int warningsAllowed, int value) {
-  if (!IsProgramProject() || !linked || !packed) return 0;
-  const bool formsWanted = !(m_pSettings && m_pSettings->GetTargetType() != 0);
+int C_K720Pack::PackAndWriteRequestForms(int force, const char* linked, const char* packed, int errorsAllowed,
+                                         int warningsAllowed, int value) {
+  if (!m_builder.IsProgramProject() || !linked || !packed) return 0;
+  const bool formsWanted = !(m_builder.m_pSettings && m_builder.m_pSettings->GetTargetType() != 0);
   // A target that is the linked file itself is not a packed image and gets no request form.
   const bool packs = !pfs::SamePathNoCase(linked, packed);
   const std::string mainForm = WithoutExtension(packed) + ".frm";
@@ -75,22 +75,23 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
     return 0;
   }
   C_CUString major, minor, build, library;
-  int version = GetSynthLibVersion(&major, &minor, &build, &library);
+  int version = m_builder.GetSynthLibVersion(&major, &minor, &build, &library);
   if (version)
-    Info(IDS_BUILD_SYNTH_LIB_VERSION, library.GetString(), major.GetString(), minor.GetString(), build.GetString());
+    m_builder.Info(IDS_BUILD_SYNTH_LIB_VERSION, library.GetString(), major.GetString(), minor.GetString(),
+                   build.GetString());
   tagPackParam record;
-  FillPackParam(&record, linked, packed, version, errorsAllowed, warningsAllowed, value);
-  int result = pack(&record, m_buildOptions.m_bEnableMultiCode) & 0xFFFF;
+  m_builder.FillPackParam(&record, linked, packed, version, errorsAllowed, warningsAllowed, value);
+  int result = pack(&record, m_builder.m_buildOptions.m_bEnableMultiCode) & 0xFFFF;
   if (!result) {
-    if (pfs::IsRegularFile(packed)) Error(IDS_BUILD_PACKING, packed);
-    PostText(kOutputError, "Packing Obj file failed!!");
+    if (pfs::IsRegularFile(packed)) m_builder.Error(IDS_BUILD_PACKING, packed);
+    m_builder.PostText(kOutputError, "Packing Obj file failed!!");
     FreeLibrary(module);
     return 0;
   }
   bool present = pfs::IsRegularFile(packed);
-  if (present) Info(IDS_BUILD_PACKING, packed);
+  if (present) m_builder.Info(IDS_BUILD_PACKING, packed);
   if (!formsWanted) {
-    Info(IDS_BUILD_USE_RELEASE);
+    m_builder.Info(IDS_BUILD_USE_RELEASE);
   } else {
     auto write = reinterpret_cast<PFN_WriteRequestForm>(GetProcAddress(module, "WriteRequestForm"));
     if (!write) {
@@ -98,17 +99,19 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
       return 0;
     }
     std::string base = WithoutExtension(packed);
-    const char* chip = m_chipName.GetString();
-    if (m_pProject) {
-      m_pProject->RemoveFile((base + "_AQ20.frm").c_str(), -1, -1);
-      m_pProject->RemoveFile((base + "_AQ05.frm").c_str(), -1, -1);
+    const char* chip = m_builder.m_chipName.GetString();
+    if (m_builder.m_pProject) {
+      m_builder.m_pProject->RemoveFile((base + "_AQ20.frm").c_str(), -1, -1);
+      m_builder.m_pProject->RemoveFile((base + "_AQ05.frm").c_str(), -1, -1);
       for (const std::string& form : AttachedForms(chip, "OVXAttachedChipList", base))
-        m_pProject->RemoveFile(form.c_str(), -1, -1);
+        m_builder.m_pProject->RemoveFile(form.c_str(), -1, -1);
     }
-    const int written = present ? write(packed, mainForm.c_str(), m_pStatOwner, m_buildOptions.m_bEnableMultiCode) : 0;
+    const int written =
+        present ? write(packed, mainForm.c_str(), m_builder.m_pStatOwner, m_builder.m_buildOptions.m_bEnableMultiCode)
+                : 0;
     if (!written && packs) {
       // The old forms stay whole (the writer replaces them only when all were written); the build fails.
-      PostText(kOutputError, ("Writing request form " + mainForm + " failed!!").c_str());
+      m_builder.PostText(kOutputError, ("Writing request form " + mainForm + " failed!!").c_str());
       FreeLibrary(module);
       return 0;
     }
@@ -119,17 +122,17 @@ int C_BuildK720::PackAndWriteRequestForms(int force, const char* linked, const c
       for (const std::string& form : AttachedForms(chip, "Attached_Chip", base))
         if (pfs::IsRegularFile(form)) added.push_back(form);
       for (const std::string& form : added) {
-        m_generatedFiles.Add(form.c_str());
-        if (m_pProject) m_pProject->AddFile(form.c_str(), -1, -1);
+        m_builder.m_generatedFiles.Add(form.c_str());
+        if (m_builder.m_pProject) m_builder.m_pProject->AddFile(form.c_str(), -1, -1);
       }
     }
   }
-  if (result) PostText(kOutputInfo, "Packing... OK.");
+  if (result) m_builder.PostText(kOutputInfo, "Packing... OK.");
   FreeLibrary(module);
   return result;
 }
 
-int C_BuildK720::WriteOptionsFile(const char* output) {
+int C_K720Pack::WriteOptionsFile(const char* output) {
   HMODULE module = LoadPacker();
   if (!module) return 0;
   auto write = reinterpret_cast<PFN_WriteOptionsToFile>(GetProcAddress(module, "WriteOptionsToFile"));
@@ -137,21 +140,23 @@ int C_BuildK720::WriteOptionsFile(const char* output) {
     FreeLibrary(module);
     return 0;
   }
-  int version = GetSynthLibVersion(nullptr, nullptr, nullptr, nullptr);
+  int version = m_builder.GetSynthLibVersion(nullptr, nullptr, nullptr, nullptr);
   // The options file gets the mask-option word as it is, the pack block the family's masked one.
   tagPackParam record;
-  FillPackParam(&record, "", "", version, 0, 0, 0);
-  int32_t block[4] = {static_cast<int32_t>(MaskOptionWord()), record.familyBlock ? record.familyBlock[1] : 0, version, 0};
+  m_builder.FillPackParam(&record, "", "", version, 0, 0, 0);
+  int32_t block[4] = {static_cast<int32_t>(MaskOptionWord()), record.familyBlock ? record.familyBlock[1] : 0, version,
+                      0};
   char target[MAX_PATH + 1] = {};
-  GetTargetFileName(target);
+  m_builder.GetTargetFileName(target);
   std::string form = WithoutExtension(target) + ".frm";
-  int result = write(m_chipName.GetString(), output, m_pStatOwner, m_buildOptions.m_bEnableMultiCode, block,
-                     m_pSettings ? m_pSettings->GetProjectType() : 0, form.c_str());
+  int result = write(m_builder.m_chipName.GetString(), output, m_builder.m_pStatOwner,
+                     m_builder.m_buildOptions.m_bEnableMultiCode, block,
+                     m_builder.m_pSettings ? m_builder.m_pSettings->GetProjectType() : 0, form.c_str());
   FreeLibrary(module);
   return result;
 }
 
-int C_BuildK720::ExportProjectSettings(intptr_t value) {
+int C_K720Pack::ExportProjectSettings(intptr_t value) {
   char folder[MAX_PATH + 1] = {};
   GetTempPath(sizeof folder, folder);
   std::string path = folder;
@@ -162,4 +167,11 @@ int C_BuildK720::ExportProjectSettings(intptr_t value) {
   m_exportedSettings = path;
   if (value) *reinterpret_cast<const char**>(value) = m_exportedSettings.c_str();
   return static_cast<int>(m_exportedSettings.size()) + 1;
+}
+
+uint32_t C_K720Pack::MaskOptionWord() {
+  const unsigned char* mask = m_builder.m_maskOption.GetBuffer();
+  if (!mask || m_builder.m_maskOption.GetSize() < 4) return 0;
+  return static_cast<uint32_t>(mask[0]) | static_cast<uint32_t>(mask[1]) << 8 | static_cast<uint32_t>(mask[2]) << 16 |
+         static_cast<uint32_t>(mask[3]) << 24;
 }

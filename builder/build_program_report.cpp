@@ -17,6 +17,7 @@
 #include "platform/msg/msg.h"
 #include "platform/profile/profile.h"
 #include "project/prj_stat_interfaces.h"
+#include "wizard/service/tessform_wizard.h"
 
 namespace {
 
@@ -154,9 +155,11 @@ std::string CheckListPathFor(const std::string& folder, const char* chip) {
   return out;
 }
 
-std::string C_BuildK720::GetCheckListPath() { return CheckListPathFor(BuilderFolder(), m_chipName.GetString()); }
+std::string C_K720Report::GetCheckListPath() {
+  return CheckListPathFor(BuilderFolder(), m_builder.m_chipName.GetString());
+}
 
-void C_BuildK720::CopyCheckList(const char* linked) {
+void C_K720Report::CopyCheckList(const char* linked) {
   std::string list = GetCheckListPath();
   if (!linked || !*linked || !pfs::IsRegularFile(list)) return;
   std::string target = linked;
@@ -165,8 +168,10 @@ void C_BuildK720::CopyCheckList(const char* linked) {
   if (CopyFile(list.c_str(), target.c_str(), FALSE)) pfs::SetReadOnly(target, false);
 }
 
-void C_BuildK720::ReportMemoryUsage() {
-  std::string name = IsQ720Family() ? "GenRamVarQ720H.dll" : IsK720Family() ? "GenRamVar720.dll" : "";
+void C_K720Report::ReportMemoryUsage() {
+  std::string name = m_builder.IsQ720Family()   ? "GenRamVarQ720H.dll"
+                     : m_builder.IsK720Family() ? "GenRamVar720.dll"
+                                                : "";
   if (name.empty()) return;
   HMODULE module = LoadLibrary((BuilderFolder() + "/" + name).c_str());
   if (!module) return;
@@ -177,34 +182,37 @@ void C_BuildK720::ReportMemoryUsage() {
   }
   tagMemoryFigures f;
   int unused = 0;
-  available(&m_ownStats, m_chipName.GetString(), &f.workingRam, &f.normalRam, &unused, &f.lackingRam, 1,
-            IsScriptProject() ? 1 : 0);
+  available(&m_builder.m_snapshot.m_ownStats, m_builder.m_chipName.GetString(), &f.workingRam, &f.normalRam, &unused,
+            &f.lackingRam, 1, m_builder.IsScriptProject() ? 1 : 0);
   FreeLibrary(module);
   C_ChipInfoLoader loader;
-  loader.LoadFromModuleDirectory(m_hOutputWnd);
-  if (I_ChipObject* chip = loader.GetService() ? loader.GetService()->GetChip(m_chipName.GetString()) : nullptr) {
+  loader.LoadFromModuleDirectory(m_builder.m_hOutputWnd);
+  if (I_ChipObject* chip =
+          loader.GetService() ? loader.GetService()->GetChip(m_builder.m_chipName.GetString()) : nullptr) {
     int bank = 0, offset = 0;
     chip->GetProgramStart(&bank, &offset);
     f.total = static_cast<long long>(chip->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
     chip->Release();
   }
-  if (m_summary.usedMemory == 0 && !m_projectFile.IsEmpty())
-    m_summary.usedMemory = GetPrivateProfileInt("ProgramInfo", "UsedROM", 0, m_projectFile.GetString());
+  if (m_summary.usedMemory == 0 && !m_builder.m_projectFile.IsEmpty())
+    m_summary.usedMemory = GetPrivateProfileInt("ProgramInfo", "UsedROM", 0, m_builder.m_projectFile.GetString());
   f.used = m_summary.usedMemory;
   // Without a resource manager nothing split the used words: they are all program.
-  f.program = m_summary.programWords ? m_summary.programWords
-                                     : (f.used > static_cast<long long>(m_summary.resourceWords) ? f.used - m_summary.resourceWords : 0);
+  f.program = m_summary.programWords
+                  ? m_summary.programWords
+                  : (f.used > static_cast<long long>(m_summary.resourceWords) ? f.used - m_summary.resourceWords : 0);
   f.resources = m_summary.resourceWords;
   f.estimate = m_summary.stale;
   m_memoryTable.resize(kMemoryTableSize);
   FillMemoryTable(m_memoryTable.data(), f);
-  SendMessage(m_hOutputWnd, kOutputRecordMessage, kMemoryTableNotice, reinterpret_cast<LPARAM>(m_memoryTable.data()));
+  SendMessage(m_builder.m_hOutputWnd, kOutputRecordMessage, kMemoryTableNotice,
+              reinterpret_cast<LPARAM>(m_memoryTable.data()));
 }
 
-void C_BuildK720::PassPowerFiguresToResourceManager() {
-  if (!m_pResourceMgr || m_activeFile.IsEmpty() || !m_pStatOwner) return;
-  auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
-  I_PrjStatResInfoList* records = m_pStatOwner->GetResInfoList();
+void C_K720Report::PassPowerFiguresToResourceManager() {
+  if (!m_builder.m_pResourceMgr || m_builder.m_activeFile.IsEmpty() || !m_builder.m_pStatOwner) return;
+  auto* collection = static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources());
+  I_PrjStatResInfoList* records = m_builder.m_pStatOwner->GetResInfoList();
   for (int i = 0; collection && records && i < records->GetCount(); ++i) {
     I_PrjStatResInfo* record = records->GetAt(i);
     tagPrjStatPowerInfo* power = record ? record->GetPowerInfo() : nullptr;
@@ -217,13 +225,14 @@ void C_BuildK720::PassPowerFiguresToResourceManager() {
   }
 }
 
-void C_BuildK720::CheckPowerSaving() {
-  I_PrjStatResInfoList* records = m_pStatOwner ? m_pStatOwner->GetResInfoList() : nullptr;
+void C_K720Report::CheckPowerSaving() {
+  I_PrjStatResInfoList* records = m_builder.m_pStatOwner ? m_builder.m_pStatOwner->GetResInfoList() : nullptr;
   for (int i = 0; records && i < records->GetCount(); ++i) {
     I_PrjStatResInfo* record = records->GetAt(i);
     tagPrjStatPowerInfo* power = record ? record->GetPowerInfo() : nullptr;
     // The save-power level is on, yet the conversion saved nothing.
     if (!power || power->velLevel == 0 || power->spcEfficiency < 100) continue;
-    Warn(FileNameAndExtOf(record->GetName()) + " converting no efficient of SPC at saving power.");
+    m_builder.m_resources.Warn(FileNameAndExtOf(record->GetName()) +
+                               " converting no efficient of SPC at saving power.");
   }
 }

@@ -100,8 +100,9 @@ void ReadScriptPins(I_KestrulInfoMgr2* s, ScriptPins& p) {
   ReadPins([s](int i, int*, int* port, int* pin) { return s->GetUserDefinedDirectTriggerInfo(i, port, pin); },
            p.triggers);
   ReadPins([s](int i, int*, int* port, int* pin) { return s->GetUserDefinedModePinInfo(i, port, pin); }, p.modes);
-  ReadPins([s](int i, int* o, int* port, int* pin) { return s->GetUserDefinedOutputPinInfoWithKeyOrder(i, o, port, pin); },
-           p.outputs);
+  ReadPins(
+      [s](int i, int* o, int* port, int* pin) { return s->GetUserDefinedOutputPinInfoWithKeyOrder(i, o, port, pin); },
+      p.outputs);
   ReadPins([s](int i, int*, int* port, int* pin) { return s->GetUserDefinedADCPinInfo(i, port, pin); }, p.adc);
 }
 
@@ -317,12 +318,13 @@ void C_BuildK720::CopyExtendInfo(const char* chip, I_KestrulExtendInfoMgr* s, I_
   d->SetMiddleCOctave(s->GetMiddleCOctave());
 }
 
-int C_BuildK720::HasProjectInfoChanged(const char* chip, I_SynthLibConfigInfoMgr* synth, I_SynthLibConfigInfoMgr* synthSnap,
-                                       I_KestrulInfoMgr2* info3, I_KestrulInfoMgr2* info6, I_KestrulInfoMgr2* snap3,
-                                       I_KestrulInfoMgr2* snap6, I_LumetraPinMapInfoMgr* pins,
-                                       I_LumetraPinMapInfoMgr* pinsSnap, I_KestrulExtendInfoMgr* extend,
-                                       I_KestrulExtendInfoMgr* extendSnap, I_SvExtendInfoAgent* agent,
-                                       I_SvExtendInfoAgent* agentSnap, int clock, int clockSnap) {
+int C_BuildK720::HasProjectInfoChanged(const char* chip, I_SynthLibConfigInfoMgr* synth,
+                                       I_SynthLibConfigInfoMgr* synthSnap, I_KestrulInfoMgr2* info3,
+                                       I_KestrulInfoMgr2* info6, I_KestrulInfoMgr2* snap3, I_KestrulInfoMgr2* snap6,
+                                       I_LumetraPinMapInfoMgr* pins, I_LumetraPinMapInfoMgr* pinsSnap,
+                                       I_KestrulExtendInfoMgr* extend, I_KestrulExtendInfoMgr* extendSnap,
+                                       I_SvExtendInfoAgent* agent, I_SvExtendInfoAgent* agentSnap, int clock,
+                                       int clockSnap) {
   // 1. The synthesis configuration (the LCD group and the two run-time values are not compared).
   if (synth && synthSnap) {
     I_SynthLibConfigInfoMgr* a = synth;
@@ -336,27 +338,75 @@ int C_BuildK720::HasProjectInfoChanged(const char* chip, I_SynthLibConfigInfoMgr
     a->GetLibUsedRAM(&ab, &aa);
     b->GetLibUsedRAM(&bb, &ba);
     if (ab != bb || aa != ba) return 1;
-    const int va[] = {a->GetNeedAdjustSpeechVolume(), a->GetNeedReduceSpeechVolume(), a->GetNeedAdjustMelodyVolume(),
-                      a->GetOptionFunctionFlag(), a->GetEnableSIM(), a->GetSIMType(), a->GetExtMemoryChipSelectPinNum(),
-                      a->GetStackUsedRAM(), a->GetCapability(), a->GetToneMelodyNums(), a->GetOltMelodyNums(),
-                      a->GetVoiceMelodyNums(), a->GetMultiMidiNums(), a->GetMidiFormat(), a->GetEnvelopeReleaseType(),
-                      a->GetDefaultWaveTable(), a->GetSpeakerTypeValue(), a->GetSpeakerSwitch(),
-                      a->GetSpeechPanEnable(), a->GetEVONums(), a->GetEVOSR(), a->GetEnablePLAYE(),
-                      a->GetRuntimeFlagA(), a->GetSilenceConditionFlag(), a->GetSilencePCMRange(),
-                      a->GetSilenceLimitLength(), a->GetMultiChannelControl(), a->GetCH10UsedChannel(),
-                      a->GetLouderSpeechEnable(), a->GetDynamicChannel(), a->GetFWLibUsedPage0RamSize(),
-                      a->GetFWLibUsedNonPage0RamSize(), a->GetFWLibUsePage0Ram(), a->GetEnable64MBitSPI(),
+    const int va[] = {a->GetNeedAdjustSpeechVolume(),
+                      a->GetNeedReduceSpeechVolume(),
+                      a->GetNeedAdjustMelodyVolume(),
+                      a->GetOptionFunctionFlag(),
+                      a->GetEnableSIM(),
+                      a->GetSIMType(),
+                      a->GetExtMemoryChipSelectPinNum(),
+                      a->GetStackUsedRAM(),
+                      a->GetCapability(),
+                      a->GetToneMelodyNums(),
+                      a->GetOltMelodyNums(),
+                      a->GetVoiceMelodyNums(),
+                      a->GetMultiMidiNums(),
+                      a->GetMidiFormat(),
+                      a->GetEnvelopeReleaseType(),
+                      a->GetDefaultWaveTable(),
+                      a->GetSpeakerTypeValue(),
+                      a->GetSpeakerSwitch(),
+                      a->GetSpeechPanEnable(),
+                      a->GetEVONums(),
+                      a->GetEVOSR(),
+                      a->GetEnablePLAYE(),
+                      a->GetRuntimeFlagA(),
+                      a->GetSilenceConditionFlag(),
+                      a->GetSilencePCMRange(),
+                      a->GetSilenceLimitLength(),
+                      a->GetMultiChannelControl(),
+                      a->GetCH10UsedChannel(),
+                      a->GetLouderSpeechEnable(),
+                      a->GetDynamicChannel(),
+                      a->GetFWLibUsedPage0RamSize(),
+                      a->GetFWLibUsedNonPage0RamSize(),
+                      a->GetFWLibUsePage0Ram(),
+                      a->GetEnable64MBitSPI(),
                       a->GetEnableSpeechDBAdjustment()};
-    const int vb[] = {b->GetNeedAdjustSpeechVolume(), b->GetNeedReduceSpeechVolume(), b->GetNeedAdjustMelodyVolume(),
-                      b->GetOptionFunctionFlag(), b->GetEnableSIM(), b->GetSIMType(), b->GetExtMemoryChipSelectPinNum(),
-                      b->GetStackUsedRAM(), b->GetCapability(), b->GetToneMelodyNums(), b->GetOltMelodyNums(),
-                      b->GetVoiceMelodyNums(), b->GetMultiMidiNums(), b->GetMidiFormat(), b->GetEnvelopeReleaseType(),
-                      b->GetDefaultWaveTable(), b->GetSpeakerTypeValue(), b->GetSpeakerSwitch(),
-                      b->GetSpeechPanEnable(), b->GetEVONums(), b->GetEVOSR(), b->GetEnablePLAYE(),
-                      b->GetRuntimeFlagA(), b->GetSilenceConditionFlag(), b->GetSilencePCMRange(),
-                      b->GetSilenceLimitLength(), b->GetMultiChannelControl(), b->GetCH10UsedChannel(),
-                      b->GetLouderSpeechEnable(), b->GetDynamicChannel(), b->GetFWLibUsedPage0RamSize(),
-                      b->GetFWLibUsedNonPage0RamSize(), b->GetFWLibUsePage0Ram(), b->GetEnable64MBitSPI(),
+    const int vb[] = {b->GetNeedAdjustSpeechVolume(),
+                      b->GetNeedReduceSpeechVolume(),
+                      b->GetNeedAdjustMelodyVolume(),
+                      b->GetOptionFunctionFlag(),
+                      b->GetEnableSIM(),
+                      b->GetSIMType(),
+                      b->GetExtMemoryChipSelectPinNum(),
+                      b->GetStackUsedRAM(),
+                      b->GetCapability(),
+                      b->GetToneMelodyNums(),
+                      b->GetOltMelodyNums(),
+                      b->GetVoiceMelodyNums(),
+                      b->GetMultiMidiNums(),
+                      b->GetMidiFormat(),
+                      b->GetEnvelopeReleaseType(),
+                      b->GetDefaultWaveTable(),
+                      b->GetSpeakerTypeValue(),
+                      b->GetSpeakerSwitch(),
+                      b->GetSpeechPanEnable(),
+                      b->GetEVONums(),
+                      b->GetEVOSR(),
+                      b->GetEnablePLAYE(),
+                      b->GetRuntimeFlagA(),
+                      b->GetSilenceConditionFlag(),
+                      b->GetSilencePCMRange(),
+                      b->GetSilenceLimitLength(),
+                      b->GetMultiChannelControl(),
+                      b->GetCH10UsedChannel(),
+                      b->GetLouderSpeechEnable(),
+                      b->GetDynamicChannel(),
+                      b->GetFWLibUsedPage0RamSize(),
+                      b->GetFWLibUsedNonPage0RamSize(),
+                      b->GetFWLibUsePage0Ram(),
+                      b->GetEnable64MBitSPI(),
                       b->GetEnableSpeechDBAdjustment()};
     if (std::memcmp(va, vb, sizeof va) != 0) return 1;
     for (int i = 0; i < 16; ++i)
@@ -463,156 +513,166 @@ int C_BuildK720::HasProjectInfoChanged(const char* chip, I_SynthLibConfigInfoMgr
 }
 
 // The live parts of the shell's statistics owner.
-C_BuildK720::LiveParts C_BuildK720::QueryLiveParts() {
+C_K720Snapshot::LiveParts C_K720Snapshot::QueryLiveParts() {
   LiveParts p;
-  if (!m_pStatOwner) return p;
+  if (!m_builder.m_pStatOwner) return p;
   void* part = nullptr;
-  if (m_pStatOwner->QueryPart(kPartSynthLibConfig, &part)) p.synth = static_cast<I_SynthLibConfigInfoMgr*>(part);
+  if (m_builder.m_pStatOwner->QueryPart(kPartSynthLibConfig, &part))
+    p.synth = static_cast<I_SynthLibConfigInfoMgr*>(part);
   part = nullptr;
-  if (m_pStatOwner->QueryPart(kPartKestrulInfo, &part)) p.info3 = static_cast<I_KestrulInfoMgr2*>(part);
+  if (m_builder.m_pStatOwner->QueryPart(kPartKestrulInfo, &part)) p.info3 = static_cast<I_KestrulInfoMgr2*>(part);
   part = nullptr;
-  if (m_pStatOwner->QueryPart(kPartKestrulInfo2, &part)) p.info6 = static_cast<I_KestrulInfoMgr2*>(part);
+  if (m_builder.m_pStatOwner->QueryPart(kPartKestrulInfo2, &part)) p.info6 = static_cast<I_KestrulInfoMgr2*>(part);
   part = nullptr;
-  if (m_pStatOwner->QueryPart(kPartLumetraPinMap, &part)) p.pins = static_cast<I_LumetraPinMapInfoMgr*>(part);
+  if (m_builder.m_pStatOwner->QueryPart(kPartLumetraPinMap, &part)) p.pins = static_cast<I_LumetraPinMapInfoMgr*>(part);
   part = nullptr;
-  if (m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part)) p.extend = static_cast<I_KestrulExtendInfoMgr*>(part);
+  if (m_builder.m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part))
+    p.extend = static_cast<I_KestrulExtendInfoMgr*>(part);
   return p;
 }
 
-void C_BuildK720::CopyLiveToSnapshot(const LiveParts& live) {
-  const char* chip = m_chipName.GetString();
-  CopySynthConfig(chip, live.synth, &m_ownStats.SynthLibConfig());
-  CopyScriptInfo(chip, live.info3, live.info6, &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), 1);
-  CopyPinMap(chip, live.pins, &m_ownStats.PinMap());
-  CopyExtendInfo(chip, live.extend, &m_extendInfo2);
-  m_extendInfo2.CopyExtendInfoItems(m_extendInfo1);
+void C_K720Snapshot::CopyLiveToSnapshot(const LiveParts& live) {
+  const char* chip = m_builder.m_chipName.GetString();
+  m_builder.CopySynthConfig(chip, live.synth, &m_ownStats.SynthLibConfig());
+  m_builder.CopyScriptInfo(chip, live.info3, live.info6, &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), 1);
+  m_builder.CopyPinMap(chip, live.pins, &m_ownStats.PinMap());
+  m_builder.CopyExtendInfo(chip, live.extend, &m_extendInfo2);
+  m_extendInfo2.CopyExtendInfoItems(m_builder.m_extendInfo1);
 }
 
-void C_BuildK720::CopySnapshotToLive(const LiveParts& live) {
-  const char* chip = m_chipName.GetString();
-  CopySynthConfig(chip, &m_ownStats.SynthLibConfig(), live.synth);
-  CopyScriptInfo(chip, &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), live.info3, live.info6, 1);
-  CopyPinMap(chip, &m_ownStats.PinMap(), live.pins);
-  CopyExtendInfo(chip, &m_extendInfo2, live.extend);
-  m_extendInfo1.CopyExtendInfoItems(m_extendInfo2);
+void C_K720Snapshot::CopySnapshotToLive(const LiveParts& live) {
+  const char* chip = m_builder.m_chipName.GetString();
+  m_builder.CopySynthConfig(chip, &m_ownStats.SynthLibConfig(), live.synth);
+  m_builder.CopyScriptInfo(chip, &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), live.info3, live.info6, 1);
+  m_builder.CopyPinMap(chip, &m_ownStats.PinMap(), live.pins);
+  m_builder.CopyExtendInfo(chip, &m_extendInfo2, live.extend);
+  m_builder.m_extendInfo1.CopyExtendInfoItems(m_extendInfo2);
 }
 
 // The project's information as the builder holds it: the chip and the mask options in the extended
 // information, the clock in the script information.
-void C_BuildK720::SyncLiveParts(const LiveParts& live) {
+void C_K720Snapshot::SyncLiveParts(const LiveParts& live) {
   if (live.extend) {
-    live.extend->SetChipName(m_chipName.GetString());
+    live.extend->SetChipName(m_builder.m_chipName.GetString());
     // The extended information reads a whole option block.
-    if (m_maskOption.GetSize() >= kOptionByteCount) live.extend->SetMaskOption(0, m_maskOption.GetBuffer());
+    if (m_builder.m_maskOption.GetSize() >= kOptionByteCount)
+      live.extend->SetMaskOption(0, m_builder.m_maskOption.GetBuffer());
   }
-  if (live.info3) live.info3->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
+  if (live.info3) live.info3->SetSystemClockFrequency(m_builder.m_buildOptions.m_nSysClockFreq);
 }
 
-int C_BuildK720::RefreshScriptInfo(intptr_t fullMode) {
+int C_K720Snapshot::RefreshScriptInfo(intptr_t fullMode) {
   m_fullMode = static_cast<int>(fullMode);
   LiveParts live = QueryLiveParts();
   SyncLiveParts(live);
   CopyLiveToSnapshot(live);
   void* part11 = nullptr;
-  if (!m_pStatOwner || !m_pStatOwner->QueryPart(kPartAttached11, &part11) || !part11) return 0;
+  if (!m_builder.m_pStatOwner || !m_builder.m_pStatOwner->QueryPart(kPartAttached11, &part11) || !part11) return 0;
   m_ownStats.SetAttachedPart11(part11);
   return 1;
 }
 
 // The synthesis library the chip's configuration names, with the chip information's description of it.
-void C_BuildK720::UpdateSynthLibrary(bool markChanged) {
+void C_K720Snapshot::UpdateSynthLibrary(bool markChanged) {
   C_CUString path;
   // A chip without a configured library keeps the project's own.
-  if (!ReadSynthLibInfo(m_chipName.GetString(), path)) return;
-  m_buildOptions.m_lnkSynthLibFile = path;
+  if (!ReadSynthLibInfo(m_builder.m_chipName.GetString(), path)) return;
+  m_builder.m_buildOptions.m_lnkSynthLibFile = path;
   std::string name = FileNameAndExtOf(path.GetString());
-  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_builder.m_pIOSettings);
   const char* held = info ? info->GetSynthesisLibrary() : "";
   if (strcasecmp(name.c_str(), held ? held : "") != 0) {
     // FillSynthConfigFromChip gives the capability too; a library the chip information does not know
     // leaves the configuration as it is.
-    m_util.FillSynthConfigFromChip(static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib), name.c_str());
-    if (markChanged) m_projectFilesChanged = 1;
+    m_builder.m_util.FillSynthConfigFromChip(static_cast<I_SynthLibConfigInfoMgr*>(m_builder.m_pSynthLib),
+                                             name.c_str());
+    if (markChanged) m_builder.m_projectFilesChanged = 1;
     if (info) info->SetSynthesisLibrary(name.c_str());
   }
 }
 
 // Follow-up of a regeneration from the snapshot or for a new project: RamVar and the light/IO
 // files, the wizard's own files, the workspace, keyword colours and the resource manager's chip.
-void C_BuildK720::RegenerateFromSnapshot(bool announce) {
-  m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1);
-  RunWizardGeneration();
-  if (m_pView) m_pView->Notice1(1);
-  GenerateWordColorFile();
-  SetResourceManagerChip();
+void C_K720Snapshot::RegenerateFromSnapshot(bool announce) {
+  m_builder.m_lmtAgent.GenerateRamVarIni(m_builder.m_projectFolder.GetString(),
+                                         m_builder.m_buildOptions.m_nSysClockFreq, 0, 1);
+  m_builder.m_wizard.RunWizardGeneration();
+  if (m_builder.m_pView) m_builder.m_pView->Notice1(1);
+  m_builder.m_keywords.GenerateWordColorFile();
+  m_builder.m_resources.SetResourceManagerChip();
   if (!announce) return;
   UpdateResourceManagerFolders();
-  if (m_hOutputWnd) PostMessage(m_hOutputWnd, kOutputRecordMessage, kRefreshNotice, 0);
+  if (m_builder.m_hOutputWnd) PostMessage(m_builder.m_hOutputWnd, kOutputRecordMessage, kRefreshNotice, 0);
 }
 
 // The resource manager searches the active file's folder, the project folder and the project's two
 // include lists, in this order.
-void C_BuildK720::UpdateResourceManagerFolders() {
-  if (!m_pResourceMgr || m_activeFile.IsEmpty()) return;
+void C_K720Snapshot::UpdateResourceManagerFolders() {
+  if (!m_builder.m_pResourceMgr || m_builder.m_activeFile.IsEmpty()) return;
   C_CUStringList folders;
-  folders.Add(cu_path::FolderWithSeparatorOf(m_activeFile.GetString()).c_str());
-  folders.Add(m_projectFolder.GetString());
-  if (m_pSettings) {
-    m_pSettings->AddIncludeFolders(&folders);
-    m_pSettings->AddIncludeFolders2(&folders);
+  folders.Add(cu_path::FolderWithSeparatorOf(m_builder.m_activeFile.GetString()).c_str());
+  folders.Add(m_builder.m_projectFolder.GetString());
+  if (m_builder.m_pSettings) {
+    m_builder.m_pSettings->AddIncludeFolders(&folders);
+    m_builder.m_pSettings->AddIncludeFolders2(&folders);
   }
-  m_pResourceMgr->Query(kSearchFolderList, &folders, nullptr);
-  if (m_hOutputWnd) PostMessage(m_hOutputWnd, kOutputRecordMessage, kFoldersNotice, 0);
+  m_builder.m_pResourceMgr->Query(kSearchFolderList, &folders, nullptr);
+  if (m_builder.m_hOutputWnd) PostMessage(m_builder.m_hOutputWnd, kOutputRecordMessage, kFoldersNotice, 0);
 }
 
 // The chip's templates into the project folder through the builder's own wizard service; a failure
 // only skips the rest of the generation.
-void C_BuildK720::GenerateSnapshotTemplates(bool withMainScript) {
-  void* wizard = m_pWizard;
+void C_K720Snapshot::GenerateSnapshotTemplates(bool withMainScript) {
+  void* wizard = m_builder.m_wizard.m_pWizard;
   C_CUString folder;
   C_CUStringList files, infos, codeGens;
-  if (!wizard || !ReadTemplateGroup(folder, &files, &infos, &codeGens)) return;
-  if (withMainScript && IsScriptProject() && !GenerateMainScriptFiles(wizard, folder, &files)) return;
-  C_CUStringList made;
-  if (!m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &infos,
-                                    &made, kWizardCaption, 0))
+  if (!wizard || !m_builder.m_wizard.ReadTemplateGroup(folder, &files, &infos, &codeGens)) return;
+  if (withMainScript && m_builder.IsScriptProject() &&
+      !m_builder.m_wizard.GenerateMainScriptFiles(wizard, folder, &files))
     return;
-  for (int i = 0; m_fullMode && m_pProject && i < made.GetCount(); ++i) m_pProject->AddFile(made.GetAt(i), -1, -1);
-  m_util.GenerateFromTemplates(wizard, m_pStatOwner, folder.GetString(), m_projectFolder.GetString(), &codeGens,
-                               nullptr, kWizardCaption, 0);
+  C_CUStringList made;
+  if (!m_builder.m_util.GenerateFromTemplates(wizard, m_builder.m_pStatOwner, folder.GetString(),
+                                              m_builder.m_projectFolder.GetString(), &infos, &made, kWizardCaption, 0))
+    return;
+  for (int i = 0; m_fullMode && m_builder.m_pProject && i < made.GetCount(); ++i)
+    m_builder.m_pProject->AddFile(made.GetAt(i), -1, -1);
+  m_builder.m_util.GenerateFromTemplates(wizard, m_builder.m_pStatOwner, folder.GetString(),
+                                         m_builder.m_projectFolder.GetString(), &codeGens, nullptr, kWizardCaption, 0);
 }
 
-int C_BuildK720::PrepareScriptProject() {
-  m_pendingChange = 1;
+int C_K720Snapshot::PrepareScriptProject() {
+  m_builder.m_pendingChange = 1;
   LiveParts live = QueryLiveParts();
-  int clock = live.info3 ? live.info3->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
-  int changed = HasProjectInfoChanged(m_chipName.GetString(), live.synth, &m_ownStats.SynthLibConfig(), live.info3,
-                                      live.info6, &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), live.pins,
-                                      &m_ownStats.PinMap(), live.extend, &m_extendInfo2, &m_extendInfo1,
-                                      &m_extendInfo2, clock, m_ownStats.KestrulInfo().GetSystemClockFrequency());
-  if (!changed && !(m_pView && m_pView->IsBuildPending()) && !m_fullMode) return 1;
+  int clock = live.info3 ? live.info3->GetSystemClockFrequency() : m_builder.m_buildOptions.m_nSysClockFreq;
+  int changed = m_builder.HasProjectInfoChanged(
+      m_builder.m_chipName.GetString(), live.synth, &m_ownStats.SynthLibConfig(), live.info3, live.info6,
+      &m_ownStats.KestrulInfo(), &m_ownStats.KestrulInfo(), live.pins, &m_ownStats.PinMap(), live.extend,
+      &m_extendInfo2, &m_builder.m_extendInfo1, &m_extendInfo2, clock,
+      m_ownStats.KestrulInfo().GetSystemClockFrequency());
+  if (!changed && !(m_builder.m_pView && m_builder.m_pView->IsBuildPending()) && !m_fullMode) return 1;
   CopySnapshotToLive(live);
-  if (live.extend && m_maskOption.GetSize() >= 4)
-    CopyOptionBits(m_chipName.GetString(), m_maskOption.GetBuffer(), live.extend->GetOptionBytes());
-  if (live.info3) m_buildOptions.m_nSysClockFreq = live.info3->GetSystemClockFrequency();
+  if (live.extend && m_builder.m_maskOption.GetSize() >= 4)
+    C_BuildK720::CopyOptionBits(m_builder.m_chipName.GetString(), m_builder.m_maskOption.GetBuffer(),
+                                live.extend->GetOptionBytes());
+  if (live.info3) m_builder.m_buildOptions.m_nSysClockFreq = live.info3->GetSystemClockFrequency();
   UpdateSynthLibrary(true);
   GenerateSnapshotTemplates(m_fullMode != 0);
   RegenerateFromSnapshot(true);
   return 1;
 }
 
-int C_BuildK720::ReadSynthLibInfo(const char* chip, C_CUString& out) {
+int C_K720Snapshot::ReadSynthLibInfo(const char* chip, C_CUString& out) {
   out.Clear();
   C_CUString library;
-  if (!chip || !m_config.GetLibraryFile(chip, library) || library.IsEmpty()) return 0;
-  I_ChipInfoService* service = m_pChipLoader ? m_pChipLoader->GetService() : nullptr;
+  if (!chip || !m_builder.m_config.GetLibraryFile(chip, library) || library.IsEmpty()) return 0;
+  I_ChipInfoService* service = m_builder.m_pChipLoader ? m_builder.m_pChipLoader->GetService() : nullptr;
   I_ChipObject* object = service ? service->GetChip(chip) : nullptr;
   I_ChipFeatureInfo* features = object ? C_ChipInfoLoader::GetChipInterface4(object) : nullptr;
   if (!features) {
     if (object) object->Release();
     return 0;
   }
-  auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings);
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_builder.m_pIOSettings);
   DWORD mask = info ? static_cast<DWORD>(info->GetOptionalFunctionFlag()) : 0;
   bool playBackwards = false;
   for (int i = 0; i < features->GetOptionalFunctionCount(); ++i) {
@@ -625,7 +685,7 @@ int C_BuildK720::ReadSynthLibInfo(const char* chip, C_CUString& out) {
   }
   object->Release();
   void* part = nullptr;
-  auto* pins = m_pStatOwner && m_pStatOwner->QueryPart(kPartLumetraPinMap, &part)
+  auto* pins = m_builder.m_pStatOwner && m_builder.m_pStatOwner->QueryPart(kPartLumetraPinMap, &part)
                    ? static_cast<I_LumetraPinMapInfoMgr*>(part)
                    : nullptr;
   std::string path = ReplaceExtension(library.GetString(), "");
@@ -635,19 +695,22 @@ int C_BuildK720::ReadSynthLibInfo(const char* chip, C_CUString& out) {
   return 1;
 }
 
-int C_BuildK720::ApplyNewProjectLibrary() {
-  if (IsProgramProject()) {
+int C_K720Snapshot::ApplyNewProjectLibrary() {
+  if (m_builder.IsProgramProject()) {
     C_CUString library;
-    if (m_config.GetLibraryFile(m_chipName.GetString(), library) && !library.IsEmpty()) {
-      m_buildOptions.m_lnkSynthLibFile = library;
+    if (m_builder.m_config.GetLibraryFile(m_builder.m_chipName.GetString(), library) && !library.IsEmpty()) {
+      m_builder.m_buildOptions.m_lnkSynthLibFile = library;
       std::string name = FileNameAndExtOf(library.GetString());
-      if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_pIOSettings)) info->SetSynthesisLibrary(name.c_str());
-      m_util.FillSynthConfigFromChip(static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib), name.c_str());
+      if (auto* info = static_cast<I_KestrulInfoMgr2*>(m_builder.m_pIOSettings))
+        info->SetSynthesisLibrary(name.c_str());
+      m_builder.m_util.FillSynthConfigFromChip(static_cast<I_SynthLibConfigInfoMgr*>(m_builder.m_pSynthLib),
+                                               name.c_str());
     }
   }
   // Every chip starts at 4096 kHz.
-  SetSystemClock(4096000);
-  if (auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib)) synth->SetMultiMidiNums(1);
-  m_targetName = m_pSettings && m_pSettings->GetTargetName() ? m_pSettings->GetTargetName() : "";
+  m_builder.m_options.SetSystemClock(4096000);
+  if (auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_builder.m_pSynthLib)) synth->SetMultiMidiNums(1);
+  m_builder.m_options.m_targetName =
+      m_builder.m_pSettings && m_builder.m_pSettings->GetTargetName() ? m_builder.m_pSettings->GetTargetName() : "";
   return 1;
 }

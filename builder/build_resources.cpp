@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "audio/formats/wav_file.h"
 #include "audio/formats/wav_file_format.h"
 #include "audio/resource_type.h"
-#include "audio/formats/wav_file.h"
 #include "audio/wav_info.h"
 #include "base/chip_info_loader.h"
 #include "base/chip_prop_loader.h"
@@ -33,8 +33,7 @@
 
 namespace {
 
-constexpr const char kAsterisks[] =
-    "********************************************************************************";
+constexpr const char kAsterisks[] = "********************************************************************************";
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -62,8 +61,8 @@ std::string WithSeparator(std::string folder) {
 }
 
 // The sound-setting record behind the power figures: the int and the float follow the three figures.
-void StoreSoundSettings(I_PrjStatResInfo* record, int nscOn, int nscLevel, int vel, int v3, int v4, int v5,
-                        int value, float boost) {
+void StoreSoundSettings(I_PrjStatResInfo* record, int nscOn, int nscLevel, int vel, int v3, int v4, int v5, int value,
+                        float boost) {
   tagPrjStatPowerInfo* p = record ? record->GetPowerInfo() : nullptr;
   if (!p) return;
   p->nscSwitch = nscOn;
@@ -89,8 +88,9 @@ std::string PlayEquationText(const std::vector<std::string>& names, const std::v
   std::string out = "\tCODE: SECTION\n";
   for (const std::string& n : names) out += "\tEXTERN " + upper(n) + "\n";
   out += "\n\n";
-  out += "\tPUBLIC PLAYEQU_ADDR_L_TABLE\n\tPUBLIC PLAYEQU_ADDR_H_TABLE\n\tPUBLIC PLAYEQU_TOTAL_NUMBER\n"
-         "\tPUBLIC PLAYEQU_WAIT_IF_BUSY_TABLE\n";
+  out +=
+      "\tPUBLIC PLAYEQU_ADDR_L_TABLE\n\tPUBLIC PLAYEQU_ADDR_H_TABLE\n\tPUBLIC PLAYEQU_TOTAL_NUMBER\n"
+      "\tPUBLIC PLAYEQU_WAIT_IF_BUSY_TABLE\n";
   out += Format("PLAYEQU_TOTAL_NUMBER\tEQU\t%d", static_cast<int>(names.size())) + "\n\n";
   out += "PLAYEQU_ADDR_L_TABLE:\n";
   for (const std::string& n : names) out += "\tDW .LOW." + upper(n) + "\n";
@@ -112,78 +112,83 @@ std::vector<unsigned> SuggestedPlayRates(unsigned clock, const char* chip) {
   return rates;
 }
 
-std::string C_BuildK720::OutputFolderText() {
+std::string C_K720Resources::OutputFolderText() {
   char folder[MAX_PATH + 1] = {};
-  if (m_pHost) m_pHost->GetOutputFolder(folder, 0);
+  if (m_builder.m_pHost) m_builder.m_pHost->GetOutputFolder(folder, 0);
   return folder;
 }
 
-void C_BuildK720::GetSentenceObjectPaths(C_CUString& sentenceList, C_CUString& evpTable) {
+void C_K720Resources::GetSentenceObjectPaths(C_CUString& sentenceList, C_CUString& evpTable) {
   std::string folder = OutputFolderText();
-  const char* suffix = m_pNode0 ? m_pNode0->GetOutputExtension() : ".oc";
+  const char* suffix = m_builder.m_pNode0 ? m_builder.m_pNode0->GetOutputExtension() : ".oc";
   sentenceList = folder + "SentenceList" + suffix;
   evpTable = folder + "EvpAddrTable" + suffix;
 }
 
 // The shell counts only records with a source, so the builder counts its own warnings.
-void C_BuildK720::Warn(const std::string& text) {
-  PostToMessageWindow(m_hOutputWnd, kOutputWarning, text.c_str(), "", 0);
+void C_K720Resources::Warn(const std::string& text) {
+  PostToMessageWindow(m_builder.m_hOutputWnd, kOutputWarning, text.c_str(), "", 0);
   int kind = kOutputWarning;
-  CountMessage(&kind);
+  m_builder.CountMessage(&kind);
 }
 
-void C_BuildK720::SearchFoldersBase(C_CUStringList& out) {
-  out.Add(m_projectFolder.GetString());
-  if (m_pSettings) {
-    m_pSettings->AddIncludeFolders(&out);
-    m_pSettings->AddIncludeFolders2(&out);
+void C_K720Resources::SearchFoldersBase(C_CUStringList& out) {
+  out.Add(m_builder.m_projectFolder.GetString());
+  if (m_builder.m_pSettings) {
+    m_builder.m_pSettings->AddIncludeFolders(&out);
+    m_builder.m_pSettings->AddIncludeFolders2(&out);
   }
-  if (m_pToolSettings) {
+  if (m_builder.m_pToolSettings) {
     C_CUStringList tools;
-    MultiStringToList(m_pToolSettings->GetIncludeFolders(), tools);
+    MultiStringToList(m_builder.m_pToolSettings->GetIncludeFolders(), tools);
     out.Append(&tools);
   }
 }
 
 // The resource manager must hold the active file: one it could not open (a folder, an empty, cut or foreign
 // file) would build as a project without resources and fail only at link.
-bool C_BuildK720::ActiveResourceFileOpen() {
-  if (!m_pResourceMgr) return true;
+bool C_K720Resources::ActiveResourceFileOpen() {
+  if (!m_builder.m_pResourceMgr) return true;
   // A file the manager holds is left alone (it may carry the resource editor's unsaved edits).
-  const char* open = m_pResourceMgr->GetFileName();
-  if ((open && *open) || m_pResourceMgr->Open(m_activeFile.GetString())) return true;
-  PostText(kOutputError, Format("%s : cannot be opened as a resource file (missing, empty, damaged or of another kind)",
-                                FileNameAndExtOf(m_activeFile.GetString()).c_str())
-                             .c_str());
+  const char* open = m_builder.m_pResourceMgr->GetFileName();
+  if ((open && *open) || m_builder.m_pResourceMgr->Open(m_builder.m_activeFile.GetString())) return true;
+  m_builder.PostText(kOutputError,
+                     Format("%s : cannot be opened as a resource file (missing, empty, damaged or of another kind)",
+                            FileNameAndExtOf(m_builder.m_activeFile.GetString()).c_str())
+                         .c_str());
   return false;
 }
 
-int C_BuildK720::GenerateResourceInfo(int, int* generated) {
+int C_K720Resources::GenerateResourceInfo(int, int* generated) {
   std::string folder = OutputFolderText();
   if (!folder.empty()) EnsureDirectoryExists(folder.c_str());
   if (generated) *generated = 0;
-  if (!m_pNode1 || !m_pNode1->HasFiles() || m_activeFile.IsEmpty()) return 1;
+  if (!m_builder.m_pNode1 || !m_builder.m_pNode1->HasFiles() || m_builder.m_activeFile.IsEmpty()) return 1;
   if (!ActiveResourceFileOpen()) return 0;
   C_CUString uid;
   GetUidFilePath(uid);
-  PostToMessageWindow(m_hOutputWnd, kOutputInfo, "Generating resource information ....", "", 0);
+  PostToMessageWindow(m_builder.m_hOutputWnd, kOutputInfo, "Generating resource information ....", "", 0);
   // The resource manager's change poll belongs to the resource editor, so the build does not take it.
-  if (m_pStatOwner) m_pStatOwner->FindSrcFileInfo(uid.GetString());
-  if (m_pResourceMgr && !m_pResourceMgr->IsModified() && m_pView) m_pView->IsRebuildPending();
+  if (m_builder.m_pStatOwner) m_builder.m_pStatOwner->FindSrcFileInfo(uid.GetString());
+  if (m_builder.m_pResourceMgr && !m_builder.m_pResourceMgr->IsModified() && m_builder.m_pView)
+    m_builder.m_pView->IsRebuildPending();
   // 4. The resource-information output of the resource-file node.
   char resolved[MAX_PATH + 1] = {};
-  ResolveSourcePath(m_pNode1, uid.GetString(), m_pNode1->GetOutputExtension(), resolved);
+  m_builder.ResolveSourcePath(m_builder.m_pNode1, uid.GetString(), m_builder.m_pNode1->GetOutputExtension(), resolved);
   if (generated) *generated = 1;
-  PostToMessageWindow(m_hOutputWnd, kOutputInfo, FileNameAndExtOf(m_activeFile.GetString()).c_str(), "", 0);
-  if (m_pHost) m_pHost->CollectFile(m_activeFile.GetString(), m_pNode1->GetOutputExtension(), 5, 0);
+  PostToMessageWindow(m_builder.m_hOutputWnd, kOutputInfo, FileNameAndExtOf(m_builder.m_activeFile.GetString()).c_str(),
+                      "", 0);
+  if (m_builder.m_pHost)
+    m_builder.m_pHost->CollectFile(m_builder.m_activeFile.GetString(), m_builder.m_pNode1->GetOutputExtension(), 5, 0);
   // 6. Search folders; the resource manager's folders go first, last one foremost.
   C_CUStringList search;
-  if (m_pResourceMgr) {
+  if (m_builder.m_pResourceMgr) {
     m_extraIncludeFolders.RemoveAll();
-    if (!m_pResourceMgr->IsSingleFolder()) {
-      for (int i = 0; i < m_pResourceMgr->GetDirectoryCount(); ++i)
-        if (const char* d = m_pResourceMgr->GetDirectory(i)) m_extraIncludeFolders.Add(WithSeparator(d).c_str());
-    } else if (const char* d = m_pResourceMgr->GetSingleFolder()) {
+    if (!m_builder.m_pResourceMgr->IsSingleFolder()) {
+      for (int i = 0; i < m_builder.m_pResourceMgr->GetDirectoryCount(); ++i)
+        if (const char* d = m_builder.m_pResourceMgr->GetDirectory(i))
+          m_extraIncludeFolders.Add(WithSeparator(d).c_str());
+    } else if (const char* d = m_builder.m_pResourceMgr->GetSingleFolder()) {
       m_extraIncludeFolders.Add(d);
     }
     for (int i = 0; i < m_extraIncludeFolders.GetCount(); ++i) search.InsertAt(0, m_extraIncludeFolders.GetAt(i));
@@ -191,32 +196,32 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
   search.Add(cu_path::FolderWithSeparatorOf(uid.GetString()).c_str());
   SearchFoldersBase(search);
   if (*resolved) DeleteFile(resolved);
-  if (!m_pStatOwner) return 1;
+  if (!m_builder.m_pStatOwner) return 1;
   // 8. The old statistics go.
-  I_PrjStatResInfoList* resources = m_pStatOwner->GetResInfoList();
+  I_PrjStatResInfoList* resources = m_builder.m_pStatOwner->GetResInfoList();
   while (resources && resources->GetCount() > 0) {
     I_PrjStatResInfo* first = resources->GetAt(0);
-    if (!first || !m_pStatOwner->RemoveResInfo(first->GetName())) break;
+    if (!first || !m_builder.m_pStatOwner->RemoveResInfo(first->GetName())) break;
   }
-  m_pStatOwner->RemoveSrcFileInfo(uid.GetString());
-  I_PrjStatAudioEquInfoList* equations = m_pStatOwner->GetAudioEquInfoList();
+  m_builder.m_pStatOwner->RemoveSrcFileInfo(uid.GetString());
+  I_PrjStatAudioEquInfoList* equations = m_builder.m_pStatOwner->GetAudioEquInfoList();
   while (equations && equations->GetCount() > 0) {
     I_PrjStatAudioEquInfo* first = equations->GetAt(0);
     if (!first) break;
     first->RemoveAllSrcLines();
     std::string name = first->GetName() ? first->GetName() : "";
-    if (!m_pStatOwner->RemoveAudioEquInfo(name.c_str())) break;
+    if (!m_builder.m_pStatOwner->RemoveAudioEquInfo(name.c_str())) break;
   }
-  tagResMgrCapabilities* caps = m_pResourceMgr ? m_pResourceMgr->GetCapabilities() : nullptr;
+  tagResMgrCapabilities* caps = m_builder.m_pResourceMgr ? m_builder.m_pResourceMgr->GetCapabilities() : nullptr;
   bool externalAllowed = caps && caps->externalAllowed;
   bool nscAllowed = caps && caps->nscAllowed;
   bool velAllowed = caps && caps->velAllowed;
-  if (m_pResourceMgr) {
+  if (m_builder.m_pResourceMgr) {
     // 9. Equations in use.
     void* hub2Part = nullptr;
-    m_pStatOwner->QueryPart(kPartHub2, &hub2Part);
+    m_builder.m_pStatOwner->QueryPart(kPartHub2, &hub2Part);
     auto* hub2 = static_cast<I_ModuleStatInfoMgr2*>(hub2Part);
-    auto* list = static_cast<I_EquList*>(m_pResourceMgr->GetEquations());
+    auto* list = static_cast<I_EquList*>(m_builder.m_pResourceMgr->GetEquations());
     list->Reset();
     while (hub2) {
       I_Equation* e = list->Next();
@@ -228,8 +233,9 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
         e->SetExternal(0);
         location = 0;
       }
-      std::string text = m_pResourceMgr->GetDefiningFile(e->GetName()) ? m_pResourceMgr->GetDefiningFile(e->GetName())
-                                                                         : "";
+      std::string text = m_builder.m_pResourceMgr->GetDefiningFile(e->GetName())
+                             ? m_builder.m_pResourceMgr->GetDefiningFile(e->GetName())
+                             : "";
       if (text.empty()) continue;
       I_PrjStatAudioEquInfo* entry = hub2->AddAudioEquInfoWithEquation(text.c_str(), e->GetName(), uid.GetString(), -1);
       if (!entry) continue;
@@ -242,7 +248,7 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
       entry->SetValue7(1);
     }
     // 10. Resources of speech and melody kind.
-    auto* res = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+    auto* res = static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources());
     res->Reset();
     while (I_Resource* r = res->Next()) {
       if (r->GetFlag(1)) r->SetFlag(1, 0);
@@ -252,7 +258,7 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
       const char* path = file ? file->GetPath() : nullptr;
       if (!path || !*path) continue;
       std::string name = FileNameAndExtOf(path);
-      I_PrjStatResInfo* entry = m_pStatOwner->AddResInfo(path, uid.GetString(), -1);
+      I_PrjStatResInfo* entry = m_builder.m_pStatOwner->AddResInfo(path, uid.GetString(), -1);
       if (!entry) continue;
       entry->SetType(file->GetFormat());
       entry->SetValue7(1);
@@ -301,14 +307,15 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
       if (info) info->SetValue5(1);
     }
     // 11. The systematizer resolves each equation's items into resource records.
-    C_ResSystematizer systematizer(m_pResourceMgr->GetReportWindow(), m_chipName.GetString(), m_pStatOwner);
+    C_ResSystematizer systematizer(m_builder.m_pResourceMgr->GetReportWindow(), m_builder.m_chipName.GetString(),
+                                   m_builder.m_pStatOwner);
     list->Reset();
     while (I_Equation* e = list->Next()) {
       if (!e->IsEnabled()) continue;
       C_ResInfo info = MakeResInfo();
       I_EquationItemList* out = nullptr;
-      I_PrjStatAudioEquInfo* result = systematizer.AddEquation(e->GetName(), m_activeFile.GetString(), -1, &info,
-                                                               kUseSource, &search, &out, nullptr);
+      I_PrjStatAudioEquInfo* result = systematizer.AddEquation(e->GetName(), m_builder.m_activeFile.GetString(), -1,
+                                                               &info, kUseSource, &search, &out, nullptr);
       if (result && out) {
         if (I_PrjStatResUIDInfo* c = InfoOf(result)) c->SetValue3(out->GetCount());
         if (out->GetCompleteEquation()) result->SetName(out->GetCompleteEquation());
@@ -317,24 +324,25 @@ int C_BuildK720::GenerateResourceInfo(int, int* generated) {
     }
   }
   // 12. The resource information carries no messages of its own.
-  if (m_pProject) m_pProject->RecordCounts(uid.GetString(), 0, 0);
+  if (m_builder.m_pProject) m_builder.m_pProject->RecordCounts(uid.GetString(), 0, 0);
   // 13.
   ReportUidFiles(uid.GetString());
   // 14.
-  m_builtFlags |= 1;
-  PostToMessageWindow(m_hOutputWnd, kOutputInfo,
-                      Format("%s : %d error(s), %d warning(s)", FileNameAndExtOf(m_activeFile.GetString()).c_str(),
-                             m_errors, m_warnings)
-                          .c_str(),
-                      "", 0);
+  m_builder.m_builtFlags |= 1;
+  PostToMessageWindow(
+      m_builder.m_hOutputWnd, kOutputInfo,
+      Format("%s : %d error(s), %d warning(s)", FileNameAndExtOf(m_builder.m_activeFile.GetString()).c_str(),
+             m_builder.m_errors, m_builder.m_warnings)
+          .c_str(),
+      "", 0);
   return 1;
 }
 
-void C_BuildK720::SyncResourceManager() {
-  if (!m_pResourceMgr || m_activeFile.IsEmpty() || !m_pStatOwner) return;
-  tagResMgrCapabilities* caps = m_pResourceMgr->GetCapabilities();
-  auto* list = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
-  I_PrjStatResInfoList* records = m_pStatOwner->GetResInfoList();
+void C_K720Resources::SyncResourceManager() {
+  if (!m_builder.m_pResourceMgr || m_builder.m_activeFile.IsEmpty() || !m_builder.m_pStatOwner) return;
+  tagResMgrCapabilities* caps = m_builder.m_pResourceMgr->GetCapabilities();
+  auto* list = static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources());
+  I_PrjStatResInfoList* records = m_builder.m_pStatOwner->GetResInfoList();
   C_CUStringList noEvents;
   auto adjust = [&](I_PrjStatResInfo* record, I_PrjStatResUIDInfo* info, I_Resource* item, const std::string& title) {
     if (caps && !caps->externalAllowed && info && info->GetValue1() == kResLocationExternal) {
@@ -402,7 +410,8 @@ void C_BuildK720::SyncResourceManager() {
     if (pfs::GetFileTimes(record->GetName(), nullptr, nullptr, &t)) {
       uint64_t ticks = (static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
       // 100-ns ticks since 1601 to seconds since 1970.
-      if (ticks >= 116444736000000000ULL) seconds = static_cast<uint32_t>((ticks - 116444736000000000ULL) / 10000000ULL);
+      if (ticks >= 116444736000000000ULL)
+        seconds = static_cast<uint32_t>((ticks - 116444736000000000ULL) / 10000000ULL);
     }
     item->SetFileTime(seconds);
     if (item->GetKind() == kResSpeech || item->GetKind() == kResMelody) adjust(record, info, item, title);
@@ -411,15 +420,15 @@ void C_BuildK720::SyncResourceManager() {
   }
   // The no-event records stay: removing them (the statistics' operation 26) before the conversion, which
   // is what fills the events, would take every resource out of the build. The item's flag carries it.
-  I_PrjStatAudioEquInfoList* second = m_pStatOwner->GetAudioEquInfoList();
+  I_PrjStatAudioEquInfoList* second = m_builder.m_pStatOwner->GetAudioEquInfoList();
   for (int i = 0; second && i < second->GetCount(); ++i)
     if (I_PrjStatResUIDInfo* c = InfoOf(second->GetAt(i))) c->SetValue5(1);
 }
 
-void C_BuildK720::MarkUsedResources() {
-  if (!m_pStatOwner) return;
-  I_PrjStatResInfoList* resources = m_pStatOwner->GetResInfoList();
-  I_PrjStatAudioEquInfoList* equations = m_pStatOwner->GetAudioEquInfoList();
+void C_K720Resources::MarkUsedResources() {
+  if (!m_builder.m_pStatOwner) return;
+  I_PrjStatResInfoList* resources = m_builder.m_pStatOwner->GetResInfoList();
+  I_PrjStatAudioEquInfoList* equations = m_builder.m_pStatOwner->GetAudioEquInfoList();
   auto clear = [](I_PrjStatResUIDInfo* c) {
     if (c) c->SetValue6(c->GetValue6() & ~2);
   };
@@ -428,13 +437,14 @@ void C_BuildK720::MarkUsedResources() {
   };
   for (int i = 0; resources && i < resources->GetCount(); ++i) clear(InfoOf(resources->GetAt(i)));
   for (int i = 0; equations && i < equations->GetCount(); ++i) clear(InfoOf(equations->GetAt(i)));
-  if (m_pNode1 && !m_pNode1->HasFiles()) m_activeFile.Clear();
-  if (m_pNode1 && m_pNode1->HasFiles() && m_activeFile.IsEmpty()) return;
+  if (m_builder.m_pNode1 && !m_builder.m_pNode1->HasFiles()) m_builder.m_activeFile.Clear();
+  if (m_builder.m_pNode1 && m_builder.m_pNode1->HasFiles() && m_builder.m_activeFile.IsEmpty()) return;
   auto used = [&](C_SrcFileLineList* refs) {
-    if (m_activeFile.IsEmpty()) return true;
+    if (m_builder.m_activeFile.IsEmpty()) return true;
     for (int k = 0; refs && k < refs->GetCount(); ++k) {
       I_SrcFileLine* line = refs->GetAt(k);
-      if (line && line->GetFileName() && !pfs::SamePathNoCase(line->GetFileName(), m_activeFile.str())) return true;
+      if (line && line->GetFileName() && !pfs::SamePathNoCase(line->GetFileName(), m_builder.m_activeFile.str()))
+        return true;
     }
     return false;
   };
@@ -453,21 +463,21 @@ void C_BuildK720::MarkUsedResources() {
   }
 }
 
-void C_BuildK720::FlagSilenceResources() {
-  I_PrjStatResInfoList* resources = m_pStatOwner ? m_pStatOwner->GetResInfoList() : nullptr;
+void C_K720Resources::FlagSilenceResources() {
+  I_PrjStatResInfoList* resources = m_builder.m_pStatOwner ? m_builder.m_pStatOwner->GetResInfoList() : nullptr;
   for (int i = 0; resources && i < resources->GetCount(); ++i) {
     I_PrjStatResInfo* r = resources->GetAt(i);
     if (r && r->GetType() == 11) r->SetValue6(r->GetValue6() | 2);
   }
 }
 
-int C_BuildK720::CompileResources(int rebuild) {
+int C_K720Resources::CompileResources(int rebuild) {
   std::string folder = OutputFolderText();
-  auto* info = static_cast<I_KestrulInfoMgr*>(m_pIOSettings);
-  int clock = info ? info->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
+  auto* info = static_cast<I_KestrulInfoMgr*>(m_builder.m_pIOSettings);
+  int clock = info ? info->GetSystemClockFrequency() : m_builder.m_buildOptions.m_nSysClockFreq;
   C_CUString sentenceList, evpTable;
   GetSentenceObjectPaths(sentenceList, evpTable);
-  I_PrjStatResInfoList* resources = m_pStatOwner ? m_pStatOwner->GetResInfoList() : nullptr;
+  I_PrjStatResInfoList* resources = m_builder.m_pStatOwner ? m_builder.m_pStatOwner->GetResInfoList() : nullptr;
   if (!resources) return 0;
   MarkUsedResources();
   if (rebuild) {
@@ -480,12 +490,13 @@ int C_BuildK720::CompileResources(int rebuild) {
     }
   }
   C_BuildResMgr converter;
-  return converter.ConvertResources(m_chipName.GetString(), m_hOutputWnd, m_pStatOwner, clock, folder.c_str(),
-                                    sentenceList.GetString(), evpTable.GetString(), IsMidiSupported() ? 1 : 0, 0);
+  return converter.ConvertResources(m_builder.m_chipName.GetString(), m_builder.m_hOutputWnd, m_builder.m_pStatOwner,
+                                    clock, folder.c_str(), sentenceList.GetString(), evpTable.GetString(),
+                                    m_builder.IsMidiSupported() ? 1 : 0, 0);
 }
 
-int C_BuildK720::CollectOutdatedSources(int force, svide::I_ProjectNode* node, C_CUStringList* list) {
-  int result = C_BuildBase::CollectOutdatedSources(force, node, list);
+int C_K720Resources::CollectOutdatedSources(int force, svide::I_ProjectNode* node, C_CUStringList* list) {
+  int result = m_builder.C_BuildBase::CollectOutdatedSources(force, node, list);
   if (result == 1) {
     C_CUString sentenceList, evpTable;
     GetSentenceObjectPaths(sentenceList, evpTable);
@@ -495,13 +506,13 @@ int C_BuildK720::CollectOutdatedSources(int force, svide::I_ProjectNode* node, C
   return result;
 }
 
-int C_BuildK720::CollectOutputFiles(int kind) {
+int C_K720Resources::CollectOutputFiles(int kind) {
   std::string folder = OutputFolderText();
   auto remove = [](const std::string& path) {
     if (pfs::IsRegularFile(path)) DeleteFile(path.c_str());
   };
   void* part = nullptr;
-  if (m_pStatOwner && m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
+  if (m_builder.m_pStatOwner && m_builder.m_pStatOwner->QueryPart(kPartKestrulExtendInfo, &part) && part) {
     auto* extend = static_cast<I_KestrulExtendInfoMgr*>(part);
     for (unsigned i = 0; i < 16; ++i) {
       const char* name = extend->GetEvpFile(i);
@@ -513,24 +524,25 @@ int C_BuildK720::CollectOutputFiles(int kind) {
   remove(folder + "EvpAddrTable.oc");
   remove(folder + "SentenceList.oc");
   char target[MAX_PATH + 1] = {};
-  GetTargetFileName(target);
+  m_builder.GetTargetFileName(target);
   std::string stem = ReplaceExtension(target, "");
   for (const char* form : {"_OTP", "_AP065", "_AP017"}) remove(stem + form + ".frm");
-  return C_BuildBase::CollectOutputFiles(kind);
+  return m_builder.C_BuildBase::CollectOutputFiles(kind);
 }
 
-int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
-                              I_CUStringList* libraries) {
-  int r = C_BuildBase::IsLinkNeeded(force, node, objects, output, libraries);
+int C_K720Resources::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
+                                  I_CUStringList* libraries) {
+  int r = m_builder.C_BuildBase::IsLinkNeeded(force, node, objects, output, libraries);
   if (!objects) return r;
   std::string folder = OutputFolderText();
   const char* suffix = node ? node->GetOutputExtension() : ".oc";
   C_CUStringList resourceObjects;
-  I_PrjStatResInfoList* resources = m_pStatOwner ? m_pStatOwner->GetResInfoList() : nullptr;
+  I_PrjStatResInfoList* resources = m_builder.m_pStatOwner ? m_builder.m_pStatOwner->GetResInfoList() : nullptr;
   for (int i = 0; resources && i < resources->GetCount(); ++i) {
     I_PrjStatResInfo* res = resources->GetAt(i);
     I_PrjStatResUIDInfo* info = InfoOf(res);
-    if (info && (info->GetValue6() & 2)) resourceObjects.Add((folder + FileNameAndExtOf(res->GetName()) + suffix).c_str());
+    if (info && (info->GetValue6() & 2))
+      resourceObjects.Add((folder + FileNameAndExtOf(res->GetName()) + suffix).c_str());
   }
   if (resourceObjects.GetCount() > 0) {
     C_CUString sentenceList, evpTable;
@@ -545,16 +557,16 @@ int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringL
   // object to link, and a stale object of a removed source is not linked).
   C_CUStringList generated;
   C_CUString keyScan, lightIO;
-  GetKeyScanSourcePath(keyScan);
-  GetLightIOSourcePath(lightIO);
+  m_builder.m_sources.GetKeyScanSourcePath(keyScan);
+  m_builder.m_sources.GetLightIOSourcePath(lightIO);
   std::vector<std::string> sources;
-  if (IsScriptProject()) sources.push_back(m_kernelSource.str());
+  if (m_builder.IsScriptProject()) sources.push_back(m_builder.m_sources.m_kernelSource.str());
   sources.push_back(keyScan.str());
   sources.push_back(lightIO.str());
   for (const std::string& source : sources) {
     if (source.empty() || !pfs::IsRegularFile(source)) continue;
     C_CUString object;
-    GetGeneratedObjectPath(source.c_str(), object);
+    m_builder.m_sources.GetGeneratedObjectPath(source.c_str(), object);
     bool listed = false;
     for (int i = 0; i < objects->GetCount(); ++i)
       if (objects->GetAt(i) && strcasecmp(objects->GetAt(i), object.GetString()) == 0) listed = true;
@@ -566,7 +578,7 @@ int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringL
   }
   if (IsOptionFlag23Set()) {
     C_CUString playIndex;
-    GetPlayIndexFileName(playIndex, 0);
+    m_builder.m_sources.GetPlayIndexFileName(playIndex, 0);
     if (output && IsFileNewer(playIndex.GetString(), output)) r = 1;
     bool listed = false;
     for (int i = 0; i < objects->GetCount(); ++i)
@@ -576,18 +588,18 @@ int C_BuildK720::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringL
   return r;
 }
 
-int C_BuildK720::WritePlayEquationTables() {
+int C_K720Resources::WritePlayEquationTables() {
   if (!IsOptionFlag23Set()) return 1;
   C_CUString object, text;
-  GetPlayIndexFileName(object, 0);
-  GetPlayIndexFileName(text, 1);
+  m_builder.m_sources.GetPlayIndexFileName(object, 0);
+  m_builder.m_sources.GetPlayIndexFileName(text, 1);
   if (pfs::IsRegularFile(object.str())) {
     pfs::SetReadOnly(object.str(), false);
     DeleteFile(object.GetString());
   }
   std::vector<std::string> names;
-  if (m_pResourceMgr) {
-    auto* list = static_cast<I_EquList*>(m_pResourceMgr->GetEquations());
+  if (m_builder.m_pResourceMgr) {
+    auto* list = static_cast<I_EquList*>(m_builder.m_pResourceMgr->GetEquations());
     list->Reset();
     while (I_Equation* e = list->Next())
       if (e->IsExternal() == 0 && e->GetName()) names.push_back(e->GetName());
@@ -597,18 +609,18 @@ int C_BuildK720::WritePlayEquationTables() {
   SearchFoldersBase(base);
   C_CUStringList search;
   if (m_extraIncludeFolders.GetCount() > 0) {
-    bool extraFirst = m_pResourceMgr && m_pResourceMgr->IsSingleFolder();
+    bool extraFirst = m_builder.m_pResourceMgr && m_builder.m_pResourceMgr->IsSingleFolder();
     search.Append(extraFirst ? &m_extraIncludeFolders : &base);
     search.Append(extraFirst ? &base : &m_extraIncludeFolders);
   }
   std::vector<std::string> waits;
   bool failed = false;
   for (const std::string& name : names) {
-    C_AudioEquChecker checker(m_pStatOwner);
+    C_AudioEquChecker checker(m_builder.m_pStatOwner);
     C_EquInfo info;
     C_EquationDefaultInfo defaults;  // every default -1
-    if (!checker.CheckSynthLibEquations(m_hOutputWnd, m_chipName.GetString(), name.c_str(), m_activeFile.GetString(),
-                                        0, &search, &defaults, &info)) {
+    if (!checker.CheckSynthLibEquations(m_builder.m_hOutputWnd, m_builder.m_chipName.GetString(), name.c_str(),
+                                        m_builder.m_activeFile.GetString(), 0, &search, &defaults, &info)) {
       failed = true;
       break;
     }
@@ -633,27 +645,28 @@ int C_BuildK720::WritePlayEquationTables() {
   }
   if (!pfs::WriteTextFileAtomic(text.str(), out, pfs::Durability::Regenerable)) return 0;
   tagToolParam record;
-  int assembled = AssembleFile(m_pNode0, &record, text.GetString(), object.GetString(), 0);
+  int assembled = m_builder.AssembleFile(m_builder.m_pNode0, &record, text.GetString(), object.GetString(), 0);
   DeleteFile(text.GetString());
   // The old object is gone already: a failed assembly must fail the build.
   return assembled ? 1 : 0;
 }
 
-int C_BuildK720::CheckSpeechSampleRates() {
+int C_K720Resources::CheckSpeechSampleRates() {
   std::string folder = OutputFolderText();
   std::string report = folder + "SpeechSRCheck.txt";
   if (pfs::IsRegularFile(report)) DeleteFile(report.c_str());
-  auto* io = static_cast<I_KestrulInfoMgr*>(m_pIOSettings);
+  auto* io = static_cast<I_KestrulInfoMgr*>(m_builder.m_pIOSettings);
   if (io && io->GetSpeakerTypeValue() != 0) return 1;
-  if (!m_pStatOwner) return 1;
-  I_ResList* collection = m_pResourceMgr ? static_cast<I_ResList*>(m_pResourceMgr->GetResources()) : nullptr;
+  if (!m_builder.m_pStatOwner) return 1;
+  I_ResList* collection =
+      m_builder.m_pResourceMgr ? static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources()) : nullptr;
   void* part2 = nullptr;
-  m_pStatOwner->QueryPart(kPartResInfoManipulator, &part2);
+  m_builder.m_pStatOwner->QueryPart(kPartResInfoManipulator, &part2);
   C_CUStringList search;
-  search.Add(m_projectFolder.GetString());
+  search.Add(m_builder.m_projectFolder.GetString());
   search.Append(&m_extraIncludeFolders);
   // The owner's clock; the script information's when the owner has none.
-  int systemClock = m_pStatOwner->GetSysClockFreq();
+  int systemClock = m_builder.m_pStatOwner->GetSysClockFreq();
   if (systemClock == 0 && io) systemClock = io->GetSystemClockFrequency();
   std::string text;
   auto line = [&](const std::string& l) { text += l + "\n"; };
@@ -665,12 +678,13 @@ int C_BuildK720::CheckSpeechSampleRates() {
   line("");
   line(Format("SystemClock = %d KHz", systemClock / 1000));
   line("In PWM mode, suggested sample rate");
-  std::vector<unsigned> rates = SuggestedPlayRates(static_cast<unsigned>(systemClock), m_chipName.GetString());
+  std::vector<unsigned> rates =
+      SuggestedPlayRates(static_cast<unsigned>(systemClock), m_builder.m_chipName.GetString());
   std::set<unsigned> suggested(rates.begin(), rates.end());
   for (size_t n = 0; n < rates.size(); ++n) line(Format("(%2d)\t%u", static_cast<int>(n + 1), rates[n]));
   line(kAsterisks);
   int passed = 1;
-  I_PrjStatAudioEquInfoList* equations = m_pStatOwner->GetAudioEquInfoList();
+  I_PrjStatAudioEquInfoList* equations = m_builder.m_pStatOwner->GetAudioEquInfoList();
   for (int i = 0; equations && i < equations->GetCount(); ++i) {
     I_PrjStatAudioEquInfo* e = equations->GetAt(i);
     if (!e) continue;
@@ -696,10 +710,10 @@ int C_BuildK720::CheckSpeechSampleRates() {
         sourceLine = d->GetLineNo();
       }
     }
-    C_AudioEquChecker checker(m_pStatOwner);
+    C_AudioEquChecker checker(m_builder.m_pStatOwner);
     I_EquationItemList* items = nullptr;
-    bool ok = checker.CheckEquations(m_hOutputWnd, m_chipName.GetString(), name.c_str(), "", 0, &search,
-                                     static_cast<I_ResInfoManipulator*>(part2), &items);
+    bool ok = checker.CheckEquations(m_builder.m_hOutputWnd, m_builder.m_chipName.GetString(), name.c_str(), "", 0,
+                                     &search, static_cast<I_ResInfoManipulator*>(part2), &items);
     if (!ok) {
       if (items) items->Release();
       continue;
@@ -745,21 +759,21 @@ int C_BuildK720::CheckSpeechSampleRates() {
     DeleteFile(report.c_str());
     return 1;
   }
-  m_generatedFiles.Add(report.c_str());
+  m_builder.m_generatedFiles.Add(report.c_str());
   for (const char* l : {kAsterisks, "                          Correlation check between",
                         "           sampling rate of speech and system clock of target chip", kAsterisks})
-    PostToMessageWindow(m_hOutputWnd, kOutputInfo, l, "", 0);
-  PostToMessageWindow(m_hOutputWnd, kOutputWarning,
+    PostToMessageWindow(m_builder.m_hOutputWnd, kOutputInfo, l, "", 0);
+  PostToMessageWindow(m_builder.m_hOutputWnd, kOutputWarning,
                       " (1) - PWM not alignment - please check suggested play sample rate", report.c_str(), 1);
-  if (m_pProject) m_pProject->AddFile(report.c_str(), -1, -1);
+  if (m_builder.m_pProject) m_builder.m_pProject->AddFile(report.c_str(), -1, -1);
   return 0;
 }
 
-void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
-  if (!m_pResourceMgr) return;
+void C_K720Resources::LoadResourcesToManager(intptr_t fileNames) {
+  if (!m_builder.m_pResourceMgr) return;
   auto* names = reinterpret_cast<I_CUStringList*>(fileNames);
-  auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
-  I_ModuleStatInfoMgr* snapshot = &m_ownStats;
+  auto* collection = static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources());
+  I_ModuleStatInfoMgr* snapshot = &m_builder.m_snapshot.m_ownStats;
   for (int i = 0; names && i < names->GetCount(); ++i) {
     const char* name = names->GetAt(i);
     if (!name) continue;
@@ -768,7 +782,7 @@ void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
       if (I_PrjStatResUIDInfo* info = InfoOf(entry)) info->SetValue5(1);
   }
   std::string folder = OutputFolderText();
-  tagResMgrCapabilities* caps = m_pResourceMgr->GetCapabilities();
+  tagResMgrCapabilities* caps = m_builder.m_pResourceMgr->GetCapabilities();
   I_PrjStatResInfoList* entries = snapshot->GetResInfoList();
   for (int i = 0; entries && i < entries->GetCount(); ++i) {
     I_PrjStatResInfo* entry = entries->GetAt(i);
@@ -795,12 +809,12 @@ void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
     std::memcpy(p->reserved, &value, 4);
     std::memcpy(p->reserved + 8, &boost, 4);
   }
-  auto* io = static_cast<I_KestrulInfoMgr*>(m_pIOSettings);
-  int clock = io ? io->GetSystemClockFrequency() : m_buildOptions.m_nSysClockFreq;
+  auto* io = static_cast<I_KestrulInfoMgr*>(m_builder.m_pIOSettings);
+  int clock = io ? io->GetSystemClockFrequency() : m_builder.m_buildOptions.m_nSysClockFreq;
   C_CUString sentenceList, evpTable;
   GetSentenceObjectPaths(sentenceList, evpTable);
   C_BuildResMgr converter;
-  converter.ConvertResources(m_chipName.GetString(), m_hOutputWnd, snapshot, clock, folder.c_str(),
+  converter.ConvertResources(m_builder.m_chipName.GetString(), m_builder.m_hOutputWnd, snapshot, clock, folder.c_str(),
                              sentenceList.GetString(), evpTable.GetString(), 0, 1);
   unsigned total = 0;
   for (int i = 0; entries && i < entries->GetCount(); ++i) {
@@ -812,8 +826,7 @@ void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
     bool headed = type == 11 || GetResourceCategory(type) == RES_CAT_SOUND;
     // An entry shorter than its header has no words.
     int body = headed ? bytes - 6 : bytes;
-    if (I_Resource* r = collection->Find(entry->GetName()))
-      r->SetEncodedSize(body > 0 ? body / 2 : 0);
+    if (I_Resource* r = collection->Find(entry->GetName())) r->SetEncodedSize(body > 0 ? body / 2 : 0);
   }
   collection->Reset();
   while (I_Resource* r = collection->Next()) {
@@ -822,48 +835,53 @@ void C_BuildK720::LoadResourcesToManager(intptr_t fileNames) {
     if (r->GetKind() != kResSilence && (flagged || enabled)) total += static_cast<unsigned>(r->GetEncodedSize());
   }
   C_ChipInfoLoader loader;
-  loader.LoadFromModuleDirectory(m_hOutputWnd);
-  if (I_ChipObject* chip = loader.GetService() ? loader.GetService()->GetChip(m_chipName.GetString()) : nullptr) {
+  loader.LoadFromModuleDirectory(m_builder.m_hOutputWnd);
+  if (I_ChipObject* chip =
+          loader.GetService() ? loader.GetService()->GetChip(m_builder.m_chipName.GetString()) : nullptr) {
     int bank = 0, offset = 0;
     chip->GetProgramStart(&bank, &offset);
     long long divisor = static_cast<long long>(chip->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
     chip->Release();
     // A chip without room behind its program start gets no share rather than a division by zero.
-    if (divisor > 0) m_pResourceMgr->SetResourceShare(static_cast<int>(total * 100u / static_cast<unsigned>(divisor)));
+    if (divisor > 0)
+      m_builder.m_pResourceMgr->SetResourceShare(static_cast<int>(total * 100u / static_cast<unsigned>(divisor)));
   }
-  m_summary.resourceWords = total;
-  m_summary.usedMemory = m_summary.programWords + total;
-  m_summary.stale = 1;
+  m_builder.m_report.m_summary.resourceWords = total;
+  m_builder.m_report.m_summary.usedMemory = m_builder.m_report.m_summary.programWords + total;
+  m_builder.m_report.m_summary.stale = 1;
   while (entries && entries->GetCount() > 0) {
     I_PrjStatResInfo* first = entries->GetAt(0);
     if (!first || !snapshot->RemoveResInfo(first->GetName())) break;
   }
-  ReportMemoryUsage();
+  m_builder.m_report.ReportMemoryUsage();
 }
 
-void C_BuildK720::ReplaceUidInfoMgr() {
+void C_K720Resources::ReplaceUidInfoMgr() {
   m_pUidInfo.reset();
-  m_pUidInfo = std::make_unique<C_UIDInfoMgrK720>(m_pStatOwner, m_pSettings, m_hOutputWnd);
+  m_pUidInfo =
+      std::make_unique<C_UIDInfoMgrK720>(m_builder.m_pStatOwner, m_builder.m_pSettings, m_builder.m_hOutputWnd);
 }
 
-void C_BuildK720::ReportUidFiles(const char* uidPath) {
-  if (!m_pUidInfo || !m_pHost) return;
+void C_K720Resources::ReportUidFiles(const char* uidPath) {
+  if (!m_pUidInfo || !m_builder.m_pHost) return;
   m_pUidInfo->ReadUidFiles(uidPath);
   C_CUStringList files;
   m_pUidInfo->GetList(&files);
   // The suffix goes as a one-entry multi-string.
-  std::string suffix = m_pNode0 && m_pNode0->GetOutputExtension() ? m_pNode0->GetOutputExtension() : "";
+  std::string suffix =
+      m_builder.m_pNode0 && m_builder.m_pNode0->GetOutputExtension() ? m_builder.m_pNode0->GetOutputExtension() : "";
   suffix.push_back('\0');
-  int option = GetNodeOption(m_pNode0);
-  for (int i = 0; i < files.GetCount(); ++i) m_pHost->FileListNotice(files.GetAt(i), suffix.c_str(), 5, option);
+  int option = m_builder.GetNodeOption(m_builder.m_pNode0);
+  for (int i = 0; i < files.GetCount(); ++i)
+    m_builder.m_pHost->FileListNotice(files.GetAt(i), suffix.c_str(), 5, option);
 }
 
-void C_BuildK720::TotalResourceWords(int result) {
-  if (!result || !m_pResourceMgr || !m_pStatOwner) return;
-  auto* collection = static_cast<I_ResList*>(m_pResourceMgr->GetResources());
+void C_K720Resources::TotalResourceWords(int result) {
+  if (!result || !m_builder.m_pResourceMgr || !m_builder.m_pStatOwner) return;
+  auto* collection = static_cast<I_ResList*>(m_builder.m_pResourceMgr->GetResources());
   unsigned total = 0;
   if (result == 1) {
-    I_PrjStatResInfoList* resources = m_pStatOwner->GetResInfoList();
+    I_PrjStatResInfoList* resources = m_builder.m_pStatOwner->GetResInfoList();
     for (int i = 0; resources && i < resources->GetCount(); ++i) {
       I_PrjStatResInfo* r = resources->GetAt(i);
       I_PrjStatResUIDInfo* info = InfoOf(r);
@@ -879,15 +897,63 @@ void C_BuildK720::TotalResourceWords(int result) {
     }
   }
   C_ChipInfoLoader loader;
-  loader.LoadFromModuleDirectory(m_hOutputWnd);
-  I_ChipObject* chip = loader.GetService() ? loader.GetService()->GetChip(m_chipName.GetString()) : nullptr;
+  loader.LoadFromModuleDirectory(m_builder.m_hOutputWnd);
+  I_ChipObject* chip = loader.GetService() ? loader.GetService()->GetChip(m_builder.m_chipName.GetString()) : nullptr;
   if (!chip) return;
   int bank = 0, offset = 0;
   chip->GetProgramStart(&bank, &offset);
   long long divisor = static_cast<long long>(chip->GetRomSize()) - (static_cast<long long>(bank) * 65536 + offset);
   chip->Release();
-  m_summary.resourceWords = total;
-  m_summary.programWords = m_summary.usedMemory - total;
-  if (divisor > 0) m_pResourceMgr->SetResourceShare(static_cast<int>(static_cast<unsigned>(total) * 100u /
-                                                                      static_cast<unsigned>(divisor)));
+  m_builder.m_report.m_summary.resourceWords = total;
+  m_builder.m_report.m_summary.programWords = m_builder.m_report.m_summary.usedMemory - total;
+  if (divisor > 0)
+    m_builder.m_pResourceMgr->SetResourceShare(
+        static_cast<int>(static_cast<unsigned>(total) * 100u / static_cast<unsigned>(divisor)));
+}
+
+// The builder's parameters share the manager's status record: the parameter version 0xF0100
+// overlays the format-45 and repeat-limit bytes.
+void C_K720Resources::SetResourceManagerChip() {
+  if (!m_builder.m_pResourceMgr) return;
+  m_builder.m_pResourceMgr->SetChipName(m_builder.m_chipName.GetString());
+  tagResMgrCapabilities* block = m_builder.m_pResourceMgr->GetCapabilities();
+  if (!block) return;
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_builder.m_pIOSettings);
+  block->nscAllowed = 0;
+  block->melodyAllowed = m_builder.IsMidiSupported() ? 1 : 0;
+  block->externalAllowed = 0;
+  block->format45Allowed = 0x00;
+  block->repeatLimited = 0x01;
+  block->repeatMax = 0x000F;
+  block->projectFile = m_builder.m_projectFile.GetString();
+  block->velAllowed =
+      (!info || info->GetSpeakerTypeValue() == 0) && !std::strstr(m_builder.m_chipName.GetString(), "Q720L") ? 1 : 0;
+  block->resampling = 1;
+  block->volumeBoost = 1;
+  block->boostLevels = m_resourceMgrText.GetString();
+}
+
+void C_K720Resources::GetUidFilePath(C_CUString& out) {
+  out.Clear();
+  if (m_builder.m_pResourceMgr) {
+    if (m_builder.m_pResourceMgr->IsSingleFolder()) {
+      std::string folder =
+          m_builder.m_pResourceMgr->GetSingleFolder() ? m_builder.m_pResourceMgr->GetSingleFolder() : "";
+      if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += "/";
+      out = folder + FileTitleOf(m_builder.m_activeFile.GetString()) + ".uid";
+    } else {
+      // The file name is compared without regard to case; only the extension is replaced.
+      std::string path = m_builder.m_activeFile.str();
+      std::string ext = ExtensionOf(path.c_str());
+      if (strcasecmp(ext.c_str(), ".qres") == 0) path.erase(path.size() - ext.size());
+      out = path + ".uid";
+    }
+  } else if (m_builder.m_pNode0 && m_builder.m_pNode0->GetUidPath()) {
+    out = m_builder.m_pNode0->GetUidPath();
+  }
+}
+
+bool C_K720Resources::IsOptionFlag23Set() {
+  auto* info = static_cast<I_KestrulInfoMgr2*>(m_builder.m_pIOSettings);
+  return info && (info->GetOptionalFunctionFlag() >> 23) & 1;
 }

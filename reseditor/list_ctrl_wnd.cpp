@@ -126,8 +126,10 @@ void C_ListCtrlWnd::OnDropFiles(HDROP drop) {
   }
   DragFinish(drop);
   if (paths.empty() || !m_owner) return;
-  if (GetDlgCtrlID() == IDC_EQUATION_LIST) m_owner->AddEquationsFromFiles(paths);
-  else m_owner->AddResourceFiles(paths);
+  if (GetDlgCtrlID() == IDC_EQUATION_LIST)
+    m_owner->AddCommands().AddEquationsFromFiles(paths);
+  else
+    m_owner->AddCommands().AddResourceFiles(paths);
 }
 
 int C_ResourceListCtrlWnd::ToolHitTest(POINT client) const {

@@ -31,3 +31,8 @@ C_CUString Right(const C_CUString& text, int n);
 
 // The folder browser: 1 with the chosen folder in text, 0 when cancelled.
 int BrowseForFolder(C_CUString& text, HWND owner);
+
+// The file name of a path (no folder), its title (no extension either), a text in lower case.
+std::string FileNameOf(const std::string& path);
+std::string FileTitleOf(const std::string& path);
+std::string Lower(std::string s);

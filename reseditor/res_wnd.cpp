@@ -77,7 +77,7 @@ C_IDEResourceWndEx::C_IDEResourceWndEx(const std::string& settingsPath)
   m_extLists.melody = &m_melodyExts;
   m_extLists.lcd = &m_lcdExts;
   SetCurrentExtensionLists(&m_extLists);
-  m_clipboardFormat = RegisterClipboardFormat(kClipboardFormatName);
+  m_equationCommands.m_clipboardFormat = RegisterClipboardFormat(kClipboardFormatName);
 }
 
 C_IDEResourceWndEx::~C_IDEResourceWndEx() {
@@ -188,20 +188,22 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
   FillResourceFileCombo();
   OnResourceFileChanged();
   StartTimer();
-  m_findReplace.m_owner = m_hWnd;
-  m_findReplace.Create(this);
+  m_find.m_findReplace.m_owner = m_hWnd;
+  m_find.m_findReplace.Create(this);
 
-  m_preview = LoadLibrary("Qualmor.dll");
-  if (m_preview && !m_playersInitialised) {
+  m_previewer.m_preview = LoadLibrary("Qualmor.dll");
+  if (m_previewer.m_preview && !m_previewer.m_playersInitialised) {
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    m_playersInitialised = 1;
-    if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_preview, "InitialPlayers"))) init(m_hWnd);
+    m_previewer.m_playersInitialised = 1;
+    if (auto init = reinterpret_cast<PFN_InitialPlayers>(GetProcAddress(m_previewer.m_preview, "InitialPlayers")))
+      init(m_hWnd);
     SetCursor(old);
   }
-  m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
-  if (m_ledModule)
-    if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(GetProcAddress(m_ledModule, "CreateSvLEDEventConvert")))
-      create(&m_ledConverter);
+  m_previewer.m_ledModule = LoadLibrary("SvLEDEventConvert.dll");
+  if (m_previewer.m_ledModule)
+    if (auto create = reinterpret_cast<PFN_CreateSvLEDEventConvert>(
+            GetProcAddress(m_previewer.m_ledModule, "CreateSvLEDEventConvert")))
+      create(&m_previewer.m_ledConverter);
   return TRUE;
 }
 
@@ -217,7 +219,7 @@ void C_IDEResourceWndEx::StopTimer() {
 }
 
 void C_IDEResourceWndEx::OnTimer(UINT_PTR id) {
-  if (id == kWatcherTimer) WatcherTimerStep();
+  if (id == kWatcherTimer) m_watcher.WatcherTimerStep();
 }
 
 LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -233,17 +235,17 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (host != m_hWnd) ::SendMessage(host, WM_RES_OUTPUT, wParam, lParam);
     return 1;
   }
-  if (message == WM_RES_SPREADSHEET) return OnSpreadsheetRequest(wParam, lParam);
+  if (message == WM_RES_SPREADSHEET) return m_files.OnSpreadsheetRequest(wParam, lParam);
   if (message == WM_RES_FIND_REPLACE) {
-    OnFindReplace(static_cast<int>(wParam));
+    m_find.OnFindReplace(static_cast<int>(wParam));
     return 0;
   }
   if (message == WM_RES_LABEL_EDIT_DONE) {
-    OnLabelEditDone();
+    m_cellEdit.OnLabelEditDone();
     return 0;
   }
   if (message == WM_RES_LABEL_COMBO_DONE) {
-    OnLevelComboDone();
+    m_cellEdit.OnLevelComboDone();
     return 0;
   }
   if (message == WM_RES_COLOUR_SCHEME) {
@@ -261,92 +263,96 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (id == kCmdCopy && (code == 0 || code == 1)) {
-    CopyEquations();
+    m_equationCommands.CopyEquations();
     return TRUE;
   }
   if (code == 0 || code == 1) {
     bool equationTab = m_activeTab == kTabEquations;
     if (id >= kCmdBoostLevelFirst && id <= kCmdBoostLevelLast) {
-      SetVolumeBoostLevel(id - kCmdBoostLevelFirst);
+      m_resourceCommands.SetVolumeBoostLevel(id - kCmdBoostLevelFirst);
       return TRUE;
     }
     if (id >= kCmdNscLevelFirst && id <= kCmdNscLevelLast) {
-      SetNscLevel(id - kCmdNscLevelFirst + 1);
+      m_resourceCommands.SetNscLevel(id - kCmdNscLevelFirst + 1);
       return TRUE;
     }
     if (id >= kCmdSpcLevelFirst && id <= kCmdSpcLevelLast) {
-      SetSpcLevel(id - kCmdSpcLevelFirst);
+      m_resourceCommands.SetSpcLevel(id - kCmdSpcLevelFirst);
       return TRUE;
     }
     if (id >= kCmdChangeFormatFirst && id <= kCmdChangeFormatLast) {
-      ChangeFormat(id - kCmdChangeFormatFirst);
+      m_resourceCommands.ChangeFormat(id - kCmdChangeFormatFirst);
       return TRUE;
     }
     switch (id) {
-      case kCmdAddEquations: AddEquations(); return TRUE;
-      case kCmdAddFiles: AddFiles(); return TRUE;
-      case kCmdAddAsOneEquation: AddAsOneEquation(); return TRUE;
-      case kCmdMoveResourceUp: MoveResources(1); return TRUE;
-      case kCmdRemoveResources: RemoveResources(); return TRUE;
-      case kCmdShowInternal: ToggleShowFilter(0); return TRUE;
-      case kCmdNscOff: SetNscLevel(0); return TRUE;
-      case kCmdAutoRename: AutoRename(); return TRUE;
-      case kCmdModify: ModifySelection(); return TRUE;
-      case kCmdRename: RenameEquation(); return TRUE;
-      case kCmdModifyEquation: ModifyEquation(); return TRUE;
-      case kCmdModifyReservedSize: EditReservedSize(); return TRUE;
+      case kCmdAddEquations: m_addCommands.AddEquations(); return TRUE;
+      case kCmdAddFiles: m_addCommands.AddFiles(); return TRUE;
+      case kCmdAddAsOneEquation: m_addCommands.AddAsOneEquation(); return TRUE;
+      case kCmdMoveResourceUp: m_resourceCommands.MoveResources(1); return TRUE;
+      case kCmdRemoveResources: m_resourceCommands.RemoveResources(); return TRUE;
+      case kCmdShowInternal: m_resourceCommands.ToggleShowFilter(0); return TRUE;
+      case kCmdNscOff: m_resourceCommands.SetNscLevel(0); return TRUE;
+      case kCmdAutoRename: m_equationCommands.AutoRename(); return TRUE;
+      case kCmdModify: m_modifyCommands.ModifySelection(); return TRUE;
+      case kCmdRename: m_cellEdit.RenameEquation(); return TRUE;
+      case kCmdModifyEquation: m_modifyCommands.ModifyEquation(); return TRUE;
+      case kCmdModifyReservedSize: m_cellEdit.EditReservedSize(); return TRUE;
       case kCmdNameFindReplace:
-        if (m_manager && m_findReplace.m_hWnd) {
-          m_findReplace.m_owner = m_hWnd;
-          m_findReplace.Reopen(this);
+        if (m_manager && m_find.m_findReplace.m_hWnd) {
+          m_find.m_findReplace.m_owner = m_hWnd;
+          m_find.m_findReplace.Reopen(this);
         }
         return TRUE;
       case kCmdNotImplemented1:
       case kCmdNotImplemented2:
         ::MessageBox(m_hWnd, "Not implement yet!", "SVKResEditor", MB_OK);
         return TRUE;
-      case kCmdShowExternal: ToggleShowFilter(1); return TRUE;
-      case kCmdMoveResourceDown: MoveResources(0); return TRUE;
+      case kCmdShowExternal: m_resourceCommands.ToggleShowFilter(1); return TRUE;
+      case kCmdMoveResourceDown: m_resourceCommands.MoveResources(0); return TRUE;
       case kCmdSelectAll: SelectAllOfActiveList(); return TRUE;
-      case kCmdMoveUp: MoveEquations(1); return TRUE;
-      case kCmdMoveDown: MoveEquations(0); return TRUE;
-      case kCmdRemoveEquations: RemoveEquations(); return TRUE;
+      case kCmdMoveUp: m_equationCommands.MoveEquations(1); return TRUE;
+      case kCmdMoveDown: m_equationCommands.MoveEquations(0); return TRUE;
+      case kCmdRemoveEquations: m_equationCommands.RemoveEquations(); return TRUE;
       case kCmdCut:
-        CopyEquations();
-        RemoveEquations();
+        m_equationCommands.CopyEquations();
+        m_equationCommands.RemoveEquations();
         return TRUE;
       case kCmdInternal:
       case kCmdExternal:
-        if (equationTab) SetEquationLocation(id == kCmdExternal ? 1 : 0);
-        else SetResourceLocation(id == kCmdExternal ? 1 : 0);
+        if (equationTab)
+          m_equationCommands.SetEquationLocation(id == kCmdExternal ? 1 : 0);
+        else
+          m_resourceCommands.SetResourceLocation(id == kCmdExternal ? 1 : 0);
         return TRUE;
       case kCmdEnable:
       case kCmdDisable:
-        if (equationTab) SetEquationsEnabled(id == kCmdEnable ? 1 : 0);
-        else SetResourcesEnabled(id == kCmdEnable ? 1 : 0);
+        if (equationTab)
+          m_equationCommands.SetEquationsEnabled(id == kCmdEnable ? 1 : 0);
+        else
+          m_resourceCommands.SetResourcesEnabled(id == kCmdEnable ? 1 : 0);
         return TRUE;
       default: break;
     }
   }
   if (code == 0 || code == 1) {
     switch (id) {
-      case kCmdPreview: PreviewSelection(); return TRUE;
-      case kCmdEditFile: EditSelection(); return TRUE;
+      case kCmdPreview: m_previewer.PreviewSelection(); return TRUE;
+      case kCmdEditFile: m_previewer.EditSelection(); return TRUE;
       case kCmdSaveWithSoundFiles:
-      case kCmdExportQresWithResources: SaveWithSoundFiles(id); return TRUE;
-      case kCmdExportQres: ExportQresOnly(); return TRUE;
-      case kCmdExportUid: ExportUidFile(); return TRUE;
-      case kCmdImport: ImportResources(); return TRUE;
-      case kCmdExportSpreadsheet: ExportSpreadsheetCommand(); return TRUE;
+      case kCmdExportQresWithResources: m_files.SaveWithSoundFiles(id); return TRUE;
+      case kCmdExportQres: m_files.ExportQresOnly(); return TRUE;
+      case kCmdExportUid: m_files.ExportUidFile(); return TRUE;
+      case kCmdImport: m_files.ImportResources(); return TRUE;
+      case kCmdExportSpreadsheet: m_files.ExportSpreadsheetCommand(); return TRUE;
       default: break;
     }
   }
   if (id == kCmdResInfoReport && (code == 0 || code == 1)) {
-    ExportResInfoReport();
+    m_files.ExportResInfoReport();
     return TRUE;
   }
   if (id == kCmdPaste && (code == 0 || code == 1)) {
-    PasteEquations();
+    m_equationCommands.PasteEquations();
     return TRUE;
   }
   if (id == IDC_RESOURCE_FILE_COMBO && code == CBN_SELCHANGE) {
@@ -368,21 +374,22 @@ void C_IDEResourceWndEx::OnTabClicked(int id) {
 
 void C_IDEResourceWndEx::Release() {
   StopTimer();
-  if (m_preview) {
-    if (auto release = reinterpret_cast<PFN_ReleaseResource>(GetProcAddress(m_preview, "ReleaseResource"))) release();
-    FreeLibrary(m_preview);
-    m_preview = nullptr;
+  if (m_previewer.m_preview) {
+    if (auto release = reinterpret_cast<PFN_ReleaseResource>(GetProcAddress(m_previewer.m_preview, "ReleaseResource")))
+      release();
+    FreeLibrary(m_previewer.m_preview);
+    m_previewer.m_preview = nullptr;
   }
-  if (m_ledConverter) static_cast<I_SvLEDEventConvert*>(m_ledConverter)->Release();
-  m_ledConverter = nullptr;
-  if (m_ledModule) FreeLibrary(m_ledModule);
-  m_ledModule = nullptr;
-  if (m_manager) WaitForWatcher(false);
-  if (m_findReplace.m_hWnd) m_findReplace.DestroyWindow();
-  delete m_labelEdit;
-  m_labelEdit = nullptr;
-  delete m_levelCombo;
-  m_levelCombo = nullptr;
+  if (m_previewer.m_ledConverter) static_cast<I_SvLEDEventConvert*>(m_previewer.m_ledConverter)->Release();
+  m_previewer.m_ledConverter = nullptr;
+  if (m_previewer.m_ledModule) FreeLibrary(m_previewer.m_ledModule);
+  m_previewer.m_ledModule = nullptr;
+  if (m_manager) m_watcher.WaitForWatcher(false);
+  if (m_find.m_findReplace.m_hWnd) m_find.m_findReplace.DestroyWindow();
+  delete m_cellEdit.m_labelEdit;
+  m_cellEdit.m_labelEdit = nullptr;
+  delete m_cellEdit.m_levelCombo;
+  m_cellEdit.m_levelCombo = nullptr;
   if (m_hWnd) DestroyWindow();
   delete this;
 }
@@ -437,7 +444,7 @@ bool C_IDEResourceWndEx::SaveCurrentFile(bool tell) {
 
 int C_IDEResourceWndEx::Resume() {
   if (m_manager) m_manager->BeginEditing();
-  m_watcherStop = 0;
+  m_watcher.m_watcherStop = 0;
   EnableControls();
   RefreshSoundList();
   RefreshEquationList();
@@ -450,9 +457,9 @@ int C_IDEResourceWndEx::Resume() {
 
 int C_IDEResourceWndEx::Suspend() {
   StopTimer();
-  m_watcherStop = 1;
+  m_watcher.m_watcherStop = 1;
   EnableControls();
-  WaitForWatcher(true);
+  m_watcher.WaitForWatcher(true);
   if (m_manager) {
     m_manager->PollChange();
     m_manager->EndEditing();
@@ -464,7 +471,7 @@ int C_IDEResourceWndEx::Suspend() {
 
 int C_IDEResourceWndEx::CheckResourceSettings() {
   Suspend();
-  return RunSettingsCheck();
+  return m_settingsCheck.RunSettingsCheck();
 }
 
 int C_IDEResourceWndEx::CanCopy() {
@@ -473,7 +480,7 @@ int C_IDEResourceWndEx::CanCopy() {
 
 int C_IDEResourceWndEx::CanPaste() {
   return m_activeTab == kTabEquations && m_manager && m_equationList.m_hWnd &&
-         IsClipboardFormatAvailable(m_clipboardFormat);
+         IsClipboardFormatAvailable(m_equationCommands.m_clipboardFormat);
 }
 
 void C_IDEResourceWndEx::UpdateLists() {
@@ -495,8 +502,8 @@ int C_IDEResourceWndEx::IsEditorChild(HWND window) {
 
 
 void C_IDEResourceWndEx::PassNameList(I_CUStringList* receiver) {
-  if (receiver) receiver->Append(&m_pending);
-  m_pending = C_CUStringList();
+  if (receiver) receiver->Append(&m_watcher.m_pending);
+  m_watcher.m_pending = C_CUStringList();
 }
 
 // ---- project attachment --------------------------------------------------------------------------
@@ -555,7 +562,7 @@ void C_IDEResourceWndEx::BuildFormatChoices() {
 }
 
 void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
-  m_recheckAll = 1;
+  m_watcher.m_recheckAll = 1;
   if (!project && m_project && m_manager && m_manager->IsModified()) m_project->NotifyResourceChange(1, 0, 0);
   SaveResourceFile();
   m_attaching = 1;
@@ -563,7 +570,7 @@ void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
   m_melodyExts = C_CUStringList();
   m_lcdExts = C_CUStringList();
   m_resourceFiles = C_CUStringList();
-  if (m_manager) WaitForWatcher(false);  // a pass of the old manager is collected before the switch
+  if (m_manager) m_watcher.WaitForWatcher(false);  // a pass of the old manager is collected before the switch
   m_project = project;
   m_manager = project ? project->GetResourceManager() : nullptr;
   if (m_manager) {
@@ -586,7 +593,7 @@ void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
     UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
     m_lastClock = options ? options->GetSystemClock() : 0;
     m_pwmMode = (record7 && record7->IsOutputMode() == 1) || GetOutputSetting() == m_pwmValue ? 1 : 0;
-    BuildVolumeBoostLevels();
+    m_resourceCommands.BuildVolumeBoostLevels();
     RefreshResourceFiles();
     SyncSoundColumns();
   } else {
@@ -704,179 +711,10 @@ int C_IDEResourceWndEx::UpdateSampleRates(int clock, int force) {
 
 // ---- equation clipboard ------------------------------------------------------------------------
 
-void C_IDEResourceWndEx::CopyEquations() {
-  I_EquList* equations = EquationListModel();
-  I_ResList* resources = ResourceList();
-  if (!equations || !resources || !m_equationList.m_hWnd || m_equationList.GetSelectedCount() == 0) return;
-  if (!OpenClipboard(m_hWnd)) return;
-  EmptyClipboard();
-  std::vector<S_EquClipEquation> block;
-  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
-  while (pos) {
-    int row = m_equationList.GetNextSelectedItem(pos);
-    I_Equation* e = equations->FindById(static_cast<int>(m_equationList.GetItemData(row)));
-    if (!e) continue;
-    S_EquClipEquation out;
-    out.location = e->IsExternal() ? 1 : 0;
-    tagEquEntry entry{};
-    for (int i = 0; e->GetEntry(i, &entry); ++i) {
-      S_EquClipEntry en;
-      I_Resource* r = resources->FindById(entry.resourceId);
-      int kind = r ? r->GetKind() : 0;
-      if (kind == kResSilence) {
-        en.type = 1;
-        en.silenceMs = r->GetSilence()->GetLength();
-      }
-      en.repeat = entry.repeat;
-      en.volume = entry.volume;
-      en.channel = entry.channel;
-      en.rate = entry.rate;
-      if (r) {
-        en.location = r->GetLocation();
-        en.reservedSize = r->GetReservedSize();
-      }
-      if (kind == kResSpeech || kind == kResMelody) {
-        en.format = r->GetFile()->GetFormat();
-        en.path = r->GetFile()->GetPath();
-      }
-      if (kind == kResSpeech) {
-        en.nscOn = r->GetSettings()->IsNscOn();
-        en.nscLevel = r->GetSettings()->GetLevel(kResLevelNsc);
-      }
-      out.entries.push_back(std::move(en));
-    }
-    block.push_back(std::move(out));
-  }
-  std::vector<uint8_t> bytes = EncodeEquationBlock(block);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
-  if (memory) {
-    if (void* p = GlobalLock(memory)) {
-      std::memcpy(p, bytes.data(), bytes.size());
-      GlobalUnlock(memory);
-      if (!SetClipboardData(m_clipboardFormat, memory)) GlobalFree(memory);
-    } else {
-      GlobalFree(memory);
-    }
-  }
-  CloseClipboard();
-}
-
-bool C_IDEResourceWndEx::ReadEquationClipboard(std::vector<S_EquClipEquation>* out) {
-  if (!out || !IsClipboardFormatAvailable(m_clipboardFormat) || !OpenClipboard(m_hWnd)) return false;
-  bool ok = false;
-  if (HANDLE memory = GetClipboardData(m_clipboardFormat)) {
-    HGLOBAL g = static_cast<HGLOBAL>(memory);
-    if (const void* p = GlobalLock(g)) {
-      ok = DecodeEquationBlock(static_cast<const uint8_t*>(p), GlobalSize(g), out);
-      GlobalUnlock(g);
-    }
-  }
-  CloseClipboard();
-  return ok;
-}
-
 void C_IDEResourceWndEx::MarkModified(int flag) {
   if (!m_manager) return;
   m_manager->SetModified(flag);
   if (flag == 1 && m_project && !m_attaching) m_project->NotifyResourceChange(1, 0, 0);
-}
-
-void C_IDEResourceWndEx::PasteEquations() {
-  I_EquList* equations = EquationListModel();
-  I_ResList* resources = ResourceList();
-  if (!equations || !resources || !m_equationList.m_hWnd) return;
-  std::vector<S_EquClipEquation> block;
-  // A block that does not read as a whole pastes nothing.
-  if (!ReadEquationClipboard(&block)) return;
-  int insertAt = -1;
-  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
-  if (pos) {
-    int firstId = static_cast<int>(m_equationList.GetItemData(m_equationList.GetNextSelectedItem(pos)));
-    int index = 0;
-    equations->Reset();
-    while (I_Equation* e = equations->Next()) {
-      if (e->GetId() == firstId) {
-        insertAt = index;
-        break;
-      }
-      ++index;
-    }
-  }
-  std::vector<int> existing;
-  resources->Reset();
-  while (I_Resource* r = resources->Next()) existing.push_back(r->GetId());
-  S_AutoNaming rule = ReadAutoNaming();
-  int index = rule.startIndex;
-  int pasted = 0;
-  for (const S_EquClipEquation& record : block) {
-    std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    while (equations->FindByName(name.c_str())) {
-      index += rule.ascending ? 1 : -1;
-      name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    }
-    I_Equation* e = equations->Add(name.c_str());
-    if (!e) continue;
-    e->SetExternal(record.location);
-    if (insertAt >= 0) equations->MoveTo(e->GetId(), insertAt + pasted);
-    ++pasted;
-    for (const S_EquClipEntry& en : record.entries) {
-      I_Resource* r = nullptr;
-      if (en.type == 1) {
-        tagResAddParams params{kResSilence, 0};
-        r = resources->Add(&params, "");
-        if (r) r->GetSilence()->SetLength(en.silenceMs);
-      } else {
-        r = resources->Find(en.path.c_str());
-        if (!r) {
-          tagResAddParams params{GetFileKind(en.path.c_str()) == kResMelody ? kResMelody : kResSpeech, en.format};
-          r = resources->Add(&params, en.path.c_str());
-        }
-        if (r && std::find(existing.begin(), existing.end(), r->GetId()) == existing.end()) {
-          r->SetLocation(en.location);
-          r->SetReservedSize(en.reservedSize);
-          if (r->GetKind() == kResSpeech || r->GetKind() == kResMelody) r->GetFile()->SetFormat(en.format);
-          if (r->GetKind() == kResSpeech) {
-            r->GetSettings()->SetNscOn(en.nscOn);
-            r->GetSettings()->SetLevel(kResLevelNsc, en.nscLevel);
-          }
-          AddResourceDirectory(en.path.c_str());
-        }
-      }
-      if (!r) continue;
-      tagEquEntry entry{r->GetId(), en.repeat, en.volume, en.channel, en.rate};
-      e->AddEntry(&entry);
-    }
-  }
-  if (block.empty()) return;
-  MarkModified(1);
-  EnableSoundsOfEnabledEquations();
-  RefreshDirectoryList();
-  RefreshEquationList();
-  RefreshSoundList();
-}
-
-void C_IDEResourceWndEx::ExportResInfoReport() {
-  if (!m_manager) return;
-  std::string file = m_manager->GetFileName() ? m_manager->GetFileName() : "";
-  size_t cut = file.find_last_of("\\/");
-  std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
-  size_t dot = name.rfind('.');
-  std::string title = dot == std::string::npos ? name : name.substr(0, dot);
-  // The folder an export with resources makes: named like the resource file, beside it.
-  std::string folder = cut == std::string::npos ? title : file.substr(0, cut + 1) + title;
-  std::string defaultName = title + "_ResInfo";
-  CFileDialog dialog(FALSE, "txt", defaultName.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     "(*.txt)|*.txt|All Files(*.*)|*.*||", this);
-  dialog.m_ofn.lpstrInitialDir = folder.c_str();
-  if (dialog.DoModal() != IDOK) return;
-  std::string path = static_cast<const char*>(dialog.GetPathName());
-  FILE* out = pfs::OpenFile(path, "w");
-  if (!out) return;
-  std::string text = BuildResInfoReport(m_manager);
-  std::fwrite(text.data(), 1, text.size(), out);
-  std::fclose(out);
-  CWinApp* app = AfxGetApp();
-  ::MessageBox(m_hWnd, path.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
 }
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -895,3 +733,53 @@ int CreateResourceWindow(HWND outputWindow, HWND parentWindow, I_IDEResourceWndE
   wnd->SetOutputWnd(outputWindow);
   return 1;
 }
+
+// The shell's and the framework's calls the collaborators answer.
+void C_IDEResourceWndEx::OnContextMenu(CWnd* wnd, CPoint pos) { return m_menus.OnContextMenu(wnd, pos); }
+int C_IDEResourceWndEx::PreviewFile(int mode, const char* path) { return m_previewer.PreviewFile(mode, path); }
+
+void C_IDEResourceWndEx::SendChangeList() {
+  if (m_outputWnd)
+    ::SendMessage(m_outputWnd, WM_RES_OUTPUT, kResNoticeConvert, reinterpret_cast<LPARAM>(&m_changeList));
+}
+
+void C_IDEResourceWndEx::OnOK() {
+  // The list does not want Enter, so the dialog manager turns it into OK before any key-down notice.
+  HWND focus = ::GetFocus();
+  if (m_equationList.m_hWnd && focus == m_equationList.m_hWnd)
+    SendMessage(WM_COMMAND, static_cast<WPARAM>(CommandOfListKey(IDC_EQUATION_LIST, VK_RETURN)), 0);
+}
+
+BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  int from = hdr ? static_cast<int>(hdr->idFrom) : 0;
+  bool ourList = from == IDC_EQUATION_LIST || from == IDC_SOUND_LIST || from == IDC_LCD_LIST;
+  if (hdr && hdr->code == NM_DBLCLK && ourList) {
+    auto* item = reinterpret_cast<NMITEMACTIVATE*>(lParam);
+    m_menus.OnListDoubleClick(from, item->iItem, item->iSubItem);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (hdr && hdr->code == LVN_COLUMNCLICK && ourList) {
+    int column = reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem;
+    if (from == IDC_SOUND_LIST)
+      m_menus.OnSoundHeaderClick(column);
+    else
+      m_menus.ShowColumnMenu(from == IDC_EQUATION_LIST ? static_cast<CListCtrl&>(m_equationList) : m_lcdList, column);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  if (hdr && hdr->code == LVN_KEYDOWN) {
+    int listId = static_cast<int>(hdr->idFrom);
+    if (listId == IDC_EQUATION_LIST || listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
+      int command = CommandOfListKey(listId, reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
+      if (command) SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+      if (pResult) *pResult = 0;
+      return command != 0;
+    }
+  }
+  return CDialog::OnNotify(wParam, lParam, pResult);
+}
+
+// The watcher's state the shell's tests read.
+bool C_IDEResourceWndEx::WatcherPassEnded() const { return m_watcher.WatcherPassEnded(); }

@@ -15,39 +15,39 @@
 #include "reseditor/res_type_names.h"
 #include "reseditor/res_wnd.h"
 
-int C_IDEResourceWndEx::GetDefaultSpeechFormat() {
-  if (!m_project) return 0;
-  svide::I_ResProjectOptions* options = m_project->GetOptions();
+int C_ResWndAddCommands::GetDefaultSpeechFormat() {
+  if (!m_wnd.m_project) return 0;
+  svide::I_ResProjectOptions* options = m_wnd.m_project->GetOptions();
   svide::I_ResChannelRecord* record7 = options ? options->GetRecord7() : nullptr;
   if (!record7) return 0;
-  m_channelCount = record7->GetChannelCount() & 0xFFFF;
+  m_wnd.m_channelCount = record7->GetChannelCount() & 0xFFFF;
   int format = 0;
   record7->PrepareFormatSource();
   int value = 0;
   if (record7->AskFormatSource(&value, 0)) format = record7->GetFormatSource(0);
-  int named = LookUpResourceType(m_settings.defaultSpeechFormat.c_str());
-  if (m_channelCount == 0 && named != 0) format = named;
-  m_channelCount = std::max(m_channelCount, record7->GetMinimumChannelCount());
+  int named = LookUpResourceType(m_wnd.m_settings.defaultSpeechFormat.c_str());
+  if (m_wnd.m_channelCount == 0 && named != 0) format = named;
+  m_wnd.m_channelCount = std::max(m_wnd.m_channelCount, record7->GetMinimumChannelCount());
   return format;
 }
 
-std::vector<int> C_IDEResourceWndEx::ExistingResourceIds() {
+std::vector<int> C_ResWndAddCommands::ExistingResourceIds() {
   std::vector<int> ids;
-  if (I_ResList* list = ResourceList()) {
+  if (I_ResList* list = m_wnd.ResourceList()) {
     list->Reset();
     while (I_Resource* r = list->Next()) ids.push_back(r->GetId());
   }
   return ids;
 }
 
-void C_IDEResourceWndEx::ApplyDefaultFormat(I_Resource* r, const std::vector<int>& existing) {
+void C_ResWndAddCommands::ApplyDefaultFormat(I_Resource* r, const std::vector<int>& existing) {
   if (!r || std::find(existing.begin(), existing.end(), r->GetId()) != existing.end()) return;
   if (r->GetKind() == kResSpeech) r->GetFile()->SetFormat(GetDefaultSpeechFormat());
   else if (r->GetKind() == kResMelody) r->GetFile()->SetFormat(9);
 }
 
-I_Resource* C_IDEResourceWndEx::FindOrAddFile(const std::string& path, const std::vector<int>& existing) {
-  I_ResList* list = ResourceList();
+I_Resource* C_ResWndAddCommands::FindOrAddFile(const std::string& path, const std::vector<int>& existing) {
+  I_ResList* list = m_wnd.ResourceList();
   if (!list) return nullptr;
   I_Resource* r = list->Find(path.c_str());
   if (!r) {
@@ -56,28 +56,28 @@ I_Resource* C_IDEResourceWndEx::FindOrAddFile(const std::string& path, const std
     r = list->Add(&params, path.c_str());
   }
   if (!r) return nullptr;
-  if (m_settings.autoConvert == 1) m_changeList.Add(path.c_str());
+  if (m_wnd.m_settings.autoConvert == 1) m_wnd.m_changeList.Add(path.c_str());
   pfs::FileStatus st;
   if (pfs::GetFileStatus(path, st)) r->SetFileTime(static_cast<uint32_t>(st.lastWriteUnix));
   ApplyDefaultFormat(r, existing);
-  AddResourceDirectory(path.c_str());
+  m_wnd.AddResourceDirectory(path.c_str());
   return r;
 }
 
-void C_IDEResourceWndEx::ReportRefusedFiles(const std::vector<std::string>& refused) {
+void C_ResWndAddCommands::ReportRefusedFiles(const std::vector<std::string>& refused) {
   if (refused.empty()) return;
   std::string joined;
   for (const std::string& p : refused) joined += (joined.empty() ? "" : ";") + p;
   std::string text = "Following files cannot be added since filenames are unsupported.\n" + joined;
-  ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+  ::MessageBox(m_wnd.m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
 }
 
-std::vector<std::string> C_IDEResourceWndEx::ChooseFiles(const std::string& filter) {
+std::vector<std::string> C_ResWndAddCommands::ChooseFiles(const std::string& filter) {
   std::vector<std::string> paths;
   CWinApp* app = AfxGetApp();
   std::string start = app ? static_cast<const char*>(app->GetProfileString("Settings", "ResDir", "")) : std::string();
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                     filter.c_str(), this);
+                     filter.c_str(), &m_wnd);
   std::vector<char> buffer(5120, 0);
   dialog.m_ofn.lpstrFile = buffer.data();
   dialog.m_ofn.nMaxFile = static_cast<DWORD>(buffer.size());
@@ -92,12 +92,12 @@ std::vector<std::string> C_IDEResourceWndEx::ChooseFiles(const std::string& filt
   return paths;
 }
 
-void C_IDEResourceWndEx::AddEquationsFromFiles(const std::vector<std::string>& paths) {
-  I_EquList* equations = EquationListModel();
-  if (!equations || !ResourceList()) return;
+void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& paths) {
+  I_EquList* equations = m_wnd.EquationListModel();
+  if (!equations || !m_wnd.ResourceList()) return;
   std::vector<int> existing = ExistingResourceIds();
-  m_changeList = C_CUStringList();
-  m_recheckAll = 1;
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.m_watcher.m_recheckAll = 1;
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
   std::vector<std::string> refused;
@@ -116,30 +116,30 @@ void C_IDEResourceWndEx::AddEquationsFromFiles(const std::vector<std::string>& p
     I_Equation* e = equations->Add(name.c_str());
     if (!e) continue;
     e->SetExternal(0);
-    tagEquEntry entry{r->GetId(), 1, m_defaultVolume, 0, 0};
+    tagEquEntry entry{r->GetId(), 1, m_wnd.m_defaultVolume, 0, 0};
     e->AddEntry(&entry);
   }
   if (!paths.empty()) {
-    MarkModified(1);
-    EnableSoundsOfEnabledEquations();
-    RefreshEquationList();
-    RefreshSoundList();
-    RefreshDirectoryList();
-    SendChangeList();
+    m_wnd.MarkModified(1);
+    m_wnd.EnableSoundsOfEnabledEquations();
+    m_wnd.RefreshEquationList();
+    m_wnd.RefreshSoundList();
+    m_wnd.RefreshDirectoryList();
+    m_wnd.SendChangeList();
   }
   ReportRefusedFiles(refused);
 }
 
-void C_IDEResourceWndEx::AddEquations() {
-  if (!m_manager) return;
+void C_ResWndAddCommands::AddEquations() {
+  if (!m_wnd.m_manager) return;
   AddEquationsFromFiles(ChooseFiles(BuildTabFileFilter(kTabEquations)));
 }
 
-void C_IDEResourceWndEx::AddResourceFiles(const std::vector<std::string>& paths) {
-  if (paths.empty() || !ResourceList()) return;
-  m_recheckAll = 1;
+void C_ResWndAddCommands::AddResourceFiles(const std::vector<std::string>& paths) {
+  if (paths.empty() || !m_wnd.ResourceList()) return;
+  m_wnd.m_watcher.m_recheckAll = 1;
   std::vector<int> existing = ExistingResourceIds();
-  m_changeList = C_CUStringList();
+  m_wnd.m_changeList = C_CUStringList();
   std::vector<std::string> refused;
   bool any = false;
   for (const std::string& path : paths) {
@@ -150,24 +150,24 @@ void C_IDEResourceWndEx::AddResourceFiles(const std::vector<std::string>& paths)
     if (FindOrAddFile(path, existing)) any = true;
   }
   if (any) {
-    MarkModified(1);
-    EnableSoundsOfEnabledEquations();
-    RefreshSoundList();
-    RefreshDirectoryList();
-    RefreshLcdList();
-    SendChangeList();
+    m_wnd.MarkModified(1);
+    m_wnd.EnableSoundsOfEnabledEquations();
+    m_wnd.RefreshSoundList();
+    m_wnd.RefreshDirectoryList();
+    m_wnd.RefreshLcdList();
+    m_wnd.SendChangeList();
   }
   ReportRefusedFiles(refused);
 }
 
-void C_IDEResourceWndEx::AddFiles() {
-  if (!m_manager) return;
+void C_ResWndAddCommands::AddFiles() {
+  if (!m_wnd.m_manager) return;
   AddResourceFiles(ChooseFiles(BuildSoundFileFilter()));
 }
 
-void C_IDEResourceWndEx::AddAsOneEquationFromFiles(const std::vector<std::string>& paths) {
-  I_EquList* equations = EquationListModel();
-  if (!equations || !ResourceList()) return;
+void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::string>& paths) {
+  I_EquList* equations = m_wnd.EquationListModel();
+  if (!equations || !m_wnd.ResourceList()) return;
   std::vector<int> existing = ExistingResourceIds();
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
@@ -179,7 +179,7 @@ void C_IDEResourceWndEx::AddAsOneEquationFromFiles(const std::vector<std::string
   I_Equation* e = equations->Add(name.c_str());
   if (!e) return;
   e->SetExternal(0);
-  m_changeList = C_CUStringList();
+  m_wnd.m_changeList = C_CUStringList();
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
     if (!IsValidResourceName(path.c_str(), 1)) {
@@ -187,25 +187,25 @@ void C_IDEResourceWndEx::AddAsOneEquationFromFiles(const std::vector<std::string
       continue;
     }
     if (I_Resource* r = FindOrAddFile(path, existing)) {
-      tagEquEntry entry{r->GetId(), 1, m_defaultVolume, 0, 0};
+      tagEquEntry entry{r->GetId(), 1, m_wnd.m_defaultVolume, 0, 0};
       e->AddEntry(&entry);
     }
   }
   if (e->GetEntryCount() > 0) {
-    EnableSoundsOfEnabledEquations();
-    RefreshSoundList();
-    RefreshEquationList();
-    RefreshDirectoryList();
-    SendChangeList();
+    m_wnd.EnableSoundsOfEnabledEquations();
+    m_wnd.RefreshSoundList();
+    m_wnd.RefreshEquationList();
+    m_wnd.RefreshDirectoryList();
+    m_wnd.SendChangeList();
   } else {
     equations->Remove(e->GetId());
   }
-  MarkModified(1);
+  m_wnd.MarkModified(1);
   ReportRefusedFiles(refused);
 }
 
-void C_IDEResourceWndEx::AddAsOneEquation() {
-  if (!m_manager) return;
+void C_ResWndAddCommands::AddAsOneEquation() {
+  if (!m_wnd.m_manager) return;
   std::vector<std::string> paths = ChooseFiles(BuildTabFileFilter(kTabEquations));
   if (paths.empty()) return;
   AddAsOneEquationFromFiles(paths);

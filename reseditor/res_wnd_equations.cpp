@@ -2,34 +2,46 @@
 #include <algorithm>
 #include <vector>
 
+#include <strings.h>
+#include <cstdio>
+#include <cstring>
+#include "base/cu_ini_file.h"
 #include "base/cu_string_list.h"
+#include "base/messages.h"
+#include "interfaces/partlore.h"
 #include "interfaces/svide.h"
 #include "interfaces/svresmgr.h"
+#include "platform/fs/fs.h"
+#include "platform/module/module.h"
+#include "platform/shm/clipboard.h"
+#include "platform/shm/global_memory.h"
+#include "reseditor/auto_naming.h"
 #include "reseditor/dlg_auto_naming.h"
+#include "reseditor/equation_clipboard.h"
+#include "reseditor/output_relay.h"
+#include "reseditor/outside_objects.h"
+#include "reseditor/res_info_report.h"
 #include "reseditor/res_wnd.h"
 
-std::vector<int> C_IDEResourceWndEx::SelectedEquationIds() {
+std::vector<int> C_ResWndEquationCommands::SelectedEquationIds() {
   std::vector<int> ids;
-  if (!m_equationList.m_hWnd) return ids;
-  POSITION pos = m_equationList.GetFirstSelectedItemPosition();
-  while (pos) ids.push_back(static_cast<int>(m_equationList.GetItemData(m_equationList.GetNextSelectedItem(pos))));
+  if (!m_wnd.m_equationList.m_hWnd) return ids;
+  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  while (pos)
+    ids.push_back(static_cast<int>(m_wnd.m_equationList.GetItemData(m_wnd.m_equationList.GetNextSelectedItem(pos))));
   return ids;
 }
 
-void C_IDEResourceWndEx::SelectEquations(const std::vector<int>& ids) {
-  for (int row = 0; row < m_equationList.GetItemCount(); ++row) {
-    bool on = std::find(ids.begin(), ids.end(), static_cast<int>(m_equationList.GetItemData(row))) != ids.end();
-    m_equationList.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
+void C_ResWndEquationCommands::SelectEquations(const std::vector<int>& ids) {
+  for (int row = 0; row < m_wnd.m_equationList.GetItemCount(); ++row) {
+    bool on = std::find(ids.begin(), ids.end(), static_cast<int>(m_wnd.m_equationList.GetItemData(row))) != ids.end();
+    m_wnd.m_equationList.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
-  m_equationList.SetFocus();
+  m_wnd.m_equationList.SetFocus();
 }
 
-void C_IDEResourceWndEx::SendChangeList() {
-  if (m_outputWnd) ::SendMessage(m_outputWnd, WM_RES_OUTPUT, kResNoticeConvert, reinterpret_cast<LPARAM>(&m_changeList));
-}
-
-void C_IDEResourceWndEx::MoveEquations(int up) {
-  I_EquList* equations = EquationListModel();
+void C_ResWndEquationCommands::MoveEquations(int up) {
+  I_EquList* equations = m_wnd.EquationListModel();
   if (!equations) return;
   std::vector<int> ids = SelectedEquationIds();
   if (ids.empty()) return;
@@ -64,28 +76,28 @@ void C_IDEResourceWndEx::MoveEquations(int up) {
     }
   }
   if (!moved) return;
-  MarkModified(1);
-  RefreshEquationList();
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshEquationList();
   SelectEquations(ids);
 }
 
-void C_IDEResourceWndEx::RemoveEquations() {
-  I_EquList* equations = EquationListModel();
+void C_ResWndEquationCommands::RemoveEquations() {
+  I_EquList* equations = m_wnd.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations || ids.empty()) return;
-  if (::MessageBox(m_hWnd, "\nDo you want to remove selected equation(s)?", "Remove Equation(s)",
+  if (::MessageBox(m_wnd.m_hWnd, "\nDo you want to remove selected equation(s)?", "Remove Equation(s)",
                    MB_YESNO | MB_ICONQUESTION) == IDYES)
     for (int id : ids) equations->Remove(id);
-  MarkModified(1);
-  EnableSoundsOfEnabledEquations();
-  RefreshEquationList();
-  RefreshSoundList();
-  m_changeList = C_CUStringList();
-  SendChangeList();
+  m_wnd.MarkModified(1);
+  m_wnd.EnableSoundsOfEnabledEquations();
+  m_wnd.RefreshEquationList();
+  m_wnd.RefreshSoundList();
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.SendChangeList();
 }
 
-void C_IDEResourceWndEx::SetEquationLocation(int external) {
-  I_EquList* equations = EquationListModel();
+void C_ResWndEquationCommands::SetEquationLocation(int external) {
+  I_EquList* equations = m_wnd.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations) return;
   bool changed = false;
@@ -96,13 +108,13 @@ void C_IDEResourceWndEx::SetEquationLocation(int external) {
         changed = true;
       }
   if (!changed) return;
-  RefreshEquationList();
+  m_wnd.RefreshEquationList();
   SelectEquations(ids);
-  MarkModified(1);
+  m_wnd.MarkModified(1);
 }
 
-void C_IDEResourceWndEx::SetEquationsEnabled(int enabled) {
-  I_EquList* equations = EquationListModel();
+void C_ResWndEquationCommands::SetEquationsEnabled(int enabled) {
+  I_EquList* equations = m_wnd.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations) return;
   bool changed = false;
@@ -113,97 +125,24 @@ void C_IDEResourceWndEx::SetEquationsEnabled(int enabled) {
         changed = true;
       }
   if (changed) {
-    EnableSoundsOfEnabledEquations();
-    RefreshEquationList();
+    m_wnd.EnableSoundsOfEnabledEquations();
+    m_wnd.RefreshEquationList();
     SelectEquations(ids);
-    RefreshSoundList();
-    if (enabled) MarkModified(1);
-    else m_manager->SetModified(1);  // disabling tells the project nothing
+    m_wnd.RefreshSoundList();
+    if (enabled)
+      m_wnd.MarkModified(1);
+    else
+      m_wnd.m_manager->SetModified(1);  // disabling tells the project nothing
   }
-  m_changeList = C_CUStringList();
-  SendChangeList();
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.SendChangeList();
 }
 
-int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
-  bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
-  if (listId == IDC_EQUATION_LIST) {
-    if (key == VK_INSERT && GetKeyState('O') < 0) return kCmdAddAsOneEquation;
-    if (key == VK_INSERT && !ctrl && !shift) return kCmdAddEquations;
-    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveEquations;
-    if (key == VK_RETURN) return kCmdModifyEquation;
-    if (ctrl && !shift) {
-      switch (key) {
-        case VK_UP: return kCmdMoveUp;
-        case VK_DOWN: return kCmdMoveDown;
-        case 'A': return kCmdSelectAll;
-        case 'C': return kCmdCopy;
-        case 'V': return kCmdPaste;
-        case 'X': return kCmdCut;
-        default: break;
-      }
-    }
-    return 0;
-  }
-  if (listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
-    if (key == VK_INSERT) return kCmdAddFiles;
-    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveResources;
-    if (ctrl && !shift) {
-      if (key == VK_UP) return kCmdMoveResourceUp;
-      if (key == VK_DOWN) return kCmdMoveResourceDown;
-      if (key == 'A') return kCmdSelectAll;
-    }
-  }
-  return 0;
-}
-
-void C_IDEResourceWndEx::OnOK() {
-  // The list does not want Enter, so the dialog manager turns it into OK before any key-down notice.
-  HWND focus = ::GetFocus();
-  if (m_equationList.m_hWnd && focus == m_equationList.m_hWnd)
-    SendMessage(WM_COMMAND, static_cast<WPARAM>(CommandOfListKey(IDC_EQUATION_LIST, VK_RETURN)), 0);
-}
-
-void C_IDEResourceWndEx::SelectAllOfActiveList() {
-  if ((m_findReplace.m_hWnd && m_findReplace.IsWindowVisible()) || IsCellEditorVisible()) return;
-  CListCtrl* list = m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : ActiveResourceList();
-  if (!list || !list->m_hWnd) return;
-  for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
-}
-
-BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-  int from = hdr ? static_cast<int>(hdr->idFrom) : 0;
-  bool ourList = from == IDC_EQUATION_LIST || from == IDC_SOUND_LIST || from == IDC_LCD_LIST;
-  if (hdr && hdr->code == NM_DBLCLK && ourList) {
-    auto* item = reinterpret_cast<NMITEMACTIVATE*>(lParam);
-    OnListDoubleClick(from, item->iItem, item->iSubItem);
-    if (pResult) *pResult = 0;
-    return TRUE;
-  }
-  if (hdr && hdr->code == LVN_COLUMNCLICK && ourList) {
-    int column = reinterpret_cast<NMLISTVIEW*>(lParam)->iSubItem;
-    if (from == IDC_SOUND_LIST) OnSoundHeaderClick(column);
-    else ShowColumnMenu(from == IDC_EQUATION_LIST ? static_cast<CListCtrl&>(m_equationList) : m_lcdList, column);
-    if (pResult) *pResult = 0;
-    return TRUE;
-  }
-  if (hdr && hdr->code == LVN_KEYDOWN) {
-    int listId = static_cast<int>(hdr->idFrom);
-    if (listId == IDC_EQUATION_LIST || listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
-      int command = CommandOfListKey(listId, reinterpret_cast<NMLVKEYDOWN*>(lParam)->wVKey);
-      if (command) SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
-      if (pResult) *pResult = 0;
-      return command != 0;
-    }
-  }
-  return CDialog::OnNotify(wParam, lParam, pResult);
-}
-
-void C_IDEResourceWndEx::AutoRename() {
-  I_EquList* equations = EquationListModel();
-  if (!equations || !m_equationList.m_hWnd) return;
-  C_DlgAutoNaming dialog(this);
-  dialog.m_allItems = m_equationList.GetSelectedCount() == 0 ? 1 : 0;
+void C_ResWndEquationCommands::AutoRename() {
+  I_EquList* equations = m_wnd.EquationListModel();
+  if (!equations || !m_wnd.m_equationList.m_hWnd) return;
+  C_DlgAutoNaming dialog(&m_wnd);
+  dialog.m_allItems = m_wnd.m_equationList.GetSelectedCount() == 0 ? 1 : 0;
   if (dialog.DoModal() != IDOK) return;
   dialog.m_counter = 0;
   if (dialog.m_allItems) {
@@ -213,6 +152,151 @@ void C_IDEResourceWndEx::AutoRename() {
     for (int id : SelectedEquationIds())
       if (I_Equation* e = equations->FindById(id)) e->SetName(dialog.NextName().c_str());
   }
-  MarkModified(1);
-  RefreshEquationList();
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshEquationList();
+}
+
+void C_ResWndEquationCommands::CopyEquations() {
+  I_EquList* equations = m_wnd.EquationListModel();
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!equations || !resources || !m_wnd.m_equationList.m_hWnd || m_wnd.m_equationList.GetSelectedCount() == 0) return;
+  if (!OpenClipboard(m_wnd.m_hWnd)) return;
+  EmptyClipboard();
+  std::vector<S_EquClipEquation> block;
+  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  while (pos) {
+    int row = m_wnd.m_equationList.GetNextSelectedItem(pos);
+    I_Equation* e = equations->FindById(static_cast<int>(m_wnd.m_equationList.GetItemData(row)));
+    if (!e) continue;
+    S_EquClipEquation out;
+    out.location = e->IsExternal() ? 1 : 0;
+    tagEquEntry entry{};
+    for (int i = 0; e->GetEntry(i, &entry); ++i) {
+      S_EquClipEntry en;
+      I_Resource* r = resources->FindById(entry.resourceId);
+      int kind = r ? r->GetKind() : 0;
+      if (kind == kResSilence) {
+        en.type = 1;
+        en.silenceMs = r->GetSilence()->GetLength();
+      }
+      en.repeat = entry.repeat;
+      en.volume = entry.volume;
+      en.channel = entry.channel;
+      en.rate = entry.rate;
+      if (r) {
+        en.location = r->GetLocation();
+        en.reservedSize = r->GetReservedSize();
+      }
+      if (kind == kResSpeech || kind == kResMelody) {
+        en.format = r->GetFile()->GetFormat();
+        en.path = r->GetFile()->GetPath();
+      }
+      if (kind == kResSpeech) {
+        en.nscOn = r->GetSettings()->IsNscOn();
+        en.nscLevel = r->GetSettings()->GetLevel(kResLevelNsc);
+      }
+      out.entries.push_back(std::move(en));
+    }
+    block.push_back(std::move(out));
+  }
+  std::vector<uint8_t> bytes = EncodeEquationBlock(block);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes.size());
+  if (memory) {
+    if (void* p = GlobalLock(memory)) {
+      std::memcpy(p, bytes.data(), bytes.size());
+      GlobalUnlock(memory);
+      if (!SetClipboardData(m_clipboardFormat, memory)) GlobalFree(memory);
+    } else {
+      GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+}
+
+void C_ResWndEquationCommands::PasteEquations() {
+  I_EquList* equations = m_wnd.EquationListModel();
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!equations || !resources || !m_wnd.m_equationList.m_hWnd) return;
+  std::vector<S_EquClipEquation> block;
+  // A block that does not read as a whole pastes nothing.
+  if (!ReadEquationClipboard(&block)) return;
+  int insertAt = -1;
+  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  if (pos) {
+    int firstId = static_cast<int>(m_wnd.m_equationList.GetItemData(m_wnd.m_equationList.GetNextSelectedItem(pos)));
+    int index = 0;
+    equations->Reset();
+    while (I_Equation* e = equations->Next()) {
+      if (e->GetId() == firstId) {
+        insertAt = index;
+        break;
+      }
+      ++index;
+    }
+  }
+  std::vector<int> existing;
+  resources->Reset();
+  while (I_Resource* r = resources->Next()) existing.push_back(r->GetId());
+  S_AutoNaming rule = ReadAutoNaming();
+  int index = rule.startIndex;
+  int pasted = 0;
+  for (const S_EquClipEquation& record : block) {
+    std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+    while (equations->FindByName(name.c_str())) {
+      index += rule.ascending ? 1 : -1;
+      name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
+    }
+    I_Equation* e = equations->Add(name.c_str());
+    if (!e) continue;
+    e->SetExternal(record.location);
+    if (insertAt >= 0) equations->MoveTo(e->GetId(), insertAt + pasted);
+    ++pasted;
+    for (const S_EquClipEntry& en : record.entries) {
+      I_Resource* r = nullptr;
+      if (en.type == 1) {
+        tagResAddParams params{kResSilence, 0};
+        r = resources->Add(&params, "");
+        if (r) r->GetSilence()->SetLength(en.silenceMs);
+      } else {
+        r = resources->Find(en.path.c_str());
+        if (!r) {
+          tagResAddParams params{GetFileKind(en.path.c_str()) == kResMelody ? kResMelody : kResSpeech, en.format};
+          r = resources->Add(&params, en.path.c_str());
+        }
+        if (r && std::find(existing.begin(), existing.end(), r->GetId()) == existing.end()) {
+          r->SetLocation(en.location);
+          r->SetReservedSize(en.reservedSize);
+          if (r->GetKind() == kResSpeech || r->GetKind() == kResMelody) r->GetFile()->SetFormat(en.format);
+          if (r->GetKind() == kResSpeech) {
+            r->GetSettings()->SetNscOn(en.nscOn);
+            r->GetSettings()->SetLevel(kResLevelNsc, en.nscLevel);
+          }
+          m_wnd.AddResourceDirectory(en.path.c_str());
+        }
+      }
+      if (!r) continue;
+      tagEquEntry entry{r->GetId(), en.repeat, en.volume, en.channel, en.rate};
+      e->AddEntry(&entry);
+    }
+  }
+  if (block.empty()) return;
+  m_wnd.MarkModified(1);
+  m_wnd.EnableSoundsOfEnabledEquations();
+  m_wnd.RefreshDirectoryList();
+  m_wnd.RefreshEquationList();
+  m_wnd.RefreshSoundList();
+}
+
+bool C_ResWndEquationCommands::ReadEquationClipboard(std::vector<S_EquClipEquation>* out) {
+  if (!out || !IsClipboardFormatAvailable(m_clipboardFormat) || !OpenClipboard(m_wnd.m_hWnd)) return false;
+  bool ok = false;
+  if (HANDLE memory = GetClipboardData(m_clipboardFormat)) {
+    HGLOBAL g = static_cast<HGLOBAL>(memory);
+    if (const void* p = GlobalLock(g)) {
+      ok = DecodeEquationBlock(static_cast<const uint8_t*>(p), GlobalSize(g), out);
+      GlobalUnlock(g);
+    }
+  }
+  CloseClipboard();
+  return ok;
 }

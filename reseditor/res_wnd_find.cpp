@@ -10,17 +10,11 @@
 
 namespace {
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 bool WordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
 
 }  // namespace
 
-int C_IDEResourceWndEx::MatchAndReplaceCell(CListCtrl& list, int row, int& firstColumn, int lastColumn,
-                                            std::string& result) {
+int C_ResWndFind::MatchAndReplaceCell(CListCtrl& list, int row, int& firstColumn, int lastColumn, std::string& result) {
   std::string find = static_cast<const char*>(m_findReplace.m_find);
   std::string replace = static_cast<const char*>(m_findReplace.m_replace);
   if (find.empty()) return 0;
@@ -43,33 +37,33 @@ int C_IDEResourceWndEx::MatchAndReplaceCell(CListCtrl& list, int row, int& first
   return 0;
 }
 
-void C_IDEResourceWndEx::ReportRefusedNames(const std::vector<std::string>& refused) {
+void C_ResWndFind::ReportRefusedNames(const std::vector<std::string>& refused) {
   if (refused.empty()) return;
   std::string joined;
   for (const std::string& n : refused) joined += (joined.empty() ? "" : ";") + n;
   std::string text = "Following names cannot be used since filenames are unsupported.\n" + joined;
-  ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+  ::MessageBox(m_wnd.m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
 }
 
-void C_IDEResourceWndEx::OnFindReplace(int mode) {
-  if (!m_manager) return;
+void C_ResWndFind::OnFindReplace(int mode) {
+  if (!m_wnd.m_manager) return;
   C_ListCtrlWnd* list = nullptr;
   int column = -1;
-  if (m_activeTab == kTabSounds) {
-    list = &m_soundList;
-    if (!m_columns[1].hidden) column = m_columns[1].index;  // the Name column must be shown
-  } else if (m_activeTab == kTabLcd) {
-    list = &m_lcdList;
+  if (m_wnd.m_activeTab == kTabSounds) {
+    list = &m_wnd.m_soundList;
+    if (!m_wnd.m_columns[1].hidden) column = m_wnd.m_columns[1].index;  // the Name column must be shown
+  } else if (m_wnd.m_activeTab == kTabLcd) {
+    list = &m_wnd.m_lcdList;
     column = 1;
   }
   if (!list || !list->m_hWnd || column < 0) return;
-  I_ResList* resources = ResourceList();
+  I_ResList* resources = m_wnd.ResourceList();
   if (!resources) return;
   const int count = list->GetItemCount();
   auto kindFits = [&](I_Resource* r) {
     if (!r || !r->GetFile()) return false;
     int kind = r->GetKind();
-    return m_activeTab == kTabSounds ? (kind == kResSpeech || kind == kResMelody) : kind == kResLcdImage;
+    return m_wnd.m_activeTab == kTabSounds ? (kind == kResSpeech || kind == kResMelody) : kind == kResLcdImage;
   };
   std::vector<std::string> refused;
   auto rename = [&](int row, const std::string& name) {
@@ -105,17 +99,17 @@ void C_IDEResourceWndEx::OnFindReplace(int mode) {
         return;
       }
     }
-    ::MessageBox(m_hWnd, "Search string complete!", "SVKResEditor", MB_OK);
+    ::MessageBox(m_wnd.m_hWnd, "Search string complete!", "SVKResEditor", MB_OK);
     return;
   }
   if (mode == 1) {
     int c = column;
     if (first >= 0 && MatchAndReplaceCell(*list, first, c, column, result) && rename(first, result)) {
       selectOnly({first});
-      if (m_activeTab == kTabSounds) RefreshEquationList();
+      if (m_wnd.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
     }
     ReportRefusedNames(refused);
-    ::PostMessage(m_hWnd, WM_RES_FIND_REPLACE, 0, 0);
+    ::PostMessage(m_wnd.m_hWnd, WM_RES_FIND_REPLACE, 0, 0);
     return;
   }
   if (mode == 2) {
@@ -126,10 +120,10 @@ void C_IDEResourceWndEx::OnFindReplace(int mode) {
     }
     ReportRefusedNames(refused);
     if (replaced.empty()) {
-      ::MessageBox(m_hWnd, "No item replaced!", "SVKResEditor", MB_OK);
+      ::MessageBox(m_wnd.m_hWnd, "No item replaced!", "SVKResEditor", MB_OK);
       return;
     }
     selectOnly(replaced);
-    if (m_activeTab == kTabSounds) RefreshEquationList();
+    if (m_wnd.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
   }
 }

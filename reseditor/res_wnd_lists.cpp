@@ -168,7 +168,7 @@ void C_IDEResourceWndEx::OnSize(UINT type, int cx, int cy) {
 }
 
 void C_IDEResourceWndEx::EnableControls() {
-  BOOL on = m_fileSelected && !m_watcherStop;
+  BOOL on = m_fileSelected && !m_watcher.m_watcherStop;
   CWnd* box = GetDlgItem(IDC_DIRECTORY_LIST);
   for (CWnd* w : {static_cast<CWnd*>(&m_memBar), static_cast<CWnd*>(&m_equationList),
                   static_cast<CWnd*>(&m_soundList), static_cast<CWnd*>(&m_lcdList), m_dirEditor.GetToolWindow(), box,
@@ -547,4 +547,45 @@ std::string C_IDEResourceWndEx::BuildInfoTip(int row) {
     text += buf;
   }
   return text;
+}
+
+int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
+  bool ctrl = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+  if (listId == IDC_EQUATION_LIST) {
+    if (key == VK_INSERT && GetKeyState('O') < 0) return kCmdAddAsOneEquation;
+    if (key == VK_INSERT && !ctrl && !shift) return kCmdAddEquations;
+    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveEquations;
+    if (key == VK_RETURN) return kCmdModifyEquation;
+    if (ctrl && !shift) {
+      switch (key) {
+        case VK_UP: return kCmdMoveUp;
+        case VK_DOWN: return kCmdMoveDown;
+        case 'A': return kCmdSelectAll;
+        case 'C': return kCmdCopy;
+        case 'V': return kCmdPaste;
+        case 'X': return kCmdCut;
+        default: break;
+      }
+    }
+    return 0;
+  }
+  if (listId == IDC_SOUND_LIST || listId == IDC_LCD_LIST) {
+    if (key == VK_INSERT) return kCmdAddFiles;
+    if (key == VK_DELETE && !ctrl && !shift) return kCmdRemoveResources;
+    if (ctrl && !shift) {
+      if (key == VK_UP) return kCmdMoveResourceUp;
+      if (key == VK_DOWN) return kCmdMoveResourceDown;
+      if (key == 'A') return kCmdSelectAll;
+    }
+  }
+  return 0;
+}
+
+void C_IDEResourceWndEx::SelectAllOfActiveList() {
+  if ((m_find.m_findReplace.m_hWnd && m_find.m_findReplace.IsWindowVisible()) || m_cellEdit.IsCellEditorVisible())
+    return;
+  CListCtrl* list =
+      m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : m_resourceCommands.ActiveResourceList();
+  if (!list || !list->m_hWnd) return;
+  for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
 }

@@ -30,47 +30,50 @@ bool HasExtension(C_CUStringList& list, const std::string& ext) {
 
 }  // namespace
 
-std::string C_IDEResourceWndEx::ChooseOneFile(const std::string& filter, const char* current) {
+std::string C_ResWndModifyCommands::ChooseOneFile(const std::string& filter, const char* current) {
   CWinApp* app = AfxGetApp();
   std::string start = app ? static_cast<const char*>(app->GetProfileString("Settings", "ResDir", "")) : std::string();
-  CFileDialog dialog(TRUE, nullptr, current, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), this);
+  CFileDialog dialog(TRUE, nullptr, current, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str(), &m_wnd);
   dialog.m_ofn.lpstrInitialDir = start.c_str();
   if (dialog.DoModal() != IDOK) return std::string();
   return static_cast<const char*>(dialog.GetPathName());
 }
 
-bool C_IDEResourceWndEx::CheckReplacement(const std::string& path, I_Resource* r) {
+bool C_ResWndModifyCommands::CheckReplacement(const std::string& path, I_Resource* r) {
   if (!IsValidResourceName(path.c_str(), 1)) {
-    ReportRefusedFiles({path});
+    m_wnd.m_addCommands.ReportRefusedFiles({path});
     return false;
   }
-  I_Resource* owner = ResourceList()->Find(path.c_str());
+  I_Resource* owner = m_wnd.ResourceList()->Find(path.c_str());
   // Find also matches the file name alone; only the same full path belongs to another resource.
   if (owner && owner != r && strcasecmp(owner->GetFile()->GetPath(), path.c_str()) == 0) {
     std::string text = "This files " + path + " conflict with existed resource.\nCannot replaced with it.";
-    ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBox(m_wnd.m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   if (CWinApp* app = AfxGetApp()) app->WriteProfileString("Settings", "ResDir", cu_path::FolderOrEmptyOf(path).c_str());
   return true;
 }
 
-void C_IDEResourceWndEx::ModifySelection() {
-  if (m_activeTab == kTabLcd) ReplaceImageFile();
-  else if (m_activeTab == kTabSounds) ModifySound();
+void C_ResWndModifyCommands::ModifySelection() {
+  if (m_wnd.m_activeTab == kTabLcd)
+    ReplaceImageFile();
+  else if (m_wnd.m_activeTab == kTabSounds)
+    ModifySound();
 }
 
-void C_IDEResourceWndEx::ModifySound() {
-  I_ResList* resources = ResourceList();
-  if (!resources || !m_soundList.m_hWnd) return;
-  POSITION pos = m_soundList.GetFirstSelectedItemPosition();
+void C_ResWndModifyCommands::ModifySound() {
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!resources || !m_wnd.m_soundList.m_hWnd) return;
+  POSITION pos = m_wnd.m_soundList.GetFirstSelectedItemPosition();
   if (!pos) return;
-  I_Resource* r = resources->FindById(static_cast<int>(m_soundList.GetItemData(m_soundList.GetNextSelectedItem(pos))));
+  I_Resource* r =
+      resources->FindById(static_cast<int>(m_wnd.m_soundList.GetItemData(m_wnd.m_soundList.GetNextSelectedItem(pos))));
   if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody)) return;
   std::string path = ChooseOneFile(BuildSoundFileFilter(), r->GetFile()->GetPath());
   if (path.empty() || !CheckReplacement(path, r)) return;
   std::string ext = ExtensionOf(path);
-  int kind = HasExtension(m_soundExts, ext) ? kResSpeech : HasExtension(m_melodyExts, ext) ? kResMelody : 0;
+  int kind = HasExtension(m_wnd.m_soundExts, ext) ? kResSpeech : HasExtension(m_wnd.m_melodyExts, ext) ? kResMelody : 0;
   if (!kind) return;
   if (kind == r->GetKind()) {
     r->GetFile()->SetPath(path.c_str());
@@ -80,7 +83,7 @@ void C_IDEResourceWndEx::ModifySound() {
     r->SetFlag(2, 0);
   } else {
     // The resource keeps its id (equations name it) and its place in the list.
-    std::vector<int> existing = ExistingResourceIds();
+    std::vector<int> existing = m_wnd.m_addCommands.ExistingResourceIds();
     int id = r->GetId(), enabled = r->IsEnabled();
     size_t place = std::find(existing.begin(), existing.end(), id) - existing.begin();
     resources->Remove(id);
@@ -91,10 +94,10 @@ void C_IDEResourceWndEx::ModifySound() {
     added->SetEnabled(enabled);
     added->SetFlag(1, 0);
     added->SetFlag(2, 0);
-    ApplyDefaultFormat(added, existing);
+    m_wnd.m_addCommands.ApplyDefaultFormat(added, existing);
     // Added at the end: walked back to where the old one stood.
     for (size_t k = existing.size(); k > place; --k) resources->Swap(id, existing[k - 1]);
-    if (I_EquList* equations = EquationListModel()) {
+    if (I_EquList* equations = m_wnd.EquationListModel()) {
       equations->Reset();
       while (I_Equation* e = equations->Next())
         for (int i = 0; i < e->GetEntryCount(); ++i) {
@@ -106,42 +109,43 @@ void C_IDEResourceWndEx::ModifySound() {
         }
     }
   }
-  AddResourceDirectory(path.c_str());
-  MarkModified(1);
-  RefreshSoundList();
-  RefreshEquationList();
-  RefreshDirectoryList();
+  m_wnd.AddResourceDirectory(path.c_str());
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshSoundList();
+  m_wnd.RefreshEquationList();
+  m_wnd.RefreshDirectoryList();
 }
 
-void C_IDEResourceWndEx::ReplaceImageFile() {
-  I_ResList* resources = ResourceList();
-  if (!resources || !m_lcdList.m_hWnd) return;
-  POSITION pos = m_lcdList.GetFirstSelectedItemPosition();
+void C_ResWndModifyCommands::ReplaceImageFile() {
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!resources || !m_wnd.m_lcdList.m_hWnd) return;
+  POSITION pos = m_wnd.m_lcdList.GetFirstSelectedItemPosition();
   if (!pos) return;
-  I_Resource* r = resources->FindById(static_cast<int>(m_lcdList.GetItemData(m_lcdList.GetNextSelectedItem(pos))));
+  I_Resource* r =
+      resources->FindById(static_cast<int>(m_wnd.m_lcdList.GetItemData(m_wnd.m_lcdList.GetNextSelectedItem(pos))));
   if (!r) return;
   std::string path = ChooseOneFile(BuildTabFileFilter(kTabLcd), nullptr);
   if (path.empty() || !CheckReplacement(path, r)) return;
-  if (!HasExtension(m_lcdExts, ExtensionOf(path))) return;
+  if (!HasExtension(m_wnd.m_lcdExts, ExtensionOf(path))) return;
   r->GetFile()->SetPath(path.c_str());
   r->GetFile()->SetFormat(130);
   r->SetFlag(1, 0);
   r->SetFlag(2, 0);
-  AddResourceDirectory(path.c_str());
-  MarkModified(1);
-  RefreshDirectoryList();
-  RefreshLcdList();
+  m_wnd.AddResourceDirectory(path.c_str());
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshDirectoryList();
+  m_wnd.RefreshLcdList();
 }
 
-void C_IDEResourceWndEx::ModifyEquation() {
-  I_EquList* equations = EquationListModel();
-  I_ResList* resources = ResourceList();
-  if (!equations || !resources || m_equationList.GetSelectedCount() != 1) return;
-  std::vector<int> ids = SelectedEquationIds();
+void C_ResWndModifyCommands::ModifyEquation() {
+  I_EquList* equations = m_wnd.EquationListModel();
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!equations || !resources || m_wnd.m_equationList.GetSelectedCount() != 1) return;
+  std::vector<int> ids = m_wnd.m_equationCommands.SelectedEquationIds();
   I_Equation* e = ids.empty() ? nullptr : equations->FindById(ids.front());
   if (!e) return;
-  C_DlgEquModify dialog(this);
-  dialog.m_colourScheme = m_colourScheme;
+  C_DlgEquModify dialog(&m_wnd);
+  dialog.m_colourScheme = m_wnd.m_colourScheme;
   dialog.m_filter = BuildTabFileFilter(kTabEquations);
   for (int i = 0; i < e->GetEntryCount(); ++i) {
     tagEquEntry entry{};
@@ -163,17 +167,17 @@ void C_IDEResourceWndEx::ModifyEquation() {
     }
     dialog.m_entries.push_back(row);
   }
-  GetDefaultSpeechFormat();  // brings the channel count up to date
-  dialog.m_channelCount = m_channelCount;
-  dialog.m_addVolume = m_defaultVolume;
-  dialog.m_volumeMin = m_volumeMin;
-  dialog.m_volumeMax = m_volumeMax;
-  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  m_wnd.m_addCommands.GetDefaultSpeechFormat();  // brings the channel count up to date
+  dialog.m_channelCount = m_wnd.m_channelCount;
+  dialog.m_addVolume = m_wnd.m_defaultVolume;
+  dialog.m_volumeMin = m_wnd.m_volumeMin;
+  dialog.m_volumeMax = m_wnd.m_volumeMax;
+  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
   dialog.m_repeatLimit = caps && caps->repeatLimited ? caps->repeatMax : 2147483647;
   if (dialog.DoModal() != IDOK) return;
-  std::vector<int> existing = ExistingResourceIds();
+  std::vector<int> existing = m_wnd.m_addCommands.ExistingResourceIds();
   e->ClearEntries();
-  m_changeList = C_CUStringList();
+  m_wnd.m_changeList = C_CUStringList();
   for (const S_EquModifyEntry& row : dialog.m_entries) {
     tagEquEntry entry{0, row.repeat, row.volume, row.channel, row.rate};
     if (row.type == kResSilence) {
@@ -183,17 +187,17 @@ void C_IDEResourceWndEx::ModifyEquation() {
       if (silence->GetSilence()) silence->GetSilence()->SetLength(SilenceLength(row.name));
       entry = tagEquEntry{silence->GetId(), row.repeat, 0, 0, 0};
     } else {
-      I_Resource* r = FindOrAddFile(row.name, existing);
+      I_Resource* r = m_wnd.m_addCommands.FindOrAddFile(row.name, existing);
       if (!r) continue;  // what could not be found or added stays out
       entry.resourceId = r->GetId();
     }
     e->AddEntry(&entry);
   }
-  MarkModified(1);
-  EnableSoundsOfEnabledEquations();
-  RefreshEquationList();
-  SelectEquations(ids);
-  RefreshSoundList();
-  RefreshDirectoryList();
-  SendChangeList();
+  m_wnd.MarkModified(1);
+  m_wnd.EnableSoundsOfEnabledEquations();
+  m_wnd.RefreshEquationList();
+  m_wnd.m_equationCommands.SelectEquations(ids);
+  m_wnd.RefreshSoundList();
+  m_wnd.RefreshDirectoryList();
+  m_wnd.SendChangeList();
 }

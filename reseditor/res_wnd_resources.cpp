@@ -7,15 +7,15 @@
 #include "interfaces/svresmgr.h"
 #include "reseditor/res_wnd.h"
 
-C_ListCtrlWnd* C_IDEResourceWndEx::ActiveResourceList() {
-  if (m_activeTab == kTabSounds) return &m_soundList;
-  if (m_activeTab == kTabLcd) return &m_lcdList;
+C_ListCtrlWnd* C_ResWndResourceCommands::ActiveResourceList() {
+  if (m_wnd.m_activeTab == kTabSounds) return &m_wnd.m_soundList;
+  if (m_wnd.m_activeTab == kTabLcd) return &m_wnd.m_lcdList;
   return nullptr;
 }
 
-std::vector<I_Resource*> C_IDEResourceWndEx::SelectedResources(C_ListCtrlWnd* list) {
+std::vector<I_Resource*> C_ResWndResourceCommands::SelectedResources(C_ListCtrlWnd* list) {
   std::vector<I_Resource*> out;
-  I_ResList* resources = ResourceList();
+  I_ResList* resources = m_wnd.ResourceList();
   if (!resources || !list || !list->m_hWnd) return out;
   POSITION pos = list->GetFirstSelectedItemPosition();
   while (pos)
@@ -24,12 +24,14 @@ std::vector<I_Resource*> C_IDEResourceWndEx::SelectedResources(C_ListCtrlWnd* li
   return out;
 }
 
-void C_IDEResourceWndEx::RefreshActiveList() {
-  if (m_activeTab == kTabSounds) RefreshSoundList();
-  else if (m_activeTab == kTabLcd) RefreshLcdList();
+void C_ResWndResourceCommands::RefreshActiveList() {
+  if (m_wnd.m_activeTab == kTabSounds)
+    m_wnd.RefreshSoundList();
+  else if (m_wnd.m_activeTab == kTabLcd)
+    m_wnd.RefreshLcdList();
 }
 
-void C_IDEResourceWndEx::SetResourceLocation(int external) {
+void C_ResWndResourceCommands::SetResourceLocation(int external) {
   bool changed = false;
   for (I_Resource* r : SelectedResources(ActiveResourceList()))
     if (r->GetLocation() != external) {
@@ -39,13 +41,13 @@ void C_IDEResourceWndEx::SetResourceLocation(int external) {
     }
   if (changed) {
     RefreshActiveList();
-    MarkModified(1);
+    m_wnd.MarkModified(1);
   }
-  m_changeList = C_CUStringList();
-  SendChangeList();
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.SendChangeList();
 }
 
-void C_IDEResourceWndEx::SetResourcesEnabled(int enabled) {
+void C_ResWndResourceCommands::SetResourcesEnabled(int enabled) {
   bool changed = false;
   for (I_Resource* r : SelectedResources(ActiveResourceList()))
     if (r->IsEnabled() != enabled) {
@@ -54,30 +56,30 @@ void C_IDEResourceWndEx::SetResourcesEnabled(int enabled) {
     }
   if (changed) {
     RefreshActiveList();
-    MarkModified(1);
+    m_wnd.MarkModified(1);
   }
-  m_changeList = C_CUStringList();
-  SendChangeList();
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.SendChangeList();
 }
 
-void C_IDEResourceWndEx::ChangeFormat(int choice) {
-  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
-  if (!selected.empty() && choice >= 0 && static_cast<size_t>(choice) < m_formatChoices.size()) {
-    const S_FormatChoice& c = m_formatChoices[static_cast<size_t>(choice)];
+void C_ResWndResourceCommands::ChangeFormat(int choice) {
+  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
+  if (!selected.empty() && choice >= 0 && static_cast<size_t>(choice) < m_wnd.m_formatChoices.size()) {
+    const S_FormatChoice& c = m_wnd.m_formatChoices[static_cast<size_t>(choice)];
     for (I_Resource* r : selected)
       if (r->GetKind() == c.kind && (c.kind == kResSpeech || c.kind == kResMelody)) {
         r->GetFile()->SetFormat(c.format);
         r->SetFlag(2, 0);
       }
-    MarkModified(1);
-    RefreshSoundList();
+    m_wnd.MarkModified(1);
+    m_wnd.RefreshSoundList();
   }
   HandOverChangedFiles();
 }
 
-void C_IDEResourceWndEx::MoveResources(int up) {
+void C_ResWndResourceCommands::MoveResources(int up) {
   C_ListCtrlWnd* list = ActiveResourceList();
-  I_ResList* resources = ResourceList();
+  I_ResList* resources = m_wnd.ResourceList();
   if (!list || !list->m_hWnd || !resources) return;
   std::vector<int> rows;
   POSITION pos = list->GetFirstSelectedItemPosition();
@@ -112,17 +114,17 @@ void C_IDEResourceWndEx::MoveResources(int up) {
     }
   }
   if (moved.empty()) return;
-  MarkModified(1);
+  m_wnd.MarkModified(1);
   RefreshActiveList();
   for (int r = 0; r < list->GetItemCount(); ++r)
     list->SetItemState(r, std::find(moved.begin(), moved.end(), r) != moved.end() ? LVIS_SELECTED : 0, LVIS_SELECTED);
   list->SetFocus();
 }
 
-void C_IDEResourceWndEx::RemoveResources() {
-  I_ResList* resources = ResourceList();
-  I_EquList* equations = EquationListModel();
-  C_ListCtrlWnd* list = m_activeTab == kTabLcd ? &m_lcdList : &m_soundList;
+void C_ResWndResourceCommands::RemoveResources() {
+  I_ResList* resources = m_wnd.ResourceList();
+  I_EquList* equations = m_wnd.EquationListModel();
+  C_ListCtrlWnd* list = m_wnd.m_activeTab == kTabLcd ? &m_wnd.m_lcdList : &m_wnd.m_soundList;
   if (!resources || !equations || !list->m_hWnd || list->GetSelectedCount() == 0) return;
   std::vector<int> ids;
   POSITION pos = list->GetFirstSelectedItemPosition();
@@ -132,42 +134,53 @@ void C_IDEResourceWndEx::RemoveResources() {
     int users = equations->CountUsers(id);
     if (users == 0) {
       resources->Remove(id);
-      MarkModified(1);
+      m_wnd.MarkModified(1);
       continue;
     }
-    I_Equation* only = m_settings.deleteSingleContainedEquation == 1 && users == 1 ? equations->FindUser(id) : nullptr;
+    I_Equation* only =
+        m_wnd.m_settings.deleteSingleContainedEquation == 1 && users == 1 ? equations->FindUser(id) : nullptr;
     if (only && only->GetEntryCount() == 1) {
       equations->Remove(only->GetId());
       resources->Remove(id);
-      MarkModified(1);
+      m_wnd.MarkModified(1);
       equationRemoved = true;
     } else {
       stayed = true;
     }
   }
-  if (equationRemoved) RefreshEquationList();
-  if (m_activeTab == kTabLcd) RefreshLcdList();
-  else RefreshSoundList();
-  if (stayed) ::MessageBox(m_hWnd, "Some resource used in equation.\nCannot remove it!", "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
-  m_changeList = C_CUStringList();
-  SendChangeList();
+  if (equationRemoved) m_wnd.RefreshEquationList();
+  if (m_wnd.m_activeTab == kTabLcd)
+    m_wnd.RefreshLcdList();
+  else
+    m_wnd.RefreshSoundList();
+  if (stayed)
+    ::MessageBox(m_wnd.m_hWnd, "Some resource used in equation.\nCannot remove it!", "SVKResEditor",
+                 MB_OK | MB_ICONEXCLAMATION);
+  m_wnd.m_changeList = C_CUStringList();
+  m_wnd.SendChangeList();
 }
 
-void C_IDEResourceWndEx::ToggleShowFilter(int external) {
+void C_ResWndResourceCommands::ToggleShowFilter(int external) {
   // View flags: sound internal/external, equation internal/external, LCD internal/external.
-  int base = m_activeTab == kTabSounds ? 0 : m_activeTab == kTabEquations ? 2 : m_activeTab == kTabLcd ? 4 : -1;
+  int base = m_wnd.m_activeTab == kTabSounds      ? 0
+             : m_wnd.m_activeTab == kTabEquations ? 2
+             : m_wnd.m_activeTab == kTabLcd       ? 4
+                                                  : -1;
   if (base < 0) return;
-  int& flag = m_viewFlags[base + (external ? 1 : 0)];
+  int& flag = m_wnd.m_viewFlags[base + (external ? 1 : 0)];
   flag = flag ? 0 : 1;
-  if (m_activeTab == kTabSounds) RefreshSoundList();
-  else if (m_activeTab == kTabEquations) RefreshEquationList();
-  else RefreshLcdList();
+  if (m_wnd.m_activeTab == kTabSounds)
+    m_wnd.RefreshSoundList();
+  else if (m_wnd.m_activeTab == kTabEquations)
+    m_wnd.RefreshEquationList();
+  else
+    m_wnd.RefreshLcdList();
 }
 
-void C_IDEResourceWndEx::SetNscLevel(int level) {
-  if (m_activeTab != kTabSounds) return;
+void C_ResWndResourceCommands::SetNscLevel(int level) {
+  if (m_wnd.m_activeTab != kTabSounds) return;
   bool changed = false;
-  for (I_Resource* r : SelectedResources(&m_soundList)) {
+  for (I_Resource* r : SelectedResources(&m_wnd.m_soundList)) {
     if (r->GetKind() != kResSpeech) continue;
     I_ResSettings* s = r->GetSettings();
     int locked = 0;
@@ -194,15 +207,15 @@ void C_IDEResourceWndEx::SetNscLevel(int level) {
     changed = true;
   }
   if (!changed) return;
-  RefreshSoundList();
-  MarkModified(1);
+  m_wnd.RefreshSoundList();
+  m_wnd.MarkModified(1);
 }
 
-void C_IDEResourceWndEx::SetSpcLevel(int level) {
-  if (m_activeTab != kTabSounds || !m_manager) return;
-  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+void C_ResWndResourceCommands::SetSpcLevel(int level) {
+  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
+  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
   bool changed = false;
-  for (I_Resource* r : SelectedResources(&m_soundList)) {
+  for (I_Resource* r : SelectedResources(&m_wnd.m_soundList)) {
     if (r->GetKind() != kResSpeech) continue;
     int locked = 0;
     int apply = !caps || !caps->velAllowed || r->GetFile()->QueryLevelsLocked(&locked) ? 0 : level;
@@ -213,12 +226,12 @@ void C_IDEResourceWndEx::SetSpcLevel(int level) {
     changed = true;
   }
   if (!changed) return;
-  RefreshSoundList();
-  MarkModified(1);
+  m_wnd.RefreshSoundList();
+  m_wnd.MarkModified(1);
 }
 
-void C_IDEResourceWndEx::BuildVolumeBoostLevels() {
-  tagResMgrCapabilities* caps = m_manager ? m_manager->GetCapabilities() : nullptr;
+void C_ResWndResourceCommands::BuildVolumeBoostLevels() {
+  tagResMgrCapabilities* caps = m_wnd.m_manager ? m_wnd.m_manager->GetCapabilities() : nullptr;
   if (!caps || caps->volumeBoost != 1) return;
   m_boostLevels.clear();
   std::string text = caps->boostLevels ? caps->boostLevels : "";
@@ -232,7 +245,7 @@ void C_IDEResourceWndEx::BuildVolumeBoostLevels() {
   }
 }
 
-int C_IDEResourceWndEx::IsOtherThanLevels(float* value, int fix) {
+int C_ResWndResourceCommands::IsOtherThanLevels(float* value, int fix) {
   if (!value) return 0;
   for (float level : m_boostLevels)
     if (level == *value) return 0;
@@ -240,45 +253,45 @@ int C_IDEResourceWndEx::IsOtherThanLevels(float* value, int fix) {
   return 1;
 }
 
-void C_IDEResourceWndEx::SetVolumeBoostLevel(int index) {
-  if (m_activeTab != kTabSounds || !m_manager) return;
+void C_ResWndResourceCommands::SetVolumeBoostLevel(int index) {
+  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
   if (index < 0 || static_cast<size_t>(index) >= m_boostLevels.size()) return;
-  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
   if (selected.empty()) return;
   for (I_Resource* r : selected)
     if (r->GetKind() == kResSpeech) r->GetSettings()->SetVolumeBoost(m_boostLevels[static_cast<size_t>(index)]);
-  MarkModified(1);
-  RefreshSoundList();
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshSoundList();
   HandOverChangedFiles();
 }
 
-void C_IDEResourceWndEx::HandOverChangedFiles() {
-  m_changeList = C_CUStringList();
-  if (m_activeTab != kTabSounds || !m_manager) return;
-  std::vector<I_Resource*> selected = SelectedResources(&m_soundList);
+void C_ResWndResourceCommands::HandOverChangedFiles() {
+  m_wnd.m_changeList = C_CUStringList();
+  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
+  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
   if (selected.empty()) return;
-  if (m_settings.autoConvert == 1)
-    for (I_Resource* r : selected) m_changeList.Add(r->GetFile()->GetPath());
-  SendChangeList();
+  if (m_wnd.m_settings.autoConvert == 1)
+    for (I_Resource* r : selected) m_wnd.m_changeList.Add(r->GetFile()->GetPath());
+  m_wnd.SendChangeList();
 }
 
-void C_IDEResourceWndEx::OnLcdDoubleClick(int row, int column) {
-  I_ResList* resources = ResourceList();
-  if (!resources || row < 0 || row >= m_lcdList.GetItemCount()) return;
-  I_Resource* r = resources->FindById(static_cast<int>(m_lcdList.GetItemData(row)));
+void C_ResWndResourceCommands::OnLcdDoubleClick(int row, int column) {
+  I_ResList* resources = m_wnd.ResourceList();
+  if (!resources || row < 0 || row >= m_wnd.m_lcdList.GetItemCount()) return;
+  I_Resource* r = resources->FindById(static_cast<int>(m_wnd.m_lcdList.GetItemData(row)));
   if (!r) return;
   if (column == 0) {
     r->SetEnabled(r->IsEnabled() ? 0 : 1);
   } else if (column == 2) {
-    tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+    tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
     int want = caps && caps->externalAllowed && r->GetLocation() == kResLocationInternal ? kResLocationExternal
                                                                                         : kResLocationInternal;
     if (want == r->GetLocation()) return;
     r->SetLocation(want);
   } else {
-    ReplaceImageFile();
+    m_wnd.m_modifyCommands.ReplaceImageFile();
     return;
   }
-  MarkModified(1);
-  RefreshLcdList();
+  m_wnd.MarkModified(1);
+  m_wnd.RefreshLcdList();
 }

@@ -16,7 +16,7 @@
 #include "platform/fs/fs.h"
 #include "reseditor/res_wnd.h"
 
-struct C_IDEResourceWndEx::WatchPass {
+struct C_ResWndWatcher::WatchPass {
   struct Item {
     int id = 0;
     int kind = 0;
@@ -65,21 +65,21 @@ struct C_IDEResourceWndEx::WatchPass {
   }
 };
 
-void C_IDEResourceWndEx::WatchPassDeleter::operator()(WatchPass* pass) const {
+void C_ResWndWatcher::WatchPassDeleter::operator()(WatchPass* pass) const {
   if (pass && pass->worker.joinable()) pass->worker.join();
   delete pass;
 }
 
-bool C_IDEResourceWndEx::WatcherPassEnded() const { return m_pass && m_pass->done; }
+bool C_ResWndWatcher::WatcherPassEnded() const { return m_pass && m_pass->done; }
 
-void C_IDEResourceWndEx::WatcherTimerStep() {
-  if (!m_manager) return;
+void C_ResWndWatcher::WatcherTimerStep() {
+  if (!m_wnd.m_manager) return;
   if (!m_pass) {
     std::unique_ptr<WatchPass, WatchPassDeleter> pass(new WatchPass());
-    pass->poll = m_manager->PollChange();
+    pass->poll = m_wnd.m_manager->PollChange();
     pass->recheckAll = m_recheckAll != 0;
     m_recheckAll = 0;
-    if (I_ResList* list = ResourceList()) {
+    if (I_ResList* list = m_wnd.ResourceList()) {
       list->Reset();
       while (I_Resource* r = list->Next()) {
         int kind = r->GetKind();
@@ -104,16 +104,16 @@ void C_IDEResourceWndEx::WatcherTimerStep() {
   }
   for (int i = 0; i < 1 && !m_pass->done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (m_pass->done) CollectWatcherPass();
-  SyncSoundColumns();
+  m_wnd.SyncSoundColumns();
 }
 
-void C_IDEResourceWndEx::CollectWatcherPass() {
+void C_ResWndWatcher::CollectWatcherPass() {
   if (!m_pass) return;
   if (m_pass->worker.joinable()) m_pass->worker.join();
   std::unique_ptr<WatchPass, WatchPassDeleter> pass = std::move(m_pass);
-  if (!m_manager) return;
+  if (!m_wnd.m_manager) return;
   C_CUStringList changed;
-  if (I_ResList* list = ResourceList()) {
+  if (I_ResList* list = m_wnd.ResourceList()) {
     for (WatchPass::Item& it : pass->items) {
       I_Resource* r = list->FindById(it.id);
       if (!r || !it.statOk) continue;  // removed meanwhile, or unreadable: left as it was
@@ -130,11 +130,11 @@ void C_IDEResourceWndEx::CollectWatcherPass() {
       }
     }
   }
-  svide::I_ResProjectOptions* options = m_project ? m_project->GetOptions() : nullptr;
-  int clockChanged = UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
-  int pwmChanged = UpdatePwmMode();
-  if (changed.GetCount() > 0 || clockChanged || pwmChanged || pass->recheckAll) RefreshSoundList();
-  if (m_settings.autoConvert == 1)
+  svide::I_ResProjectOptions* options = m_wnd.m_project ? m_wnd.m_project->GetOptions() : nullptr;
+  int clockChanged = m_wnd.UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
+  int pwmChanged = m_wnd.UpdatePwmMode();
+  if (changed.GetCount() > 0 || clockChanged || pwmChanged || pass->recheckAll) m_wnd.RefreshSoundList();
+  if (m_wnd.m_settings.autoConvert == 1)
     for (int i = 0; i < changed.GetCount(); ++i) {
       const char* p = changed.GetAt(i);
       bool known = false;
@@ -142,13 +142,13 @@ void C_IDEResourceWndEx::CollectWatcherPass() {
       if (!known) m_pending.Add(p);
     }
   if (pass->poll == 1) {
-    RefreshSoundList();
-    RefreshEquationList();
-    RefreshLcdList();
+    m_wnd.RefreshSoundList();
+    m_wnd.RefreshEquationList();
+    m_wnd.RefreshLcdList();
   }
 }
 
-void C_IDEResourceWndEx::WaitForWatcher(bool pumpMessages) {
+void C_ResWndWatcher::WaitForWatcher(bool pumpMessages) {
   if (!m_pass) return;
   while (!m_pass->done) {
     if (pumpMessages) {

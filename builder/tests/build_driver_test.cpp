@@ -122,15 +122,14 @@ TEST_P(MidiOptions, OctaveBitsAndFlag) {
   EXPECT_EQ(mask[2], c.byte2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builder, MidiOptions,
-    ::testing::Values(MidiCase{"MaxNote100CapsAtSeven", "Q720H001", 0, 100, 0x9F},
-                      MidiCase{"MaxNote30", "Q720H001", 0, 30, 0x8B},
-                      MidiCase{"MultiMidiTwoStillMidi", "Q720H001", 2, 30, 0x8B},
-                      MidiCase{"MultiMidiOneIsNoMidi", "Q720H001", 1, 30, 0x83},
-                      MidiCase{"NoMidiChipK720", "K720A050", 0, 30, 0x83},
-                      MidiCase{"OctaveFlagChip", "Q720L081", 0, 30, 0xC3}),
-    [](const ::testing::TestParamInfo<MidiCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builder, MidiOptions,
+                         ::testing::Values(MidiCase{"MaxNote100CapsAtSeven", "Q720H001", 0, 100, 0x9F},
+                                           MidiCase{"MaxNote30", "Q720H001", 0, 30, 0x8B},
+                                           MidiCase{"MultiMidiTwoStillMidi", "Q720H001", 2, 30, 0x8B},
+                                           MidiCase{"MultiMidiOneIsNoMidi", "Q720H001", 1, 30, 0x83},
+                                           MidiCase{"NoMidiChipK720", "K720A050", 0, 30, 0x83},
+                                           MidiCase{"OctaveFlagChip", "Q720L081", 0, 30, 0xC3}),
+                         [](const ::testing::TestParamInfo<MidiCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BuildDriver, GeneratedSilencesGetNoTimeTest) {
   std::string source = Write("main.asm", "NOP\n");
@@ -234,11 +233,11 @@ TEST_F(BuildDriver, GeneratedSourcePaths) {
   settings.projectType = 2;
   Start("K720A050");
   C_CUString path;
-  builder->GetLightIOSourcePath(path);
+  builder->m_sources.GetLightIOSourcePath(path);
   EXPECT_EQ(path.str(), folder + "LMT_SR.ksx");
-  builder->GetKeyScanSourcePath(path);
+  builder->m_sources.GetKeyScanSourcePath(path);
   EXPECT_EQ(path.str(), folder + "KeyScan.asm");
-  builder->GetGeneratedObjectPath((folder + "KeyScan.asm").c_str(), path);
+  builder->m_sources.GetGeneratedObjectPath((folder + "KeyScan.asm").c_str(), path);
   EXPECT_EQ(path.str(), folder + "Code_Release/KeyScan.obj");
   builder->GetPlayIndexFileName(path, 1);
   EXPECT_EQ(path.str(), folder + "SV_PlayIndex.asm.app");
@@ -268,7 +267,7 @@ TEST_F(BuildDriver, DividedOscillatorOfAFixedClockChipIsClearedWithTheBox) {
     builder->m_buildOptions.m_nSysClockFreq = 8192000;
     uihost::ScopedScript script;
     if (c.fixed) uihost::answer_message_box(IDOK);
-    builder->ApplyFixedClockRule();
+    builder->m_options.ApplyFixedClockRule();
     auto shown = uihost::records();
     ASSERT_EQ(shown.size(), c.fixed ? 1u : 0u) << c.chip;
     EXPECT_EQ(mask[0] & 0x40, c.fixed ? 0 : 0x40) << c.chip;
@@ -315,12 +314,12 @@ TEST_P(PackRecord, ChipTextAndFamilyBlock) {
   EXPECT_EQ(record.familyBlock[3], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Builder, PackRecord,
-    ::testing::Values(PackCase{"K720KeepsTheWord", "K720A050", "", "K720A050", 0xFFFFFFFFu},
-                      PackCase{"Q720IsMasked", "Q720H001", "q720h001", "Q720H001", 0x7c807fbbu},
-                      PackCase{"OtherBody", "K720A050", "K720A050P", "K720A050-K720A050P", 0xFFFFFFFFu}),
-    [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builder, PackRecord,
+                         ::testing::Values(PackCase{"K720KeepsTheWord", "K720A050", "", "K720A050", 0xFFFFFFFFu},
+                                           PackCase{"Q720IsMasked", "Q720H001", "q720h001", "Q720H001", 0x7c807fbbu},
+                                           PackCase{"OtherBody", "K720A050", "K720A050P", "K720A050-K720A050P",
+                                                    0xFFFFFFFFu}),
+                         [](const ::testing::TestParamInfo<PackCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 
@@ -356,8 +355,9 @@ class KernelSource : public BuildDriver {
  protected:
   void Prepare(int disclosure) {
     pfs::CreateFolderTree(folder + "cfg/knl");
-    pfs::WriteTextFileAtomic(folder + "cfg/Build720.ini",
-                             "[KSF Template Files]\nGroup1 = Speech, K720A050\n[Speech]\nFilePath = knl\nKnlFile1 = Kernel.asm\n");
+    pfs::WriteTextFileAtomic(
+        folder + "cfg/Build720.ini",
+        "[KSF Template Files]\nGroup1 = Speech, K720A050\n[Speech]\nFilePath = knl\nKnlFile1 = Kernel.asm\n");
     pfs::WriteTextFileAtomic(folder + "cfg/knl/Kernel.asm", "; kernel\n");
     settings.projectType = 2;
     Start("K720A050");
@@ -397,7 +397,7 @@ TEST_F(BuildDriver, UidFileKeepsTheCaseOfTheResourceFile) {
   C_CUIniFile store(projectFile.path.c_str());
   builder->LoadProjectOptions(&store);
   C_CUString uid;
-  builder->GetUidFilePath(uid);
+  builder->m_resources.GetUidFilePath(uid);
   ASSERT_NE(builder->m_pResourceMgr, nullptr);
   EXPECT_EQ(uid.str(), folder + "Voice.uid");
 }
@@ -417,7 +417,7 @@ class ResourceManagerParameters : public BuildDriver, public ::testing::WithPara
 TEST_P(ResourceManagerParameters, FilledInTheStatusRecord) {
   Start(GetParam().chip);
   ASSERT_NE(builder->m_pResourceMgr, nullptr);
-  builder->SetResourceManagerChip();
+  builder->m_resources.SetResourceManagerChip();
   tagResMgrCapabilities* block = builder->m_pResourceMgr->GetCapabilities();
   EXPECT_EQ(block->nscAllowed, 0);
   EXPECT_EQ(block->melodyAllowed, 0);  // no synthesis library with MIDI in this project
@@ -433,7 +433,9 @@ TEST_P(ResourceManagerParameters, FilledInTheStatusRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Builder, ResourceManagerParameters,
                          ::testing::Values(ParameterCase{"K720", "K720A050", 1}, ParameterCase{"Q720L", "Q720L081", 0}),
-                         [](const ::testing::TestParamInfo<ParameterCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ParameterCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(BuildDriver, IceMapWithoutItsGeneratorShowsTheLoadBox) {
   if (pfs::FileExists(sys::ModuleFolder(nullptr) + "/GenRamVar720.so")) GTEST_SKIP() << "the generator is installed";
@@ -636,7 +638,7 @@ TEST_F(BuildDriver, PackBlockMasksTheQ720OptionWord) {
     EXPECT_EQ(record.familyBlock[2], 0x01020003);
     EXPECT_EQ(record.familyBlock[3], 0);
     EXPECT_EQ(record.errorsAllowed, 5);
-    EXPECT_EQ(builder->MaskOptionWord(), 0xFFFFFFFFu) << chip;
+    EXPECT_EQ(builder->m_pack.MaskOptionWord(), 0xFFFFFFFFu) << chip;
   }
 }
 
@@ -658,7 +660,7 @@ TEST_F(BuildDriver, PowerSavingThatGainsNothingWarns) {
     record->GetPowerInfo()->spcEfficiency = r.efficiency;
   }
   Start("K720A050");
-  builder->CheckPowerSaving();
+  builder->m_report.CheckPowerSaving();
   EXPECT_TRUE(HasLine("2 : Warning: a.wav converting no efficient of SPC at saving power."));
   EXPECT_FALSE(HasLine("2 : Warning: b.wav converting no efficient of SPC at saving power."));
   EXPECT_FALSE(HasLine("2 : Warning: c.wav converting no efficient of SPC at saving power."));

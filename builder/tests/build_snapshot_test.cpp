@@ -162,8 +162,9 @@ class Snapshot : public ::testing::Test {
     fs::copy(TOOLSET_SOURCE_DIR "/builder/tests/testdata/staged", cfg, fs::copy_options::recursive);
     std::string ini;
     ASSERT_TRUE(pfs::ReadTextFile(cfg + "/Build720.ini", ini));
-    ini += "\n[Library Files]\nGroup1=Speech,K720A050\nGroup2=Backwards,K720A070\n\n"
-           "[Speech]\nFilePath=Lib\nFile1=K720Speech.oc\n\n[Backwards]\nFilePath=Lib\nFile1=Lib.oc\n";
+    ini +=
+        "\n[Library Files]\nGroup1=Speech,K720A050\nGroup2=Backwards,K720A070\n\n"
+        "[Speech]\nFilePath=Lib\nFile1=K720Speech.oc\n\n[Backwards]\nFilePath=Lib\nFile1=Lib.oc\n";
     ASSERT_TRUE(pfs::WriteTextFileAtomic(cfg + "/Build720.ini", ini));
     configPath = cfg + "/Build720.ini";
     pfs::CreateFolderTree(folder + "project");
@@ -231,8 +232,8 @@ TEST_F(Snapshot, AnEditOfThePagesReachesTheProjectWithTheChipsLibrary) {
   Live3().SetSynthesisLibrary("K720Speech.lic");
   ASSERT_EQ(builder->RefreshScriptInfo(0), 0) << "the shell has no symbol provider";
   // The pages edit the snapshot: another clock and another library.
-  builder->m_ownStats.KestrulInfo().SetSystemClockFrequency(8192000);
-  builder->m_ownStats.KestrulInfo().SetSynthesisLibrary("Other.lic");
+  builder->m_snapshot.m_ownStats.KestrulInfo().SetSystemClockFrequency(8192000);
+  builder->m_snapshot.m_ownStats.KestrulInfo().SetSynthesisLibrary("Other.lic");
   builder->m_projectFilesChanged = 0;
   builder->m_activeFile = (project + "Res/Voice.qres").c_str();
   settings.includeFolders = {project + "inc/"};
@@ -313,7 +314,7 @@ TEST_F(Snapshot, TheLinkedLibraryNamesPlayingBackwardsAndTheConversionMethod) {
     Live3().SetOptionalFunctionFlag(c.functions);
     host.statOwner.PinMap().SetConvertMethod(c.method);
     C_CUString out("left over");
-    EXPECT_EQ(builder->ReadSynthLibInfo(c.chip, out), c.result);
+    EXPECT_EQ(builder->m_snapshot.ReadSynthLibInfo(c.chip, out), c.result);
     EXPECT_EQ(out.str(), c.result ? folder + "cfg/" + c.library : "");
   }
 }
@@ -325,11 +326,11 @@ TEST_F(Snapshot, NewProjectsStartAt4096kHzWithTheConfiguredLibrary) {
     Start();
     Live3().SetSystemClockFrequency(8192000);
     builder->m_buildOptions.m_nSysClockFreq = 8192000;
-    EXPECT_EQ(builder->ApplyNewProjectLibrary(), 1);
+    EXPECT_EQ(builder->m_snapshot.ApplyNewProjectLibrary(), 1);
     EXPECT_EQ(Live3().GetSystemClockFrequency(), 4096000);
     EXPECT_EQ(builder->m_buildOptions.m_nSysClockFreq, 4096000);
     EXPECT_EQ(host.statOwner.SynthLibConfig().GetMultiMidiNums(), 1);
-    EXPECT_EQ(builder->m_targetName.str(), "Demo");
+    EXPECT_EQ(builder->m_options.m_targetName.str(), "Demo");
   }
   // A program project takes the configured library.
   EXPECT_STREQ(Live3().GetSynthesisLibrary(), "K720Speech.oc");

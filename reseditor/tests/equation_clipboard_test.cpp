@@ -80,7 +80,7 @@ TEST_F(Clipboard, CopyOfATwoEntryEquationIs1132Bytes) {
   EXPECT_EQ(At(block, 12 + 560 + 28), 64);
   EXPECT_EQ(f.face()->CanPaste(), 1);
   std::vector<S_EquClipEquation> back;
-  ASSERT_TRUE(f.wnd()->ReadEquationClipboard(&back));
+  ASSERT_TRUE(f.wnd()->EquationCommands().ReadEquationClipboard(&back));
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].entries[1].path, b);
 

@@ -49,7 +49,7 @@ TEST_F(EquationCommands, MoveUpAndDownKeepTheSelection) {
   Select({1, 3});
   Run(kCmdMoveUp);
   EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E4", "E3"}));
-  EXPECT_EQ(f.wnd()->SelectedEquationIds(), (std::vector<int>{2, 4}));
+  EXPECT_EQ(f.wnd()->EquationCommands().SelectedEquationIds(), (std::vector<int>{2, 4}));
   EXPECT_EQ(f.manager()->IsModified(), 1);
   Select({0});
   Run(kCmdMoveUp);  // the first is at the top: nothing moves
@@ -83,7 +83,7 @@ TEST_F(EquationCommands, CutCopiesThenRemoves) {
   Run(kCmdCut);
   EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E4"}));
   std::vector<S_EquClipEquation> block;
-  EXPECT_TRUE(f.wnd()->ReadEquationClipboard(&block));
+  EXPECT_TRUE(f.wnd()->EquationCommands().ReadEquationClipboard(&block));
   EXPECT_EQ(block.size(), 2u);
   unsetenv("TOOLSET_CLIPBOARD_DIR");
 }
@@ -222,7 +222,7 @@ TEST_F(EquationCommands, MoveSoundsUpAndDown) {
   std::string b = f.dir.File("b.wav"), c = f.dir.File("c.wav");
   WriteWave(b, 8000, 10);
   WriteWave(c, 8000, 10);
-  f.wnd()->AddResourceFiles({b, c});
+  f.wnd()->AddCommands().AddResourceFiles({b, c});
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   CListCtrl& sounds = f.wnd()->SoundList();
   ASSERT_EQ(sounds.GetItemCount(), 3);
@@ -240,7 +240,7 @@ TEST_F(EquationCommands, MoveSoundsUpAndDown) {
 TEST_F(EquationCommands, RemoveKeepsSoundsThatEquationsUse) {
   std::string b = f.dir.File("b.wav");
   WriteWave(b, 8000, 10);
-  f.wnd()->AddResourceFiles({b});
+  f.wnd()->AddCommands().AddResourceFiles({b});
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   f.wnd()->SelectAllOfActiveList();
   uihost::answer_message_box(IDOK);
@@ -355,10 +355,10 @@ TEST_F(Boost, LevelsComeFromTheCapabilityTextAndApplyToSpeech) {
   f.Attach();
   EXPECT_EQ(f.wnd()->BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.5f}));
   float v = 4.0f;
-  EXPECT_EQ(f.wnd()->IsOtherThanLevels(&v, 1), 1);
+  EXPECT_EQ(f.wnd()->ResourceCommands().IsOtherThanLevels(&v, 1), 1);
   EXPECT_EQ(v, 0.0f);
   v = 3.0f;
-  EXPECT_EQ(f.wnd()->IsOtherThanLevels(&v, 1), 0);
+  EXPECT_EQ(f.wnd()->ResourceCommands().IsOtherThanLevels(&v, 1), 0);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   f.wnd()->SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 1, 0);
@@ -403,13 +403,13 @@ TEST(LcdList, DoubleClickOnEnableAndLocationColumns) {
 TEST_F(EquationCommands, AddAsOneEquationTakesEveryAcceptedFile) {
   std::string b = f.dir.File("b.wav");
   WriteWave(b, 8000, 10);
-  f.wnd()->AddAsOneEquationFromFiles({b, a});
+  f.wnd()->AddCommands().AddAsOneEquationFromFiles({b, a});
   EXPECT_EQ(Names().back(), "EQU0000");
   EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 4, 3), "b + a");
   // Only refused names: no equation is left, but the file is marked modified.
   f.manager()->SetModified(0);
   uihost::answer_message_box(IDOK);
-  f.wnd()->AddAsOneEquationFromFiles({f.dir.File("bad name.wav")});
+  f.wnd()->AddCommands().AddAsOneEquationFromFiles({f.dir.File("bad name.wav")});
   EXPECT_EQ(Names().size(), 5u);
   EXPECT_EQ(f.manager()->IsModified(), 1);
 }

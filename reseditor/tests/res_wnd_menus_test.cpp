@@ -94,9 +94,12 @@ class ListMenus : public ::testing::Test {
   std::string Prepared(UINT menuId, const char* picture = nullptr, int subPosition = -1) {
     HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(menuId));
     HMENU action = GetSubMenu(bar, 0);
-    if (menuId == 134) f.wnd()->PrepareSoundMenu(action);
-    else if (menuId == 135) f.wnd()->PrepareEquationMenu(action);
-    else f.wnd()->PrepareLcdMenu(action);
+    if (menuId == 134)
+      f.wnd()->Menus().PrepareSoundMenu(action);
+    else if (menuId == 135)
+      f.wnd()->Menus().PrepareEquationMenu(action);
+    else
+      f.wnd()->Menus().PrepareLcdMenu(action);
     std::string text = Describe(action);
     if (picture) {
       HWND shown = gdi::CreatePopupMenuWindow(action, 0, 0, nullptr);
@@ -309,13 +312,13 @@ TEST_F(ListMenus, ResampleRateAndVolumeBoostCells) {
   f.wnd()->RefreshSoundList();
   SelectRows(sounds, {0});
   int before = f.NoticeCount(kResNoticeConvert);
-  f.wnd()->EditResampleRate();
+  f.wnd()->CellEdit().EditResampleRate();
   ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "8000");  // the same rate
   sounds.SetFocus();
   msg::pump_messages();
   EXPECT_EQ(Res(1)->GetFlag(2), 0);
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before);  // nothing handed over
-  f.wnd()->EditResampleRate();
+  f.wnd()->CellEdit().EditResampleRate();
   ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "11025");
   sounds.SetFocus();
   msg::pump_messages();
@@ -426,14 +429,14 @@ TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
 TEST_F(ListMenus, ColumnPopupCaptures) {
   CListCtrl& equations = f.wnd()->EquationList();
   SelectRows(equations, {1});
-  CapturePopup(f.wnd()->BuildEquationEditMenu(), "equation_edit_popup.png");
-  CapturePopup(f.wnd()->BuildLocationMenu(equations, 2, true, true), "equation_location_popup.png");
+  CapturePopup(f.wnd()->Menus().BuildEquationEditMenu(), "equation_edit_popup.png");
+  CapturePopup(f.wnd()->Menus().BuildLocationMenu(equations, 2, true, true), "equation_location_popup.png");
   Tab(IDC_TAB_SOUND);
   CListCtrl& sounds = f.wnd()->SoundList();
   SelectRows(sounds, {1});
-  CapturePopup(f.wnd()->BuildLevelMenu(true), "sound_nsc_popup.png");
-  CapturePopup(f.wnd()->BuildFormatPopup(), "sound_format_popup.png");
-  CapturePopup(f.wnd()->BuildEditMenu(sounds), "sound_edit_popup.png");
+  CapturePopup(f.wnd()->Menus().BuildLevelMenu(true), "sound_nsc_popup.png");
+  CapturePopup(f.wnd()->Menus().BuildFormatPopup(), "sound_format_popup.png");
+  CapturePopup(f.wnd()->Menus().BuildEditMenu(sounds), "sound_edit_popup.png");
   Tab(IDC_TAB_LCD);
-  CapturePopup(f.wnd()->BuildEnableMenu(f.wnd()->LcdList(), false), "lcd_enable_popup_nothing_selected.png");
+  CapturePopup(f.wnd()->Menus().BuildEnableMenu(f.wnd()->LcdList(), false), "lcd_enable_popup_nothing_selected.png");
 }
