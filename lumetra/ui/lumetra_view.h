@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/cu_string.h"
+#include "lumetra/emulation/view_host.h"
 #include "lumetra/model/view_services.h"
 #include "lumetra/ui/color_button.h"
 #include "lumetra/ui/ctrl_curve_edit_wnd.h"
@@ -52,18 +53,6 @@ enum {
   LMT_LIVE_SINE = 17,
   LMT_LIVE_TRIANGLE = 18,
   LMT_LIVE_ENVELOP = 20,
-};
-
-// What the emulation side uses of the view.
-class I_LumetraView {
- public:
-  virtual CFrameWnd* GetTopLevelFrame() = 0;
-  // 1 when the document was written into the file; 0 without a document or when the save failed.
-  virtual int SaveDocumentAs(const char* path) = 0;
-  virtual int SetDocumentChanged() = 0;
-
- protected:
-  virtual ~I_LumetraView() = default;
 };
 
 // The scroll request the view sends itself: notification header, direction (1 back, 2 forward), fraction.

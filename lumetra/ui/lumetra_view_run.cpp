@@ -6,11 +6,12 @@
 #include "base/sv_logger.h"
 #include "lumetra/app/lmt_outside_program.h"
 #include "lumetra/app/lumetra_doc.h"
+#include "lumetra/emulation/emulator_loader.h"
 #include "lumetra/model/batch_merge_wizard.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
-#include "lumetra/ui/emulator_loader.h"
+#include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
@@ -71,7 +72,11 @@ int CLumetraView::CheckEmulator(int* shown) {
 // ---- Run commands ---------------------------------------------------------------------------------------
 void CLumetraView::OnEmulation() {
   auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
-  if (CheckEmulator(nullptr) == 1 && loader) loader->RunEmulation();
+  if (CheckEmulator(nullptr) == 1 && loader)
+    loader->RunEmulation([](I_EmulationPlayer* player, CFrameWnd* frame) {
+      C_EmulationDlg dlg(player, frame);
+      dlg.DoModal();
+    });
 }
 
 void CLumetraView::OnPropertySetting() {
