@@ -15,6 +15,7 @@
 #include "lumetra/ui/ctrl_curve_view_wnd.h"
 #include "lumetra/ui/image_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"
+#include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
 #include "lumetra/ui/wav_player.h"
 #include "lumetra/ui/wave_form_wnd.h"
@@ -31,6 +32,9 @@ class C_ActionEventMgr;
 class I_ActionEvent;
 class C_CtrlCurveDlgBase;
 class I_EmulatorLoader;
+namespace lmtui {
+struct ViewInside;
+}
 
 // What a curve command works out before it opens its dialog.
 struct S_LMTCurveOpening {
@@ -230,9 +234,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void RequestScroll(double fraction, bool forward);
   void AutoScrollDrag(UINT flags, int x);
   void SelectVisibleRange();
-  // Re-opens the generator dialog of a curve of the pin, by the curve's kind (double click in the
-  // curve edit window).
-  virtual void EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve);
   void SelectEventsInSelection(int select);
   // Greys the edit popup's commands that cannot run: undo and redo by the undo list, cut, copy and
   // delete without a selection, paste without clipboard data.
@@ -277,7 +278,25 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void ApplyPinSelection();
   void EnableOptionalPins(int32_t mask);
 
-  // ---- state (the time-line windows read and write it directly)
+  // Re-opens the generator dialog of a curve of the pin, by the curve's kind (double click in the
+  // curve edit window).
+  virtual void EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve);
+
+ private:
+  // The time-line windows and their shared mouse protocol read and write the time axis and the
+  // selection directly; the tests look through their accessor.
+  friend class C_WaveFormWnd;
+  friend class C_CtrlCurveEditWnd;
+  friend class C_CtrlCurveViewWnd;
+  friend class C_UserEventWnd;
+  friend void lmt_mouse::ButtonDown(CWnd*, CLumetraView*, int, int, const RECT&, int, bool);
+  friend int lmt_mouse::MouseMove(CLumetraView*, const int*, const RECT&, UINT, int, bool, bool);
+  friend void lmt_mouse::ButtonUp(CLumetraView*, UINT, int);
+  friend void lmt_mouse::EndDrag(CLumetraView*);
+  friend void lmt_mouse::DoubleClick(CLumetraView*, int);
+  friend void lmt_mouse::EditMenu(CWnd*, CLumetraView*, int, CPoint);
+  friend struct lmtui::ViewInside;
+
   CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
   CSliderCtrl m_playSlider;
   CScrollBar m_timeScroll;
@@ -326,7 +345,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int m_nLiveKey = 0;
   int m_bLiveEventDone = 0;
 
- private:
   void ResetTimeAxis();
   void AfterZoom();
   void SetPinRowButton(C_ColorButton* row, int n, int pressed);

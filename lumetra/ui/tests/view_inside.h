@@ -1,0 +1,96 @@
+// The form view's inner state for the tests (and the time-line benchmark) that set it up or check what
+// an operation left there: lmtui::Inside(v).m_nEditPins.
+#pragma once
+
+#include "lumetra/ui/lumetra_view.h"
+
+namespace lmtui {
+
+struct ViewInside {
+  explicit ViewInside(CLumetraView* v)
+      : m_editStartMs(v->m_editStartMs),
+        m_editStartSample(v->m_editStartSample),
+        m_playSlider(v->m_playSlider),
+        m_timeScroll(v->m_timeScroll),
+        m_wndWaveForm(v->m_wndWaveForm),
+        m_wndCurveEdit(v->m_wndCurveEdit),
+        m_wndCurveView(v->m_wndCurveView),
+        m_wndUserEvent(v->m_wndUserEvent),
+        m_wndRuler(v->m_wndRuler),
+        m_bWithSilence(v->m_bWithSilence),
+        m_btnStop(v->m_btnStop),
+        m_btnPlay(v->m_btnPlay),
+        m_btnEditPin(v->m_btnEditPin),
+        m_btnViewPin(v->m_btnViewPin),
+        m_pEmulatorLoader(v->m_pEmulatorLoader),
+        m_pContentMgr(v->m_pContentMgr),
+        m_pCurveAgent(v->m_pCurveAgent),
+        m_nEnabledPins(v->m_nEnabledPins),
+        m_nEditPins(v->m_nEditPins),
+        m_nViewPins(v->m_nViewPins),
+        m_nCursorColumn(v->m_nCursorColumn),
+        m_nHoverColumn(v->m_nHoverColumn),
+        m_nSelAnchorColumn(v->m_nSelAnchorColumn),
+        m_nSelEndColumn(v->m_nSelEndColumn),
+        m_nSelAnchorSample(v->m_nSelAnchorSample),
+        m_nSelEndSample(v->m_nSelEndSample),
+        m_bDragging(v->m_bDragging),
+        m_bContentLoaded(v->m_bContentLoaded),
+        m_nActiveArea(v->m_nActiveArea),
+        m_nAutoScrollTimer(v->m_nAutoScrollTimer),
+        m_nAutoScrollDir(v->m_nAutoScrollDir),
+        m_pMainSettings(v->m_pMainSettings),
+        m_scrollRequest(v->m_scrollRequest),
+        m_bSegmentEvents(v->m_bSegmentEvents),
+        m_pLiveCurve(v->m_pLiveCurve),
+        m_player(v->m_player),
+        m_pPlayData(v->m_pPlayData),
+        m_nLiveStart(v->m_nLiveStart),
+        m_nLiveEnd(v->m_nLiveEnd),
+        m_nLiveKey(v->m_nLiveKey) {}
+
+  decltype(CLumetraView::m_editStartMs)& m_editStartMs;
+  decltype(CLumetraView::m_editStartSample)& m_editStartSample;
+  decltype(CLumetraView::m_playSlider)& m_playSlider;
+  decltype(CLumetraView::m_timeScroll)& m_timeScroll;
+  decltype(CLumetraView::m_wndWaveForm)& m_wndWaveForm;
+  decltype(CLumetraView::m_wndCurveEdit)& m_wndCurveEdit;
+  decltype(CLumetraView::m_wndCurveView)& m_wndCurveView;
+  decltype(CLumetraView::m_wndUserEvent)& m_wndUserEvent;
+  decltype(CLumetraView::m_wndRuler)& m_wndRuler;
+  decltype(CLumetraView::m_bWithSilence)& m_bWithSilence;
+  decltype(CLumetraView::m_btnStop)& m_btnStop;
+  decltype(CLumetraView::m_btnPlay)& m_btnPlay;
+  decltype(CLumetraView::m_btnEditPin)& m_btnEditPin;
+  decltype(CLumetraView::m_btnViewPin)& m_btnViewPin;
+  decltype(CLumetraView::m_pEmulatorLoader)& m_pEmulatorLoader;
+  decltype(CLumetraView::m_pContentMgr)& m_pContentMgr;
+  decltype(CLumetraView::m_pCurveAgent)& m_pCurveAgent;
+  decltype(CLumetraView::m_nEnabledPins)& m_nEnabledPins;
+  decltype(CLumetraView::m_nEditPins)& m_nEditPins;
+  decltype(CLumetraView::m_nViewPins)& m_nViewPins;
+  decltype(CLumetraView::m_nCursorColumn)& m_nCursorColumn;
+  decltype(CLumetraView::m_nHoverColumn)& m_nHoverColumn;
+  decltype(CLumetraView::m_nSelAnchorColumn)& m_nSelAnchorColumn;
+  decltype(CLumetraView::m_nSelEndColumn)& m_nSelEndColumn;
+  decltype(CLumetraView::m_nSelAnchorSample)& m_nSelAnchorSample;
+  decltype(CLumetraView::m_nSelEndSample)& m_nSelEndSample;
+  decltype(CLumetraView::m_bDragging)& m_bDragging;
+  decltype(CLumetraView::m_bContentLoaded)& m_bContentLoaded;
+  decltype(CLumetraView::m_nActiveArea)& m_nActiveArea;
+  decltype(CLumetraView::m_nAutoScrollTimer)& m_nAutoScrollTimer;
+  decltype(CLumetraView::m_nAutoScrollDir)& m_nAutoScrollDir;
+  decltype(CLumetraView::m_pMainSettings)& m_pMainSettings;
+  decltype(CLumetraView::m_scrollRequest)& m_scrollRequest;
+  decltype(CLumetraView::m_bSegmentEvents)& m_bSegmentEvents;
+  decltype(CLumetraView::m_pLiveCurve)& m_pLiveCurve;
+  decltype(CLumetraView::m_player)& m_player;
+  decltype(CLumetraView::m_pPlayData)& m_pPlayData;
+  decltype(CLumetraView::m_nLiveStart)& m_nLiveStart;
+  decltype(CLumetraView::m_nLiveEnd)& m_nLiveEnd;
+  decltype(CLumetraView::m_nLiveKey)& m_nLiveKey;
+};
+
+inline ViewInside Inside(CLumetraView* v) { return ViewInside(v); }
+
+}  // namespace lmtui
