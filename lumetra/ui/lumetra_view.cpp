@@ -163,9 +163,7 @@ CRuntimeClass* LMTFormViewClass() { return RUNTIME_CLASS(CLumetraView); }
 
 CLumetraView::CLumetraView() : CFormView(IDD_LUMETRA_FORM) {
   LMTRegisterViewResources();
-  m_btnStop.LoadBitmaps("STOPU", "STOPD", "STOPF", "STOPX");
-  m_btnPause.LoadBitmaps("PAUSEU", "PAUSED", "PAUSEF", "PAUSEX");
-  m_btnPlay.LoadBitmaps("PLAYU", "PLAYD", "PLAYF", "PLAYX");
+  m_play.LoadButtonImages();
   m_scrollRequest.direction = 0;
   m_scrollRequest.fraction = 0.0;
   // The chip item shown in the title until the emulator names one.
@@ -185,16 +183,6 @@ CLumetraView::~CLumetraView() {
   m_pEmulatorLoader = nullptr;
   if (m_pChipProperty) m_pChipProperty->Release();
   if (m_pMainSettings) m_pMainSettings->Release();
-  delete m_pLiveCurve;
-  m_pLiveCurve = nullptr;
-  // The player stops before the source it plays and the module that made it go.
-  m_player.Close();
-  m_player.ReleaseSource();
-  m_player.SetSource(nullptr);
-  if (m_pPlayData) m_pPlayData->Release();
-  m_pPlayData = nullptr;
-  if (m_hDecoderModule) ::FreeLibrary(m_hDecoderModule);
-  m_hDecoderModule = nullptr;
 }
 
 CLumetraDoc* CLumetraView::GetDocument() const { return dynamic_cast<CLumetraDoc*>(m_pDocument); }
@@ -235,6 +223,24 @@ void CLumetraView::RecordUndoStep() {
 
 I_EmulatorMgr* CLumetraView::GetEmulatorMgr() { return m_pEmulatorLoader ? m_pEmulatorLoader->GetEmulatorMgr() : nullptr; }
 
+// ---- the player box ---------------------------------------------------------------------------------
+int CLumetraView::IsPlaying(bool warn) { return m_play.IsPlaying(warn); }
+int CLumetraView::IsPlayerButtonEnabled(int id) { return m_play.IsPlayerButtonEnabled(id); }
+void CLumetraView::UpdatePlayerButtons() { m_play.UpdatePlayerButtons(); }
+void CLumetraView::StopPlaying() { m_play.StopPlaying(); }
+void CLumetraView::OnPlay() { m_play.OnPlay(); }
+void CLumetraView::OnPause() { m_play.OnPause(); }
+void CLumetraView::OnStop() { m_play.OnStop(); }
+void CLumetraView::OnWithSilence() { UpdateData(TRUE); }
+LRESULT CLumetraView::OnPlayProgress(WPARAM wParam, LPARAM lParam) { return m_play.OnPlayProgress(wParam, lParam); }
+LRESULT CLumetraView::OnPlayFinished(WPARAM wParam, LPARAM lParam) { return m_play.OnPlayFinished(wParam, lParam); }
+void CLumetraView::OnPlaySlider(UINT code) { m_play.OnPlaySlider(code); }
+void CLumetraView::CreatePlaySource(I_PCMData** out) { m_play.CreatePlaySource(out); }
+void CLumetraView::StartPlaying(int withSilence) { m_play.StartPlaying(withSilence); }
+int CLumetraView::MapLiveKey(UINT key) { return m_play.MapLiveKey(key); }
+void CLumetraView::UpdateLiveCurve(bool commit) { m_play.UpdateLiveCurve(commit); }
+void CLumetraView::AddLiveEvent() { m_play.AddLiveEvent(); }
+void CLumetraView::ResetLiveKey() { m_play.ResetLiveKey(); }
 
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
@@ -250,7 +256,7 @@ void CLumetraView::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_SEL_LENGTH_SAMPLE, m_editLengthSample);
   DDX_Control(pDX, IDC_SEL_END_SAMPLE, m_editEndSample);
   DDX_Control(pDX, IDC_SEL_START_SAMPLE, m_editStartSample);
-  DDX_Control(pDX, IDC_PLAY_SLIDER, m_playSlider);
+  DDX_Control(pDX, IDC_PLAY_SLIDER, m_play.m_playSlider);
   DDX_Control(pDX, IDC_TIME_SCROLL, m_timeScroll);
   DDX_Control(pDX, IDC_WAVE_FORM_WND, m_wndWaveForm);
   DDX_Control(pDX, IDC_CURVE_EDIT_WND, m_wndCurveEdit);
@@ -259,7 +265,7 @@ void CLumetraView::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_WAVE_RULER, m_wndRuler[0]);
   DDX_Control(pDX, IDC_EDIT_RULER, m_wndRuler[1]);
   DDX_Control(pDX, IDC_VIEW_RULER, m_wndRuler[2]);
-  DDX_Check(pDX, IDC_WITH_SILENCE, m_bWithSilence);
+  DDX_Check(pDX, IDC_WITH_SILENCE, m_play.m_bWithSilence);
   for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_EDIT_PIN_FIRST + i, m_btnEditPin[i]);
   for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_VIEW_PIN_FIRST + i, m_btnViewPin[i]);
 }
@@ -272,7 +278,7 @@ void CLumetraView::OnInitialUpdate() {
   const struct {
     CBitmapButton* button;
     int id;
-  } players[] = {{&m_btnPlay, IDC_PLAY}, {&m_btnPause, IDC_PAUSE}, {&m_btnStop, IDC_STOP}};
+  } players[] = {{&m_play.m_btnPlay, IDC_PLAY}, {&m_play.m_btnPause, IDC_PAUSE}, {&m_play.m_btnStop, IDC_STOP}};
   for (const auto& p : players)
     if (!p.button->m_hWnd && p.button->SubclassDlgItem(p.id, this)) p.button->SizeToContent();
 
@@ -307,7 +313,7 @@ void CLumetraView::OnInitialUpdate() {
   m_btnViewPin[0].SetCheck(1);
   ApplyPinSelection();
 
-  m_playSlider.SetRange(0, 100, FALSE);
+  m_play.m_playSlider.SetRange(0, 100, FALSE);
   CheckRadioButton(IDC_UNIT_SAMPLE, IDC_UNIT_TIME, IDC_UNIT_SAMPLE);
   UpdateTimeScrollBar(0, 0, 0);
 

@@ -17,7 +17,7 @@
 #include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
-#include "lumetra/ui/wav_player.h"
+#include "lumetra/ui/view_player.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
 
@@ -296,18 +296,16 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend void lmt_mouse::DoubleClick(CLumetraView*, int);
   friend void lmt_mouse::EditMenu(CWnd*, CLumetraView*, int, CPoint);
   friend struct lmtui::ViewInside;
+  friend class C_LMTViewPlayer;
 
   CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
-  CSliderCtrl m_playSlider;
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
   C_CtrlCurveEditWnd m_wndCurveEdit;
   C_CtrlCurveViewWnd m_wndCurveView;
   C_UserEventWnd m_wndUserEvent;
   C_RulerBaseWnd m_wndRuler[3];
-  int m_bWithSilence = 0;
   C_ImageWnd m_wndLetter[3];
-  CBitmapButton m_btnStop, m_btnPause, m_btnPlay;
   C_ColorButton m_btnEditPin[32];
   C_ColorButton m_btnViewPin[32];
   I_EmulatorLoader* m_pEmulatorLoader = nullptr;
@@ -334,22 +332,13 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   S_LMTScrollRequest m_scrollRequest{};
   int m_bSegmentEvents = 0;
   int m_nTimeUnit = 0;
-  // The preview curve of the live keys (owned), drawn by the curve edit window.
-  C_LMTUnitCtrlCurve* m_pLiveCurve = nullptr;
-  C_WavPlayer m_player;
-  // The copy of the sound being played (owned).
-  C_WavData* m_pPlayData = nullptr;
-  HMODULE m_hDecoderModule = nullptr;
-  int64_t m_nLiveStart = 0;
-  int64_t m_nLiveEnd = 0;
-  int m_nLiveKey = 0;
-  int m_bLiveEventDone = 0;
 
   void ResetTimeAxis();
   void AfterZoom();
   void SetPinRowButton(C_ColorButton* row, int n, int pressed);
   void OnPinButton(UINT id, bool editRow);
   bool m_bSelectionEditsWritable = false;
+  C_LMTViewPlayer m_play{*this};
 
   DECLARE_MESSAGE_MAP()
 };

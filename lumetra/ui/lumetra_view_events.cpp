@@ -237,7 +237,7 @@ void CLumetraView::OnAddDefaultEvent() {
   CWinApp* app = AfxGetApp();
   const int main = app ? std::atoi(app->GetProfileString(LMT_DEFAULT_EVENT_SECTION, LMT_DEFAULT_MAIN_INDEX_KEY, "0").str().c_str()) : 0;
   const int sub = app ? std::atoi(app->GetProfileString(LMT_DEFAULT_EVENT_SECTION, LMT_DEFAULT_SUB_INDEX_KEY, "0").str().c_str()) : 0;
-  const int column = m_player.IsPlaying() ? m_wndWaveForm.GetPlayColumn() : m_nCursorColumn;
+  const int column = m_play.Player().IsPlaying() ? m_wndWaveForm.GetPlayColumn() : m_nCursorColumn;
   int64_t p = 0;
   ColumnToSamples(std::max(column, 0), &p, nullptr);
   p = std::max<int64_t>(p, 0);

@@ -285,7 +285,7 @@ void CLumetraView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
     }
     m_timeScroll.SetScrollPos(p, TRUE);
     ScrollWindowsTo(m_timeScroll.GetScrollPos());
-  } else if (pScrollBar && m_playSlider.m_hWnd && pScrollBar->m_hWnd == m_playSlider.m_hWnd) {
+  } else if (pScrollBar && m_play.m_playSlider.m_hWnd && pScrollBar->m_hWnd == m_play.m_playSlider.m_hWnd) {
     OnPlaySlider(nSBCode);
   }
   CFormView::OnHScroll(nSBCode, nPos, pScrollBar);
@@ -374,42 +374,7 @@ BOOL CLumetraView::PreTranslateMessage(MSG* pMsg) {
       if (r != 0) return TRUE;
     }
   }
-  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE) {
-    if (m_player.IsPlaying())
-      OnPause();
-    else
-      OnPlay();
-    return TRUE;
-  }
-  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_RETURN) {
-    if (m_nLiveKey == LMT_LIVE_NONE && m_player.IsPlaying()) {
-      m_nLiveKey = MapLiveKey(static_cast<UINT>(pMsg->wParam));
-      if (m_nLiveKey != LMT_LIVE_NONE) m_nLiveStart = m_player.GetPlayPosition();
-    }
-    if (m_nLiveKey == LMT_LIVE_EVENT) {
-      if (!m_bLiveEventDone) {
-        AddLiveEvent();
-        m_bLiveEventDone = 1;
-      }
-      return TRUE;
-    }
-    if (m_nLiveKey != LMT_LIVE_NONE) {
-      m_nLiveEnd = m_player.GetPlayPosition();
-      UpdateLiveCurve(false);
-      return TRUE;
-    }
-  }
-  if (pMsg && pMsg->message == WM_KEYUP) {
-    if (m_nLiveKey != LMT_LIVE_NONE) {
-      if (m_nLiveKey != LMT_LIVE_EVENT) {
-        m_nLiveEnd = m_player.GetPlayPosition();
-        UpdateLiveCurve(true);
-      }
-      ResetLiveKey();
-      return TRUE;
-    }
-    ResetLiveKey();
-  }
+  if (m_play.PreTranslateKey(pMsg)) return TRUE;
   if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
     HWND focus = ::GetFocus();
     const int id = focus && ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;

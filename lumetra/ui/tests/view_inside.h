@@ -10,16 +10,16 @@ struct ViewInside {
   explicit ViewInside(CLumetraView* v)
       : m_editStartMs(v->m_editStartMs),
         m_editStartSample(v->m_editStartSample),
-        m_playSlider(v->m_playSlider),
+        m_playSlider(v->m_play.m_playSlider),
         m_timeScroll(v->m_timeScroll),
         m_wndWaveForm(v->m_wndWaveForm),
         m_wndCurveEdit(v->m_wndCurveEdit),
         m_wndCurveView(v->m_wndCurveView),
         m_wndUserEvent(v->m_wndUserEvent),
         m_wndRuler(v->m_wndRuler),
-        m_bWithSilence(v->m_bWithSilence),
-        m_btnStop(v->m_btnStop),
-        m_btnPlay(v->m_btnPlay),
+        m_bWithSilence(v->m_play.m_bWithSilence),
+        m_btnStop(v->m_play.m_btnStop),
+        m_btnPlay(v->m_play.m_btnPlay),
         m_btnEditPin(v->m_btnEditPin),
         m_btnViewPin(v->m_btnViewPin),
         m_pEmulatorLoader(v->m_pEmulatorLoader),
@@ -42,25 +42,25 @@ struct ViewInside {
         m_pMainSettings(v->m_pMainSettings),
         m_scrollRequest(v->m_scrollRequest),
         m_bSegmentEvents(v->m_bSegmentEvents),
-        m_pLiveCurve(v->m_pLiveCurve),
-        m_player(v->m_player),
-        m_pPlayData(v->m_pPlayData),
-        m_nLiveStart(v->m_nLiveStart),
-        m_nLiveEnd(v->m_nLiveEnd),
-        m_nLiveKey(v->m_nLiveKey) {}
+        m_pLiveCurve(v->m_play.m_pLiveCurve),
+        m_player(v->m_play.m_player),
+        m_pPlayData(v->m_play.m_pPlayData),
+        m_nLiveStart(v->m_play.m_nLiveStart),
+        m_nLiveEnd(v->m_play.m_nLiveEnd),
+        m_nLiveKey(v->m_play.m_nLiveKey) {}
 
   decltype(CLumetraView::m_editStartMs)& m_editStartMs;
   decltype(CLumetraView::m_editStartSample)& m_editStartSample;
-  decltype(CLumetraView::m_playSlider)& m_playSlider;
+  decltype(C_LMTViewPlayer::m_playSlider)& m_playSlider;
   decltype(CLumetraView::m_timeScroll)& m_timeScroll;
   decltype(CLumetraView::m_wndWaveForm)& m_wndWaveForm;
   decltype(CLumetraView::m_wndCurveEdit)& m_wndCurveEdit;
   decltype(CLumetraView::m_wndCurveView)& m_wndCurveView;
   decltype(CLumetraView::m_wndUserEvent)& m_wndUserEvent;
   decltype(CLumetraView::m_wndRuler)& m_wndRuler;
-  decltype(CLumetraView::m_bWithSilence)& m_bWithSilence;
-  decltype(CLumetraView::m_btnStop)& m_btnStop;
-  decltype(CLumetraView::m_btnPlay)& m_btnPlay;
+  decltype(C_LMTViewPlayer::m_bWithSilence)& m_bWithSilence;
+  decltype(C_LMTViewPlayer::m_btnStop)& m_btnStop;
+  decltype(C_LMTViewPlayer::m_btnPlay)& m_btnPlay;
   decltype(CLumetraView::m_btnEditPin)& m_btnEditPin;
   decltype(CLumetraView::m_btnViewPin)& m_btnViewPin;
   decltype(CLumetraView::m_pEmulatorLoader)& m_pEmulatorLoader;
@@ -83,12 +83,12 @@ struct ViewInside {
   decltype(CLumetraView::m_pMainSettings)& m_pMainSettings;
   decltype(CLumetraView::m_scrollRequest)& m_scrollRequest;
   decltype(CLumetraView::m_bSegmentEvents)& m_bSegmentEvents;
-  decltype(CLumetraView::m_pLiveCurve)& m_pLiveCurve;
-  decltype(CLumetraView::m_player)& m_player;
-  decltype(CLumetraView::m_pPlayData)& m_pPlayData;
-  decltype(CLumetraView::m_nLiveStart)& m_nLiveStart;
-  decltype(CLumetraView::m_nLiveEnd)& m_nLiveEnd;
-  decltype(CLumetraView::m_nLiveKey)& m_nLiveKey;
+  decltype(C_LMTViewPlayer::m_pLiveCurve)& m_pLiveCurve;
+  decltype(C_LMTViewPlayer::m_player)& m_player;
+  decltype(C_LMTViewPlayer::m_pPlayData)& m_pPlayData;
+  decltype(C_LMTViewPlayer::m_nLiveStart)& m_nLiveStart;
+  decltype(C_LMTViewPlayer::m_nLiveEnd)& m_nLiveEnd;
+  decltype(C_LMTViewPlayer::m_nLiveKey)& m_nLiveKey;
 };
 
 inline ViewInside Inside(CLumetraView* v) { return ViewInside(v); }
