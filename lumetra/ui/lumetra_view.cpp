@@ -242,6 +242,13 @@ void CLumetraView::UpdateLiveCurve(bool commit) { m_play.UpdateLiveCurve(commit)
 void CLumetraView::AddLiveEvent() { m_play.AddLiveEvent(); }
 void CLumetraView::ResetLiveKey() { m_play.ResetLiveKey(); }
 
+// ---- the pin buttons --------------------------------------------------------------------------------
+void CLumetraView::SetPinButtonColors() { m_pins.SetPinButtonColors(); }
+void CLumetraView::OnEditPinButton(UINT id) { m_pins.OnPinButton(id, true); }
+void CLumetraView::OnViewPinButton(UINT id) { m_pins.OnPinButton(id, false); }
+void CLumetraView::ApplyPinSelection() { m_pins.ApplyPinSelection(); }
+void CLumetraView::EnableOptionalPins(int32_t mask) { m_pins.EnableOptionalPins(mask); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);
@@ -266,8 +273,8 @@ void CLumetraView::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_EDIT_RULER, m_wndRuler[1]);
   DDX_Control(pDX, IDC_VIEW_RULER, m_wndRuler[2]);
   DDX_Check(pDX, IDC_WITH_SILENCE, m_play.m_bWithSilence);
-  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_EDIT_PIN_FIRST + i, m_btnEditPin[i]);
-  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_VIEW_PIN_FIRST + i, m_btnViewPin[i]);
+  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_EDIT_PIN_FIRST + i, m_pins.m_btnEditPin[i]);
+  for (int i = 0; i < kPinButtonCount; ++i) DDX_Control(pDX, IDC_VIEW_PIN_FIRST + i, m_pins.m_btnViewPin[i]);
 }
 
 void CLumetraView::OnInitialUpdate() {
@@ -309,8 +316,8 @@ void CLumetraView::OnInitialUpdate() {
 
   UpdatePlayerButtons();
   SetPinButtonColors();
-  m_btnEditPin[0].SetCheck(1);
-  m_btnViewPin[0].SetCheck(1);
+  m_pins.m_btnEditPin[0].SetCheck(1);
+  m_pins.m_btnViewPin[0].SetCheck(1);
   ApplyPinSelection();
 
   m_play.m_playSlider.SetRange(0, 100, FALSE);
@@ -357,7 +364,7 @@ void CLumetraView::OnUpdate(CView*, LPARAM lHint, CObject*) {
     int32_t enabled = 0;
     for (int pin = 0; pin < kPinButtonCount; ++pin)
       if (m_pCurveAgent->IsPinEnabled(pin)) enabled |= static_cast<int32_t>(1u << pin);
-    m_nEnabledPins = enabled;
+    m_pins.SetEnabledPins(enabled);
     EnableOptionalPins(enabled);
     ResetTimeAxis();
     if (!m_bSelectionEditsWritable) {

@@ -17,6 +17,7 @@
 #include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
+#include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
@@ -297,6 +298,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend void lmt_mouse::EditMenu(CWnd*, CLumetraView*, int, CPoint);
   friend struct lmtui::ViewInside;
   friend class C_LMTViewPlayer;
+  friend class C_LMTViewPins;
 
   CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
   CScrollBar m_timeScroll;
@@ -306,14 +308,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_UserEventWnd m_wndUserEvent;
   C_RulerBaseWnd m_wndRuler[3];
   C_ImageWnd m_wndLetter[3];
-  C_ColorButton m_btnEditPin[32];
-  C_ColorButton m_btnViewPin[32];
   I_EmulatorLoader* m_pEmulatorLoader = nullptr;
   C_LMTContentMgr* m_pContentMgr = nullptr;
   C_LMTCtrlCurveAgent* m_pCurveAgent = nullptr;
-  int32_t m_nEnabledPins = -1;
-  int32_t m_nEditPins = 1;
-  int32_t m_nViewPins = 1;
   double m_dColumnsPerSample = 1.0;
   C_CUString m_strChipItem;
   int m_nCursorColumn = -1;
@@ -335,10 +332,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
 
   void ResetTimeAxis();
   void AfterZoom();
-  void SetPinRowButton(C_ColorButton* row, int n, int pressed);
-  void OnPinButton(UINT id, bool editRow);
   bool m_bSelectionEditsWritable = false;
   C_LMTViewPlayer m_play{*this};
+  C_LMTViewPins m_pins{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -81,7 +81,7 @@ bool CLumetraView::CurveOpeningValues(S_LMTCurveOpening* o) {
   o->shownLast = ToShown(o->last);
   o->firstPin = 32;
   for (int pin = 0; pin < 32; ++pin)
-    if (m_nEditPins & static_cast<int32_t>(1u << pin)) {
+    if (m_pins.EditPins() & static_cast<int32_t>(1u << pin)) {
       o->firstPin = pin;
       break;
     }
@@ -117,7 +117,7 @@ template <class Add>
 int CLumetraView::ForEachEditPin(Add add) {
   int added = 0;
   for (int pin = 0; pin < 32; ++pin) {
-    if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+    if (!(m_pins.EditPins() & static_cast<int32_t>(1u << pin))) continue;
     if (C_LMTUnitCtrlCurve* curve = add(pin)) {
       m_pCurveAgent->RenderCurve(pin, curve);
       ++added;
@@ -317,7 +317,7 @@ void CLumetraView::OnAdjustCurve() {
   const int64_t n = (o.end - o.start + 1) / 256;
   int added = 0;
   for (int pin = 0; pin < 32; ++pin) {
-    if (!(m_nEditPins & static_cast<int32_t>(1u << pin)) || n <= 1) continue;
+    if (!(m_pins.EditPins() & static_cast<int32_t>(1u << pin)) || n <= 1) continue;
     std::vector<tagLMTCurveCtrlPoint> adjusted;
     for (int64_t k = 0; k <= n; ++k) {
       const int64_t position = k == n ? o.end : o.start + 256 * k;
@@ -496,7 +496,7 @@ void GiveSamples(C_ColorFlyerCtrlCurveDlg& d, C_LMTContentMgr* content) {
 void CLumetraView::OnColorCurve(int mode) {
   int pins[3] = {0, 0, 0}, found = 0;
   for (int pin = 0; pin < 32; ++pin) {
-    if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+    if (!(m_pins.EditPins() & static_cast<int32_t>(1u << pin))) continue;
     if (found == 3) {
       ::MessageBox(m_hWnd, "You can only enable 3 I/O pin.", "Warning", MB_OK | MB_ICONWARNING);
       return;
@@ -663,7 +663,7 @@ void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCt
         continue;
       }
       for (int pin = 0; pin < 32; ++pin) {
-        if (!(m_nEditPins & static_cast<int32_t>(1u << pin))) continue;
+        if (!(m_pins.EditPins() & static_cast<int32_t>(1u << pin))) continue;
         C_LMTPwmPinCtrlCurve* pinList = m_pCurveAgent->GetPinCurve(pin);
         C_LMTUnitCtrlCurve* copy = nullptr;
         c->Clone(&copy);
@@ -757,7 +757,7 @@ int CLumetraView::WriteCurvePoints(const char* path, int unit, double interval) 
   AgentValues values(m_pCurveAgent);
   const int64_t samples = HasSound() ? m_pContentMgr->GetSampleCount() : 0;
   const std::string text =
-      LMTFormatCurvePoints(static_cast<uint32_t>(m_nEditPins), unit, interval, GetSampleRate(), samples, values);
+      LMTFormatCurvePoints(static_cast<uint32_t>(m_pins.EditPins()), unit, interval, GetSampleRate(), samples, values);
   return pfs::WriteFileAtomic(path, text) ? 1 : 0;
 }
 

@@ -138,12 +138,12 @@ void CLumetraView::OnBatchMergeWizard() {
 // ---- the optional pins ------------------------------------------------------------------------------
 void CLumetraView::OnOptionalPins() {
   C_OptionalDlg dlg(GetTopLevelFrame());
-  dlg.m_nPinMask = static_cast<uint32_t>(m_nEnabledPins);
-  if (dlg.DoModal() != IDOK || static_cast<int32_t>(dlg.m_nPinMask) == m_nEnabledPins) return;
-  m_nEnabledPins = static_cast<int32_t>(dlg.m_nPinMask);
+  dlg.m_nPinMask = static_cast<uint32_t>(m_pins.EnabledPins());
+  if (dlg.DoModal() != IDOK || static_cast<int32_t>(dlg.m_nPinMask) == m_pins.EnabledPins()) return;
+  m_pins.SetEnabledPins(static_cast<int32_t>(dlg.m_nPinMask));
   for (int pin = 0; m_pCurveAgent && pin < kPinButtonCount; ++pin)
-    m_pCurveAgent->SetPinEnabled(pin, (static_cast<uint32_t>(m_nEnabledPins) >> pin) & 1u);
-  EnableOptionalPins(m_nEnabledPins);
+    m_pCurveAgent->SetPinEnabled(pin, (static_cast<uint32_t>(m_pins.EnabledPins()) >> pin) & 1u);
+  EnableOptionalPins(m_pins.EnabledPins());
   if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate();
   if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate();
   SetDocumentChanged();
@@ -155,7 +155,7 @@ void CLumetraView::OnUpdateSelectionCommand(CCmdUI* pCmdUI) {
 }
 
 void CLumetraView::OnUpdateSnapByCurve(CCmdUI* pCmdUI) {
-  const uint32_t pins = static_cast<uint32_t>(m_nEditPins);
+  const uint32_t pins = static_cast<uint32_t>(m_pins.EditPins());
   const bool onePin = pins != 0 && (pins & (pins - 1)) == 0;
   pCmdUI->Enable(m_bContentLoaded && (m_nActiveArea == 0 || m_nActiveArea == 1) && onePin &&
                          GetSelection(nullptr, nullptr) == 1

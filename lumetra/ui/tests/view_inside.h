@@ -20,14 +20,14 @@ struct ViewInside {
         m_bWithSilence(v->m_play.m_bWithSilence),
         m_btnStop(v->m_play.m_btnStop),
         m_btnPlay(v->m_play.m_btnPlay),
-        m_btnEditPin(v->m_btnEditPin),
-        m_btnViewPin(v->m_btnViewPin),
+        m_btnEditPin(v->m_pins.m_btnEditPin),
+        m_btnViewPin(v->m_pins.m_btnViewPin),
         m_pEmulatorLoader(v->m_pEmulatorLoader),
         m_pContentMgr(v->m_pContentMgr),
         m_pCurveAgent(v->m_pCurveAgent),
-        m_nEnabledPins(v->m_nEnabledPins),
-        m_nEditPins(v->m_nEditPins),
-        m_nViewPins(v->m_nViewPins),
+        m_nEnabledPins(v->m_pins.m_nEnabledPins),
+        m_nEditPins(v->m_pins.m_nEditPins),
+        m_nViewPins(v->m_pins.m_nViewPins),
         m_nCursorColumn(v->m_nCursorColumn),
         m_nHoverColumn(v->m_nHoverColumn),
         m_nSelAnchorColumn(v->m_nSelAnchorColumn),
@@ -61,14 +61,14 @@ struct ViewInside {
   decltype(C_LMTViewPlayer::m_bWithSilence)& m_bWithSilence;
   decltype(C_LMTViewPlayer::m_btnStop)& m_btnStop;
   decltype(C_LMTViewPlayer::m_btnPlay)& m_btnPlay;
-  decltype(CLumetraView::m_btnEditPin)& m_btnEditPin;
-  decltype(CLumetraView::m_btnViewPin)& m_btnViewPin;
+  decltype(C_LMTViewPins::m_btnEditPin)& m_btnEditPin;
+  decltype(C_LMTViewPins::m_btnViewPin)& m_btnViewPin;
   decltype(CLumetraView::m_pEmulatorLoader)& m_pEmulatorLoader;
   decltype(CLumetraView::m_pContentMgr)& m_pContentMgr;
   decltype(CLumetraView::m_pCurveAgent)& m_pCurveAgent;
-  decltype(CLumetraView::m_nEnabledPins)& m_nEnabledPins;
-  decltype(CLumetraView::m_nEditPins)& m_nEditPins;
-  decltype(CLumetraView::m_nViewPins)& m_nViewPins;
+  decltype(C_LMTViewPins::m_nEnabledPins)& m_nEnabledPins;
+  decltype(C_LMTViewPins::m_nEditPins)& m_nEditPins;
+  decltype(C_LMTViewPins::m_nViewPins)& m_nViewPins;
   decltype(CLumetraView::m_nCursorColumn)& m_nCursorColumn;
   decltype(CLumetraView::m_nHoverColumn)& m_nHoverColumn;
   decltype(CLumetraView::m_nSelAnchorColumn)& m_nSelAnchorColumn;
