@@ -257,12 +257,7 @@ BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CLumetraView::DoDataExchange(CDataExchange* pDX) {
   CFormView::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_SEL_LENGTH_MS, m_editLengthMs);
-  DDX_Control(pDX, IDC_SEL_END_MS, m_editEndMs);
-  DDX_Control(pDX, IDC_SEL_START_MS, m_editStartMs);
-  DDX_Control(pDX, IDC_SEL_LENGTH_SAMPLE, m_editLengthSample);
-  DDX_Control(pDX, IDC_SEL_END_SAMPLE, m_editEndSample);
-  DDX_Control(pDX, IDC_SEL_START_SAMPLE, m_editStartSample);
+  m_edits.DoDataExchange(pDX);
   DDX_Control(pDX, IDC_PLAY_SLIDER, m_play.m_playSlider);
   DDX_Control(pDX, IDC_TIME_SCROLL, m_timeScroll);
   DDX_Control(pDX, IDC_WAVE_FORM_WND, m_wndWaveForm);
@@ -367,12 +362,7 @@ void CLumetraView::OnUpdate(CView*, LPARAM lHint, CObject*) {
     m_pins.SetEnabledPins(enabled);
     EnableOptionalPins(enabled);
     ResetTimeAxis();
-    if (!m_bSelectionEditsWritable) {
-      for (CEdit* e : {&m_editStartSample, &m_editEndSample, &m_editLengthSample, &m_editStartMs, &m_editEndMs,
-                       &m_editLengthMs})
-        e->SetReadOnly(FALSE);
-      m_bSelectionEditsWritable = true;
-    }
+    m_edits.MakeWritable();
   } else if (lHint == 2) {
     StopPlaying();
     UpdatePlayerButtons();

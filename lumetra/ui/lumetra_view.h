@@ -19,6 +19,7 @@
 #include "lumetra/ui/user_event_wnd.h"
 #include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
+#include "lumetra/ui/view_selection_edits.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
 
@@ -299,8 +300,8 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend struct lmtui::ViewInside;
   friend class C_LMTViewPlayer;
   friend class C_LMTViewPins;
+  friend class C_LMTSelectionEdits;
 
-  CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
   C_CtrlCurveEditWnd m_wndCurveEdit;
@@ -332,9 +333,9 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
 
   void ResetTimeAxis();
   void AfterZoom();
-  bool m_bSelectionEditsWritable = false;
   C_LMTViewPlayer m_play{*this};
   C_LMTViewPins m_pins{*this};
+  C_LMTSelectionEdits m_edits{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,5 +1,5 @@
 // The view's time axis: columns per sample, column-to-sample conversion, selection, zoom, the time
-// scroll bar, scroll requests, drag auto-scroll, edge clicks and the six selection edits.
+// scroll bar, scroll requests, drag auto-scroll and edge clicks.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +17,6 @@ namespace {
 constexpr UINT kNcLButtonDown = 0x00A1;
 
 int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
-
-void SetEditNumber(CWnd* view, int id, int64_t value, bool unset) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d", unset ? 0 : static_cast<int>(value));
-  view->SetDlgItemText(id, text);
-}
 
 }  // namespace
 
@@ -451,88 +445,15 @@ void CLumetraView::OnSnapByCurve() {
   InvalidateTimeWindows();
 }
 
-// ---- selection edits ------------------------------------------------------------------------------
-void CLumetraView::RefreshSelectionInfo() {
-  if (!m_hWnd) return;
-  const int rate = GetSampleRate();
-  int64_t start, end;
-  GetSelection(&start, &end);
-  UpdateSampleEdits(start, end);
-  UpdateTimeEdits(start, end, SamplesToMsec(start, rate, true), SamplesToMsec(end, rate, true));
-}
-
-void CLumetraView::UpdateSampleEdits(int64_t a, int64_t b) {
-  SetEditNumber(this, IDC_SEL_START_SAMPLE, a, a == -1);
-  SetEditNumber(this, IDC_SEL_END_SAMPLE, b, b == -1);
-  SetEditNumber(this, IDC_SEL_LENGTH_SAMPLE, b - a + 1, a == -1 || b == -1);
-}
-
+// ---- selection edits ---------------------------------------------------------------------------------
+void CLumetraView::RefreshSelectionInfo() { m_edits.RefreshSelectionInfo(); }
+void CLumetraView::UpdateSampleEdits(int64_t a, int64_t b) { m_edits.UpdateSampleEdits(a, b); }
 void CLumetraView::UpdateTimeEdits(int64_t a, int64_t b, int64_t ma, int64_t mb) {
-  SetEditNumber(this, IDC_SEL_START_MS, ma, a == -1);
-  SetEditNumber(this, IDC_SEL_END_MS, mb, b == -1);
-  SetEditNumber(this, IDC_SEL_LENGTH_MS, mb - ma + 1, a == -1 || b == -1);
+  m_edits.UpdateTimeEdits(a, b, ma, mb);
 }
-
-void CLumetraView::OnSelectionEditDone(UINT id) {
-  if (!m_bSelectionEditsWritable) return;
-  auto value = [this](int item) { return static_cast<int64_t>(static_cast<int>(GetDlgItemInt(item, nullptr, TRUE))); };
-  switch (static_cast<int>(id)) {
-    case IDC_SEL_START_SAMPLE:
-    case IDC_SEL_END_SAMPLE:
-      ApplySampleEdits(value(IDC_SEL_START_SAMPLE), value(IDC_SEL_END_SAMPLE));
-      break;
-    case IDC_SEL_LENGTH_SAMPLE:
-      ApplySampleEdits(value(IDC_SEL_START_SAMPLE), value(IDC_SEL_START_SAMPLE) + value(IDC_SEL_LENGTH_SAMPLE) - 1);
-      break;
-    case IDC_SEL_START_MS:
-    case IDC_SEL_END_MS:
-      ApplyTimeEdits(value(IDC_SEL_START_MS), value(IDC_SEL_END_MS));
-      break;
-    case IDC_SEL_LENGTH_MS:
-      ApplyTimeEdits(value(IDC_SEL_START_MS), value(IDC_SEL_START_MS) + value(IDC_SEL_LENGTH_MS) - 1);
-      break;
-    default:
-      break;
-  }
-}
-
-void CLumetraView::ApplySampleEdits(int64_t s, int64_t e) {
-  const int64_t n = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
-  if (s >= n) s = n - 1;
-  if (e >= n) e = n - 1;
-  if (e < s) std::swap(s, e);
-  SetEditNumber(this, IDC_SEL_START_SAMPLE, s, false);
-  SetEditNumber(this, IDC_SEL_END_SAMPLE, e, false);
-  SetEditNumber(this, IDC_SEL_LENGTH_SAMPLE, e - s + 1, false);
-  m_nSelAnchorColumn = SampleToColumn(s);
-  m_nSelEndColumn = SampleToColumn(e);
-  m_nSelAnchorSample = s;
-  m_nSelEndSample = e;
-  const int rate = GetSampleRate();
-  UpdateTimeEdits(s, e, SamplesToMsec(s, rate, true), SamplesToMsec(e, rate, true));
-  InvalidateTimeWindows();
-}
-
-void CLumetraView::ApplyTimeEdits(int64_t s, int64_t e) {
-  const int64_t n = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
-  const int rate = GetSampleRate();
-  // The limit is the time of the last sample: the time of the sample count itself lies one past it.
-  const int64_t limit = SamplesToMsec(n - 1, rate, true);
-  if (s >= limit) s = limit;
-  if (e >= limit) e = limit;
-  if (e < s) std::swap(s, e);
-  SetEditNumber(this, IDC_SEL_START_MS, s, false);
-  SetEditNumber(this, IDC_SEL_END_MS, e, false);
-  SetEditNumber(this, IDC_SEL_LENGTH_MS, e - s + 1, false);
-  const int64_t last = std::max<int64_t>(0, n - 1);
-  const int64_t s2 = std::min(MsecToSamples(static_cast<double>(s), rate), last);
-  const int64_t e2 = std::min(MsecToSamples(static_cast<double>(e), rate), last);
-  m_nSelAnchorColumn = SampleToColumn(s2);
-  m_nSelEndColumn = SampleToColumn(e2);
-  ColumnsToSampleSelection();
-  UpdateSampleEdits(s2, e2);
-  InvalidateTimeWindows();
-}
+void CLumetraView::ApplySampleEdits(int64_t s, int64_t e) { m_edits.ApplySampleEdits(s, e); }
+void CLumetraView::ApplyTimeEdits(int64_t s, int64_t e) { m_edits.ApplyTimeEdits(s, e); }
+void CLumetraView::OnSelectionEditDone(UINT id) { m_edits.OnSelectionEditDone(id); }
 
 void CLumetraView::OnTimeUnit(UINT id) {
   m_nTimeUnit = id == static_cast<UINT>(IDC_UNIT_TIME) ? 1 : 0;

@@ -8,8 +8,8 @@ namespace lmtui {
 
 struct ViewInside {
   explicit ViewInside(CLumetraView* v)
-      : m_editStartMs(v->m_editStartMs),
-        m_editStartSample(v->m_editStartSample),
+      : m_editStartMs(v->m_edits.m_editStartMs),
+        m_editStartSample(v->m_edits.m_editStartSample),
         m_playSlider(v->m_play.m_playSlider),
         m_timeScroll(v->m_timeScroll),
         m_wndWaveForm(v->m_wndWaveForm),
@@ -49,8 +49,8 @@ struct ViewInside {
         m_nLiveEnd(v->m_play.m_nLiveEnd),
         m_nLiveKey(v->m_play.m_nLiveKey) {}
 
-  decltype(CLumetraView::m_editStartMs)& m_editStartMs;
-  decltype(CLumetraView::m_editStartSample)& m_editStartSample;
+  decltype(C_LMTSelectionEdits::m_editStartMs)& m_editStartMs;
+  decltype(C_LMTSelectionEdits::m_editStartSample)& m_editStartSample;
   decltype(C_LMTViewPlayer::m_playSlider)& m_playSlider;
   decltype(CLumetraView::m_timeScroll)& m_timeScroll;
   decltype(CLumetraView::m_wndWaveForm)& m_wndWaveForm;
