@@ -249,6 +249,62 @@ void CLumetraView::OnViewPinButton(UINT id) { m_pins.OnPinButton(id, false); }
 void CLumetraView::ApplyPinSelection() { m_pins.ApplyPinSelection(); }
 void CLumetraView::EnableOptionalPins(int32_t mask) { m_pins.EnableOptionalPins(mask); }
 
+// ---- edit, event and silence region commands ---------------------------------------------------------
+C_ActionEventMgr* CLumetraView::GetUserEventMgr() { return m_events.GetUserEventMgr(); }
+void CLumetraView::RepaintUserEvents() { m_events.RepaintUserEvents(); }
+int CLumetraView::HasEvents() { return m_events.HasEvents(); }
+int CLumetraView::HasSelectedEvents() { return m_events.HasSelectedEvents(); }
+int CLumetraView::HasEventsInRange(int64_t start, int64_t end) { return m_events.HasEventsInRange(start, end); }
+int CLumetraView::HasSelectedPinCurves() { return m_events.HasSelectedPinCurves(); }
+int CLumetraView::CanCutCopyDelete() { return m_events.CanCutCopyDelete(); }
+void CLumetraView::OnUpdateEditCommand(CCmdUI* pCmdUI) { m_events.OnUpdateEditCommand(pCmdUI); }
+void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) { m_events.OnUpdateEventCommand(pCmdUI); }
+void CLumetraView::CutCopyDelete(int mode) { m_events.CutCopyDelete(mode); }
+void CLumetraView::OnCut() { m_events.OnCut(); }
+void CLumetraView::OnCopy() { m_events.OnCopy(); }
+void CLumetraView::OnDelete() { m_events.OnDelete(); }
+void CLumetraView::PasteAtCursor() { m_events.PasteAtCursor(); }
+void CLumetraView::OnUndo() { m_events.OnUndo(); }
+void CLumetraView::OnRedo() { m_events.OnRedo(); }
+void CLumetraView::StepUndo(bool back) { m_events.StepUndo(back); }
+void CLumetraView::AddEventAtCursor(bool segment) { m_events.AddEventAtCursor(segment); }
+void CLumetraView::OnAddEvent() { m_events.OnAddEvent(); }
+void CLumetraView::OnAddSegmentEvent() { m_events.OnAddSegmentEvent(); }
+void CLumetraView::OnAddDefaultEvent() { m_events.OnAddDefaultEvent(); }
+void CLumetraView::RepeatEvents(bool segment) { m_events.RepeatEvents(segment); }
+void CLumetraView::OnRepeatEvents() { m_events.OnRepeatEvents(); }
+void CLumetraView::OnSegmentRepeatEvents() { m_events.OnSegmentRepeatEvents(); }
+void CLumetraView::OnAddEventsByCondition() { m_events.OnAddEventsByCondition(); }
+bool CLumetraView::EventMatches(const I_ActionEvent* e, int where, int matchMain, int matchSub, int main, int sub) {
+  return m_events.EventMatches(e, where, matchMain, matchSub, main, sub);
+}
+int CLumetraView::SelectEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
+  return m_events.SelectEventsWhere(where, matchMain, matchSub, main, sub);
+}
+int CLumetraView::DeleteEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
+  return m_events.DeleteEventsWhere(where, matchMain, matchSub, main, sub);
+}
+int CLumetraView::ModifyEventsWhere(int where, int matchMain, int matchSub, int main, int sub, int replaceMain,
+                                    int replaceSub, int newMain, int newSub) {
+  return m_events.ModifyEventsWhere(where, matchMain, matchSub, main, sub, replaceMain, replaceSub, newMain, newSub);
+}
+void CLumetraView::OnEditEventsByCondition() { m_events.OnEditEventsByCondition(); }
+void CLumetraView::DeleteSelectedEvents(int segments) { m_events.DeleteSelectedEvents(segments); }
+void CLumetraView::SelectAllEvents(int segments) { m_events.SelectAllEvents(segments); }
+void CLumetraView::OnDeleteSelectedEvents() { m_events.OnDeleteSelectedEvents(); }
+void CLumetraView::OnSelectAllEvents() { m_events.OnSelectAllEvents(); }
+void CLumetraView::OnSelectAllSegmentEvents() { m_events.OnSelectAllSegmentEvents(); }
+void CLumetraView::OnDeleteAllEvents() { m_events.OnDeleteAllEvents(); }
+void CLumetraView::OnDeleteAllSegmentEvents() { m_events.OnDeleteAllSegmentEvents(); }
+void CLumetraView::OnSetSilenceRegion() { m_events.OnSetSilenceRegion(); }
+void CLumetraView::OnMarkSilence() { m_events.OnMarkSilence(); }
+void CLumetraView::MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) {
+  m_events.MarkSilenceRegions(threshold, minimumMs, first, last);
+}
+void CLumetraView::OnDeleteSelectedSilence() { m_events.OnDeleteSelectedSilence(); }
+void CLumetraView::OnSelectAllSilence() { m_events.OnSelectAllSilence(); }
+void CLumetraView::OnDeleteAllSilence() { m_events.OnDeleteAllSilence(); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);

@@ -17,6 +17,7 @@
 #include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
+#include "lumetra/ui/view_events.h"
 #include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
 #include "lumetra/ui/view_selection_edits.h"
@@ -301,6 +302,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend class C_LMTViewPlayer;
   friend class C_LMTViewPins;
   friend class C_LMTSelectionEdits;
+  friend class C_LMTViewEvents;
 
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
@@ -336,6 +338,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_LMTViewPlayer m_play{*this};
   C_LMTViewPins m_pins{*this};
   C_LMTSelectionEdits m_edits{*this};
+  C_LMTViewEvents m_events{*this};
 
   DECLARE_MESSAGE_MAP()
 };
