@@ -305,6 +305,55 @@ void CLumetraView::OnDeleteSelectedSilence() { m_events.OnDeleteSelectedSilence(
 void CLumetraView::OnSelectAllSilence() { m_events.OnSelectAllSilence(); }
 void CLumetraView::OnDeleteAllSilence() { m_events.OnDeleteAllSilence(); }
 
+// ---- curve commands and the curve-points file -------------------------------------------------------
+int32_t CLumetraView::ToShown(int64_t samples) { return m_curves.ToShown(samples); }
+int64_t CLumetraView::FromShown(int32_t shown) { return m_curves.FromShown(shown); }
+bool CLumetraView::CurveOpeningValues(S_LMTCurveOpening* o) { return m_curves.CurveOpeningValues(o); }
+void CLumetraView::FillPositionBlock(C_CtrlCurveDlgBase& d, int32_t shownStart, int32_t shownEnd) {
+  m_curves.FillPositionBlock(d, shownStart, shownEnd);
+}
+void CLumetraView::FinishCurveCommand(int changed) { m_curves.FinishCurveCommand(changed); }
+int CLumetraView::CanApplyCurve() { return m_curves.CanApplyCurve(); }
+void CLumetraView::OnUpdateCurveCommand(CCmdUI* pCmdUI) { m_curves.OnUpdateCurveCommand(pCmdUI); }
+void CLumetraView::OnUpdateDuplicate(CCmdUI* pCmdUI) { m_curves.OnUpdateDuplicate(pCmdUI); }
+void CLumetraView::OnUpdateContentCommand(CCmdUI* pCmdUI) { m_curves.OnUpdateContentCommand(pCmdUI); }
+void CLumetraView::ApplyLevelCurve(int level) { m_curves.ApplyLevelCurve(level); }
+void CLumetraView::OnLevelHigh() { m_curves.OnLevelHigh(); }
+void CLumetraView::OnLevelLow() { m_curves.OnLevelLow(); }
+void CLumetraView::OnLevelControl() { m_curves.OnLevelControl(); }
+void CLumetraView::OnRamp(bool up) { m_curves.OnRamp(up); }
+void CLumetraView::OnRampUp() { m_curves.OnRampUp(); }
+void CLumetraView::OnRampDown() { m_curves.OnRampDown(); }
+void CLumetraView::OnFlashing() { m_curves.OnFlashing(); }
+void CLumetraView::OnSineCurve() { m_curves.OnSineCurve(); }
+void CLumetraView::OnTriangleCurve() { m_curves.OnTriangleCurve(); }
+void CLumetraView::OnSplineCurve() { m_curves.OnSplineCurve(); }
+void CLumetraView::OnEnvelope() { m_curves.OnEnvelope(); }
+void CLumetraView::OnAdjustCurve() { m_curves.OnAdjustCurve(); }
+void CLumetraView::EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve) {
+  m_curves.EditCurve(pinList, curve);
+}
+void CLumetraView::OnColorCurve(int mode) { m_curves.OnColorCurve(mode); }
+void CLumetraView::EditColorCurve(C_LMTUnitCtrlCurve* curve) { m_curves.EditColorCurve(curve); }
+int CLumetraView::GatherSelectedCurves(std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int* repeatMax,
+                                       int64_t* curveLength, int64_t* freeLength) {
+  return m_curves.GatherSelectedCurves(list, repeatMax, curveLength, freeLength);
+}
+void CLumetraView::OnDuplicate() { m_curves.OnDuplicate(); }
+void CLumetraView::DuplicateCurves(const std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>>& list, int times, int64_t gap,
+                                   int64_t length) {
+  m_curves.DuplicateCurves(list, times, gap, length);
+}
+int CLumetraView::DuplicateColorGroup(C_LMTUnitCtrlCurve* curve, int64_t start, int64_t end) {
+  return m_curves.DuplicateColorGroup(curve, start, end);
+}
+int CLumetraView::ReadCurvePoints(const char* path) { return m_curves.ReadCurvePoints(path); }
+int CLumetraView::WriteCurvePoints(const char* path, int unit, double interval) {
+  return m_curves.WriteCurvePoints(path, unit, interval);
+}
+void CLumetraView::OnPointsToCurve() { m_curves.OnPointsToCurve(); }
+void CLumetraView::OnCurveToPoints() { m_curves.OnCurveToPoints(); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);

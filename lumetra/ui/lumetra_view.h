@@ -17,6 +17,7 @@
 #include "lumetra/ui/ruler_base_wnd.h"
 #include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
+#include "lumetra/ui/view_curves.h"
 #include "lumetra/ui/view_events.h"
 #include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
@@ -180,8 +181,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   bool CurveOpeningValues(S_LMTCurveOpening* out);
   void FillPositionBlock(C_CtrlCurveDlgBase& dialog, int32_t shownStart, int32_t shownEnd);
   void FinishCurveCommand(int changed = 1);
-  template <class Add>
-  int ForEachEditPin(Add add);
   void ApplyLevelCurve(int level);
   void OnLevelHigh();
   void OnLevelLow();
@@ -303,6 +302,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend class C_LMTViewPins;
   friend class C_LMTSelectionEdits;
   friend class C_LMTViewEvents;
+  friend class C_LMTViewCurves;
 
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
@@ -339,6 +339,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_LMTViewPins m_pins{*this};
   C_LMTSelectionEdits m_edits{*this};
   C_LMTViewEvents m_events{*this};
+  C_LMTViewCurves m_curves{*this};
 
   DECLARE_MESSAGE_MAP()
 };
