@@ -354,6 +354,21 @@ int CLumetraView::WriteCurvePoints(const char* path, int unit, double interval) 
 void CLumetraView::OnPointsToCurve() { m_curves.OnPointsToCurve(); }
 void CLumetraView::OnCurveToPoints() { m_curves.OnCurveToPoints(); }
 
+// ---- Run commands and the emulator check -------------------------------------------------------------
+int CLumetraView::CheckEmulator(int* shown) { return m_run.CheckEmulator(shown); }
+void CLumetraView::OnEmulation() { m_run.OnEmulation(); }
+void CLumetraView::OnPropertySetting() { m_run.OnPropertySetting(); }
+void CLumetraView::OnLibrarySetting() { m_run.OnLibrarySetting(); }
+void CLumetraView::OnSimulation() { m_run.OnSimulation(); }
+void CLumetraView::OnBatchMergeWizard() { m_run.OnBatchMergeWizard(); }
+void CLumetraView::OnOptionalPins() { m_run.OnOptionalPins(); }
+void CLumetraView::OnUpdateSelectionCommand(CCmdUI* pCmdUI) { m_run.OnUpdateSelectionCommand(pCmdUI); }
+void CLumetraView::OnUpdateSnapByCurve(CCmdUI* pCmdUI) { m_run.OnUpdateSnapByCurve(pCmdUI); }
+void CLumetraView::OnUpdateEmulatorCommand(CCmdUI* pCmdUI) { m_run.OnUpdateEmulatorCommand(pCmdUI); }
+void CLumetraView::OnUpdateEventListEditor(CCmdUI* pCmdUI) { m_run.OnUpdateEventListEditor(pCmdUI); }
+void CLumetraView::OnUpdateOptionalPins(CCmdUI* pCmdUI) { m_run.OnUpdateOptionalPins(pCmdUI); }
+void CLumetraView::OnUpdateAlways(CCmdUI* pCmdUI) { m_run.OnUpdateAlways(pCmdUI); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);

@@ -21,6 +21,7 @@
 #include "lumetra/ui/view_events.h"
 #include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
+#include "lumetra/ui/view_run.h"
 #include "lumetra/ui/view_selection_edits.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
@@ -303,6 +304,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend class C_LMTSelectionEdits;
   friend class C_LMTViewEvents;
   friend class C_LMTViewCurves;
+  friend class C_LMTViewRun;
 
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
@@ -340,6 +342,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_LMTSelectionEdits m_edits{*this};
   C_LMTViewEvents m_events{*this};
   C_LMTViewCurves m_curves{*this};
+  C_LMTViewRun m_run{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -1,6 +1,8 @@
 // The editor view's Run commands (simulation, emulation, the property and library settings, the batch
 // merge wizard), the emulator check before them, the optional-pin dialog and the enable rules of the
 // zoom, select, snap, file and run commands.
+#include "lumetra/ui/view_run.h"
+
 #include <cstdio>
 
 #include "base/sv_logger.h"
@@ -35,9 +37,9 @@ HWND MainWindow() {
 }  // namespace
 
 // ---- the emulator check ---------------------------------------------------------------------------------
-int CLumetraView::CheckEmulator(int* shown) {
+int C_LMTViewRun::CheckEmulator(int* shown) {
   if (shown) *shown = 0;
-  I_EmulatorMgr* mgr = GetEmulatorMgr();
+  I_EmulatorMgr* mgr = m_view.GetEmulatorMgr();
   if (!mgr) {
     GetAppLogger()->LogAt("%s", SVLOG_DEBUG, __FILE__, __LINE__, kNoManagerLine);
     return 0;
@@ -45,10 +47,10 @@ int CLumetraView::CheckEmulator(int* shown) {
   I_EmulatorMgrEx* ex = EmulatorMgrEx(mgr);
   if (ex && (!ex->GetChipItemName() || !*ex->GetChipItemName())) {
     if (!ex->CanBindChipItem()) return 0;
-    auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+    auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
     const std::string name = ex->GetChipItemName() ? ex->GetChipItemName() : "";
     if (loader && loader->Initialize(name.c_str())) {
-      LoadChipProperty(name.c_str());
+      m_view.LoadChipProperty(name.c_str());
     } else {
       ::MessageBox(MainWindow(), kLoadFailText, "Error", MB_OK | MB_ICONERROR);
       return 0;
@@ -58,20 +60,20 @@ int CLumetraView::CheckEmulator(int* shown) {
   mgr->CheckPropertySetting(0, &mismatch);
   if (!mismatch) return 1;
   // Without the extended interface the view's own chip item names the setting.
-  const char* chip = ex ? ex->GetChipItemName() : GetChipItemName();
+  const char* chip = ex ? ex->GetChipItemName() : m_view.GetChipItemName();
   char text[512];
   std::snprintf(text, sizeof text, kMismatchText, chip ? chip : "");
-  if (::MessageBox(m_hWnd, text, kMismatchCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 1;
+  if (::MessageBox(m_view.m_hWnd, text, kMismatchCaption, MB_YESNO | MB_ICONERROR) != IDYES) return 1;
   if (shown) *shown = 1;
   const int changed = mgr->CheckPropertySetting(1, nullptr);
   // A change made in that dialog belongs to the document as much as one made by the command.
-  if (changed) SetDocumentChanged();
+  if (changed) m_view.SetDocumentChanged();
   return changed;
 }
 
 // ---- Run commands ---------------------------------------------------------------------------------------
-void CLumetraView::OnEmulation() {
-  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+void C_LMTViewRun::OnEmulation() {
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
   if (CheckEmulator(nullptr) == 1 && loader)
     loader->RunEmulation([](I_EmulationPlayer* player, CFrameWnd* frame) {
       C_EmulationDlg dlg(player, frame);
@@ -79,29 +81,29 @@ void CLumetraView::OnEmulation() {
     });
 }
 
-void CLumetraView::OnPropertySetting() {
+void C_LMTViewRun::OnPropertySetting() {
   int shown = 0;
   if (CheckEmulator(&shown) != 1 || shown) return;
-  if (I_EmulatorMgr* mgr = GetEmulatorMgr())
-    if (mgr->CheckPropertySetting(1, nullptr)) SetDocumentChanged();
+  if (I_EmulatorMgr* mgr = m_view.GetEmulatorMgr())
+    if (mgr->CheckPropertySetting(1, nullptr)) m_view.SetDocumentChanged();
 }
 
-void CLumetraView::OnLibrarySetting() {
-  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
+void C_LMTViewRun::OnLibrarySetting() {
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
   if (CheckEmulator(nullptr) == 1 && loader) loader->ShowLibSettings();
 }
 
-void CLumetraView::OnSimulation() {
-  if (IsPlaying(true) || !m_pEmulatorLoader) return;
-  StopPlaying();
+void C_LMTViewRun::OnSimulation() {
+  if (m_view.IsPlaying(true) || !m_view.m_pEmulatorLoader) return;
+  m_view.StopPlaying();
   I_PinSettingAccessor* setting = GetPinPropertySetting();
   if (!setting || CheckEmulator(nullptr) != 1) return;
-  const int64_t samples = m_pContentMgr ? m_pContentMgr->GetSampleCount() : 0;
+  const int64_t samples = m_view.m_pContentMgr ? m_view.m_pContentMgr->GetSampleCount() : 0;
   int64_t start = 0, end = samples - 1;
-  if (m_nSelAnchorColumn != m_nSelEndColumn) GetSelection(&start, &end);
-  C_SimulationDlg dlg(m_pEmulatorLoader->GetLibConfig(), GetTopLevelFrame());
+  if (m_view.m_nSelAnchorColumn != m_view.m_nSelEndColumn) m_view.GetSelection(&start, &end);
+  C_SimulationDlg dlg(m_view.m_pEmulatorLoader->GetLibConfig(), m_view.GetTopLevelFrame());
   for (int pin = 0; pin < kPinButtonCount; ++pin) {
-    C_LMTPwmPinCtrlCurve* curve = m_pCurveAgent ? m_pCurveAgent->GetPinCurve(pin) : nullptr;
+    C_LMTPwmPinCtrlCurve* curve = m_view.m_pCurveAgent ? m_view.m_pCurveAgent->GetPinCurve(pin) : nullptr;
     dlg.SetPinEnabled(pin, curve && curve->enabled ? 1 : 0);
     dlg.SetLedColor(pin, setting->GetLedColor(pin));
   }
@@ -112,8 +114,8 @@ void CLumetraView::OnSimulation() {
   dlg.m_nBluePin = setting->GetBluePin();
   dlg.m_player.SetRange(static_cast<int32_t>(start < 0 ? 0 : start), static_cast<int32_t>(end));
   dlg.m_player.SetSampleCount(static_cast<int32_t>(samples));
-  dlg.m_player.SetNotifyWindow(this);
-  dlg.m_pView = this;
+  dlg.m_player.SetNotifyWindow(&m_view);
+  dlg.m_pView = &m_view;
   if (dlg.DoModal() != IDOK) return;
   setting->SetLoopOption(dlg.m_bLoop);
   for (int pin = 0; pin < kPinButtonCount; ++pin) setting->SetLedColor(pin, dlg.GetLedColor(pin));
@@ -121,10 +123,10 @@ void CLumetraView::OnSimulation() {
   setting->SetRedPin(dlg.m_nRedPin);
   setting->SetGreenPin(dlg.m_nGreenPin);
   setting->SetBluePin(dlg.m_nBluePin);
-  SetDocumentChanged();
+  m_view.SetDocumentChanged();
 }
 
-void CLumetraView::OnBatchMergeWizard() {
+void C_LMTViewRun::OnBatchMergeWizard() {
   HMODULE module = ::LoadLibrary(pfs::JoinPath(sys::ProgramFolder(), LMT_BATCH_MERGE_MODULE).c_str());
   if (!module) return;
   auto create = reinterpret_cast<T_CreateLMTBatchMergeWizard>(::GetProcAddress(module, LMT_BATCH_MERGE_EXPORT));
@@ -136,47 +138,47 @@ void CLumetraView::OnBatchMergeWizard() {
 }
 
 // ---- the optional pins ------------------------------------------------------------------------------
-void CLumetraView::OnOptionalPins() {
-  C_OptionalDlg dlg(GetTopLevelFrame());
-  dlg.m_nPinMask = static_cast<uint32_t>(m_pins.EnabledPins());
-  if (dlg.DoModal() != IDOK || static_cast<int32_t>(dlg.m_nPinMask) == m_pins.EnabledPins()) return;
-  m_pins.SetEnabledPins(static_cast<int32_t>(dlg.m_nPinMask));
-  for (int pin = 0; m_pCurveAgent && pin < kPinButtonCount; ++pin)
-    m_pCurveAgent->SetPinEnabled(pin, (static_cast<uint32_t>(m_pins.EnabledPins()) >> pin) & 1u);
-  EnableOptionalPins(m_pins.EnabledPins());
-  if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate();
-  if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate();
-  SetDocumentChanged();
+void C_LMTViewRun::OnOptionalPins() {
+  C_OptionalDlg dlg(m_view.GetTopLevelFrame());
+  dlg.m_nPinMask = static_cast<uint32_t>(m_view.m_pins.EnabledPins());
+  if (dlg.DoModal() != IDOK || static_cast<int32_t>(dlg.m_nPinMask) == m_view.m_pins.EnabledPins()) return;
+  m_view.m_pins.SetEnabledPins(static_cast<int32_t>(dlg.m_nPinMask));
+  for (int pin = 0; m_view.m_pCurveAgent && pin < kPinButtonCount; ++pin)
+    m_view.m_pCurveAgent->SetPinEnabled(pin, (static_cast<uint32_t>(m_view.m_pins.EnabledPins()) >> pin) & 1u);
+  m_view.EnableOptionalPins(m_view.m_pins.EnabledPins());
+  if (m_view.m_wndCurveEdit.m_hWnd) m_view.m_wndCurveEdit.Invalidate();
+  if (m_view.m_wndCurveView.m_hWnd) m_view.m_wndCurveView.Invalidate();
+  m_view.SetDocumentChanged();
 }
 
 // ---- enable rules -------------------------------------------------------------------------------------
-void CLumetraView::OnUpdateSelectionCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(m_bContentLoaded && GetSelection(nullptr, nullptr) == 1 ? TRUE : FALSE);
+void C_LMTViewRun::OnUpdateSelectionCommand(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_view.m_bContentLoaded && m_view.GetSelection(nullptr, nullptr) == 1 ? TRUE : FALSE);
 }
 
-void CLumetraView::OnUpdateSnapByCurve(CCmdUI* pCmdUI) {
-  const uint32_t pins = static_cast<uint32_t>(m_pins.EditPins());
+void C_LMTViewRun::OnUpdateSnapByCurve(CCmdUI* pCmdUI) {
+  const uint32_t pins = static_cast<uint32_t>(m_view.m_pins.EditPins());
   const bool onePin = pins != 0 && (pins & (pins - 1)) == 0;
-  pCmdUI->Enable(m_bContentLoaded && (m_nActiveArea == 0 || m_nActiveArea == 1) && onePin &&
-                         GetSelection(nullptr, nullptr) == 1
+  pCmdUI->Enable(m_view.m_bContentLoaded && (m_view.m_nActiveArea == 0 || m_view.m_nActiveArea == 1) && onePin &&
+                         m_view.GetSelection(nullptr, nullptr) == 1
                      ? TRUE
                      : FALSE);
 }
 
-void CLumetraView::OnUpdateEmulatorCommand(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(GetEmulatorMgr() && m_bContentLoaded ? TRUE : FALSE);
+void C_LMTViewRun::OnUpdateEmulatorCommand(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_view.GetEmulatorMgr() && m_view.m_bContentLoaded ? TRUE : FALSE);
 }
 
-void CLumetraView::OnUpdateEventListEditor(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(m_bContentLoaded && pfs::IsRegularFile(LMTProgramPath(kEventListEditor)) ? TRUE : FALSE);
+void C_LMTViewRun::OnUpdateEventListEditor(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(m_view.m_bContentLoaded && pfs::IsRegularFile(LMTProgramPath(kEventListEditor)) ? TRUE : FALSE);
 }
 
-void CLumetraView::OnUpdateOptionalPins(CCmdUI* pCmdUI) {
-  const BOOL on = m_bContentLoaded ? TRUE : FALSE;
+void C_LMTViewRun::OnUpdateOptionalPins(CCmdUI* pCmdUI) {
+  const BOOL on = m_view.m_bContentLoaded ? TRUE : FALSE;
   pCmdUI->Enable(on);
   // The two buttons of the form follow the menu item.
   for (int id : {IDC_EDIT_ENABLE_SETTING, IDC_VIEW_ENABLE_SETTING})
-    if (CWnd* button = m_hWnd ? GetDlgItem(id) : nullptr) button->EnableWindow(on);
+    if (CWnd* button = m_view.m_hWnd ? m_view.GetDlgItem(id) : nullptr) button->EnableWindow(on);
 }
 
-void CLumetraView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void C_LMTViewRun::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
