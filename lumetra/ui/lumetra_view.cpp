@@ -369,6 +369,66 @@ void CLumetraView::OnUpdateEventListEditor(CCmdUI* pCmdUI) { m_run.OnUpdateEvent
 void CLumetraView::OnUpdateOptionalPins(CCmdUI* pCmdUI) { m_run.OnUpdateOptionalPins(pCmdUI); }
 void CLumetraView::OnUpdateAlways(CCmdUI* pCmdUI) { m_run.OnUpdateAlways(pCmdUI); }
 
+// ---- time axis, zoom, scrolling and selection ---------------------------------------------------------
+int CLumetraView::GetWaveWidth() { return m_axis.GetWaveWidth(); }
+double CLumetraView::GetColumnsPerSample() { return m_axis.GetColumnsPerSample(); }
+void CLumetraView::SetColumnScale(int64_t columns, int64_t samples) { m_axis.SetColumnScale(columns, samples); }
+int CLumetraView::SampleToColumn(int64_t sample, int* out) { return m_axis.SampleToColumn(sample, out); }
+void CLumetraView::ColumnToSamples(int column, int64_t* first, int64_t* second) {
+  m_axis.ColumnToSamples(column, first, second);
+}
+void CLumetraView::ColumnsToSampleSelection() { m_axis.ColumnsToSampleSelection(); }
+int CLumetraView::GetSelection(int64_t* start, int64_t* end) { return m_axis.GetSelection(start, end); }
+void CLumetraView::GetColumnSelection(int* first, int* second) { m_axis.GetColumnSelection(first, second); }
+void CLumetraView::SetColumnSelection(int anchor, int end) { m_axis.SetColumnSelection(anchor, end); }
+void CLumetraView::SetColumnSelectionHover(int anchor, int end, int hover) {
+  m_axis.SetColumnSelectionHover(anchor, end, hover);
+}
+void CLumetraView::ClearSelection() { m_axis.ClearSelection(); }
+void CLumetraView::SyncCursorToSelection() { m_axis.SyncCursorToSelection(); }
+void CLumetraView::SamplesToColumnSelection() { m_axis.SamplesToColumnSelection(); }
+void CLumetraView::UpdateTimeScrollBar(int columns, int width, int position) {
+  m_axis.UpdateTimeScrollBar(columns, width, position);
+}
+void CLumetraView::ScrollWindowsTo(int column) { m_axis.ScrollWindowsTo(column); }
+void CLumetraView::InvalidateTimeWindows() { m_axis.InvalidateTimeWindows(); }
+void CLumetraView::AfterZoom() { m_axis.AfterZoom(); }
+void CLumetraView::OnZoomIn() { m_axis.OnZoomIn(); }
+void CLumetraView::OnZoomOut() { m_axis.OnZoomOut(); }
+void CLumetraView::OnZoomFull() { m_axis.OnZoomFull(); }
+void CLumetraView::OnZoomToSelection() { m_axis.OnZoomToSelection(); }
+BOOL CLumetraView::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) {
+  return m_axis.OnMouseWheel(nFlags, zDelta, pt);
+}
+void CLumetraView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar) {
+  m_axis.OnHScroll(nSBCode, nPos, pScrollBar);
+}
+void CLumetraView::RequestScroll(double fraction, bool forward) { m_axis.RequestScroll(fraction, forward); }
+BOOL CLumetraView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  return m_axis.OnNotify(wParam, lParam, pResult);
+}
+void CLumetraView::AutoScrollDrag(UINT flags, int x) { m_axis.AutoScrollDrag(flags, x); }
+void CLumetraView::OnTimer(UINT_PTR nIDEvent) { m_axis.OnTimer(nIDEvent); }
+BOOL CLumetraView::PreTranslateMessage(MSG* pMsg) { return m_axis.PreTranslateMessage(pMsg); }
+void CLumetraView::SelectVisibleRange() { m_axis.SelectVisibleRange(); }
+void CLumetraView::SelectEventsInSelection(int select) { m_axis.SelectEventsInSelection(select); }
+void CLumetraView::EnableEditMenuItems(CMenu* menu) { m_axis.EnableEditMenuItems(menu); }
+void CLumetraView::OnSelectAll() { m_axis.OnSelectAll(); }
+void CLumetraView::OnSelectFullScreen() { m_axis.OnSelectFullScreen(); }
+void CLumetraView::OnSnapByWave() { m_axis.OnSnapByWave(); }
+void CLumetraView::OnSnapByCurve() { m_axis.OnSnapByCurve(); }
+void CLumetraView::OnTimeUnit(UINT id) { m_axis.OnTimeUnit(id); }
+
+// ---- selection edits ---------------------------------------------------------------------------------
+void CLumetraView::RefreshSelectionInfo() { m_edits.RefreshSelectionInfo(); }
+void CLumetraView::UpdateSampleEdits(int64_t a, int64_t b) { m_edits.UpdateSampleEdits(a, b); }
+void CLumetraView::UpdateTimeEdits(int64_t a, int64_t b, int64_t ma, int64_t mb) {
+  m_edits.UpdateTimeEdits(a, b, ma, mb);
+}
+void CLumetraView::ApplySampleEdits(int64_t s, int64_t e) { m_edits.ApplySampleEdits(s, e); }
+void CLumetraView::ApplyTimeEdits(int64_t s, int64_t e) { m_edits.ApplyTimeEdits(s, e); }
+void CLumetraView::OnSelectionEditDone(UINT id) { m_edits.OnSelectionEditDone(id); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);

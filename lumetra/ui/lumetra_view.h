@@ -23,6 +23,7 @@
 #include "lumetra/ui/view_player.h"
 #include "lumetra/ui/view_run.h"
 #include "lumetra/ui/view_selection_edits.h"
+#include "lumetra/ui/view_time_axis.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
 
@@ -305,6 +306,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend class C_LMTViewEvents;
   friend class C_LMTViewCurves;
   friend class C_LMTViewRun;
+  friend class C_LMTViewTimeAxis;
 
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
@@ -343,6 +345,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_LMTViewEvents m_events{*this};
   C_LMTViewCurves m_curves{*this};
   C_LMTViewRun m_run{*this};
+  C_LMTViewTimeAxis m_axis{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -26,6 +26,7 @@ class C_LMTViewPlayer {
   // After the program's resources are registered.
   void LoadButtonImages();
   C_WavPlayer& Player() { return m_player; }
+  CSliderCtrl& Slider() { return m_playSlider; }
   // The preview curve of the live keys, drawn by the curve edit window; null when none.
   C_LMTUnitCtrlCurve* LiveCurve() { return m_pLiveCurve; }
 
