@@ -164,8 +164,6 @@ CRuntimeClass* LMTFormViewClass() { return RUNTIME_CLASS(CLumetraView); }
 CLumetraView::CLumetraView() : CFormView(IDD_LUMETRA_FORM) {
   LMTRegisterViewResources();
   m_play.LoadButtonImages();
-  m_scrollRequest.direction = 0;
-  m_scrollRequest.fraction = 0.0;
   // The chip item shown in the title until the emulator names one.
   const std::string qide = ProgramFile(kQideConfig);
   if (pfs::FileExists(qide)) {

@@ -65,13 +65,6 @@ enum {
   LMT_LIVE_ENVELOP = 20,
 };
 
-// The scroll request the view sends itself: notification header, direction (1 back, 2 forward), fraction.
-struct S_LMTScrollRequest {
-  NMHDR hdr;
-  int32_t direction;
-  double fraction;
-};
-
 class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraViewServices {
   DECLARE_DYNCREATE(CLumetraView)
  public:
@@ -318,7 +311,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   I_EmulatorLoader* m_pEmulatorLoader = nullptr;
   C_LMTContentMgr* m_pContentMgr = nullptr;
   C_LMTCtrlCurveAgent* m_pCurveAgent = nullptr;
-  double m_dColumnsPerSample = 1.0;
   C_CUString m_strChipItem;
   int m_nCursorColumn = -1;
   int m_nHoverColumn = -1;
@@ -329,11 +321,8 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int m_bDragging = 0;
   int m_bContentLoaded = 0;
   int m_nActiveArea = 1;
-  UINT_PTR m_nAutoScrollTimer = 0;
-  int m_nAutoScrollDir = 0;
   C_ItemProperty* m_pChipProperty = nullptr;
   C_ItemProperty* m_pMainSettings = nullptr;
-  S_LMTScrollRequest m_scrollRequest{};
   int m_bSegmentEvents = 0;
   int m_nTimeUnit = 0;
 

@@ -29,16 +29,16 @@ int C_LMTViewTimeAxis::GetWaveWidth() {
 }
 
 double C_LMTViewTimeAxis::GetColumnsPerSample() {
-  if (!(m_view.m_dColumnsPerSample > 0.0)) m_view.m_dColumnsPerSample = 1.0;
-  return m_view.m_dColumnsPerSample;
+  if (!(m_dColumnsPerSample > 0.0)) m_dColumnsPerSample = 1.0;
+  return m_dColumnsPerSample;
 }
 
 void C_LMTViewTimeAxis::SetColumnScale(int64_t columns, int64_t samples) {
-  m_view.m_dColumnsPerSample = samples < 2 ? 1.0 : static_cast<double>(columns - 1) / static_cast<double>(samples - 1);
+  m_dColumnsPerSample = samples < 2 ? 1.0 : static_cast<double>(columns - 1) / static_cast<double>(samples - 1);
 }
 
 int C_LMTViewTimeAxis::SampleToColumn(int64_t sample, int* out) {
-  const int column = static_cast<int>(Trunc(m_view.m_dColumnsPerSample * static_cast<double>(sample)));
+  const int column = static_cast<int>(Trunc(m_dColumnsPerSample * static_cast<double>(sample)));
   if (out) *out = column;
   return column;
 }
@@ -284,13 +284,13 @@ void C_LMTViewTimeAxis::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBa
 }
 
 void C_LMTViewTimeAxis::RequestScroll(double fraction, bool forward) {
-  m_view.m_scrollRequest.hdr.hwndFrom = m_view.m_hWnd;
-  m_view.m_scrollRequest.hdr.idFrom = m_view.m_hWnd ? static_cast<UINT_PTR>(m_view.GetDlgCtrlID()) : 0;
-  m_view.m_scrollRequest.hdr.code = LMT_NOTIFY_SCROLL;
-  m_view.m_scrollRequest.direction = forward ? 2 : 1;
-  m_view.m_scrollRequest.fraction = fraction;
+  m_scrollRequest.hdr.hwndFrom = m_view.m_hWnd;
+  m_scrollRequest.hdr.idFrom = m_view.m_hWnd ? static_cast<UINT_PTR>(m_view.GetDlgCtrlID()) : 0;
+  m_scrollRequest.hdr.code = LMT_NOTIFY_SCROLL;
+  m_scrollRequest.direction = forward ? 2 : 1;
+  m_scrollRequest.fraction = fraction;
   if (m_view.m_hWnd)
-    m_view.SendMessage(WM_NOTIFY, m_view.m_scrollRequest.hdr.idFrom, reinterpret_cast<LPARAM>(&m_view.m_scrollRequest));
+    m_view.SendMessage(WM_NOTIFY, m_scrollRequest.hdr.idFrom, reinterpret_cast<LPARAM>(&m_scrollRequest));
 }
 
 BOOL C_LMTViewTimeAxis::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -313,28 +313,27 @@ void C_LMTViewTimeAxis::AutoScrollDrag(UINT flags, int x) {
   RECT r{0, 0, 0, 0};
   if (m_view.m_wndWaveForm.m_hWnd) m_view.m_wndWaveForm.GetClientRect(&r);
   const bool held = (flags & MK_LBUTTON) != 0;
-  if (m_view.m_nAutoScrollTimer) {
+  if (m_nAutoScrollTimer) {
     if (!held || (x >= r.left && x <= r.right)) {
-      m_view.KillTimer(m_view.m_nAutoScrollTimer);
-      m_view.m_nAutoScrollTimer = 0;
-      m_view.m_nAutoScrollDir = 0;
+      m_view.KillTimer(m_nAutoScrollTimer);
+      m_nAutoScrollTimer = 0;
+      m_nAutoScrollDir = 0;
     }
   } else if (held) {
-    m_view.m_nAutoScrollDir = x < r.left ? 1 : x > r.right ? 2 : 0;
-    if (m_view.m_nAutoScrollDir)
-      m_view.m_nAutoScrollTimer = m_view.SetTimer(LMT_AUTOSCROLL_TIMER, LMT_AUTOSCROLL_PERIOD);
+    m_nAutoScrollDir = x < r.left ? 1 : x > r.right ? 2 : 0;
+    if (m_nAutoScrollDir) m_nAutoScrollTimer = m_view.SetTimer(LMT_AUTOSCROLL_TIMER, LMT_AUTOSCROLL_PERIOD);
   }
 }
 
 void C_LMTViewTimeAxis::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == LMT_AUTOSCROLL_TIMER && m_view.m_nAutoScrollDir) {
+  if (nIDEvent == LMT_AUTOSCROLL_TIMER && m_nAutoScrollDir) {
     CWnd* target = m_view.m_nActiveArea == 0   ? static_cast<CWnd*>(&m_view.m_wndWaveForm)
                    : m_view.m_nActiveArea == 1 ? static_cast<CWnd*>(&m_view.m_wndCurveEdit)
                    : m_view.m_nActiveArea == 2 ? static_cast<CWnd*>(&m_view.m_wndUserEvent)
                                                : nullptr;
     RECT r{0, 0, 0, 0};
     if (m_view.m_wndWaveForm.m_hWnd) m_view.m_wndWaveForm.GetClientRect(&r);
-    const int x = m_view.m_nAutoScrollDir == 1 ? r.left - 1 : r.right + 1;
+    const int x = m_nAutoScrollDir == 1 ? r.left - 1 : r.right + 1;
     if (target && target->m_hWnd) target->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, 0));
   }
   m_view.CFormView::OnTimer(nIDEvent);

@@ -7,6 +7,16 @@
 #include "platform/fw/fw.h"
 
 class CLumetraView;
+namespace lmtui {
+struct ViewInside;
+}
+
+// The scroll request the view sends itself: notification header, direction (1 back, 2 forward), fraction.
+struct S_LMTScrollRequest {
+  NMHDR hdr;
+  int32_t direction;
+  double fraction;
+};
 
 class C_LMTViewTimeAxis {
  public:
@@ -52,5 +62,11 @@ class C_LMTViewTimeAxis {
   void OnTimeUnit(UINT id);
 
  private:
+  friend struct lmtui::ViewInside;
+
   CLumetraView& m_view;
+  double m_dColumnsPerSample = 1.0;
+  UINT_PTR m_nAutoScrollTimer = 0;
+  int m_nAutoScrollDir = 0;
+  S_LMTScrollRequest m_scrollRequest{};
 };

@@ -37,10 +37,10 @@ struct ViewInside {
         m_bDragging(v->m_bDragging),
         m_bContentLoaded(v->m_bContentLoaded),
         m_nActiveArea(v->m_nActiveArea),
-        m_nAutoScrollTimer(v->m_nAutoScrollTimer),
-        m_nAutoScrollDir(v->m_nAutoScrollDir),
+        m_nAutoScrollTimer(v->m_axis.m_nAutoScrollTimer),
+        m_nAutoScrollDir(v->m_axis.m_nAutoScrollDir),
         m_pMainSettings(v->m_pMainSettings),
-        m_scrollRequest(v->m_scrollRequest),
+        m_scrollRequest(v->m_axis.m_scrollRequest),
         m_bSegmentEvents(v->m_bSegmentEvents),
         m_pLiveCurve(v->m_play.m_pLiveCurve),
         m_player(v->m_play.m_player),
@@ -78,10 +78,10 @@ struct ViewInside {
   decltype(CLumetraView::m_bDragging)& m_bDragging;
   decltype(CLumetraView::m_bContentLoaded)& m_bContentLoaded;
   decltype(CLumetraView::m_nActiveArea)& m_nActiveArea;
-  decltype(CLumetraView::m_nAutoScrollTimer)& m_nAutoScrollTimer;
-  decltype(CLumetraView::m_nAutoScrollDir)& m_nAutoScrollDir;
+  decltype(C_LMTViewTimeAxis::m_nAutoScrollTimer)& m_nAutoScrollTimer;
+  decltype(C_LMTViewTimeAxis::m_nAutoScrollDir)& m_nAutoScrollDir;
   decltype(CLumetraView::m_pMainSettings)& m_pMainSettings;
-  decltype(CLumetraView::m_scrollRequest)& m_scrollRequest;
+  decltype(C_LMTViewTimeAxis::m_scrollRequest)& m_scrollRequest;
   decltype(CLumetraView::m_bSegmentEvents)& m_bSegmentEvents;
   decltype(C_LMTViewPlayer::m_pLiveCurve)& m_pLiveCurve;
   decltype(C_LMTViewPlayer::m_player)& m_player;
