@@ -147,41 +147,16 @@ BEGIN_MESSAGE_MAP(CLumetraView, CFormView)
   ON_UPDATE_COMMAND_UI(ID_EVENT_LIST_EDITOR, OnUpdateEventListEditor)
 END_MESSAGE_MAP()
 
-namespace {
-
-constexpr const char* kQideConfig = "Qide.cfg";
-constexpr const char* kMainSettingsFile = "Lumetra.ini";
-constexpr const char* kMainSection = "Main";
-constexpr const char* kChipPropertyFile = "ChipProperty.cfg";
-constexpr const char* kSegmentEventKey = "SupportSegmentEvent";
-
-std::string ProgramFile(const char* name) { return pfs::JoinPath(sys::ProgramFolder(), name); }
-
-}  // namespace
-
 CRuntimeClass* LMTFormViewClass() { return RUNTIME_CLASS(CLumetraView); }
 
 CLumetraView::CLumetraView() : CFormView(IDD_LUMETRA_FORM) {
   LMTRegisterViewResources();
   m_play.LoadButtonImages();
   // The chip item shown in the title until the emulator names one.
-  const std::string qide = ProgramFile(kQideConfig);
-  if (pfs::FileExists(qide)) {
-    char body[256] = "";
-    GetPrivateProfileString("Body Group", "DefaultBody", "", body, sizeof body, qide.c_str());
-    C_CUString value(body);
-    value.TrimLeft();
-    value.TrimRight();
-    if (!value.IsEmpty()) m_strChipItem.Assign(value.GetString());
-  }
+  m_run.ReadDefaultChipItem();
 }
 
-CLumetraView::~CLumetraView() {
-  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
-  m_pEmulatorLoader = nullptr;
-  if (m_pChipProperty) m_pChipProperty->Release();
-  if (m_pMainSettings) m_pMainSettings->Release();
-}
+CLumetraView::~CLumetraView() { m_run.ReleaseEmulator(); }
 
 CLumetraDoc* CLumetraView::GetDocument() const { return dynamic_cast<CLumetraDoc*>(m_pDocument); }
 
@@ -219,7 +194,10 @@ void CLumetraView::RecordUndoStep() {
   doc->UpdateTitle();
 }
 
-I_EmulatorMgr* CLumetraView::GetEmulatorMgr() { return m_pEmulatorLoader ? m_pEmulatorLoader->GetEmulatorMgr() : nullptr; }
+I_EmulatorMgr* CLumetraView::GetEmulatorMgr() {
+  I_EmulatorLoader* loader = m_run.GetEmulatorLoader();
+  return loader ? loader->GetEmulatorMgr() : nullptr;
+}
 
 // ---- the player box ---------------------------------------------------------------------------------
 int CLumetraView::IsPlaying(bool warn) { return m_play.IsPlaying(warn); }
@@ -497,35 +475,10 @@ void CLumetraView::OnInitialUpdate() {
   CheckRadioButton(IDC_UNIT_SAMPLE, IDC_UNIT_TIME, IDC_UNIT_SAMPLE);
   UpdateTimeScrollBar(0, 0, 0);
 
-  if (m_pChipProperty) m_pChipProperty->Release();
-  m_pChipProperty = nullptr;
-  if (m_pMainSettings) m_pMainSettings->Release();
-  m_pMainSettings = new C_ItemProperty(ProgramFile(kMainSettingsFile).c_str(), kMainSection);
-
-  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
-  C_EmuLoader* loader = CreateEmulatorLoader(ProgramFile(LMT_EMULATOR_MODULE).c_str(), this);
-  m_pEmulatorLoader = loader;
-  const CLumetraApp* app = dynamic_cast<CLumetraApp*>(AfxGetApp());
-  const std::string chip = app ? app->m_strChipItem.str() : std::string();
-  if (loader && loader->Initialize(chip.c_str())) LoadChipProperty(loader->GetChipItemName());
+  m_run.BindEmulator();
 }
 
-void CLumetraView::LoadChipProperty(const char* chipItem) {
-  m_strChipItem.Assign(chipItem);
-  if (m_pChipProperty) m_pChipProperty->Release();
-  m_pChipProperty = nullptr;
-  const std::string cfg = ProgramFile(kChipPropertyFile);
-  if (!m_strChipItem.IsEmpty() && pfs::FileExists(cfg)) {
-    m_pChipProperty = new C_ItemProperty(cfg.c_str(), m_strChipItem.GetString());
-    if (!m_pChipProperty->Exists()) {
-      m_pChipProperty->Release();
-      m_pChipProperty = nullptr;
-    }
-  }
-  m_bSegmentEvents = m_pChipProperty && m_pChipProperty->GetBool(kSegmentEventKey) ? 1 : 0;
-  m_wndUserEvent.SetSegmentEvents(m_bSegmentEvents);
-  if (CLumetraDoc* doc = GetDocument()) doc->UpdateTitle();
-}
+void CLumetraView::LoadChipProperty(const char* chipItem) { m_run.LoadChipProperty(chipItem); }
 
 void CLumetraView::OnUpdate(CView*, LPARAM lHint, CObject*) {
   if (!m_pContentMgr) return;

@@ -83,15 +83,15 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int GetSelection(int64_t* first, int64_t* last) override;
   int GetSampleRate() override;
   void RecordUndoStep() override;
-  I_EmulatorLoader* GetEmulatorLoader() override { return m_pEmulatorLoader; }
+  I_EmulatorLoader* GetEmulatorLoader() override { return m_run.GetEmulatorLoader(); }
   I_EmulatorMgr* GetEmulatorMgr() override;
   void MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) override;
   void StopPlaying() override;
   void ArrangeControls() override;
   bool HasSound() override;
   bool IsTimeUnitMs() override { return m_nTimeUnit == 1; }
-  const char* GetChipItemName() override { return m_strChipItem.GetString(); }
-  C_ItemProperty* GetChipItemProperties() override { return m_pChipProperty; }
+  const char* GetChipItemName() override { return m_run.GetChipItemName(); }
+  C_ItemProperty* GetChipItemProperties() override { return m_run.GetChipItemProperties(); }
 
   // ---- framework
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -308,10 +308,8 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_UserEventWnd m_wndUserEvent;
   C_RulerBaseWnd m_wndRuler[3];
   C_ImageWnd m_wndLetter[3];
-  I_EmulatorLoader* m_pEmulatorLoader = nullptr;
   C_LMTContentMgr* m_pContentMgr = nullptr;
   C_LMTCtrlCurveAgent* m_pCurveAgent = nullptr;
-  C_CUString m_strChipItem;
   int m_nCursorColumn = -1;
   int m_nHoverColumn = -1;
   int m_nSelAnchorColumn = -1;
@@ -321,9 +319,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int m_bDragging = 0;
   int m_bContentLoaded = 0;
   int m_nActiveArea = 1;
-  C_ItemProperty* m_pChipProperty = nullptr;
-  C_ItemProperty* m_pMainSettings = nullptr;
-  int m_bSegmentEvents = 0;
   int m_nTimeUnit = 0;
 
   void ResetTimeAxis();

@@ -114,9 +114,9 @@ void C_LMTViewEvents::OnUpdateEventCommand(CCmdUI* pCmdUI) {
       on = content;
       break;
     case ID_SEGMENT_ADD:
-    case ID_SEGMENT_REPEAT: on = content && m_view.m_bSegmentEvents; break;
+    case ID_SEGMENT_REPEAT: on = content && m_view.m_run.SegmentEvents(); break;
     case ID_SEGMENT_SELECT_ALL:
-    case ID_SEGMENT_DELETE_ALL: on = m_view.m_bSegmentEvents && HasEvents() != 0; break;
+    case ID_SEGMENT_DELETE_ALL: on = m_view.m_run.SegmentEvents() && HasEvents() != 0; break;
     case ID_EVENT_DELETE_SELECTED:
       on = HasSelectedEvents() != 0;
       break;

@@ -5,8 +5,10 @@
 
 #include <cstdio>
 
+#include "base/item_property.h"
 #include "base/sv_logger.h"
 #include "lumetra/app/lmt_outside_program.h"
+#include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/emulation/emulator_loader.h"
 #include "lumetra/model/batch_merge_wizard.h"
@@ -20,6 +22,7 @@
 #include "lumetra/ui/simulation_dlg.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
+#include "platform/profile/profile.h"
 
 namespace {
 
@@ -28,6 +31,13 @@ constexpr const char* kLoadFailText = "Load emulator fail.";
 constexpr const char* kMismatchText = "LMT Property Setting didn't match with chipitem [%s]. Check it out now?";
 constexpr const char* kMismatchCaption = "LMT Property Setting Error";
 constexpr const char* kEventListEditor = "LMTEventListEditor.exe";
+constexpr const char* kQideConfig = "Qide.cfg";
+constexpr const char* kMainSettingsFile = "Lumetra.ini";
+constexpr const char* kMainSection = "Main";
+constexpr const char* kChipPropertyFile = "ChipProperty.cfg";
+constexpr const char* kSegmentEventKey = "SupportSegmentEvent";
+
+std::string ProgramFile(const char* name) { return pfs::JoinPath(sys::ProgramFolder(), name); }
 
 HWND MainWindow() {
   CWnd* main = AfxGetMainWnd();
@@ -35,6 +45,57 @@ HWND MainWindow() {
 }
 
 }  // namespace
+
+// ---- the emulator binding and the chip item -----------------------------------------------------------
+void C_LMTViewRun::ReadDefaultChipItem() {
+  const std::string qide = ProgramFile(kQideConfig);
+  if (pfs::FileExists(qide)) {
+    char body[256] = "";
+    GetPrivateProfileString("Body Group", "DefaultBody", "", body, sizeof body, qide.c_str());
+    C_CUString value(body);
+    value.TrimLeft();
+    value.TrimRight();
+    if (!value.IsEmpty()) m_strChipItem.Assign(value.GetString());
+  }
+}
+
+void C_LMTViewRun::BindEmulator() {
+  if (m_pChipProperty) m_pChipProperty->Release();
+  m_pChipProperty = nullptr;
+  if (m_pMainSettings) m_pMainSettings->Release();
+  m_pMainSettings = new C_ItemProperty(ProgramFile(kMainSettingsFile).c_str(), kMainSection);
+
+  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
+  C_EmuLoader* loader = CreateEmulatorLoader(ProgramFile(LMT_EMULATOR_MODULE).c_str(), &m_view);
+  m_pEmulatorLoader = loader;
+  const CLumetraApp* app = dynamic_cast<CLumetraApp*>(AfxGetApp());
+  const std::string chip = app ? app->m_strChipItem.str() : std::string();
+  if (loader && loader->Initialize(chip.c_str())) LoadChipProperty(loader->GetChipItemName());
+}
+
+void C_LMTViewRun::ReleaseEmulator() {
+  if (m_pEmulatorLoader) m_pEmulatorLoader->Destroy();
+  m_pEmulatorLoader = nullptr;
+  if (m_pChipProperty) m_pChipProperty->Release();
+  if (m_pMainSettings) m_pMainSettings->Release();
+}
+
+void C_LMTViewRun::LoadChipProperty(const char* chipItem) {
+  m_strChipItem.Assign(chipItem);
+  if (m_pChipProperty) m_pChipProperty->Release();
+  m_pChipProperty = nullptr;
+  const std::string cfg = ProgramFile(kChipPropertyFile);
+  if (!m_strChipItem.IsEmpty() && pfs::FileExists(cfg)) {
+    m_pChipProperty = new C_ItemProperty(cfg.c_str(), m_strChipItem.GetString());
+    if (!m_pChipProperty->Exists()) {
+      m_pChipProperty->Release();
+      m_pChipProperty = nullptr;
+    }
+  }
+  m_bSegmentEvents = m_pChipProperty && m_pChipProperty->GetBool(kSegmentEventKey) ? 1 : 0;
+  m_view.m_wndUserEvent.SetSegmentEvents(m_bSegmentEvents);
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->UpdateTitle();
+}
 
 // ---- the emulator check ---------------------------------------------------------------------------------
 int C_LMTViewRun::CheckEmulator(int* shown) {
@@ -47,7 +108,7 @@ int C_LMTViewRun::CheckEmulator(int* shown) {
   I_EmulatorMgrEx* ex = EmulatorMgrEx(mgr);
   if (ex && (!ex->GetChipItemName() || !*ex->GetChipItemName())) {
     if (!ex->CanBindChipItem()) return 0;
-    auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
+    auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
     const std::string name = ex->GetChipItemName() ? ex->GetChipItemName() : "";
     if (loader && loader->Initialize(name.c_str())) {
       m_view.LoadChipProperty(name.c_str());
@@ -73,7 +134,7 @@ int C_LMTViewRun::CheckEmulator(int* shown) {
 
 // ---- Run commands ---------------------------------------------------------------------------------------
 void C_LMTViewRun::OnEmulation() {
-  auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
   if (CheckEmulator(nullptr) == 1 && loader)
     loader->RunEmulation([](I_EmulationPlayer* player, CFrameWnd* frame) {
       C_EmulationDlg dlg(player, frame);
@@ -89,19 +150,19 @@ void C_LMTViewRun::OnPropertySetting() {
 }
 
 void C_LMTViewRun::OnLibrarySetting() {
-  auto* loader = dynamic_cast<C_EmuLoader*>(m_view.m_pEmulatorLoader);
+  auto* loader = dynamic_cast<C_EmuLoader*>(m_pEmulatorLoader);
   if (CheckEmulator(nullptr) == 1 && loader) loader->ShowLibSettings();
 }
 
 void C_LMTViewRun::OnSimulation() {
-  if (m_view.IsPlaying(true) || !m_view.m_pEmulatorLoader) return;
+  if (m_view.IsPlaying(true) || !m_pEmulatorLoader) return;
   m_view.StopPlaying();
   I_PinSettingAccessor* setting = GetPinPropertySetting();
   if (!setting || CheckEmulator(nullptr) != 1) return;
   const int64_t samples = m_view.m_pContentMgr ? m_view.m_pContentMgr->GetSampleCount() : 0;
   int64_t start = 0, end = samples - 1;
   if (m_view.m_nSelAnchorColumn != m_view.m_nSelEndColumn) m_view.GetSelection(&start, &end);
-  C_SimulationDlg dlg(m_view.m_pEmulatorLoader->GetLibConfig(), m_view.GetTopLevelFrame());
+  C_SimulationDlg dlg(m_pEmulatorLoader->GetLibConfig(), m_view.GetTopLevelFrame());
   for (int pin = 0; pin < kPinButtonCount; ++pin) {
     C_LMTPwmPinCtrlCurve* curve = m_view.m_pCurveAgent ? m_view.m_pCurveAgent->GetPinCurve(pin) : nullptr;
     dlg.SetPinEnabled(pin, curve && curve->enabled ? 1 : 0);

@@ -22,7 +22,7 @@ struct ViewInside {
         m_btnPlay(v->m_play.m_btnPlay),
         m_btnEditPin(v->m_pins.m_btnEditPin),
         m_btnViewPin(v->m_pins.m_btnViewPin),
-        m_pEmulatorLoader(v->m_pEmulatorLoader),
+        m_pEmulatorLoader(v->m_run.m_pEmulatorLoader),
         m_pContentMgr(v->m_pContentMgr),
         m_pCurveAgent(v->m_pCurveAgent),
         m_nEnabledPins(v->m_pins.m_nEnabledPins),
@@ -39,9 +39,9 @@ struct ViewInside {
         m_nActiveArea(v->m_nActiveArea),
         m_nAutoScrollTimer(v->m_axis.m_nAutoScrollTimer),
         m_nAutoScrollDir(v->m_axis.m_nAutoScrollDir),
-        m_pMainSettings(v->m_pMainSettings),
+        m_pMainSettings(v->m_run.m_pMainSettings),
         m_scrollRequest(v->m_axis.m_scrollRequest),
-        m_bSegmentEvents(v->m_bSegmentEvents),
+        m_bSegmentEvents(v->m_run.m_bSegmentEvents),
         m_pLiveCurve(v->m_play.m_pLiveCurve),
         m_player(v->m_play.m_player),
         m_pPlayData(v->m_play.m_pPlayData),
@@ -63,7 +63,7 @@ struct ViewInside {
   decltype(C_LMTViewPlayer::m_btnPlay)& m_btnPlay;
   decltype(C_LMTViewPins::m_btnEditPin)& m_btnEditPin;
   decltype(C_LMTViewPins::m_btnViewPin)& m_btnViewPin;
-  decltype(CLumetraView::m_pEmulatorLoader)& m_pEmulatorLoader;
+  decltype(C_LMTViewRun::m_pEmulatorLoader)& m_pEmulatorLoader;
   decltype(CLumetraView::m_pContentMgr)& m_pContentMgr;
   decltype(CLumetraView::m_pCurveAgent)& m_pCurveAgent;
   decltype(C_LMTViewPins::m_nEnabledPins)& m_nEnabledPins;
@@ -80,9 +80,9 @@ struct ViewInside {
   decltype(CLumetraView::m_nActiveArea)& m_nActiveArea;
   decltype(C_LMTViewTimeAxis::m_nAutoScrollTimer)& m_nAutoScrollTimer;
   decltype(C_LMTViewTimeAxis::m_nAutoScrollDir)& m_nAutoScrollDir;
-  decltype(CLumetraView::m_pMainSettings)& m_pMainSettings;
+  decltype(C_LMTViewRun::m_pMainSettings)& m_pMainSettings;
   decltype(C_LMTViewTimeAxis::m_scrollRequest)& m_scrollRequest;
-  decltype(CLumetraView::m_bSegmentEvents)& m_bSegmentEvents;
+  decltype(C_LMTViewRun::m_bSegmentEvents)& m_bSegmentEvents;
   decltype(C_LMTViewPlayer::m_pLiveCurve)& m_pLiveCurve;
   decltype(C_LMTViewPlayer::m_player)& m_player;
   decltype(C_LMTViewPlayer::m_pPlayData)& m_pPlayData;
