@@ -405,6 +405,10 @@ void CLumetraView::ApplySampleEdits(int64_t s, int64_t e) { m_edits.ApplySampleE
 void CLumetraView::ApplyTimeEdits(int64_t s, int64_t e) { m_edits.ApplyTimeEdits(s, e); }
 void CLumetraView::OnSelectionEditDone(UINT id) { m_edits.OnSelectionEditDone(id); }
 
+// ---- layout -----------------------------------------------------------------------------------------
+void CLumetraView::ArrangeControls() { m_layout.ArrangeControls(); }
+void CLumetraView::ResetTimeAxis() { m_axis.ResetTimeAxis(); }
+
 // ---- framework -------------------------------------------------------------------------------------
 BOOL CLumetraView::PreCreateWindow(CREATESTRUCT& cs) {
   cs.style &= ~(WS_HSCROLL | WS_VSCROLL);

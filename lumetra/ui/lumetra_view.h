@@ -19,6 +19,7 @@
 #include "lumetra/ui/user_event_wnd.h"
 #include "lumetra/ui/view_curves.h"
 #include "lumetra/ui/view_events.h"
+#include "lumetra/ui/view_layout.h"
 #include "lumetra/ui/view_pins.h"
 #include "lumetra/ui/view_player.h"
 #include "lumetra/ui/view_run.h"
@@ -300,6 +301,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend class C_LMTViewCurves;
   friend class C_LMTViewRun;
   friend class C_LMTViewTimeAxis;
+  friend class C_LMTViewLayout;
 
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
@@ -330,6 +332,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   C_LMTViewCurves m_curves{*this};
   C_LMTViewRun m_run{*this};
   C_LMTViewTimeAxis m_axis{*this};
+  C_LMTViewLayout m_layout{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -22,6 +22,17 @@ int64_t Trunc(double v) { return static_cast<int64_t>(std::trunc(v)); }
 
 }  // namespace
 
+void C_LMTViewTimeAxis::ResetTimeAxis() {
+  if (!m_view.m_pContentMgr) return;
+  const int width = m_view.GetWaveWidth();
+  m_view.m_pContentMgr->SetViewWidth(width);
+  m_view.m_pContentMgr->ZoomFull();
+  C_LMTWaveformPresentationData* p = m_view.m_pContentMgr->GetPresentation();
+  m_view.UpdateTimeScrollBar(p->GetColumnCount(), width, 0);
+  m_view.SetColumnScale(p->GetColumnCount(), m_view.m_pContentMgr->GetSampleCount());
+  m_view.ScrollWindowsTo(0);
+}
+
 int C_LMTViewTimeAxis::GetWaveWidth() {
   RECT r{0, 0, 0, 0};
   if (m_view.m_wndWaveForm.m_hWnd) m_view.m_wndWaveForm.GetClientRect(&r);

@@ -24,6 +24,8 @@ class C_LMTViewTimeAxis {
   C_LMTViewTimeAxis(const C_LMTViewTimeAxis&) = delete;
   C_LMTViewTimeAxis& operator=(const C_LMTViewTimeAxis&) = delete;
 
+  // The whole sound in the view's width, scrolled to its start.
+  void ResetTimeAxis();
   int GetWaveWidth();
   double GetColumnsPerSample();
   void SetColumnScale(int64_t columns, int64_t samples);
