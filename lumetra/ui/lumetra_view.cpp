@@ -1,5 +1,5 @@
-// The editor's form view: construction, first update, document hints, data exchange, chip
-// properties, the emulation side's interface and the document's view services.
+// The editor's form view: construction, first update, document hints, data exchange, the emulation
+// side's interface, the document's view services, and its operations handed to its parts.
 #include "lumetra/ui/lumetra_view.h"
 
 #include <algorithm>

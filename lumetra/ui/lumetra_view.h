@@ -1,6 +1,7 @@
 // CLumetraView: the editor's form view (template 101): the time-line windows, rulers and letter
-// images, the two rows of pin buttons, the player buttons and the selection information; it keeps
-// the time axis, the selection and the pin masks, and answers the document's view services.
+// images with the cursor and selection they share; the player box, the pin buttons, the selection
+// edits, the time axis, the layout and the edit/event, Curve and Run commands are classes of their
+// own that it holds and hands its operations to. It answers the document's view services.
 #pragma once
 
 #include <cstdint>
@@ -294,6 +295,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   friend void lmt_mouse::DoubleClick(CLumetraView*, int);
   friend void lmt_mouse::EditMenu(CWnd*, CLumetraView*, int, CPoint);
   friend struct lmtui::ViewInside;
+  // The view's parts work on the windows and the shared state too.
   friend class C_LMTViewPlayer;
   friend class C_LMTViewPins;
   friend class C_LMTSelectionEdits;
@@ -325,6 +327,7 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
 
   void ResetTimeAxis();
   void AfterZoom();
+
   C_LMTViewPlayer m_play{*this};
   C_LMTViewPins m_pins{*this};
   C_LMTSelectionEdits m_edits{*this};
