@@ -14,6 +14,7 @@
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/curve_points_file.h"
 #include "lumetra/ui/lumetra_view.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/fs/fs.h"
 #include "platform/gdi/system_tables.h"
 #include "platform/msg/uihost.h"
@@ -52,15 +53,15 @@ Editor& TheEditor() {
     // Wide enough for 1,920 wave columns beside the ruler and the letter images.
     v->MoveWindow(0, 0, kWaveWidth + 4 + 61 + 19, 700, FALSE);
     v->ArrangeControls();
-    C_LMTCtrlCurveAgent* agent = v->m_pCurveAgent;
+    C_LMTCtrlCurveAgent* agent = lmtui::Inside(v).m_pCurveAgent;
     for (int pin = 0; pin < 8; ++pin) {
       agent->SetPinEnabled(pin, 1);
       C_LMTUnitCtrlCurve* c = agent->AddRampCurve(pin, kSamples / 10 * pin, kSamples / 10 * pin + kSamples / 4, 1, 0, 255, 0);
       if (c) agent->RenderCurve(pin, c);
     }
     v->EnableOptionalPins(0xFF);
-    v->m_nEditPins = 0x0F;
-    v->m_nViewPins = 0xF0;
+    lmtui::Inside(v).m_nEditPins = 0x0F;
+    lmtui::Inside(v).m_nViewPins = 0xF0;
     v->ApplyPinSelection();
     agent->GetPinCurve(1)->GetAt(1)->SetSelected(1);
     v->ApplySampleEdits(kSamples / 3, kSamples / 2);
@@ -70,8 +71,10 @@ Editor& TheEditor() {
 }
 
 void PaintAll(CLumetraView* v) {
-  CWnd* windows[] = {&v->m_wndWaveForm, &v->m_wndCurveEdit, &v->m_wndCurveView, &v->m_wndUserEvent,
-                     &v->m_wndRuler[0],  &v->m_wndRuler[1],   &v->m_wndRuler[2]};
+  CWnd* windows[] = {&lmtui::Inside(v).m_wndWaveForm,  &lmtui::Inside(v).m_wndCurveEdit,
+                     &lmtui::Inside(v).m_wndCurveView, &lmtui::Inside(v).m_wndUserEvent,
+                     &lmtui::Inside(v).m_wndRuler[0],  &lmtui::Inside(v).m_wndRuler[1],
+                     &lmtui::Inside(v).m_wndRuler[2]};
   for (CWnd* w : windows) w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
 
@@ -85,7 +88,7 @@ void Run(benchmark::State& state, int zoomSteps) {
   for (int i = 0; i < zoomSteps; ++i) v->OnZoomIn();
   PaintAll(v);
   for (auto _ : state) PaintAll(v);
-  state.counters["columns"] = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+  state.counters["columns"] = lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount();
 }
 
 void BM_PaintTimeLineWholeSound(benchmark::State& state) { Run(state, 0); }
@@ -98,7 +101,9 @@ void BM_PaintOneWindow(benchmark::State& state) {
   CLumetraView* v = TheEditor().view;
   if (!v) return;
   v->OnZoomFull();
-  CWnd* windows[] = {&v->m_wndWaveForm, &v->m_wndCurveEdit, &v->m_wndCurveView, &v->m_wndUserEvent, &v->m_wndRuler[0]};
+  CWnd* windows[] = {&lmtui::Inside(v).m_wndWaveForm, &lmtui::Inside(v).m_wndCurveEdit,
+                     &lmtui::Inside(v).m_wndCurveView, &lmtui::Inside(v).m_wndUserEvent,
+                     &lmtui::Inside(v).m_wndRuler[0]};
   CWnd* w = windows[state.range(0)];
   for (auto _ : state) w->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
 }
@@ -126,7 +131,7 @@ void ZoomSteps(benchmark::State& state, bool paint) {
   }
   state.counters["ms_per_step"] =
       state.iterations() ? seconds * 1000.0 / (2.0 * static_cast<double>(state.iterations())) : 0;
-  state.counters["columns"] = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+  state.counters["columns"] = lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount();
 }
 void BM_ZoomStep(benchmark::State& state) { ZoomSteps(state, false); }
 void BM_ZoomStepAndPaint(benchmark::State& state) { ZoomSteps(state, true); }

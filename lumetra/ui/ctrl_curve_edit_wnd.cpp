@@ -117,10 +117,10 @@ void C_CtrlCurveEditWnd::OnPaint() {
         else
           Highlight(dc, m_dragCopies[i].get());
       }
-    if (m_pView->m_pLiveCurve) {
+    if (m_pView->m_play.LiveCurve()) {
       bool anyEdit = false;
       for (int pin = 0; pin < 32 && !anyEdit; ++pin) anyEdit = EditPin(pin);
-      if (anyEdit) Highlight(dc, m_pView->m_pLiveCurve);
+      if (anyEdit) Highlight(dc, m_pView->m_play.LiveCurve());
     }
     const int area = m_pView->m_nActiveArea;
     if (area == 0 || area == 1) {

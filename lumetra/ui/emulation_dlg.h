@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lumetra/ui/emulation_player.h"
+#include "lumetra/emulation/emulation_player.h"
 #include "platform/fw/fw.h"
 
 constexpr UINT IDD_EMULATION = 306;

@@ -1,6 +1,7 @@
 // CLumetraView: the editor's form view (template 101): the time-line windows, rulers and letter
-// images, the two rows of pin buttons, the player buttons and the selection information; it keeps
-// the time axis, the selection and the pin masks, and answers the document's view services.
+// images with the cursor and selection they share; the player box, the pin buttons, the selection
+// edits, the time axis, the layout and the edit/event, Curve and Run commands are classes of their
+// own that it holds and hands its operations to. It answers the document's view services.
 #pragma once
 
 #include <cstdint>
@@ -8,14 +9,23 @@
 #include <vector>
 
 #include "base/cu_string.h"
+#include "lumetra/emulation/view_host.h"
 #include "lumetra/model/view_services.h"
 #include "lumetra/ui/color_button.h"
 #include "lumetra/ui/ctrl_curve_edit_wnd.h"
 #include "lumetra/ui/ctrl_curve_view_wnd.h"
 #include "lumetra/ui/image_wnd.h"
 #include "lumetra/ui/ruler_base_wnd.h"
+#include "lumetra/ui/time_line_mouse.h"
 #include "lumetra/ui/user_event_wnd.h"
-#include "lumetra/ui/wav_player.h"
+#include "lumetra/ui/view_curves.h"
+#include "lumetra/ui/view_events.h"
+#include "lumetra/ui/view_layout.h"
+#include "lumetra/ui/view_pins.h"
+#include "lumetra/ui/view_player.h"
+#include "lumetra/ui/view_run.h"
+#include "lumetra/ui/view_selection_edits.h"
+#include "lumetra/ui/view_time_axis.h"
 #include "lumetra/ui/wave_form_wnd.h"
 #include "platform/fw/fw.h"
 
@@ -30,6 +40,9 @@ class C_ActionEventMgr;
 class I_ActionEvent;
 class C_CtrlCurveDlgBase;
 class I_EmulatorLoader;
+namespace lmtui {
+struct ViewInside;
+}
 
 // What a curve command works out before it opens its dialog.
 struct S_LMTCurveOpening {
@@ -54,25 +67,6 @@ enum {
   LMT_LIVE_ENVELOP = 20,
 };
 
-// What the emulation side uses of the view.
-class I_LumetraView {
- public:
-  virtual CFrameWnd* GetTopLevelFrame() = 0;
-  // 1 when the document was written into the file; 0 without a document or when the save failed.
-  virtual int SaveDocumentAs(const char* path) = 0;
-  virtual int SetDocumentChanged() = 0;
-
- protected:
-  virtual ~I_LumetraView() = default;
-};
-
-// The scroll request the view sends itself: notification header, direction (1 back, 2 forward), fraction.
-struct S_LMTScrollRequest {
-  NMHDR hdr;
-  int32_t direction;
-  double fraction;
-};
-
 class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraViewServices {
   DECLARE_DYNCREATE(CLumetraView)
  public:
@@ -91,15 +85,15 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int GetSelection(int64_t* first, int64_t* last) override;
   int GetSampleRate() override;
   void RecordUndoStep() override;
-  I_EmulatorLoader* GetEmulatorLoader() override { return m_pEmulatorLoader; }
+  I_EmulatorLoader* GetEmulatorLoader() override { return m_run.GetEmulatorLoader(); }
   I_EmulatorMgr* GetEmulatorMgr() override;
   void MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) override;
   void StopPlaying() override;
   void ArrangeControls() override;
   bool HasSound() override;
   bool IsTimeUnitMs() override { return m_nTimeUnit == 1; }
-  const char* GetChipItemName() override { return m_strChipItem.GetString(); }
-  C_ItemProperty* GetChipItemProperties() override { return m_pChipProperty; }
+  const char* GetChipItemName() override { return m_run.GetChipItemName(); }
+  C_ItemProperty* GetChipItemProperties() override { return m_run.GetChipItemProperties(); }
 
   // ---- framework
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
@@ -184,8 +178,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   bool CurveOpeningValues(S_LMTCurveOpening* out);
   void FillPositionBlock(C_CtrlCurveDlgBase& dialog, int32_t shownStart, int32_t shownEnd);
   void FinishCurveCommand(int changed = 1);
-  template <class Add>
-  int ForEachEditPin(Add add);
   void ApplyLevelCurve(int level);
   void OnLevelHigh();
   void OnLevelLow();
@@ -241,9 +233,6 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void RequestScroll(double fraction, bool forward);
   void AutoScrollDrag(UINT flags, int x);
   void SelectVisibleRange();
-  // Re-opens the generator dialog of a curve of the pin, by the curve's kind (double click in the
-  // curve edit window).
-  virtual void EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve);
   void SelectEventsInSelection(int select);
   // Greys the edit popup's commands that cannot run: undo and redo by the undo list, cut, copy and
   // delete without a selection, paste without clipboard data.
@@ -288,28 +277,43 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   void ApplyPinSelection();
   void EnableOptionalPins(int32_t mask);
 
-  // ---- state (the time-line windows read and write it directly)
-  CEdit m_editLengthMs, m_editEndMs, m_editStartMs, m_editLengthSample, m_editEndSample, m_editStartSample;
-  CSliderCtrl m_playSlider;
+  // Re-opens the generator dialog of a curve of the pin, by the curve's kind (double click in the
+  // curve edit window).
+  virtual void EditCurve(C_LMTPwmPinCtrlCurve* pinList, C_LMTUnitCtrlCurve* curve);
+
+ private:
+  // The time-line windows and their shared mouse protocol read and write the time axis and the
+  // selection directly; the tests look through their accessor.
+  friend class C_WaveFormWnd;
+  friend class C_CtrlCurveEditWnd;
+  friend class C_CtrlCurveViewWnd;
+  friend class C_UserEventWnd;
+  friend void lmt_mouse::ButtonDown(CWnd*, CLumetraView*, int, int, const RECT&, int, bool);
+  friend int lmt_mouse::MouseMove(CLumetraView*, const int*, const RECT&, UINT, int, bool, bool);
+  friend void lmt_mouse::ButtonUp(CLumetraView*, UINT, int);
+  friend void lmt_mouse::EndDrag(CLumetraView*);
+  friend void lmt_mouse::DoubleClick(CLumetraView*, int);
+  friend void lmt_mouse::EditMenu(CWnd*, CLumetraView*, int, CPoint);
+  friend struct lmtui::ViewInside;
+  // The view's parts work on the windows and the shared state too.
+  friend class C_LMTViewPlayer;
+  friend class C_LMTViewPins;
+  friend class C_LMTSelectionEdits;
+  friend class C_LMTViewEvents;
+  friend class C_LMTViewCurves;
+  friend class C_LMTViewRun;
+  friend class C_LMTViewTimeAxis;
+  friend class C_LMTViewLayout;
+
   CScrollBar m_timeScroll;
   C_WaveFormWnd m_wndWaveForm;
   C_CtrlCurveEditWnd m_wndCurveEdit;
   C_CtrlCurveViewWnd m_wndCurveView;
   C_UserEventWnd m_wndUserEvent;
   C_RulerBaseWnd m_wndRuler[3];
-  int m_bWithSilence = 0;
   C_ImageWnd m_wndLetter[3];
-  CBitmapButton m_btnStop, m_btnPause, m_btnPlay;
-  C_ColorButton m_btnEditPin[32];
-  C_ColorButton m_btnViewPin[32];
-  I_EmulatorLoader* m_pEmulatorLoader = nullptr;
   C_LMTContentMgr* m_pContentMgr = nullptr;
   C_LMTCtrlCurveAgent* m_pCurveAgent = nullptr;
-  int32_t m_nEnabledPins = -1;
-  int32_t m_nEditPins = 1;
-  int32_t m_nViewPins = 1;
-  double m_dColumnsPerSample = 1.0;
-  C_CUString m_strChipItem;
   int m_nCursorColumn = -1;
   int m_nHoverColumn = -1;
   int m_nSelAnchorColumn = -1;
@@ -319,30 +323,19 @@ class CLumetraView : public CFormView, public I_LumetraView, public I_LumetraVie
   int m_bDragging = 0;
   int m_bContentLoaded = 0;
   int m_nActiveArea = 1;
-  UINT_PTR m_nAutoScrollTimer = 0;
-  int m_nAutoScrollDir = 0;
-  C_ItemProperty* m_pChipProperty = nullptr;
-  C_ItemProperty* m_pMainSettings = nullptr;
-  S_LMTScrollRequest m_scrollRequest{};
-  int m_bSegmentEvents = 0;
   int m_nTimeUnit = 0;
-  // The preview curve of the live keys (owned), drawn by the curve edit window.
-  C_LMTUnitCtrlCurve* m_pLiveCurve = nullptr;
-  C_WavPlayer m_player;
-  // The copy of the sound being played (owned).
-  C_WavData* m_pPlayData = nullptr;
-  HMODULE m_hDecoderModule = nullptr;
-  int64_t m_nLiveStart = 0;
-  int64_t m_nLiveEnd = 0;
-  int m_nLiveKey = 0;
-  int m_bLiveEventDone = 0;
 
- private:
   void ResetTimeAxis();
   void AfterZoom();
-  void SetPinRowButton(C_ColorButton* row, int n, int pressed);
-  void OnPinButton(UINT id, bool editRow);
-  bool m_bSelectionEditsWritable = false;
+
+  C_LMTViewPlayer m_play{*this};
+  C_LMTViewPins m_pins{*this};
+  C_LMTSelectionEdits m_edits{*this};
+  C_LMTViewEvents m_events{*this};
+  C_LMTViewCurves m_curves{*this};
+  C_LMTViewRun m_run{*this};
+  C_LMTViewTimeAxis m_axis{*this};
+  C_LMTViewLayout m_layout{*this};
 
   DECLARE_MESSAGE_MAP()
 };

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/emulation/emulation_player.h"
 #include "lumetra/model/view_services.h"
-#include "lumetra/ui/emulation_player.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_resources.h"
 #include "platform/ui/dialog.h"

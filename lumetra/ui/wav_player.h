@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lumetra/ui/pcm_data.h"
+#include "lumetra/emulation/pcm_data.h"
 #include "platform/audio/mmsystem.h"
 
 class CWnd;

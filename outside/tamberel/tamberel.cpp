@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/codecs/rbf_decoder.h"
-#include "lumetra/ui/pcm_data.h"
+#include "lumetra/emulation/pcm_data.h"
 #include "platform/core/wintypes.h"
 
 namespace {

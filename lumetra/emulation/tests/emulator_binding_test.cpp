@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lumetra/ui/emulator_loader.h"
-#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/emulation/emulator_loader.h"
+#include "lumetra/emulation/view_host.h"
 #include "platform/fs/fs.h"
 #include "tests/support/temp_folder.h"
 

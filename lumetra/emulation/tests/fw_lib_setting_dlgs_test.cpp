@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lumetra/ui/fw_lib_setting_dlgs.h"
+#include "lumetra/emulation/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"

@@ -15,6 +15,7 @@
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
@@ -52,8 +53,8 @@ class CurveEditTest : public lmtui::ViewFixture {
   void Move(int x, int y) { Edit().SendMessage(WM_MOUSEMOVE, MK_LBUTTON, At(x, y)); }
   void Release(int x, int y) { Edit().SendMessage(WM_LBUTTONUP, 0, At(x, y)); }
   void DoubleClick(int x, int y) { Edit().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(x, y)); }
-  C_CtrlCurveEditWnd& Edit() { return v->m_wndCurveEdit; }
-  C_LMTPwmPinCtrlCurve* Pin(int p) { return v->m_pCurveAgent->GetPinCurve(p); }
+  C_CtrlCurveEditWnd& Edit() { return lmtui::Inside(v).m_wndCurveEdit; }
+  C_LMTPwmPinCtrlCurve* Pin(int p) { return lmtui::Inside(v).m_pCurveAgent->GetPinCurve(p); }
   int ClientColumn(int64_t sample) { return v->SampleToColumn(sample) - Edit().m_nFirstColumn; }
   int LevelRow(int level) {
     RECT client;
@@ -68,16 +69,17 @@ class CurveEditTest : public lmtui::ViewFixture {
   // Ctrl-clicks toggle the edit pins: the given ones on, pin 0 off.
   void EditPinsOnly(std::initializer_list<int> pins) {
     ui::set_key_state(VK_CONTROL, true);
-    for (int p : pins) ui::test::click(v->m_btnEditPin[p].m_hWnd);
-    ui::test::click(v->m_btnEditPin[0].m_hWnd);
+    for (int p : pins) ui::test::click(lmtui::Inside(v).m_btnEditPin[p].m_hWnd);
+    ui::test::click(lmtui::Inside(v).m_btnEditPin[0].m_hWnd);
     ui::set_key_state(VK_CONTROL, false);
   }
   // A colour flyer over pins 3, 4 and 5 from red at `start` to blue at `end`.
   C_LMTUnitCtrlCurve* AddColorGroup(uint32_t start, uint32_t end) {
     tagLMTColorEntry colours[2] = {{start, 0x0000FF, 1}, {end, 0xFF0000, 0}};
     C_LMTUnitCtrlCurve *r = nullptr, *g = nullptr, *b = nullptr;
-    if (!v->m_pCurveAgent->AddColorFlyerGroup(&r, &g, &b, 3, 4, 5, start, end, 0, colours, 2, 0)) return nullptr;
-    for (int p = 3; p <= 5; ++p) v->m_pCurveAgent->RerenderPin(p);
+    if (!lmtui::Inside(v).m_pCurveAgent->AddColorFlyerGroup(&r, &g, &b, 3, 4, 5, start, end, 0, colours, 2, 0))
+      return nullptr;
+    for (int p = 3; p <= 5; ++p) lmtui::Inside(v).m_pCurveAgent->RerenderPin(p);
     return r;
   }
 
@@ -89,12 +91,12 @@ TEST_F(CurveEditTest, CrestsAndTroughsOfTheEditedCurve) {
   // Pin 3 alone: 100 over 100..199, 200 over 300..399, 50 over 500..599, 0 elsewhere. Its records
   // at one column per sample blend the sample before a step into its column (column 99 reaches
   // 50), so each trough before a rise is the column before that.
-  ASSERT_NE(v->m_pCurveAgent->AddLevelCurve(3, 100, 199, 100, 0), nullptr);
-  ASSERT_NE(v->m_pCurveAgent->AddLevelCurve(3, 300, 399, 200, 0), nullptr);
-  ASSERT_NE(v->m_pCurveAgent->AddLevelCurve(3, 500, 599, 50, 0), nullptr);
-  v->m_pCurveAgent->RerenderPin(3);
+  ASSERT_NE(lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(3, 100, 199, 100, 0), nullptr);
+  ASSERT_NE(lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(3, 300, 399, 200, 0), nullptr);
+  ASSERT_NE(lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(3, 500, 599, 50, 0), nullptr);
+  lmtui::Inside(v).m_pCurveAgent->RerenderPin(3);
   EditPinsOnly({3});
-  ASSERT_EQ(v->m_nEditPins, 0x8);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0x8);
   struct Case {
     const char* name;
     int first, last;
@@ -126,10 +128,10 @@ TEST_F(CurveEditTest, DraggingAColourCurvePreviewsItsGroupAndMovesAllThreeOnRele
   C_LMTUnitCtrlCurve* red = AddColorGroup(1200, 1599);
   ASSERT_NE(red, nullptr);
   // Something above the group on pin 4, so that bringing it to the top shows.
-  ASSERT_NE(v->m_pCurveAgent->AddLevelCurve(4, 1700, 1799, 128, 0), nullptr);
-  v->m_pCurveAgent->RerenderPin(4);
+  ASSERT_NE(lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(4, 1700, 1799, 128, 0), nullptr);
+  lmtui::Inside(v).m_pCurveAgent->RerenderPin(4);
   EditPinsOnly({3, 4, 5});
-  ASSERT_EQ(v->m_nEditPins, 0x38);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0x38);
   v->UpdateTimeScrollBar(2000, 817, 900);
   v->ScrollWindowsTo(900);
   red->SetSelected(1);
@@ -144,7 +146,7 @@ TEST_F(CurveEditTest, DraggingAColourCurvePreviewsItsGroupAndMovesAllThreeOnRele
   EXPECT_EQ(Edit().m_dragCopies[0]->GetStart(), 950u);
   EXPECT_EQ(Edit().m_dragCopies[0]->GetEnd(), 1349u);
   EXPECT_EQ(red->GetStart(), 1200u) << "the preview leaves the group alone";
-  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 1200u);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 1200u);
   Edit().RedrawWindow();
   lmtui::ExpectGolden(lmtui::Capture(Edit().m_hWnd), "curve_edit_color_drag");
   // The preview draws the three channels at the copy's range: red rows over columns 950..1349.
@@ -160,20 +162,22 @@ TEST_F(CurveEditTest, DraggingAColourCurvePreviewsItsGroupAndMovesAllThreeOnRele
   Release(x - 250, y);
   const int64_t delta = 950 - 1200;
   C_LMTUnitCtrlCurve* curves[3];
-  ASSERT_EQ(v->m_pCurveAgent->FindColorGroup(red, nullptr, nullptr, nullptr, nullptr, &curves[0], &curves[1], &curves[2]), 0);
+  ASSERT_EQ(lmtui::Inside(v).m_pCurveAgent->FindColorGroup(red, nullptr, nullptr, nullptr, nullptr, &curves[0],
+                                                           &curves[1], &curves[2]),
+            0);
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(static_cast<int64_t>(curves[k]->GetStart()), 1200 + delta) << k;
     EXPECT_EQ(static_cast<int64_t>(curves[k]->GetEnd()), 1599 + delta) << k;
     C_LMTPwmPinCtrlCurve* p = Pin(3 + k);
     EXPECT_EQ(p->GetAt(p->GetCount() - 1), curves[k]) << "each channel comes to the top of its pin";
   }
-  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 950u);
-  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->At(0)->GetEnd(), 1349u);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 950u);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetGroupList()->At(0)->GetEnd(), 1349u);
   EXPECT_TRUE(Edit().m_dragCopies.empty());
   EXPECT_TRUE(v->GetDocument()->GetContentMgr()->CanUndo());
   // The pin re-rendered: red starts at full level where the group now starts.
   uint16_t level = 0;
-  ASSERT_EQ(v->m_pCurveAgent->GetPinValue(3, 950, &level), 0);
+  ASSERT_EQ(lmtui::Inside(v).m_pCurveAgent->GetPinValue(3, 950, &level), 0);
   EXPECT_GT(level, 200);
 }
 
@@ -202,7 +206,7 @@ TEST_F(CurveEditTest, AColourCurveWithoutItsGroupIsNeitherPreviewedNorResized) {
   Release(x - 250, y);
   EXPECT_EQ(red->GetStart(), 1200u);
   EXPECT_EQ(red->GetEnd(), 1599u);
-  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 1200u);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetGroupList()->At(0)->GetStart(), 1200u);
   colour->SetGroupIndex(0);
 }
 
@@ -222,7 +226,7 @@ TEST_F(CurveEditTest, TheLiveCurveIsHighlightedWhileAPinIsEdited) {
   };
   Edit().RedrawWindow();
   const int before = redPixels(ClientColumn(350));
-  v->m_pLiveCurve = live;  // owned by the view from now on
+  lmtui::Inside(v).m_pLiveCurve = live;  // owned by the view from now on
   Edit().RedrawWindow();
   ASSERT_NE(live->GetCachedColumns(), nullptr);
   EXPECT_EQ(live->GetCachedFirst(), v->SampleToColumn(300));
@@ -234,14 +238,14 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
   // Pin 3 carries a point list (an image curve) at 100..199.
   const tagLMTCurveCtrlPoint points[2] = {{100, 200}, {199, 200}};
   ASSERT_NE(Pin(3)->AddPointList(100, 199, points, 2), nullptr);
-  v->m_pCurveAgent->RerenderPin(3);
+  lmtui::Inside(v).m_pCurveAgent->RerenderPin(3);
   ASSERT_NE(AddColorGroup(1200, 1599), nullptr);
   EditPinsOnly({L::kRampPin, L::kFlashPin, 3});
-  ASSERT_EQ(v->m_nEditPins, 0xE);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0xE);
   ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(v->m_btnEditPin[0].m_hWnd);  // pin 0 back on
+  ui::test::click(lmtui::Inside(v).m_btnEditPin[0].m_hWnd);  // pin 0 back on
   ui::set_key_state(VK_CONTROL, false);
-  ASSERT_EQ(v->m_nEditPins, 0xF);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0xF);
   struct Case {
     const char* name;
     int pin;
@@ -262,7 +266,7 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
     v->ScrollWindowsTo(first);
     Edit().RedrawWindow();
     uint16_t value = 0;
-    v->m_pCurveAgent->GetPinValue(c.pin, static_cast<uint32_t>(c.sample), &value);
+    lmtui::Inside(v).m_pCurveAgent->GetPinValue(c.pin, static_cast<uint32_t>(c.sample), &value);
     const int row = LevelRow(c.level >= 0 ? c.level : value);
     spy->edits.clear();
     uihost::reset();
@@ -284,16 +288,16 @@ TEST_F(CurveEditTest, ADoubleClickHandsTheCurveToTheViewByItsKind) {
   // Away from every curve (pin 3 alone, outside its point list): the visible columns are selected
   // and nothing is edited.
   ui::set_key_state(VK_CONTROL, true);
-  for (int p : {0, 1, 2}) ui::test::click(v->m_btnEditPin[p].m_hWnd);
+  for (int p : {0, 1, 2}) ui::test::click(lmtui::Inside(v).m_btnEditPin[p].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
-  ASSERT_EQ(v->m_nEditPins, 0x8);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0x8);
   v->UpdateTimeScrollBar(2000, 817, 0);
   v->ScrollWindowsTo(0);
   spy->edits.clear();
   DoubleClick(600, LevelRow(0));
   EXPECT_TRUE(spy->edits.empty());
-  EXPECT_EQ(v->m_nSelAnchorColumn, 0);
-  EXPECT_EQ(v->m_nSelEndColumn, 816);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 0);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 816);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/uihost.h"
@@ -72,8 +73,8 @@ std::string Show(const RECT& r) {
 
 TEST_F(ViewTest, TheSampleEffectOpensWithTheFormViewAndMatchesTheGoldenImage) {
   Start({m_wio});
-  EXPECT_EQ(m_view->m_bContentLoaded, 1);
-  EXPECT_EQ(m_view->m_pContentMgr, m_doc->GetContentMgr());
+  EXPECT_EQ(lmtui::Inside(m_view).m_bContentLoaded, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_pContentMgr, m_doc->GetContentMgr());
   EXPECT_EQ(m_view->GetSampleRate(), 8000);
   // The frame is sized for 520 x 285 dialog units of the form's font.
   RECT client;
@@ -83,30 +84,30 @@ TEST_F(ViewTest, TheSampleEffectOpensWithTheFormViewAndMatchesTheGoldenImage) {
   EXPECT_EQ(client.bottom, wanted.bottom);
   // The sample's three pins with curves are enabled: their buttons can be chosen and the first
   // one's curve is shown in both rows.
-  EXPECT_EQ(m_view->m_nEnabledPins, 0x7);
-  EXPECT_TRUE(m_view->m_btnEditPin[0].IsWindowEnabled());
-  EXPECT_FALSE(m_view->m_btnEditPin[3].IsWindowEnabled());
+  EXPECT_EQ(lmtui::Inside(m_view).m_nEnabledPins, 0x7);
+  EXPECT_TRUE(lmtui::Inside(m_view).m_btnEditPin[0].IsWindowEnabled());
+  EXPECT_FALSE(lmtui::Inside(m_view).m_btnEditPin[3].IsWindowEnabled());
   // The selection edits became writable with the content.
-  EXPECT_FALSE(m_view->m_editStartSample.GetStyle() & ES_READONLY);
+  EXPECT_FALSE(lmtui::Inside(m_view).m_editStartSample.GetStyle() & ES_READONLY);
   EXPECT_EQ(SelectionTexts(), "0 0 0 0 0 0");
   lmtui::ExpectGolden(lmtui::Capture(m_frame->m_hWnd), "main_window");
 }
 
 TEST_F(ViewTest, EnabledPinsShowTheirCurvesAndTheSelection) {
   Start({m_wio});
-  for (int pin = 0; pin < 8; ++pin) m_view->m_pCurveAgent->SetPinEnabled(pin, 1);
+  for (int pin = 0; pin < 8; ++pin) lmtui::Inside(m_view).m_pCurveAgent->SetPinEnabled(pin, 1);
   m_view->EnableOptionalPins(0xFF);
-  EXPECT_EQ(m_view->m_nEditPins, 1);
-  EXPECT_EQ(m_view->m_nViewPins, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nEditPins, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nViewPins, 1);
   // Pin 2 (the flash curve) joins the view row by a Ctrl-click, pin 1 (the ramp) the edit row.
   ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(m_view->m_btnViewPin[2].m_hWnd);
-  ui::test::click(m_view->m_btnEditPin[1].m_hWnd);
+  ui::test::click(lmtui::Inside(m_view).m_btnViewPin[2].m_hWnd);
+  ui::test::click(lmtui::Inside(m_view).m_btnEditPin[1].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
-  EXPECT_EQ(m_view->m_nViewPins, 0x5);
-  EXPECT_EQ(m_view->m_nEditPins, 0x3);
-  m_view->m_nCursorColumn = 200;
-  m_view->m_nHoverColumn = 300;
+  EXPECT_EQ(lmtui::Inside(m_view).m_nViewPins, 0x5);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nEditPins, 0x3);
+  lmtui::Inside(m_view).m_nCursorColumn = 200;
+  lmtui::Inside(m_view).m_nHoverColumn = 300;
   m_view->SetColumnSelection(200, 300);
   m_view->InvalidateTimeWindows();
   lmtui::ExpectGolden(lmtui::Capture(m_view->m_hWnd), "view_with_pins");
@@ -160,7 +161,7 @@ TEST_F(ViewTest, ArrangeControlsPlacesTheWindowsForEachViewSize) {
     const RECT box3 = ChildRect(IDC_PLAYER_GROUP), edit = ChildRect(IDC_SEL_START_MS);
     EXPECT_EQ(edit.left - box3.left, 84) << c.name;
     // The time axis went back to the whole sound.
-    EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0) << c.name;
+    EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 0) << c.name;
   }
 }
 
@@ -191,7 +192,7 @@ TEST_F(ViewTest, ColumnsMapToTheSamplesTheyStandFor) {
   EXPECT_EQ(m_view->GetColumnsPerSample(), 1.0);
   // Zoomed out to the whole sound: adjacent columns neither share nor skip a sample.
   m_view->OnZoomFull();
-  const int columns = m_view->m_pContentMgr->GetPresentation()->GetColumnCount();
+  const int columns = lmtui::Inside(m_view).m_pContentMgr->GetPresentation()->GetColumnCount();
   ASSERT_LT(m_view->GetColumnsPerSample(), 1.0);
   int64_t f0, s0;
   m_view->ColumnToSamples(0, &f0, &s0);
@@ -210,7 +211,7 @@ TEST_F(ViewTest, ColumnsMapToTheSamplesTheyStandFor) {
   m_view->SetColumnSelection(columns - 1, columns - 2);
   EXPECT_EQ(m_view->GetSelection(&a, &b), 1);
   EXPECT_EQ(b, 1999);
-  EXPECT_EQ(m_view->m_nSelAnchorSample, 1999) << "the anchor right of the end keeps its side";
+  EXPECT_EQ(lmtui::Inside(m_view).m_nSelAnchorSample, 1999) << "the anchor right of the end keeps its side";
   // One column of the zoomed-out view stands for several samples; one sample counts as no selection.
   m_view->SetColumnSelection(400, 400);
   EXPECT_EQ(m_view->GetSelection(&a, &b), 1);
@@ -224,33 +225,33 @@ TEST_F(ViewTest, ZoomStepsKeepTheCursorInTheMiddleAndReturnToTheWholeSound) {
   Start({m_wio});
   const int width = m_view->GetWaveWidth();
   ASSERT_EQ(width, 817);
-  C_LMTWaveformPresentationData* p = m_view->m_pContentMgr->GetPresentation();
+  C_LMTWaveformPresentationData* p = lmtui::Inside(m_view).m_pContentMgr->GetPresentation();
   EXPECT_EQ(p->GetColumnCount(), 817);
   // Cursor unset: the view scrolls to column 0.
   m_view->OnZoomIn();
   EXPECT_EQ(p->GetColumnCount(), 1000);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 0);
   EXPECT_DOUBLE_EQ(m_view->GetColumnsPerSample(), 999.0 / 1999.0);
   // A selection at samples 1000..1100 keeps its samples; the cursor follows its anchor.
   m_view->ApplySampleEdits(1000, 1100);
   m_view->OnZoomIn();
   EXPECT_EQ(p->GetColumnCount(), 2000);
-  EXPECT_EQ(m_view->m_nSelAnchorColumn, 1000);
-  EXPECT_EQ(m_view->m_nSelEndColumn, 1100);
-  EXPECT_EQ(m_view->m_nCursorColumn, 1000);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 1000 - width / 2);
-  EXPECT_EQ(m_view->m_wndWaveForm.m_nFirstColumn, 1000 - width / 2);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nSelAnchorColumn, 1000);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nSelEndColumn, 1100);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nCursorColumn, 1000);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 1000 - width / 2);
+  EXPECT_EQ(lmtui::Inside(m_view).m_wndWaveForm.m_nFirstColumn, 1000 - width / 2);
   // Near the end the last column goes to the right edge.
   m_view->ApplySampleEdits(1990, 1999);
   m_view->OnZoomIn();
   EXPECT_EQ(p->GetColumnCount(), 4000);
-  EXPECT_EQ(m_view->m_nCursorColumn, static_cast<int>(3999.0 / 1999.0 * 1990));
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 4000 - width);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nCursorColumn, static_cast<int>(3999.0 / 1999.0 * 1990));
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 4000 - width);
   m_view->OnZoomOut();
   EXPECT_EQ(p->GetColumnCount(), 2000);
   m_view->OnZoomFull();
   EXPECT_EQ(p->GetColumnCount(), 817);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 0);
   // The wheel: towards the user zooms out, away zooms in.
   m_view->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)), 0);
   EXPECT_EQ(p->GetColumnCount(), 1000);
@@ -261,15 +262,15 @@ TEST_F(ViewTest, ZoomStepsKeepTheCursorInTheMiddleAndReturnToTheWholeSound) {
   m_view->OnZoomToSelection();
   EXPECT_EQ(p->GetColumnCount(), static_cast<int>(817.0 / 400 * 2000 + 0.5));
   const double c = m_view->GetColumnsPerSample();
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), static_cast<int>(c * 200));
-  EXPECT_EQ(m_view->m_nCursorColumn, m_view->m_nSelAnchorColumn);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), static_cast<int>(c * 200));
+  EXPECT_EQ(lmtui::Inside(m_view).m_nCursorColumn, lmtui::Inside(m_view).m_nSelAnchorColumn);
 }
 
 TEST_F(ViewTest, TheTimeScrollBarCodesMoveTheFirstColumn) {
   Start({m_wio});
   m_view->OnZoomIn();
   m_view->OnZoomIn();  // 2000 columns, 817 visible: the last full page starts at 1183
-  HWND bar = m_view->m_timeScroll.m_hWnd;
+  HWND bar = lmtui::Inside(m_view).m_timeScroll.m_hWnd;
   struct Case {
     const char* name;
     int from;
@@ -292,51 +293,51 @@ TEST_F(ViewTest, TheTimeScrollBarCodesMoveTheFirstColumn) {
     si.fMask = SIF_TRACKPOS;
     if (c.code == SB_THUMBTRACK) {
       // What the bar reports while its thumb is dragged.
-      m_view->m_timeScroll.SetScrollPos(c.from);
+      lmtui::Inside(m_view).m_timeScroll.SetScrollPos(c.from);
     }
-    m_view->OnHScroll(c.code, static_cast<UINT>(c.pos), &m_view->m_timeScroll);
+    m_view->OnHScroll(c.code, static_cast<UINT>(c.pos), &lmtui::Inside(m_view).m_timeScroll);
     if (c.code == SB_THUMBTRACK) {
       GetScrollInfo(bar, SB_CTL, &si);
       continue;  // the track position comes from the bar's drag, checked through the drag below
     }
-    EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), c.expected) << c.name;
-    EXPECT_EQ(m_view->m_wndWaveForm.m_nFirstColumn, c.expected) << c.name;
-    EXPECT_EQ(m_view->m_wndCurveEdit.m_nFirstColumn, c.expected) << c.name;
-    EXPECT_EQ(m_view->m_wndUserEvent.m_nFirstColumn, c.expected) << c.name;
+    EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), c.expected) << c.name;
+    EXPECT_EQ(lmtui::Inside(m_view).m_wndWaveForm.m_nFirstColumn, c.expected) << c.name;
+    EXPECT_EQ(lmtui::Inside(m_view).m_wndCurveEdit.m_nFirstColumn, c.expected) << c.name;
+    EXPECT_EQ(lmtui::Inside(m_view).m_wndUserEvent.m_nFirstColumn, c.expected) << c.name;
   }
   // A scroll request of 5 % of the visible width, back and forth; the bar keeps it in range.
   m_view->UpdateTimeScrollBar(2000, 817, 100);
   m_view->RequestScroll(0.05, true);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 140);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 140);
   m_view->RequestScroll(0.05, false);
   m_view->RequestScroll(0.5, false);
-  EXPECT_EQ(m_view->m_timeScroll.GetScrollPos(), 0);
-  EXPECT_EQ(m_view->m_scrollRequest.hdr.code, LMT_NOTIFY_SCROLL);
-  EXPECT_EQ(m_view->m_scrollRequest.direction, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_timeScroll.GetScrollPos(), 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_scrollRequest.hdr.code, LMT_NOTIFY_SCROLL);
+  EXPECT_EQ(lmtui::Inside(m_view).m_scrollRequest.direction, 1);
 }
 
 TEST_F(ViewTest, DragAutoScrollRunsATimerOnlyOutsideTheWindows) {
   Start({m_wio});
   m_view->AutoScrollDrag(MK_LBUTTON, 100);
-  EXPECT_EQ(m_view->m_nAutoScrollTimer, 0u);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollTimer, 0u);
   m_view->AutoScrollDrag(MK_LBUTTON, -3);
-  EXPECT_EQ(m_view->m_nAutoScrollTimer, LMT_AUTOSCROLL_TIMER);
-  EXPECT_EQ(m_view->m_nAutoScrollDir, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollTimer, LMT_AUTOSCROLL_TIMER);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollDir, 1);
   m_view->AutoScrollDrag(MK_LBUTTON, 400);  // back inside
-  EXPECT_EQ(m_view->m_nAutoScrollTimer, 0u);
-  EXPECT_EQ(m_view->m_nAutoScrollDir, 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollTimer, 0u);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollDir, 0);
   m_view->AutoScrollDrag(MK_LBUTTON, 900);
-  EXPECT_EQ(m_view->m_nAutoScrollDir, 2);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollDir, 2);
   m_view->AutoScrollDrag(0, 900);  // the button was let go
-  EXPECT_EQ(m_view->m_nAutoScrollTimer, 0u);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollTimer, 0u);
   m_view->AutoScrollDrag(0, -50);  // no drag, no timer
-  EXPECT_EQ(m_view->m_nAutoScrollTimer, 0u);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nAutoScrollTimer, 0u);
 }
 
 TEST_F(ViewTest, ClicksNearTheWaveWindowsEdgesAreRewrittenForIt) {
   Start({m_wio});
   RECT wr;
-  m_view->m_wndWaveForm.GetWindowRect(&wr);
+  lmtui::Inside(m_view).m_wndWaveForm.GetWindowRect(&wr);
   struct Case {
     const char* name;
     POINT client;  // in the wave form window's client coordinates
@@ -352,7 +353,7 @@ TEST_F(ViewTest, ClicksNearTheWaveWindowsEdgesAreRewrittenForIt) {
   };
   for (const Case& c : cases) {
     MSG m{};
-    m.hwnd = m_view->m_wndWaveForm.m_hWnd;
+    m.hwnd = lmtui::Inside(m_view).m_wndWaveForm.m_hWnd;
     m.message = WM_LBUTTONDOWN;
     m.wParam = 0;
     m.lParam = MAKELPARAM(c.client.x, c.client.y);
@@ -397,9 +398,9 @@ TEST_F(ViewTest, SelectionEditsLimitSwapAndConvert) {
   // Enter in an edit applies it too.
   m_view->SetDlgItemText(IDC_SEL_END_MS, "20");
   m_view->SetDlgItemText(IDC_SEL_START_MS, "10");
-  m_view->m_editStartMs.SetFocus();
+  lmtui::Inside(m_view).m_editStartMs.SetFocus();
   MSG enter{};
-  enter.hwnd = m_view->m_editStartMs.m_hWnd;
+  enter.hwnd = lmtui::Inside(m_view).m_editStartMs.m_hWnd;
   enter.message = WM_KEYDOWN;
   enter.wParam = VK_RETURN;
   EXPECT_TRUE(m_view->PreTranslateMessage(&enter));
@@ -408,23 +409,23 @@ TEST_F(ViewTest, SelectionEditsLimitSwapAndConvert) {
 
 TEST_F(ViewTest, SelectionEditsAreReadOnlyUntilContentIsLoaded) {
   Start({});
-  EXPECT_EQ(m_view->m_bContentLoaded, 0);
-  EXPECT_TRUE(m_view->m_editStartSample.GetStyle() & ES_READONLY);
+  EXPECT_EQ(lmtui::Inside(m_view).m_bContentLoaded, 0);
+  EXPECT_TRUE(lmtui::Inside(m_view).m_editStartSample.GetStyle() & ES_READONLY);
   m_view->SetDlgItemText(IDC_SEL_START_SAMPLE, "5");
   m_view->SetDlgItemText(IDC_SEL_END_SAMPLE, "10");
   m_view->OnSelectionEditDone(IDC_SEL_START_SAMPLE);
-  EXPECT_EQ(m_view->m_nSelAnchorSample, -1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nSelAnchorSample, -1);
 }
 
 class PinClickTest : public ViewTest {
  protected:
   void SetRow(bool edit, uint32_t mask) {
-    (edit ? m_view->m_nEditPins : m_view->m_nViewPins) = static_cast<int32_t>(mask);
-    C_ColorButton* row = edit ? m_view->m_btnEditPin : m_view->m_btnViewPin;
+    (edit ? lmtui::Inside(m_view).m_nEditPins : lmtui::Inside(m_view).m_nViewPins) = static_cast<int32_t>(mask);
+    C_ColorButton* row = edit ? lmtui::Inside(m_view).m_btnEditPin : lmtui::Inside(m_view).m_btnViewPin;
     for (int i = 0; i < 32; ++i) row[i].SetCheck((mask >> i) & 1);
   }
   uint32_t Pressed(bool edit) {
-    C_ColorButton* row = edit ? m_view->m_btnEditPin : m_view->m_btnViewPin;
+    C_ColorButton* row = edit ? lmtui::Inside(m_view).m_btnEditPin : lmtui::Inside(m_view).m_btnViewPin;
     uint32_t out = 0;
     for (int i = 0; i < 32; ++i)
       if (row[i].m_nChecked > 0) out |= 1u << i;
@@ -463,16 +464,17 @@ TEST_F(PinClickTest, CtrlAndShiftRulesSetTheMasksAndTheButtons) {
     SetRow(c.edit, c.before);
     ui::set_key_state(VK_CONTROL, c.ctrl);
     ui::set_key_state(VK_SHIFT, c.shift);
-    C_ColorButton& b = (c.edit ? m_view->m_btnEditPin : m_view->m_btnViewPin)[c.pin];
+    C_ColorButton& b = (c.edit ? lmtui::Inside(m_view).m_btnEditPin : lmtui::Inside(m_view).m_btnViewPin)[c.pin];
     ui::test::click(b.m_hWnd);
     ui::set_key_state(VK_CONTROL, false);
     ui::set_key_state(VK_SHIFT, false);
-    const uint32_t mask = static_cast<uint32_t>(c.edit ? m_view->m_nEditPins : m_view->m_nViewPins);
+    const uint32_t mask =
+        static_cast<uint32_t>(c.edit ? lmtui::Inside(m_view).m_nEditPins : lmtui::Inside(m_view).m_nViewPins);
     EXPECT_EQ(mask, c.after) << c.name;
     EXPECT_EQ(Pressed(c.edit), c.after) << c.name;
     // The agent's pins carry the masks.
     for (int pin = 0; pin < 32; ++pin) {
-      C_LMTPwmPinCtrlCurve* curve = m_view->m_pCurveAgent->GetPinCurve(pin);
+      C_LMTPwmPinCtrlCurve* curve = lmtui::Inside(m_view).m_pCurveAgent->GetPinCurve(pin);
       EXPECT_EQ(c.edit ? curve->pinSelected : curve->viewFlag, static_cast<int>((c.after >> pin) & 1)) << c.name;
     }
   }
@@ -485,18 +487,18 @@ TEST_F(PinClickTest, OptionalPinsDisableButtonsAndMoveTheSelection) {
   SetRow(false, 0x6);
   // Pin 2 goes away: the edit row falls back to the lowest enabled pin, the view row keeps pin 1.
   m_view->EnableOptionalPins(static_cast<int32_t>(~0x4u & ~0x1u));
-  EXPECT_EQ(m_view->m_nEditPins, 0x2);
-  EXPECT_EQ(m_view->m_nViewPins, 0x2);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nEditPins, 0x2);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nViewPins, 0x2);
   EXPECT_EQ(Pressed(true), 0x2u);
-  EXPECT_FALSE(m_view->m_btnEditPin[2].IsWindowEnabled());
-  EXPECT_FALSE(m_view->m_btnViewPin[0].IsWindowEnabled());
-  EXPECT_TRUE(m_view->m_btnViewPin[3].IsWindowEnabled());
+  EXPECT_FALSE(lmtui::Inside(m_view).m_btnEditPin[2].IsWindowEnabled());
+  EXPECT_FALSE(lmtui::Inside(m_view).m_btnViewPin[0].IsWindowEnabled());
+  EXPECT_TRUE(lmtui::Inside(m_view).m_btnViewPin[3].IsWindowEnabled());
   // No pin at all: both masks empty, every button disabled.
   m_view->EnableOptionalPins(0);
-  EXPECT_EQ(m_view->m_nEditPins, 0);
-  EXPECT_EQ(m_view->m_nViewPins, 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nEditPins, 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_nViewPins, 0);
   EXPECT_EQ(Pressed(true) | Pressed(false), 0u);
-  for (int i = 0; i < 32; ++i) ASSERT_FALSE(m_view->m_btnEditPin[i].IsWindowEnabled());
+  for (int i = 0; i < 32; ++i) ASSERT_FALSE(lmtui::Inside(m_view).m_btnEditPin[i].IsWindowEnabled());
 }
 
 TEST_F(ViewTest, TheChipItemOfTheCommandLineBindsTheEmulatorAndItsProperties) {
@@ -505,11 +507,11 @@ TEST_F(ViewTest, TheChipItemOfTheCommandLineBindsTheEmulatorAndItsProperties) {
   Start({"-c", "K720A050", m_wio});
   EXPECT_STREQ(m_view->GetChipItemName(), "K720A050");
   ASSERT_NE(m_view->GetChipItemProperties(), nullptr);
-  EXPECT_EQ(m_view->m_bSegmentEvents, 1) << "inherited from the speech chip item";
-  EXPECT_EQ(m_view->m_wndUserEvent.m_bSegmentEvents, 1);
+  EXPECT_EQ(lmtui::Inside(m_view).m_bSegmentEvents, 1) << "inherited from the speech chip item";
+  EXPECT_EQ(lmtui::Inside(m_view).m_wndUserEvent.m_bSegmentEvents, 1);
   ASSERT_NE(m_view->GetEmulatorMgr(), nullptr);
-  ASSERT_NE(m_view->m_pMainSettings, nullptr);
-  EXPECT_STREQ(m_view->m_pMainSettings->GetString("Version"), "1.0.0");
+  ASSERT_NE(lmtui::Inside(m_view).m_pMainSettings, nullptr);
+  EXPECT_STREQ(lmtui::Inside(m_view).m_pMainSettings->GetString("Version"), "1.0.0");
   const std::string calls = testsupport::ReadFile(log);
   EXPECT_NE(calls.find("CreateServiceInstance 2"), std::string::npos) << calls;
   EXPECT_NE(calls.find("Initialize K720A050"), std::string::npos) << calls;
@@ -519,7 +521,7 @@ TEST_F(ViewTest, AnUnknownOrMissingChipItemLeavesNoProperties) {
   Start({"-c", "NOSUCHCHIP", m_wio});
   EXPECT_STREQ(m_view->GetChipItemName(), "NOSUCHCHIP");
   EXPECT_EQ(m_view->GetChipItemProperties(), nullptr);
-  EXPECT_EQ(m_view->m_bSegmentEvents, 0);
+  EXPECT_EQ(lmtui::Inside(m_view).m_bSegmentEvents, 0);
   Finish();
   Start({m_wio});
   EXPECT_STREQ(m_view->GetChipItemName(), "");

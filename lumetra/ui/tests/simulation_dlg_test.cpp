@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "lumetra/emulation/pcm_data.h"
 #include "lumetra/model/view_services.h"
-#include "lumetra/ui/pcm_data.h"
 #include "lumetra/ui/simulation_dlg.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/audio/wave_device.h"

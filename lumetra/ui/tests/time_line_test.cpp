@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/app/lmt_samples.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
-#include "lumetra/app/lmt_samples.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
@@ -39,13 +40,15 @@ class TimeLineTest : public lmtui::ViewFixture {
   void Move(CWnd& w, int x, int y, UINT flags = MK_LBUTTON) { w.SendMessage(WM_MOUSEMOVE, flags, At(x, y)); }
   void Release(CWnd& w, int x, int y) { w.SendMessage(WM_LBUTTONUP, 0, At(x, y)); }
   // The selected curve's ends as columns of the curve edit window's client area.
-  int ClientColumn(int64_t sample) { return v->SampleToColumn(sample) - v->m_wndCurveEdit.m_nFirstColumn; }
+  int ClientColumn(int64_t sample) {
+    return v->SampleToColumn(sample) - lmtui::Inside(v).m_wndCurveEdit.m_nFirstColumn;
+  }
   int LevelRow(int level) {
     RECT client;
-    v->m_wndCurveEdit.GetClientRect(&client);
+    lmtui::Inside(v).m_wndCurveEdit.GetClientRect(&client);
     return LMTLevelToRow(LMTGetPlotRect(client), level);
   }
-  C_LMTPwmPinCtrlCurve* Pin(int p) { return v->m_pCurveAgent->GetPinCurve(p); }
+  C_LMTPwmPinCtrlCurve* Pin(int p) { return lmtui::Inside(v).m_pCurveAgent->GetPinCurve(p); }
   // The centre row of a selected curve's handle i (its cached record's lowest and highest rows).
   int HandleRow(C_LMTUnitCtrlCurve* curve, int i) {
     const tagLMTWaveColumn* r = curve->GetCachedColumns();
@@ -57,38 +60,38 @@ class TimeLineTest : public lmtui::ViewFixture {
 };
 
 TEST_F(TimeLineTest, AClickSetsTheCursorAndShiftMovesTheNearerEndWithTiesToTheAnchor) {
-  Press(v->m_wndWaveForm, 100, 20);
-  Release(v->m_wndWaveForm, 100, 20);
-  EXPECT_EQ(v->m_nActiveArea, 0);
-  EXPECT_EQ(v->m_nCursorColumn, 100);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 100);
-  EXPECT_EQ(v->m_nSelEndColumn, 100);
-  EXPECT_EQ(v->m_bDragging, 0);
+  Press(lmtui::Inside(v).m_wndWaveForm, 100, 20);
+  Release(lmtui::Inside(v).m_wndWaveForm, 100, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_nActiveArea, 0);
+  EXPECT_EQ(lmtui::Inside(v).m_nCursorColumn, 100);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 100);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 100);
+  EXPECT_EQ(lmtui::Inside(v).m_bDragging, 0);
   v->SetColumnSelection(100, 200);
   ui::set_key_state(VK_SHIFT, true);
-  Press(v->m_wndWaveForm, 150, 20);  // midway: the anchor moves and takes the cursor
-  Release(v->m_wndWaveForm, 150, 20);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 150);
-  EXPECT_EQ(v->m_nSelEndColumn, 200);
-  EXPECT_EQ(v->m_nCursorColumn, 150);
-  Press(v->m_wndWaveForm, 190, 20);  // nearer the end
-  Release(v->m_wndWaveForm, 190, 20);
+  Press(lmtui::Inside(v).m_wndWaveForm, 150, 20);  // midway: the anchor moves and takes the cursor
+  Release(lmtui::Inside(v).m_wndWaveForm, 150, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 150);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 200);
+  EXPECT_EQ(lmtui::Inside(v).m_nCursorColumn, 150);
+  Press(lmtui::Inside(v).m_wndWaveForm, 190, 20);  // nearer the end
+  Release(lmtui::Inside(v).m_wndWaveForm, 190, 20);
   ui::set_key_state(VK_SHIFT, false);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 150);
-  EXPECT_EQ(v->m_nSelEndColumn, 190);
-  EXPECT_EQ(v->m_nCursorColumn, 150);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 150);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 190);
+  EXPECT_EQ(lmtui::Inside(v).m_nCursorColumn, 150);
   // A drag selects from the press to the release; a double click selects the visible columns.
-  Press(v->m_wndCurveEdit, 300, 20);
-  Move(v->m_wndCurveEdit, 340, 20);
-  Move(v->m_wndCurveEdit, 380, 20);
-  Release(v->m_wndCurveEdit, 380, 20);
-  EXPECT_EQ(v->m_nActiveArea, 1);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 300);
-  EXPECT_EQ(v->m_nSelEndColumn, 380);
-  EXPECT_EQ(v->m_nHoverColumn, 380);
-  v->m_wndWaveForm.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(10, 10));
-  EXPECT_EQ(v->m_nSelAnchorColumn, 0);
-  EXPECT_EQ(v->m_nSelEndColumn, 816);
+  Press(lmtui::Inside(v).m_wndCurveEdit, 300, 20);
+  Move(lmtui::Inside(v).m_wndCurveEdit, 340, 20);
+  Move(lmtui::Inside(v).m_wndCurveEdit, 380, 20);
+  Release(lmtui::Inside(v).m_wndCurveEdit, 380, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_nActiveArea, 1);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 300);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 380);
+  EXPECT_EQ(lmtui::Inside(v).m_nHoverColumn, 380);
+  lmtui::Inside(v).m_wndWaveForm.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, At(10, 10));
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 0);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 816);
 }
 
 TEST_F(TimeLineTest, DraggingOffTheLeftEdgeScrollsAndTheTimerKeepsScrollingOnTheVirtualClock) {
@@ -97,26 +100,26 @@ TEST_F(TimeLineTest, DraggingOffTheLeftEdgeScrollsAndTheTimerKeepsScrollingOnThe
   v->OnZoomIn();  // 2000 columns
   v->UpdateTimeScrollBar(2000, 817, 500);
   v->ScrollWindowsTo(500);
-  Press(v->m_wndWaveForm, 100, 20);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 600);
-  Move(v->m_wndWaveForm, -5, 20);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 460) << "5 % of 817 columns";
-  EXPECT_EQ(v->m_nSelEndColumn, 460) << "the end sticks to the first visible column";
-  EXPECT_EQ(v->m_nAutoScrollTimer, LMT_AUTOSCROLL_TIMER);
+  Press(lmtui::Inside(v).m_wndWaveForm, 100, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 600);
+  Move(lmtui::Inside(v).m_wndWaveForm, -5, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 460) << "5 % of 817 columns";
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 460) << "the end sticks to the first visible column";
+  EXPECT_EQ(lmtui::Inside(v).m_nAutoScrollTimer, LMT_AUTOSCROLL_TIMER);
   msg::advance_and_pump(100);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 420);
-  EXPECT_EQ(v->m_nSelEndColumn, 420);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 420);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 420);
   msg::advance_and_pump(200);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 340);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 340);
   // Back inside: the timer stops; the release ends the drag.
-  Move(v->m_wndWaveForm, 10, 20);
-  EXPECT_EQ(v->m_nAutoScrollTimer, 0u);
-  Release(v->m_wndWaveForm, 10, 20);
-  EXPECT_EQ(v->m_bDragging, 0);
-  EXPECT_EQ(v->m_nSelAnchorColumn, 600);
-  EXPECT_EQ(v->m_nSelEndColumn, 350);
+  Move(lmtui::Inside(v).m_wndWaveForm, 10, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_nAutoScrollTimer, 0u);
+  Release(lmtui::Inside(v).m_wndWaveForm, 10, 20);
+  EXPECT_EQ(lmtui::Inside(v).m_bDragging, 0);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelAnchorColumn, 600);
+  EXPECT_EQ(lmtui::Inside(v).m_nSelEndColumn, 350);
   msg::advance_and_pump(300);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 340);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 340);
 }
 
 TEST_F(TimeLineTest, CurvesAreSelectedByClickingAndMovedWithinTheSound) {
@@ -128,16 +131,16 @@ TEST_F(TimeLineTest, CurvesAreSelectedByClickingAndMovedWithinTheSound) {
   const int64_t start = level->GetStart(), end = level->GetEnd(), length = end - start;
   // A click on the level curve's top selects it.
   const int mid = ClientColumn((start + end) / 2), top = LevelRow(255);
-  Press(v->m_wndCurveEdit, mid, top);
-  Release(v->m_wndCurveEdit, mid, top);
+  Press(lmtui::Inside(v).m_wndCurveEdit, mid, top);
+  Release(lmtui::Inside(v).m_wndCurveEdit, mid, top);
   ASSERT_TRUE(level->IsSelected());
-  v->m_wndCurveEdit.RedrawWindow();
+  lmtui::Inside(v).m_wndCurveEdit.RedrawWindow();
   // Dragging its middle handle far to the left stops at sample 0 with the length kept.
-  Press(v->m_wndCurveEdit, mid, top);
-  EXPECT_EQ(v->m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_MOVE);
-  Move(v->m_wndCurveEdit, mid - 30, top);
+  Press(lmtui::Inside(v).m_wndCurveEdit, mid, top);
+  EXPECT_EQ(lmtui::Inside(v).m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_MOVE);
+  Move(lmtui::Inside(v).m_wndCurveEdit, mid - 30, top);
   EXPECT_EQ(level->GetStart(), static_cast<uint32_t>(start)) << "the preview moves a copy only";
-  Release(v->m_wndCurveEdit, mid - 2000, top);
+  Release(lmtui::Inside(v).m_wndCurveEdit, mid - 2000, top);
   EXPECT_EQ(level->GetStart(), 0u);
   EXPECT_EQ(static_cast<int64_t>(level->GetEnd()), length);
   // Every curve of the pin keeps an id of its own.
@@ -151,9 +154,9 @@ TEST_F(TimeLineTest, CtrlClickTogglesOneCurveAndDeselectsTheOtherPins) {
   v->OnZoomIn();
   v->OnZoomIn();
   ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(v->m_btnEditPin[L::kFlashPin].m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnEditPin[L::kFlashPin].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
-  ASSERT_EQ(v->m_nEditPins, 0x5);
+  ASSERT_EQ(lmtui::Inside(v).m_nEditPins, 0x5);
   C_LMTUnitCtrlCurve* level = Pin(L::kLevelPin)->GetAt(1);
   C_LMTUnitCtrlCurve* flash = Pin(L::kFlashPin)->GetAt(1);
   C_LMTUnitCtrlCurve* ramp = Pin(L::kRampPin)->GetAt(1);
@@ -161,21 +164,21 @@ TEST_F(TimeLineTest, CtrlClickTogglesOneCurveAndDeselectsTheOtherPins) {
   ramp->SetSelected(1);  // a pin without the edit flag is deselected too
   v->UpdateTimeScrollBar(2000, 817, 900);
   v->ScrollWindowsTo(900);
-  v->m_wndCurveEdit.RedrawWindow();
+  lmtui::Inside(v).m_wndCurveEdit.RedrawWindow();
   // The flash curve's first high stretch, away from the level curve.
   const int x = ClientColumn(L::kFlashStart + 10), y = LevelRow(255);
   ui::set_key_state(VK_CONTROL, true);
-  Press(v->m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
-  Release(v->m_wndCurveEdit, x, y);
+  Press(lmtui::Inside(v).m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
+  Release(lmtui::Inside(v).m_wndCurveEdit, x, y);
   ui::set_key_state(VK_CONTROL, false);
   EXPECT_EQ(flash->IsSelected(), 1);
   EXPECT_EQ(level->IsSelected(), 0);
   EXPECT_EQ(ramp->IsSelected(), 0);
-  EXPECT_EQ(v->m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_NONE) << "a Ctrl press never drags";
+  EXPECT_EQ(lmtui::Inside(v).m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_NONE) << "a Ctrl press never drags";
   // Ctrl-clicking it again toggles it off; a plain click away from curves deselects.
   ui::set_key_state(VK_CONTROL, true);
-  Press(v->m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
-  Release(v->m_wndCurveEdit, x, y);
+  Press(lmtui::Inside(v).m_wndCurveEdit, x, y, MK_LBUTTON | MK_CONTROL);
+  Release(lmtui::Inside(v).m_wndCurveEdit, x, y);
   ui::set_key_state(VK_CONTROL, false);
   EXPECT_EQ(flash->IsSelected(), 0);
 }
@@ -187,32 +190,32 @@ TEST_F(TimeLineTest, StretchingStopsTwoSamplesFromTheOtherEnd) {
   C_LMTUnitCtrlCurve* level = Pin(L::kLevelPin)->GetAt(1);
   const int64_t start = level->GetStart();
   level->SetSelected(1);
-  v->m_wndCurveEdit.RedrawWindow();
+  lmtui::Inside(v).m_wndCurveEdit.RedrawWindow();
   const int n = level->GetCachedLast() - level->GetCachedFirst();
-  Press(v->m_wndCurveEdit, ClientColumn(level->GetEnd()), HandleRow(level, n));
-  EXPECT_EQ(v->m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_END);
-  Move(v->m_wndCurveEdit, ClientColumn(start) - 40, 5);
-  Release(v->m_wndCurveEdit, ClientColumn(start) - 40, 5);
+  Press(lmtui::Inside(v).m_wndCurveEdit, ClientColumn(level->GetEnd()), HandleRow(level, n));
+  EXPECT_EQ(lmtui::Inside(v).m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_END);
+  Move(lmtui::Inside(v).m_wndCurveEdit, ClientColumn(start) - 40, 5);
+  Release(lmtui::Inside(v).m_wndCurveEdit, ClientColumn(start) - 40, 5);
   EXPECT_EQ(static_cast<int64_t>(level->GetStart()), start);
   EXPECT_EQ(static_cast<int64_t>(level->GetEnd()), start + 2);
   // The start of the ramp (pin 1, now edited too) dragged past its end.
   ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(v->m_btnEditPin[L::kRampPin].m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnEditPin[L::kRampPin].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
   C_LMTUnitCtrlCurve* ramp = Pin(L::kRampPin)->GetAt(1);
   const int64_t rampEnd = ramp->GetEnd();
   level->SetSelected(0);
   ramp->SetSelected(1);
-  v->m_wndCurveEdit.RedrawWindow();
-  Press(v->m_wndCurveEdit, ClientColumn(ramp->GetStart()), HandleRow(ramp, 0));
-  EXPECT_EQ(v->m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_START);
+  lmtui::Inside(v).m_wndCurveEdit.RedrawWindow();
+  Press(lmtui::Inside(v).m_wndCurveEdit, ClientColumn(ramp->GetStart()), HandleRow(ramp, 0));
+  EXPECT_EQ(lmtui::Inside(v).m_wndCurveEdit.m_nDragMode, C_CtrlCurveEditWnd::DRAG_START);
   // The preview of a start pushed far past the end stops 2 samples before it.
-  C_CtrlCurveEditWnd& edit = v->m_wndCurveEdit;
+  C_CtrlCurveEditWnd& edit = lmtui::Inside(v).m_wndCurveEdit;
   ASSERT_EQ(edit.ApplyDrag(100000, false), 1);
   ASSERT_EQ(edit.m_dragCopies.size(), 1u);
   EXPECT_EQ(static_cast<int64_t>(edit.m_dragCopies[0]->GetStart()), rampEnd - 2);
   EXPECT_EQ(static_cast<int64_t>(ramp->GetStart()), L::kRampStart) << "the real curve waits for the release";
-  Release(v->m_wndCurveEdit, 816, 5);
+  Release(lmtui::Inside(v).m_wndCurveEdit, 816, 5);
   EXPECT_EQ(static_cast<int64_t>(ramp->GetStart()), std::min<int64_t>(816, rampEnd - 2));
   EXPECT_EQ(static_cast<int64_t>(ramp->GetEnd()), rampEnd);
   EXPECT_EQ(Pin(L::kRampPin)->GetAt(Pin(L::kRampPin)->GetCount() - 1), ramp) << "a dragged curve comes to the top";
@@ -240,10 +243,10 @@ TEST_F(TimeLineTest, SnapByCurveAndByWaveMoveTheSelection) {
   v->SetColumnSelection(103, 207);
   v->OnSnapByWave();
   v->GetColumnSelection(&a, &b);
-  const tagLMTWaveColumn* r = v->m_wndWaveForm.m_pColumns;
+  const tagLMTWaveColumn* r = lmtui::Inside(v).m_wndWaveForm.m_pColumns;
   ASSERT_NE(r, nullptr);
   RECT client;
-  v->m_wndWaveForm.GetClientRect(&client);
+  lmtui::Inside(v).m_wndWaveForm.GetClientRect(&client);
   const RECT plot = LMTGetPlotRect(client);
   // Rows, as the window compares them: a crest is not below its neighbours, a trough not above.
   auto hi = [&](int c) { return LMTSampleToRow(plot, r[c].maximum); };
@@ -259,8 +262,8 @@ TEST_F(TimeLineTest, SnapByCurveAndByWaveMoveTheSelection) {
 
 TEST_F(TimeLineTest, WindowsAtThreeZoomsMatchTheGoldenImages) {
   ui::set_key_state(VK_CONTROL, true);
-  ui::test::click(v->m_btnEditPin[2].m_hWnd);
-  ui::test::click(v->m_btnViewPin[1].m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnEditPin[2].m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnViewPin[1].m_hWnd);
   ui::set_key_state(VK_CONTROL, false);
   Pin(L::kFlashPin)->GetAt(1)->SetSelected(1);  // the flash curve highlighted
   struct Zoom {
@@ -272,15 +275,16 @@ TEST_F(TimeLineTest, WindowsAtThreeZoomsMatchTheGoldenImages) {
   for (const Zoom& z : zooms) {
     v->OnZoomFull();
     for (int i = 0; i < z.steps; ++i) v->OnZoomIn();
-    v->UpdateTimeScrollBar(v->m_pContentMgr->GetPresentation()->GetColumnCount(), v->GetWaveWidth(), z.first);
-    v->ScrollWindowsTo(v->m_timeScroll.GetScrollPos());
-    v->m_nCursorColumn = z.first + 100;
-    v->m_nHoverColumn = z.first + 160;
+    v->UpdateTimeScrollBar(lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount(), v->GetWaveWidth(),
+                           z.first);
+    v->ScrollWindowsTo(lmtui::Inside(v).m_timeScroll.GetScrollPos());
+    lmtui::Inside(v).m_nCursorColumn = z.first + 100;
+    lmtui::Inside(v).m_nHoverColumn = z.first + 160;
     v->SetColumnSelection(z.first + 200, z.first + 260);
     RECT r{0, 0, 0, 0};
-    v->m_wndWaveForm.GetWindowRect(&r);
+    lmtui::Inside(v).m_wndWaveForm.GetWindowRect(&r);
     RECT bottom;
-    v->m_wndCurveView.GetWindowRect(&bottom);
+    lmtui::Inside(v).m_wndCurveView.GetWindowRect(&bottom);
     gdi::Surface shot = lmtui::Capture(v->m_hWnd);
     RECT vr;
     v->GetWindowRect(&vr);
@@ -293,17 +297,17 @@ TEST_F(TimeLineTest, WindowsAtThreeZoomsMatchTheGoldenImages) {
 TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
   v->OnZoomIn();
   v->OnZoomIn();  // 2000 columns, 817 visible
-  C_WaveFormWnd& wave = v->m_wndWaveForm;
+  C_WaveFormWnd& wave = lmtui::Inside(v).m_wndWaveForm;
   wave.SetPlayColumn(817);  // exactly one width past the first column: one width forward
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 817);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 817);
   EXPECT_EQ(wave.m_nFirstColumn, 817);
   wave.SetPlayColumn(817);  // at the first column: a scroll of 0
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 817);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 817);
   wave.SetPlayColumn(408);  // before it: back by the difference
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 408);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 408);
   wave.SetPlayColumn(-1);
   EXPECT_EQ(wave.GetPlayColumn(), -1);
-  EXPECT_EQ(v->m_timeScroll.GetScrollPos(), 408);
+  EXPECT_EQ(lmtui::Inside(v).m_timeScroll.GetScrollPos(), 408);
   // The mouse on the middle row, and on the plot's top row.
   RECT client;
   wave.GetClientRect(&client);
@@ -312,7 +316,7 @@ TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
   EXPECT_EQ(wave.m_nMouseAmplitude, 0);
   Move(wave, 50, plot.top, 0);
   EXPECT_EQ(wave.m_nMouseAmplitude, 32767);
-  EXPECT_EQ(v->m_nHoverColumn, 408 + 50);
+  EXPECT_EQ(lmtui::Inside(v).m_nHoverColumn, 408 + 50);
   // Outside the visible columns, or on the last one, a snap leaves the column.
   EXPECT_EQ(wave.SnapToExtremum(100), 100);
   EXPECT_EQ(wave.SnapToExtremum(408 + 816), 408 + 816);
@@ -320,9 +324,9 @@ TEST_F(TimeLineTest, ThePlayLineStaysInViewAndTheMouseHeightGivesTheAmplitude) {
 
 TEST_F(TimeLineTest, TheRightButtonShowsTheEditMenuWithItsGreyItems) {
   uihost::reset();
-  v->m_wndWaveForm.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(120, 30));
-  EXPECT_EQ(v->m_nCursorColumn, 120);
-  EXPECT_EQ(v->m_nHoverColumn, 120);
+  lmtui::Inside(v).m_wndWaveForm.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, At(120, 30));
+  EXPECT_EQ(lmtui::Inside(v).m_nCursorColumn, 120);
+  EXPECT_EQ(lmtui::Inside(v).m_nHoverColumn, 120);
   std::vector<uihost::Record> popups;
   for (const auto& r : uihost::records())
     if (r.kind == uihost::Kind::PopupMenu) popups.push_back(r);

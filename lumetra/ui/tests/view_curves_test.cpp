@@ -15,10 +15,10 @@
 #include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_level_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
-#include "lumetra/model/lmt_content_mgr.h"
-#include "lumetra/model/tests/doc_test_support.h"
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/tests/doc_test_support.h"
 #include "lumetra/ui/color_flyer_dlg.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
@@ -28,6 +28,7 @@
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
@@ -63,20 +64,21 @@ class ViewCurvesTest : public lmtui::ViewFixture {
     ViewFixture::TearDown();
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
-  C_LMTPwmPinCtrlCurve* Pin(int pin) { return v->m_pCurveAgent->GetPinCurve(pin); }
+  C_LMTPwmPinCtrlCurve* Pin(int pin) { return lmtui::Inside(v).m_pCurveAgent->GetPinCurve(pin); }
   C_LMTUnitCtrlCurve* Top(int pin) { return Pin(pin)->GetAt(Pin(pin)->GetCount() - 1); }
   int Value(int pin, uint32_t sample) {
     uint16_t out = 0;
-    v->m_pCurveAgent->GetPinValue(pin, sample, &out);
+    lmtui::Inside(v).m_pCurveAgent->GetPinValue(pin, sample, &out);
     return out;
   }
   // Lays a ramp on pin 0 so that the selection's ends read vs and ve.
   void PinValues(int vs, int ve) {
     C_LMTUnitCtrlCurve* c =
-        vs == ve ? v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, static_cast<uint8_t>(vs), 0)
-                 : v->m_pCurveAgent->AddRampCurve(0, 1000, 3000, 0, static_cast<uint8_t>(vs), static_cast<uint8_t>(ve), 0);
+        vs == ve ? lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(0, 1000, 3000, static_cast<uint8_t>(vs), 0)
+                 : lmtui::Inside(v).m_pCurveAgent->AddRampCurve(0, 1000, 3000, 0, static_cast<uint8_t>(vs),
+                                                                static_cast<uint8_t>(ve), 0);
     ASSERT_NE(c, nullptr);
-    v->m_pCurveAgent->RenderCurve(0, c);
+    lmtui::Inside(v).m_pCurveAgent->RenderCurve(0, c);
     ASSERT_EQ(Value(0, 1000), vs);
     ASSERT_EQ(Value(0, 3000), ve);
   }
@@ -94,7 +96,7 @@ TEST_F(ViewCurvesTest, LevelHighAndLowNeedNoDialogAndLayACurveOnEveryEditPin) {
   EXPECT_EQ(Value(2, 2000), 255);
   EXPECT_EQ(Top(2)->GetStart(), 1000u);
   EXPECT_EQ(Top(2)->GetEnd(), 3000u);
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   EXPECT_TRUE(v->GetDocument()->IsChanged());
   v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_LOW, 0);
   EXPECT_EQ(Value(0, 2000), 0);
@@ -106,19 +108,19 @@ TEST_F(ViewCurvesTest, LevelHighAndLowNeedNoDialogAndLayACurveOnEveryEditPin) {
 }
 
 TEST_F(ViewCurvesTest, ACurveCommandWithNoEditPinLeavesTheDocumentAndTheUndoListAlone) {
-  ASSERT_FALSE(v->m_pContentMgr->CanUndo());
+  ASSERT_FALSE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   ASSERT_FALSE(v->GetDocument()->IsChanged());
   EditPins(0);
   v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
   for (UINT id : {ID_CURVE_LEVEL_CONTROL, ID_CURVE_RAMP_UP, ID_CURVE_SINE, ID_CURVE_ENVELOPE})
     Command(id, [](HWND) { return IDOK; });
   for (int pin = 0; pin < 3; ++pin) EXPECT_EQ(Value(pin, 2000), 0) << pin;
-  EXPECT_FALSE(v->m_pContentMgr->CanUndo());
+  EXPECT_FALSE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   EXPECT_FALSE(v->GetDocument()->IsChanged());
   // With an edit pin the same command takes its step.
   EditPins(0x1);
   v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   EXPECT_TRUE(v->GetDocument()->IsChanged());
 }
 
@@ -284,9 +286,9 @@ TEST_F(ViewCurvesTest, AdjustCurveMapsTheLevelsThroughTheGammaCurve) {
 
 TEST_F(ViewCurvesTest, ReEditingASplineKeepsItsKindAndTakesTheEditedPoints) {
   const tagLMTCurveCtrlPoint points[3] = {{1000, 10}, {1500, 200}, {3000, 30}};
-  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddSplineCurve(1, 1000, 3000, 0, points, 3, 0);
+  C_LMTUnitCtrlCurve* c = lmtui::Inside(v).m_pCurveAgent->AddSplineCurve(1, 1000, 3000, 0, points, 3, 0);
   ASSERT_NE(c, nullptr);
-  v->m_pCurveAgent->RenderCurve(1, c);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(1, c);
   uihost::answer_dialog([](HWND h) {
     auto* d = static_cast<C_SplineCtrlCurveDlg*>(CWnd::FromHandlePermanent(h));
     EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(h, IDC_SPLINE_MODE))) << "the kind cannot change";
@@ -305,11 +307,11 @@ TEST_F(ViewCurvesTest, ReEditingASplineKeepsItsKindAndTakesTheEditedPoints) {
 }
 
 TEST_F(ViewCurvesTest, DoubleClickReEditsByKindAndMovesTheCurveToTheTop) {
-  C_LMTUnitCtrlCurve* flash = v->m_pCurveAgent->AddFlashCurve(1, 500, 1500, 0, 2, 30, 200, 20, 5, 1, 0);
+  C_LMTUnitCtrlCurve* flash = lmtui::Inside(v).m_pCurveAgent->AddFlashCurve(1, 500, 1500, 0, 2, 30, 200, 20, 5, 1, 0);
   ASSERT_NE(flash, nullptr);
-  v->m_pCurveAgent->RenderCurve(1, flash);
-  C_LMTUnitCtrlCurve* level = v->m_pCurveAgent->AddLevelCurve(1, 4000, 5000, 90, 0);
-  v->m_pCurveAgent->RenderCurve(1, level);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(1, flash);
+  C_LMTUnitCtrlCurve* level = lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(1, 4000, 5000, 90, 0);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(1, level);
   // The fraction kept with one decimal place shows in hundredths.
   uihost::answer_dialog([](HWND h) {
     EXPECT_EQ(Text(h, IDC_FREQ_INTEGER), "2");
@@ -328,7 +330,7 @@ TEST_F(ViewCurvesTest, DoubleClickReEditsByKindAndMovesTheCurveToTheTop) {
   EXPECT_EQ(f->GetFractionDigits(), 2);
   EXPECT_EQ(flash->GetStart(), 600u);
   EXPECT_EQ(Top(1), flash) << "brought to the top";
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   uihost::answer_dialog([](HWND h) {
     EXPECT_EQ(Text(h, IDC_LEVEL_VALUE), "90");
     ui::test::retype(::GetDlgItem(h, IDC_LEVEL_VALUE), "10");
@@ -344,8 +346,8 @@ TEST_F(ViewCurvesTest, DoubleClickReEditsByKindAndMovesTheCurveToTheTop) {
 
 TEST_F(ViewCurvesTest, DuplicatePlacesCopiesAfterTheSelectedCurves) {
   EditPins(0x1);
-  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
-  v->m_pCurveAgent->RenderCurve(0, c);
+  C_LMTUnitCtrlCurve* c = lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(0, c);
   c->SetSelected(1);
   std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
   int repeatMax = 0;
@@ -382,16 +384,18 @@ TEST_F(ViewCurvesTest, DuplicatePlacesCopiesAfterTheSelectedCurves) {
 TEST_F(ViewCurvesTest, DuplicatingAColourCurveCopiesItsWholeGroupOnItsOwnPins) {
   const tagLMTColorEntry colours[2] = {{1000, RGB(255, 0, 0), 0}, {1999, RGB(0, 0, 255), 0}};
   C_LMTUnitCtrlCurve *r = nullptr, *g = nullptr, *b = nullptr;
-  ASSERT_NE(v->m_pCurveAgent->AddColorFlyerGroup(&r, &g, &b, 3, 4, 5, 1000, 1999, 0, colours, 2, 0), nullptr);
-  for (auto [pin, c] : {std::pair{3, r}, std::pair{4, g}, std::pair{5, b}}) v->m_pCurveAgent->RenderCurve(pin, c);
-  const int groups = v->m_pCurveAgent->GetGroupList()->GetCount();
+  ASSERT_NE(lmtui::Inside(v).m_pCurveAgent->AddColorFlyerGroup(&r, &g, &b, 3, 4, 5, 1000, 1999, 0, colours, 2, 0),
+            nullptr);
+  for (auto [pin, c] : {std::pair{3, r}, std::pair{4, g}, std::pair{5, b}})
+    lmtui::Inside(v).m_pCurveAgent->RenderCurve(pin, c);
+  const int groups = lmtui::Inside(v).m_pCurveAgent->GetGroupList()->GetCount();
   const int before[3] = {Pin(3)->GetCount(), Pin(4)->GetCount(), Pin(5)->GetCount()};
   std::vector<std::unique_ptr<C_LMTUnitCtrlCurve>> list;
   C_LMTUnitCtrlCurve* copy = nullptr;
   r->Clone(&copy);
   list.emplace_back(copy);
   v->DuplicateCurves(list, 2, 500, 999);
-  EXPECT_EQ(v->m_pCurveAgent->GetGroupList()->GetCount(), groups + 2);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetGroupList()->GetCount(), groups + 2);
   for (int pin = 3; pin <= 5; ++pin) {
     ASSERT_EQ(Pin(pin)->GetCount(), before[pin - 3] + 2) << pin;
     EXPECT_EQ(Top(pin)->GetStart(), 1000u + 2 * 1499u) << pin;
@@ -429,7 +433,7 @@ TEST_F(ViewCurvesTest, PointsToCurveReadsTheChosenFileIntoCurves) {
   EXPECT_EQ(Value(1, 799), 0);
   EXPECT_EQ(Value(1, 1200), 255);
   EXPECT_EQ(Value(1, 7999), 0);
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   EXPECT_EQ(v->ReadCurvePoints((m_dir + "/missing.csv").c_str()), 0);
 }
 
@@ -495,19 +499,19 @@ TEST_F(ViewCurvesTest, TheCurveMenuFollowsItsEnableRules) {
     std::function<void()> set;
     bool curve, points;
   } rows[] = {
-      {"a selection in the curve edit area", [&] { v->m_nActiveArea = 1; }, true, true},
-      {"a selection in the wave form", [&] { v->m_nActiveArea = 0; }, true, true},
-      {"the user event area", [&] { v->m_nActiveArea = 2; }, false, true},
+      {"a selection in the curve edit area", [&] { lmtui::Inside(v).m_nActiveArea = 1; }, true, true},
+      {"a selection in the wave form", [&] { lmtui::Inside(v).m_nActiveArea = 0; }, true, true},
+      {"the user event area", [&] { lmtui::Inside(v).m_nActiveArea = 2; }, false, true},
       {"one sample under two columns",
        [&] {
-         v->m_nActiveArea = 1;
+         lmtui::Inside(v).m_nActiveArea = 1;
          Select(500, 500);
        },
        false, true},
       {"no content",
        [&] {
          Select(1000, 3000);
-         v->m_bContentLoaded = 0;
+         lmtui::Inside(v).m_bContentLoaded = 0;
        },
        false, false},
   };
@@ -517,30 +521,30 @@ TEST_F(ViewCurvesTest, TheCurveMenuFollowsItsEnableRules) {
     EXPECT_EQ(Enabled(v, ID_CURVE_POINTS_TO_CURVE), r.points) << r.name;
     EXPECT_EQ(Enabled(v, ID_CURVE_CURVE_TO_POINTS), r.points) << r.name;
   }
-  v->m_bContentLoaded = 1;
+  lmtui::Inside(v).m_bContentLoaded = 1;
   // A command run by its key while its rule says no does nothing.
-  v->m_nActiveArea = 2;
+  lmtui::Inside(v).m_nActiveArea = 2;
   const int count = Pin(0)->GetCount();
   v->SendMessage(WM_COMMAND, ID_CURVE_LEVEL_HIGH, 0);
   EXPECT_EQ(Pin(0)->GetCount(), count);
   // Duplicate needs a selected curve that fits again after itself.
-  v->m_nActiveArea = 1;
+  lmtui::Inside(v).m_nActiveArea = 1;
   EXPECT_FALSE(Enabled(v, ID_CURVE_DUPLICATE));
-  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
+  C_LMTUnitCtrlCurve* c = lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(0, 1000, 2000, 200, 0);
   c->SetSelected(1);
   EXPECT_TRUE(Enabled(v, ID_CURVE_DUPLICATE));
 }
 
 TEST_F(ViewCurvesTest, ShiftLettersAreTheCurveKeysAlsoWhileTheSoundPlays) {
-  v->m_nActiveArea = 1;
+  lmtui::Inside(v).m_nActiveArea = 1;
   ui::test::key('H', true);
   EXPECT_EQ(Value(0, 2000), 255);
   EXPECT_EQ(Value(2, 2000), 255);
-  ui::test::click(v->m_btnPlay.m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnPlay.m_hWnd);
   ASSERT_EQ(v->IsPlaying(false), 1);
   ui::test::key('L', true);
   EXPECT_EQ(Value(0, 2000), 0) << "Shift+L is Level Low, not a live key";
-  EXPECT_EQ(v->m_nLiveKey, 0);
+  EXPECT_EQ(lmtui::Inside(v).m_nLiveKey, 0);
   Command(ID_CURVE_RAMP_UP, [](HWND) { return IDCANCEL; });
   uihost::answer_dialog([](HWND h) {
     char caption[128] = "";
@@ -553,7 +557,7 @@ TEST_F(ViewCurvesTest, ShiftLettersAreTheCurveKeysAlsoWhileTheSoundPlays) {
 }
 
 TEST_F(ViewCurvesTest, PointsToCurveWaitsForThePlayToEnd) {
-  ui::test::click(v->m_btnPlay.m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnPlay.m_hWnd);
   ASSERT_EQ(v->IsPlaying(false), 1);
   v->SendMessage(WM_COMMAND, ID_CURVE_POINTS_TO_CURVE, 0);
   const auto shown = uihost::records();
@@ -592,7 +596,7 @@ TEST_F(ViewCurvesTest, ColourFlyerBuildsOneGroupOnTheChosenChannelsAndReEditsIt)
   ASSERT_EQ(Top(5)->GetKind(), LMT_CURVE_COLOR_FLYER);
   ASSERT_EQ(Top(2)->GetKind(), LMT_CURVE_COLOR_FLYER);
   int gi = 0, red = 0, green = 0, blue = 0;
-  ASSERT_EQ(v->m_pCurveAgent->GetColorGroupPins(Top(2), &gi, &red, &green, &blue), 0);
+  ASSERT_EQ(lmtui::Inside(v).m_pCurveAgent->GetColorGroupPins(Top(2), &gi, &red, &green, &blue), 0);
   EXPECT_EQ(red, 5);
   EXPECT_EQ(green, 2);
   EXPECT_EQ(blue, 6);
@@ -611,7 +615,7 @@ TEST_F(ViewCurvesTest, ColourFlyerBuildsOneGroupOnTheChosenChannelsAndReEditsIt)
     return 0;
   });
   v->EditCurve(Pin(6), Top(6));
-  ASSERT_EQ(v->m_pCurveAgent->GetColorGroupPins(Top(6), &gi, &red, &green, &blue), 0);
+  ASSERT_EQ(lmtui::Inside(v).m_pCurveAgent->GetColorGroupPins(Top(6), &gi, &red, &green, &blue), 0);
   EXPECT_EQ(red, 6);
   EXPECT_EQ(Top(2)->GetEnd(), 2500u);
   EXPECT_EQ(Value(6, 1000), 255);

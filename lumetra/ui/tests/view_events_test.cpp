@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/action_event_mgr.h"
-#include "audio/wav_data.h"
 #include "audio/formats/wav_file.h"
+#include "audio/wav_data.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
@@ -24,6 +24,7 @@
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "lumetra/ui/user_event_wnd.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
@@ -58,7 +59,7 @@ class ViewEventsTest : public lmtui::ViewFixture {
     EnableAllPins();
     EditPins(0x1);
     // The segment-event commands are there only for a chip that has segment events.
-    v->m_bSegmentEvents = 1;
+    lmtui::Inside(v).m_bSegmentEvents = 1;
     // The document marks silence when it loads a sound; the tests start without regions.
     Mgr()->ClearRegions();
     msg::pump_messages();
@@ -69,7 +70,7 @@ class ViewEventsTest : public lmtui::ViewFixture {
     audio::SetWaveOutDevice(audio::WaveOutKind::Auto);
   }
   C_ActionEventMgr* Mgr() { return v->GetUserEventMgr(); }
-  void NoSelection() { v->m_nSelAnchorColumn = v->m_nSelEndColumn = -1; }
+  void NoSelection() { lmtui::Inside(v).m_nSelAnchorColumn = lmtui::Inside(v).m_nSelEndColumn = -1; }
   std::vector<int> Positions(bool segments) {
     std::vector<int> out;
     for (int i = 0; i < Mgr()->GetEventList()->GetCount(); ++i) {
@@ -84,7 +85,7 @@ class ViewEventsTest : public lmtui::ViewFixture {
 };
 
 TEST_F(ViewEventsTest, AddEventTakesTheCursorHeldInsideTheSound) {
-  v->m_nCursorColumn = -1;
+  lmtui::Inside(v).m_nCursorColumn = -1;
   Command(ID_EVENT_ADD, [](HWND h) {
     char text[32] = "";
     ::GetDlgItemText(h, IDC_EVENT_POSITION, text, sizeof text);
@@ -96,12 +97,12 @@ TEST_F(ViewEventsTest, AddEventTakesTheCursorHeldInsideTheSound) {
   ASSERT_EQ(Positions(false), std::vector<int>{0});
   EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetMainIndex(), 5);
   EXPECT_EQ(Mgr()->GetEventList()->GetAt(0)->GetSubIndex(), 6);
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
-  v->m_nCursorColumn = 100000;
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
+  lmtui::Inside(v).m_nCursorColumn = 100000;
   Command(ID_EVENT_ADD, [](HWND) { return IDOK; });
   EXPECT_EQ(Positions(false), (std::vector<int>{0, 7999}));
   // The default event (Ctrl+Q) takes the indexes the dialog kept, without a dialog.
-  v->m_nCursorColumn = 0;
+  lmtui::Inside(v).m_nCursorColumn = 0;
   v->SendMessage(WM_COMMAND, ID_EVENT_ADD_DEFAULT, 0);
   ASSERT_EQ(Mgr()->GetEventList()->GetCount(), 3);
   EXPECT_EQ(Mgr()->GetEventList()->GetAt(2)->GetMainIndex(), 5);
@@ -149,42 +150,42 @@ TEST_F(ViewEventsTest, UserAndSegmentEventsAreDeletedApart) {
 }
 
 TEST_F(ViewEventsTest, CutAndDeleteWorkOnTheActiveAreasKinds) {
-  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
-  v->m_pCurveAgent->RenderCurve(0, c);
-  const int curves = v->m_pCurveAgent->GetPinCurve(0)->GetCount();
+  C_LMTUnitCtrlCurve* c = lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(0, c);
+  const int curves = lmtui::Inside(v).m_pCurveAgent->GetPinCurve(0)->GetCount();
   Mgr()->AddEventAtSample(1, 2000, nullptr, 0);
   Select(1500, 2500);
   // The user event area: events only.
-  v->m_nActiveArea = 2;
+  lmtui::Inside(v).m_nActiveArea = 2;
   EXPECT_EQ(v->CanCutCopyDelete(), 1);
   v->SendMessage(WM_COMMAND, ID_EDIT_CUT, 0);
   EXPECT_TRUE(Positions(false).empty());
-  EXPECT_EQ(v->m_pCurveAgent->GetPinCurve(0)->GetCount(), curves);
-  EXPECT_TRUE(v->m_pContentMgr->HasClipboardData());
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->GetPinCurve(0)->GetCount(), curves);
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->HasClipboardData());
   // The curve edit area: curves only.
   Mgr()->AddEventAtSample(1, 2000, nullptr, 0);
-  v->m_nActiveArea = 1;
+  lmtui::Inside(v).m_nActiveArea = 1;
   uint16_t before = 0;
-  v->m_pCurveAgent->GetPinValue(0, 2000, &before);
+  lmtui::Inside(v).m_pCurveAgent->GetPinValue(0, 2000, &before);
   ASSERT_EQ(before, 200);
   v->SendMessage(WM_COMMAND, ID_EDIT_CLEAR, 0);
   uint16_t after = 0;
-  v->m_pCurveAgent->GetPinValue(0, 2000, &after);
+  lmtui::Inside(v).m_pCurveAgent->GetPinValue(0, 2000, &after);
   EXPECT_EQ(after, 0);
   EXPECT_EQ(Positions(false), std::vector<int>{2000});
   // Undo brings the curve back.
   v->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
-  v->m_pCurveAgent->GetPinValue(0, 2000, &after);
+  lmtui::Inside(v).m_pCurveAgent->GetPinValue(0, 2000, &after);
   EXPECT_EQ(after, 200);
   // Without a selection the user event area needs a selected event.
   NoSelection();
-  v->m_nActiveArea = 2;
+  lmtui::Inside(v).m_nActiveArea = 2;
   EXPECT_EQ(v->CanCutCopyDelete(), 0);
 }
 
 TEST_F(ViewEventsTest, TheContextMenuGreysCutCopyDeleteAsTheEditMenuDoes) {
-  C_LMTUnitCtrlCurve* c = v->m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
-  v->m_pCurveAgent->RenderCurve(0, c);
+  C_LMTUnitCtrlCurve* c = lmtui::Inside(v).m_pCurveAgent->AddLevelCurve(0, 1000, 3000, 200, 0);
+  lmtui::Inside(v).m_pCurveAgent->RenderCurve(0, c);
   c->SetSelected(1);
   CMenu menu;
   menu.CreatePopupMenu();
@@ -203,7 +204,7 @@ TEST_F(ViewEventsTest, TheContextMenuGreysCutCopyDeleteAsTheEditMenuDoes) {
       Select(1500, 2500);
     else
       NoSelection();
-    v->m_nActiveArea = k.area;
+    lmtui::Inside(v).m_nActiveArea = k.area;
     struct Probe : CCmdUI {
       BOOL on = FALSE;
       void Enable(BOOL b) override { on = b; }
@@ -240,13 +241,13 @@ TEST_F(ViewEventsTest, SilenceRegionsBySelectionAndByTheSilenceFinder) {
   v->SendMessage(WM_COMMAND, ID_SILENCE_SELECT_ALL, 0);
   v->SendMessage(WM_COMMAND, ID_SILENCE_DELETE_SELECTED, 0);
   EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
 }
 
 TEST_F(ViewEventsTest, LabelsAtTheStripsRightEndShowWhole) {
   // An event on the last sample and a short region before it: the labels that do not fit right of their
   // markers go left of them, or in as far as needed, but never past the strip's border.
-  C_UserEventWnd& strip = v->m_wndUserEvent;
+  C_UserEventWnd& strip = lmtui::Inside(v).m_wndUserEvent;
   Mgr()->AddEventAtSample(1, 7999, nullptr, 0);
   ASSERT_NE(Mgr()->AddRegion(7800, 150), nullptr);
   strip.Invalidate(TRUE);
@@ -263,7 +264,7 @@ TEST_F(ViewEventsTest, LabelsAtTheStripsRightEndShowWhole) {
 }
 
 TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoStep) {
-  C_UserEventWnd& strip = v->m_wndUserEvent;
+  C_UserEventWnd& strip = lmtui::Inside(v).m_wndUserEvent;
   Mgr()->AddEventAtSample(4, 2000, nullptr, 1);
   Mgr()->AddEventAtSample(kSegmentEventIndex, 4000, nullptr, 0);
   I_ActionSilenceRegion* region = Mgr()->AddRegion(5000, 1000);
@@ -276,12 +277,12 @@ TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoSte
   lmtui::ExpectGolden(lmtui::Capture(strip.m_hWnd), "user_event_strip");
   {
     // Zoomed in past one column per sample the scale labels whole samples at least 64 pixels apart.
-    const int before = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+    const int before = lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount();
     while (v->GetColumnsPerSample() <= 4) v->OnZoomIn();
     strip.Invalidate(TRUE);
     msg::pump_messages();
     lmtui::ExpectGolden(lmtui::Capture(strip.m_hWnd), "user_event_strip_zoomed");
-    v->m_pContentMgr->SetColumnCount(before);
+    lmtui::Inside(v).m_pContentMgr->SetColumnCount(before);
     v->OnZoomFull();
     msg::pump_messages();
   }
@@ -299,7 +300,7 @@ TEST_F(ViewEventsTest, TheStripsPopupsDeleteAndEditEventsAndRegionsWithAnUndoSte
   msg::pump_messages();
   EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 0);
   EXPECT_TRUE(v->GetDocument()->IsChanged());
-  ASSERT_TRUE(v->m_pContentMgr->CanUndo());
+  ASSERT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   v->SendMessage(WM_COMMAND, ID_EDIT_UNDO, 0);
   EXPECT_EQ(Mgr()->GetRegionList()->GetCount(), 1) << "the region is back";
   // A double click on an event edits it; the popup deletes it.
@@ -372,7 +373,7 @@ TEST_F(ViewEventsTest, EditEventsByConditionSelectsDeletesAndRewritesThroughTheV
 }
 
 TEST_F(ViewEventsTest, DraggingEventsAndRegionsInTheStrip) {
-  C_UserEventWnd& strip = v->m_wndUserEvent;
+  C_UserEventWnd& strip = lmtui::Inside(v).m_wndUserEvent;
   RECT client;
   strip.GetClientRect(&client);
   const int mid = client.bottom / 2;
@@ -382,7 +383,7 @@ TEST_F(ViewEventsTest, DraggingEventsAndRegionsInTheStrip) {
   // Dragging the last of three selected events towards the end stops with the latest at N - 1.
   ui::test::drag(strip.m_hWnd, POINT{x(3000), mid}, POINT{client.right + 40, mid});
   EXPECT_EQ(Positions(false), (std::vector<int>{5999, 6999, 7999}));
-  EXPECT_TRUE(v->m_pContentMgr->CanUndo());
+  EXPECT_TRUE(lmtui::Inside(v).m_pContentMgr->CanUndo());
   // A Ctrl click toggles one event's selection and moves nothing.
   ::SendMessage(strip.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(x(5999), mid));
   ::SendMessage(strip.m_hWnd, WM_LBUTTONUP, MK_CONTROL, MAKELPARAM(x(5999), mid));

@@ -1,6 +1,7 @@
 // The editor program on its form view.
 #include "lumetra/ui/tests/view_fixture.h"
 
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/uitest.h"
 
@@ -27,20 +28,20 @@ void ViewFixture::StartView(std::vector<std::string> args) {
 }
 
 void ViewFixture::EnableAllPins() {
-  for (int pin = 0; pin < 8; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+  for (int pin = 0; pin < 8; ++pin) lmtui::Inside(v).m_pCurveAgent->SetPinEnabled(pin, 1);
   v->EnableOptionalPins(0xFF);
 }
 
 void ViewFixture::EditPins(int32_t mask) {
-  v->m_nEditPins = mask;
+  lmtui::Inside(v).m_nEditPins = mask;
   v->ApplyPinSelection();
 }
 
 void ViewFixture::Select(int64_t a, int64_t b) {
-  v->m_nSelAnchorColumn = 10;
-  v->m_nSelEndColumn = 20;
-  v->m_nSelAnchorSample = a;
-  v->m_nSelEndSample = b;
+  lmtui::Inside(v).m_nSelAnchorColumn = 10;
+  lmtui::Inside(v).m_nSelEndColumn = 20;
+  lmtui::Inside(v).m_nSelAnchorSample = a;
+  lmtui::Inside(v).m_nSelEndSample = b;
 }
 
 void ViewFixture::Command(UINT id, std::function<int(HWND)> act) {

@@ -15,17 +15,18 @@
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
+#include "lumetra/emulation/emulator_loader.h"
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/model/lmt_util.h"
 #include "lumetra/ui/emulation_dlg.h"
-#include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
 #include "lumetra/ui/simulation_dlg.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "lumetra/ui/tests/view_fixture.h"
+#include "lumetra/ui/tests/view_inside.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
@@ -141,10 +142,10 @@ TEST_F(ViewRunTest, TheEmulatorCheckFollowsTheScriptedAnswers) {
 
   // Without a manager the check fails and nothing is shown.
   uihost::reset();
-  I_EmulatorLoader* loader = v->m_pEmulatorLoader;
-  v->m_pEmulatorLoader = nullptr;
+  I_EmulatorLoader* loader = lmtui::Inside(v).m_pEmulatorLoader;
+  lmtui::Inside(v).m_pEmulatorLoader = nullptr;
   EXPECT_EQ(v->CheckEmulator(nullptr), 0);
-  v->m_pEmulatorLoader = loader;
+  lmtui::Inside(v).m_pEmulatorLoader = loader;
   EXPECT_TRUE(uihost::records().empty());
 }
 
@@ -160,7 +161,7 @@ TEST_F(ViewRunTest, TheRunCommandsGoOnAfterTheCheck) {
   auto dialogs = Shown(uihost::Kind::Dialog);
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].caption, "Emulation");
-  EXPECT_EQ(static_cast<C_EmuLoader*>(v->m_pEmulatorLoader)->GetPlayer(), nullptr);
+  EXPECT_EQ(static_cast<C_EmuLoader*>(lmtui::Inside(v).m_pEmulatorLoader)->GetPlayer(), nullptr);
 
   setenv("MIMERUN_PROPERTY_CHANGE", "1", 1);
   uihost::answer_message_box(IDNO);
@@ -184,7 +185,7 @@ TEST_F(ViewRunTest, TheRunCommandsGoOnAfterTheCheck) {
 
   // Simulation while the sound plays: the busy box and no dialog.
   uihost::reset();
-  ui::test::click(v->m_btnPlay.m_hWnd);
+  ui::test::click(lmtui::Inside(v).m_btnPlay.m_hWnd);
   ASSERT_EQ(v->IsPlaying(false), 1);
   v->SendMessage(WM_COMMAND, ID_RUN_SIMULATION, 0);
   EXPECT_TRUE(Shown(uihost::Kind::Dialog).empty());
@@ -199,7 +200,7 @@ TEST_F(ViewRunTest, TheSimulationPlaysTheEffectWithItsLedsAndTheChangeAllColour)
   I_PinSettingAccessor* setting = GetPinPropertySetting();
   ASSERT_NE(setting, nullptr);
   // The first four pins are on (IO Setting); pin 4 has no curve and stays dark.
-  for (int pin = 0; pin < 4; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
+  for (int pin = 0; pin < 4; ++pin) lmtui::Inside(v).m_pCurveAgent->SetPinEnabled(pin, 1);
   v->EnableOptionalPins(0xF);
   setting->SetLedColor(1, 1);  // pin 2 green
   setting->SetLedColor(2, 4);  // pin 3 pink
@@ -211,7 +212,7 @@ TEST_F(ViewRunTest, TheSimulationPlaysTheEffectWithItsLedsAndTheChangeAllColour)
     if (!dlg) return IDCANCEL;
     // Pins with a curve light up; the others are grey.
     for (int pin = 0; pin < 32; ++pin)
-      EXPECT_EQ(dlg->IsPinEnabled(pin), v->m_pCurveAgent->GetPinCurve(pin)->enabled ? 1 : 0) << pin;
+      EXPECT_EQ(dlg->IsPinEnabled(pin), lmtui::Inside(v).m_pCurveAgent->GetPinCurve(pin)->enabled ? 1 : 0) << pin;
     EXPECT_EQ(dlg->GetLedColor(1), 1);
     lmtui::ExpectGolden(lmtui::Capture(h), "simulation_dlg_idle");
     ui::test::click(::GetDlgItem(h, IDC_SIM_PLAY));
@@ -228,7 +229,7 @@ TEST_F(ViewRunTest, TheSimulationPlaysTheEffectWithItsLedsAndTheChangeAllColour)
         EXPECT_EQ(dlg->m_wndLed[pin].GetColor(), want) << f << " " << pin;
       }
       EXPECT_EQ(dlg->m_wndLed[31].GetColor(), LMT_LED_OFF_COLOR);
-      if (f == 1) playColumn = v->m_wndWaveForm.GetPlayColumn();
+      if (f == 1) playColumn = lmtui::Inside(v).m_wndWaveForm.GetPlayColumn();
       lmtui::ExpectGolden(lmtui::Capture(h), frames[f]);
     }
     // The end: the player stops (no loop) and play is offered again.
@@ -261,7 +262,8 @@ TEST_F(ViewRunTest, TheSimulationPlaysTheEffectWithItsLedsAndTheChangeAllColour)
   EXPECT_EQ(setting->GetChangeAllLeds(), 1);
   EXPECT_TRUE(v->GetDocument()->IsChanged());
   // One conversion: the preview file of the direct way.
-  EXPECT_TRUE(pfs::FileExists(static_cast<C_EmuLoader*>(v->m_pEmulatorLoader)->GetWorkFolder() + "/Prev.wio"));
+  EXPECT_TRUE(
+      pfs::FileExists(static_cast<C_EmuLoader*>(lmtui::Inside(v).m_pEmulatorLoader)->GetWorkFolder() + "/Prev.wio"));
 }
 
 // ---- enable rules and routing ---------------------------------------------------------------------
@@ -313,10 +315,10 @@ TEST_F(ViewRunTest, EveryCommandOfTheMenuFollowsItsEnableRule) {
                                     ID_CURVE_SPLINE, ID_CURVE_ENVELOPE, ID_CURVE_COLOR_FLYER, ID_CURVE_COLOR_ENVELOP,
                                     ID_CURVE_ADJUST, ID_SNAP_BY_CURVE};
   auto select = [&](int64_t a, int64_t b) {
-    v->m_nSelAnchorColumn = static_cast<int>(a / 10);
-    v->m_nSelEndColumn = static_cast<int>(b / 10) + 1;
-    v->m_nSelAnchorSample = a;
-    v->m_nSelEndSample = b;
+    lmtui::Inside(v).m_nSelAnchorColumn = static_cast<int>(a / 10);
+    lmtui::Inside(v).m_nSelEndColumn = static_cast<int>(b / 10) + 1;
+    lmtui::Inside(v).m_nSelAnchorSample = a;
+    lmtui::Inside(v).m_nSelEndSample = b;
   };
   struct Row {
     const char* name;
@@ -325,29 +327,28 @@ TEST_F(ViewRunTest, EveryCommandOfTheMenuFollowsItsEnableRule) {
   } rows[] = {
       {"a selection in the curve edit area",
        [&] {
-         v->m_nActiveArea = 1;
+         lmtui::Inside(v).m_nActiveArea = 1;
          select(100, 900);
        },
        [&](UINT id) { return !offWithSelection.count(id); }},
-      {"one sample selected",
-       [&] { select(500, 500); },
+      {"one sample selected", [&] { select(500, 500); },
        [&](UINT id) { return !offWithSelection.count(id) && !needSelection.count(id); }},
       {"the user event area",
        [&] {
-         v->m_nActiveArea = 2;
+         lmtui::Inside(v).m_nActiveArea = 2;
          select(100, 900);
        },
        [&](UINT id) { return !offWithSelection.count(id) && !areaBound.count(id); }},
       {"no content",
        [&] {
-         v->m_nActiveArea = 1;
-         v->m_bContentLoaded = 0;
+         lmtui::Inside(v).m_nActiveArea = 1;
+         lmtui::Inside(v).m_bContentLoaded = 0;
        },
        [&](UINT id) { return always.count(id) != 0; }},
   };
   // The sample file's events and the chip's segment events count as content-bound too.
-  v->m_bSegmentEvents = 1;
-  v->m_nEditPins = 1;
+  lmtui::Inside(v).m_bSegmentEvents = 1;
+  lmtui::Inside(v).m_nEditPins = 1;
   for (const Row& r : rows) {
     r.set();
     for (UINT id : ids) {
@@ -358,49 +359,49 @@ TEST_F(ViewRunTest, EveryCommandOfTheMenuFollowsItsEnableRule) {
       EXPECT_EQ(probe.enabled, r.expected(id)) << r.name << " " << id;
     }
   }
-  v->m_bContentLoaded = 1;
+  lmtui::Inside(v).m_bContentLoaded = 1;
   // The enable-setting buttons follow IO Setting.
-  v->m_bContentLoaded = 0;
+  lmtui::Inside(v).m_bContentLoaded = 0;
   Probe io(ID_OPTIONAL_PINS);
   io.DoUpdate(v, TRUE);
   EXPECT_FALSE(v->GetDlgItem(IDC_EDIT_ENABLE_SETTING)->IsWindowEnabled());
-  v->m_bContentLoaded = 1;
+  lmtui::Inside(v).m_bContentLoaded = 1;
   io.asked = false;
   io.DoUpdate(v, TRUE);
   EXPECT_TRUE(v->GetDlgItem(IDC_VIEW_ENABLE_SETTING)->IsWindowEnabled());
 }
 
 TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
-  const int64_t full = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+  const int64_t full = lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount();
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
-  const int64_t zoomed = v->m_pContentMgr->GetPresentation()->GetColumnCount();
+  const int64_t zoomed = lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount();
   EXPECT_GT(zoomed, full);
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_OUT, 0);
-  EXPECT_LT(v->m_pContentMgr->GetPresentation()->GetColumnCount(), zoomed);
+  EXPECT_LT(lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount(), zoomed);
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_IN, 0);
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_FULL, 0);
-  EXPECT_EQ(v->m_pContentMgr->GetPresentation()->GetColumnCount(), full);
+  EXPECT_EQ(lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount(), full);
   // Ctrl+A selects the whole sound.
   ui::test::key('A', false, true);
   int64_t a = -1, b = -1;
   EXPECT_EQ(v->GetSelection(&a, &b), 1);
   EXPECT_EQ(a, 0);
-  EXPECT_EQ(b, v->m_pContentMgr->GetSampleCount() - 1);
+  EXPECT_EQ(b, lmtui::Inside(v).m_pContentMgr->GetSampleCount() - 1);
   // Zoom to a part of it, then Select Full Screen takes what is visible.
-  v->m_nSelAnchorSample = 500;
-  v->m_nSelEndSample = 999;
+  lmtui::Inside(v).m_nSelAnchorSample = 500;
+  lmtui::Inside(v).m_nSelEndSample = 999;
   v->SamplesToColumnSelection();
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_TO_SELECTION, 0);
-  EXPECT_GT(v->m_pContentMgr->GetPresentation()->GetColumnCount(), full);
+  EXPECT_GT(lmtui::Inside(v).m_pContentMgr->GetPresentation()->GetColumnCount(), full);
   m_frame->SendMessage(WM_COMMAND, ID_SELECT_FULL_SCREEN, 0);
   ASSERT_EQ(v->GetSelection(&a, &b), 1);
   EXPECT_LE(a, 500);
   EXPECT_GE(b, 999);
-  EXPECT_LT(b - a + 1, v->m_pContentMgr->GetSampleCount());
+  EXPECT_LT(b - a + 1, lmtui::Inside(v).m_pContentMgr->GetSampleCount());
   // Snap by Wave moves the selection's ends onto extremes of the wave; it stays a selection.
   m_frame->SendMessage(WM_COMMAND, ID_ZOOM_FULL, 0);
-  v->m_nSelAnchorSample = 300;
-  v->m_nSelEndSample = 1500;
+  lmtui::Inside(v).m_nSelAnchorSample = 300;
+  lmtui::Inside(v).m_nSelEndSample = 1500;
   v->SamplesToColumnSelection();
   m_frame->SendMessage(WM_COMMAND, ID_SNAP_BY_WAVE, 0);
   EXPECT_EQ(v->GetSelection(&a, &b), 1);
@@ -415,17 +416,17 @@ TEST_F(ViewRunTest, ZoomSelectAndSnapRunFromTheMenuAndTheKeys) {
 TEST_F(ViewRunTest, TheBatchMergeWizardRunsWithoutContentOrEmulator) {
   const std::string log = m_dir + "/merge.log";
   setenv("LMTBATCHMERGE_LOG", log.c_str(), 1);
-  v->m_bContentLoaded = 0;
+  lmtui::Inside(v).m_bContentLoaded = 0;
   m_frame->SendMessage(WM_COMMAND, ID_RUN_BATCH_MERGE, 0);
-  v->m_bContentLoaded = 1;
+  lmtui::Inside(v).m_bContentLoaded = 1;
   unsetenv("LMTBATCHMERGE_LOG");
   EXPECT_EQ(ReadFile(log), "CreateLMTBatchMergeWizard\nRun\n");
   EXPECT_TRUE(uihost::records().empty());
 }
 
 TEST_F(ViewRunTest, IoSettingChangesTheEnabledPinsFromTheMenuAndTheButtons) {
-  for (int pin = 0; pin < 4; ++pin) v->m_pCurveAgent->SetPinEnabled(pin, 1);
-  v->m_nEnabledPins = 0xF;
+  for (int pin = 0; pin < 4; ++pin) lmtui::Inside(v).m_pCurveAgent->SetPinEnabled(pin, 1);
+  lmtui::Inside(v).m_nEnabledPins = 0xF;
   v->EnableOptionalPins(0xF);
   // Pin 3 off, pin 6 on.
   uihost::answer_dialog([](HWND h) {
@@ -436,17 +437,17 @@ TEST_F(ViewRunTest, IoSettingChangesTheEnabledPinsFromTheMenuAndTheButtons) {
     return 0;
   });
   m_frame->SendMessage(WM_COMMAND, ID_OPTIONAL_PINS, 0);
-  EXPECT_EQ(v->m_nEnabledPins, 0x2B);
-  EXPECT_EQ(v->m_pCurveAgent->IsPinEnabled(2), 0);
-  EXPECT_EQ(v->m_pCurveAgent->IsPinEnabled(5), 1);
-  EXPECT_FALSE(v->m_btnEditPin[2].IsWindowEnabled());
-  EXPECT_TRUE(v->m_btnEditPin[5].IsWindowEnabled());
+  EXPECT_EQ(lmtui::Inside(v).m_nEnabledPins, 0x2B);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->IsPinEnabled(2), 0);
+  EXPECT_EQ(lmtui::Inside(v).m_pCurveAgent->IsPinEnabled(5), 1);
+  EXPECT_FALSE(lmtui::Inside(v).m_btnEditPin[2].IsWindowEnabled());
+  EXPECT_TRUE(lmtui::Inside(v).m_btnEditPin[5].IsWindowEnabled());
   EXPECT_TRUE(v->GetDocument()->IsChanged());
   // The view row's button opens the same dialog; Cancel changes nothing.
   uihost::answer_dialog(IDCANCEL);
   ui::test::click(v->GetDlgItem(IDC_VIEW_ENABLE_SETTING)->m_hWnd);
   EXPECT_EQ(Shown(uihost::Kind::Dialog).size(), 2u);
-  EXPECT_EQ(v->m_nEnabledPins, 0x2B);
+  EXPECT_EQ(lmtui::Inside(v).m_nEnabledPins, 0x2B);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/emulation/pcm_data.h"
 #include "lumetra/model/lmt_util.h"
 #include "lumetra/model/tests/doc_test_support.h"
-#include "lumetra/ui/pcm_data.h"
 #include "lumetra/ui/wav_player.h"
 #include "platform/audio/wave_device.h"
 #include "platform/fw/fw.h"

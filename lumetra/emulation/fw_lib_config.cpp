@@ -1,5 +1,5 @@
 // The demo-project and direct synthesis-library configurations.
-#include "lumetra/ui/fw_lib_config.h"
+#include "lumetra/emulation/fw_lib_config.h"
 
 #include <strings.h>
 
@@ -13,11 +13,11 @@
 #include "base/module_helpers.h"
 #include "base/path_text.h"
 #include "interfaces/partlore.h"
+#include "lumetra/emulation/fw_lib_setting_dlgs.h"
+#include "lumetra/emulation/pcm_data.h"
+#include "lumetra/emulation/view_host.h"
+#include "lumetra/emulation/worker_pump.h"
 #include "lumetra/model/lmt_content_mgr.h"
-#include "lumetra/ui/fw_lib_setting_dlgs.h"
-#include "lumetra/ui/lumetra_view.h"
-#include "lumetra/ui/pcm_data.h"
-#include "lumetra/ui/worker_pump.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 #include "platform/module/module.h"

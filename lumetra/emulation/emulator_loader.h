@@ -3,10 +3,12 @@
 // the demo project; the direct loader (kind 2) converts the editor's own file.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "lumetra/model/view_services.h"
 
+class CFrameWnd;
 class I_LumetraView;
 class I_EmulationPlayer;
 class C_M0FWLibCfg;
@@ -29,8 +31,9 @@ class C_EmuLoader : public I_EmulatorLoader, protected I_EmulatorLoaderState {
   // The player of the emulation dialog while it is open, else null.
   I_EmulationPlayer* GetPlayer() { return m_pPlayer; }
   I_LumetraView* GetView() { return m_pView; }
-  // Runs the emulation dialog modally with a new player of this loader's way; 1.
-  int RunEmulation();
+  // Shows the emulation (the window side runs its dialog modally in show) with a new player of this
+  // loader's way, released after; 1.
+  int RunEmulation(const std::function<void(I_EmulationPlayer*, CFrameWnd*)>& show);
   // The library configuration's setting dialog; 0 without a configuration.
   int ShowLibSettings();
 

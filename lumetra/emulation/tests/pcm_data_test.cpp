@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lumetra/ui/pcm_data.h"
+#include "lumetra/emulation/pcm_data.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 

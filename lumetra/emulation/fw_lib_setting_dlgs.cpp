@@ -1,5 +1,5 @@
 // The synthesis-library setting dialogs and their templates.
-#include "lumetra/ui/fw_lib_setting_dlgs.h"
+#include "lumetra/emulation/fw_lib_setting_dlgs.h"
 
 #include <cstdio>
 #include <cstdlib>

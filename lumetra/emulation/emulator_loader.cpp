@@ -1,15 +1,15 @@
 // Binding of the emulator module for the view.
-#include "lumetra/ui/emulator_loader.h"
+#include "lumetra/emulation/emulator_loader.h"
 
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
 #include "base/path_text.h"
-#include "lumetra/ui/emulation_dlg.h"
-#include "lumetra/ui/fw_lib_config.h"
-#include "lumetra/ui/lumetra_view.h"
-#include "lumetra/ui/m0_emulation_player.h"
-#include "lumetra/ui/tf_emulation_player.h"
+#include "lumetra/emulation/fw_lib_config.h"
+#include "lumetra/emulation/m0_emulation_player.h"
+#include "lumetra/emulation/tf_emulation_player.h"
+#include "lumetra/emulation/view_host.h"
 #include "platform/fs/fs.h"
+#include "platform/fw/fw.h"
 #include "platform/module/module.h"
 
 namespace {
@@ -32,14 +32,10 @@ void C_EmuLoader::ReleasePlayer() {
   m_pPlayer = nullptr;
 }
 
-int C_EmuLoader::RunEmulation() {
+int C_EmuLoader::RunEmulation(const std::function<void(I_EmulationPlayer*, CFrameWnd*)>& show) {
   ReleasePlayer();
   m_pPlayer = MakePlayer();
-  {
-    CFrameWnd* frame = m_pView ? m_pView->GetTopLevelFrame() : nullptr;
-    C_EmulationDlg dlg(m_pPlayer, frame);
-    dlg.DoModal();
-  }
+  show(m_pPlayer, m_pView ? m_pView->GetTopLevelFrame() : nullptr);
   ReleasePlayer();
   return 1;
 }

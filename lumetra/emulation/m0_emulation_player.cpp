@@ -1,11 +1,11 @@
 // The direct way's emulation player.
-#include "lumetra/ui/m0_emulation_player.h"
+#include "lumetra/emulation/m0_emulation_player.h"
 
 #include <vector>
 
 #include "interfaces/mimerun.h"
-#include "lumetra/ui/emulator_loader.h"
-#include "lumetra/ui/lumetra_view.h"
+#include "lumetra/emulation/emulator_loader.h"
+#include "lumetra/emulation/view_host.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-// The view's pin buttons: the edit, view and enabled masks, the Ctrl and Shift click rules, the
-// colours, and how the masks reach the curve agent's pins.
+// The view's pin buttons.
+#include "lumetra/ui/view_pins.h"
+
 #include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
@@ -11,7 +12,7 @@ uint32_t Bit(int n) { return 1u << n; }
 
 }  // namespace
 
-void CLumetraView::SetPinButtonColors() {
+void C_LMTViewPins::SetPinButtonColors() {
   static const COLORREF kOn[8] = {RGB(192, 192, 192), RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 0, 255),
                                   RGB(255, 255, 0),   RGB(0, 255, 0),   RGB(255, 0, 0),   RGB(128, 128, 128)};
   for (int i = 0; i < kPinButtonCount; ++i)
@@ -21,14 +22,9 @@ void CLumetraView::SetPinButtonColors() {
     }
 }
 
-void CLumetraView::SetPinRowButton(C_ColorButton* row, int n, int pressed) {
-  row[n].SetCheck(pressed);
-}
+void C_LMTViewPins::SetPinRowButton(C_ColorButton* row, int n, int pressed) { row[n].SetCheck(pressed); }
 
-void CLumetraView::OnEditPinButton(UINT id) { OnPinButton(id, true); }
-void CLumetraView::OnViewPinButton(UINT id) { OnPinButton(id, false); }
-
-void CLumetraView::OnPinButton(UINT id, bool editRow) {
+void C_LMTViewPins::OnPinButton(UINT id, bool editRow) {
   const int first = editRow ? IDC_EDIT_PIN_FIRST : IDC_VIEW_PIN_FIRST;
   const int n = static_cast<int>(id) - first;
   if (n < 0 || n >= kPinButtonCount) return;
@@ -81,15 +77,15 @@ void CLumetraView::OnPinButton(UINT id, bool editRow) {
   }
   (editRow ? m_nEditPins : m_nViewPins) = static_cast<int32_t>(mask);
   ApplyPinSelection();
-  CWnd& window = editRow ? static_cast<CWnd&>(m_wndCurveEdit) : static_cast<CWnd&>(m_wndCurveView);
+  CWnd& window = editRow ? static_cast<CWnd&>(m_view.m_wndCurveEdit) : static_cast<CWnd&>(m_view.m_wndCurveView);
   if (window.m_hWnd) window.Invalidate(TRUE);
 }
 
-void CLumetraView::ApplyPinSelection() {
-  if (!m_pCurveAgent) return;
+void C_LMTViewPins::ApplyPinSelection() {
+  if (!m_view.m_pCurveAgent) return;
   const uint32_t edit = static_cast<uint32_t>(m_nEditPins), view = static_cast<uint32_t>(m_nViewPins);
   for (int i = 0; i < kPinButtonCount; ++i) {
-    C_LMTPwmPinCtrlCurve* pin = m_pCurveAgent->GetPinCurve(i);
+    C_LMTPwmPinCtrlCurve* pin = m_view.m_pCurveAgent->GetPinCurve(i);
     if (!pin) continue;
     const bool shown = ((edit | view) & Bit(i)) != 0;
     if (pin->GetPresentation()->GetPrecompute() != (shown ? 1 : 0)) pin->GetPresentation()->SetPrecompute(shown ? 1 : 0);
@@ -98,7 +94,7 @@ void CLumetraView::ApplyPinSelection() {
   }
 }
 
-void CLumetraView::EnableOptionalPins(int32_t mask) {
+void C_LMTViewPins::EnableOptionalPins(int32_t mask) {
   const uint32_t m = static_cast<uint32_t>(mask);
   uint32_t edit = static_cast<uint32_t>(m_nEditPins), view = static_cast<uint32_t>(m_nViewPins);
   for (int i = 0; i < kPinButtonCount; ++i) {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "lumetra/ui/emulation_player.h"
+#include "lumetra/emulation/emulation_player.h"
 
 class C_M0EmulationPlayer final : public C_EmulationPlayerBase {
  public:

@@ -1,5 +1,7 @@
 // The form view's layout: the time-line windows share the height left by the lower panel, the
 // lower panel's four boxes sit along the bottom with their controls.
+#include "lumetra/ui/view_layout.h"
+
 #include <algorithm>
 
 #include "lumetra/model/lmt_content_mgr.h"
@@ -28,40 +30,41 @@ void Shift(CWnd* view, int id, int dx, int dy) {
 
 }  // namespace
 
-void CLumetraView::ArrangeControls() {
-  if (!m_pContentMgr || !m_hWnd) return;
-  CWnd* editBox = GetDlgItem(IDC_EDIT_GROUP);
-  RECT viewRect = ScreenRect(this), client;
-  GetClientRect(&client);
-  const RECT scrollRect = ScreenRect(&m_timeScroll), eventRect = ScreenRect(&m_wndUserEvent);
+void C_LMTViewLayout::ArrangeControls() {
+  if (!m_view.m_pContentMgr || !m_view.m_hWnd) return;
+  CWnd* editBox = m_view.GetDlgItem(IDC_EDIT_GROUP);
+  RECT viewRect = ScreenRect(&m_view), client;
+  m_view.GetClientRect(&client);
+  const RECT scrollRect = ScreenRect(&m_view.m_timeScroll), eventRect = ScreenRect(&m_view.m_wndUserEvent);
   const int S = Height(scrollRect), E = Height(eventRect);
   int H = Height(viewRect) - (editBox ? Height(ScreenRect(editBox)) : 0) - S - E - 40;
   if (H < 0) H = 0;
-  const int R = Width(ScreenRect(&m_wndRuler[0]));
-  const int L = Width(ScreenRect(&m_wndLetter[0]));
+  const int R = Width(ScreenRect(&m_view.m_wndRuler[0]));
+  const int L = Width(ScreenRect(&m_view.m_wndLetter[0]));
   const int W = client.right;
   const int X = W - L;
 
   const int waveH = static_cast<int>(0.44 * H), editH = static_cast<int>(0.28 * H), viewH = static_cast<int>(0.28 * H);
   int y = 5;
-  m_wndUserEvent.MoveWindow(R, y, X - R, E, FALSE);
+  m_view.m_wndUserEvent.MoveWindow(R, y, X - R, E, FALSE);
   y += E;
-  CWnd* timeWindows[3] = {&m_wndWaveForm, &m_wndCurveEdit, &m_wndCurveView};
+  CWnd* timeWindows[3] = {&m_view.m_wndWaveForm, &m_view.m_wndCurveEdit, &m_view.m_wndCurveView};
   const int heights[3] = {waveH, editH, viewH};
   for (int i = 0; i < 3; ++i) {
     timeWindows[i]->MoveWindow(R, y, X - R, heights[i], FALSE);
-    m_wndRuler[i].MoveWindow(0, y, R, heights[i], FALSE);
-    if (m_wndLetter[i].m_hWnd) m_wndLetter[i].MoveWindow(X, y, W - X, heights[i], FALSE);
+    m_view.m_wndRuler[i].MoveWindow(0, y, R, heights[i], FALSE);
+    if (m_view.m_wndLetter[i].m_hWnd) m_view.m_wndLetter[i].MoveWindow(X, y, W - X, heights[i], FALSE);
     y += heights[i];
   }
-  m_timeScroll.MoveWindow(R, y, X - R, S, FALSE);
+  m_view.m_timeScroll.MoveWindow(R, y, X - R, S, FALSE);
 
-  CWnd* boxes[4] = {editBox, GetDlgItem(IDC_VIEW_GROUP), GetDlgItem(IDC_PLAYER_GROUP), GetDlgItem(IDC_SELECTION_GROUP)};
+  CWnd* boxes[4] = {editBox, m_view.GetDlgItem(IDC_VIEW_GROUP), m_view.GetDlgItem(IDC_PLAYER_GROUP),
+                    m_view.GetDlgItem(IDC_SELECTION_GROUP)};
   if (std::all_of(std::begin(boxes), std::end(boxes), [](CWnd* b) { return b && b->m_hWnd; })) {
     RECT old[4];
     for (int i = 0; i < 4; ++i) {
       old[i] = ScreenRect(boxes[i]);
-      ScreenToClient(&old[i]);
+      m_view.ScreenToClient(&old[i]);
     }
     const int w1 = Width(old[0]), h1 = Height(old[0]), w3 = Width(old[2]), h3 = Height(old[2]), h4 = Height(old[3]);
     const int scrollWidth = X - R;
@@ -84,27 +87,16 @@ void CLumetraView::ArrangeControls() {
     const int dx[3] = {placed[0].left - old[0].left, placed[1].left - old[1].left, placed[2].left - old[2].left};
     const int dy[3] = {placed[0].top - old[0].top, placed[1].top - old[1].top, placed[2].top - old[2].top};
     for (int i = 0; i < kPinButtonCount; ++i) {
-      Shift(this, IDC_EDIT_PIN_FIRST + i, dx[0], dy[0]);
-      Shift(this, IDC_VIEW_PIN_FIRST + i, dx[1], dy[1]);
+      Shift(&m_view, IDC_EDIT_PIN_FIRST + i, dx[0], dy[0]);
+      Shift(&m_view, IDC_VIEW_PIN_FIRST + i, dx[1], dy[1]);
     }
-    Shift(this, IDC_EDIT_ENABLE_SETTING, dx[0], dy[0]);
-    Shift(this, IDC_VIEW_ENABLE_SETTING, dx[1], dy[1]);
+    Shift(&m_view, IDC_EDIT_ENABLE_SETTING, dx[0], dy[0]);
+    Shift(&m_view, IDC_VIEW_ENABLE_SETTING, dx[1], dy[1]);
     for (int id : {IDC_PLAY, IDC_PAUSE, IDC_STOP, IDC_PLAY_SLIDER, IDC_WITH_SILENCE, IDC_LABEL_SAMPLE, IDC_LABEL_TIME,
                    IDC_LABEL_START, IDC_LABEL_END, IDC_LABEL_LENGTH, IDC_SEL_START_SAMPLE, IDC_SEL_END_SAMPLE,
                    IDC_SEL_LENGTH_SAMPLE, IDC_SEL_START_MS, IDC_SEL_END_MS, IDC_SEL_LENGTH_MS})
-      Shift(this, id, dx[2], dy[2]);
+      Shift(&m_view, id, dx[2], dy[2]);
   }
-  ResetTimeAxis();
-  Invalidate(TRUE);
-}
-
-void CLumetraView::ResetTimeAxis() {
-  if (!m_pContentMgr) return;
-  const int width = GetWaveWidth();
-  m_pContentMgr->SetViewWidth(width);
-  m_pContentMgr->ZoomFull();
-  C_LMTWaveformPresentationData* p = m_pContentMgr->GetPresentation();
-  UpdateTimeScrollBar(p->GetColumnCount(), width, 0);
-  SetColumnScale(p->GetColumnCount(), m_pContentMgr->GetSampleCount());
-  ScrollWindowsTo(0);
+  m_view.ResetTimeAxis();
+  m_view.Invalidate(TRUE);
 }

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "lumetra/ui/emulation_player.h"
+#include "lumetra/emulation/emulation_player.h"
 
 // The kinds of LMT_SIMULATION.INI.
 enum E_LMTSimulationIni { LMT_SIM_INI_K720 = 0, LMT_SIM_INI_Q720 = 1, LMT_SIM_INI_GENERAL = 2 };

@@ -1,5 +1,5 @@
 // The demo-project way's emulation player and its LMT_SIMULATION.INI.
-#include "lumetra/ui/tf_emulation_player.h"
+#include "lumetra/emulation/tf_emulation_player.h"
 
 #include <cstdio>
 
@@ -7,10 +7,10 @@
 #include "base/item_property.h"
 #include "base/path_text.h"
 #include "interfaces/mimerun.h"
+#include "lumetra/emulation/emulator_loader.h"
 #include "lumetra/emulation/lmt_fw_lib_rules.h"
+#include "lumetra/emulation/view_host.h"
 #include "lumetra/model/view_services.h"
-#include "lumetra/ui/emulator_loader.h"
-#include "lumetra/ui/lumetra_view.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 

@@ -1,6 +1,8 @@
 // The view's event, silence region and edit commands: cut, copy, paste and delete by active area,
 // undo and redo, user and segment events (add, default, repeat, by condition, select, delete) and
 // silence regions (set, mark, select, delete).
+#include "lumetra/ui/view_events.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,29 +26,30 @@ bool IsSegment(const I_ActionEvent* e) { return e->GetMainIndex() == kSegmentEve
 
 }  // namespace
 
-C_ActionEventMgr* CLumetraView::GetUserEventMgr() {
-  return m_pContentMgr && m_pContentMgr->GetWavData() ? m_pContentMgr->GetWavData()->GetEventMgr() : nullptr;
+C_ActionEventMgr* C_LMTViewEvents::GetUserEventMgr() {
+  return m_view.m_pContentMgr && m_view.m_pContentMgr->GetWavData() ? m_view.m_pContentMgr->GetWavData()->GetEventMgr()
+                                                                    : nullptr;
 }
 
-void CLumetraView::RepaintUserEvents() {
-  if (m_wndUserEvent.m_hWnd) m_wndUserEvent.Invalidate(FALSE);
+void C_LMTViewEvents::RepaintUserEvents() {
+  if (m_view.m_wndUserEvent.m_hWnd) m_view.m_wndUserEvent.Invalidate(FALSE);
 }
 
 // ---- queries ---------------------------------------------------------------------------------------------
-int CLumetraView::HasEvents() {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::HasEvents() {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   return mgr && mgr->GetEventList()->GetCount() > 0 ? 1 : 0;
 }
 
-int CLumetraView::HasSelectedEvents() {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::HasSelectedEvents() {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   for (int i = 0; mgr && i < mgr->GetEventList()->GetCount(); ++i)
     if (mgr->GetEventList()->GetAt(i)->GetTag()) return 1;
   return 0;
 }
 
-int CLumetraView::HasEventsInRange(int64_t start, int64_t end) {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::HasEventsInRange(int64_t start, int64_t end) {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   if (!mgr || start >= end) return 0;
   for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
     const int64_t p = mgr->GetEventList()->GetAt(i)->GetPosition();
@@ -55,20 +58,20 @@ int CLumetraView::HasEventsInRange(int64_t start, int64_t end) {
   return 0;
 }
 
-int CLumetraView::HasSelectedPinCurves() {
-  if (!m_bContentLoaded || !m_pCurveAgent) return 0;
+int C_LMTViewEvents::HasSelectedPinCurves() {
+  if (!m_view.m_bContentLoaded || !m_view.m_pCurveAgent) return 0;
   for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
-    C_LMTPwmPinCtrlCurve* list = m_pCurveAgent->GetPinCurve(pin);
+    C_LMTPwmPinCtrlCurve* list = m_view.m_pCurveAgent->GetPinCurve(pin);
     if (list && list->enabled && list->HasSelectedCurve()) return 1;
   }
   return 0;
 }
 
-int CLumetraView::CanCutCopyDelete() {
-  if (!m_bContentLoaded) return 0;
+int C_LMTViewEvents::CanCutCopyDelete() {
+  if (!m_view.m_bContentLoaded) return 0;
   int lo = 0, hi = 0;
-  GetColumnSelection(&lo, &hi);
-  switch (m_nActiveArea) {
+  m_view.GetColumnSelection(&lo, &hi);
+  switch (m_view.m_nActiveArea) {
     case 0:
       return lo < hi || HasSelectedPinCurves() || HasSelectedEvents() ? 1 : 0;
     case 1:
@@ -76,7 +79,7 @@ int CLumetraView::CanCutCopyDelete() {
     case 2: {
       if (lo >= hi) return HasSelectedEvents();
       int64_t s = 0, e = 0;
-      GetSelection(&s, &e);
+      m_view.GetSelection(&s, &e);
       return HasEventsInRange(s, e);
     }
     default:
@@ -85,19 +88,13 @@ int CLumetraView::CanCutCopyDelete() {
 }
 
 // ---- enable rules ----------------------------------------------------------------------------------------
-void CLumetraView::OnUpdateEditCommand(CCmdUI* pCmdUI) {
-  const bool content = m_bContentLoaded && m_pContentMgr;
+void C_LMTViewEvents::OnUpdateEditCommand(CCmdUI* pCmdUI) {
+  const bool content = m_view.m_bContentLoaded && m_view.m_pContentMgr;
   bool on = false;
   switch (pCmdUI->m_nID) {
-    case ID_EDIT_UNDO:
-      on = content && m_pContentMgr->CanUndo();
-      break;
-    case ID_EDIT_REDO:
-      on = content && m_pContentMgr->CanRedo();
-      break;
-    case ID_EDIT_PASTE:
-      on = content && m_pContentMgr->HasClipboardData();
-      break;
+    case ID_EDIT_UNDO: on = content && m_view.m_pContentMgr->CanUndo(); break;
+    case ID_EDIT_REDO: on = content && m_view.m_pContentMgr->CanRedo(); break;
+    case ID_EDIT_PASTE: on = content && m_view.m_pContentMgr->HasClipboardData(); break;
     default:
       on = CanCutCopyDelete() != 0;
       break;
@@ -105,9 +102,9 @@ void CLumetraView::OnUpdateEditCommand(CCmdUI* pCmdUI) {
   pCmdUI->Enable(on ? TRUE : FALSE);
 }
 
-void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) {
-  const bool content = m_bContentLoaded && GetUserEventMgr();
-  const bool selection = content && GetSelection(nullptr, nullptr) == 1;
+void C_LMTViewEvents::OnUpdateEventCommand(CCmdUI* pCmdUI) {
+  const bool content = m_view.m_bContentLoaded && GetUserEventMgr();
+  const bool selection = content && m_view.GetSelection(nullptr, nullptr) == 1;
   bool on = false;
   C_ActionSilenceRegionList* regions = content ? GetUserEventMgr()->GetRegionList() : nullptr;
   switch (pCmdUI->m_nID) {
@@ -117,13 +114,9 @@ void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) {
       on = content;
       break;
     case ID_SEGMENT_ADD:
-    case ID_SEGMENT_REPEAT:
-      on = content && m_bSegmentEvents;
-      break;
+    case ID_SEGMENT_REPEAT: on = content && m_view.m_run.SegmentEvents(); break;
     case ID_SEGMENT_SELECT_ALL:
-    case ID_SEGMENT_DELETE_ALL:
-      on = m_bSegmentEvents && HasEvents() != 0;
-      break;
+    case ID_SEGMENT_DELETE_ALL: on = m_view.m_run.SegmentEvents() && HasEvents() != 0; break;
     case ID_EVENT_DELETE_SELECTED:
       on = HasSelectedEvents() != 0;
       break;
@@ -150,56 +143,57 @@ void CLumetraView::OnUpdateEventCommand(CCmdUI* pCmdUI) {
 }
 
 // ---- cut, copy, paste, delete, undo, redo ------------------------------------------------------------------
-void CLumetraView::CutCopyDelete(int mode) {
-  if (!HasSound()) return;
+void C_LMTViewEvents::CutCopyDelete(int mode) {
+  if (!m_view.HasSound()) return;
   int lo = 0, hi = 0;
-  GetColumnSelection(&lo, &hi);
+  m_view.GetColumnSelection(&lo, &hi);
   int64_t s = 0, e = 0;
-  if (lo < hi) GetSelection(&s, &e);
-  const int a = m_nActiveArea;
+  if (lo < hi) m_view.GetSelection(&s, &e);
+  const int a = m_view.m_nActiveArea;
   int curves = a != 2 ? 1 : 0, events = a == 0 || a == 2 ? 1 : 0;
   if (mode == 0 || mode == 1) {
     if (lo < hi)
-      m_pContentMgr->CopyRangeToClipboard(static_cast<int>(s), static_cast<int>(e), curves, 1, events);
+      m_view.m_pContentMgr->CopyRangeToClipboard(static_cast<int>(s), static_cast<int>(e), curves, 1, events);
     else
-      m_pContentMgr->CopyToClipboard(curves, curves, 1, events);
+      m_view.m_pContentMgr->CopyToClipboard(curves, curves, 1, events);
     if (mode == 0) return;
   } else {
     curves = a == 0 || a == 1 ? 1 : 0;
   }
   if (lo < hi)
-    m_pContentMgr->DeleteRange(static_cast<int>(s), static_cast<int>(e), curves, 1, events);
+    m_view.m_pContentMgr->DeleteRange(static_cast<int>(s), static_cast<int>(e), curves, 1, events);
   else
-    m_pContentMgr->DeleteAll(curves, 1, 1, events, 1);
-  InvalidateTimeWindows();
-  RecordUndoStep();
+    m_view.m_pContentMgr->DeleteAll(curves, 1, 1, events, 1);
+  m_view.InvalidateTimeWindows();
+  m_view.RecordUndoStep();
 }
 
-void CLumetraView::OnCut() { CutCopyDelete(1); }
-void CLumetraView::OnCopy() { CutCopyDelete(0); }
-void CLumetraView::OnDelete() { CutCopyDelete(2); }
+void C_LMTViewEvents::OnCut() { CutCopyDelete(1); }
+void C_LMTViewEvents::OnCopy() { CutCopyDelete(0); }
+void C_LMTViewEvents::OnDelete() { CutCopyDelete(2); }
 
-void CLumetraView::PasteAtCursor() {
-  if (!HasSound()) return;
+void C_LMTViewEvents::PasteAtCursor() {
+  if (!m_view.HasSound()) return;
   int64_t p = 0;
-  ColumnToSamples(std::max(m_nCursorColumn, 0), &p, nullptr);
+  m_view.ColumnToSamples(std::max(m_view.m_nCursorColumn, 0), &p, nullptr);
   p = std::max<int64_t>(p, 0);
-  if (m_pContentMgr->PasteCurves(static_cast<int>(p), m_hWnd)) m_pContentMgr->PasteClipboardEvents(static_cast<int>(p));
-  InvalidateTimeWindows();
-  RecordUndoStep();
+  if (m_view.m_pContentMgr->PasteCurves(static_cast<int>(p), m_view.m_hWnd))
+    m_view.m_pContentMgr->PasteClipboardEvents(static_cast<int>(p));
+  m_view.InvalidateTimeWindows();
+  m_view.RecordUndoStep();
 }
 
-void CLumetraView::OnUndo() { StepUndo(true); }
-void CLumetraView::OnRedo() { StepUndo(false); }
+void C_LMTViewEvents::OnUndo() { StepUndo(true); }
+void C_LMTViewEvents::OnRedo() { StepUndo(false); }
 
-void CLumetraView::StepUndo(bool back) {
-  if (!m_pContentMgr || !m_bContentLoaded) return;
-  if (back ? !m_pContentMgr->CanUndo() : !m_pContentMgr->CanRedo()) return;
+void C_LMTViewEvents::StepUndo(bool back) {
+  if (!m_view.m_pContentMgr || !m_view.m_bContentLoaded) return;
+  if (back ? !m_view.m_pContentMgr->CanUndo() : !m_view.m_pContentMgr->CanRedo()) return;
   if (back)
-    m_pContentMgr->Undo();
+    m_view.m_pContentMgr->Undo();
   else
-    m_pContentMgr->Redo();
-  if (CLumetraDoc* doc = GetDocument()) {
+    m_view.m_pContentMgr->Redo();
+  if (CLumetraDoc* doc = m_view.GetDocument()) {
     doc->UpdateAllViews(nullptr, 2);
     doc->UpdateStatusBar();
     doc->UpdateTitle();
@@ -207,70 +201,70 @@ void CLumetraView::StepUndo(bool back) {
 }
 
 // ---- user and segment events -----------------------------------------------------------------------------
-void CLumetraView::AddEventAtCursor(bool segment) {
+void C_LMTViewEvents::AddEventAtCursor(bool segment) {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   if (!mgr) return;
   int64_t p = 0;
-  ColumnToSamples(std::max(m_nCursorColumn, 0), &p, nullptr);
-  C_UserEventDlg d(this);
+  m_view.ColumnToSamples(std::max(m_view.m_nCursorColumn, 0), &p, nullptr);
+  C_UserEventDlg d(&m_view);
   d.m_nMainIndex = segment ? kSegmentEventIndex : 0;
   d.m_nSubIndex = 0;
   d.m_bIndexFixed = segment ? 1 : 0;
-  d.m_nPosition = static_cast<uint32_t>(ToShown(std::max<int64_t>(p, 0)));
-  d.m_nUnit = m_nTimeUnit;
+  d.m_nPosition = static_cast<uint32_t>(m_view.ToShown(std::max<int64_t>(p, 0)));
+  d.m_nUnit = m_view.m_nTimeUnit;
   d.m_nLowestPos = 0;
-  d.m_nHighestPos = ToShown(m_pContentMgr->GetSampleCount() - 1);
+  d.m_nHighestPos = m_view.ToShown(m_view.m_pContentMgr->GetSampleCount() - 1);
   if (d.DoModal() != IDOK) return;
-  const int64_t position = FromShown(static_cast<int32_t>(d.m_nPosition));
+  const int64_t position = m_view.FromShown(static_cast<int32_t>(d.m_nPosition));
   if (mgr->AddEventAtSample(d.m_nMainIndex, static_cast<DWORD>(position), nullptr, d.m_nSubIndex)) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::OnAddEvent() { AddEventAtCursor(false); }
-void CLumetraView::OnAddSegmentEvent() { AddEventAtCursor(true); }
+void C_LMTViewEvents::OnAddEvent() { AddEventAtCursor(false); }
+void C_LMTViewEvents::OnAddSegmentEvent() { AddEventAtCursor(true); }
 
-void CLumetraView::OnAddDefaultEvent() {
+void C_LMTViewEvents::OnAddDefaultEvent() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
-  if (!mgr || !HasSound()) return;
+  if (!mgr || !m_view.HasSound()) return;
   CWinApp* app = AfxGetApp();
   const int main = app ? std::atoi(app->GetProfileString(LMT_DEFAULT_EVENT_SECTION, LMT_DEFAULT_MAIN_INDEX_KEY, "0").str().c_str()) : 0;
   const int sub = app ? std::atoi(app->GetProfileString(LMT_DEFAULT_EVENT_SECTION, LMT_DEFAULT_SUB_INDEX_KEY, "0").str().c_str()) : 0;
-  const int column = m_player.IsPlaying() ? m_wndWaveForm.GetPlayColumn() : m_nCursorColumn;
+  const int column = m_view.m_play.Player().IsPlaying() ? m_view.m_wndWaveForm.GetPlayColumn() : m_view.m_nCursorColumn;
   int64_t p = 0;
-  ColumnToSamples(std::max(column, 0), &p, nullptr);
+  m_view.ColumnToSamples(std::max(column, 0), &p, nullptr);
   p = std::max<int64_t>(p, 0);
-  const int64_t last = m_pContentMgr->GetSampleCount() - 1;
-  if (m_nTimeUnit == 1)
-    p = FromShown(std::min(ToShown(p), ToShown(last)));
+  const int64_t last = m_view.m_pContentMgr->GetSampleCount() - 1;
+  if (m_view.m_nTimeUnit == 1)
+    p = m_view.FromShown(std::min(m_view.ToShown(p), m_view.ToShown(last)));
   else
     p = std::min(p, last);
   if (mgr->AddEventAtSample(main, static_cast<DWORD>(p), nullptr, sub)) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::RepeatEvents(bool segment) {
+void C_LMTViewEvents::RepeatEvents(bool segment) {
   C_ActionEventMgr* mgr = GetUserEventMgr();
-  if (!mgr || !HasSound()) return;
+  if (!mgr || !m_view.HasSound()) return;
   int lo = 0, hi = 0;
-  GetColumnSelection(&lo, &hi);
+  m_view.GetColumnSelection(&lo, &hi);
   const int where = lo < hi ? 1 : 0;
-  const int64_t samples = m_pContentMgr->GetSampleCount();
+  const int64_t samples = m_view.m_pContentMgr->GetSampleCount();
   int64_t s = 0, e = samples - 1;
-  if (where) GetSelection(&s, &e);
+  if (where) m_view.GetSelection(&s, &e);
   int64_t whole = samples - 1, rs = s, re = e;
-  if (m_nTimeUnit == 1) {
-    const int rate = GetSampleRate();
+  if (m_view.m_nTimeUnit == 1) {
+    const int rate = m_view.GetSampleRate();
     whole = SamplesToMsec(whole, rate, true);
     rs = SamplesToMsec(s, rate, true);
     re = rs + SamplesToMsec(e - s, rate, true);
   }
   rs = std::clamp<int64_t>(rs, 0, whole);
   re = std::clamp<int64_t>(re, 0, whole);
-  C_RepeatUserEventsDlg d(this);
+  C_RepeatUserEventsDlg d(&m_view);
   d.m_nWhere = where;
   d.m_nRegionStart = static_cast<int32_t>(rs);
   d.m_nRegionEnd = static_cast<int32_t>(re);
@@ -285,11 +279,11 @@ void CLumetraView::RepeatEvents(bool segment) {
     from = d.m_nRegionStart;
     to = d.m_nRegionEnd;
   }
-  if (m_nTimeUnit == 1) {
-    interval = MsecToSamples(static_cast<double>(interval), GetSampleRate());
+  if (m_view.m_nTimeUnit == 1) {
+    interval = MsecToSamples(static_cast<double>(interval), m_view.GetSampleRate());
     if (d.m_nWhere == 1) {
-      from = MsecToSamples(static_cast<double>(from), GetSampleRate());
-      to = MsecToSamples(static_cast<double>(to), GetSampleRate());
+      from = MsecToSamples(static_cast<double>(from), m_view.GetSampleRate());
+      to = MsecToSamples(static_cast<double>(to), m_view.GetSampleRate());
     }
   }
   // An interval that converts to no sample would place every event at one position for ever.
@@ -297,40 +291,40 @@ void CLumetraView::RepeatEvents(bool segment) {
   for (int64_t p = from; p <= to; p += interval)
     mgr->AddEventAtSample(d.m_nMainIndex, static_cast<DWORD>(p), nullptr, d.m_nSubIndex);
   RepaintUserEvents();
-  RecordUndoStep();
+  m_view.RecordUndoStep();
 }
 
-void CLumetraView::OnRepeatEvents() { RepeatEvents(false); }
-void CLumetraView::OnSegmentRepeatEvents() { RepeatEvents(true); }
+void C_LMTViewEvents::OnRepeatEvents() { RepeatEvents(false); }
+void C_LMTViewEvents::OnSegmentRepeatEvents() { RepeatEvents(true); }
 
-void CLumetraView::OnAddEventsByCondition() {
+void C_LMTViewEvents::OnAddEventsByCondition() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
-  if (!mgr || !HasSound()) return;
+  if (!mgr || !m_view.HasSound()) return;
   int lo = 0, hi = 0;
-  GetColumnSelection(&lo, &hi);
-  C_UserEventsConditionDlg d(this);
+  m_view.GetColumnSelection(&lo, &hi);
+  C_UserEventsConditionDlg d(&m_view);
   d.m_nWhere = lo < hi ? 1 : 0;
   if (d.DoModal() != IDOK) return;
-  const int64_t samples = m_pContentMgr->GetSampleCount();
-  int first = 0, last = SampleToColumn(samples);
+  const int64_t samples = m_view.m_pContentMgr->GetSampleCount();
+  int first = 0, last = m_view.SampleToColumn(samples);
   if (d.m_nWhere == 1) {
     first = lo;
     last = hi;
   }
   if (d.m_nCondition < 0 || d.m_nCondition > 2) return;
   std::vector<int64_t> crests, troughs;
-  m_wndCurveEdit.CollectExtrema(first, last, &crests, &troughs, d.m_nCondition != 1, d.m_nCondition != 0);
+  m_view.m_wndCurveEdit.CollectExtrema(first, last, &crests, &troughs, d.m_nCondition != 1, d.m_nCondition != 0);
   for (const std::vector<int64_t>* list : {&crests, &troughs})
     for (int64_t p : *list)
       if (p >= 0 && p <= samples - 1) mgr->AddEventAtSample(d.m_nMainIndex, static_cast<DWORD>(p), nullptr, d.m_nSubIndex);
   RepaintUserEvents();
-  RecordUndoStep();
+  m_view.RecordUndoStep();
 }
 
-bool CLumetraView::EventMatches(const I_ActionEvent* e, int where, int matchMain, int matchSub, int main, int sub) {
+bool C_LMTViewEvents::EventMatches(const I_ActionEvent* e, int where, int matchMain, int matchSub, int main, int sub) {
   if (where == 1) {
     int64_t s = 0, t = 0;
-    GetSelection(&s, &t);
+    m_view.GetSelection(&s, &t);
     const int64_t p = e->GetPosition();
     if (p < s || p > t) return false;
   }
@@ -339,8 +333,8 @@ bool CLumetraView::EventMatches(const I_ActionEvent* e, int where, int matchMain
   return true;
 }
 
-int CLumetraView::SelectEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::SelectEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   if (!mgr) return 0;
   int changed = 0;
   for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
@@ -354,8 +348,8 @@ int CLumetraView::SelectEventsWhere(int where, int matchMain, int matchSub, int 
   return changed;
 }
 
-int CLumetraView::DeleteEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::DeleteEventsWhere(int where, int matchMain, int matchSub, int main, int sub) {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   if (!mgr) return 0;
   int deleted = 0;
   for (int i = mgr->GetEventList()->GetCount() - 1; i >= 0; --i) {
@@ -363,15 +357,15 @@ int CLumetraView::DeleteEventsWhere(int where, int matchMain, int matchSub, int 
     if (EventMatches(e, where, matchMain, matchSub, main, sub) && mgr->RemoveEventById(e->GetId())) ++deleted;
   }
   if (deleted) {
-    RecordUndoStep();
+    m_view.RecordUndoStep();
     RepaintUserEvents();
   }
   return deleted;
 }
 
-int CLumetraView::ModifyEventsWhere(int where, int matchMain, int matchSub, int main, int sub, int replaceMain,
-                                    int replaceSub, int newMain, int newSub) {
-  C_ActionEventMgr* mgr = m_bContentLoaded ? GetUserEventMgr() : nullptr;
+int C_LMTViewEvents::ModifyEventsWhere(int where, int matchMain, int matchSub, int main, int sub, int replaceMain,
+                                       int replaceSub, int newMain, int newSub) {
+  C_ActionEventMgr* mgr = m_view.m_bContentLoaded ? GetUserEventMgr() : nullptr;
   if (!mgr || (!replaceMain && !replaceSub)) return 0;
   int changed = 0;
   for (int i = 0; i < mgr->GetEventList()->GetCount(); ++i) {
@@ -383,22 +377,22 @@ int CLumetraView::ModifyEventsWhere(int where, int matchMain, int matchSub, int 
     ++changed;
   }
   if (changed) {
-    RecordUndoStep();
+    m_view.RecordUndoStep();
     RepaintUserEvents();
   }
   return changed;
 }
 
-void CLumetraView::OnEditEventsByCondition() {
+void C_LMTViewEvents::OnEditEventsByCondition() {
   if (!GetUserEventMgr()) return;
   int lo = 0, hi = 0;
-  GetColumnSelection(&lo, &hi);
-  C_EditUserEventsConditionDlg d(this);
+  m_view.GetColumnSelection(&lo, &hi);
+  C_EditUserEventsConditionDlg d(&m_view);
   d.m_nWhere = lo < hi ? 1 : 0;
   d.DoModal();
 }
 
-void CLumetraView::DeleteSelectedEvents(int segments) {
+void C_LMTViewEvents::DeleteSelectedEvents(int segments) {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   if (!mgr) return;
   int deleted = 0;
@@ -408,11 +402,11 @@ void CLumetraView::DeleteSelectedEvents(int segments) {
   }
   if (deleted) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::SelectAllEvents(int segments) {
+void C_LMTViewEvents::SelectAllEvents(int segments) {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   for (int i = 0; mgr && i < mgr->GetEventList()->GetCount(); ++i) {
     I_ActionEvent* e = mgr->GetEventList()->GetAt(i);
@@ -421,53 +415,53 @@ void CLumetraView::SelectAllEvents(int segments) {
   RepaintUserEvents();
 }
 
-void CLumetraView::OnDeleteSelectedEvents() { DeleteSelectedEvents(0); }
-void CLumetraView::OnSelectAllEvents() { SelectAllEvents(0); }
-void CLumetraView::OnSelectAllSegmentEvents() { SelectAllEvents(1); }
+void C_LMTViewEvents::OnDeleteSelectedEvents() { DeleteSelectedEvents(0); }
+void C_LMTViewEvents::OnSelectAllEvents() { SelectAllEvents(0); }
+void C_LMTViewEvents::OnSelectAllSegmentEvents() { SelectAllEvents(1); }
 
-void CLumetraView::OnDeleteAllEvents() {
+void C_LMTViewEvents::OnDeleteAllEvents() {
   SelectAllEvents(0);
   DeleteSelectedEvents(0);
 }
 
-void CLumetraView::OnDeleteAllSegmentEvents() {
+void C_LMTViewEvents::OnDeleteAllSegmentEvents() {
   SelectAllEvents(1);
   DeleteSelectedEvents(1);
 }
 
 // ---- silence regions -------------------------------------------------------------------------------------
-void CLumetraView::OnSetSilenceRegion() {
+void C_LMTViewEvents::OnSetSilenceRegion() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   int64_t s = 0, e = 0;
-  if (!mgr || !HasSound() || !GetSelection(&s, &e)) return;
-  C_UserSilenceRegionDlg d(this);
-  d.m_nUnit = m_nTimeUnit;
+  if (!mgr || !m_view.HasSound() || !m_view.GetSelection(&s, &e)) return;
+  C_UserSilenceRegionDlg d(&m_view);
+  d.m_nUnit = m_view.m_nTimeUnit;
   d.m_nLowestPos = 0;
-  d.m_nHighestPos = ToShown(m_pContentMgr->GetSampleCount() - 1);
-  d.m_nStartPos = ToShown(s);
-  d.m_nEndPos = ToShown(e);
+  d.m_nHighestPos = m_view.ToShown(m_view.m_pContentMgr->GetSampleCount() - 1);
+  d.m_nStartPos = m_view.ToShown(s);
+  d.m_nEndPos = m_view.ToShown(e);
   if (d.DoModal() != IDOK) return;
-  const int64_t start = FromShown(d.m_nStartPos), end = FromShown(d.m_nEndPos);
+  const int64_t start = m_view.FromShown(d.m_nStartPos), end = m_view.FromShown(d.m_nEndPos);
   const int64_t length = end < start ? 1 : end - start + 1;
   if (mgr->AddRegion(static_cast<DWORD>(start), static_cast<DWORD>(length))) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::OnMarkSilence() {
+void C_LMTViewEvents::OnMarkSilence() {
   int64_t s = 0, e = 0;
-  if (!GetUserEventMgr() || !HasSound() || !GetSelection(&s, &e)) return;
-  C_SilenceConditionDlg d(this);
+  if (!GetUserEventMgr() || !m_view.HasSound() || !m_view.GetSelection(&s, &e)) return;
+  C_SilenceConditionDlg d(&m_view);
   if (d.DoModal() != IDOK) return;
   MarkSilenceRegions(d.m_nPcmRange, d.m_nLimitLength, s, e);
 }
 
-void CLumetraView::MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) {
+void C_LMTViewEvents::MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) {
   C_ActionEventMgr* mgr = GetUserEventMgr();
-  if (!mgr || !HasSound()) return;
-  C_WavData* data = m_pContentMgr->GetWavData();
-  const int rate = GetSampleRate();
+  if (!mgr || !m_view.HasSound()) return;
+  C_WavData* data = m_view.m_pContentMgr->GetWavData();
+  const int rate = m_view.GetSampleRate();
   const auto minimum = static_cast<DWORD>(std::trunc(static_cast<double>(rate) * minimumMs / 1000.0 + 0.5));
   if (minimum == 0) return;
   const WORD channels = data->GetWavInfo()->GetChannels();
@@ -485,11 +479,11 @@ void CLumetraView::MarkSilenceRegions(int threshold, int minimumMs, int64_t firs
   }
   if (added) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::OnDeleteSelectedSilence() {
+void C_LMTViewEvents::OnDeleteSelectedSilence() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   if (!mgr) return;
   int deleted = 0;
@@ -500,20 +494,20 @@ void CLumetraView::OnDeleteSelectedSilence() {
   }
   if (deleted) {
     RepaintUserEvents();
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
 }
 
-void CLumetraView::OnSelectAllSilence() {
+void C_LMTViewEvents::OnSelectAllSilence() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   for (int i = 0; mgr && i < mgr->GetRegionList()->GetCount(); ++i) mgr->GetRegionList()->GetAt(i)->SetTag(1);
   RepaintUserEvents();
 }
 
-void CLumetraView::OnDeleteAllSilence() {
+void C_LMTViewEvents::OnDeleteAllSilence() {
   C_ActionEventMgr* mgr = GetUserEventMgr();
   if (!mgr) return;
   mgr->ClearRegions();
   RepaintUserEvents();
-  RecordUndoStep();
+  m_view.RecordUndoStep();
 }

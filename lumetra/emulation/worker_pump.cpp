@@ -1,5 +1,5 @@
 // The worker step with the window thread pumping meanwhile.
-#include "lumetra/ui/worker_pump.h"
+#include "lumetra/emulation/worker_pump.h"
 
 #include <atomic>
 

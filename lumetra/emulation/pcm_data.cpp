@@ -1,5 +1,5 @@
 // The editor's PCM data: sample bytes, format, signedness, the linked event list and sample conversion.
-#include "lumetra/ui/pcm_data.h"
+#include "lumetra/emulation/pcm_data.h"
 
 #include <cstring>
 #include <new>

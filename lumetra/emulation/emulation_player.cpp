@@ -1,13 +1,13 @@
 // The emulation players' shared part: codecs of the chip, format id, the target's play, pause and
 // stop, the end of a session and the worker step.
-#include "lumetra/ui/emulation_player.h"
+#include "lumetra/emulation/emulation_player.h"
 
 #include <cstdio>
 
 #include "base/item_property.h"
 #include "interfaces/mimerun.h"
-#include "lumetra/ui/emulator_loader.h"
-#include "lumetra/ui/worker_pump.h"
+#include "lumetra/emulation/emulator_loader.h"
+#include "lumetra/emulation/worker_pump.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/win_app.h"
 

@@ -1,6 +1,8 @@
 // The editor view's player box: play, pause and stop of the sound or the selection (optionally with
 // its silence regions muted), the progress line and slider, and the live keys that lay curves and
 // events while the sound plays.
+#include "lumetra/ui/view_player.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,8 +33,26 @@ bool KeyDown(int vk) { return (::GetKeyState(vk) & 0x8000) != 0; }
 
 }  // namespace
 
+C_LMTViewPlayer::~C_LMTViewPlayer() {
+  delete m_pLiveCurve;
+  m_pLiveCurve = nullptr;
+  m_player.Close();
+  m_player.ReleaseSource();
+  m_player.SetSource(nullptr);
+  if (m_pPlayData) m_pPlayData->Release();
+  m_pPlayData = nullptr;
+  if (m_hDecoderModule) ::FreeLibrary(m_hDecoderModule);
+  m_hDecoderModule = nullptr;
+}
+
+void C_LMTViewPlayer::LoadButtonImages() {
+  m_btnStop.LoadBitmaps("STOPU", "STOPD", "STOPF", "STOPX");
+  m_btnPause.LoadBitmaps("PAUSEU", "PAUSED", "PAUSEF", "PAUSEX");
+  m_btnPlay.LoadBitmaps("PLAYU", "PLAYD", "PLAYF", "PLAYX");
+}
+
 // ---- state ------------------------------------------------------------------------------------------
-int CLumetraView::IsPlaying(bool warn) {
+int C_LMTViewPlayer::IsPlaying(bool warn) {
   const int playing = m_player.IsPlaying() ? 1 : 0;
   if (playing && warn) {
     CWnd* main = AfxGetMainWnd();
@@ -41,8 +61,8 @@ int CLumetraView::IsPlaying(bool warn) {
   return playing;
 }
 
-int CLumetraView::IsPlayerButtonEnabled(int id) {
-  const bool content = m_bContentLoaded && HasSound();
+int C_LMTViewPlayer::IsPlayerButtonEnabled(int id) {
+  const bool content = m_view.m_bContentLoaded && m_view.HasSound();
   const bool playing = m_player.IsPlaying() != 0;
   switch (id) {
     case IDC_PLAY:
@@ -57,27 +77,27 @@ int CLumetraView::IsPlayerButtonEnabled(int id) {
   }
 }
 
-void CLumetraView::UpdatePlayerButtons() {
+void C_LMTViewPlayer::UpdatePlayerButtons() {
   const struct {
     CWnd* wnd;
     int id;
   } buttons[] = {{&m_btnPlay, IDC_PLAY}, {&m_btnPause, IDC_PAUSE}, {&m_btnStop, IDC_STOP}};
   for (const auto& b : buttons)
     if (b.wnd->m_hWnd) b.wnd->EnableWindow(IsPlayerButtonEnabled(b.id) ? TRUE : FALSE);
-  if (CWnd* box = m_hWnd ? GetDlgItem(IDC_WITH_SILENCE) : nullptr)
+  if (CWnd* box = m_view.m_hWnd ? m_view.GetDlgItem(IDC_WITH_SILENCE) : nullptr)
     box->EnableWindow(IsPlayerButtonEnabled(IDC_WITH_SILENCE) ? TRUE : FALSE);
-  if (m_hWnd) SetFocus();
+  if (m_view.m_hWnd) m_view.SetFocus();
 }
 
-void CLumetraView::StopPlaying() {
+void C_LMTViewPlayer::StopPlaying() {
   m_player.Stop();
   UpdatePlayerButtons();
-  m_wndWaveForm.SetPlayColumn(-1);
+  m_view.m_wndWaveForm.SetPlayColumn(-1);
   if (m_playSlider.m_hWnd) m_playSlider.SetPos(0);
 }
 
 // ---- the three buttons -------------------------------------------------------------------------------
-void CLumetraView::OnPlay() {
+void C_LMTViewPlayer::OnPlay() {
   if (!IsPlayerButtonEnabled(IDC_PLAY)) return;
   if (m_player.IsPaused()) {
     m_player.Resume();
@@ -92,28 +112,26 @@ void CLumetraView::OnPlay() {
   UpdatePlayerButtons();
 }
 
-void CLumetraView::OnPause() {
+void C_LMTViewPlayer::OnPause() {
   if (!IsPlayerButtonEnabled(IDC_PAUSE)) return;
   m_player.Pause();
   UpdatePlayerButtons();
-  if (CLumetraDoc* doc = GetDocument()) doc->ReloadIfChangedOnDisk();
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->ReloadIfChangedOnDisk();
 }
 
-void CLumetraView::OnStop() {
+void C_LMTViewPlayer::OnStop() {
   if (!IsPlayerButtonEnabled(IDC_STOP)) return;
   StopPlaying();
-  if (CLumetraDoc* doc = GetDocument()) doc->ReloadIfChangedOnDisk();
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->ReloadIfChangedOnDisk();
 }
 
-void CLumetraView::OnWithSilence() { UpdateData(TRUE); }
-
-void CLumetraView::CreatePlaySource(I_PCMData** out) {
+void C_LMTViewPlayer::CreatePlaySource(I_PCMData** out) {
   if (!out) return;
   *out = nullptr;
   if (!m_hDecoderModule) {
     m_hDecoderModule = ::LoadLibrary(pfs::JoinPath(sys::ProgramFolder(), LMT_DECODER_MODULE).c_str());
     if (!m_hDecoderModule) {
-      ::MessageBox(m_hWnd, kDecoderFailText, kSimulationCaption, MB_OK | MB_ICONERROR);
+      ::MessageBox(m_view.m_hWnd, kDecoderFailText, kSimulationCaption, MB_OK | MB_ICONERROR);
       return;
     }
   }
@@ -122,9 +140,9 @@ void CLumetraView::CreatePlaySource(I_PCMData** out) {
   if (create) create(out);
 }
 
-void CLumetraView::StartPlaying(int withSilence) {
-  if (!HasSound()) return;
-  C_WavData* sound = m_pContentMgr->GetWavData();
+void C_LMTViewPlayer::StartPlaying(int withSilence) {
+  if (!m_view.HasSound()) return;
+  C_WavData* sound = m_view.m_pContentMgr->GetWavData();
   if (m_pPlayData) m_pPlayData->Release();
   m_pPlayData = sound->Clone();
   if (!m_pPlayData) return;
@@ -132,12 +150,12 @@ void CLumetraView::StartPlaying(int withSilence) {
     m_pPlayData->SetSilenceSegments(sound->BuildRegionSegments());
     m_pPlayData->MuteSilenceSegments();
   }
-  const int64_t samples = m_pContentMgr->GetSampleCount();
+  const int64_t samples = m_view.m_pContentMgr->GetSampleCount();
   int64_t start = 0, end = samples - 1;
-  if (m_nSelAnchorColumn != m_nSelEndColumn) GetSelection(&start, &end);
+  if (m_view.m_nSelAnchorColumn != m_view.m_nSelEndColumn) m_view.GetSelection(&start, &end);
   m_player.SetRange(static_cast<int32_t>(std::max<int64_t>(start, 0)), static_cast<int32_t>(end));
   m_player.SetSampleCount(static_cast<int32_t>(samples));
-  m_player.SetNotifyWindow(this);
+  m_player.SetNotifyWindow(&m_view);
   if (I_PCMData* source = m_player.GetSource()) {
     source->SetData(m_pPlayData->GetData(), m_pPlayData->GetDataSize());
     S_PcmFormatRecord record{};
@@ -154,24 +172,24 @@ void CLumetraView::StartPlaying(int withSilence) {
 }
 
 // ---- progress ---------------------------------------------------------------------------------------
-LRESULT CLumetraView::OnPlayProgress(WPARAM wParam, LPARAM lParam) {
+LRESULT C_LMTViewPlayer::OnPlayProgress(WPARAM wParam, LPARAM lParam) {
   const int percent = static_cast<int>(static_cast<INT_PTR>(wParam));
   const int position = static_cast<int>(lParam);
-  m_wndWaveForm.SetPlayColumn(static_cast<int>(std::trunc(GetColumnsPerSample() * position)));
+  m_view.m_wndWaveForm.SetPlayColumn(static_cast<int>(std::trunc(m_view.GetColumnsPerSample() * position)));
   if (m_playSlider.m_hWnd) m_playSlider.SetPos(percent < 0 ? 0 : percent);
   return 0;
 }
 
-LRESULT CLumetraView::OnPlayFinished(WPARAM, LPARAM) {
-  m_wndWaveForm.SetPlayColumn(-1);
+LRESULT C_LMTViewPlayer::OnPlayFinished(WPARAM, LPARAM) {
+  m_view.m_wndWaveForm.SetPlayColumn(-1);
   if (m_playSlider.m_hWnd) m_playSlider.SetPos(0);
   m_player.Stop();
   UpdatePlayerButtons();
-  if (CLumetraDoc* doc = GetDocument()) doc->ReloadIfChangedOnDisk();
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->ReloadIfChangedOnDisk();
   return 0;
 }
 
-void CLumetraView::OnPlaySlider(UINT code) {
+void C_LMTViewPlayer::OnPlaySlider(UINT code) {
   switch (code) {
     case SB_LINELEFT:
     case SB_LINERIGHT:
@@ -192,7 +210,7 @@ void CLumetraView::OnPlaySlider(UINT code) {
 }
 
 // ---- live keys --------------------------------------------------------------------------------------
-int CLumetraView::MapLiveKey(UINT key) {
+int C_LMTViewPlayer::MapLiveKey(UINT key) {
   if (KeyDown(VK_CONTROL) || KeyDown(VK_SHIFT)) return LMT_LIVE_NONE;
   if (key == kVkProcessKey) return LMT_LIVE_NONE;
   switch (key) {
@@ -221,7 +239,7 @@ int CLumetraView::MapLiveKey(UINT key) {
   }
 }
 
-void CLumetraView::ResetLiveKey() {
+void C_LMTViewPlayer::ResetLiveKey() {
   m_nLiveStart = 0;
   m_nLiveEnd = 0;
   m_nLiveKey = LMT_LIVE_NONE;
@@ -230,21 +248,21 @@ void CLumetraView::ResetLiveKey() {
   m_bLiveEventDone = 0;
 }
 
-void CLumetraView::UpdateLiveCurve(bool commit) {
-  if (!m_pCurveAgent) return;
+void C_LMTViewPlayer::UpdateLiveCurve(bool commit) {
+  if (!m_view.m_pCurveAgent) return;
   if (m_nLiveEnd < m_nLiveStart) m_nLiveEnd = m_player.GetEndSample();
   if (m_nLiveStart >= m_nLiveEnd) return;
   const auto start = static_cast<uint32_t>(m_nLiveStart), end = static_cast<uint32_t>(m_nLiveEnd);
   if (m_pLiveCurve) {
     for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
-      C_LMTPwmPinCtrlCurve* list = m_pCurveAgent->GetPinCurve(pin);
+      C_LMTPwmPinCtrlCurve* list = m_view.m_pCurveAgent->GetPinCurve(pin);
       if (list && list->pinSelected) {
         list->MoveCurve(m_pLiveCurve, m_nLiveStart, m_nLiveEnd);
         break;
       }
     }
   } else {
-    const uint32_t rate = static_cast<uint32_t>(GetSampleRate());
+    const uint32_t rate = static_cast<uint32_t>(m_view.GetSampleRate());
     switch (m_nLiveKey) {
       case LMT_LIVE_LEVEL_HIGH:
         m_pLiveCurve = new C_LMTLevelCtrlCurve(start, end, 255);
@@ -271,7 +289,7 @@ void CLumetraView::UpdateLiveCurve(bool commit) {
         m_pLiveCurve = new C_LMTTriangleCtrlCurve(start, end, 0, start + (end - start) / 2, rate, 255, 0, 3, 0, 2);
         break;
       case LMT_LIVE_ENVELOP:
-        if (const int16_t* samples = m_pCurveAgent->GetSoundSamples())
+        if (const int16_t* samples = m_view.m_pCurveAgent->GetSoundSamples())
           m_pLiveCurve = new C_LMTEnvelopCtrlCurve(start, end, 256, samples, nullptr, 0);
         break;
       default:
@@ -281,7 +299,7 @@ void CLumetraView::UpdateLiveCurve(bool commit) {
   if (commit) {
     if (m_pLiveCurve) {
       for (int pin = 0; pin < LMT_PIN_COUNT; ++pin) {
-        C_LMTPwmPinCtrlCurve* list = m_pCurveAgent->GetPinCurve(pin);
+        C_LMTPwmPinCtrlCurve* list = m_view.m_pCurveAgent->GetPinCurve(pin);
         if (!list || !list->pinSelected) continue;
         C_LMTUnitCtrlCurve* copy = nullptr;
         m_pLiveCurve->Clone(&copy);
@@ -290,18 +308,58 @@ void CLumetraView::UpdateLiveCurve(bool commit) {
       delete m_pLiveCurve;
       m_pLiveCurve = nullptr;
     }
-    RecordUndoStep();
+    m_view.RecordUndoStep();
   }
-  if (m_wndCurveEdit.m_hWnd) m_wndCurveEdit.Invalidate(FALSE);
-  if (m_wndCurveView.m_hWnd) m_wndCurveView.Invalidate(FALSE);
-  if (CLumetraDoc* doc = GetDocument()) doc->SetChanged(1);
+  if (m_view.m_wndCurveEdit.m_hWnd) m_view.m_wndCurveEdit.Invalidate(FALSE);
+  if (m_view.m_wndCurveView.m_hWnd) m_view.m_wndCurveView.Invalidate(FALSE);
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->SetChanged(1);
 }
 
-void CLumetraView::AddLiveEvent() {
-  if (!HasSound()) return;
-  m_pContentMgr->GetWavData()->GetEventMgr()->AddEventAtSample(0, static_cast<DWORD>(std::max<int64_t>(m_nLiveStart, 0)),
-                                                              nullptr, 0);
-  RecordUndoStep();
-  if (m_wndUserEvent.m_hWnd) m_wndUserEvent.Invalidate(FALSE);
-  if (CLumetraDoc* doc = GetDocument()) doc->SetChanged(1);
+void C_LMTViewPlayer::AddLiveEvent() {
+  if (!m_view.HasSound()) return;
+  m_view.m_pContentMgr->GetWavData()->GetEventMgr()->AddEventAtSample(
+      0, static_cast<DWORD>(std::max<int64_t>(m_nLiveStart, 0)), nullptr, 0);
+  m_view.RecordUndoStep();
+  if (m_view.m_wndUserEvent.m_hWnd) m_view.m_wndUserEvent.Invalidate(FALSE);
+  if (CLumetraDoc* doc = m_view.GetDocument()) doc->SetChanged(1);
+}
+
+bool C_LMTViewPlayer::PreTranslateKey(const MSG* pMsg) {
+  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_SPACE) {
+    if (m_player.IsPlaying())
+      OnPause();
+    else
+      OnPlay();
+    return true;
+  }
+  if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam != VK_RETURN) {
+    if (m_nLiveKey == LMT_LIVE_NONE && m_player.IsPlaying()) {
+      m_nLiveKey = MapLiveKey(static_cast<UINT>(pMsg->wParam));
+      if (m_nLiveKey != LMT_LIVE_NONE) m_nLiveStart = m_player.GetPlayPosition();
+    }
+    if (m_nLiveKey == LMT_LIVE_EVENT) {
+      if (!m_bLiveEventDone) {
+        AddLiveEvent();
+        m_bLiveEventDone = 1;
+      }
+      return true;
+    }
+    if (m_nLiveKey != LMT_LIVE_NONE) {
+      m_nLiveEnd = m_player.GetPlayPosition();
+      UpdateLiveCurve(false);
+      return true;
+    }
+  }
+  if (pMsg && pMsg->message == WM_KEYUP) {
+    if (m_nLiveKey != LMT_LIVE_NONE) {
+      if (m_nLiveKey != LMT_LIVE_EVENT) {
+        m_nLiveEnd = m_player.GetPlayPosition();
+        UpdateLiveCurve(true);
+      }
+      ResetLiveKey();
+      return true;
+    }
+    ResetLiveKey();
+  }
+  return false;
 }
