@@ -1,5 +1,6 @@
 #include "wizard/pages/pin_page_base.h"
 
+#include "platform/ui/scrollbar.h"
 #include "wizard/pages/pin_page_base_internal.h"
 
 using namespace pinpage;
@@ -457,4 +458,8 @@ void C_TFWPinSelPropertyPageBase::DisableControls() {
                       &m_optionalFunctions, &m_triggerDebounceList, &m_keyDebounceList};
   for (CWnd* c : controls)
     if (Exists(*c)) c->EnableWindow(FALSE);
+  // A read-only page is still read through: the lists keep scrolling.
+  for (CPropertyListCtrl* list : {&m_triggerDebounceList, &m_keyDebounceList})
+    if (Exists(*list)) ::EnableScrollBar(list->m_hWnd, SB_BOTH, ESB_ENABLE_BOTH);
+  if (Exists(m_optionalFunctions)) ::ShowScrollBar(m_optionalFunctions.m_hWnd, SB_BOTH, TRUE);
 }

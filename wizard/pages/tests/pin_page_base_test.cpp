@@ -208,6 +208,11 @@ TEST_F(PinPageBase, ReadOnlyDisablesTheControls) {
   TestPage& p = Open("K720R224", 0, 1);
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p.m_hWnd, IDC_PINPAGE_TRIGGER)));
   EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(p.m_hWnd, IDC_PINPAGE_EVENT)));
+  // The optional functions stay readable: disabled, with both scroll bars shown.
+  HWND functions = ::GetDlgItem(p.m_hWnd, IDC_PINPAGE_OPTIONAL_FUNCTIONS);
+  EXPECT_FALSE(::IsWindowEnabled(functions));
+  const LONG_PTR style = ::GetWindowLongPtr(functions, GWL_STYLE);
+  EXPECT_EQ(style & (WS_HSCROLL | WS_VSCROLL), static_cast<LONG_PTR>(WS_HSCROLL | WS_VSCROLL));
 }
 
 TEST_F(PinPageBase, PinAssignmentsUsePortIndexesAndZeroForUnknownPorts) {
