@@ -38,6 +38,14 @@ void CLumetraView::ArrangeControls() {
   int H = Height(viewRect) - (editBox ? Height(ScreenRect(editBox)) : 0) - S - E - 40;
   if (H < 0) H = 0;
   const int R = Width(ScreenRect(&m_wndRuler[0]));
+  // The unit radio buttons stand at the view's left edge: their texts run to their right edges, which
+  // would otherwise meet the event strip's frame.
+  for (int id : {IDC_UNIT_SAMPLE, IDC_UNIT_TIME})
+    if (CWnd* radio = GetDlgItem(id); radio && radio->m_hWnd) {
+      RECT r = ScreenRect(radio);
+      ScreenToClient(&r);
+      radio->MoveWindow(1, r.top, Width(r), Height(r), FALSE);
+    }
   const int L = Width(ScreenRect(&m_wndLetter[0]));
   const int W = client.right;
   const int X = W - L;
