@@ -329,8 +329,6 @@ void C_EnvVarsDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL C_EnvVarsDlg::OnInitDialog() {
   C_PageNodeBaseDialog::OnInitDialog();
-  CRect r;
-  m_user.GetClientRect(&r);
   const struct {
     C_MacroEditListCtrl* list;
     const char* rows[2][2];
@@ -339,8 +337,11 @@ BOOL C_EnvVarsDlg::OnInitDialog() {
       {&m_system, {{"%(ToolChain)%", "C:\\SvIDE\\ToolChain"}, {"%(OVX)%", "C:\\SvIDE"}}},
   };
   for (const auto& l : lists) {
+    // Each list's two columns share its own client width (the two lists differ by a pixel).
+    CRect r;
+    l.list->GetClientRect(&r);
     l.list->InsertColumn(0, "Macro", LVCFMT_LEFT, r.Width() / 2);
-    l.list->InsertColumn(1, "List", LVCFMT_LEFT, r.Width() / 2);
+    l.list->InsertColumn(1, "List", LVCFMT_LEFT, r.Width() - r.Width() / 2);
     l.list->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     for (int i = 0; i < 2; ++i) {
       l.list->InsertItem(i, l.rows[i][0]);
@@ -362,8 +363,13 @@ void C_EnvVarsDlg::OnSize(UINT type, int cx, int cy) {
   m_delete.MoveWindow(cx - bw - 20, half - bh - 20, bw, bh);
   m_systemGroup.MoveWindow(0, half, cx, half);
   m_system.MoveWindow(20, half + 20, cx - 40, half - 40);
-  for (C_MacroEditListCtrl* l : {&m_user, &m_system})
-    for (int c = 0; c < 2; ++c) l->SetColumnWidth(c, (cx - 40) / 2);
+  // The two columns share the list's client width, inside its border, so no horizontal bar shows.
+  for (C_MacroEditListCtrl* l : {&m_user, &m_system}) {
+    CRect inside;
+    l->GetClientRect(&inside);
+    l->SetColumnWidth(0, inside.Width() / 2);
+    l->SetColumnWidth(1, inside.Width() - inside.Width() / 2);
+  }
 }
 
 BEGIN_MESSAGE_MAP(C_SvListCtrl, CListCtrl)

@@ -173,6 +173,12 @@ TEST_F(PageHost, EnvironmentPageListsTheMacros) {
   GetWindowRect(GetDlgItem(page.GetSafeHwnd(), IDC_ENV_SYSTEM_GROUP), &group);
   MapWindowPoints(nullptr, page.GetSafeHwnd(), reinterpret_cast<POINT*>(&group), 2);
   EXPECT_EQ(group.top, client.bottom / 2);
-  EXPECT_EQ(page.UserList().GetColumnWidth(0), (client.right - 40) / 2);
+  // The columns share the list's client width, so the list has no horizontal bar.
+  for (CListCtrl* list : {&page.UserList(), &page.SystemList()}) {
+    RECT inside;
+    list->GetClientRect(&inside);
+    EXPECT_EQ(list->GetColumnWidth(0) + list->GetColumnWidth(1), inside.right);
+    EXPECT_LE(std::abs(list->GetColumnWidth(0) - list->GetColumnWidth(1)), 1);
+  }
   page.DestroyWindow();
 }

@@ -22,14 +22,14 @@ void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, C
   if (horizontal.m_hWnd) {
     horizontal.SetBkColor(kRulerBack);
     horizontal.SetStyle(kHorizontalRulerStyle);
-    // Three pixels in and six narrower: the scale then lines up with the editor's drawing area, which runs
-    // three pixels inside the editor's client area. Both windows have edges of their own, so the ruler's
-    // client area is the one placed there.
+    // The inset in from both sides: the scale then lines up with the editor's drawing area, which runs that
+    // far inside the editor's client area. Both windows have edges of their own, so the ruler's client area
+    // is the one placed there.
     CWnd* parent = horizontal.GetParent();
     RECT r;
     horizontal.GetWindowRect(&r);
     if (parent) parent->ScreenToClient(&r);
-    int left = r.left + 3, width = r.right - r.left - 6;
+    int left = r.left + kLMTPointPlotInset, width = r.right - r.left - 2 * kLMTPointPlotInset;
     if (parent && editor && editor->m_hWnd) {
       RECT area, inner;
       editor->GetClientRect(&area);
@@ -40,8 +40,8 @@ void LMTSetUpPointRulers(C_RulerBaseWnd& horizontal, C_RulerBaseWnd& vertical, C
       horizontal.ClientToScreen(&origin);
       parent->ScreenToClient(&origin);
       const int edgeLeft = origin.x - r.left, edges = (r.right - r.left) - inner.right;
-      left = area.left + 3 - edgeLeft;
-      width = area.right - area.left - 6 + edges;
+      left = area.left + kLMTPointPlotInset - edgeLeft;
+      width = area.right - area.left - 2 * kLMTPointPlotInset + edges;
     }
     horizontal.MoveWindow(left, r.top, width, r.bottom - r.top, TRUE);
     RECT client;

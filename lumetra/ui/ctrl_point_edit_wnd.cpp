@@ -47,7 +47,7 @@ C_CtrlPointEditWndBase::S_Frame C_CtrlPointEditWndBase::GetFrame(int width, int 
     f.h = height - 16;
   }
   const int span = m_nRangeEnd - m_nRangeStart;
-  f.sx = span > 0 ? static_cast<double>(width - 7) / span : 0.0;
+  f.sx = span > 0 ? static_cast<double>(width - 2 * kLMTPointPlotInset - 1) / span : 0.0;
   f.sy = f.h / 255.0;
   return f;
 }
@@ -56,7 +56,7 @@ bool C_CtrlPointEditWndBase::MapPoint(POINT p, int* position, int* level) const 
   if (!m_hWnd) return false;
   RECT client;
   ::GetClientRect(m_hWnd, &client);
-  RECT r{client.left + 3, client.top + 7, client.right - 3, client.bottom - 7};
+  RECT r{client.left + kLMTPointPlotInset, client.top + 7, client.right - kLMTPointPlotInset, client.bottom - 7};
   bool moved = false;
   if ((r.bottom - r.top) % 2 != 0) {
     ++r.top;
@@ -67,7 +67,7 @@ bool C_CtrlPointEditWndBase::MapPoint(POINT p, int* position, int* level) const 
   int x = std::clamp(static_cast<int>(p.x), static_cast<int>(r.left), static_cast<int>(r.right - 1));
   int y = std::clamp(static_cast<int>(p.y), static_cast<int>(r.top), static_cast<int>(r.bottom - 1));
   if (moved) --y;
-  int pos = m_nRangeStart + Round(static_cast<double>(m_nRangeEnd - m_nRangeStart) / (w - 1) * (x - 3));
+  int pos = m_nRangeStart + Round(static_cast<double>(m_nRangeEnd - m_nRangeStart) / (w - 1) * (x - kLMTPointPlotInset));
   pos = std::clamp(pos, 0, std::max(m_nRangeEnd, 0));
   int lv = 255 - Round(255.0 / (hgt - 1) * (y - 7));
   lv = std::clamp(lv, 0, 255);
@@ -87,7 +87,7 @@ int C_CtrlPointEditWndBase::HitTest(POINT p) const {
     tagLMTCurveCtrlPoint pt{};
     curve->GetAt(i, &pt);
     if (static_cast<int64_t>(pt.position) < m_nRangeStart) continue;
-    const int x = Round(f.sx * (static_cast<double>(pt.position) - m_nRangeStart));
+    const int x = kLMTPointPlotInset - 3 + Round(f.sx * (static_cast<double>(pt.position) - m_nRangeStart));
     const int y = f.y0 - Round(f.sy * pt.level);
     if (p.x >= x - 2 && p.x <= x + 8 && p.y >= y - 5 && p.y <= y + 5) return i;
   }
@@ -110,7 +110,7 @@ bool C_CtrlPointEditWndBase::PrepareBuffer() {
   m_presentation->SetPrecompute(1);
   RECT client{0, 0, 0, 0};
   if (m_hWnd) ::GetClientRect(m_hWnd, &client);
-  m_presentation->SetViewWidth(std::max(1, static_cast<int>(client.right) - 6));
+  m_presentation->SetViewWidth(std::max(1, static_cast<int>(client.right) - 2 * kLMTPointPlotInset));
   m_presentation->ZoomFull();
   return true;
 }
@@ -168,17 +168,17 @@ void C_CtrlPointEditWndBase::OnPaint() {
     if (const tagLMTWaveColumn* columns = m_presentation->GetVisibleColumns(0)) {
       CPen pen(PS_SOLID, 1, kCurveBlue);
       CPen* oldPen = mem.SelectObject(&pen);
-      const int n = std::min(W - 6, m_presentation->GetViewWidth());
+      const int n = std::min(W - 2 * kLMTPointPlotInset, m_presentation->GetViewWidth());
       for (int c = 0; c < n; ++c) {
-        mem.MoveTo(3 + c, f.y0 - Round(f.sy * columns[c].minimum));
-        mem.LineTo(3 + c, f.y0 - Round(f.sy * columns[c].maximum) - 1);
+        mem.MoveTo(kLMTPointPlotInset + c, f.y0 - Round(f.sy * columns[c].minimum));
+        mem.LineTo(kLMTPointPlotInset + c, f.y0 - Round(f.sy * columns[c].maximum) - 1);
       }
       mem.SelectObject(oldPen);
     }
     for (int i = 0; i < curve->GetCount(); ++i) {
       tagLMTCurveCtrlPoint pt{};
       curve->GetAt(i, &pt);
-      const int x = Round(f.sx * (static_cast<double>(pt.position) - m_nRangeStart));
+      const int x = kLMTPointPlotInset - 3 + Round(f.sx * (static_cast<double>(pt.position) - m_nRangeStart));
       const int y = f.y0 - Round(f.sy * pt.level);
       mem.FillSolidRect(x, y - 3, 6, 6, kCurveBlue);
     }
@@ -190,7 +190,7 @@ void C_CtrlPointEditWndBase::OnPaint() {
   int position = 0, level = 0;
   if (MapPoint(cursor, &position, &level)) {
     if (curve && m_nDragged > 0 && m_nDragged < curve->GetCount() - 1) position = InnerPosition(position);
-    const int x = std::clamp(static_cast<int>(cursor.x), 3, std::max(3, W - 5));
+    const int x = std::clamp(static_cast<int>(cursor.x), kLMTPointPlotInset, std::max(kLMTPointPlotInset, W - kLMTPointPlotInset - 2));
     CPen pen(PS_SOLID, 1, kCursorLine);
     CPen* oldPen = mem.SelectObject(&pen);
     mem.MoveTo(x, 0);

@@ -14,6 +14,10 @@
 class C_LMTWaveformPresentationData;
 class C_WavData;
 
+// The drawing area runs this many pixels inside the editor's client area on the left and the right, so a
+// point's 6-pixel square at either end of the range stays whole inside the frame.
+constexpr int kLMTPointPlotInset = 5;
+
 class I_SplineCtrlEditWndEvent {
  public:
   virtual void OnEditPosition(int position, int level) = 0;

@@ -41,8 +41,8 @@ void C_HistogramWnd::OnPaint() {
   CFont* old = dc.SelectObject(&font);
   TEXTMETRIC tm{};
   ::GetTextMetrics(dc.GetSafeHdc(), &tm);
-  // The bars stand under the title's line, so the title stays readable over the tallest bins.
-  const int title = std::min<int>(tm.tmHeight, r.bottom - r.top);
+  // The bars stand two rows under the title's line, so the title's descenders stay clear of the tallest bins.
+  const int title = std::min<int>(tm.tmHeight + 2, r.bottom - r.top);
   const int h = r.bottom - r.top - title;
   double total = 0;
   for (int32_t b : m_bins) total += b;

@@ -111,8 +111,9 @@ void C_RulerBaseWnd::DrawVertical(CDC* dc, const RECT& client, int cy) {
 }
 
 namespace {
-// Room kept between a label and the scale's ends: the border line and one pixel.
-constexpr int kLabelInset = 2;
+// Room kept between a label and the scale's ends: the two border lines and two pixels, so a label never
+// stands against the frame.
+constexpr int kLabelInset = 4;
 
 // Whether the column is the first of a sample at c columns per sample.
 bool SampleStarts(int column, double c) {

@@ -44,6 +44,57 @@ COLORREF LMTPinColor(int pin) {
   return palette[((pin % 8) + 8) % 8];
 }
 
+void LMTPlaceStripLabels(std::vector<S_LMTStripLabel>& labels, const std::vector<std::pair<int, int>>& markers,
+                         int lo, int hi) {
+  std::vector<size_t> order(labels.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return labels[a].right < labels[b].right; });
+  for (S_LMTStripLabel& l : labels) l.shown = false;
+  auto free = [&](int a, int b, size_t self, size_t skip) {
+    if (a < lo || b > hi) return false;
+    for (const auto& m : markers)
+      if (a < m.second && m.first < b) return false;
+    for (size_t k = 0; k < labels.size(); ++k) {
+      const S_LMTStripLabel& o = labels[k];
+      if (k == self || k == skip || !o.shown) continue;
+      if (a < o.left + o.width && o.left < b) return false;
+    }
+    return true;
+  };
+  auto place = [&](size_t i, size_t skip) {
+    S_LMTStripLabel& l = labels[i];
+    for (int a : {l.right, l.leftEnd - l.width})
+      if (free(a, a + l.width, i, skip)) {
+        l.left = a;
+        l.shown = true;
+        return true;
+      }
+    return false;
+  };
+  const size_t none = labels.size();
+  size_t previous = none;
+  for (size_t i : order) {
+    if (place(i, none)) {
+      previous = i;
+      continue;
+    }
+    // The label before may step to its marker's left and leave this one its room.
+    if (previous != none && labels[previous].left == labels[previous].right) {
+      S_LMTStripLabel& p = labels[previous];
+      const int flipped = p.leftEnd - p.width;
+      if (free(flipped, p.leftEnd, previous, previous)) {
+        const int kept = p.left;
+        p.left = flipped;
+        if (place(i, none)) {
+          previous = i;
+          continue;
+        }
+        p.left = kept;
+      }
+    }
+  }
+}
+
 void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records, int count, COLORREF color,
                       bool samples) {
   if (!dc || !records) return;

@@ -2,6 +2,9 @@
 // area, the value-to-row mappings, the pin palette and the drawing of column-record runs.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "lumetra/model/waveform/lmt_waveform_column.h"
 #include "platform/fw/fw.h"
 
@@ -24,6 +27,21 @@ COLORREF LMTPinColor(int pin);
 // record's marker is set; record i at x = plot.left + i, while i < the plot's width and i < count.
 void LMTDrawColumnRun(CDC* dc, const RECT& plot, const tagLMTWaveColumn* records, int count, COLORREF color,
                       bool samples);
+
+// A label of the user event strip beside its marker: `right` is its left edge when it stands right of the
+// marker, `leftEnd` its right edge when it stands left of it. Placing sets `left` and `shown`.
+struct S_LMTStripLabel {
+  int right = 0;
+  int leftEnd = 0;
+  int width = 0;
+  int left = 0;
+  bool shown = false;
+};
+// Puts every label right of its marker, or left of it where the right side is taken, so that no label
+// covers a marker (half-open column spans), another label or the span [lo, hi); a label moves the one
+// before it to that one's left side when that frees room. A label with no free place is not shown.
+void LMTPlaceStripLabels(std::vector<S_LMTStripLabel>& labels, const std::vector<std::pair<int, int>>& markers,
+                         int lo, int hi);
 
 // A memory context for one paint over the target's clip box: drawing goes to its bitmap, which is
 // copied to the target when the object goes out of scope. A printing target is drawn on directly.

@@ -128,23 +128,21 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
     const int rate = m_pView->GetSampleRate();
     auto shown = [&](int64_t p) { return ms ? static_cast<int64_t>(SamplesToMsec(p, rate, true)) : p; };
     auto visible = [&](int column) { return column >= m_nFirstColumn && column <= m_nFirstColumn + width; };
-    // A label that would run past the strip's right border goes to the left of its marker instead (ending
-    // `before` pixels left of the marker's x) when the labels already drawn leave room there, else it moves
-    // in just far enough to show whole.
-    std::vector<std::pair<int, int>> drawn;
-    auto label = [&](const std::string& text, int left, int x, int before) {
+    // Markers are drawn as they come; their labels are placed together afterwards so that none covers a
+    // marker or another label.
+    std::vector<std::string> texts;
+    std::vector<S_LMTStripLabel> labels;
+    std::vector<std::pair<int, int>> markers;
+    int textHeight = 0;
+    auto label = [&](const std::string& text, int right, int leftEnd) {
       const SIZE size = dc->GetTextExtent(text.c_str(), static_cast<int>(text.size()));
-      const int width = size.cx + 2, inside = client.right - 1;
-      if (left + width > inside) {
-        const int flipped = x - before - width;
-        const bool free = std::none_of(drawn.begin(), drawn.end(), [&](const std::pair<int, int>& d) {
-          return flipped < d.second && d.first < flipped + width;
-        });
-        left = flipped >= client.left + 1 && free ? flipped : std::max<int>(client.left + 1, inside - width);
-      }
-      drawn.emplace_back(left, left + width);
-      RECT box{left, top + 2, left + width, top + size.cy + 2};
-      dc->DrawText(text.c_str(), static_cast<int>(text.size()), &box, DT_LEFT | DT_SINGLELINE);
+      textHeight = std::max<int>(textHeight, size.cy);
+      S_LMTStripLabel l;
+      l.right = right;
+      l.leftEnd = leftEnd;
+      l.width = size.cx + 2;
+      labels.push_back(l);
+      texts.push_back(text);
     };
     C_ActionEventList* events = mgr->GetEventList();
     for (int i = 0; i < events->GetCount(); ++i) {
@@ -161,13 +159,14 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
         const POINT p[5] = {{x - 3, top + 2}, {x - 3, bottom - 25}, {x, bottom - 20}, {x + 3, bottom - 25}, {x + 3, top + 2}};
         Shape(dc, p, 5, fill);
       }
+      markers.emplace_back(x - 3, x + 4);
       char text[64];
       const long long at = shown(e->GetPosition());
       if (segment)
         std::snprintf(text, sizeof text, "%lld", at);
       else
         std::snprintf(text, sizeof text, "(%d, %d) %lld", e->GetMainIndex(), e->GetSubIndex(), at);
-      label(text, x + 5, x, 5);
+      label(text, x + 5, x - 5);
     }
     C_ActionSilenceRegionList* regions = mgr->GetRegionList();
     for (int i = 0; i < regions->GetCount(); ++i) {
@@ -180,10 +179,17 @@ BOOL C_UserEventWnd::OnEraseBkgnd(CDC* pDC) {
         const int x = column - m_nFirstColumn, tip = side == 0 ? x + 6 : x - 6;
         const POINT p[5] = {{x, top + 2}, {x, top + 10}, {x, top + 18}, {tip, top + 10}, {tip, top + 2}};
         Shape(dc, p, 5, fill);
+        markers.emplace_back(std::min(x, tip), std::max(x, tip) + 1);
         char text[32];
         std::snprintf(text, sizeof text, "%lld", static_cast<long long>(shown(side == 0 ? start : end)));
-        label(text, side == 0 ? x + 11 : x + 5, x, side == 0 ? 5 : 11);
+        label(text, side == 0 ? x + 11 : x + 5, side == 0 ? x - 5 : x - 11);
       }
+    }
+    LMTPlaceStripLabels(labels, markers, client.left + 1, client.right - 1);
+    for (size_t i = 0; i < labels.size(); ++i) {
+      if (!labels[i].shown) continue;
+      RECT box{labels[i].left, top + 2, labels[i].left + labels[i].width, top + textHeight + 2};
+      dc->DrawText(texts[i].c_str(), static_cast<int>(texts[i].size()), &box, DT_LEFT | DT_SINGLELINE);
     }
     dc->SelectObject(oldFont);
     const int area = m_pView->m_nActiveArea;

@@ -40,6 +40,14 @@ void C_LMTViewLayout::ArrangeControls() {
   int H = Height(viewRect) - (editBox ? Height(ScreenRect(editBox)) : 0) - S - E - 40;
   if (H < 0) H = 0;
   const int R = Width(ScreenRect(&m_view.m_wndRuler[0]));
+  // The unit radio buttons stand at the view's left edge: their texts run to their right edges, which
+  // would otherwise meet the event strip's frame.
+  for (int id : {IDC_UNIT_SAMPLE, IDC_UNIT_TIME})
+    if (CWnd* radio = m_view.GetDlgItem(id); radio && radio->m_hWnd) {
+      RECT r = ScreenRect(radio);
+      m_view.ScreenToClient(&r);
+      radio->MoveWindow(1, r.top, Width(r), Height(r), FALSE);
+    }
   const int L = Width(ScreenRect(&m_view.m_wndLetter[0]));
   const int W = client.right;
   const int X = W - L;

@@ -1,7 +1,9 @@
 // Window device contexts over the backing surface of each top-level window, paint records, and window capture.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/gdi/capture.h"
 #include "platform/gdi/frame_paint.h"
@@ -127,9 +129,11 @@ bool OwnedBy(HWND w, HWND top) {
   return false;
 }
 
-// What the screen shows over the captured rectangle: the open drop lists of the window's combo
-// boxes, which are popups of their own above it.
-void OverlayOwnedPopups(HWND top, const RECT& captured, Surface* out) {
+// What the screen shows over the captured window: the open drop lists of its combo boxes, popups of
+// their own above it. A list that reaches past the window is taken whole: the capture grows to hold it,
+// the grown part in the application-workspace colour.
+std::vector<HWND> OpenDropLists(HWND top, const RECT& window) {
+  std::vector<HWND> lists;
   bool above = false;
   for (HWND w = FindWindowEx(nullptr, nullptr, nullptr, nullptr); w; w = FindWindowEx(nullptr, w, nullptr, nullptr)) {
     if (w == top) {
@@ -139,15 +143,11 @@ void OverlayOwnedPopups(HWND top, const RECT& captured, Surface* out) {
     if (!above || !IsWindowVisible(w) || ui::class_of(w) != WC_COMBOLBOX || !OwnedBy(w, top)) continue;
     RECT pr;
     if (!GetWindowRect(w, &pr)) continue;
-    RECT common = RectAnd(pr, captured);
+    RECT common = RectAnd(pr, window);
     if (common.right <= common.left || common.bottom <= common.top) continue;
-    PaintTree(w);
-    Surface* ps = WindowSurface(w);
-    if (!ps) continue;
-    for (int y = common.top; y < common.bottom; ++y)
-      for (int x = common.left; x < common.right; ++x)
-        out->Set(x - captured.left, y - captured.top, ps->At(x - pr.left, y - pr.top));
+    lists.push_back(w);
   }
+  return lists;
 }
 
 }  // namespace
@@ -171,8 +171,28 @@ bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
   }
   Surface* s = WindowSurface(top);
   if (!s) return false;
-  *out = s->Crop(Sized(o, wr));
-  OverlayOwnedPopups(top, wr, out);
+  const Surface window = s->Crop(Sized(o, wr));
+  const std::vector<HWND> lists = OpenDropLists(top, wr);
+  RECT all = wr;
+  for (HWND w : lists) {
+    RECT pr{};
+    GetWindowRect(w, &pr);
+    all = RECT{std::min(all.left, pr.left), std::min(all.top, pr.top), std::max(all.right, pr.right),
+               std::max(all.bottom, pr.bottom)};
+  }
+  *out = Surface(all.right - all.left, all.bottom - all.top, ColorToPixel(SysColor(COLOR_APPWORKSPACE)));
+  for (int y = 0; y < window.Height(); ++y)
+    for (int x = 0; x < window.Width(); ++x) out->Set(x + wr.left - all.left, y + wr.top - all.top, window.At(x, y));
+  for (HWND w : lists) {
+    RECT pr{};
+    if (!GetWindowRect(w, &pr)) continue;
+    PaintTree(w);
+    Surface* ps = WindowSurface(w);
+    if (!ps) continue;
+    for (int y = 0; y < std::min<int>(pr.bottom - pr.top, ps->Height()); ++y)
+      for (int x = 0; x < std::min<int>(pr.right - pr.left, ps->Width()); ++x)
+        out->Set(x + pr.left - all.left, y + pr.top - all.top, ps->At(x, y));
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 // The combo box: simple, drop-down and drop-down list kinds with their edit field and drop list.
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,11 +53,22 @@ void combo_show_list(HWND h, ComboState* s, bool show) {
     RECT r{};
     GetWindowRect(h, &r);
     const int item = std::max<int>(1, static_cast<int>(s->model->item_height));
-    int count = std::max<int>(1, static_cast<int>(s->model->items.size()));
-    // The given drop height bounds the list (at least one row); without one, eight rows.
-    count = s->drop_height > 0 ? std::min(count, std::max(1, (s->drop_height - 2) / item)) : std::min(count, 8);
+    const bool variable = (style_of(h) & CBS_OWNERDRAWVARIABLE) != 0;
+    const int n = static_cast<int>(s->model->items.size());
+    // The given drop height bounds the list, without one eight rows; the list shows whole rows only, each
+    // of its own height in an owner-drawn list of variable rows, and at least one.
+    const int room = s->drop_height > 0 ? s->drop_height - 2 : INT_MAX, most = s->drop_height > 0 ? n : 8;
+    int rows = 0, height = 0;
+    for (int i = 0; i < n && rows < most; ++i) {
+      const UINT own = variable ? s->model->items[static_cast<size_t>(i)].height : 0;
+      const int row = own ? static_cast<int>(own) : item;
+      if (rows > 0 && height + row > room) break;
+      height += row;
+      ++rows;
+    }
+    if (rows == 0) height = item;
+    height += 2;
     int width = std::max<int>(r.right - r.left, static_cast<int>(s->dropped_width));
-    int height = count * item + 2;
     // The list opens below the field, or above it where the screen ends first.
     int y = r.bottom;
     const int screen = GetSystemMetrics(SM_CYSCREEN);

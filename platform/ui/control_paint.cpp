@@ -179,8 +179,12 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
     RECT t{b.right + 4, c.top, c.right, c.bottom};
     paint::text(p.dc, t, text, ink, kSingleLine | kVCenter);
     if (focused && !text.empty()) {
-      int w = paint::text_width(p.dc, text);
-      paint::frame(p.dc, RECT{t.left - 1, t.top + 1, std::min<LONG>(t.right, t.left + w + 1), t.bottom - 1}, colour(kShadow));
+      // The dotted focus rectangle keeps a pixel of room around the text, inside the control.
+      const int w = paint::text_width(p.dc, text), lh = paint::line_height(p.dc);
+      const int ty = t.top + (t.bottom - t.top - lh) / 2;
+      RECT f{t.left - 2, std::max<LONG>(c.top, ty - 1), std::min<LONG>(c.right, t.left + w + 2),
+             std::min<LONG>(c.bottom, ty + lh + 1)};
+      ::DrawFocusRect(p.dc, &f);
     }
     return;
   }
@@ -196,7 +200,10 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
   RECT t = r;
   if (pushed) OffsetRect(&t, 1, 1);
   paint::text(p.dc, t, text, ink, kCenter | kVCenter | kSingleLine);
-  if (focused) paint::frame(p.dc, RECT{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3}, colour(kShadow));
+  if (focused) {
+    RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+    ::DrawFocusRect(p.dc, &f);
+  }
 }
 
 void paint_edit(HWND h, const std::string& text, int first_line) {

@@ -168,7 +168,26 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       state_of<ListState>(h)->vbar = (st & WS_VSCROLL) != 0;
       sync_bar(h);
       return 0;
-    case WM_SIZE: sync_bar(h); return 0;
+    case WM_SIZE: {
+      // Without LBS_NOINTEGRALHEIGHT a list box is as tall as its whole rows, as the system makes it; a
+      // combo box sizes its own drop list.
+      auto* ls = state_of<ListState>(h);
+      RECT c{};
+      GetClientRect(h, &c);
+      const int row = static_cast<int>(lm.item_height);
+      const int partial = row > 0 ? static_cast<int>(c.bottom) % row : 0;
+      if (!(st & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)) && !ls->combo && class_of(h) != WC_COMBOLBOX &&
+          !ls->fitting && partial > 0 && c.bottom > row) {
+        RECT w{};
+        GetWindowRect(h, &w);
+        ls->fitting = true;
+        SetWindowPos(h, nullptr, 0, 0, w.right - w.left, w.bottom - w.top - partial,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsWindow(h)) state_of<ListState>(h)->fitting = false;
+      }
+      if (IsWindow(h)) sync_bar(h);
+      return 0;
+    }
     case WM_MOUSEWHEEL: scroll_to(h, lm, lm.top + wheel_rows(w)); return 0;
     case WM_VSCROLL: {
       int page = rows_fit(h, lm);

@@ -22,6 +22,7 @@ struct ListState : ControlState {
   std::shared_ptr<ListModel> model = std::make_shared<ListModel>();
   HWND combo = nullptr;  // the combo box a drop list belongs to
   bool vbar = false;     // made with WS_VSCROLL: the bar comes and goes with the items
+  bool fitting = false;  // shrinking itself to whole rows
 };
 ListModel& model_of(HWND h);
 bool list_multi(HWND h);

@@ -68,6 +68,8 @@ int row_height(ListViewState* s) { return std::max(LV_ROW_HEIGHT, image_cy(s->im
 // The check box stands in a 16-pixel state image after the report view's 2-pixel margin, 2 pixels
 // inside the image, so that it keeps clear of the list's edge.
 constexpr int kCheckMargin = 2, kCheckSlot = kCheckMargin + 16, kCheckInset = kCheckMargin + 2;
+// A cell's text stands as far in as the header's title above it.
+constexpr int kTextInset = 5;
 
 // Width of the check box / state image and of the small image before a row's first label.
 int state_width(ListViewState* s) {
@@ -422,8 +424,15 @@ void paint_list(HWND h) {
           paint::fill(dc, RECT{cell.left, cell.bottom - 1, cell.right, cell.bottom}, grid);
           paint::fill(dc, RECT{cell.right - 1, cell.top, cell.right, cell.bottom}, grid);
         }
-        RECT inner{text_rc.left + 2, text_rc.top, text_rc.right - 2, text_rc.bottom};
         int fmt = c < static_cast<int>(s->columns.size()) ? s->columns[static_cast<size_t>(c)].fmt : LVCFMT_LEFT;
+        // Texts line up with their column titles; after a check box or an image two pixels are enough, and a
+        // text that would not fit so far in takes back what it needs of that room.
+        int inset = c == 0 && text_rc.left > cell.left ? 2 : kTextInset;
+        if (inset > 2 && fmt == LVCFMT_LEFT) {
+          const int spare = static_cast<int>(text_rc.right - text_rc.left) - 4 - paint::text_width(dc, text_at(row, c));
+          inset = std::clamp(spare + 2, 2, inset);
+        }
+        RECT inner{text_rc.left + inset, text_rc.top, text_rc.right - 2, text_rc.bottom};
         UINT align = fmt == LVCFMT_RIGHT ? 0x2 : fmt == LVCFMT_CENTER ? 0x1 : 0x0;
         paint::text(dc, inner, text_at(row, c), fg, align | 0x4 | 0x20 | 0x800 | 0x8000 /* VCENTER SINGLELINE NOPREFIX END_ELLIPSIS */);
       }

@@ -569,10 +569,20 @@ void PropertyGrid::paint() {
   if (HFONT f = reinterpret_cast<HFONT>(SendMessage(hwnd_, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
   int left = GetLeftColumnWidth();
   UINT line = 0x4 | 0x20 | 0x800 | 0x8000;  // DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS
+  // The column divider and the row lines in the grid's line colour, light enough to stay under the texts.
+  COLORREF grid_line = paint::sys_colour(16, RGB(160, 160, 160)), row_line = paint::sys_colour(22, RGB(227, 227, 227));
   if (header_) {
+    // A header control's two items: raised, each closed by a shadow line.
+    COLORREF light = paint::sys_colour(20, RGB(255, 255, 255));
     paint::fill(dc, RECT{0, 0, c.right, PG_HEADER_HEIGHT}, face);
-    paint::text(dc, RECT{4, 0, left, PG_HEADER_HEIGHT}, header_left_, text, line);
-    paint::text(dc, RECT{left + 4, 0, c.right, PG_HEADER_HEIGHT}, header_right_, text, line);
+    for (RECT item : {RECT{0, 0, left, PG_HEADER_HEIGHT}, RECT{left, 0, c.right, PG_HEADER_HEIGHT}}) {
+      paint::fill(dc, RECT{item.left, item.top, item.right - 1, item.top + 1}, light);
+      paint::fill(dc, RECT{item.left, item.top, item.left + 1, item.bottom - 1}, light);
+      paint::fill(dc, RECT{item.left, item.bottom - 1, item.right, item.bottom}, grid_line);
+      paint::fill(dc, RECT{item.right - 1, item.top, item.right, item.bottom}, grid_line);
+    }
+    paint::text(dc, RECT{4, 0, left - 1, PG_HEADER_HEIGHT - 1}, header_left_, text, line);
+    paint::text(dc, RECT{left + 4, 0, c.right - 1, PG_HEADER_HEIGHT - 1}, header_right_, text, line);
   }
   for (GridProperty* p : VisibleRows()) {
     RECT name{}, value{};
@@ -587,8 +597,8 @@ void PropertyGrid::paint() {
       bool sel = p == selected_;
       if (sel) paint::fill(dc, name, hi);
       // The grid lies under the texts.
-      paint::fill(dc, RECT{0, name.bottom - 1, c.right, name.bottom}, face);
-      paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, face);
+      paint::fill(dc, RECT{0, name.bottom - 1, c.right, name.bottom}, row_line);
+      paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, grid_line);
       paint::text(dc, RECT{x0 + PG_INDENT, name.top, name.right, name.bottom}, p->GetName(),
                   sel ? hi_text : (p->IsEnabled() ? text : grey), line);
       if (!(editing_ == p && editor_))

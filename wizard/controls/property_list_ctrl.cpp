@@ -275,7 +275,8 @@ void CPropertyListCtrl::DrawItem(LPDRAWITEMSTRUCT item) {
   valueText.right += 5;
   std::string shown = ShownValue(row);
   ::DrawText(dc, shown.c_str(), -1, &valueText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  RECT name{-1, r.top - 1, w, r.bottom};
+  // The name cell stops short of the value cell's frame, so the column divider stays in view.
+  RECT name{-1, r.top - 1, w - 1, r.bottom};
   ::FillRect(dc, &name, selected ? m_hHighlightBrush : m_hBackBrush);
   if (selected) {
     if (m_bBoldSelection) ::SelectObject(dc, m_hBoldFont);

@@ -153,9 +153,11 @@ TEST_F(HistogramWndTest, BarsFillTheHeightForTheLargestBinUnderTheTitle) {
   w.Invalidate();
   msg::pump_messages();
   const gdi::Surface shot = lmtui::Capture(w.m_hWnd);
-  // The largest bins (k = 9 and 19) reach the line under the 20-pixel title, never into it.
-  EXPECT_EQ(shot.At(46, 20), 0x8000FFu);
-  EXPECT_NE(shot.At(46, 19), 0x8000FFu);
+  // The largest bins (k = 9 and 19) reach two lines under the 20-pixel title, clear of its descenders.
+  int top = 0;
+  while (top < 80 && shot.At(46, top) != 0x8000FFu) ++top;
+  EXPECT_GE(top, 22);
+  EXPECT_LE(top, 23) << "a bin as large as the largest is a bar of the whole height, but for rounding";
   EXPECT_EQ(shot.At(46 + 10 * 5 - 45 + 1, 79), 0x8000FFu);
   // The title stands in the middle of the window.
   const RECT title = shot.Crop(RECT{0, 0, 255, 20}).BoundsOf(0x000000);
@@ -170,8 +172,8 @@ TEST_F(HistogramWndTest, BarsFillTheHeightForTheLargestBinUnderTheTitle) {
   msg::pump_messages();
   const gdi::Surface single = lmtui::Capture(w.m_hWnd);
   EXPECT_EQ(single.At(127, 40), 0x8000FFu);
-  EXPECT_EQ(single.At(127, 20), 0x8000FFu);
-  EXPECT_NE(single.At(127, 19), 0x8000FFu);
+  EXPECT_EQ(single.At(127, 22), 0x8000FFu);
+  EXPECT_NE(single.At(127, 21), 0x8000FFu);
   EXPECT_NE(single.At(10, 79), 0x8000FFu);
   lmtui::ExpectGolden(single, "energy_histogram_one_bin");
   w.SetBins(nullptr, 0);

@@ -38,7 +38,7 @@ Points Spline(C_SplineCtrlEditWnd& e) {
 POINT At(C_CtrlPointEditWndBase& e, int position, int level) {
   RECT c;
   e.GetClientRect(&c);
-  POINT best{3, 7};
+  POINT best{5, 7};
   int bestCost = 1 << 30;
   for (int x = 0; x < c.right; ++x) {
     int p = 0, l = 0;
@@ -60,8 +60,8 @@ POINT At(C_CtrlPointEditWndBase& e, int position, int level) {
   return best;
 }
 
-// The horizontal ruler's client area covers the editor's drawing area (three pixels inside the editor's
-// client area on each side) and its scale is the editor's: a tick stands over the sample it names.
+// The horizontal ruler's client area covers the editor's drawing area (five pixels inside the editor's
+// client area on each side, room for a whole point square at either end) and its scale is the editor's: a tick stands over the sample it names.
 void ExpectRulerLinedUp(CWnd& editor, C_RulerBaseWnd& ruler, int range) {
   RECT e, r;
   editor.GetClientRect(&e);
@@ -69,9 +69,9 @@ void ExpectRulerLinedUp(CWnd& editor, C_RulerBaseWnd& ruler, int range) {
   POINT eo{0, 0}, ro{0, 0};
   editor.ClientToScreen(&eo);
   ruler.ClientToScreen(&ro);
-  EXPECT_EQ(ro.x, eo.x + 3);
-  EXPECT_EQ(r.right, e.right - 6);
-  EXPECT_DOUBLE_EQ(ruler.GetScale(), static_cast<double>(e.right - 7) / range);
+  EXPECT_EQ(ro.x, eo.x + 5);
+  EXPECT_EQ(r.right, e.right - 10);
+  EXPECT_DOUBLE_EQ(ruler.GetScale(), static_cast<double>(e.right - 11) / range);
 }
 
 class PointDialogs : public ::testing::Test {
@@ -173,7 +173,7 @@ TEST_F(PointDialogs, EditorEdgeCases) {
     EXPECT_EQ(even.h, 35);
     EXPECT_EQ(odd.y0, 44);
     EXPECT_EQ(odd.h, 35);
-    EXPECT_DOUBLE_EQ(even.sx, 100.0 / 255);
+    EXPECT_DOUBLE_EQ(even.sx, 96.0 / 255);  // 107 columns less the insets and the last column
     return IDCANCEL;
   });
 }

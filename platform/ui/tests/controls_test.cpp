@@ -490,7 +490,8 @@ TEST_F(Controls, ListBoxBarKeptWithoutScrollingShowsDisabled) {
   ASSERT_TRUE(gdi::CaptureWindow(list, &shot));
   const COLORREF track = RGB(224, 224, 224);
   const int x = 120 - 17 + 8;  // the middle of the bar
-  for (int y = 20; y < 80; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
+  // Between the arrows (the box is as tall as its whole rows).
+  for (int y = 20; y < shot.Height() - 20; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
   bool grey_arrow = false, dark_arrow = false;
   for (int y = 0; y < 17; ++y) {
     COLORREF c = gdi::PixelToColor(shot.At(x, y));
@@ -624,7 +625,8 @@ TEST_F(Controls, MultiLineEditBarScrollsItsLinesAndShowsDisabledWhenAllFit) {
   ASSERT_TRUE(gdi::CaptureWindow(e, &shot));
   const COLORREF track = RGB(224, 224, 224);
   const int x = 120 - 17 + 8;
-  for (int y = 20; y < 80; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
+  // Between the arrows (the box is as tall as its whole rows).
+  for (int y = 20; y < shot.Height() - 20; ++y) ASSERT_EQ(gdi::PixelToColor(shot.At(x, y)), track) << "no thumb at y " << y;
   bool grey_arrow = false, dark_arrow = false;
   for (int y = 0; y < 17; ++y) {
     COLORREF c = gdi::PixelToColor(shot.At(x, y));
