@@ -1,6 +1,6 @@
 // The platform library opens FreeType, libpng and ALSA at their first use: a process that draws no
 // text, makes no picture and looks for no sound card (a batch import) never maps them, and each use
-// maps its own library and no other.
+// maps its own library and none of the others still unused.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -62,8 +62,9 @@ TEST(LateLibraries, EachIsMappedAtItsFirstUseAndNotBefore) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto child = [] {
     const std::vector<Use> uses = {
-        {"libfreetype.so", DrawText},
+        // libpng first: FreeType links it, so text drawn first would map both.
         {"libpng16.so", WriteAndReadPicture},
+        {"libfreetype.so", DrawText},
         {"libasound.so",
          [] {
            audio::AlsaCardPresent();  // with or without a card, the look needs ALSA
