@@ -338,7 +338,7 @@ class AlsaDevice final : public Device {
       return MMSYSERR_NODRIVER;
     }
     rc = Asound().snd_pcm_set_params(pcm_, format, SND_PCM_ACCESS_RW_INTERLEAVED, std::max<WORD>(1, f.nChannels),
-                            f.nSamplesPerSec, 1, 100000);
+                                     f.nSamplesPerSec, 1, 100000);
     if (rc < 0) {
       *err = "the ALSA device \"" + name + "\" refuses the format: " + Asound().snd_strerror(rc);
       Asound().snd_pcm_close(pcm_);
