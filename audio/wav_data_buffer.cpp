@@ -3,6 +3,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -11,19 +12,35 @@
 namespace {
 int64_t Bit(int n) { return int64_t{1} << n; }
 
-// New blocks of a megabyte and more (a decoder's output) come straight from the system, zeroed and in
-// large pages: a long sound's block is then written once, without a fill first and without a fault
-// every 4 KB.
-const DWORD kMapThreshold = 1u << 20;
+// New blocks of half a megabyte and more (a decoder's output) come straight from the system, zeroed
+// and in whole huge pages: a long sound's block is then written once, without a fill first and without
+// a fault every 4 KB (on a virtual machine 256 such faults cost more than decoding a minute of sound).
+// The last huge page may be mostly unused; below half a megabyte that waste would outweigh the faults.
+const DWORD kMapThreshold = 1u << 19;
+const size_t kHugePage = size_t{2} << 20;
+
+size_t MappedLength(DWORD bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+
+// Mapped a huge page longer than asked and trimmed, so that the block starts on a huge-page boundary.
+BYTE* MapBlock(DWORD bytes) {
+  const size_t length = MappedLength(bytes);
+  void* raw = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t start = (at + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+  if (start > at) munmap(raw, start - at);
+  if (start + length < at + length + kHugePage)
+    munmap(reinterpret_cast<void*>(start + length), at + length + kHugePage - (start + length));
+  madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+  return reinterpret_cast<BYTE*>(start);
+}
 
 BYTE* NewBlock(DWORD bytes, BOOL* mapped) {
   *mapped = FALSE;
   if (bytes >= kMapThreshold) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED) {
-      madvise(p, bytes, MADV_HUGEPAGE);
+    if (BYTE* p = MapBlock(bytes)) {
       *mapped = TRUE;
-      return static_cast<BYTE*>(p);
+      return p;
     }
   }
   // Zero-filled: a short read into the block must never leave stray memory as samples.
@@ -32,7 +49,7 @@ BYTE* NewBlock(DWORD bytes, BOOL* mapped) {
 
 void DeleteBlock(BYTE* block, DWORD bytes, BOOL mapped) {
   if (mapped)
-    munmap(block, bytes);
+    munmap(block, MappedLength(bytes));
   else
     delete[] block;
 }

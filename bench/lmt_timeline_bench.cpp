@@ -50,8 +50,12 @@ Editor& TheEditor() {
     e->view = frame ? dynamic_cast<CLumetraView*>(frame->GetActiveView()) : nullptr;
     if (!e->view) return e;
     CLumetraView* v = e->view;
-    // Wide enough for 1,920 wave columns beside the ruler and the letter images.
-    v->MoveWindow(0, 0, kWaveWidth + 4 + 61 + 19, 700, FALSE);
+    // Wide enough for 1,920 wave columns: the view grows by what its wave area lacks, so whatever the
+    // rulers, letter images and borders beside it take stays the layout's own.
+    RECT viewRect;
+    v->GetWindowRect(&viewRect);
+    const int margin = (viewRect.right - viewRect.left) - v->GetWaveWidth();
+    v->MoveWindow(0, 0, kWaveWidth + margin, 700, FALSE);
     v->ArrangeControls();
     C_LMTCtrlCurveAgent* agent = lmtui::Inside(v).m_pCurveAgent;
     for (int pin = 0; pin < 8; ++pin) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -332,6 +334,41 @@ TEST(WavDataCopy, BorrowedBlocks) {
   EXPECT_EQ(block, d.DetachData());
   EXPECT_EQ(nullptr, d.GetData());
   EXPECT_EQ(nullptr, other->DetachData());  // an owned block stays
+}
+
+// Blocks from the heap and, from half a megabyte on, from the system in whole huge pages: every size
+// comes zeroed and usable to its last byte, moves to another sound whole, and gives all its memory
+// back when freed (a block freed short would leave the process a little larger each time).
+TEST(WavDataCopy, NewBlocksOfEverySizeComeZeroedAndAreFreedWhole) {
+  const DWORD kHalfMegabyte = 1u << 19, kHugePage = 2u << 20;
+  const DWORD sizes[] = {1,      4096,      kHalfMegabyte - 2, kHalfMegabyte,
+                         960000, kHugePage, kHugePage + 2,     5 * kHugePage + 6};
+  auto mappedKb = [] {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmSize:", 0) == 0) return std::stol(line.substr(7));
+    return 0L;
+  };
+  for (DWORD bytes : sizes) {
+    C_WavData d;
+    BYTE* block = d.SetSize(bytes);
+    ASSERT_NE(nullptr, block) << bytes;
+    EXPECT_EQ(bytes, d.GetDataSize()) << bytes;
+    EXPECT_EQ(bytes, static_cast<DWORD>(std::count(block, block + bytes, 0))) << bytes << " bytes not all zero";
+    block[0] = 1;
+    block[bytes - 1] = 2;
+    C_WavData taken;
+    ASSERT_TRUE(taken.MoveFrom(&d)) << bytes;
+    EXPECT_EQ(block, taken.GetData()) << bytes << ": moved, not copied";
+    EXPECT_EQ(2, taken.GetData()[bytes - 1]) << bytes;
+  }
+  const long before = mappedKb();
+  for (int round = 0; round < 8; ++round) {
+    C_WavData d;
+    ASSERT_NE(nullptr, d.SetSize(5 * kHugePage + 6));
+    ASSERT_NE(nullptr, d.SetSize(960000));  // the first block freed as the second comes
+  }
+  EXPECT_LE(mappedKb() - before, 1024) << "freed blocks left mapped memory behind";
 }
 
 TEST(WavDataCopy, ReleaseDeletesAtZero) {

@@ -19,6 +19,7 @@
 #include "platform/audio/wave_device.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
+#include "platform/sys/late_library.h"
 
 namespace audio {
 
@@ -68,9 +69,34 @@ void QuietAlsaHandler(const char*, int, const char*, int, const char* fmt, ...) 
   AlsaMessage() = buf;
 }
 
-void InstallAlsaHandler() {
-  static std::once_flag once;
-  std::call_once(once, [] { snd_lib_error_set_handler(QuietAlsaHandler); });
+// ALSA, opened when a device is first looked for (a run that plays nothing never loads it); its error
+// handler is set as it opens.
+// clang-format off
+#define ALSA_CALLS(X)                                                                                       \
+  X(snd_lib_error_set_handler) X(snd_card_next) X(snd_strerror) X(snd_pcm_open) X(snd_pcm_close)           \
+  X(snd_pcm_set_params) X(snd_pcm_pause) X(snd_pcm_drop) X(snd_pcm_prepare) X(snd_pcm_delay) X(snd_pcm_writei) \
+  X(snd_pcm_recover)
+// clang-format on
+
+struct Alsa {
+#define ALSA_POINTER(f) decltype(&::f) f = nullptr;
+  ALSA_CALLS(ALSA_POINTER)
+#undef ALSA_POINTER
+  bool ok = false;
+};
+
+const Alsa& Asound() {
+  static const Alsa* alsa = [] {
+    auto* a = new Alsa;
+    void* lib = sys::OpenLateLibrary({"libasound.so.2", "libasound.so"});
+    a->ok = true;
+#define ALSA_BIND(f) a->ok = sys::BindLate(lib, #f, a->f) && a->ok;
+    ALSA_CALLS(ALSA_BIND)
+#undef ALSA_BIND
+    if (a->ok) a->snd_lib_error_set_handler(QuietAlsaHandler);
+    return a;
+  }();
+  return *alsa;
 }
 
 std::string AlsaDeviceName() {
@@ -91,9 +117,9 @@ WaveOutKind GetWaveOutDevice() {
 }
 
 bool AlsaCardPresent() {
-  InstallAlsaHandler();
+  if (!Asound().ok) return false;
   int card = -1;
-  return snd_card_next(&card) == 0 && card >= 0;
+  return Asound().snd_card_next(&card) == 0 && card >= 0;
 }
 
 WaveOutKind EffectiveWaveOutDevice() {
@@ -272,11 +298,14 @@ class AlsaDevice final : public Device {
  public:
   using Device::Device;
   ~AlsaDevice() override {
-    if (pcm_) snd_pcm_close(pcm_);
+    if (pcm_) Asound().snd_pcm_close(pcm_);
   }
 
   MMRESULT Start(std::string* err) override {
-    InstallAlsaHandler();
+    if (!Asound().ok) {
+      *err = "ALSA (libasound.so.2) cannot be loaded: no sound output";
+      return MMSYSERR_NODRIVER;
+    }
     const WAVEFORMATEX& f = C().fmt;
     snd_pcm_format_t format;
     switch (f.wBitsPerSample) {
@@ -302,17 +331,17 @@ class AlsaDevice final : public Device {
       *err = "no sound card found: cannot open the ALSA playback device \"default\"";
       return MMSYSERR_NODRIVER;
     }
-    int rc = snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
+    int rc = Asound().snd_pcm_open(&pcm_, name.c_str(), SND_PCM_STREAM_PLAYBACK, 0);
     if (rc < 0) {
       pcm_ = nullptr;
-      *err = "cannot open the ALSA playback device \"" + name + "\": " + snd_strerror(rc);
+      *err = "cannot open the ALSA playback device \"" + name + "\": " + Asound().snd_strerror(rc);
       return MMSYSERR_NODRIVER;
     }
-    rc = snd_pcm_set_params(pcm_, format, SND_PCM_ACCESS_RW_INTERLEAVED, std::max<WORD>(1, f.nChannels),
-                            f.nSamplesPerSec, 1, 100000);
+    rc = Asound().snd_pcm_set_params(pcm_, format, SND_PCM_ACCESS_RW_INTERLEAVED, std::max<WORD>(1, f.nChannels),
+                                     f.nSamplesPerSec, 1, 100000);
     if (rc < 0) {
-      *err = "the ALSA device \"" + name + "\" refuses the format: " + snd_strerror(rc);
-      snd_pcm_close(pcm_);
+      *err = "the ALSA device \"" + name + "\" refuses the format: " + Asound().snd_strerror(rc);
+      Asound().snd_pcm_close(pcm_);
       pcm_ = nullptr;
       return WAVERR_BADFORMAT;
     }
@@ -323,16 +352,16 @@ class AlsaDevice final : public Device {
 
   void Queued() override { cv_.notify_all(); }
   void Paused() override {
-    if (pcm_) snd_pcm_pause(pcm_, 1);
+    if (pcm_) Asound().snd_pcm_pause(pcm_, 1);
   }
   void Restarted() override {
-    if (pcm_) snd_pcm_pause(pcm_, 0);
+    if (pcm_) Asound().snd_pcm_pause(pcm_, 0);
     cv_.notify_all();
   }
   void ResetQueue() override {
     if (pcm_) {
-      snd_pcm_drop(pcm_);
-      snd_pcm_prepare(pcm_);
+      Asound().snd_pcm_drop(pcm_);
+      Asound().snd_pcm_prepare(pcm_);
     }
     offset_ = 0;
     written_ = 0;
@@ -343,7 +372,7 @@ class AlsaDevice final : public Device {
   }
   uint64_t PositionBytes() override {
     snd_pcm_sframes_t delay = 0;
-    if (pcm_ && snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
+    if (pcm_ && Asound().snd_pcm_delay(pcm_, &delay) < 0) delay = 0;
     uint64_t d = static_cast<uint64_t>(std::max<snd_pcm_sframes_t>(0, delay)) * frameBytes_;
     return base_ + (written_ > d ? written_ - d : 0);
   }
@@ -395,8 +424,8 @@ class AlsaDevice final : public Device {
       }
       const char* data = h->lpData + offset_;
       lk.unlock();
-      snd_pcm_sframes_t n = snd_pcm_writei(pcm_, data, chunk / frameBytes_);
-      if (n < 0) n = snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0 ? -1 : 0;
+      snd_pcm_sframes_t n = Asound().snd_pcm_writei(pcm_, data, chunk / frameBytes_);
+      if (n < 0) n = Asound().snd_pcm_recover(pcm_, static_cast<int>(n), 1) < 0 ? -1 : 0;
       lk.lock();
       if (gen != generation_) continue;  // reset while writing
       if (n < 0) {

@@ -18,6 +18,7 @@
 
 #include "platform/gdi/font_files.h"
 #include "platform/gdi/gdi_internal.h"
+#include "platform/sys/late_library.h"
 
 namespace gdi {
 
@@ -73,14 +74,38 @@ FontSearch& Search() {
   return *s;
 }
 
-FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
+// FreeType, opened when the first font is made (a run that draws no text never loads it).
+// clang-format off
+#define FREETYPE_CALLS(X)                                                                                     \
+  X(FT_Init_FreeType) X(FT_New_Face) X(FT_Done_Face) X(FT_Set_Pixel_Sizes) X(FT_Set_Char_Size) X(FT_Get_Sfnt_Table) \
+  X(FT_Load_Char) X(FT_Render_Glyph) X(FT_GlyphSlot_Embolden) X(FT_GlyphSlot_Oblique)
+// clang-format on
+
+struct FreeType {
+#define FREETYPE_POINTER(f) decltype(&::f) f = nullptr;
+  FREETYPE_CALLS(FREETYPE_POINTER)
+#undef FREETYPE_POINTER
+  FT_Library library = nullptr;  // null when FreeType is missing or would not start
+};
+
+const FreeType& Ft() {
+  static const FreeType* ft = [] {
+    auto* f = new FreeType;
+    void* lib = sys::OpenLateLibrary({"libfreetype.so.6", "libfreetype.so"});
+    bool bound = true;
+#define FREETYPE_BIND(name) bound = sys::BindLate(lib, #name, f->name) && bound;
+    FREETYPE_CALLS(FREETYPE_BIND)
+#undef FREETYPE_BIND
+    if (!bound)
+      fprintf(stderr, "gdi: FreeType (libfreetype.so.6) cannot be loaded; text is drawn without font files\n");
+    else if (f->FT_Init_FreeType(&f->library) != 0)
+      f->library = nullptr;
+    return f;
   }();
-  return lib;
+  return *ft;
 }
+
+FT_Library Library() { return Ft().library; }
 
 class FreeTypeFace final : public FontFace {
  public:
@@ -88,12 +113,12 @@ class FreeTypeFace final : public FontFace {
   FreeTypeFace(FT_Face face, int em, double widthScale, bool synthBold, bool synthItalic, bool mono, const std::string& name)
       : face_(face), em_(em), bold_(synthBold), italic_(synthItalic), mono_(mono), name_(name) {
     if (widthScale == 1.0)
-      FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
+      Ft().FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(em));
     else
-      FT_Set_Char_Size(face_, std::lround(em * 64 * widthScale), em * 64, 72, 72);
+      Ft().FT_Set_Char_Size(face_, std::lround(em * 64 * widthScale), em * 64, 72, 72);
     double scale = static_cast<double>(em) / face_->units_per_EM;
     double scaleX = scale * widthScale;
-    const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+    const TT_OS2* os2 = static_cast<const TT_OS2*>(Ft().FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
     int winAsc = os2 ? os2->usWinAscent : face_->ascender;
     int winDesc = os2 ? os2->usWinDescent : -face_->descender;
     tm_ = TEXTMETRIC{};
@@ -119,7 +144,7 @@ class FreeTypeFace final : public FontFace {
     underlinePos_ = std::max(1, static_cast<int>(std::lround(-face_->underline_position * scale)));
     thickness_ = std::max(1, static_cast<int>(std::lround(face_->underline_thickness * scale)));
   }
-  ~FreeTypeFace() override { FT_Done_Face(face_); }
+  ~FreeTypeFace() override { Ft().FT_Done_Face(face_); }
 
   const TEXTMETRIC& Metrics() const override { return tm_; }
   int UnderlinePos() const override { return underlinePos_; }
@@ -134,12 +159,12 @@ class FreeTypeFace final : public FontFace {
     // tab outside tab expansion leaves no box).
     if (cp < 0x20 || cp == 0x7F) return cache_.emplace(cp, std::move(g)).first->second;
     FT_Int32 flags = FT_LOAD_DEFAULT | (mono_ ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-    if (FT_Load_Char(face_, cp, flags) == 0) {
+    if (Ft().FT_Load_Char(face_, cp, flags) == 0) {
       FT_GlyphSlot slot = face_->glyph;
-      if (bold_) FT_GlyphSlot_Embolden(slot);
-      if (italic_) FT_GlyphSlot_Oblique(slot);
+      if (bold_) Ft().FT_GlyphSlot_Embolden(slot);
+      if (italic_) Ft().FT_GlyphSlot_Oblique(slot);
       g.advance = static_cast<int>((slot->advance.x + 32) >> 6);
-      if (FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+      if (Ft().FT_Render_Glyph(slot, mono_ ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = slot->bitmap;
         g.width = static_cast<int>(bm.width);
         g.rows = static_cast<int>(bm.rows);
@@ -303,12 +328,12 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONT& lf) {
   }
   int em = 0;
   FT_Face face = nullptr;
-  if (!path.empty() && Library() && FT_New_Face(Library(), path.c_str(), 0, &face) != 0) face = nullptr;
+  if (!path.empty() && Library() && Ft().FT_New_Face(Library(), path.c_str(), 0, &face) != 0) face = nullptr;
   if (lf.lfHeight < 0) {
     em = -lf.lfHeight;
   } else if (lf.lfHeight > 0) {
     // A positive height is the cell height: ascent plus descent.
-    const TT_OS2* os2 = face ? static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)) : nullptr;
+    const TT_OS2* os2 = face ? static_cast<const TT_OS2*>(Ft().FT_Get_Sfnt_Table(face, FT_SFNT_OS2)) : nullptr;
     double cell = face ? (os2 ? os2->usWinAscent + os2->usWinDescent : face->ascender - face->descender) : 1.17;
     double upem = face ? face->units_per_EM : 1.0;
     em = static_cast<int>(std::lround(lf.lfHeight * upem / cell));
@@ -332,7 +357,7 @@ std::shared_ptr<FontFace> ResolveFace(const LOGFONT& lf) {
   auto key = std::make_tuple(path, em, widthScale, synthBold, synthItalic, mono);
   if (auto it = cache.find(key); it != cache.end())
     if (auto sp = it->second.lock()) {
-      if (face) FT_Done_Face(face);
+      if (face) Ft().FT_Done_Face(face);
       return sp;
     }
   std::shared_ptr<FontFace> out;

@@ -1,15 +1,18 @@
-// Raster storage and its PNG reader and writer (libpng).
+// Raster storage and its PNG reader and writer (libpng, opened at first use).
 #include "platform/gdi/surface.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/sys/late_library.h"
 
 namespace gdi {
 
@@ -61,10 +64,45 @@ void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
+// libpng, opened at the first picture read or written (a run that makes none never loads it).
+// clang-format off
+#define LIBPNG_CALLS(X) X(png_create_write_struct) X(png_create_read_struct) X(png_create_info_struct) \
+  X(png_destroy_write_struct) X(png_destroy_read_struct) X(png_set_longjmp_fn) X(png_longjmp) X(png_get_error_ptr) \
+  X(png_init_io) X(png_set_IHDR) X(png_write_info) X(png_write_row) X(png_write_end) X(png_sig_cmp) \
+  X(png_set_sig_bytes) X(png_read_info) X(png_get_image_width) X(png_get_image_height) X(png_set_expand) \
+  X(png_set_strip_16) X(png_set_strip_alpha) X(png_set_gray_to_rgb) X(png_read_update_info) X(png_get_channels) \
+  X(png_get_rowbytes) X(png_set_interlace_handling) X(png_read_row) X(png_read_end)
+// clang-format on
+
+struct Libpng {
+#define LIBPNG_POINTER(f) decltype(&::f) f = nullptr;
+  LIBPNG_CALLS(LIBPNG_POINTER)
+#undef LIBPNG_POINTER
+  bool ok = false;
+};
+
+const Libpng& Png() {
+  static const Libpng* png = [] {
+    auto* p = new Libpng;
+    void* lib = sys::OpenLateLibrary({"libpng16.so.16", "libpng16.so"});
+    p->ok = true;
+#define LIBPNG_BIND(f) p->ok = sys::BindLate(lib, #f, p->f) && p->ok;
+    LIBPNG_CALLS(LIBPNG_BIND)
+#undef LIBPNG_BIND
+    return p;
+  }();
+  return *png;
+}
+
+const char* const kNoLibpng = "libpng (libpng16.so.16) cannot be loaded";
+
+// png_jmpbuf through the late-bound library.
+std::jmp_buf& JumpBuffer(png_structp png) { return *Png().png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)); }
+
 // libpng reports through these instead of printing; the reason lands in the caller's error text.
 void PngError(png_structp png, png_const_charp msg) {
-  if (auto* e = static_cast<std::string*>(png_get_error_ptr(png))) *e = msg;
-  png_longjmp(png, 1);
+  if (auto* e = static_cast<std::string*>(Png().png_get_error_ptr(png))) *e = msg;
+  Png().png_longjmp(png, 1);
 }
 void PngWarning(png_structp, png_const_charp) {}
 
@@ -73,6 +111,10 @@ void PngWarning(png_structp, png_const_charp) {}
 bool WritePng(const Surface& s, const std::string& path, std::string* error) {
   if (s.Width() <= 0 || s.Height() <= 0) {
     SetError(error, "empty image");
+    return false;
+  }
+  if (!Png().ok) {
+    SetError(error, kNoLibpng);
     return false;
   }
   // Written beside the target and renamed over it, so a failed write leaves no half file.
@@ -94,27 +136,27 @@ bool WritePng(const Surface& s, const std::string& path, std::string* error) {
     return false;
   }
   std::string pngMessage;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_structp png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
+  png_infop info = png ? Png().png_create_info_struct(png) : nullptr;
   if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
+    Png().png_destroy_write_struct(&png, &info);
     f.reset();
     unlink(name.data());
     SetError(error, "out of memory");
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(s.Width()) * 3);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (setjmp(JumpBuffer(png))) {
+    Png().png_destroy_write_struct(&png, &info);
     f.reset();
     unlink(name.data());
     SetError(error, "cannot write " + path);
     return false;
   }
-  png_init_io(png, f.get());
-  png_set_IHDR(png, info, s.Width(), s.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  Png().png_init_io(png, f.get());
+  Png().png_set_IHDR(png, info, s.Width(), s.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  Png().png_write_info(png, info);
   for (int y = 0; y < s.Height(); ++y) {
     const uint32_t* src = s.Row(y);
     for (int x = 0; x < s.Width(); ++x) {
@@ -122,10 +164,10 @@ bool WritePng(const Surface& s, const std::string& path, std::string* error) {
       row[x * 3 + 1] = (src[x] >> 8) & 0xff;
       row[x * 3 + 2] = src[x] & 0xff;
     }
-    png_write_row(png, row.data());
+    Png().png_write_row(png, row.data());
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  Png().png_write_end(png, nullptr);
+  Png().png_destroy_write_struct(&png, &info);
   bool ok = fflush(f.get()) == 0;
   f.reset();
   if (!ok || rename(name.data(), path.c_str()) != 0) {
@@ -137,21 +179,25 @@ bool WritePng(const Surface& s, const std::string& path, std::string* error) {
 }
 
 bool ReadPng(const std::string& path, Surface* out, std::string* error) {
+  if (!Png().ok) {
+    SetError(error, kNoLibpng);
+    return false;
+  }
   std::unique_ptr<FILE, FileCloser> f(fopen(path.c_str(), "rb"));
   if (!f) {
     SetError(error, "cannot open " + path);
     return false;
   }
   png_byte sig[8];
-  if (fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+  if (fread(sig, 1, 8, f.get()) != 8 || Png().png_sig_cmp(sig, 0, 8) != 0) {
     SetError(error, "not a PNG file: " + path);
     return false;
   }
   std::string pngMessage;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  png_structp png = Png().png_create_read_struct(PNG_LIBPNG_VER_STRING, &pngMessage, PngError, PngWarning);
+  png_infop info = png ? Png().png_create_info_struct(png) : nullptr;
   if (!png || !info) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    Png().png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "out of memory");
     return false;
   }
@@ -159,35 +205,35 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
   // object made after it without running its destructor.
   std::vector<png_byte> row;
   Surface s;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (setjmp(JumpBuffer(png))) {
+    Png().png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "damaged PNG file: " + path + (pngMessage.empty() ? "" : " (" + pngMessage + ")"));
     return false;
   }
-  png_init_io(png, f.get());
-  png_set_sig_bytes(png, 8);
-  png_read_info(png, info);
-  png_uint_32 w = png_get_image_width(png, info);
-  png_uint_32 h = png_get_image_height(png, info);
+  Png().png_init_io(png, f.get());
+  Png().png_set_sig_bytes(png, 8);
+  Png().png_read_info(png, info);
+  png_uint_32 w = Png().png_get_image_width(png, info);
+  png_uint_32 h = Png().png_get_image_height(png, info);
   if (w == 0 || h == 0 || w > 16384 || h > 16384) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    Png().png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "unsupported PNG size: " + path);
     return false;
   }
   // Everything becomes 8-bit RGB; alpha is dropped.
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_strip_alpha(png);
-  png_set_gray_to_rgb(png);
-  png_read_update_info(png, info);
-  if (png_get_channels(png, info) != 3) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  Png().png_set_expand(png);
+  Png().png_set_strip_16(png);
+  Png().png_set_strip_alpha(png);
+  Png().png_set_gray_to_rgb(png);
+  Png().png_read_update_info(png, info);
+  if (Png().png_get_channels(png, info) != 3) {
+    Png().png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, "unsupported PNG layout: " + path);
     return false;
   }
   s.Resize(static_cast<int>(w), static_cast<int>(h));
-  row.resize(png_get_rowbytes(png, info));
-  int passes = png_set_interlace_handling(png);
+  row.resize(Png().png_get_rowbytes(png, info));
+  int passes = Png().png_set_interlace_handling(png);
   for (int p = 0; p < passes; ++p) {
     for (png_uint_32 y = 0; y < h; ++y) {
       if (p > 0) {
@@ -199,14 +245,14 @@ bool ReadPng(const std::string& path, Surface* out, std::string* error) {
           row[x * 3 + 2] = d[x] & 0xff;
         }
       }
-      png_read_row(png, row.data(), nullptr);
+      Png().png_read_row(png, row.data(), nullptr);
       uint32_t* d = s.Row(y);
       for (png_uint_32 x = 0; x < w; ++x)
         d[x] = (static_cast<uint32_t>(row[x * 3]) << 16) | (static_cast<uint32_t>(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
     }
   }
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  Png().png_read_end(png, nullptr);
+  Png().png_destroy_read_struct(&png, &info, nullptr);
   *out = std::move(s);
   return true;
 }
