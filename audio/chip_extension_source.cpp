@@ -20,7 +20,7 @@ void ReleaseChipLists(void* context) {
 
 }  // namespace
 
-bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out) {
+bool ChipInfoExtensionSource(LPCSTR chipName, const void* itemInfo, S_ChipExtensionLists* out) {
   C_ChipInfoLoader loader;
   if (!loader.LoadFromModuleDirectory(nullptr)) return false;
   I_ChipInfoService* service = loader.GetService();
@@ -35,7 +35,7 @@ bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipE
     return false;
   }
   if (itemInfo) {
-    held->view = features->GetItemView(itemInfo);
+    held->view = features->GetItemView(const_cast<void*>(itemInfo));
     if (!held->view) {
       ReleaseChipLists(held);
       return false;

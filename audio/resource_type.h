@@ -102,8 +102,9 @@ class I_SoundItemInfo {
 };
 
 // The chip-information service's three extension lists of a chip (or of its per-item view of
-// the item information when one is given). The lists belong to the source and stay valid
-// until release is called; false when the service, the chip or the view is missing.
+// the item information when one is given: the synthesis library's file name as text). The lists
+// belong to the source and stay valid until release is called; false when the service, the chip
+// or the view is missing.
 struct S_ChipExtensionLists {
   I_CUStringList* sound = nullptr;
   I_CUStringList* melody = nullptr;
@@ -111,9 +112,9 @@ struct S_ChipExtensionLists {
   void (*release)(void* context) = nullptr;
   void* context = nullptr;
 };
-typedef bool (*T_ChipExtensionSource)(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out);
+typedef bool (*T_ChipExtensionSource)(LPCSTR chipName, const void* itemInfo, S_ChipExtensionLists* out);
 // The chip-information service's lists (the source in place from the start).
-bool ChipInfoExtensionSource(LPCSTR chipName, I_SoundItemInfo* itemInfo, S_ChipExtensionLists* out);
+bool ChipInfoExtensionSource(LPCSTR chipName, const void* itemInfo, S_ChipExtensionLists* out);
 // Replaces the source; with none the chip path lists nothing.
 void SetChipExtensionSource(T_ChipExtensionSource source);
 
@@ -121,8 +122,9 @@ void SetChipExtensionSource(T_ChipExtensionSource source);
 // extension, and the sound extensions of the filter's codec families.
 bool AppendFilteredExtensions(DWORD filter, I_CUStringList* sound, I_CUStringList* melody,
                               I_CUStringList* picture, I_CUStringList* list);
-bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo);
-bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo);
+bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, const void* itemInfo);
+// The item information of the chip-information path is the synthesis library's file name (or null).
+bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, const void* itemInfo);
 bool GetSupportedExtensionsForItem(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo,
                                    int itemIndex);
 

@@ -345,9 +345,10 @@ void C_BuildBase::GetConfigurations(C_CUStringList* list, intptr_t) {
   list->Add("Debug");
 }
 
-int C_BuildBase::GetConfigurationNames(char* buffer, int value) {
+int C_BuildBase::GetConfigurationNames(char* buffer, int) {
   C_CUStringList list;
-  GetConfigurations(&list, value);
+  // The shell's int holds no project-file reader (a pointer does not fit it).
+  GetConfigurations(&list, 0);
   return JoinStringList(&list, buffer);
 }
 

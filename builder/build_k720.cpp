@@ -402,6 +402,22 @@ void C_BuildK720::LoadActiveFile(I_CUIniFile* reader) {
 void C_BuildK720::GetConfigurations(C_CUStringList* list, intptr_t reader) {
   if (!list) return;
   C_BuildBase::GetConfigurations(list, reader);
+  // With the project file given, its stored active file is the node's "File" entry of that name.
+  auto* ini = reinterpret_cast<I_CUIniFile*>(reader);
+  const char* section = m_pNode1 ? m_pNode1->GetName() : nullptr;
+  const char* stored = ini && section ? ini->GetString(section, "Active_File", 0, 0) : nullptr;
+  if (stored) {
+    const std::string name = FileNameAndExtOf(GetToken(stored, 1).GetString());
+    C_CUStringList entries(ini->GetStringList(section, "File", 0, 0));
+    for (int i = 0; i < entries.GetCount(); ++i) {
+      if (strcasecmp(GetToken(entries.GetAt(i), 2).GetString(), name.c_str()) != 0) continue;
+      std::string path = GetToken(entries.GetAt(i), 1).GetString();
+      const std::string resolved = SlashPath(m_projectFolder.str() + path);
+      if (pfs::IsRegularFile(resolved)) path = resolved;
+      m_activeFile = path.c_str();
+      break;
+    }
+  }
   std::string folder = GetConfigurationFolder();
   for (int i = 0; i < list->GetCount(); ++i)
     if (strcasecmp(list->GetAt(i), folder.c_str()) == 0) return;

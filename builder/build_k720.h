@@ -140,6 +140,11 @@ class C_BuildK720 final : public C_BuildBase {
   // The build option pages in the shell's project options dialog, and taking their values back.
   int CreateOptionPages(intptr_t parent, intptr_t pages, intptr_t titles) override;
   void ApplyOptionPages(intptr_t project) override;
+  // The user picked another chip item: the shell's main window hears of a change that may alter the
+  // build (message 1128, code 6), then the generated files follow the new chip.
+  int ChangeChipItem(intptr_t oldChip, intptr_t newChip) override;
+  void AnnounceChipChange(int code);
+  bool GetTouchKeyLibraryPath(C_CUString& out);
   // The file becomes the active resource file; the resource manager searches beside it.
   void ActivateResourceFile(const char* file) override;
   // Saving the project under a new name: the EVP files, the active file and "UserSettings.cfg" go along.

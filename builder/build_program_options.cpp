@@ -28,6 +28,9 @@
 namespace {
 
 constexpr int kFixedClock = 4096000;
+// Message 1128 to the shell's main window; code 6: the chip change may invalidate the build.
+constexpr UINT kNoticeMessage = 0x0400 + 104;
+constexpr int kChipChangeNotice = 6;
 constexpr const char* kFixedClockChips[] = {"K720A050", "K720A060", "K720B050", "K720B060"};
 
 bool HasFixedClock(const char* chip) {
@@ -304,6 +307,34 @@ void C_K720Options::ApplyOptionPages(intptr_t project) {
       int threshold = synth->GetTouchKeyThreshold(k, 0);
       if (threshold > 0) synth->SetTouchKeyThreshold(k, -threshold, 0);
     }
+}
+
+void C_BuildK720::AnnounceChipChange(int code) {
+  if (m_hMainWnd) SendMessage(m_hMainWnd, kNoticeMessage, static_cast<WPARAM>(code), 0);
+}
+
+int C_BuildK720::ChangeChipItem(intptr_t oldChip, intptr_t newChip) {
+  const char* from = reinterpret_cast<const char*>(oldChip);
+  const char* to = reinterpret_cast<const char*>(newChip);
+  if (!from) from = "";
+  if (!to) to = "";
+  if (m_pendingChange) {
+    AnnounceChipChange(kChipChangeNotice);
+  } else if (strcasecmp(from, to) != 0) {
+    C_CUStringList compatible;
+    if (I_ChipInfoService* service = m_pChipLoader ? m_pChipLoader->GetService() : nullptr) {
+      service->GetCompatibleChips(from, 1, &compatible);
+      service->GetCompatibleChips(from, 2, &compatible);
+    }
+    // The chips of the fixed-clock group lay the build out alike; a move into or out of it does not.
+    const bool listed = FindInStringList(to, &compatible) >= 0;
+    if (compatible.GetCount() == 0 || !listed || HasFixedClock(from) != HasFixedClock(to))
+      AnnounceChipChange(kChipChangeNotice);
+  }
+  m_pendingChange = 0;
+  if (IsScriptProject()) m_keywords.GenerateWordColorFile();
+  m_wizard.RunWizardGeneration();
+  return 1;
 }
 
 void C_K720Options::ActivateResourceFile(const char* file) {

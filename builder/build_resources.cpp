@@ -28,6 +28,7 @@
 #include "platform/fs/fs.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
+#include "project/synth_lib_config_info_mgr.h"
 #include "resources/audio_equ_checker.h"
 #include "resources/res_systematizer.h"
 
@@ -530,6 +531,18 @@ int C_K720Resources::CollectOutputFiles(int kind) {
   return m_builder.C_BuildBase::CollectOutputFiles(kind);
 }
 
+// The chip's cap-sensor key library, for a program project that uses touch keys.
+bool C_BuildK720::GetTouchKeyLibraryPath(C_CUString& out) {
+  out.Clear();
+  auto* synth = static_cast<I_SynthLibConfigInfoMgr*>(m_pSynthLib);
+  if (!m_pSettings || m_pSettings->GetProjectType() != 0 || !synth || synth->CountTouchKeys(0) <= 0) return false;
+  C_CUString path;
+  if (!m_config.GetLibraryFilePath(m_chipName.GetString(), "CapSensorKeysLib.oc", path) || !pfs::IsRegularFile(path.str()))
+    return false;
+  out = path;
+  return true;
+}
+
 int C_K720Resources::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStringList* objects, const char* output,
                                   I_CUStringList* libraries) {
   int r = m_builder.C_BuildBase::IsLinkNeeded(force, node, objects, output, libraries);
@@ -576,6 +589,8 @@ int C_K720Resources::IsLinkNeeded(int force, svide::I_ProjectNode* node, C_CUStr
     if (output && AnyFileNewer(&generated, output)) r = 1;
     objects->Append(&generated);
   }
+  C_CUString touchKeys;
+  if (m_builder.GetTouchKeyLibraryPath(touchKeys)) objects->Add(touchKeys.GetString());
   if (IsOptionFlag23Set()) {
     C_CUString playIndex;
     m_builder.m_sources.GetPlayIndexFileName(playIndex, 0);

@@ -93,10 +93,15 @@ class I_ChipSynthesisLimits {
  public:
   virtual int GetSpeechChannelCount() = 0;  // 0
   virtual int GetMidiChannelCount() = 0;    // 1
-  CU_RESERVED_SLOT(2)
-  CU_RESERVED_SLOT(3)
-  CU_RESERVED_SLOT(4)
-  CU_RESERVED_SLOT(5)
+  // 2..5: the library's item information, the extensions it takes. The type ids one speech channel
+  // takes (count: in capacity, out used); 0 when the channel has no list of its own.
+  virtual int GetChannelTypeIds(int channel, DWORD* ids, int* count) {
+    (void)channel, (void)ids, (void)count;
+    return 0;
+  }
+  virtual I_CUStringList* GetSoundExtensions() { return nullptr; }    // 3
+  virtual I_CUStringList* GetMelodyExtensions() { return nullptr; }   // 4
+  virtual I_CUStringList* GetPictureExtensions() { return nullptr; }  // 5
   CU_RESERVED_SLOT(6)
   CU_RESERVED_SLOT(7)
   CU_RESERVED_SLOT(8)
@@ -164,7 +169,9 @@ class I_ChipFeatureInfo {
   virtual I_CUStringList* GetSoundExtensions() = 0;    // 6
   virtual I_CUStringList* GetMelodyExtensions() = 0;   // 7
   virtual I_CUStringList* GetPictureExtensions() = 0;  // 8
-  virtual I_ChipItemView* GetItemView(void* itemInformation) = 0;  // 9: null when refused
+  // 9: the lists of the synthesis library that the item information names (its file name as text);
+  // null when refused.
+  virtual I_ChipItemView* GetItemView(void* itemInformation) = 0;
   virtual int GetEquationValue() = 0;           // 10
   virtual int GetVolumeRange(int* minimum, int* maximum) = 0;  // 11
   virtual I_ChipPortList* GetKeyMatrixPorts() = 0;  // 12
@@ -311,7 +318,11 @@ class I_ChipInfoService {
   CU_RESERVED_SLOT(04)
   CU_RESERVED_SLOT(05)
   CU_RESERVED_SLOT(06)
-  CU_RESERVED_SLOT(07)
+  // 7: appends the chips of a kind (1, 2) that can take the chip's place; 0 when the chip is unknown.
+  virtual int GetCompatibleChips(const char* chipName, int kind, I_CUStringList* out) {
+    (void)chipName, (void)kind, (void)out;
+    return 0;
+  }
   virtual I_ChipInfoObject* GetInfoObject(const char* name) = 0;  // 8
  protected:
   virtual ~I_ChipInfoService() = default;

@@ -372,9 +372,21 @@ int C_AudioEquChecker::GetCompressedFormat(const char* path, I_EquationItem* ite
   C_CUString ext = C_CUPath(path).GetExt();
   int type = static_cast<int>(GetResourceTypeByExt(ext.GetString()));
   if (!IsPlainPcmType(static_cast<DWORD>(type))) return type;
-  if (SpeechPosition(item->GetChannel()) < 0) return 0;
+  const int position = SpeechPosition(item->GetChannel());
+  if (position < 0) return 0;
   C_CUStringList exts;
-  GetChipExtensions(m_chip.GetString(), 0, exts);
+  I_KestrulInfoMgr* kestrul = KestrulOf(m_project);
+  const char* library = kestrul ? kestrul->GetSynthesisLibrary() : nullptr;
+  I_ChipInfoService* service = library && *library ? m_loader.GetService() : nullptr;
+  if (I_ChipObject* object = service ? service->GetChip(m_chip.GetString()) : nullptr) {
+    // The formats the project's library takes on that channel.
+    I_ChipFeatureInfo* equ = C_ChipInfoLoader::GetChipInterface4(object);
+    GetChipExtensionsForChannel(m_chip.GetString(), 0, equ ? equ->GetSynthesisLimits(m_project) : nullptr, position,
+                                exts);
+    object->Release();
+  } else {
+    GetChipExtensions(m_chip.GetString(), 0, exts);
+  }
   if (exts.GetCount() == 0) return 0;
   if (format != 0) {
     for (int i = 0; i < exts.GetCount(); ++i)

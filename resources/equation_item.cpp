@@ -13,6 +13,7 @@
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
 #include "interfaces/equ_parser.h"
+#include "interfaces/partlore.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/module_stat_info_interfaces.h"
 
@@ -71,9 +72,10 @@ C_EquationItem::C_EquationItem(I_EquParsedEntry* e)
       m_leftPan(e->GetLeftPan()),
       m_rightPan(e->GetRightPan()) {}
 
-bool GetChipExtensions(const char* chip, unsigned long filter, C_CUStringList& out) {
-  C_CUStringList raw;
-  GetSupportedExtensions(chip, static_cast<DWORD>(filter), &raw, nullptr);
+namespace {
+
+// Each extension once, with its leading dot: chip descriptions may list them bare ("wav").
+bool Normalised(C_CUStringList& raw, C_CUStringList& out) {
   out.RemoveAll();
   for (int i = 0; i < raw.GetCount(); ++i) {
     const char* e = raw.GetAt(i);
@@ -82,6 +84,41 @@ bool GetChipExtensions(const char* chip, unsigned long filter, C_CUStringList& o
     if (IndexIn(out, ext) < 0) out.Add(ext.c_str());
   }
   return out.GetCount() > 0;
+}
+
+// The limits object of the project's library as the audio library's item information.
+class C_LimitsItemInfo final : public I_SoundItemInfo {
+ public:
+  explicit C_LimitsItemInfo(I_ChipSynthesisLimits* limits) : m_limits(limits) {}
+  bool GetItemTypeIds(int itemIndex, DWORD* ids, int* count) override {
+    return m_limits->GetChannelTypeIds(itemIndex, ids, count) != 0;
+  }
+  I_CUStringList* GetSoundExtensions() override { return m_limits->GetSoundExtensions(); }
+  I_CUStringList* GetMelodyExtensions() override { return m_limits->GetMelodyExtensions(); }
+  I_CUStringList* GetPictureExtensions() override { return m_limits->GetPictureExtensions(); }
+
+ private:
+  I_ChipSynthesisLimits* m_limits;
+};
+
+}  // namespace
+
+bool GetChipExtensions(const char* chip, unsigned long filter, C_CUStringList& out, const char* library) {
+  C_CUStringList raw;
+  GetSupportedExtensions(chip, static_cast<DWORD>(filter), &raw, library);
+  return Normalised(raw, out);
+}
+
+bool GetChipExtensionsForChannel(const char* chip, unsigned long filter, I_ChipSynthesisLimits* limits,
+                                 int speechIndex, C_CUStringList& out) {
+  C_CUStringList raw;
+  if (limits) {
+    C_LimitsItemInfo info(limits);
+    GetSupportedExtensionsForItem(chip, static_cast<DWORD>(filter), &raw, &info, speechIndex);
+  } else {
+    GetSupportedExtensionsForItem(chip, static_cast<DWORD>(filter), &raw, nullptr, speechIndex);
+  }
+  return Normalised(raw, out);
 }
 
 const tagErrorTableEntry* EquationListErrorTable(int* rows) {
@@ -124,15 +161,15 @@ void C_EquationItemList::Report(int code, ...) {
 }
 
 bool C_EquationItemList::FindResourceFile(const char* name, unsigned long category, I_CUStringList* searchDirs,
-                                          C_CUString& out, const char*) {
+                                          C_CUString& out, const char* library) {
   C_CUStringList exts;
-  GetChipExtensions(m_chip.GetString(), category, exts);
+  GetChipExtensions(m_chip.GetString(), category, exts, library);
   return ::FindFile(name, searchDirs, &exts, out);
 }
 
-void C_EquationItemList::ReportNotFound(const char* name, unsigned long category, const char*) {
+void C_EquationItemList::ReportNotFound(const char* name, unsigned long category, const char* library) {
   C_CUStringList exts;
-  GetChipExtensions(m_chip.GetString(), category, exts);
+  GetChipExtensions(m_chip.GetString(), category, exts, library);
   std::string text;
   int n = exts.GetCount();
   if (n == 0) text = name;
@@ -160,6 +197,7 @@ bool C_EquationItemList::ResolveItem(C_EquationItem* item, I_CUStringList* searc
       return false;
     }
     library = static_cast<I_KestrulInfoMgr*>(part)->GetSynthesisLibrary();
+    if (library && !*library) library = nullptr;  // none named
   }
   C_CUString path;
   if (FindResourceFile(name, 0, searchDirs, path, library)) {
@@ -295,6 +333,12 @@ bool C_K744EquationItemList::ResolveItem(C_EquationItem* item, I_CUStringList* s
     if (bits & 0x100) {
       C_CUStringList exts;
       for (const char* e : {".WIO", ".WAV", ".SRC"}) exts.Add(e);
+      ok = ::FindFile(name, searchDirs, &exts, path);
+    } else if (limits) {
+      // The extensions the project's library takes on the channel found (an event resource has none).
+      int at = item->GetFormat() == 45 ? 0 : speechIndex >= 0 ? speechIndex : IndexIn(m_speech, speech);
+      C_CUStringList exts;
+      GetChipExtensionsForChannel(m_chip.GetString(), bits, limits, at, exts);
       ok = ::FindFile(name, searchDirs, &exts, path);
     } else {
       ok = FindResourceFile(name, bits, searchDirs, path);

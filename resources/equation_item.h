@@ -12,6 +12,7 @@
 class I_ModuleStatInfoMgr;
 class I_ChipObject;
 class I_ChipFeatureInfo;
+class I_ChipSynthesisLimits;
 class I_EquParsedEntry;
 
 class I_EquationItem {
@@ -201,8 +202,11 @@ class C_KSFEquationItemList final : public C_K722EquationItemList {
 };
 
 // The chip's extensions for a filter from the audio library's lists, each with its leading dot: chip
-// descriptions may list them bare ("wav").
-bool GetChipExtensions(const char* chip, unsigned long filter, C_CUStringList& out);
+// descriptions may list them bare ("wav"); with a synthesis library's file name, that library's lists.
+bool GetChipExtensions(const char* chip, unsigned long filter, C_CUStringList& out, const char* library = nullptr);
+// The extensions the project's library (its limits object, or none) takes for a speech channel.
+bool GetChipExtensionsForChannel(const char* chip, unsigned long filter, I_ChipSynthesisLimits* limits,
+                                 int speechIndex, C_CUStringList& out);
 // The list table of 7 rows.
 const tagErrorTableEntry* EquationListErrorTable(int* rows);
 // The parser module of a chip ("KSSndEquParser.dll", "K744AudEquParser.dll" or the chip's own); empty when none.

@@ -419,7 +419,7 @@ bool AppendFilteredExtensions(DWORD filter, I_CUStringList* sound, I_CUStringLis
   return NonEmpty(list);
 }
 
-bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo) {
+bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* list, const void* itemInfo) {
   if (!chipName || !list) return false;
   T_ChipExtensionSource source;
   {
@@ -433,7 +433,7 @@ bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* li
   return ok;
 }
 
-bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo) {
+bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, const void* itemInfo) {
   if (!chipName || !list) return false;
   if (StartsNoCase(chipName, "K719") || StartsNoCase(chipName, "K712")) return GetExtensionsOfKamChips(filter, list);
   if (!StartsNoCase(chipName, "K728C") && (StartsNoCase(chipName, "K718") || StartsNoCase(chipName, "K728")))

@@ -77,7 +77,7 @@ TEST(ChipExtensions, K728CUsesTheChipInformation) {
   sound.Add(".MD4");
   melody.Add(".MID");
   picture.Add(".BMP");
-  SetChipExtensionSource([](LPCSTR chip, I_SoundItemInfo*, S_ChipExtensionLists* out) -> bool {
+  SetChipExtensionSource([](LPCSTR chip, const void*, S_ChipExtensionLists* out) -> bool {
     if (std::string(chip) != "K728C1") return false;
     out->sound = &sound;
     out->melody = &melody;

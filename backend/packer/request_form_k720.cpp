@@ -137,6 +137,7 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   all("            MASK OPTION LIST:                                               \n");
 
   const std::string rule = "               ;------------------------------------\n";
+  const FeatureParts parts = GetFeatureParts(info);
   const unsigned long osc = bit(0, 6) ? 2ul * form.extra.word[1] : form.extra.word[1];
   if (!Starts(item, "K720C")) {
     all(bit(0, 6) ? "               System Clock : OSC/2\n" : "               System Clock : OSC/1\n");
@@ -149,7 +150,11 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
           "external battery voltage level)\n");
     else
       all("               Low Voltage Reset : Disable\n");
-    all(bit(0, 2) ? "               DAC Current : 5mA\n" : "               DAC Current : 3mA\n");
+    // With PWM output the DAC current does not matter, and the form says so.
+    if (parts.script && parts.script->GetSpeakerTypeValue() == 0)
+      all(bit(0, 2) ? "               DAC Current : 5mA    (don't care)\n" : "               DAC Current : 3mA    (don't care)\n");
+    else
+      all(bit(0, 2) ? "               DAC Current : 5mA\n" : "               DAC Current : 3mA\n");
     all(PortLine(0, true, bit(0, 7)));
     all(PortLine(0, false, bit(1, 0)));
     all(PortLine(1, true, bit(1, 1)));
@@ -226,7 +231,6 @@ int WriteRequestFormK720(PackedForm& form, const char* formPath, I_ModuleStatInf
   }
   (void)header;
   WriteChecksumSections(form, all);
-  const FeatureParts parts = GetFeatureParts(info);
   const bool abq = Starts(item, "K720A") || Starts(item, "K720B") || Starts(item, "Q720L");
   if (info) {
     int number = 0;

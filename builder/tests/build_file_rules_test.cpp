@@ -100,6 +100,37 @@ TEST_F(FileRules, ActivatingAResourceFileMakesItActiveAndRefreshesTheSearchFolde
   EXPECT_GE(notices, 1);
 }
 
+// A program project of type 0 with touch keys links the chip's cap-sensor key library from the chip's
+// library folder; other projects and projects without touch keys do not.
+TEST_F(FileRules, TouchKeysLinkTheCapSensorKeyLibrary) {
+  struct Case {
+    int projectType;
+    int threshold;
+    bool linked;
+  } cases[] = {{0, 5, true}, {0, 0, false}, {0, -5, false}, {1, 5, false}};
+  // A library target: the linker joins its inputs as they are.
+  settings.targetKind = 2;
+  AddSource("main.asm", "NOP\n");
+  const std::string library = StagedBuilderFolder() + "/Libraries/CapSensorKeysLib.oc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.projectType << " threshold " << c.threshold);
+    settings.projectType = c.projectType;
+    settings.chip = "K720A050";
+    host.statOwner.SynthLibConfig().SetTouchKeyThreshold(3, c.threshold, 0);
+    // No linked file yet: every case links.
+    DeleteFile(Out("Demo.lib").c_str());
+    DeleteFile(Out("Demo.lib.lnklog").c_str());
+    Start();
+    ASSERT_EQ(build->Build(0, 0), 1) << ::testing::PrintToString(Lines());
+    const std::string inputs = Log(Out("Demo.lib.lnklog"))["input"];
+    EXPECT_EQ(inputs.find(library) != std::string::npos, c.linked) << inputs;
+    build->Release();
+    build = nullptr;
+    FreeLibrary(module);
+    module = nullptr;
+  }
+}
+
 // The build option pages open in the shell's dialog with their three titles; taking them back gives
 // a chip without touch keys every threshold switched off (negated), and a chip other than the one
 // the builder held sends the memory table again.

@@ -67,6 +67,44 @@ TEST_F(HostStart, TheShellsMainWindowHearsThatTheProjectsFilesChanged) {
   EXPECT_EQ(buildProject.removed, (std::vector<std::string>{folder + "Demo.rpt"}));
 }
 
+// A chip change is announced to the main window (1128, code 6) unless the new chip is one the chip
+// information calls compatible (either kind) and the build layout group does not change.
+TEST_F(HostStart, ChipChangesThatMayAlterTheBuildAreAnnounced) {
+  struct Case {
+    const char* from;
+    const char* to;
+    int pending;
+    bool announced;
+  } cases[] = {
+      {"K720A050", "K720B060", 0, false},  // compatible, both of the group
+      {"K720A050", "K720A060", 0, false},  // compatible of the second kind
+      {"K720A050", "K720A100", 0, true},   // compatible, out of the group
+      {"K720A050", "K720C300", 0, true},   // not compatible
+      {"K720C300", "K720A050", 0, true},   // the old chip names no compatible chips
+      {"k720a050", "K720A050", 0, false},  // the same chip
+      {"K720A050", "K720A050", 1, true},   // a pending change is announced without tests
+  };
+  CWinApp app("BuilderHost");
+  CWnd main;
+  main.Attach(shell.GetSafeHwnd());
+  app.m_pMainWnd = &main;
+  C_BuildK720 builder(&buildProject);
+  app.m_pMainWnd = nullptr;
+  builder.Initialize(&host, &projectFile);
+  for (const Case& c : cases) {
+    shell.Clear();
+    builder.m_pendingChange = c.pending;
+    EXPECT_EQ(builder.ChangeChipItem(reinterpret_cast<intptr_t>(c.from), reinterpret_cast<intptr_t>(c.to)), 1);
+    msg::pump_messages();
+    int notices = 0;
+    for (const C_HostMainWindow::Message& m : shell.Messages())
+      if (m.message == 0x0400 + 104 && m.wParam == 6 && m.lParam == 0) ++notices;
+    EXPECT_EQ(notices, c.announced ? 1 : 0) << c.from << " -> " << c.to << " pending " << c.pending;
+    EXPECT_EQ(builder.m_pendingChange, 0);
+  }
+  main.Detach();
+}
+
 TEST_F(HostStart, WithoutAMainWindowNothingIsSentToOne) {
   C_BuildK720 builder(&buildProject);
   EXPECT_EQ(builder.m_hMainWnd, nullptr);

@@ -412,6 +412,35 @@ TEST_F(Configurations, OtherResourceFileGetsItsFolder) {
   EXPECT_STREQ(manager->GetFileName(), voice.c_str());
 }
 
+// Given a project file, the configurations follow the active file that file stores: the node's "File"
+// entry of that name, found in the project folder.
+TEST_F(Configurations, TheProjectFileGivenNamesTheActiveFile) {
+  C_HostProjectNode& resources = project.AddNode("Resource");
+  std::string demo = Write("Demo.qres", "");
+  std::string voice = Write("Sounds/Voice.qres", "");
+  resources.files.Add(demo.c_str());
+  resources.files.Add(voice.c_str());
+  Start();
+  C_CUIniFile store(projectFile.path.c_str());
+  build->LoadProjectOptions(&store);
+  char names[96] = {};
+  build->GetConfigurationNames(names, 0);
+  EXPECT_STREQ(names, "Code_Release,Debug");
+  std::string other = Write("Other.prj",
+                            "[Resource]\nActive_File = Voice.qres\nFile1 = Demo.qres,Demo.qres\n"
+                            "File2 = Sounds/Voice.qres,Voice.qres\n");
+  C_CUIniFile reader(other.c_str());
+  ASSERT_TRUE(reader.Load());
+  C_CUStringList list;
+  build->GetConfigurations(&list, reinterpret_cast<intptr_t>(&reader));
+  ASSERT_EQ(list.GetCount(), 3);
+  EXPECT_STREQ(list.GetAt(2), "Code_Release\\Voice");
+  EXPECT_STREQ(build->GetActiveFile(), voice.c_str());
+  // The names operation's int is no reader.
+  build->GetConfigurationNames(names, 1);
+  EXPECT_STREQ(names, "Code_Release,Debug,Code_Release\\Voice");
+}
+
 TEST_F(Configurations, OtherResourceFileBuildsItsNamedTarget) {
   settings.targetKind = 1;
   AddSource("main.asm", "NOP\n");

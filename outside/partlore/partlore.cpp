@@ -21,6 +21,8 @@
 #include "base/text_utils.h"
 #include "interfaces/partlore.h"
 #include "platform/module/module.h"
+#include "project/kestrul_info_mgr.h"
+#include "project/module_stat_info_interfaces.h"
 
 namespace {
 
@@ -115,16 +117,51 @@ class SynthesisLibrary final : public I_ChipSynthesisLibrary {
   C_CUStringList m_outputs;
 };
 
+// A library's own extension list where it gives one, else the chip's.
+void FillLibraryList(I_ItemProperty* library, I_ItemProperty* chip, const char* key, C_CUStringList& list) {
+  FillList(chip, key, list);
+  int n = 0;
+  if (library && library->GetStringArray(key, &n) && n > 0) FillList(library, key, list);
+}
+
+// The limits of the project's library on the chip; as item information they answer the library's
+// extension lists and, from "ChannelTypes" ({"5|2", ...} by speech channel), each channel's type ids.
 class SynthesisLimits final : public I_ChipSynthesisLimits {
  public:
-  SynthesisLimits(int speech, int midi, int event) : m_speech(speech), m_midi(midi), m_event(event) {}
+  SynthesisLimits(I_ItemProperty* chip, I_ItemProperty* library)
+      : m_speech(chip->GetInt("SpeechChannelCount")),
+        m_midi(chip->GetInt("MidiChannelCount")),
+        m_event(std::max(0, chip->GetInt("EventChannelCount"))) {
+    FillLibraryList(library, chip, "SoundExts", m_sound);
+    FillLibraryList(library, chip, "MelodyExts", m_melody);
+    FillLibraryList(library, chip, "PictureExts", m_picture);
+    if (library) FillList(library, "ChannelTypes", m_channelTypes);
+  }
   ~SynthesisLimits() override = default;
   int GetSpeechChannelCount() override { return m_speech; }
   int GetMidiChannelCount() override { return m_midi; }
+  int GetChannelTypeIds(int channel, DWORD* ids, int* count) override {
+    const char* text = m_channelTypes.GetAt(channel);
+    if (!text || !ids || !count) return 0;
+    int used = 0;
+    for (const char* p = text; *p && used < *count;) {
+      char* end = nullptr;
+      const long id = std::strtol(p, &end, 0);
+      if (end == p) break;
+      ids[used++] = static_cast<DWORD>(id);
+      p = *end == '|' ? end + 1 : end;
+    }
+    *count = used;
+    return 1;
+  }
+  I_CUStringList* GetSoundExtensions() override { return &m_sound; }
+  I_CUStringList* GetMelodyExtensions() override { return &m_melody; }
+  I_CUStringList* GetPictureExtensions() override { return &m_picture; }
   int GetEventChannelCount() override { return m_event; }
 
  private:
   int m_speech, m_midi, m_event;
+  C_CUStringList m_sound, m_melody, m_picture, m_channelTypes;
 };
 
 class ItemView final : public I_ChipItemView {
@@ -273,9 +310,17 @@ class FeatureInfo final : public I_ChipFeatureInfo {
   I_CUStringList* GetSoundExtensions() override { return &m_sound; }
   I_CUStringList* GetMelodyExtensions() override { return &m_melody; }
   I_CUStringList* GetPictureExtensions() override { return &m_picture; }
+  // The item information names a synthesis library: its own lists, where it gives them.
   I_ChipItemView* GetItemView(void* itemInformation) override {
-    (void)itemInformation;
-    return new ItemView(m_sound, m_melody, m_picture);
+    const char* name = static_cast<const char*>(itemInformation);
+    if (!name) return new ItemView(m_sound, m_melody, m_picture);
+    I_ItemProperty* library = LibraryItem(name);
+    if (!library) return nullptr;
+    C_CUStringList sound, melody, picture;
+    FillLibraryList(library, m_p, "SoundExts", sound);
+    FillLibraryList(library, m_p, "MelodyExts", melody);
+    FillLibraryList(library, m_p, "PictureExts", picture);
+    return new ItemView(sound, melody, picture);
   }
   int GetEquationValue() override { return m_p->GetInt("EquationValue"); }
   int GetVolumeRange(int* minimum, int* maximum) override {
@@ -325,11 +370,18 @@ class FeatureInfo final : public I_ChipFeatureInfo {
   DWORD GetBankSwitchValue() override { return static_cast<DWORD>(m_p->GetInt("BankSwitchValue")); }
   I_CUStringList* GetSpeechChannels() override { return &m_speech; }
   I_CUStringList* GetMidiChannels() override { return &m_midi; }
+  // The limits of the project's library (its script information's library, else the chip's
+  // "ProjectLibrary"); a library the chip does not list gives the chip's own lists.
   I_ChipSynthesisLimits* GetSynthesisLimits(void* projectStatistics) override {
-    (void)projectStatistics;
-    if (!m_limits) m_limits.reset(new SynthesisLimits(m_p->GetInt("SpeechChannelCount"), m_p->GetInt("MidiChannelCount"),
-                                               std::max(0, m_p->GetInt("EventChannelCount"))));
-    return m_limits.get();
+    std::string name;
+    void* part = nullptr;
+    auto* project = static_cast<I_ModuleStatInfoMgr*>(projectStatistics);
+    if (project && project->QueryPart(kPartKestrulInfo, &part) && part)
+      if (const char* library = static_cast<I_KestrulInfoMgr*>(part)->GetSynthesisLibrary()) name = library;
+    if (name.empty()) name = Text("ProjectLibrary");
+    auto& kept = m_limits[name];
+    if (!kept) kept.reset(new SynthesisLimits(m_p, name.empty() ? nullptr : LibraryItem(name.c_str())));
+    return kept.get();
   }
   const char* GetDefaultSpeechChannel() override { return Text("DefaultSpeechChannel"); }
   const char* GetDefaultMidiChannel() override { return Text("DefaultMidiChannel"); }
@@ -424,6 +476,16 @@ class FeatureInfo final : public I_ChipFeatureInfo {
     if (!kept) kept.reset(new LibraryInfo(item));
     return kept.get();
   }
+  // The library item of that name (its file name, without regard to case).
+  I_ItemProperty* LibraryItem(const char* name) {
+    int n = 0;
+    I_ItemProperty** libs = m_p->GetItemArray("SynthesisLibraries", &n);
+    for (int i = 0; i < n; ++i) {
+      const char* ln = libs[i]->GetString("Name");
+      if (ln && strcasecmp(ln, name) == 0) return libs[i];
+    }
+    return nullptr;
+  }
   I_ChipPortList* PortsOrNull(const char* key) {
     PortList* l = Ports(key);
     return l->GetCount() ? l : nullptr;
@@ -433,7 +495,7 @@ class FeatureInfo final : public I_ChipFeatureInfo {
   std::vector<std::unique_ptr<OptionalFunction>> m_functions;
   std::map<std::string, std::unique_ptr<PortList>> m_ports;
   std::unique_ptr<PortRange> m_irTx;
-  std::unique_ptr<SynthesisLimits> m_limits;
+  std::map<std::string, std::unique_ptr<SynthesisLimits>> m_limits;
   std::map<I_ItemProperty*, std::unique_ptr<LibraryInfo>> m_libraryInfos;
   std::unique_ptr<RamBankList> m_banks;
   C_CUStringList m_speakerTypes;
@@ -561,6 +623,16 @@ class Service final : public I_ChipInfoService {
     Log("chip %s", chipName ? chipName : "");
     if (!m_store || !chipName || m_store->GetKeyCount(chipName) <= 0) return nullptr;
     return new Chip(m_store.get(), chipName);
+  }
+  // "CompatibleChips<kind>": the chip's list of chips of that kind.
+  int GetCompatibleChips(const char* chipName, int kind, I_CUStringList* out) override {
+    Log("compatible %s %d", chipName ? chipName : "", kind);
+    if (!m_store || !chipName || !out || m_store->GetKeyCount(chipName) <= 0) return 0;
+    C_ItemProperty chip(m_store.get(), chipName);
+    C_CUStringList names;
+    FillList(&chip, ("CompatibleChips" + std::to_string(kind)).c_str(), names);
+    out->Append(&names);
+    return 1;
   }
   I_ChipInfoObject* GetInfoObject(const char* name) override {
     if (!m_store || !name) return nullptr;

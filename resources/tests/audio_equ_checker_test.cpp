@@ -127,6 +127,23 @@ TEST_F(CheckerTest, SilenceAfterASoundBecomesASilenceResource) {
   EXPECT_EQ(repo.added[0].format, 2);
 }
 
+// A sound's compressed format is the first the project's synthesis library takes on its channel; without a
+// library named, the first of the chip's.
+TEST_F(CheckerTest, TheProjectsLibraryChoosesTheCompressedFormat) {
+  dir.write("hello.wav", Wave(8000, 800));
+  struct Case {
+    const char* library;
+    int format;
+  } cases[] = {{"", 2}, {"KTwo.lib", 5}};
+  for (const Case& c : cases) {
+    mgr.KestrulInfo().SetSynthesisLibrary(c.library);
+    Repository repo;
+    ASSERT_TRUE(Check("K722L100", "hello<SP1>", &repo)) << c.library << ::testing::PrintToString(Errors());
+    ASSERT_EQ(repo.added.size(), 1u) << c.library;
+    EXPECT_EQ(repo.added[0].format, c.format) << c.library;
+  }
+}
+
 TEST_F(CheckerTest, SilenceAfterAMelodyWithoutSearchFolderIsAnError) {
   dir.write("tune.mid", Melody());
   C_CUStringList none;

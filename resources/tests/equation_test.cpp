@@ -7,6 +7,9 @@
 #include "audio/resource_type.h"
 #include "base/cu_err_handler.h"
 #include "interfaces/equ_parser.h"
+#include "project/kestrul_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
+#include "resources/equation_item.h"
 #include "resources/equation_mgr.h"
 #include "resources/tests/res_test_support.h"
 
@@ -191,6 +194,47 @@ TEST_F(EquationTest, BaseListReportsEveryAllowedExtension) {
     text += (i + 1 == exts.GetCount() ? std::string("or ") : std::string()) + "HELLO" + exts.GetAt(i) +
             (i + 1 < exts.GetCount() ? ", " : "");
   EXPECT_EQ(Errors(errors), std::vector<std::string>{"Unable to find file path of resource '" + text + "'!"});
+}
+
+// A project's synthesis library gives the extensions a resource may have: the library's own lists and,
+// on a channel-resolving list, the formats of the speech channel the entry names.
+TEST_F(EquationTest, TheProjectsLibraryChoosesTheExtensions) {
+  C_ModuleStatInfoMgr project;
+  void* part = nullptr;
+  ASSERT_TRUE(project.QueryPart(kPartKestrulInfo, &part) && part);
+  static_cast<I_KestrulInfoMgr*>(part)->SetSynthesisLibrary("KTwo.lib");
+  dir.write("Bye.apm", "KADM");
+  {
+    // The base list: the chip takes .APM, the library does not.
+    C_EquationItemList list("K722L100");
+    list.SetErrorHandler(&errors);
+    C_EquationItem item;
+    item.SetResourceName("Bye");
+    EXPECT_FALSE(list.ResolveItem(&item, &dirs, &project));
+    EXPECT_EQ(Errors(errors),
+              std::vector<std::string>{"Unable to find file path of resource 'Bye.WAV, Bye.MPM, or Bye.MID'!"});
+    errors.Clear();
+    EXPECT_TRUE(list.ResolveItem(&item, &dirs, nullptr)) << "without a project the chip's own lists";
+  }
+  // Channel 1 of the library plays APM, channel 2 MPM.
+  C_EquationMgr withProject(&project);
+  withProject.SetErrorHandler(&errors);
+  dir.write("Hello.mpm", "KMPM");
+  struct Case {
+    const char* equation;
+    const char* found;  // null: not found
+  } cases[] = {{"Hello<SP1>", nullptr}, {"Hello<SP2>", "Hello.mpm"}, {"Bye<1>", "Bye.apm"}, {"Bye<SP2>", nullptr}};
+  for (const Case& c : cases) {
+    errors.Clear();
+    ListRef r(withProject.ParseAndResolve(nullptr, "K722L100", c.equation, &dirs));
+    if (!c.found) {
+      EXPECT_EQ(r.list, nullptr) << c.equation;
+      EXPECT_EQ(errors.GetCount(), 1) << c.equation;
+      continue;
+    }
+    ASSERT_NE(r.list, nullptr) << c.equation << ::testing::PrintToString(Errors(errors));
+    EXPECT_EQ(Lower(r.list->GetAt(0)->GetFilePath()), Lower(dir.file(c.found))) << c.equation;
+  }
 }
 
 TEST_F(EquationTest, CompleteTexts) {

@@ -242,6 +242,7 @@ TEST_F(RequestForm, K720FeaturesMatchTheGoldenForm) {
             std::string::npos);
   EXPECT_NE(text.find("Sample Rate: 6000,8000,10000,12000,16000,20000\r\n"), std::string::npos);
   EXPECT_NE(text.find("PWM not alignment"), std::string::npos) << "PWM output with SpeechSRCheck.txt";
+  EXPECT_NE(text.find("               DAC Current : 3mA    (don't care)\r\n"), std::string::npos) << "PWM output";
   // The OTP forms carry the same features.
   EXPECT_NE(Read(m_dir + "/Demo_AP065.frm").find("Notes Pitch Range: C5 ~ B7"), std::string::npos);
 
@@ -251,6 +252,7 @@ TEST_F(RequestForm, K720FeaturesMatchTheGoldenForm) {
   ASSERT_EQ(WriteRequestFormK720(form, frm.c_str(), &project.mgr, 0), 1);
   const std::string dac = Read(frm);
   EXPECT_NE(dac.find(". Audio Output: DAC\r\n"), std::string::npos);
+  EXPECT_NE(dac.find("               DAC Current : 3mA\r\n"), std::string::npos);
   EXPECT_EQ(dac.find("PWM not alignment"), std::string::npos);
   EXPECT_NE(dac.find(". Midi Dual Tone: Off\r\n"), std::string::npos);
   EXPECT_NE(dac.find(". Notes Pitch Range: NONE\r\n"), std::string::npos);

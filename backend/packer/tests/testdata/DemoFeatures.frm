@@ -13,7 +13,7 @@
                Low Voltage Reset : Enable
                    Reset Voltage : 1.9+/-0.2V
                    (i.e., LVR voltage is related to the internal booster output, 3V or 4V, not for the external battery voltage level)
-               DAC Current : 3mA
+               DAC Current : 3mA    (don't care)
                BP0 Input Type : Pull High 450K ohm
                BP0 Output Type : Open-Drain
                BP1 Input Type : Floating
