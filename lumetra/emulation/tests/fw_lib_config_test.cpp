@@ -11,18 +11,18 @@
 
 #include <gtest/gtest.h>
 
+#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
+#include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/emulator_loader.h"
 #include "lumetra/ui/fw_lib_config.h"
+#include "lumetra/ui/fw_lib_setting_dlgs.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/pcm_data.h"
 #include "lumetra/ui/worker_pump.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
-#include "lumetra/ui/fw_lib_setting_dlgs.h"
-#include "lumetra/model/lmt_content_mgr.h"
-#include "lumetra/model/curves/lmt_ctrl_curve_agent.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

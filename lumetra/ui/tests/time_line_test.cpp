@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/app/lmt_samples.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
-#include "lumetra/app/lmt_samples.h"
 #include "lumetra/model/lmt_content_mgr.h"
 #include "lumetra/ui/lumetra_view.h"
 #include "lumetra/ui/lumetra_view_ids.h"
@@ -20,7 +20,7 @@
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

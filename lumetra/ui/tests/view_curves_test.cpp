@@ -15,10 +15,10 @@
 #include "lumetra/model/curves/lmt_flash_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_level_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_ramp_ctrl_curve.h"
-#include "lumetra/model/lmt_content_mgr.h"
-#include "lumetra/model/tests/doc_test_support.h"
 #include "lumetra/model/curves/lmt_spline_ctrl_curve.h"
 #include "lumetra/model/curves/lmt_triangle_ctrl_curve.h"
+#include "lumetra/model/lmt_content_mgr.h"
+#include "lumetra/model/tests/doc_test_support.h"
 #include "lumetra/ui/color_flyer_dlg.h"
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/curve_generator_dlgs.h"
@@ -33,8 +33,8 @@
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

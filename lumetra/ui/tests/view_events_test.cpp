@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "audio/action_event_mgr.h"
-#include "audio/wav_data.h"
 #include "audio/formats/wav_file.h"
+#include "audio/wav_data.h"
 #include "lumetra/app/lumetra_app.h"
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/main_frame.h"
@@ -30,7 +30,7 @@
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

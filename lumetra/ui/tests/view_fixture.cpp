@@ -2,7 +2,7 @@
 #include "lumetra/ui/tests/view_fixture.h"
 
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace lmtui {
 
