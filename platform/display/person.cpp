@@ -398,8 +398,6 @@ void RunWhileShown(HWND window) {
     if (!RunOne(nullptr)) break;
 }
 
-UINT TrackMenuForPerson(HMENU menu, int x, int y, HWND owner) { return TrackMenu(menu, x, y, owner); }
-
 std::optional<uihost::Step> AskPerson(uihost::Kind kind, const uihost::Record& about) {
   switch (kind) {
     case uihost::Kind::MessageBox: return MessageBoxStep(about);

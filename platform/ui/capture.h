@@ -13,9 +13,8 @@ namespace ui {
 bool CaptureWindow(HWND hwnd, gdi::Surface* out, std::string* error = nullptr);
 bool CaptureWindowToPng(HWND hwnd, const std::string& path, std::string* error = nullptr);
 
-// The backing surface a top-level window paints into (null for a dead window). Resized to the
-// window when asked; the window layer may drop it when the window goes away.
+// The backing surface a top-level window paints into (null for a dead window), resized to the
+// window; the surfaces of windows that went away are dropped on the next call.
 gdi::Surface* WindowSurface(HWND topLevel);
-void ReleaseWindowSurface(HWND topLevel);
 
 }  // namespace ui

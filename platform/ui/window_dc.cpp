@@ -102,11 +102,6 @@ Surface* WindowSurface(HWND top) {
   return slot.get();
 }
 
-void ReleaseWindowSurface(HWND top) {
-  std::lock_guard<std::mutex> g(SurfaceLock());
-  Surfaces().erase(top);
-}
-
 namespace {
 
 void PaintTree(HWND w) {
