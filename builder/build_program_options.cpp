@@ -245,7 +245,7 @@ void C_BuildK720::ApplyOptionPages(intptr_t project) {
   const char* held = info ? info->GetSynthesisLibrary() : nullptr;
   if (strcasecmp(library.c_str(), held ? held : "") != 0 && synth &&
       m_util.FillSynthConfigFromChip(synth, library.c_str()) && m_pView)
-    m_pView->Notice1(1);
+    m_pView->MarkWorkspace(1);
   if (info) {
     info->SetSystemClockFrequency(m_buildOptions.m_nSysClockFreq);
     info->SetSynthesisLibrary(library.c_str());

@@ -100,5 +100,5 @@ void C_BuildK720::AddNewProjectResourceFile() {
   SetResourceManagerChip();
   m_pResourceMgr->Open(file.c_str());
   m_pResourceMgr->SetResourceShare(0);
-  if (m_pView) m_pView->Notice1(1);
+  if (m_pView) m_pView->MarkWorkspace(1);
 }

@@ -542,7 +542,7 @@ void C_BuildK720::UpdateSynthLibrary(bool markChanged) {
 void C_BuildK720::RegenerateFromSnapshot(bool announce) {
   m_lmtAgent.GenerateRamVarIni(m_projectFolder.GetString(), m_buildOptions.m_nSysClockFreq, 0, 1);
   RunWizardGeneration();
-  if (m_pView) m_pView->Notice1(1);
+  if (m_pView) m_pView->MarkWorkspace(1);
   GenerateWordColorFile();
   SetResourceManagerChip();
   if (!announce) return;

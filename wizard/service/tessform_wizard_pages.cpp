@@ -74,7 +74,7 @@ int C_TessformWizard720::LoadProjectInfo(HWND, I_ModuleStatInfoMgr* host, int mo
   if (auto* storage = Part<I_ExtStorageInfoMgr>(host, kPartExtStorage)) {
     void* p = nullptr;
     storage->QueryPart(kPartSvExtendInfoAgent, &p);
-    m_extend.SetPart257(p);
+    m_extend.SetStorageSettings(p);
   }
 
   if (void* part10 = Part<void>(host, kPartAttached10)) m_info.SetAttachedPart10(part10);
