@@ -23,6 +23,11 @@ std::string FolderOf(const std::string& path) {
   return path.substr(0, cut == 0 ? 1 : cut);
 }
 
+std::string BackslashFolderOf(const std::string& path) {
+  std::string folder;
+  return SplitBackslashPath(path.c_str(), nullptr, &folder, nullptr) ? folder : std::string();
+}
+
 std::string JoinBackslashPath(const char* first, ...) {
   constexpr size_t kPathLimit = 260;
   std::string result = first ? first : "";

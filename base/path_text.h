@@ -12,6 +12,9 @@ std::string FolderWithSeparatorOf(const std::string& path);
 std::string FolderOf(const std::string& path);
 // Without the final separator, "" for a bare name, the root and a bare drive ("C:a" gives "C:") kept.
 std::string FolderOrEmptyOf(const std::string& path);
+// The drive and folder in the form the wrapper hands its plug-ins: "\\" separators, ending in one,
+// "." and ".." steps resolved; "" when a part is too long for the system's buffers.
+std::string BackslashFolderOf(const std::string& path);
 
 // first and each further part up to a null one, joined with "\\" where neither side has a separator;
 // leading separators of a part and empty parts dropped. Empty when the result would not fit 260 characters.

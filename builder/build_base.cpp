@@ -271,7 +271,7 @@ int C_BuildBase::EditMaskOption(const char* chip) {
 void C_BuildBase::CommitMaskOption(int keep) {
   int result = m_maskOption.CommitOption(keep, ChipName(), 1, m_hOutputWnd);
   if (keep && m_pSettings) m_pSettings->SetMaskOptionSet(result > 0 ? 1 : 0);
-  if (result == 1 && m_pView) m_pView->Notice1(1);
+  if (result == 1 && m_pView) m_pView->MarkWorkspace(1);
 }
 
 void C_BuildBase::OnFileAdded(const char* file, int nodeIndex, intptr_t, intptr_t) {

@@ -64,7 +64,7 @@ void C_BuildHostAdapter::SetMaskOptionRequired(int required) {
 }
 
 void C_BuildHostAdapter::SetProjectNodeModified() {
-  if (m_pBuilder->m_pView) m_pBuilder->m_pView->Notice1(1);
+  if (m_pBuilder->m_pView) m_pBuilder->m_pView->MarkWorkspace(1);
 }
 
 C_BuildOptionsK720* C_BuildHostAdapter::GetBuildOptions() { return &m_pBuilder->m_buildOptions; }

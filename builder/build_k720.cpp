@@ -363,7 +363,7 @@ void C_BuildK720::ChangeActiveFile(const char* file) {
   m_activeFile = next;
   std::string configuration = GetConfigurationFolder();
   if (m_pHost) m_pHost->SetConfigurationFolder(configuration.c_str());
-  if (m_pView) m_pView->Notice1(1);
+  if (m_pView) m_pView->MarkWorkspace(1);
   if (m_pSettings) {
     std::string folder =
         SlashPath(std::string(m_pSettings->GetFolderText() ? m_pSettings->GetFolderText() : "") + configuration);
@@ -632,7 +632,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   // The play-equation tables, once every generated source assembled.
   if (result && !lightIOFailed) {
     result = m_resources.WritePlayEquationTables();
-    if (result && m_errors == 0 && m_pView) m_pView->Notice21(0);
+    if (result && m_errors == 0 && m_pView) m_pView->NoticePlayTablesWritten(0);
   }
   // Silence resources take part in the link.
   m_resources.FlagSilenceResources();
@@ -651,7 +651,7 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
     if (!LinkAll(rebuildAll, m_pNode0, &linked, 1, 0, target, &libraries, 0)) {
       result = 0;
     } else if (symbols && m_errors == 0 && m_pView) {
-      m_pView->Notice5(0);
+      m_pView->NoticeLinked(0);
     }
     // The build succeeds only when the symbols check out as well.
     if (!symbols) result = 0;
@@ -719,8 +719,8 @@ int C_BuildK720::Build(int rebuildAll, int packOption) {
   Info(IDS_BUILD_SUMMARY, named.c_str(), m_errors, m_warnings);
   // The workspace view is told of a build without errors.
   if (result && m_errors == 0 && m_pView) {
-    m_pView->Notice1(0);
-    m_pView->Notice0(0);
+    m_pView->MarkWorkspace(0);
+    m_pView->NoticeBuildDone(0);
   }
   // The link map joins the project when the options make one.
   std::string map = ReplaceExtension(m_lastLinked.GetString(), ".map");

@@ -109,7 +109,7 @@ int C_BuildLMTAgent::GenerateRamVarIni(const char* projectFolder, unsigned clock
       if (!service->WriteLightIOSource(type, m_pStatOwner, clock, source.GetString())) {
         state = 2;
       } else {
-        if (m_pView) m_pView->Notice1(1);
+        if (m_pView) m_pView->MarkWorkspace(1);
         SendMessage(m_hOutputWnd, WM_ACTIVATE, 1, 0);
       }
     }

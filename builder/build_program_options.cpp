@@ -260,7 +260,7 @@ void C_K720Options::ApplyOptionPages(intptr_t project) {
   const char* held = info ? info->GetSynthesisLibrary() : nullptr;
   if (strcasecmp(library.c_str(), held ? held : "") != 0 && synth &&
       m_builder.m_util.FillSynthConfigFromChip(synth, library.c_str()) && m_builder.m_pView)
-    m_builder.m_pView->Notice1(1);
+    m_builder.m_pView->MarkWorkspace(1);
   if (info) {
     info->SetSystemClockFrequency(m_builder.m_buildOptions.m_nSysClockFreq);
     info->SetSynthesisLibrary(library.c_str());

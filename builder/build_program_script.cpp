@@ -102,5 +102,5 @@ void C_K720FileRules::AddNewProjectResourceFile() {
   m_builder.m_resources.SetResourceManagerChip();
   m_builder.m_pResourceMgr->Open(file.c_str());
   m_builder.m_pResourceMgr->SetResourceShare(0);
-  if (m_builder.m_pView) m_builder.m_pView->Notice1(1);
+  if (m_builder.m_pView) m_builder.m_pView->MarkWorkspace(1);
 }

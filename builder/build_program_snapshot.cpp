@@ -597,7 +597,7 @@ void C_K720Snapshot::RegenerateFromSnapshot(bool announce) {
   m_builder.m_lmtAgent.GenerateRamVarIni(m_builder.m_projectFolder.GetString(),
                                          m_builder.m_buildOptions.m_nSysClockFreq, 0, 1);
   m_builder.m_wizard.RunWizardGeneration();
-  if (m_builder.m_pView) m_builder.m_pView->Notice1(1);
+  if (m_builder.m_pView) m_builder.m_pView->MarkWorkspace(1);
   m_builder.m_keywords.GenerateWordColorFile();
   m_builder.m_resources.SetResourceManagerChip();
   if (!announce) return;

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzz_file.h"
 #include "melody/t745x/midi_filter_variants.h"
+#include "melody/tests/support/midi_filter_test_access.h"
 #include "platform/fs/fs.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!made) return 0;
   if (!pfs::WriteFileAtomic(folder + "/MidiFilter.cfg", std::string(reinterpret_cast<const char*>(data), size)))
     return 0;
-  C_MidiFilter::SetConfigFolderForTest(folder);
+  MidiFilterTestAccess::SetConfigFolder(folder);
   for (const char* chip : {"K745", "K746", "K745D", "K786", "K722", "K744"}) {
     std::unique_ptr<C_MidiFilter> filter(CreateMidiFilterFor(chip, nullptr));
     if (!filter) continue;

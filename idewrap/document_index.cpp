@@ -7,6 +7,7 @@
 #include <json/json.h>
 
 #include "base/cu_path.h"
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/console.h"
 #include "platform/sys/text.h"
@@ -87,9 +88,7 @@ int C_DocumentIndex::Load(const char* path) {
   if (!path || !*path) return 0;
   std::string text;
   if (!pfs::ReadFileBytes(path, text)) return 0;
-  std::string folder;
-  SplitBackslashPath(path, nullptr, &folder, nullptr);
-  return LoadText(text, folder);
+  return LoadText(text, cu_path::BackslashFolderOf(path));
 }
 
 int C_DocumentIndex::LoadText(const std::string& text, const std::string& folder) {

@@ -1,5 +1,6 @@
 // SvIDEWrap's application object (it remembers the folder of the library file) and its four exports.
 #include "base/cu_path.h"
+#include "base/path_text.h"
 #include "idewrap/wrap_exports.h"
 #include "platform/fw/fw.h"
 #include "platform/module/module.h"
@@ -15,11 +16,7 @@ class CSvIDEWrapApp : public CWinApp {
     if (m_modulePath.size() >= 520) m_modulePath.resize(519);
     return TRUE;
   }
-  std::string ModuleFolder() const {
-    std::string folder;
-    SplitBackslashPath(m_modulePath.c_str(), nullptr, &folder, nullptr);
-    return folder;
-  }
+  std::string ModuleFolder() const { return cu_path::BackslashFolderOf(m_modulePath); }
 
  private:
   std::string m_modulePath;

@@ -3,6 +3,7 @@
 
 #include "base/cu_path.h"
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/sv_prj_directory.h"
 #include "platform/fs/fs.h"
@@ -104,9 +105,7 @@ int C_SvPrjFile::Rename(const char* newName) {
       }
     }
   }
-  std::string parentFolder;
-  SplitBackslashPath(m_path.c_str(), nullptr, &parentFolder, nullptr);
-  const std::string oldPath = m_path, newPath = ResolveRelativePath(parentFolder, name);
+  const std::string oldPath = m_path, newPath = ResolveRelativePath(cu_path::BackslashFolderOf(m_path), name);
   if (!MoveFile(oldPath.c_str(), newPath.c_str())) return 0;
   // The project must learn the new name, or the file goes back where it was.
   C_CUStringList oldOne, newOne;

@@ -6,6 +6,7 @@
 
 #include "base/cu_path.h"
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/project_history_file.h"
 #include "idewrap/sv_inc_project.h"
@@ -29,12 +30,6 @@ namespace {
 
 constexpr int kTextSize = 260;
 
-std::string FolderOf(const std::string& path) {
-  std::string folder;
-  if (!SplitBackslashPath(path.c_str(), nullptr, &folder, nullptr)) return "";
-  return folder;
-}
-
 // Copies text with its NUL when it fits; false otherwise (the buffer is left alone).
 bool CopyFitting(const std::string& text, char* buffer, size_t size) {
   if (!buffer || text.size() + 1 > size) return false;
@@ -55,8 +50,8 @@ C_SvProject::C_SvProject(const char* projectPath, const char* managerModulePath,
       m_managerModulePath(managerModulePath ? managerModulePath : ""),
       m_owner(owner),
       m_ice(iceManager) {
-  m_moduleFolder = FolderOf(m_managerModulePath);
-  m_projectFolder = FolderOf(m_projectPath);
+  m_moduleFolder = cu_path::BackslashFolderOf(m_managerModulePath);
+  m_projectFolder = cu_path::BackslashFolderOf(m_projectPath);
   m_configs.push_back(std::make_unique<C_SvConfig>());
   std::string xmlPath = ResolveRelativePath(m_moduleFolder, wrap_texts::kWrapperXml);
   std::string bytes;
@@ -375,7 +370,7 @@ bool C_SvProject::ProgramFolderFor(const char* moduleName, std::string& folder) 
     AfxMessageBox(Message(wrap_texts::kPathTooDeep, moduleName).c_str(), MB_OK);
     return false;
   }
-  folder = FolderOf(program);
+  folder = cu_path::BackslashFolderOf(program);
   return true;
 }
 
@@ -575,7 +570,7 @@ int C_SvProject::LibraryCommand8(int value) {
 
 const std::string& C_SvProject::IndexerFolder() {
   if (!m_indexerFolderKnown) {
-    m_indexerFolder = FolderOf(XmlPath(wrap_texts::kIndexerXPath));
+    m_indexerFolder = cu_path::BackslashFolderOf(XmlPath(wrap_texts::kIndexerXPath));
     m_indexerFolderKnown = true;
   }
   return m_indexerFolder;

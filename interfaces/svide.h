@@ -251,12 +251,12 @@ class I_ToolSettings {
 
 class I_WorkspaceView {
  public:
-  virtual void Notice0(int value) = 0;  // 0
-  virtual void Notice1(int value) = 0;  // 1: 1 marks the workspace
+  virtual void NoticeBuildDone(int value) = 0;  // 0: a build ended without errors
+  virtual void MarkWorkspace(int value) = 0;    // 1: 1 marks the workspace changed, 0 built
   CU_RESERVED_SLOT(02)
   CU_RESERVED_SLOT(03)
   CU_RESERVED_SLOT(04)
-  virtual void Notice5(int value) = 0;  // 5: linked without errors
+  virtual void NoticeLinked(int value) = 0;  // 5: linked without errors
   CU_RESERVED_SLOT(06)
   CU_RESERVED_SLOT(07)
   CU_RESERVED_SLOT(08)
@@ -272,7 +272,7 @@ class I_WorkspaceView {
   CU_RESERVED_SLOT(18)
   CU_RESERVED_SLOT(19)
   CU_RESERVED_SLOT(20)
-  virtual void Notice21(int value) = 0;  // 21: play-equation tables written
+  virtual void NoticePlayTablesWritten(int value) = 0;  // 21: play-equation tables written
   CU_RESERVED_SLOT(22)
   virtual int JoinsGroup1() = 0;  // 23
   virtual int JoinsGroup2() = 0;  // 24

@@ -172,11 +172,7 @@ std::string Describe(const Cycle& c) {
 
 // Loops that need more than moving files to break, each with why it stands for now.
 const std::vector<std::set<std::string>>& KnownCycles() {
-  static const std::vector<std::set<std::string>> known = {
-      // The window layer paints through the drawing layer and the drawing layer's frame and device
-      // contexts reach back for windows; one shared library holds both until they are split.
-      {"platform/gdi", "platform/ui"},
-  };
+  static const std::vector<std::set<std::string>> known = {};
   return known;
 }
 

@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/rich_edit.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

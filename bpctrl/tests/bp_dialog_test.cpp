@@ -10,11 +10,11 @@
 #include "bpctrl/sentrel_module.h"
 #include "outside/svide/host_debugger.h"
 #include "platform/com/pointer_handles.h"
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/tabctrl.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

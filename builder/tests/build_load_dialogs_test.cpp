@@ -5,12 +5,12 @@
 
 #include "base/cu_ini_file.h"
 #include "builder/tests/build_fixture.h"
-#include "platform/gdi/capture.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/propgrid.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

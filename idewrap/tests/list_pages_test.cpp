@@ -16,15 +16,15 @@
 #include "idewrap/tests/page_test_support.h"
 #include "idewrap/tests/wrap_test_support.h"
 #include "outside/svide/host_event_listener.h"
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/tabctrl.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

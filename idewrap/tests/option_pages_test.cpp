@@ -8,14 +8,14 @@
 #include "idewrap/path_property.h"
 #include "idewrap/tests/page_test_support.h"
 #include "idewrap/tests/wrap_test_support.h"
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/propgrid.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

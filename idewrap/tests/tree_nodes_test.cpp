@@ -18,16 +18,16 @@
 #include "idewrap/wrap_exports.h"
 #include "interfaces/ostrel.h"
 #include "outside/svide/host_ice_manager.h"
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/treeview.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-std::string g_configFolder;
-
 // Controller number -> controller-mask bit, -1 for controllers that are always dropped.
 int ControllerBit(uint8_t c) {
   switch (c) {
@@ -78,10 +76,10 @@ bool ChipHasPrefix(const std::string& chip, const char* prefix) {
   return true;
 }
 
-void C_MidiFilter::SetConfigFolderForTest(const std::string& folder) { g_configFolder = folder; }
+std::string C_MidiFilter::s_configFolder;
 
 std::string C_MidiFilter::ConfigPath() {
-  std::string folder = g_configFolder.empty() ? std::string(GetModuleDirectory(0).GetString()) : g_configFolder;
+  std::string folder = s_configFolder.empty() ? std::string(GetModuleDirectory(0).GetString()) : s_configFolder;
   return folder + "/" + kMidiFilterConfigName;
 }
 

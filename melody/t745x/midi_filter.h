@@ -45,8 +45,7 @@ class C_MidiFilter {
   const tagMidiFilterSettings& Settings() const { return m_settings; }
   C_MidiFileEx* File() const { return m_file.get(); }
   C_MelodyReporter* Reporter() const { return m_reporter; }
-  // Folder holding "MidiFilter.cfg" (the module's own folder unless a test sets another).
-  static void SetConfigFolderForTest(const std::string& folder);
+  // "MidiFilter.cfg" in the module's own folder.
   static std::string ConfigPath();
 
  protected:
@@ -85,4 +84,8 @@ class C_MidiFilter {
   std::string m_logPath;
   bool m_runsPairNrpn = true;
   bool m_runsLimitChannels = true;
+
+  // Another folder for "MidiFilter.cfg" (empty: the module's own); only the tests' access sets it.
+  static std::string s_configFolder;
+  friend struct MidiFilterTestAccess;
 };

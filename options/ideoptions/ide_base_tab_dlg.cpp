@@ -16,7 +16,7 @@ C_IDEBaseTabDlg::C_IDEBaseTabDlg(const ui::DialogTemplate* pTemplate, CWnd* pPar
 
 int C_IDEBaseTabDlg::QueryPartChange(const char*) { return 1; }
 
-int C_IDEBaseTabDlg::OnNotice8(LPARAM) { return 1; }
+int C_IDEBaseTabDlg::OnPageNotify(int) { return 1; }
 
 LRESULT C_IDEBaseTabDlg::OnPageMessage(WPARAM wParam, LPARAM lParam) {
   if (wParam == 0) return ApplyPage();
@@ -32,7 +32,7 @@ LRESULT C_IDEBaseTabDlg::OnPageNotice(WPARAM wParam, LPARAM lParam) {
     case 7:
       ::PostMessage(::GetParent(m_hWnd), kPageNoticeMessage, wParam, lParam);
       return 0;
-    case 8: return OnNotice8(lParam);
+    case 8: return OnPageNotify(8);
     default: return 0;
   }
 }

@@ -14,8 +14,8 @@ class C_IDEBaseTabDlg : public CDialog {
   virtual int ApplyPage() = 0;
   // The part number is about to change to partNumber; 0 refuses.
   virtual int QueryPartChange(const char* partNumber);
-  // Notice code 8 of message 1128.
-  virtual int OnNotice8(LPARAM lParam);
+  // A notice the page's owner sends it (code 8 of message 1128); 1 in the base.
+  virtual int OnPageNotify(int code);
 
   BOOL Create(CWnd* pParent) { return CreateIndirect(GetTemplate(), pParent); }
 

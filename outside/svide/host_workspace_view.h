@@ -9,15 +9,15 @@
 
 class C_HostWorkspaceView final : public svide::I_WorkspaceView {
  public:
-  void Notice0(int v) override { notices.emplace_back(0, v); }
-  void Notice1(int v) override { notices.emplace_back(1, v); }
-  void Notice5(int v) override { notices.emplace_back(5, v); }
+  void NoticeBuildDone(int v) override { notices.emplace_back(0, v); }
+  void MarkWorkspace(int v) override { notices.emplace_back(1, v); }
+  void NoticeLinked(int v) override { notices.emplace_back(5, v); }
   int IsBuildPending() override { return buildPending; }
   int IsRebuildPending() override {
     ++rebuildPendingAsked;
     return rebuildPending;
   }
-  void Notice21(int v) override { notices.emplace_back(21, v); }
+  void NoticePlayTablesWritten(int v) override { notices.emplace_back(21, v); }
   int JoinsGroup1() override { return group1; }
   int JoinsGroup2() override { return group2; }
 

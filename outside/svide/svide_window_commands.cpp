@@ -12,8 +12,8 @@
 
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
-#include "base/item_property.h"
 #include "base/cu_string_list.h"
+#include "base/item_property.h"
 #include "bpctrl/dbg_info_interfaces.h"
 #include "builder/build_program_report.h"
 #include "interfaces/svide.h"
@@ -28,10 +28,10 @@
 #include "platform/display/display.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/wnd.h"
-#include "platform/gdi/capture.h"
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/treeview.h"
@@ -89,7 +89,7 @@ bool ShowArgs(const std::vector<std::string>& args, const char* command, const c
 bool Capture(HWND window, const std::string& png) {
   std::string error;
   msg::pump_messages();
-  if (gdi::CaptureWindowToPng(window, png, &error)) return true;
+  if (ui::CaptureWindowToPng(window, png, &error)) return true;
   Message("cannot capture " + png + ": " + error);
   return false;
 }
@@ -133,7 +133,7 @@ int CommandOptions(const Args& args) {
   uihost::ScopedScript script;
   uihost::answer_dialog([&](HWND dialog) {
     msg::pump_messages();
-    if (gdi::CaptureWindowToPng(dialog, png, &error)) captured = png;
+    if (ui::CaptureWindowToPng(dialog, png, &error)) captured = png;
     return IDCANCEL;
   });
   show(project.get(), window.GetSafeHwnd());
@@ -281,7 +281,7 @@ int CommandPages(Args args) {
   msg::pump_messages();
   std::string error;
   host.Show();
-  bool ok = shown && gdi::CaptureWindowToPng(frame, png, &error);
+  bool ok = shown && ui::CaptureWindowToPng(frame, png, &error);
   host.Run();
   // Deleting the root deletes every node with its page window.
   delete root;
@@ -779,7 +779,7 @@ int CommandBreakpoints(const Args& args) {
       own = std::make_unique<uihost::ScopedScript>();
       uihost::answer_dialog([&](HWND dialog) {
         msg::pump_messages();
-        if (gdi::CaptureWindowToPng(dialog, png, &error)) captured = png;
+        if (ui::CaptureWindowToPng(dialog, png, &error)) captured = png;
         return IDCANCEL;
       });
     }

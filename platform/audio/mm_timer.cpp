@@ -120,14 +120,4 @@ MMRESULT timeKillEvent(UINT uTimerID) {
   return TIMERR_NOERROR;
 }
 
-MMRESULT timeBeginPeriod(UINT uPeriod) { return uPeriod >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
-MMRESULT timeEndPeriod(UINT uPeriod) { return uPeriod >= 1 ? TIMERR_NOERROR : TIMERR_NOCANDO; }
-
-MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc) {
-  if (!ptc || cbtc < sizeof(TIMECAPS)) return TIMERR_NOCANDO;
-  ptc->wPeriodMin = 1;
-  ptc->wPeriodMax = 1000000;
-  return TIMERR_NOERROR;
-}
-
 DWORD timeGetTime() { return static_cast<DWORD>(msg::clock::now_ms()); }

@@ -145,19 +145,11 @@ MMRESULT waveOutGetErrorText(MMRESULT mmrError, LPSTR pszText, UINT cchText);
 
 typedef void (*LPTIMECALLBACK)(UINT uTimerID, UINT uMsg, DWORD_PTR dwUser, DWORD_PTR dw1, DWORD_PTR dw2);
 
-struct TIMECAPS {
-  UINT wPeriodMin;
-  UINT wPeriodMax;
-};
-
 // Periodic or one-shot callbacks with 1 ms resolution; on the virtual clock they fire as the
 // test advances it. Returns 0 when the timer cannot be made.
 MMRESULT timeSetEvent(UINT uDelay, UINT uResolution, LPTIMECALLBACK fptc, DWORD_PTR dwUser, UINT fuEvent);
 // Waits for a callback running on another thread; may be called from the callback itself.
 MMRESULT timeKillEvent(UINT uTimerID);
-MMRESULT timeBeginPeriod(UINT uPeriod);
-MMRESULT timeEndPeriod(UINT uPeriod);
-MMRESULT timeGetDevCaps(TIMECAPS* ptc, UINT cbtc);
 DWORD timeGetTime();
 
 // ---- MCI (sequencer device) -----------------------------------------------------------------

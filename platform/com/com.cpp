@@ -122,20 +122,6 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContex
   return hr;
 }
 
-void CoFreeUnusedLibraries() {
-  Servers& s = TheServers();
-  std::lock_guard<std::mutex> guard(s.lock);
-  for (auto it = s.loaded.begin(); it != s.loaded.end();) {
-    auto canUnload = reinterpret_cast<LPFNCANUNLOADNOW>(GetProcAddress(it->second, "DllCanUnloadNow"));
-    if (canUnload && canUnload() == S_OK) {
-      FreeLibrary(it->second);
-      it = s.loaded.erase(it);
-    } else {
-      ++it;
-    }
-  }
-}
-
 HRESULT CLSIDFromProgID(LPCSTR progId, CLSID* out) {
   if (!progId || !out) return E_INVALIDARG;
   std::string text;

@@ -149,12 +149,10 @@ HRESULT CoInitialize(LPVOID pvReserved);
 void CoUninitialize();
 
 // Finds HKEY_CLASSES_ROOT\CLSID\{clsid}\InprocServer32 in the emulated registry, loads that module
-// (once; kept until CoFreeUnusedLibraries finds it idle) and asks its DllGetClassObject.
+// (once; kept for the process's life) and asks its DllGetClassObject.
 // REGDB_E_CLASSNOTREG when the class or its server is not registered, CO_E_DLLNOTFOUND when the
 // module does not load, CO_E_ERRORINDLL when it has no DllGetClassObject.
 HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, LPVOID pvReserved, REFIID riid, LPVOID* ppv);
 HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
-// Frees the servers loaded here whose DllCanUnloadNow answers S_OK.
-void CoFreeUnusedLibraries();
 // HKEY_CLASSES_ROOT\<progid>\CLSID.
 HRESULT CLSIDFromProgID(LPCSTR lpszProgID, CLSID* lpclsid);

@@ -16,14 +16,14 @@
 
 #include "platform/display/person.h"
 #include "platform/display/ui_script.h"
-#include "platform/gdi/capture.h"
-#include "platform/gdi/frame_paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_tables.h"
 #include "platform/shm/clipboard.h"
 #include "platform/sys/text.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
 
@@ -90,7 +90,7 @@ void Capture(HWND h, const char* when) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", ++s.capture_count);
   std::string path = s.capture_dir + "/" + number + "-" + NameOf(h) + "-" + when + ".png", error;
-  if (!gdi::CaptureWindowToPng(h, path, &error))
+  if (!ui::CaptureWindowToPng(h, path, &error))
     std::fprintf(stderr, "%s: no capture of \"%s\": %s\n", s.program.c_str(), ui::text_of(h).c_str(), error.c_str());
 }
 
@@ -317,7 +317,7 @@ void Present(bool force) {
       continue;
     }
     gdi::Surface shot;
-    if (!gdi::CaptureWindow(h, &shot)) continue;
+    if (!ui::CaptureWindow(h, &shot)) continue;
     auto it = mirrors().find(h);
     if (it == mirrors().end() || !it->second.texture) continue;
     Mirror& m = it->second;
@@ -416,7 +416,7 @@ void MouseButton(HWND top, int wx, int wy, UINT message) {
         SDL_CaptureMouse(SDL_TRUE);
         if (GetActiveWindow() != top) SetActiveWindow(top);
       } else if (message == WM_LBUTTONDOWN && PtInRect(&nc.menu_bar, at)) {
-        std::vector<RECT> items = gdi::MenuBarItemRects(top);
+        std::vector<RECT> items = ui::MenuBarItemRects(top);
         for (size_t i = 0; i < items.size(); ++i)
           if (PtInRect(&items[i], at)) PostMessage(g_target, kOpenMenuBar, reinterpret_cast<WPARAM>(top), static_cast<LPARAM>(i));
       }
@@ -816,14 +816,14 @@ bool OpenSdl(std::string* why, bool* loaded) {
     HMENU bar = IsWindow(frame) ? GetMenu(frame) : nullptr;
     HMENU sub = bar ? GetSubMenu(bar, static_cast<int>(l)) : nullptr;
     if (!sub) return 0;
-    std::vector<RECT> items = gdi::MenuBarItemRects(frame);
+    std::vector<RECT> items = ui::MenuBarItemRects(frame);
     RECT wr{};
     GetWindowRect(frame, &wr);
     RECT item = static_cast<size_t>(l) < items.size() ? items[static_cast<size_t>(l)] : RECT{};
-    gdi::SetMenuBarHot(frame, static_cast<int>(l));
+    ui::SetMenuBarHot(frame, static_cast<int>(l));
     g_dirty = true;
     TrackPopupMenu(sub, TPM_LEFTALIGN, wr.left + item.left, wr.top + item.bottom, 0, frame, nullptr);
-    if (IsWindow(frame)) gdi::SetMenuBarHot(frame, -1);
+    if (IsWindow(frame)) ui::SetMenuBarHot(frame, -1);
     g_dirty = true;
     return 0;
   });

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/fs/fs.h"
-#include "platform/gdi/frame_paint.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/menu.h"
 
 namespace display {
@@ -319,7 +319,7 @@ std::optional<uihost::Step> FontStep(const uihost::Record& r) {
 // Shows the menu at (x, y) and waits for a choice: a click on an enabled command, Enter on the lit
 // one; Escape or a click elsewhere dismisses it (0). A popup item opens its own menu beside it.
 UINT TrackMenu(HMENU menu, int x, int y, HWND owner) {
-  HWND popup = gdi::CreatePopupMenuWindow(menu, x, y, owner);
+  HWND popup = ui::CreatePopupMenuWindow(menu, x, y, owner);
   if (!popup) return 0;
   ShowWindow(popup, SW_SHOWNOACTIVATE);
   UINT chosen = 0;
@@ -329,7 +329,7 @@ UINT TrackMenu(HMENU menu, int x, int y, HWND owner) {
     UINT st = GetMenuState(menu, static_cast<UINT>(index), MF_BYPOSITION);
     if (st == static_cast<UINT>(-1) || (st & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) return;
     if (st & MF_POPUP) {
-      RECT item = gdi::PopupMenuItemRect(popup, index);
+      RECT item = ui::PopupMenuItemRect(popup, index);
       POINT at{item.right, item.top};
       ClientToScreen(popup, &at);
       if (HMENU sub = GetSubMenu(menu, index)) {
@@ -343,12 +343,12 @@ UINT TrackMenu(HMENU menu, int x, int y, HWND owner) {
     done = true;
   };
   auto step = [&](int dir) {
-    int n = GetMenuItemCount(menu), hot = gdi::PopupMenuHot(popup);
+    int n = GetMenuItemCount(menu), hot = ui::PopupMenuHot(popup);
     for (int k = 1; k <= n; ++k) {
       int i = ((hot < 0 ? (dir > 0 ? -1 : 0) : hot) + dir * k + n * 2) % n;
       UINT st = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
       if (!(st & MF_SEPARATOR)) {
-        gdi::SetPopupMenuHot(popup, i);
+        ui::SetPopupMenuHot(popup, i);
         return;
       }
     }
@@ -361,8 +361,8 @@ UINT TrackMenu(HMENU menu, int x, int y, HWND owner) {
     }
     if (m.hwnd == popup && (m.message == WM_MOUSEMOVE || m.message == WM_LBUTTONUP)) {
       POINT p{static_cast<short>(LOWORD(m.lParam)), static_cast<short>(HIWORD(m.lParam))};
-      int at = gdi::PopupMenuItemAt(popup, p);
-      gdi::SetPopupMenuHot(popup, at);
+      int at = ui::PopupMenuItemAt(popup, p);
+      ui::SetPopupMenuHot(popup, at);
       if (m.message == WM_LBUTTONUP) choose(at);
       continue;
     }
@@ -375,7 +375,8 @@ UINT TrackMenu(HMENU menu, int x, int y, HWND owner) {
       if (m.wParam == VK_ESCAPE) done = true;
       else if (m.wParam == VK_DOWN) step(1);
       else if (m.wParam == VK_UP) step(-1);
-      else if (m.wParam == VK_RETURN || m.wParam == VK_RIGHT) choose(gdi::PopupMenuHot(popup));
+      else if (m.wParam == VK_RETURN || m.wParam == VK_RIGHT)
+        choose(ui::PopupMenuHot(popup));
       continue;
     }
     if (m.message == WM_KEYUP || m.message == WM_CHAR || m.message == WM_SYSKEYUP) continue;
@@ -396,8 +397,6 @@ void RunWhileShown(HWND window) {
   while (IsWindow(window) && IsWindowVisible(window))
     if (!RunOne(nullptr)) break;
 }
-
-UINT TrackMenuForPerson(HMENU menu, int x, int y, HWND owner) { return TrackMenu(menu, x, y, owner); }
 
 std::optional<uihost::Step> AskPerson(uihost::Kind kind, const uihost::Record& about) {
   switch (kind) {

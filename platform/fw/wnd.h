@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi_classes.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
+#include "platform/ui/window_dc.h"
 
 class CDataExchange;
 class CFrameWnd;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/gdi/gdi.h"
-#include "platform/ui/dc.h"
 
 // Text types of the framework (a CString) go through their LPCSTR and GetLength.
 template <class S>
@@ -307,36 +306,4 @@ class CDC {
 
  private:
   HGDIOBJ Select(CGdiObject* o) { return ::SelectObject(m_hDC, o ? o->m_hObject : nullptr); }
-};
-
-// DCs of a window (client area, whole window, paint record); released when they go.
-class CClientDC : public CDC {
- public:
-  explicit CClientDC(HWND hwnd);
-  template <class W>
-    requires requires(W* w) { w->GetSafeHwnd(); }
-  explicit CClientDC(W* wnd) : CClientDC(wnd ? wnd->GetSafeHwnd() : HWND{}) {}
-  ~CClientDC() override;
-  HWND m_hWnd;
-};
-
-class CWindowDC : public CDC {
- public:
-  explicit CWindowDC(HWND hwnd);
-  template <class W>
-    requires requires(W* w) { w->GetSafeHwnd(); }
-  explicit CWindowDC(W* wnd) : CWindowDC(wnd ? wnd->GetSafeHwnd() : HWND{}) {}
-  ~CWindowDC() override;
-  HWND m_hWnd;
-};
-
-class CPaintDC : public CDC {
- public:
-  explicit CPaintDC(HWND hwnd);
-  template <class W>
-    requires requires(W* w) { w->GetSafeHwnd(); }
-  explicit CPaintDC(W* wnd) : CPaintDC(wnd ? wnd->GetSafeHwnd() : HWND{}) {}
-  ~CPaintDC() override;
-  HWND m_hWnd;
-  PAINTSTRUCT m_ps;
 };

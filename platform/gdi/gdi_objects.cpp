@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/gdi/gdi_internal.h"
+#include "platform/gdi/surface_dc.h"
 
 namespace gdi {
 
@@ -252,6 +253,25 @@ int RegionKind(const std::vector<RECT>& rs) {
 }  // namespace
 
 // ---- device contexts ------------------------------------------------------------------------
+
+namespace gdi {
+
+HDC CreateSurfaceDC(Surface* surface, POINT origin, const RECT& visible) {
+  if (!surface) return nullptr;
+  auto* dc = new DeviceContext();
+  dc->external = surface;
+  dc->deviceOrigin = origin;
+  dc->visible = visible;
+  return RegisterDC(dc);
+}
+
+bool ReleaseSurfaceDC(HDC hdc) {
+  DeviceContext* dc = LookupDC(hdc);
+  if (!dc || dc->memory) return false;
+  return DeleteDC(hdc) != FALSE;
+}
+
+}  // namespace gdi
 
 HDC CreateCompatibleDC(HDC) {
   DeviceContext* dc = NewMemoryDC();

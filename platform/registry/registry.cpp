@@ -504,10 +504,6 @@ LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult)
   return ERROR_SUCCESS;
 }
 
-LSTATUS RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult) {
-  return RegOpenKeyEx(hKey, lpSubKey, 0, KEY_ALL_ACCESS, phkResult);
-}
-
 LSTATUS RegCloseKey(HKEY hKey) {
   std::lock_guard<std::recursive_mutex> lock(g_mutex);
   if (RootIndexOf(hKey) >= 0) return ERROR_SUCCESS;
@@ -515,11 +511,6 @@ LSTATUS RegCloseKey(HKEY hKey) {
   if (g_handles.erase(kh) == 0) return ERROR_INVALID_HANDLE;
   delete kh;
   return ERROR_SUCCESS;
-}
-
-LSTATUS RegFlushKey(HKEY hKey) {
-  std::lock_guard<std::recursive_mutex> lock(g_mutex);
-  return BadHandleOr(hKey, ERROR_SUCCESS);  // every change is on disk already
 }
 
 LSTATUS RegQueryValueEx(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {

@@ -95,9 +95,7 @@ LSTATUS RegCreateKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
 // ERROR_FILE_NOT_FOUND when the key does not exist. A null or empty sub-key
 // opens a new handle to hKey itself.
 LSTATUS RegOpenKeyEx(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult);
-LSTATUS RegOpenKey(HKEY hKey, LPCSTR lpSubKey, PHKEY phkResult);
 LSTATUS RegCloseKey(HKEY hKey);
-LSTATUS RegFlushKey(HKEY hKey);
 
 // Value name null or "" is the key's default value. lpData null with lpcbData
 // set: the size is reported. A buffer that is too small gets ERROR_MORE_DATA

@@ -289,7 +289,6 @@ int _mbscmp(const unsigned char* a, const unsigned char* b) { return Compare(a, 
 int _mbsicmp(const unsigned char* a, const unsigned char* b) { return Compare(a, b, true, SIZE_MAX, SIZE_MAX); }
 int _mbsnbcmp(const unsigned char* a, const unsigned char* b, size_t n) { return Compare(a, b, false, n, SIZE_MAX); }
 int _mbsnbicmp(const unsigned char* a, const unsigned char* b, size_t n) { return Compare(a, b, true, n, SIZE_MAX); }
-int _mbsncmp(const unsigned char* a, const unsigned char* b, size_t n) { return Compare(a, b, false, SIZE_MAX, n); }
 int _mbsnicmp(const unsigned char* a, const unsigned char* b, size_t n) { return Compare(a, b, true, SIZE_MAX, n); }
 
 unsigned char* _mbsinc(const unsigned char* current) {
@@ -383,8 +382,6 @@ namespace sys {
 
 void SetCodePage(UINT codePage) { gCodePage.store(codePage == 0 ? ReadDefaultCodePage() : codePage); }
 
-bool IsDoubleByteCodePage(UINT codePage) { return LeadIn(codePage, 0x81); }
-
 unsigned char* MbsTok(unsigned char* s, const unsigned char* delimiters, unsigned char** context) {
   if (context == nullptr || delimiters == nullptr) return nullptr;
   unsigned char* p = s ? s : *context;
@@ -409,12 +406,6 @@ unsigned char* MbsTok(unsigned char* s, const unsigned char* delimiters, unsigne
 std::string ToUpper(const std::string& text) {
   std::string s = text;
   MapInPlace(reinterpret_cast<unsigned char*>(s.data()), s.size(), Upper1);
-  return s;
-}
-
-std::string ToLower(const std::string& text) {
-  std::string s = text;
-  MapInPlace(reinterpret_cast<unsigned char*>(s.data()), s.size(), Lower1);
   return s;
 }
 

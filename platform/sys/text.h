@@ -51,8 +51,6 @@ int _mbsicmp(const unsigned char* a, const unsigned char* b);
 // Compare at most n bytes (a double-byte character cut by n is compared by its lead byte).
 int _mbsnbcmp(const unsigned char* a, const unsigned char* b, size_t n);
 int _mbsnbicmp(const unsigned char* a, const unsigned char* b, size_t n);
-// Compare at most n characters.
-int _mbsncmp(const unsigned char* a, const unsigned char* b, size_t n);
 int _mbsnicmp(const unsigned char* a, const unsigned char* b, size_t n);
 unsigned char* _mbsinc(const unsigned char* current);
 unsigned char* _mbsdec(const unsigned char* start, const unsigned char* current);
@@ -70,14 +68,12 @@ namespace sys {
 
 // 0 restores the default (the environment setting, else 1252).
 void SetCodePage(UINT codePage);
-bool IsDoubleByteCodePage(UINT codePage);
 
 // Reentrant token scan over the active code page; *context holds the position.
 unsigned char* MbsTok(unsigned char* s, const unsigned char* delimiters, unsigned char** context);
 
 // C++ forms.
 std::string ToUpper(const std::string& text);
-std::string ToLower(const std::string& text);
 int CompareNoCase(const std::string& a, const std::string& b);
 bool EqualNoCase(const std::string& a, const std::string& b);
 // Whether text begins with prefix, case-blind (multi-byte aware).

@@ -1,4 +1,4 @@
-// Painting contract between the window layer and the drawing layer: paint records, window DCs, update regions.
+// Painting of windows: paint records, window DCs over the drawing layer's surfaces, update regions.
 #pragma once
 
 #include <vector>
@@ -21,7 +21,6 @@ struct PAINTSTRUCT {
 };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
-// ---- implemented by the drawing layer (platform_gdi) ------------------------------------------
 // A window DC draws into the backing surface of the window's top-level window, offset to the
 // window's client origin (ui::client_origin_in_top_level) and clipped to its client area.
 // BeginPaint takes the pending update (ui::take_update), sends WM_ERASEBKGND with the DC when the
@@ -32,7 +31,7 @@ HDC GetDC(HWND hWnd);        // client area; a null window gives a screen-sized 
 HDC GetWindowDC(HWND hWnd);  // whole window including the frame
 int ReleaseDC(HWND hWnd, HDC hDC);
 
-// ---- implemented by the window layer (platform_ui), for the drawing layer ---------------------
+// What the window DCs and the frame painting ask of the window tree.
 namespace ui {
 
 // The top-level window a window paints into (itself when it has no parent).
@@ -63,8 +62,7 @@ RECT caption_box(HWND hWnd, LRESULT which);
 
 }  // namespace ui
 
-// Window-layer calls that decide when WM_PAINT is sent (declared here so the drawing layer needs
-// nothing else): InvalidateRect(hWnd, nullptr, ...) invalidates the whole client area.
+// The calls that decide when WM_PAINT is sent: InvalidateRect(hWnd, nullptr, ...) invalidates the whole client area.
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
 BOOL UpdateWindow(HWND hWnd);  // sends WM_PAINT now when an update is pending

@@ -15,7 +15,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/module/resources.h"
 #include "platform/ui/paint_util.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window_impl.h"
 #include "platform/ui/work_area.h"
 
@@ -113,6 +112,25 @@ void pump_for(HWND dlg, DialogState* s) {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
+}
+
+// A scripted answer presses its button as a person's click does: the mouse goes down and up over
+// it through the dialog's loop, so the field that had the focus loses it first. False when the
+// button is missing, disabled or hidden.
+bool click_button(HWND dlg, DialogState* s, int id) {
+  HWND b = GetDlgItem(dlg, id);
+  if (!b || !IsWindowEnabled(b) || !IsWindowVisible(b)) return false;
+  RECT r{};
+  GetClientRect(b, &r);
+  POINT centre{r.right / 2, r.bottom / 2}, screen = centre;
+  ClientToScreen(b, &screen);
+  set_cursor_pos(screen);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(centre.x), static_cast<WORD>(centre.y));
+  PostMessage(b, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  pump_for(dlg, s);
+  if (IsWindow(b)) PostMessage(b, WM_LBUTTONUP, 0, at);
+  pump_for(dlg, s);
+  return true;
 }
 
 struct DialogRegistry {
@@ -247,7 +265,7 @@ INT_PTR run_modal(const DialogTemplate& tmpl, HWND owner, DialogProc proc, LPARA
     int id = step->act ? step->act(dlg) : step->answer;
     pump_for(dlg, s);
     if (!s->ended && id && IsWindow(dlg)) {
-      if (!test::press(dlg, id)) SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+      if (!click_button(dlg, s, id)) SendMessage(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
       pump_for(dlg, s);
     }
   } else if (!uihost::installed()) {

@@ -57,7 +57,7 @@ void DragFinish(HDROP hDrop) {
   delete hDrop;
 }
 
-namespace ui::test {
+namespace ui {
 
 bool drop_files(HWND hwnd, const std::vector<std::string>& paths, POINT client) {
   HWND target = hwnd;
@@ -79,4 +79,4 @@ bool drop_files(HWND hwnd, const std::vector<std::string>& paths, POINT client) 
   return true;
 }
 
-}  // namespace ui::test
+}  // namespace ui

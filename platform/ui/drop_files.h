@@ -18,11 +18,11 @@ UINT DragQueryFile(HDROP hDrop, UINT iFile, LPSTR lpszFile, UINT cch);
 BOOL DragQueryPoint(HDROP hDrop, POINT* ppt);
 void DragFinish(HDROP hDrop);
 
-namespace ui::test {
+namespace ui {
 
 // Drops the paths on the window at a client point as a person dragging them from the file
 // manager would: the window or its nearest ancestor that accepts files gets WM_DROPFILES (sent).
 // False when none accepts. A drop the receiver did not finish is freed afterwards.
 bool drop_files(HWND hwnd, const std::vector<std::string>& paths, POINT client = {0, 0});
 
-}  // namespace ui::test
+}  // namespace ui

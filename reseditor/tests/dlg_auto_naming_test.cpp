@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_auto_naming.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

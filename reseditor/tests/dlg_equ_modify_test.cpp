@@ -4,11 +4,11 @@
 
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_equ_modify.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 using namespace restest;
 

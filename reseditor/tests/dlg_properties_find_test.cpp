@@ -5,13 +5,13 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/drop_files.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
-#include "reseditor/dlg_find_replace.h"
 #include "reseditor/dlg_export_xls.h"
+#include "reseditor/dlg_find_replace.h"
 #include "reseditor/dlg_import_param.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -297,11 +297,11 @@ TEST(ExportXlsDialog, AFileDroppedOnANameTakesItsPlace) {
   CDlgExportXls dlg("/nowhere/out.xls", "/nowhere/layout.xls");
   uihost::answer_dialog([&](HWND h) {
     HWND output = GetDlgItem(h, IDC_XLS_OUTPUT), reference = GetDlgItem(h, IDC_XLS_REFERENCE);
-    EXPECT_TRUE(ui::test::drop_files(reference, {"/dropped/first.xls", "/dropped/second.xls"}));
+    EXPECT_TRUE(ui::drop_files(reference, {"/dropped/first.xls", "/dropped/second.xls"}));
     EXPECT_EQ(std::string(dlg.m_reference), "/dropped/first.xls");  // the dialog's field follows at once
     EXPECT_EQ(std::string(dlg.m_output), "/nowhere/out.xls");
     restest::ExpectMatchesGolden(h, "export_xls_dialog_dropped.png");
-    EXPECT_TRUE(ui::test::drop_files(output, {}));  // an empty drop clears the name
+    EXPECT_TRUE(ui::drop_files(output, {}));  // an empty drop clears the name
     EXPECT_EQ(std::string(dlg.m_output), "");
     EXPECT_EQ(Text(h, IDC_XLS_OUTPUT), "");
     return IDCANCEL;

@@ -1,7 +1,7 @@
 // The memory-usage bar's texts and pixels.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/window.h"
 #include "reseditor/mem_usage_wnd.h"
 #include "reseditor/tests/res_editor_test_support.h"
@@ -25,7 +25,7 @@ class MemoryBar : public ::testing::Test {
   }
   uint32_t Pixel(int x, int y) {
     gdi::Surface s;
-    EXPECT_TRUE(gdi::CaptureWindow(bar.m_hWnd, &s));
+    EXPECT_TRUE(ui::CaptureWindow(bar.m_hWnd, &s));
     return s.At(x, y);
   }
   HWND parent = nullptr;

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "platform/fs/fs.h"
-#include "platform/gdi/capture.h"
 #include "platform/msg/msg.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/window.h"
 #include "tests/support/golden.h"
 #include "tests/support/sound_fixture.h"

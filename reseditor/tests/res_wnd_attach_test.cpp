@@ -4,11 +4,11 @@
 #include "base/cu_string_list.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
-#include "platform/msg/uihost.h"
 #include "platform/msg/msg.h"
+#include "platform/msg/uihost.h"
 #include "platform/ui/window.h"
-#include "platform/ui/uitest.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 using namespace restest;
 

@@ -5,16 +5,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/gdi/frame_paint.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/shm/clipboard.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/tooltip.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 using namespace restest;
 
@@ -102,12 +102,12 @@ class ListMenus : public ::testing::Test {
       f.wnd()->Menus().PrepareLcdMenu(action);
     std::string text = Describe(action);
     if (picture) {
-      HWND shown = gdi::CreatePopupMenuWindow(action, 0, 0, nullptr);
+      HWND shown = ui::CreatePopupMenuWindow(action, 0, 0, nullptr);
       ShowWindow(shown, SW_SHOWNOACTIVATE);
       ExpectMatchesGolden(shown, (std::string(picture) + ".png").c_str());
       DestroyWindow(shown);
       if (HMENU sub = subPosition >= 0 ? GetSubMenu(action, subPosition) : nullptr) {
-        shown = gdi::CreatePopupMenuWindow(sub, 0, 0, nullptr);
+        shown = ui::CreatePopupMenuWindow(sub, 0, 0, nullptr);
         ShowWindow(shown, SW_SHOWNOACTIVATE);
         ExpectMatchesGolden(shown, (std::string(picture) + "_submenu.png").c_str());
         DestroyWindow(shown);
@@ -119,7 +119,7 @@ class ListMenus : public ::testing::Test {
   // A column popup's window compared with its golden capture; the menu is destroyed.
   static void CapturePopup(HMENU menu, const char* name) {
     ASSERT_NE(menu, nullptr);
-    HWND shown = gdi::CreatePopupMenuWindow(menu, 0, 0, nullptr);
+    HWND shown = ui::CreatePopupMenuWindow(menu, 0, 0, nullptr);
     ShowWindow(shown, SW_SHOWNOACTIVATE);
     ExpectMatchesGolden(shown, name);
     DestroyWindow(shown);

@@ -10,11 +10,11 @@
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/dlg_export_xls.h"
 #include "reseditor/dlg_import_param.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 using namespace restest;
 

@@ -9,8 +9,8 @@
 #include "platform/fs/fs.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "tests/support/uitest.h"
 
 extern char** environ;
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/msg/msg.h"
-#include "platform/ui/uitest.h"
 #include "platform/ui/window.h"
 #include "reseditor/res_editor_ids.h"
 #include "reseditor/small_controls.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

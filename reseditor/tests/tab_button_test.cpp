@@ -1,7 +1,7 @@
 // Tab buttons: background, caption colour by state, icon and text position.
 #include <gtest/gtest.h>
 
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/window.h"
 #include "reseditor/res_editor_ids.h"
 #include "reseditor/res_wnd.h"
@@ -44,7 +44,7 @@ class TabButtons : public ::testing::Test {
 
 TEST_F(TabButtons, StatesDrawAsTheyShould) {
   gdi::Surface s;
-  ASSERT_TRUE(gdi::CaptureWindow(parent, &s));
+  ASSERT_TRUE(ui::CaptureWindow(parent, &s));
   // The selected caption is dark red, a disabled selected one grey.
   auto hasColour = [&](int y0, int y1, int x0, int x1, uint32_t colour) {
     for (int y = y0; y < y1; ++y)

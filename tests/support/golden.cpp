@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/text_fit.h"
 #include "tests/support/temp_folder.h"
 
@@ -69,7 +69,7 @@ bool KnownToCutTexts(const std::string& golden) {
 void ExpectGoldenWindow(HWND window, const std::string& golden, std::source_location where) {
   gdi::Surface shot;
   std::string error;
-  if (!gdi::CaptureWindow(window, &shot, &error)) {
+  if (!ui::CaptureWindow(window, &shot, &error)) {
     ADD_FAILURE_AT(where.file_name(), where.line()) << "cannot capture the window for " << golden << ": " << error;
     return;
   }

@@ -8,18 +8,7 @@
 #include "project/module_stat_info_interfaces.h"
 #include "wizard/model/input_action_720.h"
 
-namespace {
-// The page the plain choices callback serves (the wizard makes at most one at a time).
-C_InputActionDlg* g_pInputPage = nullptr;
-
-std::string Cell(CSvListCtrl& list, int row, int column) { return static_cast<const char*>(list.GetItemText(row, column)); }
-}  // namespace
-
 C_InputActionDlg::C_InputActionDlg(CWnd* parent) : C_StateDlgBase(parent, 0) {}
-
-C_InputActionDlg::~C_InputActionDlg() {
-  if (g_pInputPage == this) g_pInputPage = nullptr;
-}
 
 C_StateCodeGen* C_InputActionDlg::Generator() const { return m_pGenerator; }
 
@@ -29,10 +18,7 @@ int C_InputActionDlg::AttachInputAction(C_InputAction720* generator) {
 }
 
 int C_InputActionDlg::SetModuleStatInfo(I_ModuleStatInfoMgr* info) {
-  m_pInfoMgr = info;
-  m_pIoInfo = nullptr;
-  void* part = nullptr;
-  if (info && info->QueryPart(kPartKestrulInfo, &part) && part) m_pIoInfo = static_cast<I_KestrulInfoMgr2*>(part);
+  TakeModuleStatInfo(info);
   return RefreshKeys();
 }
 
@@ -62,8 +48,7 @@ void C_InputActionDlg::SetUpEntryList() {
   m_entryList.SetCellEditKind(-1, 2, CSvListCtrl::kKindDropDown);
   m_entryList.EnableWindow(FALSE);
   m_entryList.SetNewItemText("...");
-  g_pInputPage = this;
-  m_entryList.SetChoicesCallback(&C_InputActionDlg::ChoicesCallback);
+  ServeChoices();
   m_entryList.SetHeaderBitmap(3014, 16, RGB(192, 192, 192));
 }
 
@@ -77,9 +62,7 @@ int C_InputActionDlg::ShowStateRows(int state) {
     RefreshKeyList();
     return 0;
   }
-  m_entryList.EnableWindow(TRUE);
-  DeleteEntryRows();
-  m_entryList.RemoveAllCellValues();
+  BeginEntryRows();
   KeySettings* entry = nullptr;
   for (int n = 0; m_pGenerator->FindEntry(state, n, &entry) && entry; ++n) {
     const int row = m_entryList.InsertItem(m_entryList.GetItemCount(), m_pGenerator->GetKeyComboText(entry).c_str());
@@ -93,11 +76,7 @@ int C_InputActionDlg::ShowStateRows(int state) {
   return 1;
 }
 
-void C_InputActionDlg::RefreshEntryList() {
-  m_stateList.UpdateNewItemRow();
-  if (m_nCurrentState < 0 || !m_entryList.IsWindowEnabled()) return;
-  m_entryList.UpdateNewItemRow();
-  m_entryList.RemoveAllCellColors();
+void C_InputActionDlg::MarkEntryCells() {
   for (int r = 0; r < m_entryList.GetItemCount(); ++r) {
     for (int c = 1; c <= 2; ++c) {
       CString text = m_entryList.GetItemText(r, c);
@@ -107,42 +86,27 @@ void C_InputActionDlg::RefreshEntryList() {
         m_entryList.SetCellColor(r, c, ::GetSysColor(COLOR_WINDOW), ::GetSysColor(COLOR_GRAYTEXT));
     }
   }
-  m_entryList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void C_InputActionDlg::StoreKeyRow(int row) {
-  if (m_nCurrentState < 0 || !m_pGenerator) return;
+void C_InputActionDlg::StoreRow(int state, int row) {
+  if (!m_pGenerator) return;
   const uint64_t mask = m_entryList.GetCellValue(row, 0);
   if (mask == 0) return;
-  m_pGenerator->SetKeyAction(m_nCurrentState, row, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
-                             Cell(m_entryList, row, 1).c_str(), Cell(m_entryList, row, 2).c_str());
-}
-
-void C_InputActionDlg::StoreAllRows(int state) {
-  if (!m_pGenerator) return;
-  for (int r = 0; r < m_entryList.GetItemCount(); ++r) {
-    const uint64_t mask = m_entryList.GetCellValue(r, 0);
-    if (mask == 0) continue;
-    m_pGenerator->SetKeyAction(state, r, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
-                               Cell(m_entryList, r, 1).c_str(), Cell(m_entryList, r, 2).c_str());
-  }
+  m_pGenerator->SetKeyAction(state, row, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
+                             CellText(row, 1).c_str(), CellText(row, 2).c_str());
 }
 
 void C_InputActionDlg::OnEntryCellChanged(int row) {
-  const std::string keys = Cell(m_entryList, row, 0);
+  const std::string keys = CellText(row, 0);
   // A combination of keys has no raising action.
   if (keys.find(" + ") != std::string::npos) m_entryList.SetItemText(row, 2, "X");
   if (keys.empty()) m_entryList.SetItemText(row, 0, m_entryList.GetNewItemText());
-  StoreKeyRow(row);
+  StoreCurrentRow(row);
   RefreshKeyList();
 }
 
 bool C_InputActionDlg::RemoveEntry(int state, int row) {
   return m_pGenerator && m_pGenerator->RemoveKeyAction(state, row) == 1;
-}
-
-int C_InputActionDlg::ChoicesCallback(int row, int column, std::vector<std::string>& choices) {
-  return ChoicesOf(g_pInputPage, row, column, choices);
 }
 
 int C_InputActionDlg::FillChoices(int row, int column, std::vector<std::string>& choices) {
@@ -158,7 +122,7 @@ int C_InputActionDlg::FillChoices(int row, int column, std::vector<std::string>&
   }
   if (column == 1 || column == 2) {
     choices.push_back("X");
-    if (column == 2 && Cell(m_entryList, row, 0).find(" + ") != std::string::npos) return 1;
+    if (column == 2 && CellText(row, 0).find(" + ") != std::string::npos) return 1;
     if (m_pSymbols) {
       if (I_SymbolList* names = m_pSymbols->QueryItems(3, 2))
         for (I_SymbolItem* item = names->First(); item; item = names->Next())
@@ -171,14 +135,9 @@ int C_InputActionDlg::FillChoices(int row, int column, std::vector<std::string>&
 
 int C_InputActionDlg::ApplyAndGenerate(std::string& errorText) {
   if (!m_pGenerator) return 0;
-  TakeStateRows();
-  if (m_pGenerator->GetStateCount() > 0)
-    for (int r = 0; r < m_entryList.GetItemCount(); ++r) StoreKeyRow(r);
+  TakeAllRows();
   if (m_pIoInfo)
     m_pGenerator->SetKeyCounts(m_pIoInfo->GetKeyMatrixInputPinNum() * m_pIoInfo->GetKeyMatrixOutputPinNum(),
                                m_pIoInfo->GetDirectTriggerNum());
-  m_pGenerator->SetGenerateEnabled(m_bGenerate);
-  const int result = m_pGenerator->GenerateAndWrite(errorText);
-  if (result != 0) m_pGenerator->SaveSettings();
-  return result;
+  return GenerateAndSave(m_pGenerator, errorText);
 }

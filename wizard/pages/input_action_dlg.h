@@ -11,7 +11,6 @@ class C_InputAction720;
 class C_InputActionDlg : public C_StateDlgBase {
  public:
   explicit C_InputActionDlg(CWnd* parent);
-  ~C_InputActionDlg() override;
 
   int AttachInputAction(C_InputAction720* generator);
   int SetModuleStatInfo(I_ModuleStatInfoMgr* info);
@@ -30,15 +29,13 @@ class C_InputActionDlg : public C_StateDlgBase {
   C_StateCodeGen* Generator() const override;
   int HelpKind() const override { return 16; }
   int ShowStateRows(int state) override;
-  void RefreshEntryList() override;
-  void StoreAllRows(int state) override;
+  void MarkEntryCells() override;
+  void StoreRow(int state, int row) override;
   void OnEntryCellChanged(int row) override;
   bool RemoveEntry(int state, int row) override;
   void LoadStates() override;
   int FillChoices(int row, int column, std::vector<std::string>& choices) override;
 
  private:
-  void StoreKeyRow(int row);
-  static int ChoicesCallback(int row, int column, std::vector<std::string>& choices);
   C_InputAction720* m_pGenerator = nullptr;
 };

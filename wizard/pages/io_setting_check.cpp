@@ -15,6 +15,7 @@
 #include "base/cu_string_list.h"
 #include "base/item_property.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "interfaces/lumetrautil.h"
 #include "interfaces/partlore.h"
 #include "platform/fs/fs.h"
@@ -215,7 +216,7 @@ int C_TFWIOSetting720::CheckPinConflicts(C_ModuleStatInfoMgr* mgr, std::string& 
   block.pins.triggers = p.triggers;
   block.pins.outputs = p.outputs;
   CollectRows(block.rows);
-  I_KestrulInfoMgr2* info6 = ScriptOf(mgr, kPartKestrulInfo2);
+  I_KestrulInfoMgr2* info6 = ScriptInfo(mgr, kPartKestrulInfo2);
   block.irFlags = m_pChipFeatures && info6 ? iopage::IrPinFlags(info6->GetOptionalFunctionFlag()) : 0;
   block.irOutputOption = IsIrEnabled();
   const int result = mapping.ApplyMappingArrays(block);
@@ -299,7 +300,7 @@ int C_TFWIOSetting720::CheckPinAvailability(std::string& message, std::string& p
       return 0;
     }
   }
-  I_KestrulInfoMgr2* info6 = ScriptOf(m_pWizard, kPartKestrulInfo2);
+  I_KestrulInfoMgr2* info6 = ScriptInfo(m_pWizard, kPartKestrulInfo2);
   const int flags = m_pChipFeatures && info6 ? iopage::IrPinFlags(info6->GetOptionalFunctionFlag()) : 0;
   const int third = m_pChipPorts ? m_pChipPorts->GetPortPinCount2() : 0;
   iopage::IrPin tx, rx;
@@ -331,7 +332,7 @@ int C_TFWIOSetting720::CheckPinAvailability(std::string& message, std::string& p
 void C_TFWIOSetting720::ShowCheckMessage(int problem, const std::string& text) {
   if (!Exists(m_pinCheck)) return;
   m_pinCheck.SetTextColor(problem ? kProblem : kGood);
-  m_pinCheck.SetWindowText(Trim(text.c_str()).c_str());
+  m_pinCheck.SetWindowText(cu_text::Trimmed(text).c_str());
 }
 
 // ---- check and apply -----------------------------------------------------------------------------------
@@ -481,7 +482,7 @@ int C_TFWIOSetting720::StorePageSettings(I_ModuleStatInfoMgr* mgr, std::string& 
   }
   ShowCheckMessage(0, "");
   if (!mgr) return 1;
-  if (I_KestrulInfoMgr2* info = ScriptOf(mgr)) {
+  if (I_KestrulInfoMgr2* info = ScriptInfo(mgr)) {
     info->SetADCPinNum(0);
     info->SetModePinNum(GetWindowInt(&m_countEdits[5]));
     info->SetKeyMatrixInputPinNum(GetWindowInt(&m_countEdits[0]));
@@ -514,59 +515,8 @@ int C_TFWIOSetting720::StorePageSettings(I_ModuleStatInfoMgr* mgr, std::string& 
 // ---- pins, RAM and tools -------------------------------------------------------------------------------
 
 int C_TFWIOSetting720::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, int flag) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr, kPartKestrulInfo2);
-  if (!info || !m_pSharedPins) return 0;
-  C_TFPinMapping& pins = *m_pSharedPins;
-  if (!pins.AllocatePins(1, 1, flag, 1)) return 0;
-  static const std::map<std::string, int> none;
-  const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
-  auto code = [&map](const C_CUString& name) {
-    return static_cast<unsigned long>(pinmap::PortIndex(map, name.GetString() ? name.GetString() : ""));
-  };
-  const int keys = info->GetKeyMatrixInputPinNum() * info->GetKeyMatrixOutputPinNum();
-  C_CUElementList<unsigned long> numbers, keyPorts, keyBits;
-  for (int k = 0; k < keys; ++k) {
-    C_CUString inName, outName;
-    int inBit = 0, outBit = 0;
-    pins.GetKeyMatrixPins(k, inName, &inBit, outName, &outBit);
-    numbers.Add(static_cast<unsigned long>(k + 1));
-    keyPorts.Add((code(outName) << 16) | code(inName));
-    keyBits.Add((static_cast<unsigned long>(outBit) << 16) | static_cast<unsigned long>(inBit));
-  }
-  info->SetUserDefinedKeyMatrixInfo(&numbers, &keyPorts, &keyBits);
-  using Lookup = int (C_TFPinMapping::*)(int, C_CUString&, int*);
-  auto group = [&](int count, Lookup lookup, C_CUElementList<unsigned long>& ports, C_CUElementList<unsigned long>& bits) {
-    for (int i = 0; i < count; ++i) {
-      C_CUString name;
-      int bit = 0;
-      (pins.*lookup)(i, name, &bit);
-      ports.Add(code(name));
-      bits.Add(static_cast<unsigned long>(bit));
-    }
-  };
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetADCPinNum(), &C_TFPinMapping::GetAdcPin, ports, bits);
-    info->SetUserDefinedADCPinInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetModePinNum(), &C_TFPinMapping::GetModePin, ports, bits);
-    info->SetUserDefinedModePinInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetDirectTriggerPinAt, ports, bits);
-    info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
-  }
-  {
-    C_CUElementList<unsigned long> flags, ports, bits;
-    group(info->GetOutputPinNum(), &C_TFPinMapping::GetOutputOrMeterPin, ports, bits);
-    group(static_cast<int>(info->GetVolumeMeterPinNum()), &C_TFPinMapping::GetVolumeMeterPin, ports, bits);
-    for (int i = 0; i < ports.GetCount(); ++i) flags.Add(0);
-    info->SetUserDefinedOutputPinInfoWithKeyOrder(&flags, &ports, &bits);
-  }
-  return 1;
+  if (!m_pSharedPins) return 0;
+  return StorePinAssignments(ScriptInfo(mgr, kPartKestrulInfo2), *m_pSharedPins, flag, PinStore::IoPage);
 }
 
 void C_TFWIOSetting720::ApplyPinChange() {

@@ -166,12 +166,6 @@ const ui::DialogTemplate& IoSettingTemplate() {
 
 namespace iosetting {
 
-std::string Trim(const CString& text) {
-  CString t = text;
-  t.Trim();
-  return t.GetString();
-}
-
 std::string Text(CListCtrl& list, int row, int column) { return list.GetItemText(row, column).GetString(); }
 
 int ColumnCount(CListCtrl& list) {
@@ -262,8 +256,8 @@ int C_TFWIOSetting720::Initialize(const char* chipName, std::map<std::string, in
   (void)extra;
   if (!m_pShared) return 0;
   // The base's user-pin merge works on the shared copy.
-  m_pOwnInfo = ScriptOf(m_pShared, kPartKestrulInfo);
-  m_pOwnInfo6 = ScriptOf(m_pShared, kPartKestrulInfo2);
+  m_pOwnInfo = ScriptInfo(m_pShared, kPartKestrulInfo);
+  m_pOwnInfo6 = ScriptInfo(m_pShared, kPartKestrulInfo2);
   if (host) m_pShared->SetUserValue(host->GetUserValue());
   if (m_pHostInfo && m_pSharedInfo) m_pSharedInfo->SetUnsavedValue(m_pHostInfo->GetUnsavedValue());
   auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(host, kPartSynthLibConfig);

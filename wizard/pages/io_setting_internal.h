@@ -6,6 +6,7 @@
 #include <string>
 
 #include "wizard/pages/io_setting_dlg.h"
+#include "wizard/pages/pin_page_base_internal.h"
 
 namespace iosetting {
 
@@ -14,14 +15,10 @@ inline constexpr COLORREF kGood = RGB(0, 192, 0);
 inline constexpr COLORREF kConflictText = RGB(255, 255, 255);
 inline constexpr COLORREF kBlueText = RGB(0, 0, 192);
 inline constexpr UINT kTimerPeriod = 666;
-inline const char kDefaultDebounce[] = "40ms";
+using pinpage::kDefaultDebounce;
 inline const char kOutIn[] = "Out\\In";
 
-inline I_KestrulInfoMgr2* ScriptOf(I_ModuleStatInfoMgr* mgr, int part = kPartKestrulInfo) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<I_KestrulInfoMgr2*>(p);
-}
+using pinpage::ScriptInfo;
 
 template <class T>
 T* PartOf(I_ModuleStatInfoMgr* mgr, int part) {
@@ -30,7 +27,6 @@ T* PartOf(I_ModuleStatInfoMgr* mgr, int part) {
   return static_cast<T*>(p);
 }
 
-std::string Trim(const CString& text);
 std::string Text(CListCtrl& list, int row, int column);
 int ColumnCount(CListCtrl& list);
 // Widens each column to its widest text as the list's font draws it (the list's own fitting counts

@@ -185,28 +185,8 @@ bool C_TFWIOSetting720::KeyCounts(int* inputs, int* outputs) {
 }
 
 int C_TFWIOSetting720::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
-  if (!info) return 0;
-  const int maxEvents = m_pChipFeatures ? m_pChipFeatures->GetMaxEventCount() : 0;
-  const int events = GetWindowInt(&m_eventEdit);
-  if (static_cast<unsigned>(events) > static_cast<unsigned>(maxEvents)) {
-    ShowRangeError("# of Events", 0, maxEvents, this);
-    if (Exists(m_eventEdit)) m_eventEdit.SetFocus();
-    return 0;
-  }
-  info->SetEventNum(events);
-  const int maxInstruments = m_pChipFeatures ? m_pChipFeatures->GetMaxInstrumentCount() : 0;
-  if (!m_pChipFeatures || m_pChipFeatures->GetDefaultInstrumentCount() == -1) {
-    info->SetInstrumentNum(maxInstruments);
-  } else {
-    const int instruments = GetWindowInt(&m_instrumentEdit);
-    if (static_cast<unsigned>(instruments) > static_cast<unsigned>(maxInstruments)) {
-      ShowRangeError("# of Instruments", 0, maxInstruments, this);
-      if (Exists(m_instrumentEdit)) m_instrumentEdit.SetFocus();
-      return 0;
-    }
-    info->SetInstrumentNum(instruments);
-  }
+  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
+  if (!info || !StoreEventAndInstrumentCounts(info)) return 0;
   // This page sets the key matrix with its two count combos whatever sizes the chip lists.
   int inputs = 0, outputs = 0;
   KeyCounts(&inputs, &outputs);
@@ -224,12 +204,12 @@ int C_TFWIOSetting720::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
     int value = 0;
     if (DebounceValue(m_triggerDebounceNames, text, &value)) info->SetModePinDebounceTime(text.c_str(), &value);
   }
-  if (I_KestrulInfoMgr2* info6 = ScriptOf(mgr, kPartKestrulInfo2)) info6->SetUserFunctionCallLevel(0);
+  if (I_KestrulInfoMgr2* info6 = ScriptInfo(mgr, kPartKestrulInfo2)) info6->SetUserFunctionCallLevel(0);
   return 1;
 }
 
 void C_TFWIOSetting720::FillTriggerDebounce(I_ModuleStatInfoMgr* mgr, const char* text) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
+  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
   std::string wanted = text ? text : "";
   if (wanted.empty()) {
     int value = 0;
@@ -241,7 +221,7 @@ void C_TFWIOSetting720::FillTriggerDebounce(I_ModuleStatInfoMgr* mgr, const char
 }
 
 void C_TFWIOSetting720::FillKeyDebounce(I_ModuleStatInfoMgr* mgr, const char* text) {
-  I_KestrulInfoMgr2* info = ScriptOf(mgr);
+  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
   std::string wanted = text ? text : "";
   if (wanted.empty()) {
     int value = 0;

@@ -6,18 +6,7 @@
 #include "project/module_stat_info_interfaces.h"
 #include "wizard/model/output_state_720.h"
 
-namespace {
-// The page the plain choices callback serves (the wizard makes at most one at a time).
-C_OutputStateDlg* g_pOutputPage = nullptr;
-
-std::string Cell(CSvListCtrl& list, int row, int column) { return static_cast<const char*>(list.GetItemText(row, column)); }
-}  // namespace
-
 C_OutputStateDlg::C_OutputStateDlg(CWnd* parent) : C_StateDlgBase(parent, 1) {}
-
-C_OutputStateDlg::~C_OutputStateDlg() {
-  if (g_pOutputPage == this) g_pOutputPage = nullptr;
-}
 
 C_StateCodeGen* C_OutputStateDlg::Generator() const { return m_pGenerator; }
 
@@ -27,10 +16,7 @@ int C_OutputStateDlg::AttachOutputState(C_OutputState720* generator) {
 }
 
 int C_OutputStateDlg::SetModuleStatInfo(I_ModuleStatInfoMgr* info) {
-  m_pInfoMgr = info;
-  m_pIoInfo = nullptr;
-  void* part = nullptr;
-  if (info && info->QueryPart(kPartKestrulInfo, &part) && part) m_pIoInfo = static_cast<I_KestrulInfoMgr2*>(part);
+  TakeModuleStatInfo(info);
   return RefreshOutputs();
 }
 
@@ -49,8 +35,7 @@ void C_OutputStateDlg::SetUpEntryList() {
   m_entryList.SetDefaultEditKind(CSvListCtrl::kKindDropDown);
   m_entryList.EnableWindow(FALSE);
   m_entryList.SetNewItemText("...");
-  g_pOutputPage = this;
-  m_entryList.SetChoicesCallback(&C_OutputStateDlg::ChoicesCallback);
+  ServeChoices();
 }
 
 void C_OutputStateDlg::LoadStates() {
@@ -63,9 +48,7 @@ int C_OutputStateDlg::ShowStateRows(int state) {
     RefreshOutputList();
     return 0;
   }
-  m_entryList.EnableWindow(TRUE);
-  DeleteEntryRows();
-  m_entryList.RemoveAllCellValues();
+  BeginEntryRows();
   KeySettings* entry = nullptr;
   for (int n = 0; m_pGenerator->FindEntry(state, n, &entry) && entry; ++n) {
     const int row = m_entryList.InsertItem(m_entryList.GetItemCount(), m_pGenerator->GetEntryText(entry).c_str());
@@ -76,50 +59,30 @@ int C_OutputStateDlg::ShowStateRows(int state) {
   return 1;
 }
 
-void C_OutputStateDlg::RefreshEntryList() {
-  m_stateList.UpdateNewItemRow();
-  if (m_nCurrentState < 0 || !m_entryList.IsWindowEnabled()) return;
-  m_entryList.UpdateNewItemRow();
-  m_entryList.RemoveAllCellColors();
+void C_OutputStateDlg::MarkEntryCells() {
   for (int r = 0; r < m_entryList.GetItemCount(); ++r) {
     CString text = m_entryList.GetItemText(r, 1);
     text.Trim();
     if (text.IsEmpty()) m_entryList.SetItemText(r, 1, "X");
   }
-  m_entryList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void C_OutputStateDlg::StoreOutputRow(int row) {
-  if (m_nCurrentState < 0 || !m_pGenerator) return;
+void C_OutputStateDlg::StoreRow(int state, int row) {
+  if (!m_pGenerator) return;
   const uint64_t output = m_entryList.GetCellValue(row, 0);
   if (output == 0 || output > 64) return;
   const uint64_t mask = uint64_t{1} << (output - 1);
-  m_pGenerator->SetStateOutput(m_nCurrentState, row, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
-                               Cell(m_entryList, row, 1).c_str());
-}
-
-void C_OutputStateDlg::StoreAllRows(int state) {
-  if (!m_pGenerator) return;
-  for (int r = 0; r < m_entryList.GetItemCount(); ++r) {
-    const uint64_t output = m_entryList.GetCellValue(r, 0);
-    if (output == 0 || output > 64) continue;
-    const uint64_t mask = uint64_t{1} << (output - 1);
-    m_pGenerator->SetStateOutput(state, r, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
-                                 Cell(m_entryList, r, 1).c_str());
-  }
+  m_pGenerator->SetStateOutput(state, row, static_cast<uint32_t>(mask), static_cast<uint32_t>(mask >> 32),
+                               CellText(row, 1).c_str());
 }
 
 void C_OutputStateDlg::OnEntryCellChanged(int row) {
-  StoreOutputRow(row);
+  StoreCurrentRow(row);
   RefreshOutputList();
 }
 
 bool C_OutputStateDlg::RemoveEntry(int state, int row) {
   return m_pGenerator && m_pGenerator->RemoveStateOutput(state, row);
-}
-
-int C_OutputStateDlg::ChoicesCallback(int row, int column, std::vector<std::string>& choices) {
-  return ChoicesOf(g_pOutputPage, row, column, choices);
 }
 
 int C_OutputStateDlg::FillChoices(int row, int column, std::vector<std::string>& choices) {
@@ -140,23 +103,14 @@ int C_OutputStateDlg::FillChoices(int row, int column, std::vector<std::string>&
   return 0;
 }
 
-void C_OutputStateDlg::TakeListContents() {
-  TakeStateRows();
-  if (m_pGenerator->GetStateCount() > 0)
-    for (int r = 0; r < m_entryList.GetItemCount(); ++r) StoreOutputRow(r);
-}
-
 int C_OutputStateDlg::HasOutputStates() {
   if (!m_pGenerator) return 0;
-  TakeListContents();
+  TakeAllRows();
   return m_pGenerator->HasOutputStates() ? 1 : 0;
 }
 
 int C_OutputStateDlg::ApplyAndGenerate(std::string& errorText) {
   if (!m_pGenerator) return 0;
-  TakeListContents();
-  m_pGenerator->SetGenerateEnabled(m_bGenerate);
-  const int result = m_pGenerator->GenerateAndWrite(errorText);
-  if (result != 0) m_pGenerator->SaveSettings();
-  return result;
+  TakeAllRows();
+  return GenerateAndSave(m_pGenerator, errorText);
 }

@@ -12,7 +12,6 @@ class C_OutputState720;
 class C_OutputStateDlg : public C_StateDlgBase {
  public:
   explicit C_OutputStateDlg(CWnd* parent);
-  ~C_OutputStateDlg() override;
 
   int AttachOutputState(C_OutputState720* generator);
   int SetModuleStatInfo(I_ModuleStatInfoMgr* info);
@@ -28,16 +27,13 @@ class C_OutputStateDlg : public C_StateDlgBase {
   C_StateCodeGen* Generator() const override;
   int HelpKind() const override { return 32; }
   int ShowStateRows(int state) override;
-  void RefreshEntryList() override;
-  void StoreAllRows(int state) override;
+  void MarkEntryCells() override;
+  void StoreRow(int state, int row) override;
   void OnEntryCellChanged(int row) override;
   bool RemoveEntry(int state, int row) override;
   void LoadStates() override;
   int FillChoices(int row, int column, std::vector<std::string>& choices) override;
 
  private:
-  void StoreOutputRow(int row);
-  void TakeListContents();
-  static int ChoicesCallback(int row, int column, std::vector<std::string>& choices);
   C_OutputState720* m_pGenerator = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "wizard/pages/pin_aliases.h"
 
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
 #include "wizard/model/sv_ini_file.h"
@@ -9,12 +10,6 @@ namespace iopage {
 namespace {
 
 const char kSection[] = "PinAlias";
-
-std::string Trimmed(const CString& text) {
-  CString t = text;
-  t.Trim();
-  return t.GetString();
-}
 
 std::string Numbered(const char* prefix, int n) { return prefix + std::to_string(n); }
 
@@ -64,7 +59,7 @@ void C_PinAliases::StoreKeys(CListCtrl& keyList) {
   int i = 0;
   for (int r = 1; r < rows; ++r)
     for (int c = 1; c < columns; ++c, ++i) {
-      std::string text = Trimmed(keyList.GetItemText(r, c));
+      std::string text = cu_text::Trimmed(keyList.GetItemText(r, c));
       if (text.empty()) text = Numbered("KEY", i + 1);
       m_aliases[AliasKey(i, kAliasKey)] = text;
     }
@@ -72,7 +67,7 @@ void C_PinAliases::StoreKeys(CListCtrl& keyList) {
 
 void C_PinAliases::StoreList(CListCtrl& list, int code, const char* prefix) {
   for (int e = 0; e < list.GetItemCount(); ++e) {
-    const std::string text = Trimmed(list.GetItemText(e, 0));
+    const std::string text = cu_text::Trimmed(list.GetItemText(e, 0));
     if (text.empty())
       list.SetItemText(e, 0, Numbered(prefix, e + 1).c_str());
     else

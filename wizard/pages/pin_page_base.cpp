@@ -361,28 +361,29 @@ void C_TFWPinSelPropertyPageBase::GetKeypadSize(int* inputs, int* outputs) {
 
 // ---- reactions -----------------------------------------------------------------------------------------
 
+void C_TFWPinSelPropertyPageBase::FollowCountChange(int followUp) {
+  if (followUp & kTriggerDebounce) FillTriggerDebounce(&m_info, nullptr);
+  FillKeyDebounce(&m_info, nullptr);
+  ApplyPinChange();
+  if (followUp & kShowAllocation) UpdatePinAllocation();
+}
+
 void C_TFWPinSelPropertyPageBase::OnAdcCountChanged() {
   RefillModePinCombo();
   StoreToProjectInfo(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
+  FollowCountChange(kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnModePinCountChanged() {
   RefillDirectTriggerCombo();
   StoreToProjectInfo(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
+  FollowCountChange(kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnDirectTriggerCountChanged() {
   RefillKeyInputCombo();
   StoreToProjectInfo(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
+  FollowCountChange(kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeypadSizeChanged() {}
@@ -395,17 +396,13 @@ void C_TFWPinSelPropertyPageBase::OnKeypadSizeChosen() {
 void C_TFWPinSelPropertyPageBase::OnKeyInputCountChanged() {
   RefillKeyOutputCombo();
   StoreToProjectInfo(&m_info);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
+  FollowCountChange(kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeyOutputCountChanged() {
   RefillOutputPinCombo();
   StoreToProjectInfo(&m_info);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
+  FollowCountChange(kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPageBase::OnOutputPinCountChanged() {

@@ -144,6 +144,18 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   void LoadFrom(I_ModuleStatInfoMgr* source, bool defaults, bool fromWizard);
   int ComboNumber(CComboBox& combo, int fallback);
   bool HasModePins();
+  // The "# of Events" and "# of Instruments" fields into the information; 0 (the field focused and the
+  // range shown) when one is beyond what the chip allows.
+  int StoreEventAndInstrumentCounts(I_KestrulInfoMgr2* info);
+  // After a changed count went into the working copy: the debounce lists follow it (the direct
+  // trigger's when asked), the pins are placed again, and the allocation shown when asked.
+  enum CountFollowUp { kKeyDebounce = 0, kTriggerDebounce = 1, kShowAllocation = 2 };
+  void FollowCountChange(int followUp);
+  // Allocates the pins (flag as AllocatePins takes it) and stores each group's ports and bits in the
+  // information. The IO page stores keys on ports the register map lacks as they come and the outputs
+  // in key order; this page stores such keys as port 0.
+  enum class PinStore { ThisPage, IoPage };
+  int StorePinAssignments(I_KestrulInfoMgr2* info, C_TFPinMapping& pins, int flag, PinStore how);
 
   // Controls.
   CStatic m_adcLabel;

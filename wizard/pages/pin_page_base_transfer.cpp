@@ -81,9 +81,7 @@ void C_TFWPinSelPropertyPageBase::LoadFromProject() { LoadFrom(m_pHost, m_useDef
 
 void C_TFWPinSelPropertyPageBase::LoadFromWizardInfo() { LoadFrom(m_pWizard, false, true); }
 
-int C_TFWPinSelPropertyPageBase::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
-  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
-  if (!info) return 0;
+int C_TFWPinSelPropertyPageBase::StoreEventAndInstrumentCounts(I_KestrulInfoMgr2* info) {
   const int maxEvents = m_pChipFeatures ? m_pChipFeatures->GetMaxEventCount() : 0;
   const int events = GetWindowInt(&m_eventEdit);
   if (static_cast<unsigned>(events) > static_cast<unsigned>(maxEvents)) {
@@ -104,6 +102,12 @@ int C_TFWPinSelPropertyPageBase::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
     }
     info->SetInstrumentNum(instruments);
   }
+  return 1;
+}
+
+int C_TFWPinSelPropertyPageBase::StoreToProjectInfo(I_ModuleStatInfoMgr* mgr) {
+  I_KestrulInfoMgr2* info = ScriptInfo(mgr);
+  if (!info || !StoreEventAndInstrumentCounts(info)) return 0;
   int inputs = 0, outputs = 0;
   GetKeypadSize(&inputs, &outputs);
   info->SetKeyMatrixInputPinNum(inputs);
@@ -378,26 +382,29 @@ int C_TFWPinSelPropertyPageBase::IsPortAllowed(const char* pinName, int usage) {
 }
 
 int C_TFWPinSelPropertyPageBase::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, int flag) {
-  I_KestrulInfoMgr2* info = ScriptInfo(mgr, kPartKestrulInfo2);
+  return StorePinAssignments(ScriptInfo(mgr, kPartKestrulInfo2), m_pins, flag, PinStore::ThisPage);
+}
+
+int C_TFWPinSelPropertyPageBase::StorePinAssignments(I_KestrulInfoMgr2* info, C_TFPinMapping& pins, int flag,
+                                                     PinStore how) {
   if (!info) return 0;
-  if (!m_pins.AllocatePins(1, 1, flag, 1)) return 0;
+  if (!pins.AllocatePins(1, 1, flag, 1)) return 0;
   static const std::map<std::string, int> none;
   const std::map<std::string, int>& map = m_pRegisterMap ? *m_pRegisterMap : none;
   auto port = [&map](const C_CUString& name) {
     return static_cast<unsigned long>(pinmap::PortIndex(map, name.GetString() ? name.GetString() : ""));
   };
+  auto known = [&map](const C_CUString& name) { return map.count(name.GetString() ? name.GetString() : "") != 0; };
   const int keys = info->GetKeyMatrixInputPinNum() * info->GetKeyMatrixOutputPinNum();
   C_CUElementList<unsigned long> numbers, keyPorts, keyBits;
   for (int k = 0; k < keys; ++k) {
     C_CUString inName, outName;
     int inBit = 0, outBit = 0;
-    m_pins.GetKeyMatrixPins(k, inName, &inBit, outName, &outBit);
-    const unsigned long in = port(inName), out = port(outName);
-    const bool known = map.count(inName.GetString() ? inName.GetString() : "") &&
-                       map.count(outName.GetString() ? outName.GetString() : "");
+    pins.GetKeyMatrixPins(k, inName, &inBit, outName, &outBit);
+    const bool kept = how == PinStore::IoPage || (known(inName) && known(outName));
     numbers.Add(static_cast<unsigned long>(k + 1));
-    keyPorts.Add(known ? (out << 16) + in : 0);
-    keyBits.Add((static_cast<unsigned long>(outBit) << 16) + static_cast<unsigned long>(inBit));
+    keyPorts.Add(kept ? (port(outName) << 16) | port(inName) : 0);
+    keyBits.Add((static_cast<unsigned long>(outBit) << 16) | static_cast<unsigned long>(inBit));
   }
   info->SetUserDefinedKeyMatrixInfo(&numbers, &keyPorts, &keyBits);
   using Lookup = int (C_TFPinMapping::*)(int, C_CUString&, int*);
@@ -406,7 +413,7 @@ int C_TFWPinSelPropertyPageBase::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, i
     for (int i = 0; i < count; ++i) {
       C_CUString name;
       int bit = 0;
-      (m_pins.*lookup)(i, name, &bit);
+      (pins.*lookup)(i, name, &bit);
       ports.Add(port(name));
       bits.Add(static_cast<unsigned long>(bit));
     }
@@ -426,10 +433,14 @@ int C_TFWPinSelPropertyPageBase::BuildPinAssignments(I_ModuleStatInfoMgr* mgr, i
     group(info->GetDirectTriggerNum(), &C_TFPinMapping::GetDirectTriggerPinAt, ports, bits);
     info->SetUserDefinedDirectTriggerInfo(&ports, &bits);
   }
-  {
-    C_CUElementList<unsigned long> ports, bits;
-    group(info->GetOutputPinNum(), &C_TFPinMapping::GetOutputOrMeterPin, ports, bits);
-    group(static_cast<int>(info->GetVolumeMeterPinNum()), &C_TFPinMapping::GetVolumeMeterPin, ports, bits);
+  C_CUElementList<unsigned long> ports, bits;
+  group(info->GetOutputPinNum(), &C_TFPinMapping::GetOutputOrMeterPin, ports, bits);
+  group(static_cast<int>(info->GetVolumeMeterPinNum()), &C_TFPinMapping::GetVolumeMeterPin, ports, bits);
+  if (how == PinStore::IoPage) {
+    C_CUElementList<unsigned long> flags;
+    for (int i = 0; i < ports.GetCount(); ++i) flags.Add(0);
+    info->SetUserDefinedOutputPinInfoWithKeyOrder(&flags, &ports, &bits);
+  } else {
     info->SetUserDefinedOutputPinInfo(&ports, &bits);
   }
   return 1;

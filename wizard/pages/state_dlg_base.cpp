@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "interfaces/svide.h"
 #include "platform/fs/fs.h"
 #include "platform/process/process.h"
@@ -22,12 +23,6 @@ FileBrowserLauncher& Launcher() {
     if (HANDLE process = sys::SpawnProcess(argv, options)) CloseHandle(process);
   };
   return launcher;
-}
-
-std::string Trimmed(const CString& text) {
-  CString copy = text;
-  copy.Trim();
-  return static_cast<const char*>(copy);
 }
 
 }  // namespace
@@ -69,9 +64,17 @@ BEGIN_MESSAGE_MAP(C_StateDlgBase, CDialogEx)
   ON_COMMAND(IDC_STATE_GENERATE, OnGenerateCode)
 END_MESSAGE_MAP()
 
-C_StateDlgBase::C_StateDlgBase(CWnd* parent, int dragMapping) : CDialogEx(&StatePageTemplate(), parent), m_drag(dragMapping) {}
+namespace {
+// The pages the plain choices callbacks serve, by kind (the wizard makes at most one of each at a time).
+C_StateDlgBase* g_choicePages[2] = {nullptr, nullptr};
+}  // namespace
 
-C_StateDlgBase::~C_StateDlgBase() = default;
+C_StateDlgBase::C_StateDlgBase(CWnd* parent, int dragMapping)
+    : CDialogEx(&StatePageTemplate(), parent), m_drag(dragMapping), m_kind(dragMapping != 0 ? 1 : 0) {}
+
+C_StateDlgBase::~C_StateDlgBase() {
+  if (g_choicePages[m_kind] == this) g_choicePages[m_kind] = nullptr;
+}
 
 BOOL C_StateDlgBase::CreateModeless(CWnd* parent) { return CreateIndirect(&StatePageTemplate(), parent); }
 
@@ -79,8 +82,54 @@ void C_StateDlgBase::SetReservedWords(const std::vector<std::string>& words) {
   if (C_StateCodeGen* g = Generator()) g->SetReservedWords(words);
 }
 
-int C_StateDlgBase::ChoicesOf(C_StateDlgBase* page, int row, int column, std::vector<std::string>& choices) {
+template <int kind>
+int C_StateDlgBase::ChoicesFor(int row, int column, std::vector<std::string>& choices) {
+  C_StateDlgBase* page = g_choicePages[kind];
   return page ? page->FillChoices(row, column, choices) : 0;
+}
+
+void C_StateDlgBase::ServeChoices() {
+  g_choicePages[m_kind] = this;
+  m_entryList.SetChoicesCallback(m_kind == 0 ? &ChoicesFor<0> : &ChoicesFor<1>);
+}
+
+void C_StateDlgBase::TakeModuleStatInfo(I_ModuleStatInfoMgr* info) {
+  m_pInfoMgr = info;
+  m_pIoInfo = nullptr;
+  void* part = nullptr;
+  if (info && info->QueryPart(kPartKestrulInfo, &part) && part) m_pIoInfo = static_cast<I_KestrulInfoMgr2*>(part);
+}
+
+std::string C_StateDlgBase::CellText(int row, int column) {
+  return static_cast<const char*>(m_entryList.GetItemText(row, column));
+}
+
+void C_StateDlgBase::BeginEntryRows() {
+  m_entryList.EnableWindow(TRUE);
+  DeleteEntryRows();
+  m_entryList.RemoveAllCellValues();
+}
+
+void C_StateDlgBase::RefreshEntryList() {
+  m_stateList.UpdateNewItemRow();
+  if (m_nCurrentState < 0 || !m_entryList.IsWindowEnabled()) return;
+  m_entryList.UpdateNewItemRow();
+  m_entryList.RemoveAllCellColors();
+  MarkEntryCells();
+  m_entryList.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void C_StateDlgBase::StoreAllRows(int state) {
+  if (!Generator()) return;
+  for (int r = 0; r < m_entryList.GetItemCount(); ++r) StoreRow(state, r);
+}
+
+void C_StateDlgBase::TakeAllRows() {
+  C_StateCodeGen* g = Generator();
+  if (!g) return;
+  TakeStateRows();
+  if (g->GetStateCount() > 0)
+    for (int r = 0; r < m_entryList.GetItemCount(); ++r) StoreCurrentRow(r);
 }
 
 BOOL C_StateDlgBase::OnInitDialog() {
@@ -171,7 +220,7 @@ void C_StateDlgBase::TakeStateRows() {
   if (!g) return;
   const CString placeholder = m_stateList.GetNewItemText();
   for (int r = 0; r < m_stateList.GetItemCount(); ++r) {
-    const std::string text = Trimmed(m_stateList.GetItemText(r, 0));
+    const std::string text = cu_text::Trimmed(m_stateList.GetItemText(r, 0));
     if (text == static_cast<const char*>(placeholder)) continue;
     g->SetState(r, text.c_str(), m_stateList.GetCheck(r) != FALSE);
   }
@@ -214,7 +263,7 @@ LRESULT C_StateDlgBase::OnListCellChanged(WPARAM wParam, LPARAM lParam) {
   const int row = LOWORD(lParam);
   C_StateCodeGen* g = Generator();
   if (wParam == IDC_STATE_LIST && g) {
-    const std::string text = Trimmed(m_stateList.GetItemText(row, 0));
+    const std::string text = cu_text::Trimmed(m_stateList.GetItemText(row, 0));
     if (text == static_cast<const char*>(m_stateList.GetNewItemText())) return 0;
     const int id = static_cast<int>(m_stateList.GetItemData(row));
     StateInfo known;

@@ -70,15 +70,38 @@ class C_StateDlgBase : public CDialogEx {
   virtual C_StateCodeGen* Generator() const = 0;
   virtual int HelpKind() const = 0;
   virtual int ShowStateRows(int state) = 0;
-  virtual void RefreshEntryList() = 0;
-  virtual void StoreAllRows(int state) = 0;
+  // Fills what the user left empty in the right-hand list and greys what it keeps out.
+  virtual void MarkEntryCells() = 0;
+  // Stores one right-hand row under the state; a row that names nothing is left out.
+  virtual void StoreRow(int state, int row) = 0;
   virtual void OnEntryCellChanged(int row) = 0;
   virtual bool RemoveEntry(int state, int row) = 0;
   virtual void LoadStates() = 0;
 
   // The choices of a right-hand list cell (result 1, or 0 for other columns).
   virtual int FillChoices(int row, int column, std::vector<std::string>& choices) = 0;
-  static int ChoicesOf(C_StateDlgBase* page, int row, int column, std::vector<std::string>& choices);
+  // The right-hand list asks this page for its choices (one page of each kind at a time).
+  void ServeChoices();
+  // Keeps the project information and its IO settings part.
+  void TakeModuleStatInfo(I_ModuleStatInfoMgr* info);
+  std::string CellText(int row, int column);
+  // Empties the right-hand list for the rows of a state.
+  void BeginEntryRows();
+  void RefreshEntryList();
+  void StoreAllRows(int state);
+  void StoreCurrentRow(int row) {
+    if (m_nCurrentState >= 0) StoreRow(m_nCurrentState, row);
+  }
+  // The state rows and the shown state's right-hand rows into the generator.
+  void TakeAllRows();
+  // Generates with the page's "Generate Code" choice; the settings are saved after a generation.
+  template <class Generator>
+  int GenerateAndSave(Generator* g, std::string& errorText) {
+    g->SetGenerateEnabled(m_bGenerate);
+    const int result = g->GenerateAndWrite(errorText);
+    if (result != 0) g->SaveSettings();
+    return result;
+  }
 
   // Stores every state row but the placeholder under its row (text, check mark).
   void TakeStateRows();
@@ -108,9 +131,12 @@ class C_StateDlgBase : public CDialogEx {
   I_KestrulInfoMgr* m_pIoInfo = nullptr;
   I_SymbolProvider* m_pSymbols = nullptr;
   C_StateDrag m_drag;
+  int m_kind;  // 0 the input actions, 1 the output states
   int m_bGenerate = 1;
 
  private:
+  template <int kind>
+  static int ChoicesFor(int row, int column, std::vector<std::string>& choices);
   void SetAllChecks(BOOL check);
   bool GeneratedFile(std::string* path, std::string* folder);
 };

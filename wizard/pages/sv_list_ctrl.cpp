@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 
+#include "base/path_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
@@ -15,12 +16,7 @@
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
+using cu_text::Trimmed;
 
 std::string Text(const CString& s) { return static_cast<const char*>(s); }
 

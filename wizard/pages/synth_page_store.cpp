@@ -67,42 +67,31 @@ void C_TFWPinSelPropertyPage720::RefillOutputPinCombo() {
 void C_TFWPinSelPropertyPage720::OnAdcCountChanged() {
   RefillKeyInputCombo();
   SaveContents(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
+  FollowCountChange(kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPage720::OnModePinCountChanged() {
   OnDirectTriggerCountChanged();
   SaveContents(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
+  FollowCountChange(kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPage720::OnDirectTriggerCountChanged() {
   RefillOutputPinCombo();
   SaveContents(&m_info);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
+  FollowCountChange(kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPage720::OnKeyInputCountChanged() {
   RefillKeyOutputCombo();
   SaveContents(&m_info);
-  FillTriggerDebounce(&m_info, nullptr);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
+  FollowCountChange(kTriggerDebounce | kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPage720::OnKeyOutputCountChanged() {
   RefillModePinCombo();
   SaveContents(&m_info);
-  FillKeyDebounce(&m_info, nullptr);
-  ApplyPinChange();
-  UpdatePinAllocation();
+  FollowCountChange(kShowAllocation);
 }
 
 // ---- optional functions --------------------------------------------------------------------------------

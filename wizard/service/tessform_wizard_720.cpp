@@ -13,15 +13,20 @@
 #include "base/cu_msg_handler.h"
 #include "base/file_helpers.h"
 #include "base/text_utils.h"
+#include "interfaces/partlore.h"
 #include "platform/fs/fs.h"
 #include "platform/fw/fw.h"
+#include "project/module_stat_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
+#include "wizard/model/pin_mapping.h"
+#include "wizard/model/pin_selection_checker.h"
 #include "wizard/model/register_map_file.h"
+#include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/io_setting_dlg.h"
+#include "wizard/pages/output_state_dlg.h"
+#include "wizard/pages/synth_page.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tf_template_generator_720.h"
-#include "wizard/pages/input_action_dlg.h"
-#include "wizard/pages/output_state_dlg.h"
-#include "wizard/service/wizard_pages.h"
 
 namespace {
 

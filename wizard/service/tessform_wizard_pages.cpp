@@ -2,16 +2,21 @@
 // and applying them with their step codes, and destroying them.
 #include <cstring>
 
+#include "interfaces/partlore.h"
 #include "interfaces/svide.h"
 #include "project/kestrul_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
 #include "project/synth_lib_config_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/input_action_720.h"
 #include "wizard/model/output_state_720.h"
+#include "wizard/model/pin_mapping.h"
+#include "wizard/model/pin_selection_checker.h"
 #include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/io_setting_dlg.h"
 #include "wizard/pages/output_state_dlg.h"
+#include "wizard/pages/synth_page.h"
 #include "wizard/service/tessform_wizard_720.h"
-#include "wizard/service/wizard_pages.h"
 
 namespace {
 
@@ -69,7 +74,7 @@ int C_TessformWizard720::LoadProjectInfo(HWND, I_ModuleStatInfoMgr* host, int mo
   if (auto* storage = Part<I_ExtStorageInfoMgr>(host, kPartExtStorage)) {
     void* p = nullptr;
     storage->QueryPart(kPartSvExtendInfoAgent, &p);
-    m_extend.SetPart257(p);
+    m_extend.SetStorageSettings(p);
   }
 
   if (void* part10 = Part<void>(host, kPartAttached10)) m_info.SetAttachedPart10(part10);

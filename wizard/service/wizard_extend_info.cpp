@@ -19,7 +19,7 @@ int C_KestrulExtendInfoMgr::QueryExtend(int id, void** out) {
     return 1;
   }
   if (id == 257) {
-    *out = m_pPart257;
+    *out = m_pStorageSettings;
     return 1;
   }
   *out = nullptr;

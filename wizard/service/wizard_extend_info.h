@@ -45,7 +45,8 @@ class C_KestrulExtendInfoMgr final : public I_ExtendInterface, public I_KestrulE
   unsigned char* GetOptionBytes() override { return GetOptionRecord(); }
   uint32_t GetMaskOptionStore() override { return static_cast<uint32_t>(m_projectValue); }
 
-  void SetPart257(void* object) { m_pPart257 = object; }
+  // The external storage's settings object, answered as number 257.
+  void SetStorageSettings(void* object) { m_pStorageSettings = object; }
   void ClearOptionRecord() { m_optionRecord.fill(0); }
 
  private:
@@ -55,7 +56,7 @@ class C_KestrulExtendInfoMgr final : public I_ExtendInterface, public I_KestrulE
   int m_middleCOctave = 0;
   int m_minNote = -1;
   int m_maxNote = -1;
-  void* m_pPart257 = nullptr;
+  void* m_pStorageSettings = nullptr;
   C_CUString m_chipName;
 };
 

@@ -16,7 +16,7 @@
 #include "lumetra/app/tests/editor_fixture.h"
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
 #include "platform/profile/profile.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/ui/progress.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

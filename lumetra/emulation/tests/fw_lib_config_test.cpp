@@ -21,8 +21,8 @@
 #include "lumetra/model/lmt_content_mgr.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

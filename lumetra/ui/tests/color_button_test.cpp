@@ -7,7 +7,7 @@
 
 #include "lumetra/ui/color_button.h"
 #include "lumetra/ui/tests/ui_test_support.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

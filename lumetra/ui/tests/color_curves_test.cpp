@@ -19,7 +19,7 @@
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

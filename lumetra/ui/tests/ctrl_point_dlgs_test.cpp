@@ -10,7 +10,7 @@
 #include "lumetra/ui/ctrl_point_curve_dlgs.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

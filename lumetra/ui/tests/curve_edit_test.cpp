@@ -18,7 +18,7 @@
 #include "lumetra/ui/tests/view_inside.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

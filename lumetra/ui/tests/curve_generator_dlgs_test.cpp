@@ -9,7 +9,7 @@
 #include "lumetra/ui/curve_generator_dlgs.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

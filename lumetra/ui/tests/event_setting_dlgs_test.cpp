@@ -14,7 +14,7 @@
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "lumetra/ui/hyper_link_static.h"
 #include "lumetra/ui/tests/ui_test_support.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

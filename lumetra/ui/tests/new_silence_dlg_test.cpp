@@ -8,7 +8,7 @@
 #include "lumetra/app/new_silence_dlg.h"
 #include "lumetra/ui/tests/ui_test_support.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

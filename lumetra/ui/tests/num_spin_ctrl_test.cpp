@@ -7,7 +7,7 @@
 #include "lumetra/app/num_spin_ctrl.h"
 #include "lumetra/ui/event_setting_dlgs.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/gdi/capture.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
 
 namespace lmtui {
@@ -29,7 +29,7 @@ void CloseMainWindow(CWinApp* app, const std::function<bool()>& changed) {
 gdi::Surface Capture(HWND hwnd) {
   gdi::Surface shot;
   std::string error;
-  EXPECT_TRUE(gdi::CaptureWindow(hwnd, &shot, &error)) << error;
+  EXPECT_TRUE(ui::CaptureWindow(hwnd, &shot, &error)) << error;
   return shot;
 }
 

@@ -3,7 +3,7 @@
 
 #include "lumetra/ui/tests/view_inside.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace lmtui {
 

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "melody/t745x/midi_filter_variants.h"
+#include "melody/tests/support/midi_filter_test_access.h"
 #include "melody/tests/support/smf_builder.h"
 
 namespace melody_test {
 
 class FilterFixture {
  public:
-  FilterFixture() { C_MidiFilter::SetConfigFolderForTest(folder.Path()); }
-  ~FilterFixture() { C_MidiFilter::SetConfigFolderForTest(""); }
+  FilterFixture() { MidiFilterTestAccess::SetConfigFolder(folder.Path()); }
+  ~FilterFixture() { MidiFilterTestAccess::SetConfigFolder(""); }
 
   // The record a caller would keep: the chip's defaults, then the test's changes.
   tagMidiFilterSettings Defaults(const char* chip) {

@@ -22,13 +22,13 @@
 #include "outside/svide/host_ice_manager.h"
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/host_sv_project.h"
-#include "platform/gdi/capture.h"
 #include "platform/module/module.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/propgrid.h"
 #include "platform/ui/tabctrl.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

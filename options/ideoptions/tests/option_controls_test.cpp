@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "options/maskoption/mask_option_dlg_q720.h"
 #include "options/maskoption/mask_option_module.h"
 #include "options/maskoption/mask_option_store.h"
-#include "platform/gdi/capture.h"
 #include "platform/sys/console.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "platform/display/person.h"
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/gdi/frame_paint.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
 #include "tests/support/temp_folder.h"
@@ -67,7 +67,7 @@ class XvfbLumetra : public xvfb::Session {
       for (const auto& t : titles) AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), t.c_str());
       SetMenu(f, bar);
       std::vector<int> out;
-      for (const RECT& r : gdi::MenuBarItemRects(f)) out.insert(out.end(), {r.left, r.top, r.right, r.bottom});
+      for (const RECT& r : ui::MenuBarItemRects(f)) out.insert(out.end(), {r.left, r.top, r.right, r.bottom});
       return out;
     });
     std::vector<RECT> items;

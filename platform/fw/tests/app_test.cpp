@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/fw/fw.h"
-#include "platform/gdi/capture.h"
 #include "platform/module/resources.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include "platform/fw/bitmap_button.h"
 #include "platform/gdi/bitmap_file.h"
-#include "platform/gdi/capture.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ class BitmapButtonTest : public ::testing::Test {
   void TearDown() override { parent.DestroyWindow(); }
   COLORREF Centre() {
     gdi::Surface shot;
-    EXPECT_TRUE(gdi::CaptureWindow(button.m_hWnd, &shot));
+    EXPECT_TRUE(ui::CaptureWindow(button.m_hWnd, &shot));
     return gdi::PixelToColor(shot.At(shot.Width() / 2, shot.Height() / 2));
   }
   CWnd parent;

@@ -8,7 +8,7 @@
 #include "platform/fw/common_ctrls.h"
 #include "platform/fw/dialog.h"
 #include "platform/fw/prop_grid.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/fw/control_wrappers.h"
 #include "platform/fw/dialog.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

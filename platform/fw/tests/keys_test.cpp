@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fw/fw.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

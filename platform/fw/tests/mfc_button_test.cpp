@@ -4,8 +4,8 @@
 
 #include "platform/fw/mfc_button.h"
 #include "platform/gdi/bitmap_file.h"
-#include "platform/gdi/capture.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class MfcButtonTest : public ::testing::Test {
   void TearDown() override { parent.DestroyWindow(); }
   RECT Where(CWnd& w, COLORREF c) {
     gdi::Surface shot;
-    EXPECT_TRUE(gdi::CaptureWindow(w.m_hWnd, &shot));
+    EXPECT_TRUE(ui::CaptureWindow(w.m_hWnd, &shot));
     return shot.BoundsOf(gdi::ColorToPixel(c));
   }
   CWnd parent;
@@ -85,7 +85,7 @@ TEST_F(MfcButtonTest, FrameByFlatStyle) {
     b.m_nFlatStyle = c.style;
     b.SetHighlighted(c.hot);
     gdi::Surface shot;
-    ASSERT_TRUE(gdi::CaptureWindow(b.m_hWnd, &shot));
+    ASSERT_TRUE(ui::CaptureWindow(b.m_hWnd, &shot));
     const bool framed = gdi::PixelToColor(shot.At(0, 0)) != ::GetSysColor(COLOR_BTNFACE);
     EXPECT_EQ(framed, c.framed) << c.style << c.hot;
   }

@@ -8,7 +8,7 @@
 #include "platform/fw/fw.h"
 #include "platform/fw/vs_list_box.h"
 #include "platform/ui/controls.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/trackbar.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -352,7 +352,7 @@ TEST_F(Bars, ProgressPaintsBarAndBackground) {
   SendMessage(p, PBM_SETBKCOLOR, 0, RGB(255, 255, 255));
   gdi::Surface shot;
   std::string error;
-  ASSERT_TRUE(gdi::CaptureWindow(p, &shot, &error)) << error;
+  ASSERT_TRUE(ui::CaptureWindow(p, &shot, &error)) << error;
   EXPECT_EQ(shot.At(10, 10), 0x00C000u);
   EXPECT_EQ(shot.At(24, 2), 0x00C000u);
   EXPECT_EQ(shot.At(25, 2), 0xFFFFFFu);
@@ -368,7 +368,7 @@ TEST_F(Bars, ProgressTextReadsOverTheBarAndBesideIt) {
   SendMessage(p, PBM_SETTEXT, 0, reinterpret_cast<LPARAM>("MMMMMM"));
   gdi::Surface shot;
   std::string error;
-  ASSERT_TRUE(gdi::CaptureWindow(p, &shot, &error)) << error;
+  ASSERT_TRUE(ui::CaptureWindow(p, &shot, &error)) << error;
   const uint32_t face = gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE));
   int white_on_bar = 0, dark_on_rest = 0, white_on_rest = 0;
   for (int y = 0; y < 20; ++y)
@@ -389,7 +389,7 @@ TEST_F(Bars, TabsAndSliderPaint) {
   add_tabs(tab, {"One", "Two"});
   gdi::Surface shot;
   std::string error;
-  ASSERT_TRUE(gdi::CaptureWindow(tab, &shot, &error)) << error;
+  ASSERT_TRUE(ui::CaptureWindow(tab, &shot, &error)) << error;
   uint32_t window = gdi::ColorToPixel(GetSysColor(COLOR_WINDOW)), face = gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE));
   RECT r0{}, r1{};
   SendMessage(tab, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r0));
@@ -401,7 +401,7 @@ TEST_F(Bars, TabsAndSliderPaint) {
   HWND s = make(TRACKBAR_CLASS, 0, RECT{0, 100, 116, 130}, 52);
   SendMessage(s, TBM_SETRANGE, TRUE, MAKELONG(0, 100));
   SendMessage(s, TBM_SETPOS, TRUE, 50);
-  ASSERT_TRUE(gdi::CaptureWindow(s, &shot, &error)) << error;
+  ASSERT_TRUE(ui::CaptureWindow(s, &shot, &error)) << error;
   uint32_t thumb = gdi::ColorToPixel(GetSysColor(COLOR_HIGHLIGHT));
   EXPECT_EQ(shot.At(58, 15), thumb);  // 8 + 50 pixels in
   EXPECT_NE(shot.At(30, 15), thumb);
@@ -417,7 +417,7 @@ TEST_F(Bars, DisabledWindowsBarKeepsItsThumb) {
   for (bool enabled : {true, false}) {
     EnableWindow(w, enabled);
     gdi::Surface shot;
-    ASSERT_TRUE(gdi::CaptureWindow(w, &shot));
+    ASSERT_TRUE(ui::CaptureWindow(w, &shot));
     const int x = shot.Width() - SCROLLBAR_ARROW / 2;
     EXPECT_EQ(gdi::PixelToColor(shot.At(x, SCROLLBAR_ARROW + 8)), face) << "the thumb, enabled " << enabled;
     EXPECT_EQ(gdi::PixelToColor(shot.At(x, 80)), track) << "the track below it, enabled " << enabled;

@@ -9,8 +9,8 @@
 #include "platform/ui/accel.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/menu.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

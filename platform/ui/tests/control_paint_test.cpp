@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sys/console.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/progress.h"
@@ -62,7 +62,7 @@ TEST(ControlPaint, StandardControlsDrawTheirParts) {
   ShowWindow(dlg, SW_SHOW);
   gdi::Surface shot;
   std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  ASSERT_TRUE(ui::CaptureWindow(dlg, &shot, &err)) << err;
   COLORREF face = GetSysColor(COLOR_BTNFACE), window = GetSysColor(COLOR_WINDOW);
 
   RECT label = ChildRect(dlg, 10);
@@ -116,7 +116,7 @@ TEST(ControlPaint, OwnerDrawnComboKeepsItsFrameAndArrowAndItsOpenListIsCaptured)
   ShowWindow(dlg, SW_SHOW);
   gdi::Surface shot;
   std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  ASSERT_TRUE(ui::CaptureWindow(dlg, &shot, &err)) << err;
   RECT field = ChildRect(dlg, 20);
   const int w = field.right - field.left, h = field.bottom - field.top;
   // The system draws the field's frame and arrow button, the owner only the item inside them.
@@ -132,7 +132,7 @@ TEST(ControlPaint, OwnerDrawnComboKeepsItsFrameAndArrowAndItsOpenListIsCaptured)
   EXPECT_NE(gdi::PixelToColor(shot.At(field.left + w / 2, field.bottom + 6)), RGB(255, 0, 0)) << "closed: no list";
   // Dropped, the list is its own window over the dialog; a capture shows it as the screen does.
   SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
-  ASSERT_TRUE(gdi::CaptureWindow(dlg, &shot, &err)) << err;
+  ASSERT_TRUE(ui::CaptureWindow(dlg, &shot, &err)) << err;
   EXPECT_EQ(gdi::PixelToColor(shot.At(field.left + w / 2, field.bottom + 6)), RGB(255, 0, 0)) << "the open list";
   SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
   DestroyWindow(dlg);
@@ -158,7 +158,7 @@ TEST(ControlPaint, EditableComboKeepsItsFrameAroundTheEdit) {
     EXPECT_LE(inner.right, field.right - 18) << height;
     gdi::Surface shot;
     std::string err;
-    ASSERT_TRUE(gdi::CaptureWindow(top, &shot, &err)) << err;
+    ASSERT_TRUE(ui::CaptureWindow(top, &shot, &err)) << err;
     const int mid = (field.right - field.left) / 2;
     EXPECT_EQ(gdi::PixelToColor(shot.At(10 + mid, 10)), GetSysColor(COLOR_BTNSHADOW)) << "the frame's top, " << height;
   }

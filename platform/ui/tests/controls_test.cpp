@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/scrollbar.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui_test_support.h"
 
 using Lines = std::vector<std::string>;
@@ -322,7 +322,7 @@ TEST_F(Controls, GroupBoxDrawsFrameAndLabelOnlySoTheControlsInsideShow) {
   ASSERT_NE(box, nullptr);
   ASSERT_NE(inside, nullptr);
   gdi::Surface shot;
-  ASSERT_TRUE(gdi::CaptureWindow(parent.hwnd(), &shot));
+  ASSERT_TRUE(ui::CaptureWindow(parent.hwnd(), &shot));
   POINT o{0, 0};
   ClientToScreen(parent.hwnd(), &o);
   RECT wr;
@@ -347,7 +347,7 @@ TEST_F(Controls, ScrollBarControlPaintsArrowsTrackAndThumb) {
   si.nPos = 0;
   SetScrollInfo(bar, SB_CTL, &si, TRUE);
   gdi::Surface shot;
-  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(bar, &shot));
   const COLORREF face = GetSysColor(COLOR_BTNFACE), track = RGB(224, 224, 224);
   EXPECT_EQ(gdi::PixelToColor(shot.At(8, 4)), face) << "left arrow button";
   EXPECT_EQ(gdi::PixelToColor(shot.At(191, 4)), face) << "right arrow button";
@@ -356,14 +356,14 @@ TEST_F(Controls, ScrollBarControlPaintsArrowsTrackAndThumb) {
   si.fMask = SIF_POS;
   si.nPos = 75;
   SetScrollInfo(bar, SB_CTL, &si, TRUE);
-  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(bar, &shot));
   EXPECT_EQ(gdi::PixelToColor(shot.At(30, 8)), track);
   EXPECT_EQ(gdi::PixelToColor(shot.At(170, 8)), face) << "thumb at the end";
   // A bar that cannot move shows no thumb.
   si.fMask = SIF_PAGE;
   si.nPage = 100;
   SetScrollInfo(bar, SB_CTL, &si, TRUE);
-  ASSERT_TRUE(gdi::CaptureWindow(bar, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(bar, &shot));
   EXPECT_EQ(gdi::PixelToColor(shot.At(100, 8)), track);
   DestroyWindow(bar);
 }
@@ -383,8 +383,8 @@ TEST(StaticColours, TheParentsBrushAndTextColourPaintTheStatic) {
   HWND coloured = ui::create_window(WC_STATIC, "WWWW", WS_CHILD | WS_VISIBLE, RECT{0, 0, 100, 30}, parent, 51);
   HWND plain = ui::create_window(WC_STATIC, "WWWW", WS_CHILD | WS_VISIBLE, RECT{100, 0, 200, 30}, parent, 52);
   gdi::Surface a, b;
-  ASSERT_TRUE(gdi::CaptureWindow(coloured, &a));
-  ASSERT_TRUE(gdi::CaptureWindow(plain, &b));
+  ASSERT_TRUE(ui::CaptureWindow(coloured, &a));
+  ASSERT_TRUE(ui::CaptureWindow(plain, &b));
   EXPECT_EQ(gdi::PixelToColor(a.At(95, 25)), RGB(250, 240, 10)) << "the parent's brush";
   EXPECT_EQ(gdi::PixelToColor(b.At(95, 25)), GetSysColor(COLOR_BTNFACE)) << "no brush: the face colour";
   bool red = false, black = false;
@@ -487,7 +487,7 @@ TEST_F(Controls, ListBoxBarKeptWithoutScrollingShowsDisabled) {
   HWND list = make(WC_LISTBOX, WS_VSCROLL | LBS_DISABLENOSCROLL, 22, RECT{0, 0, 120, 100});
   SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("only"));
   gdi::Surface shot;
-  ASSERT_TRUE(gdi::CaptureWindow(list, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(list, &shot));
   const COLORREF track = RGB(224, 224, 224);
   const int x = 120 - 17 + 8;  // the middle of the bar
   // Between the arrows (the box is as tall as its whole rows).
@@ -501,7 +501,7 @@ TEST_F(Controls, ListBoxBarKeptWithoutScrollingShowsDisabled) {
   EXPECT_TRUE(grey_arrow);
   EXPECT_FALSE(dark_arrow);
   for (int i = 0; i < 20; ++i) SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("more"));
-  ASSERT_TRUE(gdi::CaptureWindow(list, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(list, &shot));
   EXPECT_EQ(gdi::PixelToColor(shot.At(x, 25)), GetSysColor(COLOR_BTNFACE)) << "a thumb at the top once rows scroll";
   DestroyWindow(list);
 }
@@ -615,14 +615,14 @@ TEST_F(Controls, MultiLineEditBarScrollsItsLinesAndShowsDisabledWhenAllFit) {
   for (int i = 3; i < 10; ++i) rest += (i > 3 ? "\r\n" : "") + std::string("line ") + std::to_string(i);
   HWND from = make(WC_EDIT, ES_MULTILINE | WS_VSCROLL, 43, RECT{0, 0, 120, 100}, rest.c_str());
   gdi::Surface scrolled, plain;
-  ASSERT_TRUE(gdi::CaptureWindow(e, &scrolled));
-  ASSERT_TRUE(gdi::CaptureWindow(from, &plain));
+  ASSERT_TRUE(ui::CaptureWindow(e, &scrolled));
+  ASSERT_TRUE(ui::CaptureWindow(from, &plain));
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 120 - 17; ++x) ASSERT_EQ(scrolled.At(x, y), plain.At(x, y)) << x << "," << y;
   // New text that fits starts at the top, and the bar shows nothing to move.
   SetWindowText(e, "short");
   gdi::Surface shot;
-  ASSERT_TRUE(gdi::CaptureWindow(e, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(e, &shot));
   const COLORREF track = RGB(224, 224, 224);
   const int x = 120 - 17 + 8;
   // Between the arrows (the box is as tall as its whole rows).

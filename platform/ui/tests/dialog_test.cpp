@@ -6,7 +6,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/text_fit.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -59,9 +59,9 @@ TEST(DroppedFiles, TheAcceptingAncestorReadsEveryPath) {
   g_seen = &seen;
   HWND top = ui::create_window("DropTestWnd", "top", WS_OVERLAPPED, RECT{0, 0, 200, 200}, nullptr, 0, 0);
   HWND child = ui::create_window("DropTestWnd", "child", WS_CHILD | WS_VISIBLE, RECT{10, 20, 110, 120}, top, 5, 0);
-  EXPECT_FALSE(ui::test::drop_files(child, {"/a/x.wav"}));  // nobody accepts files yet
+  EXPECT_FALSE(ui::drop_files(child, {"/a/x.wav"}));  // nobody accepts files yet
   DragAcceptFiles(top, TRUE);
-  ASSERT_TRUE(ui::test::drop_files(child, {"/a/one.wav", "/b/two.wav"}, POINT{5, 6}));
+  ASSERT_TRUE(ui::drop_files(child, {"/a/one.wav", "/b/two.wav"}, POINT{5, 6}));
   EXPECT_EQ(seen.window, top);
   EXPECT_EQ(seen.count, 2u);
   EXPECT_EQ(seen.paths, (std::vector<std::string>{"/a/one.wav", "/b/two.wav"}));
@@ -71,7 +71,7 @@ TEST(DroppedFiles, TheAcceptingAncestorReadsEveryPath) {
   EXPECT_EQ(seen.point.x, 15);
   EXPECT_EQ(seen.point.y, 26);
   DragAcceptFiles(top, FALSE);
-  EXPECT_FALSE(ui::test::drop_files(child, {"/a/x.wav"}));
+  EXPECT_FALSE(ui::drop_files(child, {"/a/x.wav"}));
   DestroyWindow(top);
   g_seen = nullptr;
 }
@@ -81,7 +81,7 @@ TEST(DroppedFiles, AFinishedDropAnswersNothing) {
   seen.finish = false;  // the drop is freed by the sender when the receiver leaves it open
   g_seen = &seen;
   HWND top = ui::create_window("DropTestWnd", "top", WS_OVERLAPPED, RECT{0, 0, 50, 50}, nullptr, 0, WS_EX_ACCEPTFILES);
-  ASSERT_TRUE(ui::test::drop_files(top, {}));
+  ASSERT_TRUE(ui::drop_files(top, {}));
   EXPECT_EQ(seen.count, 0u);
   EXPECT_EQ(DragQueryFile(nullptr, 0xFFFFFFFFu, nullptr, 0), 0u);
   DestroyWindow(top);

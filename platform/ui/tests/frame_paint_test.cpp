@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gdi/capture.h"
-#include "platform/gdi/frame_paint.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/scrollbar.h"
@@ -22,7 +22,7 @@ void ExpectGolden(HWND h, const std::string& name) { testsupport::ExpectGoldenWi
 
 COLORREF At(HWND h, int x, int y) {
   gdi::Surface shot;
-  EXPECT_TRUE(gdi::CaptureWindow(h, &shot));
+  EXPECT_TRUE(ui::CaptureWindow(h, &shot));
   return gdi::PixelToColor(shot.At(x, y));
 }
 
@@ -56,7 +56,7 @@ TEST(FramePaint, CaptionFrameAndMenuBarOfATopLevelWindow) {
   EXPECT_EQ(adjusted.bottom - adjusted.top, 120) << "and AdjustWindowRect agrees";
   ShowWindow(f, SW_SHOW);
   SetActiveWindow(f);
-  std::vector<RECT> items = gdi::MenuBarItemRects(f);
+  std::vector<RECT> items = ui::MenuBarItemRects(f);
   ASSERT_EQ(items.size(), 3u);
   EXPECT_LT(items[0].right, items[1].left + 1);
   EXPECT_EQ(items[0].top, 4 + 22 + 1);
@@ -64,9 +64,9 @@ TEST(FramePaint, CaptionFrameAndMenuBarOfATopLevelWindow) {
   EXPECT_EQ(At(f, 0, 0), GetSysColor(COLOR_3DLIGHT)) << "the raised outer frame";
   EXPECT_EQ(At(f, 239, 119), GetSysColor(COLOR_3DDKSHADOW));
   EXPECT_EQ(At(f, 6, 8), GetSysColor(COLOR_ACTIVECAPTION)) << "the caption starts in the active colour";
-  gdi::SetMenuBarHot(f, 1);  // the Edit menu shown open
+  ui::SetMenuBarHot(f, 1);  // the Edit menu shown open
   ExpectGolden(f, "frame_menu_bar_open.png");
-  gdi::SetMenuBarHot(f, -1);
+  ui::SetMenuBarHot(f, -1);
   ASSERT_TRUE(SetMenu(f, nullptr));
   GetClientRect(f, &after);
   EXPECT_EQ(after.bottom, before.bottom);
@@ -109,17 +109,17 @@ TEST(FramePaint, OpenPopupMenuWithItsStates) {
   HMENU sub = CreatePopupMenu();
   AppendMenu(sub, MF_STRING, 5, "Half");
   AppendMenu(m, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), "&Speed");
-  HWND p = gdi::CreatePopupMenuWindow(m, 40, 50, nullptr);
+  HWND p = ui::CreatePopupMenuWindow(m, 40, 50, nullptr);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ui::class_of(p), "#32768");
   ShowWindow(p, SW_SHOWNOACTIVATE);
   RECT r{};
   GetClientRect(p, &r);
   EXPECT_EQ(r.bottom, 4 * 20 + 8) << "items of 20 pixels, a separator of 8";
-  EXPECT_EQ(gdi::PopupMenuItemAt(p, POINT{10, 25}), 1);
-  EXPECT_EQ(gdi::PopupMenuItemAt(p, POINT{10, 63}), -1) << "a separator is no choice";
-  EXPECT_EQ(gdi::PopupMenuItemAt(p, POINT{10, 70}), 4);
-  gdi::SetPopupMenuHot(p, 0);
+  EXPECT_EQ(ui::PopupMenuItemAt(p, POINT{10, 25}), 1);
+  EXPECT_EQ(ui::PopupMenuItemAt(p, POINT{10, 63}), -1) << "a separator is no choice";
+  EXPECT_EQ(ui::PopupMenuItemAt(p, POINT{10, 70}), 4);
+  ui::SetPopupMenuHot(p, 0);
   ExpectGolden(p, "popup_menu.png");
   DestroyWindow(p);
   EXPECT_TRUE(IsMenu(m)) << "closing the window leaves the menu";

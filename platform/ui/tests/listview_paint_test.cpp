@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/msg/clock.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/imagelist.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/scrollbar.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -112,7 +112,7 @@ class PaintHost {
   gdi::Surface capture() {
     gdi::Surface s;
     std::string error;
-    EXPECT_TRUE(gdi::CaptureWindow(list, &s, &error)) << error;
+    EXPECT_TRUE(ui::CaptureWindow(list, &s, &error)) << error;
     return s;
   }
 

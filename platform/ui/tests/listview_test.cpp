@@ -7,7 +7,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/listview.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui_test_support.h"
 
 namespace {

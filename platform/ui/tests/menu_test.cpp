@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/menu.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/propgrid.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/gdi/gdi.h"
 #include "platform/msg/clock.h"
 #include "platform/ui/tooltip.h"
-#include "platform/ui/uitest.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 #include "ui_test_support.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
 #include "platform/msg/clock.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/treeview.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 namespace {
 
@@ -431,7 +431,7 @@ TEST(TreeViewPaint, RowsShowBoxesChecksAndTheSelection) {
   TreeView_SelectItem(t.tree, t.b);
   gdi::Surface shot;
   std::string error;
-  ASSERT_TRUE(gdi::CaptureWindow(t.tree, &shot, &error)) << error;
+  ASSERT_TRUE(ui::CaptureWindow(t.tree, &shot, &error)) << error;
   RECT la = t.label(t.a), lb = t.label(t.b);
   int ya = (la.top + la.bottom) / 2, yb = (lb.top + lb.bottom) / 2;
   EXPECT_EQ(shot.At(TV_INDENT / 2, ya), 0u);                       // A's button: the minus stroke

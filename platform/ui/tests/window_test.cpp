@@ -6,7 +6,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "ui_test_support.h"
 
 namespace {

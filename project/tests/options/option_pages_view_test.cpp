@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
 #include "platform/msg/msg.h"
+#include "platform/ui/capture.h"
 #include "project/tests/options/option_builder_helpers.h"
 #include "tests/support/golden.h"
 

@@ -6,14 +6,14 @@
 #include <string>
 
 #include "outside/svide/host_main_window.h"
-#include "platform/gdi/capture.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/window.h"
 #include "project/build_option_dlg_mgr.h"
 #include "project/build_option_templates.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
 
 namespace wiztest {

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/tooltip.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/grid_list_ctrl.h"
 #include "wizard/controls/tests/controls_test_support.h"
 
@@ -43,7 +43,7 @@ class GridList : public ::testing::Test {
 
 int ShadowPixels(HWND window) {
   gdi::Surface shot;
-  EXPECT_TRUE(gdi::CaptureWindow(window, &shot));
+  EXPECT_TRUE(ui::CaptureWindow(window, &shot));
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
   int n = 0;
   for (int y = 30; y < shot.Height(); ++y)

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/property_list_ctrl.h"
 #include "wizard/controls/tests/controls_test_support.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi/capture.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/sv_cell_editors.h"
 #include "wizard/controls/tests/controls_test_support.h"
 
@@ -156,7 +156,7 @@ TEST_F(CellEditors, SeparatorChoicesBecomeLinesUnderTheEntryBefore) {
   RECT first{};
   ::SendMessage(dropList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
   gdi::Surface shot;
-  ASSERT_TRUE(gdi::CaptureWindow(dropList, &shot));
+  ASSERT_TRUE(ui::CaptureWindow(dropList, &shot));
   RECT window{};
   ::GetWindowRect(dropList, &window);
   POINT origin{0, 0};

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/gdi/bitmap_file.h"
-#include "platform/gdi/capture.h"
-#include "platform/ui/uitest.h"
+#include "platform/ui/capture.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/sv_mfc_button.h"
 #include "wizard/controls/tests/controls_test_support.h"
 
@@ -46,7 +46,7 @@ class SvMfcButtonTest : public ::testing::Test {
   // Bounds of the pixels of one colour in the button's capture.
   RECT Where(HWND h, COLORREF c) {
     gdi::Surface shot;
-    EXPECT_TRUE(gdi::CaptureWindow(h, &shot));
+    EXPECT_TRUE(ui::CaptureWindow(h, &shot));
     return shot.BoundsOf(gdi::ColorToPixel(c));
   }
   CWnd parent;
@@ -121,7 +121,7 @@ TEST_F(SvMfcButtonTest, FullTextTooltipOnlyForASingleLineThatDoesNotFit) {
     b.EnableFullTextTooltip();
     b.UpdateWindow();
     gdi::Surface shot;
-    ASSERT_TRUE(gdi::CaptureWindow(b.m_hWnd, &shot));  // draws, which settles the request
+    ASSERT_TRUE(ui::CaptureWindow(b.m_hWnd, &shot));  // draws, which settles the request
     EXPECT_FALSE(b.m_bDelayFullTextTooltipSet);
     EXPECT_EQ(std::string(b.GetTooltip()), c.tip ? std::string(c.text) : std::string()) << c.text;
   }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/sys/environment.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/sv_option_combo_box.h"
 #include "wizard/controls/tests/controls_test_support.h"
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/sv_thin_controls.h"
 #include "wizard/controls/tests/controls_test_support.h"
 

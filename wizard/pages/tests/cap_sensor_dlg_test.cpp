@@ -5,8 +5,8 @@
 
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "project/synth_lib_config_info_mgr.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
-#include "platform/gdi/capture.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
 #include "wizard/pages/sv_list_ctrl.h"
 

@@ -6,8 +6,8 @@
 #include "base/chip_info_loader.h"
 #include "base/cu_element_list.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "project/kestrul_extend_info_mgr.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {

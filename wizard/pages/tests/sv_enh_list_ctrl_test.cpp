@@ -8,7 +8,7 @@
 
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {

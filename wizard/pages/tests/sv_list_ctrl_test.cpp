@@ -8,7 +8,7 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "platform/registry/registry.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/controls/sv_cell_editors.h"
 #include "wizard/controls/sv_option_combo_box.h"
 #include "wizard/pages/sv_list_ctrl.h"

@@ -9,9 +9,9 @@
 #include "platform/module/module.h"
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
-#include "platform/ui/uitest.h"
 #include "project/build_option_templates.h"
 #include "project/kestrul_extend_info_mgr.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/cap_sensor_dlg.h"
 #include "wizard/pages/tests/pages_test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/msg/uihost.h"
 #include "platform/ui/listview.h"
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "interfaces/partlore.h"
 #include "outside/svide/host_main_window.h"
 #include "outside/svide/host_symbol_provider.h"
 #include "platform/fs/fs.h"
@@ -14,15 +15,19 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "project/kestrul_extend_info_mgr.h"
+#include "project/module_stat_info_mgr.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/input_action_720.h"
 #include "wizard/model/output_state_720.h"
+#include "wizard/model/pin_mapping.h"
+#include "wizard/model/pin_selection_checker.h"
 #include "wizard/pages/input_action_dlg.h"
+#include "wizard/pages/io_setting_dlg.h"
 #include "wizard/pages/output_state_dlg.h"
+#include "wizard/pages/synth_page.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tessform_wizard_720.h"
 #include "wizard/service/tests/wizard_test_support.h"
-#include "wizard/service/wizard_pages.h"
 
 namespace {
 

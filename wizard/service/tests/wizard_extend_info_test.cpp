@@ -31,7 +31,7 @@ TEST(WizardExtendInfo, PartsTwoFiftySixAndTwoFiftySeven) {
   EXPECT_TRUE(info.QueryExtend(257, &out));
   EXPECT_EQ(out, nullptr);
   int object = 0;
-  info.SetPart257(&object);
+  info.SetStorageSettings(&object);
   EXPECT_TRUE(info.QueryExtend(257, &out));
   EXPECT_EQ(out, &object);
   EXPECT_TRUE(info.QueryExtend(256, &out));

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "platform/fs/fs.h"
-#include "platform/gdi/capture.h"
 #include "platform/gdi/surface.h"
+#include "platform/ui/capture.h"
 #include "tests/support/golden.h"
 #include "wizard/model/pin_mapping.h"
 

@@ -1,5 +1,5 @@
 // Frames, edges, captions and the menu bar of windows in the system's colours, and the popup menu window.
-#include "platform/gdi/frame_paint.h"
+#include "platform/ui/frame_paint.h"
 
 #include <algorithm>
 #include <map>
@@ -14,7 +14,7 @@
 #include "platform/ui/window.h"
 #include "platform/ui/work_area.h"
 
-namespace gdi {
+namespace ui {
 
 namespace {
 
@@ -448,4 +448,4 @@ int PopupMenuItemAt(HWND popup, POINT p) {
   return -1;
 }
 
-}  // namespace gdi
+}  // namespace ui

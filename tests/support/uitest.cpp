@@ -1,5 +1,5 @@
 // Test driver: input through the loops' own path, so filters, dialog keys and notifications run as for a person.
-#include "platform/ui/uitest.h"
+#include "tests/support/uitest.h"
 
 #include <algorithm>
 

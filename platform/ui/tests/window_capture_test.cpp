@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gdi/capture.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/dc.h"
 #include "platform/ui/window.h"
 #include "tests/support/golden.h"
@@ -53,7 +53,7 @@ LRESULT PanelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return DefWindowProc(w, m, wp, lp);
 }
 
-std::string Golden(const char* name) { return std::string(TOOLSET_SOURCE_DIR) + "/platform/gdi/tests/testdata/" + name; }
+std::string Golden(const char* name) { return std::string(TOOLSET_SOURCE_DIR) + "/platform/ui/tests/testdata/" + name; }
 
 TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
   ASSERT_TRUE(ui::register_class("GdiCapturePanel", PanelProc));
@@ -66,7 +66,7 @@ TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
 
   gdi::Surface shot;
   std::string err;
-  ASSERT_TRUE(gdi::CaptureWindow(parent, &shot, &err)) << err;
+  ASSERT_TRUE(ui::CaptureWindow(parent, &shot, &err)) << err;
   ASSERT_EQ(shot.Width(), 64);
   ASSERT_EQ(shot.Height(), 48);
   auto at = [&](int x, int y) { return gdi::PixelToColor(shot.At(x, y)); };
@@ -84,7 +84,7 @@ TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
   {
     testsupport::TempFolder dir("gdi_capture");
     const std::string path = dir.Path("capture.png");
-    ASSERT_TRUE(gdi::CaptureWindowToPng(parent, path, &err)) << err;
+    ASSERT_TRUE(ui::CaptureWindowToPng(parent, path, &err)) << err;
     gdi::Surface back;
     ASSERT_TRUE(gdi::ReadPng(path, &back, &err));
     EXPECT_TRUE(back == shot);
@@ -92,10 +92,10 @@ TEST(WindowCapture, WindowWithTwoChildrenShowsBoth) {
 
   // A hidden child is left out.
   ShowWindow(right, SW_HIDE);
-  ASSERT_TRUE(gdi::CaptureWindow(parent, &shot, &err));
+  ASSERT_TRUE(ui::CaptureWindow(parent, &shot, &err));
   EXPECT_EQ(gdi::PixelToColor(shot.At(50, 15)), kParent);
   DestroyWindow(parent);
-  EXPECT_FALSE(gdi::CaptureWindow(parent, &shot, &err));
+  EXPECT_FALSE(ui::CaptureWindow(parent, &shot, &err));
 }
 
 TEST(WindowDC, ClientDCIsOffsetToTheChildAndClippedToIt) {

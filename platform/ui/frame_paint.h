@@ -5,7 +5,7 @@
 
 #include "platform/core/wintypes.h"
 
-namespace gdi {
+namespace ui {
 
 // Draws the window's frame, client edge, caption and menu bar into its backing surface.
 void PaintNonClient(HWND hwnd);
@@ -25,4 +25,4 @@ int PopupMenuItemAt(HWND popup, POINT client);
 RECT PopupMenuItemRect(HWND popup, int index);
 HMENU PopupMenuOf(HWND popup);
 
-}  // namespace gdi
+}  // namespace ui

@@ -5,16 +5,17 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/gdi/capture.h"
-#include "platform/gdi/frame_paint.h"
-#include "platform/gdi/gdi_classes.h"
-#include "platform/gdi/gdi_internal.h"
-#include "platform/gdi/system_tables.h"
+#include "platform/gdi/surface_dc.h"
+#include "platform/ui/capture.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dc.h"
+#include "platform/ui/frame_paint.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_dc.h"
 
-namespace gdi {
+namespace ui {
+
+using gdi::Surface;
 
 namespace {
 
@@ -30,7 +31,7 @@ std::map<HWND, std::unique_ptr<Surface>>& Surfaces() {
 Surface& Screen() {
   static auto* s = new Surface();
   int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-  if (s->Width() != w || s->Height() != h) s->Resize(w, h, ColorToPixel(SysColor(COLOR_DESKTOP)));
+  if (s->Width() != w || s->Height() != h) s->Resize(w, h, gdi::ColorToPixel(GetSysColor(COLOR_DESKTOP)));
   return *s;
 }
 
@@ -47,19 +48,15 @@ RECT VisibleClient(HWND hwnd, HWND top) {
     RECT c;
     if (!ui::client_origin_in_top_level(w, &o) || !GetClientRect(w, &c)) return RECT{0, 0, 0, 0};
     RECT r = Sized(o, c);
-    vis = first ? r : RectAnd(vis, r);
+    if (!first) IntersectRect(&r, &r, &vis);
+    vis = r;
     first = false;
   }
   return vis;
 }
 
 HDC MakeWindowDC(HWND hwnd, bool whole) {
-  if (!hwnd) {
-    auto* dc = new DeviceContext();
-    dc->external = &Screen();
-    dc->visible = RECT{0, 0, dc->external->Width(), dc->external->Height()};
-    return RegisterDC(dc);
-  }
+  if (!hwnd) return gdi::CreateSurfaceDC(&Screen(), POINT{0, 0}, RECT{0, 0, Screen().Width(), Screen().Height()});
   if (!IsWindow(hwnd)) return nullptr;
   HWND top = ui::top_level_of(hwnd);
   Surface* s = WindowSurface(top);
@@ -72,17 +69,16 @@ HDC MakeWindowDC(HWND hwnd, bool whole) {
     vis = Sized(origin, wr);
     if (hwnd != top) {
       HWND parent = GetParent(hwnd);
-      if (parent) vis = RectAnd(vis, VisibleClient(parent, top));
+      if (parent) {
+        const RECT client = VisibleClient(parent, top);
+        IntersectRect(&vis, &vis, &client);
+      }
     }
   } else {
     if (!ui::client_origin_in_top_level(hwnd, &origin)) return nullptr;
     vis = VisibleClient(hwnd, top);
   }
-  auto* dc = new DeviceContext();
-  dc->external = s;
-  dc->deviceOrigin = origin;
-  dc->visible = vis;
-  return RegisterDC(dc);
+  return gdi::CreateSurfaceDC(s, origin, vis);
 }
 
 }  // namespace
@@ -97,20 +93,15 @@ Surface* WindowSurface(HWND top) {
   for (auto it = Surfaces().begin(); it != Surfaces().end();)
     it = IsWindow(it->first) ? std::next(it) : Surfaces().erase(it);
   auto& slot = Surfaces()[top];
-  if (!slot) slot = std::make_unique<Surface>(w, h, ColorToPixel(SysColor(COLOR_BTNFACE)));
+  if (!slot) slot = std::make_unique<Surface>(w, h, gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE)));
   if (slot->Width() != w || slot->Height() != h) {
     // Keep what was drawn where it still fits.
-    Surface grown(w, h, ColorToPixel(SysColor(COLOR_BTNFACE)));
+    Surface grown(w, h, gdi::ColorToPixel(GetSysColor(COLOR_BTNFACE)));
     for (int y = 0; y < std::min(h, slot->Height()); ++y)
       for (int x = 0; x < std::min(w, slot->Width()); ++x) grown.Set(x, y, slot->At(x, y));
     *slot = std::move(grown);
   }
   return slot.get();
-}
-
-void ReleaseWindowSurface(HWND top) {
-  std::lock_guard<std::mutex> g(SurfaceLock());
-  Surfaces().erase(top);
 }
 
 namespace {
@@ -141,10 +132,8 @@ std::vector<HWND> OpenDropLists(HWND top, const RECT& window) {
       continue;
     }
     if (!above || !IsWindowVisible(w) || ui::class_of(w) != WC_COMBOLBOX || !OwnedBy(w, top)) continue;
-    RECT pr;
-    if (!GetWindowRect(w, &pr)) continue;
-    RECT common = RectAnd(pr, window);
-    if (common.right <= common.left || common.bottom <= common.top) continue;
+    RECT pr, common;
+    if (!GetWindowRect(w, &pr) || !IntersectRect(&common, &pr, &window)) continue;
     lists.push_back(w);
   }
   return lists;
@@ -180,7 +169,7 @@ bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
     all = RECT{std::min(all.left, pr.left), std::min(all.top, pr.top), std::max(all.right, pr.right),
                std::max(all.bottom, pr.bottom)};
   }
-  *out = Surface(all.right - all.left, all.bottom - all.top, ColorToPixel(SysColor(COLOR_APPWORKSPACE)));
+  *out = Surface(all.right - all.left, all.bottom - all.top, gdi::ColorToPixel(GetSysColor(COLOR_APPWORKSPACE)));
   for (int y = 0; y < window.Height(); ++y)
     for (int x = 0; x < window.Width(); ++x) out->Set(x + wr.left - all.left, y + wr.top - all.top, window.At(x, y));
   for (HWND w : lists) {
@@ -199,22 +188,17 @@ bool CaptureWindow(HWND hwnd, Surface* out, std::string* error) {
 bool CaptureWindowToPng(HWND hwnd, const std::string& path, std::string* error) {
   Surface s;
   if (!CaptureWindow(hwnd, &s, error)) return false;
-  return WritePng(s, path, error);
+  return gdi::WritePng(s, path, error);
 }
 
-}  // namespace gdi
+}  // namespace ui
 
-using namespace gdi;
+using ui::MakeWindowDC;
 
 HDC GetDC(HWND hWnd) { return MakeWindowDC(hWnd, false); }
 HDC GetWindowDC(HWND hWnd) { return MakeWindowDC(hWnd, true); }
 
-int ReleaseDC(HWND, HDC hDC) {
-  DeviceContext* dc = LookupDC(hDC);
-  if (!dc || dc->memory) return 0;
-  DeleteDC(hDC);
-  return 1;
-}
+int ReleaseDC(HWND, HDC hDC) { return gdi::ReleaseSurfaceDC(hDC) ? 1 : 0; }
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
   if (!lpPaint) return nullptr;
