@@ -9,7 +9,6 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/window.h"
-#include "tests/support/golden.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -501,16 +500,9 @@ TEST_F(XvfbLumetra, TheSimulationDialogStaysOnTopAfterAPlayAndItsCloseBoxEndsIt)
   ClickIn(dialog, play.x, play.y);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_TRUE(onTop()) << "after the play the dialog went behind its main window" << Story();
-  // Its player back at rest: the dialog's picture is waited for (a loaded machine plays late).
-  const std::string golden = testsupport::SourcePath("platform/display/tests/testdata/simulation_after_play.png");
-  gdi::Surface expected, played;
-  std::string error, shown = dialog;
-  gdi::ReadPng(golden, &expected, &error);
-  for (int i = 0; i < 40; ++i) {
-    if (Dump(&shown, "^Simulation Dialog$", &played) && xvfb::Differences(expected, played).empty()) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-  }
-  testsupport::ExpectGoldenImage(played, golden);
+  // Its player back at rest (a loaded machine plays late).
+  std::string shown = dialog;
+  ExpectShownAsGolden(&shown, "^Simulation Dialog$", "simulation_after_play.png");
   // A click on the disabled main window leaves the dialog in front, and Space (the dialog's own
   // play key) leaves it there too.
   int w = 0, h = 0;

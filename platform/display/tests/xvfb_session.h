@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -362,6 +364,20 @@ class Session : public ::testing::Test {
       if (ReadXwd(dump, real)) return true;
     }
     return false;
+  }
+  // The window's pixels compared with a golden picture of this folder's testdata; a loaded machine
+  // may still be painting what the person's last step changed, so the picture is waited for.
+  void ExpectShownAsGolden(std::string* window, const std::string& name, const std::string& golden,
+                           std::source_location where = std::source_location::current()) {
+    const std::string path = testsupport::SourcePath("platform/display/tests/testdata/" + golden);
+    gdi::Surface expected, real;
+    std::string error;
+    gdi::ReadPng(path, &expected, &error);
+    for (int i = 0; i < 40; ++i) {
+      if (Dump(window, name, &real) && Differences(expected, real).empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    testsupport::ExpectGoldenImage(real, path, where);
   }
   // The capture a window wrote to the capture folder: the last whose name holds both parts.
   std::string CaptureOf(const std::string& part, const std::string& when) {

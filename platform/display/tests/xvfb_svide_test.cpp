@@ -7,7 +7,6 @@
 #include "options/ideoptions/ide_option_resources.h"
 #include "options/maskoption/mask_option_dlg_q720.h"
 #include "platform/ui/tabctrl.h"
-#include "tests/support/golden.h"
 
 namespace {
 
@@ -302,8 +301,7 @@ TEST_F(XvfbMaskOptions, TheOptionDialogsEditorOpenedByMouseSavesItsLastRowWithOk
     EXPECT_NE(xvfb::Differences(first, scrolled), "") << "the wheel did not move the rows";
     Wheel(editor, 3);
     EXPECT_EQ(xvfb::Differences(scrolled, Shown(&editor)), "") << "the rows went on past the last";
-    if (ok) testsupport::ExpectGoldenImage(scrolled, testsupport::SourcePath(
-                                                         "platform/display/tests/testdata/mask_option_last_row.png"));
+    if (ok) ExpectShownAsGolden(&editor, "^Mask Options$", "mask_option_last_row.png");
     ChooseWeakOnTheLastRow(&editor);
     ClickControl(editor, MaskOptionTemplate(), IDOK);
     ASSERT_TRUE(WaitGone("^Mask Options$")) << "OK did not end the editor" << Said();
@@ -429,7 +427,12 @@ TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
   std::string frame = WaitWindow("^Project - Sample.sprj$");
   ASSERT_FALSE(frame.empty()) << "the tree's window never came" << Said();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  // Rows of 16 pixels: the project, "Source Files", main.ksf, sound.asm.
+  // Rows of 16 pixels: the project, "Source Files", main.ksf, sound.asm, "Include Files". A click
+  // selects main.ksf, one on the box of "Include Files" folds it, another unfolds it.
+  ClickIn(frame, 80, 3 + 22 + 2 * 16 + 8);
+  ClickIn(frame, 33, 3 + 22 + 4 * 16 + 8);
+  ExpectShownAsGolden(&frame, "^Project - Sample.sprj$", "tree_folded.png");
+  ClickIn(frame, 33, 3 + 22 + 4 * 16 + 8);
   Tool({"mousemove", "--window", frame, "80", std::to_string(3 + 22 + 3 * 16 + 8)});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Tool({"click", "3"});
