@@ -397,7 +397,9 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
   gdi::Surface last;
   for (int tab : {0, 2, 3, 1}) {
     ClickIn(frame, 3 + 150 * tab + 75, 3 + 22 + 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const char* const pages[] = {"wizard_synthesizer.png", "wizard_io_settings.png", "wizard_input_action.png",
+                                 "wizard_output_state.png"};
+    ExpectShownAsGolden(&frame, "^Wizard - Sample.sprj$", pages[tab]);
     gdi::Surface shown;
     ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &shown)) << "no window dump";
     if (last.Width()) { EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other page"; }
@@ -486,7 +488,9 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
   ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &last)) << "no window dump";
   for (int tab : {1, 2, 3, 0}) {
     ClickIn(frame, 4 + 100, 4 + 22 + 38 + 30 * tab);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const char* const lists[] = {"resources_directories.png", "resources_sounds.png", "resources_lcd.png",
+                                 "resources_equations.png"};
+    ExpectShownAsGolden(&frame, "^Resources - Sample.sprj$", lists[tab]);
     gdi::Surface shown;
     ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &shown)) << "no window dump";
     EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other list" << Said();
