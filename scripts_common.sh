@@ -14,8 +14,8 @@ libasound2-dev libfreetype-dev libpng-dev fonts-dejavu-core fonts-liberation lib
 libfluidsynth3 fluid-soundfont-gm"
 # What the test suites need besides (./test.sh): the test framework (and Google Benchmark, as a tree
 # test configures the benchmarks), the independent references (sox, espeak-ng, python3 with mido) and
-# the X server and tools of the real-display tests.
-TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps twm"
+# the X server and tools of the real-display tests (x11-utils: the stacking order and window states).
+TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev sox espeak-ng python3 python3-mido xvfb xdotool x11-apps x11-utils twm"
 # What the benchmarks need besides (./bench.sh): Google Benchmark, python3 for the report and the
 # outside programs they are measured against.
 BENCH_PACKAGES="libbenchmark-dev python3 sox"

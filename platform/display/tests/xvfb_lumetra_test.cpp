@@ -36,7 +36,8 @@ class XvfbLumetra : public xvfb::Session {
     int x0 = (cx - count * 56) / 2 + 3;
     ClickIn(box, 3 + (x0 + index * 56 + 25) * 6 / 4, 3 + 22 + (cy - 22 + 7) * 13 / 8);
     for (int i = 0; i < 50; ++i) {
-      if (Tool({"search", "--onlyvisible", "--name", "^Message$"}).find(box) == std::string::npos) return true;
+      const std::vector<std::string> shown = ShownWindows("^Message$");
+      if (std::find(shown.begin(), shown.end(), box) == shown.end()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -223,7 +224,7 @@ TEST_F(XvfbLumetra, TheSpaceThatOpensTheSoundCardBoxDoesNotAnswerIt) {
     if (!box && round == 0) GTEST_SKIP() << "a sound card played: no box to answer";
     ASSERT_TRUE(box) << "the second Space opened no box" << Story();
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_FALSE(Tool({"search", "--onlyvisible", "--name", "^Device Error$"}).empty())
+    EXPECT_TRUE(IsShown("^Device Error$"))
         << "the release of the Space that opened the box answered it" << Story();
     Keys("space");
     EXPECT_TRUE(WaitGone("^Device Error$")) << "a press of Space did not answer the box" << Story();
@@ -280,30 +281,33 @@ TEST_F(XvfbLumetra, UnderAWindowManagerItMinimizesAndComesBackWhenMappedAgain) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   int w = 0, h = 0;
   Size(main, &w, &h);
-  ASSERT_GT(w, 100);
-  // Off the screen, and still off a second later (a layer that had not taken the minimize would
-  // restore the real window at its next paint pass).
-  auto stays = [&](bool shown) {
-    for (int i = 0; i < 50 && Tool({"search", "--onlyvisible", "--name", "^effect.wio"}).empty() == shown; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    return Tool({"search", "--onlyvisible", "--name", "^effect.wio"}).empty() != shown;
+  ASSERT_GT(w, 100) << Story();
+  // Off the screen (or on it), and still so a second later: a layer that had not taken the
+  // minimize would restore the real window at its next paint pass. A step that never took (on a
+  // loaded machine the manager may not be up yet) is one a person does again; a window that went
+  // and came back is the fault.
+  auto comes = [&](bool shown, const std::function<void()>& step) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      step();
+      for (int i = 0; i < 50 && IsShown("^effect.wio") != shown; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (IsShown("^effect.wio") != shown) continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+      return IsShown("^effect.wio") == shown;
+    }
+    return false;
   };
   struct Way {
     const char* name;
     std::function<void()> minimize;
   } ways[] = {
       {"the caption's minimize box", [&] { ClickIn(main, w - 50, 14); }},
-      {"the window manager",
-       [&] {
-         Tool({"windowminimize", main});
-       }},
+      {"the window manager", [&] { Tool({"windowminimize", main}); }},
   };
   for (const auto& way : ways) {
-    way.minimize();
-    EXPECT_TRUE(stays(false)) << way.name << " did not keep the window minimized" << Story();
-    Tool({"windowmap", main});
-    EXPECT_TRUE(stays(true)) << "mapped again after " << way.name << ", the window did not stay" << Story();
+    EXPECT_TRUE(comes(false, way.minimize)) << way.name << " did not keep the window minimized" << Story();
+    EXPECT_TRUE(comes(true, [&] { Tool({"windowmap", main}); }))
+        << "mapped again after " << way.name << ", the window did not stay" << Story();
     int now_w = 0, now_h = 0;
     Size(main, &now_w, &now_h);
     EXPECT_EQ(now_w, w) << way.name;
@@ -338,7 +342,7 @@ TEST_F(XvfbLumetra, ARangeCopiedInOneEditorPastesInAnother) {
   Bring(second);
   Keys("ctrl+v");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(Tool({"search", "--onlyvisible", "--name", "other.wio\\*"}).empty()) << "a paste from nowhere";
+  EXPECT_FALSE(IsShown("other.wio\\*")) << "a paste from nowhere";
   // The whole range copied in the first (a click on its wave makes the wave and the events the
   // active area, so the sample's events go with the copy) pastes at the cursor of the second and
   // changes its document. A loaded machine may hand the keys to a window before it has the focus:
@@ -356,7 +360,7 @@ TEST_F(XvfbLumetra, ARangeCopiedInOneEditorPastesInAnother) {
   }
   EXPECT_FALSE(pasted.empty()) << "the copy did not paste in the other editor" << Story();
   // The first is untouched by its copy.
-  EXPECT_TRUE(Tool({"search", "--onlyvisible", "--name", "effect.wio\\*"}).empty());
+  EXPECT_FALSE(IsShown("effect.wio\\*"));
 }
 
 TEST(HeadlessLumetra, WithoutDisplayOrScriptItSaysSoAndEndsWithOne) {
@@ -496,6 +500,9 @@ TEST_F(XvfbLumetra, TheSimulationDialogStaysOnTopAfterAPlayAndItsCloseBoxEndsIt)
   ClickIn(dialog, play.x, play.y);
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   EXPECT_TRUE(onTop()) << "after the play the dialog went behind its main window" << Story();
+  // Its player back at rest (a loaded machine plays late).
+  std::string shown = dialog;
+  ExpectShownAsGolden(&shown, "^Simulation Dialog$", "simulation_after_play.png");
   // A click on the disabled main window leaves the dialog in front, and Space (the dialog's own
   // play key) leaves it there too.
   int w = 0, h = 0;
@@ -505,7 +512,7 @@ TEST_F(XvfbLumetra, TheSimulationDialogStaysOnTopAfterAPlayAndItsCloseBoxEndsIt)
   Keys("space");
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   EXPECT_TRUE(onTop()) << "after Space the dialog went behind its main window" << Story();
-  ASSERT_FALSE(Tool({"search", "--onlyvisible", "--name", "^Simulation Dialog$"}).empty())
+  ASSERT_TRUE(IsShown("^Simulation Dialog$"))
       << "the dialog did not stay" << Story();
   int dw = 0, dh = 0;
   Size(dialog, &dw, &dh);

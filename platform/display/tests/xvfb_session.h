@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -30,6 +31,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/window.h"
+#include "tests/support/golden.h"
 #include "tests/support/temp_folder.h"
 
 extern char** environ;
@@ -270,12 +272,33 @@ class Session : public ::testing::Test {
     args.insert(args.begin(), xdotool_);
     return RunToEnd(args, XEnv());
   }
+  // The ids of the shown windows whose name matches. xdotool's search ends on an X error when a
+  // window it walks goes away under it (a window manager's or a program's short-lived windows), and
+  // says so instead of listing: such a search is made again.
+  std::vector<std::string> ShownWindows(const std::string& name) {
+    std::vector<std::string> ids;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      std::istringstream out(Tool({"search", "--onlyvisible", "--name", name}));
+      bool listed = true;
+      ids.clear();
+      for (std::string line; std::getline(out, line);) {
+        if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+          ids.push_back(line);
+        else if (!line.empty())
+          listed = false;
+      }
+      if (listed) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ids;
+  }
+  bool IsShown(const std::string& name) { return !ShownWindows(name).empty(); }
   // The first window whose name matches, waited for up to 20 s on a loaded machine (empty when
   // none came).
   std::string WaitWindow(const std::string& name, int tenths = 200) {
     for (int i = 0; i < tenths; ++i) {
-      std::string out = Tool({"search", "--onlyvisible", "--name", name});
-      if (!out.empty()) return out.substr(0, out.find('\n'));
+      const std::vector<std::string> ids = ShownWindows(name);
+      if (!ids.empty()) return ids.front();
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return "";
@@ -296,7 +319,7 @@ class Session : public ::testing::Test {
   }
   bool WaitGone(const std::string& name) {
     for (int i = 0; i < 100; ++i) {
-      if (Tool({"search", "--onlyvisible", "--name", name}).empty()) return true;
+      if (!IsShown(name)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return false;
@@ -341,6 +364,20 @@ class Session : public ::testing::Test {
       if (ReadXwd(dump, real)) return true;
     }
     return false;
+  }
+  // The window's pixels compared with a golden picture of this folder's testdata; a loaded machine
+  // may still be painting what the person's last step changed, so the picture is waited for.
+  void ExpectShownAsGolden(std::string* window, const std::string& name, const std::string& golden,
+                           std::source_location where = std::source_location::current()) {
+    const std::string path = testsupport::SourcePath("platform/display/tests/testdata/" + golden);
+    gdi::Surface expected, real;
+    std::string error;
+    gdi::ReadPng(path, &expected, &error);
+    for (int i = 0; i < 40; ++i) {
+      if (Dump(window, name, &real) && Differences(expected, real).empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    testsupport::ExpectGoldenImage(real, path, where);
   }
   // The capture a window wrote to the capture folder: the last whose name holds both parts.
   std::string CaptureOf(const std::string& part, const std::string& when) {

@@ -6,6 +6,7 @@
 
 #include "options/ideoptions/ide_option_resources.h"
 #include "options/maskoption/mask_option_dlg_q720.h"
+#include "platform/ui/tabctrl.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ class XvfbMaskOptions : public XvfbSvIDE {
     if (dialog.empty()) return "";
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     int status = 0;
-    if (xvfb::Ended(app, &status, 100) || Tool({"search", "--onlyvisible", "--name", "^Mask Options$"}).empty())
+    if (xvfb::Ended(app, &status, 100) || !IsShown("^Mask Options$"))
       return "";
     return dialog;
   }
@@ -234,6 +235,92 @@ TEST_F(XvfbMaskOptions, TheBuildsEditorWaitsItsLastRowComesByTheWheelAndOkSavesI
   EXPECT_EQ(Key(saved, "MaskOptionSet"), "1") << "the confirmation was not kept\n" << saved;
 }
 
+// Where the option dialog lays out its "Chip Selection" tab and that page's "&Mask Options", in
+// pixels of its window: measured on a dialog of its template with a tab control of its titles,
+// placed as the dialog places its own (the client area above OK, 10 pixels in; the pages 5 pixels
+// inside the tab control, under its rows).
+std::pair<POINT, POINT> ChipTabAndMaskButton() {
+  const std::vector<int> v = xvfb::MeasuredApart([] {
+    const ui::DialogTemplate& t = IdeOptionTemplate();
+    HWND dialog = ui::create_dialog(t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    RECT area{}, ok{}, outer{0, 0, 0, 0}, tab{};
+    GetClientRect(dialog, &area);
+    GetWindowRect(GetDlgItem(dialog, IDOK), &ok);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&ok), 2);
+    area.bottom = ok.top;
+    InflateRect(&area, -10, -10);
+    HWND tabs = CreateWindowEx(0, WC_TABCONTROL, "", WS_CHILD | WS_VISIBLE | TCS_MULTILINE | TCS_FORCELABELLEFT,
+                               area.left, area.top, area.right - area.left, area.bottom - area.top, dialog, nullptr,
+                               nullptr, nullptr);
+    SendMessage(tabs, WM_SETFONT, SendMessage(dialog, WM_GETFONT, 0, 0), FALSE);
+    for (const char* title : {"Project", "Chip Selection", "Directories"}) {
+      TCITEM item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = const_cast<char*>(title);
+      TabCtrl_InsertItem(tabs, TabCtrl_GetItemCount(tabs), &item);
+    }
+    SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    const int rows = std::max(1, static_cast<int>(SendMessage(tabs, TCM_GETROWCOUNT, 0, 0)));
+    AdjustWindowRectEx(&outer, t.style, FALSE, t.ex_style);
+    const POINT page{area.left + 5 - outer.left, area.top + rows * (tab.bottom - tab.top) + 5 - outer.top};
+    return std::vector<int>{area.left + (tab.left + tab.right) / 2 - outer.left,
+                            area.top + (tab.top + tab.bottom) / 2 - outer.top, page.x, page.y};
+  });
+  const auto [x, y] = xvfb::ControlMiddle(BodyPageTemplate(), IDC_MASK_OPTIONS);
+  if (v.size() != 4 || x < 0) return {POINT{-1, -1}, POINT{-1, -1}};
+  return {POINT{v[0], v[1]}, POINT{v[2] + x, v[3] + y}};
+}
+
+// "SvIDE options" as a person uses it: the "Chip Selection" tab, its "&Mask Options" (the options
+// never confirmed), the editor's last row reached by the wheel and changed, the editor's OK. The
+// option dialog's OK saves the choice and the confirmation; its Cancel keeps the file byte for byte.
+TEST_F(XvfbMaskOptions, TheOptionDialogsEditorOpenedByMouseSavesItsLastRowWithOkAndCancelKeepsTheFile) {
+  const auto [chipTab, maskButton] = ChipTabAndMaskButton();
+  ASSERT_GE(maskButton.x, 0) << "the option dialog's tab or button could not be measured";
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "the option dialog's OK" : "the option dialog's Cancel");
+    const std::string project = Unconfirmed(ok ? "options_ok" : "options_cancel"), before = ReadFile(project);
+    const pid_t app = Start({svide_, "options", project}, OnDisplay({}), dir_ + "/said.txt", work_);
+    ASSERT_GT(app, 0);
+    std::string dialog = WaitWindow("^Project Options$");
+    ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
+    // The page comes on the tab's click, and the editor on the button's; a click that a loaded
+    // machine lost is the person's to give again.
+    std::string editor;
+    for (int attempt = 0; attempt < 3 && editor.empty(); ++attempt) {
+      ClickIn(dialog, chipTab.x, chipTab.y);
+      ClickIn(dialog, maskButton.x, maskButton.y);
+      editor = WaitWindow("^Mask Options$", attempt == 2 ? 200 : 50);
+    }
+    ASSERT_FALSE(editor.empty()) << "the mask-option editor never came" << Said();
+    // Three rows of the four ports' twelve are hidden at first: the wheel moves the rows, and
+    // more notches find the grid at its end.
+    const gdi::Surface first = Shown(&editor);
+    Wheel(editor, 3);
+    const gdi::Surface scrolled = Shown(&editor);
+    EXPECT_NE(xvfb::Differences(first, scrolled), "") << "the wheel did not move the rows";
+    Wheel(editor, 3);
+    EXPECT_EQ(xvfb::Differences(scrolled, Shown(&editor)), "") << "the rows went on past the last";
+    if (ok) ExpectShownAsGolden(&editor, "^Mask Options$", "mask_option_last_row.png");
+    ChooseWeakOnTheLastRow(&editor);
+    ClickControl(editor, MaskOptionTemplate(), IDOK);
+    ASSERT_TRUE(WaitGone("^Mask Options$")) << "OK did not end the editor" << Said();
+    EXPECT_EQ(ReadFile(project), before) << "the editor's OK wrote the project before the option dialog's";
+    ClickControl(dialog, IdeOptionTemplate(), ok ? IDOK : IDCANCEL);
+    ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after the option dialog" << Said();
+    const std::string saved = ReadFile(project);
+    if (!ok) {
+      EXPECT_EQ(saved, before) << "Cancel changed the project";
+      continue;
+    }
+    const size_t options = saved.find("[MASK OPTION]");
+    ASSERT_NE(options, std::string::npos) << saved;
+    EXPECT_EQ(Key(saved.substr(options), "BP3UL_WS"), "1") << "the last row's choice was not saved\n" << saved;
+    EXPECT_EQ(Key(saved.substr(options), "BP2UL_WS"), "0") << saved;
+    EXPECT_EQ(Key(saved, "MaskOptionSet"), "1") << "the confirmation was not kept\n" << saved;
+  }
+}
+
 // The wizard's pages live in a window of the shell: a real captioned window that stays until the
 // person closes it; then the pages are checked and applied.
 TEST_F(XvfbSvIDE, TheWizardsPagesStayUntilTheirWindowIsClosed) {
@@ -310,7 +397,9 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheWizardsTabsShowEachPage) {
   gdi::Surface last;
   for (int tab : {0, 2, 3, 1}) {
     ClickIn(frame, 3 + 150 * tab + 75, 3 + 22 + 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const char* const pages[] = {"wizard_synthesizer.png", "wizard_io_settings.png", "wizard_input_action.png",
+                                 "wizard_output_state.png"};
+    ExpectShownAsGolden(&frame, "^Wizard - Sample.sprj$", pages[tab]);
     gdi::Surface shown;
     ASSERT_TRUE(Dump(&frame, "^Wizard - Sample.sprj$", &shown)) << "no window dump";
     if (last.Width()) { EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other page"; }
@@ -340,7 +429,12 @@ TEST_F(XvfbSvIDE, APersonsRightClickOnTheTreeRemovesAFile) {
   std::string frame = WaitWindow("^Project - Sample.sprj$");
   ASSERT_FALSE(frame.empty()) << "the tree's window never came" << Said();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  // Rows of 16 pixels: the project, "Source Files", main.ksf, sound.asm.
+  // Rows of 16 pixels: the project, "Source Files", main.ksf, sound.asm, "Include Files". A click
+  // selects main.ksf, one on the box of "Include Files" folds it, another unfolds it.
+  ClickIn(frame, 80, 3 + 22 + 2 * 16 + 8);
+  ClickIn(frame, 33, 3 + 22 + 4 * 16 + 8);
+  ExpectShownAsGolden(&frame, "^Project - Sample.sprj$", "tree_folded.png");
+  ClickIn(frame, 33, 3 + 22 + 4 * 16 + 8);
   Tool({"mousemove", "--window", frame, "80", std::to_string(3 + 22 + 3 * 16 + 8)});
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Tool({"click", "3"});
@@ -394,7 +488,9 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheResourceWindowsTabsShowEachList) {
   ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &last)) << "no window dump";
   for (int tab : {1, 2, 3, 0}) {
     ClickIn(frame, 4 + 100, 4 + 22 + 38 + 30 * tab);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const char* const lists[] = {"resources_directories.png", "resources_sounds.png", "resources_lcd.png",
+                                 "resources_equations.png"};
+    ExpectShownAsGolden(&frame, "^Resources - Sample.sprj$", lists[tab]);
     gdi::Surface shown;
     ASSERT_TRUE(Dump(&frame, "^Resources - Sample.sprj$", &shown)) << "no window dump";
     EXPECT_NE(xvfb::Differences(last, shown), "") << "tab " << tab << " showed no other list" << Said();
