@@ -462,10 +462,11 @@ TEST_F(XvfbSvIDE, TheBreakpointDialogWaitsForThePersonsOk) {
   ASSERT_GT(app, 0);
   std::string dialog = WaitWindow("^Breakpoint Dialog$");
   ASSERT_FALSE(dialog.empty()) << "the breakpoint dialog never came" << Said();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ExpectShownAsGolden(&dialog, "^Breakpoint Dialog$", "breakpoint_dialog.png");
   // The file name edit, then OK at the dialog's upper right (as the dialog's picture shows them).
   ClickIn(dialog, 260, 105);
   Type("main.ksf");
+  ExpectShownAsGolden(&dialog, "^Breakpoint Dialog$", "breakpoint_dialog_typed.png");
   ClickIn(dialog, 499, 71);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
   const std::string said = ReadFile(dir_ + "/said.txt");
