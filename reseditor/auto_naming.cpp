@@ -22,6 +22,15 @@ std::string FormatAutoName(const std::string& prefix, const std::string& postfix
   return name;
 }
 
+std::string NextFreeAutoName(const S_AutoNaming& rule, int* index, const std::function<bool(const std::string&)>& taken) {
+  std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, *index);
+  while (taken(name)) {
+    *index += rule.ascending ? 1 : -1;
+    name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, *index);
+  }
+  return name;
+}
+
 S_AutoNaming ReadAutoNaming() {
   S_AutoNaming rule;
   CWinApp* app = AfxGetApp();

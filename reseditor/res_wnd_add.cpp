@@ -108,11 +108,8 @@ void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& 
     }
     I_Resource* r = FindOrAddFile(path, existing);
     if (!r) continue;
-    std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    while (equations->FindByName(name.c_str())) {
-      index += rule.ascending ? 1 : -1;
-      name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    }
+    const std::string name =
+        NextFreeAutoName(rule, &index, [&](const std::string& n) { return equations->FindByName(n.c_str()) != nullptr; });
     I_Equation* e = equations->Add(name.c_str());
     if (!e) continue;
     e->SetExternal(0);
@@ -171,11 +168,8 @@ void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::strin
   std::vector<int> existing = ExistingResourceIds();
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
-  std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-  while (equations->FindByName(name.c_str())) {
-    index += rule.ascending ? 1 : -1;
-    name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-  }
+  const std::string name =
+      NextFreeAutoName(rule, &index, [&](const std::string& n) { return equations->FindByName(n.c_str()) != nullptr; });
   I_Equation* e = equations->Add(name.c_str());
   if (!e) return;
   e->SetExternal(0);

@@ -241,11 +241,8 @@ void C_ResWndEquationCommands::PasteEquations() {
   int index = rule.startIndex;
   int pasted = 0;
   for (const S_EquClipEquation& record : block) {
-    std::string name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    while (equations->FindByName(name.c_str())) {
-      index += rule.ascending ? 1 : -1;
-      name = FormatAutoName(rule.prefix, rule.postfix, rule.indexChars, index);
-    }
+    const std::string name =
+        NextFreeAutoName(rule, &index, [&](const std::string& n) { return equations->FindByName(n.c_str()) != nullptr; });
     I_Equation* e = equations->Add(name.c_str());
     if (!e) continue;
     e->SetExternal(record.location);
