@@ -981,9 +981,9 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
         "node:     Sample.qres (image 6) menu: Open, Remove File, Active", "selected: Source Files", "selected: main.ksf",
         "selected: sound.asm", "command: sound.asm: Remove"})
     EXPECT_TRUE(tree.Has(line)) << line << "\n" << tree.out;
-  // The removal went through the project manager into the project file.
+  // The removal went through the project manager into the project file, in the file's own line ends.
   const std::string project = ReadFile(folder + "Sample.sprj");
-  EXPECT_NE(project.find("Files = main.ksf\r\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("\nFiles = main.ksf\n"), std::string::npos) << project;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "sound.asm"));
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Sample.info"));
   EXPECT_EQ(ReadFile(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
