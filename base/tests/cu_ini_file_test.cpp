@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/encrypt_new_pc1.h"
+#include "base/ini_layout.h"
 #include "platform/msg/uihost.h"
 #include "tests/support/temp_folder.h"
 
@@ -488,4 +489,60 @@ TEST(CUIniFile, LoadingAgainOverKeptKeys) {
   ASSERT_TRUE(ini.Load(a.c_str()));
   EXPECT_STREQ(ini.GetString("S", "k", 0, 0), "short");
   EXPECT_EQ(ini.GetKeyCount("S"), 2);
+}
+
+// A store written back over its file in that file's layout: comments, blank lines, order, line ends
+// and untouched values stay; a changed value keeps its line's comment; removed keys and sections go;
+// new keys follow their section's last key, new sections come last.
+TEST(CUIniFile, SaveKeepingLayoutChangesOnlyWhatChanged) {
+  testsupport::TempFolder dir;
+  const std::string path = dir.Write("k.ini",
+                                     "; head\r\n"
+                                     "\r\n"
+                                     "[Main]\r\n"
+                                     "Zeta=last\r\n"
+                                     "  Path = \"a;b\"   ; quoted\r\n"
+                                     "Folder = Out\\\r\n"
+                                     "Twice = 1\r\n"
+                                     "Gone = x\r\n"
+                                     "Twice = 2\r\n"
+                                     "; tail of Main\r\n"
+                                     "[Dropped]\r\n"
+                                     "k = 1\r\n"
+                                     "[Other]\n"
+                                     "n = 1 ; count");
+  C_CUIniFile ini(path.c_str());
+  ASSERT_TRUE(ini.Load());
+  ASSERT_TRUE(ini.SetString("Main", "Path", "c;d", 0, 0));
+  ASSERT_TRUE(ini.SetString("Main", "Folder", "Out\\", 0, 0));  // the same value: its line stays as written
+  ASSERT_TRUE(ini.SetInt("Main", "Twice", 3, 0));
+  ASSERT_TRUE(ini.DeleteKey("Main", "Gone"));
+  ASSERT_TRUE(ini.SetString("Main", "Added", "new", 1, 0));
+  ASSERT_TRUE(ini.DeleteSection("Dropped"));
+  ASSERT_TRUE(ini.SetInt("Other", "n", 2, 0));
+  ASSERT_TRUE(ini.SetString("Fresh", "f", " pad ", 1, 0));
+  ASSERT_TRUE(cu_ini::SaveKeepingLayout(ini));
+  EXPECT_EQ(testsupport::ReadFile(path),
+            "; head\r\n"
+            "\r\n"
+            "[Main]\r\n"
+            "Zeta=last\r\n"
+            "  Path = \"c;d\"   ; quoted\r\n"
+            "Folder = Out\\\r\n"
+            "Twice = 1\r\n"
+            "Twice = 3\r\n"
+            "Added = new\r\n"
+            "; tail of Main\r\n"
+            "[Other]\n"
+            "n = 2 ; count\r\n"
+            "\r\n"
+            "[Fresh]\r\n"
+            "f = \" pad \"\r\n");
+
+  // Saved again unchanged, the file stays byte for byte.
+  const std::string once = testsupport::ReadFile(path);
+  C_CUIniFile again(path.c_str());
+  ASSERT_TRUE(again.Load());
+  ASSERT_TRUE(cu_ini::SaveKeepingLayout(again));
+  EXPECT_EQ(testsupport::ReadFile(path), once);
 }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/file_helpers.h"
+#include "base/ini_layout.h"
 #include "base/item_property.h"
 #include "outside/harvel/harvel_log.h"
 #include "outside/harvel/harvel_pages.h"
@@ -269,7 +270,7 @@ int C_HarvelProjectManager::ApplySettings(I_ProjectSettings* edited) {
   if (!m_project) return 1;
   if (!TakeOverMaskEdit()) harvel::Log("cannot keep the mask options in " + m_projectPath);
   if (!m_settings.WriteTo(*m_project)) return 0;
-  return m_project->Save() ? 1 : 0;
+  return cu_ini::SaveKeepingLayout(*m_project) ? 1 : 0;
 }
 
 std::string C_HarvelProjectManager::KnobText(const char* key) const {
@@ -330,7 +331,7 @@ int C_HarvelProjectManager::CreateProject(const char* folder, const char* stem, 
 // The folders' file lists are written to the project file as they change.
 int C_HarvelProjectManager::SaveFolders() {
   if (!m_project) return 1;
-  return m_folders.WriteFilesTo(*m_project, ProjectFolderPrefix()) && m_project->Save() ? 1 : 0;
+  return m_folders.WriteFilesTo(*m_project, ProjectFolderPrefix()) && cu_ini::SaveKeepingLayout(*m_project) ? 1 : 0;
 }
 
 // The project's folder with its separator ("/" separated); files there are written by their

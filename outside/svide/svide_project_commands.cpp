@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "base/ini_layout.h"
 #include "builder/build_interface.h"
 #include "builder/build_program_report.h"
 #include "interfaces/svresmgr.h"
@@ -449,7 +450,7 @@ int CommandNew(const Args& args) {
     saved.Load();
     // The mask options the new-project steps confirmed stay confirmed.
     if (setup.settings.maskOptionSet) saved.SetInt("Settings", "MaskOptionSet", 1, 1);
-    if (!build->SaveProjectOptions(&saved) || !SaveProjectInfo(setup.host, &saved) || !saved.Save()) {
+    if (!build->SaveProjectOptions(&saved) || !SaveProjectInfo(setup.host, &saved) || !cu_ini::SaveKeepingLayout(saved)) {
       Message("cannot write the project's options into " + path);
       return kExitFailed;
     }
@@ -651,7 +652,7 @@ int CommandBuild(const Args& args) {
     if (setup.settings.maskOptionSet != saved.GetInt("Settings", "MaskOptionSet", 0))
       saved.SetInt("Settings", "MaskOptionSet", setup.settings.maskOptionSet ? 1 : 0, 1);
     build->SaveProjectOptions(&saved);
-    if (!saved.Save()) Message("cannot write " + path);
+    if (!cu_ini::SaveKeepingLayout(saved)) Message("cannot write " + path);
   }
   // The resource file's memory figures are those of the build, for the resource window's bar.
   const int total = MemoryFigure(memory, "Total:"), used = MemoryFigure(memory, "Used:");

@@ -12,6 +12,7 @@
 
 #include "base/chip_prop_loader.h"
 #include "base/cu_ini_file.h"
+#include "base/ini_layout.h"
 #include "base/cu_string_list.h"
 #include "base/item_property.h"
 #include "bpctrl/dbg_info_interfaces.h"
@@ -473,7 +474,7 @@ int CommandWizard(Args args) {
         maskSaved = saveMask(&saved, setup.settings.chip.c_str(), maskBytes.data()) != 0;
       }
       if (!host.KestrulInfo().Save(&saved) || !host.SynthLibConfig().Save(&saved) || !host.PinMap().Save(&saved) ||
-          !extend.Save(&saved) || !maskSaved || !saved.Save()) {
+          !extend.Save(&saved) || !maskSaved || !cu_ini::SaveKeepingLayout(saved)) {
         Message("cannot write " + path);
         applied = 0;
       }

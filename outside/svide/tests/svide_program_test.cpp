@@ -981,9 +981,9 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
         "node:     Sample.qres (image 6) menu: Open, Remove File, Active", "selected: Source Files", "selected: main.ksf",
         "selected: sound.asm", "command: sound.asm: Remove"})
     EXPECT_TRUE(tree.Has(line)) << line << "\n" << tree.out;
-  // The removal went through the project manager into the project file.
+  // The removal went through the project manager into the project file, in the file's own line ends.
   const std::string project = ReadFile(folder + "Sample.sprj");
-  EXPECT_NE(project.find("Files = main.ksf\r\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("\nFiles = main.ksf\n"), std::string::npos) << project;
   EXPECT_TRUE(pfs::IsRegularFile(folder + "sound.asm"));
   EXPECT_TRUE(pfs::IsRegularFile(folder + "Sample.info"));
   EXPECT_EQ(ReadFile(folder + "Sample.info").rfind("SvPJInfo", 0), 0u);
@@ -1098,6 +1098,47 @@ TEST_F(SvIDEScripted, OptionDialogOpensTheMaskOptionEditorAndOkKeepsItsOptions) 
   Outcome build = SvIDE({"build", project});
   EXPECT_EQ(build.status, 0) << build.out << build.err;
   EXPECT_EQ(build.err.find("[dialog] Mask Options"), std::string::npos) << build.err;
+}
+
+
+// A project file edited by hand keeps its comments, blank lines and key order through the option
+// dialog's OK: only the value the person changed is written again, the others as they were read.
+TEST_F(SvIDEScripted, OptionDialogOkChangesOnlyTheChangedLineOfAHandEditedProject) {
+  const std::string project = Sample() + "Sample.sprj";
+  const std::string sample = ReadFile(project);
+  const size_t folders = sample.find("[Folder1]");
+  ASSERT_NE(folders, std::string::npos) << sample;
+  const std::string edited =
+      "; Kept by hand: the options first, the names after.\n"
+      "\n"
+      "[Settings]\n"
+      "MaskOptionSet=1\n"
+      "ProjectType = 2   ; a script project\n"
+      "OutputFolder = Code_Release\\\n"
+      "  MaxErrors = 100\n"
+      "MaxWarnings = 100\n"
+      "; where the build looks\n"
+      "IncludeFolders =\n"
+      "LibraryFolders =\n"
+      "ResourceFolders =\n"
+      "BuildTarget = 0\n"
+      "AutoSave = 1\n"
+      "AutoOpenReport = 0\n"
+      "ManualModules = 0\n"
+      "AutoCheck = 0\n"
+      "PartNumber = K720A050\n"
+      "BodyName = K720A050\n"
+      "OutputName = Sample\n"
+      "\n" +
+      sample.substr(folders);
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(project, edited));
+  const std::string original = ReadFile(project);
+  Outcome options = Scripted("set 15013 57\ndialog ok\nbox ok\n", {"options", project});
+  EXPECT_EQ(options.status, 0) << options.err;
+  std::string expected = original;
+  ASSERT_NE(expected.find("  MaxErrors = 100\r\n"), std::string::npos) << expected;
+  expected.replace(expected.find("  MaxErrors = 100"), 17, "  MaxErrors = 57");
+  EXPECT_EQ(ReadFile(project), expected);
 }
 
 
