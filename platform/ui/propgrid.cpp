@@ -7,12 +7,14 @@
 
 #include "platform/ui/label_edit.h"
 #include "platform/ui/paint_util.h"
+#include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
 namespace {
 
 constexpr int kEditorId = 100;
+constexpr int kBarWidth = SCROLLBAR_ARROW;  // as wide as a window's own bar
 
 struct GridState : ControlState {
   std::unique_ptr<PropertyGrid> grid;
@@ -345,14 +347,13 @@ RECT PropertyGrid::rows_area() const {
   if (header_) c.top += PG_HEADER_HEIGHT;
   if (description_area_) c.bottom -= description_rows_ * 16 + 6;
   if (c.bottom < c.top) c.bottom = c.top;
+  if (bar_shown_) c.right = std::max<LONG>(c.left, c.right - kBarWidth);
   return c;
 }
 
 int PropertyGrid::GetLeftColumnWidth() const {
   if (left_width_ >= 0) return left_width_;
-  RECT c{};
-  GetClientRect(hwnd_, &c);
-  return c.right / 2;
+  return rows_area().right / 2;
 }
 
 void PropertyGrid::SetLeftColumnWidth(int cx) {
@@ -441,12 +442,28 @@ void PropertyGrid::SetAlphabeticMode(bool alphabetic) {
   AdjustLayout();
 }
 
+// The bar is a control of its own beside the rows, so that the header and the description area
+// keep the grid's whole width.
+void PropertyGrid::place_bar(int count, int per, const RECT& area) {
+  const bool shown = count > per && area.bottom > area.top;
+  if (GetWindowLongPtr(hwnd_, GWL_STYLE) & WS_VSCROLL) ShowScrollBar(hwnd_, SB_VERT, FALSE);
+  if (!bar_ && shown) bar_ = create_window(WC_SCROLLBAR, "", WS_CHILD | SBS_VERT, area, hwnd_, 0);
+  if (bar_ && IsWindow(bar_)) {
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(per), top_, 0};
+    SetScrollInfo(bar_, SB_CTL, &si, TRUE);
+    MoveWindow(bar_, area.right - kBarWidth, area.top, kBarWidth, area.bottom - area.top, TRUE);
+    ShowWindow(bar_, shown ? SW_SHOWNA : SW_HIDE);
+  }
+  bar_shown_ = shown;
+}
+
 void PropertyGrid::AdjustLayout() {
   auto rows = VisibleRows();
+  bar_shown_ = false;
   RECT area = rows_area();
   int per = std::max(1, static_cast<int>(area.bottom - area.top) / PG_ROW_HEIGHT);
   top_ = std::clamp(top_, 0, std::max(0, static_cast<int>(rows.size()) - per));
-  sync_row_bar(hwnd_, static_cast<int>(rows.size()), per, top_);
+  place_bar(static_cast<int>(rows.size()), per, area);
   if (editing_) {
     RECT value{};
     if (!GetRowRect(editing_, nullptr, &value)) EndEditItem(true);
@@ -564,7 +581,15 @@ void PropertyGrid::paint() {
   COLORREF text = paint::sys_colour(8, RGB(0, 0, 0));
   COLORREF grey = paint::sys_colour(17, RGB(109, 109, 109));
   COLORREF hi = paint::sys_colour(13, RGB(0, 120, 215)), hi_text = paint::sys_colour(14, RGB(255, 255, 255));
-  paint::fill(dc, c, window);
+  // The bar paints itself: the grid leaves its place alone.
+  const RECT area = rows_area();
+  if (bar_shown_) {
+    paint::fill(dc, RECT{0, 0, c.right, area.top}, window);
+    paint::fill(dc, RECT{0, area.top, area.right, area.bottom}, window);
+    paint::fill(dc, RECT{0, area.bottom, c.right, c.bottom}, window);
+  } else {
+    paint::fill(dc, c, window);
+  }
   HGDIOBJ old_font = nullptr;
   if (HFONT f = reinterpret_cast<HFONT>(SendMessage(hwnd_, WM_GETFONT, 0, 0))) old_font = paint::select(dc, f);
   int left = GetLeftColumnWidth();
@@ -587,7 +612,6 @@ void PropertyGrid::paint() {
   for (GridProperty* p : VisibleRows()) {
     RECT name{}, value{};
     if (!GetRowRect(p, &name, &value)) continue;
-    RECT area = rows_area();
     if (name.top < area.top || name.bottom > area.bottom) continue;
     int x0 = level_of(p, alphabetic_) * PG_INDENT;
     if (p->IsGroup()) {
@@ -597,7 +621,7 @@ void PropertyGrid::paint() {
       bool sel = p == selected_;
       if (sel) paint::fill(dc, name, hi);
       // The grid lies under the texts.
-      paint::fill(dc, RECT{0, name.bottom - 1, c.right, name.bottom}, row_line);
+      paint::fill(dc, RECT{0, name.bottom - 1, area.right, name.bottom}, row_line);
       paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, grid_line);
       paint::text(dc, RECT{x0 + PG_INDENT, name.top, name.right, name.bottom}, p->GetName(),
                   sel ? hi_text : (p->IsEnabled() ? text : grey), line);

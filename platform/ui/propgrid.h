@@ -182,6 +182,7 @@ class PropertyGrid {
   void forget(GridProperty* p);  // a property is being destroyed
   void end_editor_window();
   RECT rows_area() const;
+  void place_bar(int count, int per, const RECT& area);
   int row_height() const { return 18; }
   void paint();
 
@@ -201,6 +202,8 @@ class PropertyGrid {
   bool alphabetic_ = false;
   int left_width_ = -1;
   int top_ = 0;
+  HWND bar_ = nullptr;  // the scroll-bar control beside the rows
+  bool bar_shown_ = false;
 };
 
 // The model of a grid window (null for any other window).

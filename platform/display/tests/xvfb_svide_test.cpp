@@ -161,11 +161,13 @@ class XvfbMaskOptions : public XvfbSvIDE {
     for (int i = 0; i < notches; ++i) Tool({"click", "5"});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
-  // The grid's scroll bar: a press on its lower arrow (inside the grid's border, in its lower right corner).
+  // The grid's scroll bar: a press on its lower arrow (inside the grid's border, at its right edge,
+  // just above the description area of five rows).
   void LowerArrow(const std::string& dialog, int presses) {
     int w = 0, h = 0;
     Size(dialog, &w, &h);
-    for (int i = 0; i < presses; ++i) ClickIn(dialog, w - 3 - 7 - 1 - 8, h - 3 - 39 - 7 - 1 - 8);
+    constexpr int kDescription = 5 * 16 + 6;
+    for (int i = 0; i < presses; ++i) ClickIn(dialog, w - 3 - 7 - 1 - 8, h - 3 - 39 - 7 - 1 - kDescription - 8);
   }
   // The last row scrolled into view is the grid's 16th: a double click opens its value, Down takes
   // "Weak(1M)", the next choice. (A choice clicked in the value's drop list sometimes loses the

@@ -1,6 +1,7 @@
 // The list view's painting (custom-draw stages and colours, grid lines, check boxes), its image lists and its label editing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -318,4 +319,61 @@ TEST(ListViewScroll, AHorizontalBarShowsWhileTheColumnsDoNotFit) {
   cell.left = LVIR_BOUNDS;
   SendMessage(t.list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
   EXPECT_EQ(cell.left, 100);
+}
+
+// A cell text wider than its column ends in "..." in every column: the ink at the text's right end is
+// then the dots on the baseline, where a cut letter would stand full height (ink: anything not the
+// white background, the letters' edges being smoothed).
+TEST(ListViewPaint, TextsWiderThanTheirColumnEndInAnEllipsis) {
+  struct Case {
+    int column;
+    bool checks;
+    int fmt;
+    const char* text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {0, false, LVCFMT_LEFT, "HHHHHHHHHHHHHHHH", true},  {0, true, LVCFMT_LEFT, "HHHHHHHHHHHHHHHH", true},
+      {1, false, LVCFMT_LEFT, "HHHHHHHHHHHHHHHH", true},  {1, false, LVCFMT_RIGHT, "HHHHHHHHHHHHHHHH", true},
+      {1, false, LVCFMT_CENTER, "HHHHHHHHHHHHHHHH", true}, {0, false, LVCFMT_LEFT, "HHH", false},
+      {1, false, LVCFMT_LEFT, "HHH", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.column) + (c.checks ? " checks " : " ") + std::to_string(c.fmt) + " " + c.text);
+    PaintHost t;
+    if (c.checks) SendMessage(t.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, LVS_EX_CHECKBOXES);
+    LVCOLUMN col{};
+    col.mask = LVCF_FMT;
+    col.fmt = c.fmt;
+    SendMessage(t.list, LVM_SETCOLUMN, static_cast<WPARAM>(c.column), reinterpret_cast<LPARAM>(&col));
+    SendMessage(t.list, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(c.column), 60);
+    LVITEM it{};
+    it.iSubItem = c.column;
+    it.pszText = const_cast<LPSTR>(c.text);
+    SendMessage(t.list, LVM_SETITEMTEXT, 0, reinterpret_cast<LPARAM>(&it));
+    gdi::Surface s = t.capture();
+    RECT cell{};
+    cell.top = c.column;
+    cell.left = LVIR_BOUNDS;
+    SendMessage(t.list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&cell));
+    if (c.checks) cell.left += 18;  // past the check box
+    int right = -1, top = cell.bottom, bottom = cell.top;
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x)
+        if (s.At(x, y) != 0xFFFFFFu) {
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_GE(right, 0) << "no text drawn";
+    EXPECT_LT(right, cell.right - 1) << "the text runs to the column's edge";
+    // The top half of the letters' height, in the text's last four pixel columns.
+    int tall = 0;
+    for (int y = top; y <= (top + bottom) / 2; ++y)
+      for (int x = right - 3; x <= right; ++x) tall += s.At(x, y) != 0xFFFFFFu;
+    if (c.cut)
+      EXPECT_EQ(tall, 0) << "the text ends in a cut letter, not in dots";
+    else
+      EXPECT_GT(tall, 0) << "a text that fits ends in its own last letter";
+  }
 }

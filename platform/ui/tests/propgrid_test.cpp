@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/propgrid.h"
+#include "platform/ui/scrollbar.h"
 #include "tests/support/uitest.h"
 
 namespace {
@@ -230,4 +231,51 @@ TEST(PropertyGrid, DeletingTheEditedPropertyClosesItsEditor) {
   t.grid->RemoveAll();
   EXPECT_EQ(t.grid->GetPropertyCount(), 0);
   EXPECT_TRUE(t.grid->VisibleRows().empty());
+}
+
+// The scroll bar is a control beside the rows only: the header and the description area keep the
+// grid's whole width; the bar's arrow and the wheel move the rows, and it goes once the rows fit.
+TEST(PropertyGrid, TheBarStandsBesideTheRowsAndMovesThem) {
+  GridHost t;
+  auto bar = [&] { return FindWindowEx(t.hwnd, nullptr, WC_SCROLLBAR, nullptr); };
+  auto first_row_top = [&] {
+    RECT n{};
+    return t.grid->GetRowRect(t.chip, &n, nullptr) ? n.top : -1000;
+  };
+  RECT value{};
+  t.grid->GetRowRect(t.count, nullptr, &value);
+  EXPECT_TRUE(!bar() || !IsWindowVisible(bar())) << "five rows fit";
+  EXPECT_EQ(value.right, 300);
+  std::vector<ui::GridProperty*> extra;
+  for (int i = 0; i < 10; ++i) {
+    extra.push_back(new ui::GridProperty("Extra " + std::to_string(i), "x"));
+    t.grid->AddProperty(extra.back());
+  }
+  HWND b = bar();
+  ASSERT_TRUE(b && IsWindowVisible(b));
+  EXPECT_FALSE(GetWindowLongPtr(t.hwnd, GWL_STYLE) & WS_VSCROLL) << "the grid's own bar would span it whole";
+  RECT br{}, gr{};
+  GetWindowRect(b, &br);
+  GetWindowRect(t.hwnd, &gr);
+  const int description = 3 * 16 + 6;
+  EXPECT_EQ(br.left - gr.left, 300 - 17);
+  EXPECT_EQ(br.right - gr.left, 300);
+  EXPECT_EQ(br.top - gr.top, ui::PG_HEADER_HEIGHT);
+  EXPECT_EQ(br.bottom - gr.top, 300 - description);
+  t.grid->GetRowRect(t.count, nullptr, &value);
+  EXPECT_EQ(value.right, 300 - 17) << "the rows end at the bar";
+  ui::test::click_at(b, POINT{8, br.bottom - br.top - 8});  // its lower arrow
+  EXPECT_EQ(first_row_top(), ui::PG_HEADER_HEIGHT - ui::PG_ROW_HEIGHT);
+  SendMessage(b, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);  // the wheel over the bar turns the grid
+  const int per = (300 - description - ui::PG_HEADER_HEIGHT) / ui::PG_ROW_HEIGHT;
+  EXPECT_EQ(first_row_top(), ui::PG_HEADER_HEIGHT - (15 - per) * ui::PG_ROW_HEIGHT) << "the last row stands at the bottom";
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  GetScrollInfo(b, SB_CTL, &si);
+  EXPECT_EQ(si.nPos, 15 - per);
+  EXPECT_EQ(static_cast<int>(si.nPage), per);
+  for (ui::GridProperty* p : extra) t.grid->DeleteProperty(p);
+  EXPECT_FALSE(IsWindowVisible(b));
+  EXPECT_EQ(first_row_top(), ui::PG_HEADER_HEIGHT);
+  t.grid->GetRowRect(t.count, nullptr, &value);
+  EXPECT_EQ(value.right, 300);
 }
