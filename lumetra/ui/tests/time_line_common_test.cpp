@@ -119,7 +119,9 @@ TEST(TimeLineCommon, StripLabelsStayInsideAndCoverNoMarkerAndNoOtherLabel) {
       for (const auto& m : c.strip.markers) EXPECT_FALSE(l.left < m.second && m.first < l.left + l.width) << c.name;
       for (size_t k = 0; k < i; ++k) {
         const S_LMTStripLabel& o = c.strip.labels[k];
-        if (o.shown) EXPECT_FALSE(l.left < o.left + o.width && o.left < l.left + l.width) << c.name << " " << k << "/" << i;
+        if (o.shown) {
+          EXPECT_FALSE(l.left < o.left + o.width && o.left < l.left + l.width) << c.name << " " << k << "/" << i;
+        }
       }
     }
   }

@@ -407,7 +407,9 @@ TEST_F(ProjectFixture, MaskOptionsConfirmedInTheEditorAreSavedWithTheDialog) {
       uihost::answer_dialog([](HWND editor) {
         ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(editor, IDC_MASK_OPTION_GRID));
         for (int i = 0; grid && i < grid->GetPropertyCount(); ++i)
-          if (grid->GetProperty(i)->GetName() == "WDTEN") EXPECT_EQ(grid->GetProperty(i)->GetValue(), "Disable");
+          if (grid->GetProperty(i)->GetName() == "WDTEN") {
+            EXPECT_EQ(grid->GetProperty(i)->GetValue(), "Disable");
+          }
         ChooseMaskOption(editor, "Reset Voltage", "1.7");
         return IDOK;
       });

@@ -80,7 +80,9 @@ TEST(BuildOptionsK720, AnEmptyLibraryPathStaysEmptyFromSaveToSave) {
     EXPECT_STREQ(o.m_lnkSynthLibFile.GetString(), "") << "round " << round;
     ASSERT_EQ(o.Save(&store), 1);
     ASSERT_TRUE(store.Save());
-    if (round > 0) EXPECT_EQ(std::string(store.GetString(S, "LnkSynthLibFile", 0, 0)), stored) << "round " << round;
+    if (round > 0) {
+      EXPECT_EQ(std::string(store.GetString(S, "LnkSynthLibFile", 0, 0)), stored) << "round " << round;
+    }
     stored = store.GetString(S, "LnkSynthLibFile", 0, 0);
   }
 }
