@@ -26,21 +26,7 @@ void ExpectMatchesGolden(HWND window, const std::string& name) {
 
 // Picks a row's choice in the mask-option editor as a user does.
 void Choose(HWND dlg, const std::string& row, const std::string& text) {
-  ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(dlg, kMaskOptionGrid));
-  ASSERT_NE(grid, nullptr);
-  ui::GridProperty* r = nullptr;
-  for (int i = 0; i < grid->GetPropertyCount(); ++i)
-    if (grid->GetProperty(i)->GetName() == row) r = grid->GetProperty(i);
-  ASSERT_NE(r, nullptr) << row;
-  grid->EnsureVisible(r);
-  RECT value{};
-  ASSERT_TRUE(grid->GetRowRect(r, nullptr, &value));
-  ui::test::click_at(grid->GetSafeHwnd(), POINT{value.left + 10, (value.top + value.bottom) / 2});
-  HWND combo = grid->GetInPlaceWindow();
-  ASSERT_TRUE(IsWindow(combo));
-  for (int i = 0; i < r->GetOptionCount(); ++i)
-    if (r->GetOption(i) == text) ui::test::choose(combo, i);
-  ASSERT_EQ(r->GetValue(), text);
+  ASSERT_EQ(ui::test::choose_grid_option(GetDlgItem(dlg, kMaskOptionGrid), row, text), text) << row;
 }
 
 class LoadDialogs : public BuildFixture {

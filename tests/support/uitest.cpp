@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/dc.h"
+#include "platform/ui/propgrid.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/window_impl.h"
 
@@ -242,6 +243,24 @@ void spin(HWND updown, int steps) {
   POINT up = horz ? POINT{c.right * 3 / 4, c.bottom / 2} : POINT{c.right / 2, c.bottom / 4};
   POINT down = horz ? POINT{c.right / 4, c.bottom / 2} : POINT{c.right / 2, c.bottom * 3 / 4};
   for (int i = 0; i < (steps < 0 ? -steps : steps); ++i) click_at(updown, steps > 0 ? up : down);
+}
+
+std::string choose_grid_option(HWND grid_window, const std::string& row, const std::string& text) {
+  ui::PropertyGrid* grid = ui::property_grid(grid_window);
+  if (!grid) return "";
+  ui::GridProperty* r = nullptr;
+  for (int i = 0; i < grid->GetPropertyCount(); ++i)
+    if (grid->GetProperty(i)->GetName() == row) r = grid->GetProperty(i);
+  if (!r) return "";
+  grid->EnsureVisible(r);
+  RECT value{};
+  if (!grid->GetRowRect(r, nullptr, &value)) return "";
+  click_at(grid->GetSafeHwnd(), POINT{value.left + 10, (value.top + value.bottom) / 2});
+  HWND combo = grid->GetInPlaceWindow();
+  if (!IsWindow(combo)) return "";
+  for (int i = 0; i < r->GetOptionCount(); ++i)
+    if (r->GetOption(i) == text) choose(combo, i);
+  return r->GetValue();
 }
 
 }  // namespace ui::test

@@ -25,6 +25,10 @@ void right_click_at(HWND hwnd, POINT client);
 bool press(HWND dlg, int id);
 // Chooses an entry of a combo box from its drop list / of a list box by clicking it.
 void choose(HWND combo_or_list, int index);
+// Chooses a text from a property-grid row's drop-down as a person does: the row's value clicked, the
+// entry picked in the drop-down that opens. Answers the row's value afterwards ("" without such a row
+// or drop-down).
+std::string choose_grid_option(HWND grid, const std::string& row, const std::string& text);
 // Moves the mouse over a client point without buttons (WM_MOUSEMOVE).
 void hover(HWND hwnd, POINT client);
 // Presses the left button at from, moves to to (in steps of at most 4 pixels) and releases there.

@@ -373,21 +373,9 @@ TEST_F(ProjectFixture, ChipSelectionListsPartsModulesAndTheMaskButton) {
   EXPECT_NE(stored.find("[MASK OPTION]"), std::string::npos) << stored;
 }
 
-// Chooses a text from a mask-option row's drop-down as a person does: the value clicked, the entry picked.
+// Chooses a text from a mask-option row's drop-down as a person does.
 void ChooseMaskOption(HWND editor, const std::string& row, const std::string& text) {
-  ui::PropertyGrid* grid = ui::property_grid(GetDlgItem(editor, IDC_MASK_OPTION_GRID));
-  ASSERT_NE(grid, nullptr);
-  ui::GridProperty* r = nullptr;
-  for (int i = 0; i < grid->GetPropertyCount(); ++i)
-    if (grid->GetProperty(i)->GetName() == row) r = grid->GetProperty(i);
-  ASSERT_NE(r, nullptr) << row;
-  grid->EnsureVisible(r);
-  RECT v{};
-  ASSERT_TRUE(grid->GetRowRect(r, nullptr, &v));
-  ui::test::click_at(grid->GetSafeHwnd(), POINT{v.left + 10, (v.top + v.bottom) / 2});
-  for (int i = 0; i < r->GetOptionCount(); ++i)
-    if (r->GetOption(i) == text) ui::test::choose(grid->GetInPlaceWindow(), i);
-  EXPECT_EQ(r->GetValue(), text);
+  EXPECT_EQ(ui::test::choose_grid_option(GetDlgItem(editor, IDC_MASK_OPTION_GRID), row, text), text) << row;
 }
 
 // What the person confirms in the editor goes into the project with the dialog's OK, and only then;
