@@ -1,6 +1,8 @@
 // The editor's batch import beside sox decoding the same IMA ADPCM speech (1, 4, 10 and 16 minutes at
 // 8 kHz), and a 10-minute document opened and drawn without a window: wall time and peak memory.
 // Goals: batch import within 1.5 x sox's time and 4 x the decoded sound's memory, both growing linearly;
+// the editor's save is durable (written, synced, renamed, its folder synced), so sox's output is made
+// durable the same way, right after sox ends and timed with it; the ratio to plain sox is printed too.
 // the opened document within that memory plus the drawn columns. The editor runs on a registry of its
 // own holding four recent files, as a user's does, never on the user's registry.
 #include <benchmark/benchmark.h>
@@ -61,6 +63,20 @@ Run RunProgram(const std::vector<std::string>& args) {
   r.peakMB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return r;
+}
+
+// Makes a written file durable as the editor's save does: syncs the file, then its folder.
+bool SyncFileAndFolder(const std::string& path) {
+  const int f = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f < 0) return false;
+  const bool fileSynced = fsync(f) == 0;
+  close(f);
+  const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+  const int d = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0) return false;
+  const bool folderSynced = fsync(d) == 0;
+  close(d);
+  return fileSynced && folderSynced;
 }
 
 std::string ProgramFolder() {
@@ -163,17 +179,21 @@ void BM_BatchImportVsSox(benchmark::State& state) {
   const int minutes = static_cast<int>(state.range(0));
   const std::string& input = f.inputs[minutes];
   const std::string out = f.folder + "/out.wio", ref = f.folder + "/ref.wav";
-  double ours = 0, sox = 0, oursPeak = 0, soxPeak = 0;
+  double ours = 0, sox = 0, soxUnsynced = 0, oursPeak = 0, soxPeak = 0;
   for (auto _ : state) {
     Run a = RunProgram({f.lumetra, "-t", f.target, "-i", input, "-o", out});
+    const auto t0 = std::chrono::steady_clock::now();
     Run b = RunProgram({"sox", input, "-e", "signed", "-b", "16", ref});
-    if (!a.ok || !b.ok) {
-      state.SkipWithError(!a.ok ? "Lumetra failed" : "sox failed");
+    const bool synced = b.ok && SyncFileAndFolder(ref);
+    const double soxDurable = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!a.ok || !b.ok || !synced) {
+      state.SkipWithError(!a.ok ? "Lumetra failed" : !b.ok ? "sox failed" : "sox's output could not be synced");
       return;
     }
     state.SetIterationTime(a.seconds);
     ours += a.seconds;
-    sox += b.seconds;
+    sox += soxDurable;
+    soxUnsynced += b.seconds;
     oursPeak = std::max(oursPeak, a.peakMB);
     soxPeak = std::max(soxPeak, b.peakMB);
   }
@@ -184,7 +204,9 @@ void BM_BatchImportVsSox(benchmark::State& state) {
   state.counters["sox_s"] = sox / n;
   state.counters["base_MB"] = small.peakMB;
   state.counters["growth_per_decoded"] = (oursPeak - small.peakMB) / DecodedMB(minutes);
+  state.counters["sox_unsynced_s"] = soxUnsynced / n;
   state.counters["time_ratio"] = ours / sox;  // goal <= 1.5
+  state.counters["time_ratio_unsynced"] = ours / soxUnsynced;
   state.counters["peak_MB"] = oursPeak;
   state.counters["sox_peak_MB"] = soxPeak;
   state.counters["decoded_MB"] = DecodedMB(minutes);
