@@ -365,6 +365,20 @@ class Session : public ::testing::Test {
     }
     return false;
   }
+  // The window's pixels once it has stopped changing: a slow machine (or a sanitizer build) may still be
+  // painting a window just shown, so dumps are taken until two in a row agree.
+  bool DumpSettled(std::string* window, const std::string& name, gdi::Surface* real) {
+    if (!Dump(window, name, real)) return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      gdi::Surface again;
+      if (!Dump(window, name, &again)) return false;
+      const bool same = Differences(*real, again).empty();
+      *real = std::move(again);
+      if (same) return true;
+    }
+    return true;
+  }
   // The window's pixels compared with a golden picture of this folder's testdata; a loaded machine
   // may still be painting what the person's last step changed, so the picture is waited for.
   void ExpectShownAsGolden(std::string* window, const std::string& name, const std::string& golden,

@@ -55,6 +55,10 @@ class XvfbSvIDE : public xvfb::Session {
   // The person's edit of the output name: a click into it, the old name rubbed out, the new typed.
   void Rename(const std::string& dialog, const std::string& name) {
     ClickIn(dialog, kNameX, kNameY);
+    // The keys must reach the field, not the control that had the focus before a slow program took the click.
+    std::string window = dialog;
+    gdi::Surface settled;
+    DumpSettled(&window, "^Project Options$", &settled);
     Tool({"key", "End", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"});
     Type(name);
   }
@@ -90,11 +94,10 @@ TEST_F(XvfbSvIDE, APersonsClicksOnTheOptionDialogSaveWhatTheSameAnswersSaveHeadl
   ASSERT_GT(app, 0);
   std::string dialog = WaitWindow("^Project Options$");
   ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   // What the real window shows is the layer's own picture of the dialog as it was shown (nothing
   // touched in between).
   gdi::Surface real;
-  ASSERT_TRUE(Dump(&dialog, "^Project Options$", &real)) << "no window dump";
+  ASSERT_TRUE(DumpSettled(&dialog, "^Project Options$", &real)) << "no window dump";
   Rename(dialog, "Voice");
   ClickControl(dialog, IdeOptionTemplate(), IDOK);
   ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
