@@ -215,7 +215,7 @@ const ui::DialogTemplate kOpenMidi{
      {IDC_IDT_PATH, WC_EDIT, "", 10, 38, 200, 12, ES_AUTOHSCROLL | WS_TABSTOP},
      {IDC_BROWSE_IDT, WC_BUTTON, "Browser", 215, 37, 55, 14, WS_TABSTOP},
      {-1, WC_STATIC, "Channel", 10, 58, 40, 8},
-     {IDC_MIDI_CHANNEL, WC_COMBOBOX, "", 55, 56, 50, 120, CBS_DROPDOWNLIST | WS_TABSTOP},
+     {IDC_MIDI_CHANNEL, WC_COMBOBOX, "", 55, 56, 50, 120, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP},
      {IDC_EXPORT_WIO, WC_BUTTON,
       "Export corresponding .wio when .mid saved\n(Keep Lumetra curve and silence region in it)", 10, 76, 260, 18,
       BS_AUTOCHECKBOX | WS_TABSTOP},

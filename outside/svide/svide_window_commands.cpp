@@ -21,6 +21,7 @@
 #include "interfaces/svresmgr.h"
 #include "outside/svide/host_debugger.h"
 #include "outside/svide/host_main_window.h"
+#include "outside/svide/host_node_images.h"
 #include "outside/svide/host_res_edit_project.h"
 #include "outside/svide/svide_commands.h"
 #include "outside/svide/svide_frame.h"
@@ -538,16 +539,23 @@ void FillProjectTree(HWND tree, I_SvTreeNode* node, HTREEITEM parent, int depth,
   TVINSERTSTRUCT insert{};
   insert.hParent = parent;
   insert.hInsertAfter = TVI_LAST;
-  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
   std::string label = node->GetLabel() ? node->GetLabel() : "";
   insert.item.pszText = label.data();
   insert.item.lParam = reinterpret_cast<LPARAM>(node);
+  // The node's picture in the shell's image list, selected or not.
+  insert.item.iImage = insert.item.iSelectedImage = node->GetImageIndex();
   HTREEITEM item = TreeView_InsertItem(tree, &insert);
   if (print) {
     HMENU menu = CreatePopupMenu();
     const bool hasMenu = node->BuildMenu(menu) != 0;
+    // The image the tree shows for the node.
+    TVITEM shown{};
+    shown.mask = TVIF_IMAGE;
+    shown.hItem = item;
+    TreeView_GetItem(tree, &shown);
     std::printf("node: %s%s (image %d)%s%s\n", std::string(static_cast<size_t>(2 * depth), ' ').c_str(), label.c_str(),
-                node->GetImageIndex(), hasMenu ? " menu: " : "", hasMenu ? MenuLine(menu).c_str() : "");
+                shown.iImage, hasMenu ? " menu: " : "", hasMenu ? MenuLine(menu).c_str() : "");
     DestroyMenu(menu);
   }
   for (int i = 0; i < node->GetChildCount(); ++i)
@@ -584,12 +592,15 @@ int CommandTree(const Args& args) {
     return kExitFailed;
   }
   constexpr int kWidth = 300, kHeight = 360;
+  // The shell's node pictures; a tree never frees its image list, so it outlives the frame.
+  std::unique_ptr<HIMAGELIST__, BOOL (*)(HIMAGELIST)> images(CreateNodeImageList(), &ImageList_Destroy);
   HostFrame host("Project - " + Leaf(path), kWidth, kHeight, WS_CLIPCHILDREN);
   HWND frame = host.get();
   HWND tree = ui::create_window(
       WC_TREEVIEW, "",
       WS_CHILD | WS_VISIBLE | WS_BORDER | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
       RECT{0, 0, kWidth, kHeight}, frame, 1);
+  TreeView_SetImageList(tree, images.get(), TVSIL_NORMAL);
   auto refill = [&](bool print) {
     TreeView_DeleteAllItems(tree);
     FillProjectTree(tree, root.get(), nullptr, 0, print);

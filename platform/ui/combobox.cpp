@@ -12,6 +12,7 @@
 #include "platform/ui/control_paint.h"
 #include "platform/ui/control_util.h"
 #include "platform/ui/listbox_model.h"
+#include "platform/ui/work_area.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui::ctl {
@@ -69,15 +70,28 @@ void combo_show_list(HWND h, ComboState* s, bool show) {
     if (rows == 0) height = item;
     height += 2;
     int width = std::max<int>(r.right - r.left, static_cast<int>(s->dropped_width));
-    // The list opens below the field, or above it where the screen ends first.
+    // The list opens below the field, or above it where the work area ends first; where it fits on
+    // neither side it takes the larger one, cut to whole rows that fit (its bar and keys reach the rest).
     int y = r.bottom;
-    const int screen = GetSystemMetrics(SM_CYSCREEN);
-    if (screen > 0 && y + height > screen && r.top - height >= 0) y = r.top - height;
     int x = r.left;
-    const int across = GetSystemMetrics(SM_CXSCREEN);
-    if (across > 0 && x + width > across) x = std::max(0, across - width);
+    const RECT area = work_area();
+    if (area.bottom > area.top) {
+      const int below = area.bottom - r.bottom, above = r.top - area.top;
+      if (height > below && height <= above) {
+        y = r.top - height;
+      } else if (height > below) {
+        const int room = std::max(below, above);
+        const int fit = std::max(item, (room - 2) / item * item) + 2;
+        if (!variable && fit < height) height = fit;
+        y = below >= above ? r.bottom : r.top - height;
+      }
+      if (x + width > area.right) x = std::max<int>(area.left, area.right - width);
+      x = std::max<int>(x, area.left);
+    }
     SetWindowPos(s->list, HWND_TOP, x, y, width, height, SWP_SHOWWINDOW | SWP_NOACTIVATE);
     sync_bar(s->list);
+    // The selection is in view when the list opens.
+    list_show_item(s->list, s->model->cur);
     SetCapture(s->list);
   } else {
     s->dropped = false;
@@ -85,6 +99,18 @@ void combo_show_list(HWND h, ComboState* s, bool show) {
     ShowWindow(s->list, SW_HIDE);
     notify_parent_command(h, CBN_CLOSEUP);
   }
+}
+
+// A selection moved by keys or the wheel: the field follows and the parent hears CBN_SELCHANGE; an
+// open list stays open with the entry in view.
+void combo_step_to(HWND h, ComboState* s, int index) {
+  s->model->cur = index;
+  combo_set_field(h, s);
+  if (s->dropped) {
+    list_show_item(s->list, index);
+    InvalidateRect(s->list, nullptr, TRUE);
+  }
+  notify_parent_command(h, CBN_SELCHANGE);
 }
 
 }  // namespace
@@ -342,13 +368,34 @@ LRESULT combo_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       combo_show_list(h, s, !s->dropped);
       return 0;
     case WM_KEYDOWN: {
+      if (s->dropped && (w == VK_RETURN || w == VK_ESCAPE)) {
+        notify_parent_command(h, w == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
+        if (IsWindow(h)) combo_show_list(h, s, false);
+        return 0;
+      }
+      // Keys move the selection, in the open list too (which stays open and keeps it in view).
+      const int page = s->dropped ? std::max(1, list_rows_shown(s->list) - 1) : 1;
       int i = lm.cur;
       if (w == VK_DOWN) i = std::min(i + 1, n - 1);
       else if (w == VK_UP) i = std::max(i - 1, 0);
-      else if (w == VK_F5) return 0;
+      else if (w == VK_HOME) i = 0;
+      else if (w == VK_END) i = n - 1;
+      else if (w == VK_NEXT) i = std::min(std::max(i, 0) + page, n - 1);
+      else if (w == VK_PRIOR) i = std::max(i - page, 0);
       else return 0;
-      if (i >= 0 && i != lm.cur) combo_select_by_user(h, i);
+      if (i >= 0 && i != lm.cur) combo_step_to(h, s, i);
       return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      // The open list scrolls; a closed box with the focus steps its selection a notch at a time.
+      if (s->dropped) return SendMessage(s->list, m, w, l);
+      HWND focus = GetFocus();
+      if (n > 0 && (focus == h || (s->edit && focus == s->edit))) {
+        const int i = std::clamp(lm.cur + wheel_rows(w) / 3, 0, n - 1);
+        if (i != lm.cur) combo_step_to(h, s, i);
+        return 0;
+      }
+      return DefWindowProc(h, m, w, l);
     }
     case WM_CHAR:
       if (s->edit) return SendMessage(s->edit, m, w, l);

@@ -89,6 +89,30 @@ int item_at(HWND h, const ListModel& lm, POINT p) {
   return -1;
 }
 
+namespace {
+
+// A dropped list holds the mouse: a press on its bar works the bar, one beside the list closes it
+// with the selection as it was. False for a press on the rows.
+bool combo_list_press_outside(HWND h, HWND combo, POINT client) {
+  RECT c{};
+  GetClientRect(h, &c);
+  if (PtInRect(&c, client)) return false;
+  POINT screen = client;
+  ClientToScreen(h, &screen);
+  const LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+  const LRESULT hit = SendMessage(h, WM_NCHITTEST, 0, at);
+  if (hit == HTVSCROLL || hit == HTHSCROLL) {
+    DefWindowProc(h, WM_NCLBUTTONDOWN, static_cast<WPARAM>(hit), at);
+    return true;
+  }
+  RECT wr{};
+  GetWindowRect(h, &wr);
+  if (!PtInRect(&wr, screen)) SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  return true;
+}
+
+}  // namespace
+
 void list_select_by_user(HWND h, int index) {
   auto* ls = state_of<ListState>(h);
   if (ls->combo) {
@@ -142,6 +166,24 @@ void scroll_to(HWND h, ListModel& lm, int top) {
 }
 
 }  // namespace
+
+int list_rows_shown(HWND h) { return rows_fit(h, model_of(h)); }
+
+void list_show_item(HWND h, int index) {
+  auto& lm = model_of(h);
+  if (index < 0 || index >= static_cast<int>(lm.items.size())) return;
+  if (index < lm.top) {
+    scroll_to(h, lm, index);
+    return;
+  }
+  RECT c{};
+  GetClientRect(h, &c);
+  while (lm.top < index && item_rect(h, lm, index).bottom > c.bottom) {
+    const int before = lm.top;
+    scroll_to(h, lm, lm.top + 1);
+    if (lm.top == before) break;
+  }
+}
 
 void sync_bar(HWND h) {
   auto* ls = state_of<ListState>(h);
@@ -354,10 +396,19 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
       return i < 0 ? MAKELONG(static_cast<WORD>(n ? n - 1 : 0), 1) : MAKELONG(static_cast<WORD>(i), 0);
     }
     case WM_LBUTTONDOWN: {
+      const POINT p{GET_X_LPARAM(l), GET_Y_LPARAM(l)};
+      if (HWND combo = state_of<ListState>(h)->combo; combo && combo_list_press_outside(h, combo, p)) return 0;
       if (!state_of<ListState>(h)->combo) SetFocus(h);
-      int i = item_at(h, lm, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
+      int i = item_at(h, lm, p);
       if (i >= 0) list_select_by_user(h, i);
       return 0;
+    }
+    case WM_LBUTTONUP: {
+      // A dropped list holds the mouse again once a drag of its bar's thumb lets it go.
+      const LRESULT r = DefWindowProc(h, m, w, l);
+      HWND combo = IsWindow(h) ? state_of<ListState>(h)->combo : nullptr;
+      if (combo && IsWindowVisible(h) && SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) && GetCapture() != h) SetCapture(h);
+      return r;
     }
     case WM_LBUTTONDBLCLK: {
       int i = item_at(h, lm, POINT{GET_X_LPARAM(l), GET_Y_LPARAM(l)});
@@ -366,12 +417,17 @@ LRESULT list_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     }
     case WM_KEYDOWN: {
       int i = list_multi(h) ? lm.caret : lm.cur;
+      const int page = std::max(1, rows_fit(h, lm) - 1);
       if (w == VK_DOWN) i = std::min(i + 1, n - 1);
       else if (w == VK_UP) i = std::max(i - 1, 0);
       else if (w == VK_HOME) i = 0;
       else if (w == VK_END) i = n - 1;
+      else if (w == VK_NEXT) i = std::min(std::max(i, 0) + page, n - 1);
+      else if (w == VK_PRIOR) i = std::max(i - page, 0);
       else return 0;
       if (i >= 0 && i != lm.cur) list_select_by_user(h, i);
+      // The item the keys moved to stays in view.
+      if (IsWindow(h)) list_show_item(h, i);
       return 0;
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;

@@ -38,6 +38,10 @@ RECT item_rect(HWND h, const ListModel& lm, int index);
 // item. When every item fits the bar goes, or stays disabled with LBS_DISABLENOSCROLL.
 void sync_bar(HWND h);
 int item_at(HWND h, const ListModel& lm, POINT p);
+// Scrolls the least that shows the item whole (as far as the rows allow).
+void list_show_item(HWND h, int index);
+// Whole rows that fit in the client area from the top item (at least one).
+int list_rows_shown(HWND h);
 // Selections made by the user: the list (or the combo its drop list belongs to) notifies its parent.
 void list_select_by_user(HWND h, int index);
 void combo_select_by_user(HWND h, int index);

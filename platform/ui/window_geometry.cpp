@@ -275,8 +275,14 @@ RECT ui::caption_box(HWND h, LRESULT which) {
 
 namespace ui {
 
-void fit_in_work_area(int* x, int* y, int w, int h, bool flip) {
+RECT work_area() {
   const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+  return cx > 0 && cy > 0 ? RECT{0, 0, cx, cy} : RECT{};
+}
+
+void fit_in_work_area(int* x, int* y, int w, int h, bool flip) {
+  const RECT area = work_area();
+  const int cx = area.right, cy = area.bottom;
   if (cx <= 0 || cy <= 0) return;
   if (flip && *x + w > cx && *x - w >= 0) *x -= w;
   if (flip && *y + h > cy && *y - h >= 0) *y -= h;

@@ -206,7 +206,10 @@ void choose(HWND w, int index) {
     SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   }
-  if (r.top < 0 || r.bottom <= r.top) {
+  // A row out of view is scrolled to first: a press beside an open drop list closes it.
+  RECT client{};
+  GetClientRect(list, &client);
+  if (r.top < 0 || r.bottom <= r.top || r.bottom > client.bottom) {
     SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
     SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
   }

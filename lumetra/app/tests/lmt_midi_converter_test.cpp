@@ -99,6 +99,38 @@ TEST_F(MidiTest, ChangingOnlyTheChannelReusesTheWaveAndShowsThatChannel) {
   EXPECT_EQ(m_app->GetProfileInt(LMT_MIDI_SECTION, "Channel", 0), 2u);
 }
 
+// The channel list is longer than its drop-down: its bar's lower arrow, pressed while the open list
+// holds the mouse, brings channel 16 into view for a click.
+TEST_F(MidiTest, TheLastChannelIsReachedThroughTheListsBar) {
+  Start();
+  OpenMidi();
+  ASSERT_NE(m_doc->GetMidiConverter(), nullptr);
+  bool shown_late = false;
+  uihost::answer_dialog([&](HWND h) {
+    HWND combo = GetDlgItem(h, IDC_MIDI_CHANNEL);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(combo, &info);
+    RECT field{};
+    GetClientRect(combo, &field);
+    ui::test::click_at(combo, POINT{field.right - 8, field.bottom / 2});
+    HWND drop = info.hwndList;
+    RECT client{}, row{};
+    GetClientRect(drop, &client);
+    auto last_shown = [&] {
+      SendMessage(drop, LB_GETITEMRECT, 15, reinterpret_cast<LPARAM>(&row));
+      return row.bottom <= client.bottom;
+    };
+    shown_late = !last_shown();
+    for (int press = 0; press < 16 && !last_shown(); ++press) ui::test::click_at(drop, POINT{client.right + 6, client.bottom - 4});
+    ui::test::click_at(drop, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    return IDOK;
+  });
+  m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MIDI_SETTING, 0), 0);
+  EXPECT_TRUE(shown_late) << "the list shows every channel at once";
+  EXPECT_EQ(m_doc->GetMidiConverter()->GetChannel(), 16);
+}
+
 TEST_F(MidiTest, ChangingTheInstrumentRendersAgain) {
   Start();
   OpenMidi();

@@ -996,6 +996,40 @@ TEST_F(SvIDEScripted, ProjectTreeListsItsNodesAndRunsTheirCommands) {
   EXPECT_TRUE(build.Has("1 : Sample.obj - 0 error(s), 0 warning(s)")) << build.out;
 }
 
+// Each kind of node shows its own picture of the shell's image list: the project, folders and a
+// sub-folder, the resource file and a file of every kind the file-kind table names, and one it does not.
+TEST_F(SvIDEProgram, ProjectTreeShowsThePictureOfEachNodeKind) {
+  const std::string folder = Sample();
+  ASSERT_TRUE(pfs::WriteTextFileAtomic(
+      folder + "Kinds.sprj",
+      "[Settings]\nOutputName = Kinds\nBodyName = K720A050\nProjectType = 2\n\n"
+      "[Folder1]\nName = Source Files\nKind = 1\nCompile = 1\nFiles = main.ksf,sound.asm,filter.c,steps.idt,more.ksx\n"
+      "Extensions = .ksf,.asm,.c,.idt,.ksx\n\n"
+      "[Folder2]\nName = Include Files\nKind = 2\nFiles = chip.h,sample.inc\nExtensions = .h,.inc\n\n"
+      "[Folder3]\nName = Resource Files\nKind = 3\nResource = 1\nFiles = Sample.qres\nExtensions = .qres\n\n"
+      "[Folder4]\nName = Other Files\nFiles = Kinds.qproj,Kinds.qsln,image.bin\nSubFolders = Voices\n"
+      "Sub:Voices = voice.wav\n"));
+  for (const char* file : {"filter.c", "steps.idt", "more.ksx", "chip.h", "Kinds.qproj", "Kinds.qsln", "image.bin", "voice.wav"})
+    ASSERT_TRUE(pfs::WriteTextFileAtomic(folder + file, "\n"));
+  Outcome tree = SvIDE({"tree", folder + "Kinds.sprj", "--png", dir + "kinds.png"});
+  ASSERT_EQ(tree.status, 0) << tree.err;
+  struct Case {
+    const char* node;
+    int image;
+  } cases[] = {{"Kinds", 10},         {"  Source Files", 8},  {"    main.ksf", 9},      {"    sound.asm", 1},
+               {"    filter.c", 2},   {"    steps.idt", 4},   {"    more.ksx", 9},      {"  Include Files", 8},
+               {"    chip.h", 3},     {"    sample.inc", 7},  {"    Sample.qres", 6},   {"  Other Files", 8},
+               {"    Kinds.qproj", 10}, {"    Kinds.qsln", 11}, {"    image.bin", 5},   {"    Voices", 8},
+               {"      voice.wav", 0}};
+  for (const Case& c : cases) {
+    const std::string line = std::string("node: ") + c.node + " (image " + std::to_string(c.image) + ")";
+    bool found = false;
+    for (const std::string& l : tree.Lines()) found = found || l.rfind(line, 0) == 0;
+    EXPECT_TRUE(found) << line << "\n" << tree.out;
+  }
+  ExpectGolden(dir + "kinds.png", "tree_node_kinds.png");
+}
+
 // The resource window under a script: its loop runs the settings check with the editor's own
 // lines as records, captures the window whose memory bar shows the last build's figures, and closes.
 TEST_F(SvIDEScripted, ResourceWindowChecksItsSettingsAndShowsTheLastBuild) {

@@ -538,6 +538,91 @@ TEST_F(Controls, ComboScrollStyleIsItsDropLists) {
   }
 }
 
+// The drop list stays inside the screen's work area (1280 x 1024 here): below the field, above it
+// where the screen ends first, on the larger side cut to whole rows where it fits on neither; the
+// selection is in view when it opens, and the wheel and the keys reach the last row.
+TEST_F(Controls, ComboDropListStaysOnTheScreenAndReachesItsLastRow) {
+  struct Case {
+    const char* what;
+    POINT at;       // the field's top left on the screen
+    int room;       // the height given at creation (field and drop list)
+    int items;
+    bool above;     // the list opens above the field
+    bool cut;       // the list is shorter than its room
+  };
+  const Case cases[] = {
+      {"room below", {100, 300}, 220, 30, false, false},
+      {"screen ends below", {100, 900}, 220, 30, true, false},
+      {"at the right edge", {1230, 300}, 220, 30, false, false},
+      {"fits on no side", {100, 400}, 2000, 200, false, true},
+  };
+  for (const Case& c : cases) {
+    HWND top = ui::create_window(WC_STATIC, "", WS_POPUP | WS_VISIBLE, RECT{c.at.x, c.at.y, c.at.x + 120, c.at.y + 40},
+                                 nullptr, 0);
+    HWND cb = ui::create_window(WC_COMBOBOX, "", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | WS_VSCROLL,
+                                RECT{0, 0, 120, c.room}, top, 40);
+    for (int i = 0; i < c.items; ++i)
+      SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(("row " + std::to_string(i)).c_str()));
+    SendMessage(cb, CB_SETCURSEL, static_cast<WPARAM>(c.items / 2), 0);
+    COMBOBOXINFO info{sizeof info, {}, {}, 0, nullptr, nullptr, nullptr};
+    ASSERT_TRUE(GetComboBoxInfo(cb, &info));
+    HWND drop = info.hwndList;
+    SetFocus(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    RECT field{}, list{}, client{};
+    GetWindowRect(cb, &field);
+    GetWindowRect(drop, &list);
+    GetClientRect(drop, &client);
+    EXPECT_GE(list.left, 0) << c.what;
+    EXPECT_LE(list.right, 1280) << c.what;
+    EXPECT_GE(list.top, 0) << c.what;
+    EXPECT_LE(list.bottom, 1024) << c.what;
+    EXPECT_EQ(c.above ? list.bottom : list.top, c.above ? field.top : field.bottom) << c.what;
+    EXPECT_EQ(list.bottom - list.top < c.room - (field.bottom - field.top) - 16, c.cut) << c.what;
+    EXPECT_EQ(client.bottom % 16, 0) << c.what << ": whole rows";
+    auto shown = [&](int index) {
+      RECT r{};
+      SendMessage(drop, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+      return r.top >= 0 && r.bottom <= client.bottom;
+    };
+    EXPECT_TRUE(shown(c.items / 2)) << c.what << ": the selection";
+    // The wheel over the box turns the open list down to its end.
+    for (int turn = 0; turn < c.items; ++turn)
+      SendMessage(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    EXPECT_TRUE(shown(c.items - 1)) << c.what << ": the wheel";
+    SendMessage(drop, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120 * c.items)), 0);
+    EXPECT_TRUE(shown(0)) << c.what << ": the wheel over the list";
+    // Keys move the selection in the open list, which stays open and follows it.
+    ui::test::key(VK_END);
+    EXPECT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), c.items - 1) << c.what;
+    EXPECT_TRUE(shown(c.items - 1)) << c.what << ": End";
+    ui::test::key(VK_PRIOR);
+    EXPECT_TRUE(shown(static_cast<int>(SendMessage(cb, CB_GETCURSEL, 0, 0)))) << c.what << ": Page Up";
+    ui::test::key(VK_ESCAPE);
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << c.what;
+    DestroyWindow(top);
+  }
+}
+
+// A closed drop-down list with the focus steps its selection a notch of the wheel at a time; without
+// the focus the turn goes on to its parent.
+TEST_F(Controls, ClosedComboStepsItsSelectionByTheWheelWhenFocused) {
+  HWND cb = make(WC_COMBOBOX, CBS_DROPDOWNLIST, 41, RECT{0, 0, 120, 120});
+  for (const char* s : {"one", "two", "three"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 0, 0);
+  SetFocus(cb);
+  log().clear();
+  SendMessage(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(log(), (Lines{"41 CBN_SELCHANGE"}));
+  SendMessage(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
+  SetFocus(parent.hwnd());
+  SendMessage(cb, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)), 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2);
+}
+
 // A multi-line edit keeps its bar (as the system's do) and shows a thumb only when lines are
 // hidden (100 px high, lines 16 px apart: six fit); typing, new text and undo keep it in step.
 TEST_F(Controls, MultiLineEditBarHasAThumbOnlyWhenLinesAreHidden) {

@@ -441,6 +441,48 @@ TEST(TreeViewPaint, RowsShowBoxesChecksAndTheSelection) {
   EXPECT_EQ(shot.At(la.right - 1, la.top + 1), 0xFFFFFFu);
 }
 
+// Items show the image of their index in the normal image list, the selected image while selected;
+// transparent pixels leave the tree's background.
+TEST(TreeViewPaint, ItemsShowTheirImagesFromTheNormalList) {
+  TreeHost t(TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS);
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 0);
+  for (uint32_t colour : {0xD02020u, 0x2040D0u}) {
+    ui::ImagePixels p;
+    p.cx = p.cy = 16;
+    p.pixels.assign(256, colour);
+    p.transparent.assign(256, false);
+    for (int y = 0; y < 16; ++y) p.transparent[static_cast<size_t>(y * 16)] = true;  // the first column
+    ASSERT_GE(ui::imagelist_add_pixels(images, p), 0);
+  }
+  TreeView_SetImageList(t.tree, images, TVSIL_NORMAL);
+  auto set_images = [&](HTREEITEM item, int image, int selected) {
+    TVITEM it{};
+    it.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    it.hItem = item;
+    it.iImage = image;
+    it.iSelectedImage = selected;
+    ASSERT_TRUE(TreeView_SetItem(t.tree, &it));
+  };
+  set_images(t.a, 0, 1);
+  set_images(t.b, 1, 1);
+  TreeView_SelectItem(t.tree, t.b);
+  auto icon = [&](HTREEITEM item, int dx) {
+    gdi::Surface shot;
+    std::string error;
+    EXPECT_TRUE(ui::CaptureWindow(t.tree, &shot, &error)) << error;
+    RECT r = t.label(item);
+    return shot.At(r.left - 16 + dx, (r.top + r.bottom) / 2);
+  };
+  EXPECT_EQ(icon(t.a, 8), 0xD02020u);
+  EXPECT_EQ(icon(t.b, 8), 0x2040D0u);
+  EXPECT_EQ(icon(t.a, 0), 0xFFFFFFu) << "a transparent pixel";
+  TreeView_SelectItem(t.tree, t.a);
+  EXPECT_EQ(icon(t.a, 8), 0x2040D0u) << "the selected image";
+  DestroyWindow(t.host);
+  t.host = nullptr;
+  ImageList_Destroy(images);
+}
+
 TEST(TreeView, LabelsAreAsWideAsTheirTextInTheTreesFont) {
   TreeHost t;
   HFONT font = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");

@@ -8,6 +8,7 @@
 
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
+#include "platform/ui/scrollbar.h"
 #include "tests/support/uitest.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
@@ -51,6 +52,7 @@ class EnhList : public ::testing::Test {
     }
     list.SetReadOnlyColumn(0, TRUE);
     list.SetComboColumn(1, TRUE);
+    list.SetComboScrollBar(TRUE);  // as the touch-key dialog sets it
   }
   void TearDown() override {
     list.DestroyWindow();
@@ -62,6 +64,33 @@ class EnhList : public ::testing::Test {
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
   }
   static bool Open(CWnd* editor) { return editor && editor->m_hWnd && ::IsWindow(editor->m_hWnd); }
+  // A click on the row's sensitivity opens the combo, one on its arrow drops the list; the list.
+  HWND DropList(int row) {
+    ui::test::click_at(list.m_hWnd, CellCentre(row, 1));
+    C_SvInPlaceCombo* combo = C_SvEnhListCtrl::InPlaceCombo();
+    if (!Open(combo)) return nullptr;
+    RECT field{};
+    ::GetClientRect(combo->m_hWnd, &field);
+    ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ::GetComboBoxInfo(combo->m_hWnd, &info);
+    return ::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0) ? info.hwndList : nullptr;
+  }
+  // The list's row of the last choice, when all of it is in view.
+  static bool LastRowShown(HWND drop, RECT* row) {
+    const int last = static_cast<int>(::SendMessage(drop, LB_GETCOUNT, 0, 0)) - 1;
+    RECT client{};
+    ::GetClientRect(drop, &client);
+    return ::SendMessage(drop, LB_GETITEMRECT, static_cast<WPARAM>(last), reinterpret_cast<LPARAM>(row)) != LB_ERR &&
+           row->top >= 0 && row->bottom <= client.bottom;
+  }
+  static bool HasBar(HWND drop) {
+    RECT window{}, client{};
+    ::GetWindowRect(drop, &window);
+    ::GetClientRect(drop, &client);
+    return (window.right - window.left) - client.right > 2;  // wider than its border
+  }
   uihost::ScopedScript script;
   TouchKeysParent parent;
   C_SvEnhListCtrl list;
@@ -87,6 +116,70 @@ TEST_F(EnhList, ChosenSensitivityIsStoredAndRemembered) {
   EXPECT_EQ(parent.edits, (std::vector<std::string>{"0,1=150"}));
   EXPECT_FALSE(Open(combo));
   EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo(), combo) << "the object stays for the next edit";
+}
+
+// Twenty choices and room for eleven: the wheel turns the open list to the last choice, with the
+// bar and without it, and a click there chooses it.
+TEST_F(EnhList, TheWheelReachesTheLastChoiceWithOrWithoutTheBar) {
+  for (BOOL bar : {TRUE, FALSE}) {
+    list.SetComboScrollBar(bar);
+    HWND drop = DropList(0);
+    ASSERT_NE(drop, nullptr) << bar;
+    EXPECT_EQ(HasBar(drop), bar == TRUE);
+    RECT row{};
+    EXPECT_FALSE(LastRowShown(drop, &row)) << bar;
+    // The wheel's turns reach the box that has the focus.
+    for (int turn = 0; turn < 4; ++turn)
+      ::SendMessage(C_SvEnhListCtrl::InPlaceCombo()->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)), 0);
+    ASSERT_TRUE(LastRowShown(drop, &row)) << bar;
+    EXPECT_EQ(::SendMessage(drop, LB_GETTOPINDEX, 0, 0), 20 - 11) << "the last row ends the list";
+    ui::test::click_at(drop, POINT{(row.left + row.right) / 2, (row.top + row.bottom) / 2});
+    msg::pump_messages();
+    EXPECT_EQ(std::string(list.GetItemText(0, 1)), "200") << bar;
+    EXPECT_FALSE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+    list.SetItemText(0, 1, "100");
+  }
+}
+
+// While the open list holds the mouse, presses on its bar's lower arrow scroll it (they do not choose
+// the row beside them); a press beside the list closes it and keeps the choice.
+TEST_F(EnhList, PressesOnTheOpenListsBarScrollItToTheLastChoice) {
+  HWND drop = DropList(0);
+  ASSERT_NE(drop, nullptr);
+  RECT client{};
+  ::GetClientRect(drop, &client);
+  const POINT lower_arrow{client.right + 6, client.bottom - 4};
+  for (int press = 0; press < 9; ++press) ui::test::click_at(drop, lower_arrow);
+  ASSERT_TRUE(::SendMessage(C_SvEnhListCtrl::InPlaceCombo()->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
+  RECT row{};
+  ASSERT_TRUE(LastRowShown(drop, &row));
+  EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo()->GetCurSel(), 9) << "the bar chose nothing";
+  // The thumb dragged back to the top; the list holds the mouse again after it.
+  ui::test::drag_bar(drop, SB_VERT, client.bottom - 20, 10);
+  EXPECT_EQ(::SendMessage(drop, LB_GETTOPINDEX, 0, 0), 0);
+  EXPECT_EQ(::GetCapture(), drop);
+  ui::test::click_at(drop, POINT{client.right + 40, client.bottom / 2});
+  msg::pump_messages();
+  EXPECT_EQ(std::string(list.GetItemText(0, 1)), "100");
+  EXPECT_FALSE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+}
+
+// Keys move through the open list, which stays open and keeps the selection in view; Enter takes it.
+TEST_F(EnhList, KeysMoveThroughTheOpenListToTheLastChoice) {
+  list.SetComboScrollBar(FALSE);
+  HWND drop = DropList(0);
+  ASSERT_NE(drop, nullptr);
+  EXPECT_FALSE(HasBar(drop));
+  for (int step = 0; step < 10; ++step) ui::test::key(VK_DOWN);
+  ASSERT_TRUE(Open(C_SvEnhListCtrl::InPlaceCombo()));
+  EXPECT_TRUE(::SendMessage(C_SvEnhListCtrl::InPlaceCombo()->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(C_SvEnhListCtrl::InPlaceCombo()->GetCurSel(), 19);
+  RECT row{};
+  EXPECT_TRUE(LastRowShown(drop, &row));
+  ui::test::key(VK_RETURN);
+  msg::pump_messages();
+  EXPECT_EQ(std::string(list.GetItemText(0, 1)), "200");
+  EXPECT_FALSE(Open(C_SvEnhListCtrl::InPlaceCombo()));
 }
 
 TEST_F(EnhList, AnEmptyCellOpensWithItsRememberedTextOrTheFirstChoice) {
