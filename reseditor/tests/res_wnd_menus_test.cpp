@@ -349,11 +349,11 @@ TEST_F(ListMenus, EveryCellOfTheSoundListHasItsTextAsTip) {
   ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 1, 1));
   EXPECT_EQ(sounds.GetCurrentTool(), 1 * 256 + 1);
   msg::advance_and_pump(600);
-  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "b.wav");
+  EXPECT_EQ(ui::test::tip_text(tip->m_hWnd), "b.wav");
   ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 3, f.wnd()->Column(7).index));
   EXPECT_EQ(sounds.GetCurrentTool(), 3 * 256 + f.wnd()->Column(7).index);
   msg::advance_and_pump(600);
-  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "Melody");
+  EXPECT_EQ(ui::test::tip_text(tip->m_hWnd), "Melody");
   CRect client;
   sounds.GetClientRect(&client);
   ui::test::hover(sounds.m_hWnd, POINT{5, client.bottom - 3});  // below the rows: no cell, no tool

@@ -245,8 +245,8 @@ TEST_F(IoSettingPage, TheGridsTipNamesThePinInItsTitleAndItsUseInItsText) {
     ui::test::hover(grid.m_hWnd, cell.CenterPoint());
     msg::advance_and_pump(600);
     ASSERT_NE(grid.TipWindow(), nullptr);
-    EXPECT_EQ(ui::tooltip_shown_text(grid.TipWindow()), c.text) << c.name;
-    EXPECT_EQ(ui::tooltip_title(grid.TipWindow()), c.title) << c.name;
+    EXPECT_EQ(ui::test::tip_text(grid.TipWindow()), c.text) << c.name;
+    EXPECT_EQ(ui::test::tip_title(grid.TipWindow()), c.title) << c.name;
   }
 }
 
