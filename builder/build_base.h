@@ -189,11 +189,12 @@ class C_BuildBase : public I_Build3 {
   int m_projectFilesChanged = 0;
   int m_resourceInfoMode = 0;
 
+  // The folder part of the project file path, with its separator.
+  std::string ProjectFolder() const;
+
  protected:
   // The build project's node with a name (without regard to case), null when none.
   svide::I_ProjectNode* FindNode(const char* name);
-  // The folder part of the project file path, with its separator.
-  std::string ProjectFolder() const;
 };
 
 // Text helpers of the builder.

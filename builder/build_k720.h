@@ -214,7 +214,7 @@ class C_BuildK720 final : public C_BuildBase {
   // Moves "symalias.ini" of a script project from the project folder into the output folder.
   void MoveSymbolAliases(const std::string& outputFolder);
 
-  // The steps the builder delegates to (they reach its protected and private members).
+  // The steps the builder delegates to; they work through its public operations and state.
   C_K720Sources m_sources{*this};
   C_K720Resources m_resources{*this};
   C_K720Report m_report{*this};
@@ -224,15 +224,6 @@ class C_BuildK720 final : public C_BuildBase {
   C_K720Snapshot m_snapshot{*this};
   C_K720FileRules m_fileRules{*this};
   C_K720Keywords m_keywords{*this};
-  friend class C_K720Sources;
-  friend class C_K720Resources;
-  friend class C_K720Report;
-  friend class C_K720Pack;
-  friend class C_K720Options;
-  friend class C_K720Wizard;
-  friend class C_K720Snapshot;
-  friend class C_K720FileRules;
-  friend class C_K720Keywords;
 
  private:
   void NotifyFilesChanged();

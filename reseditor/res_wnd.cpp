@@ -71,11 +71,11 @@ C_IDEResourceWndEx* C_IDEResourceWndEx::Current() { return g_current; }
 
 C_IDEResourceWndEx::C_IDEResourceWndEx(const std::string& settingsPath)
     : CDialog(IDD_RESOURCE_WND), m_settingsPath(settingsPath) {
-  for (S_SoundColumn& c : m_columns) c = S_SoundColumn();
+  for (S_SoundColumn& c : m_state.m_columns) c = S_SoundColumn();
   g_current = this;
-  m_extLists.speech = &m_soundExts;
-  m_extLists.melody = &m_melodyExts;
-  m_extLists.lcd = &m_lcdExts;
+  m_extLists.speech = &m_state.m_soundExts;
+  m_extLists.melody = &m_state.m_melodyExts;
+  m_extLists.lcd = &m_state.m_lcdExts;
   SetCurrentExtensionLists(&m_extLists);
   m_equationCommands.m_clipboardFormat = RegisterClipboardFormat(kClipboardFormatName);
 }
@@ -88,11 +88,11 @@ C_IDEResourceWndEx::~C_IDEResourceWndEx() {
   }
 }
 
-I_ResList* C_IDEResourceWndEx::ResourceList() {
+I_ResList* S_ResWndState::ResourceList() {
   return m_manager ? static_cast<I_ResList*>(m_manager->GetResources()) : nullptr;
 }
 
-I_EquList* C_IDEResourceWndEx::EquationListModel() {
+I_EquList* S_ResWndState::EquationListModel() {
   return m_manager ? static_cast<I_EquList*>(m_manager->GetEquations()) : nullptr;
 }
 
@@ -105,26 +105,26 @@ void C_IDEResourceWndEx::ResetColumns() {
                           {"", 60},            {"Volume Boost(db)", 100}, {"ReSample", 70},
                           {"Encoded Size", 100}, {"", 60}};
   for (int i = 0; i < kColumnCount; ++i) {
-    m_columns[i].title = rows[i].title;
-    m_columns[i].width = rows[i].width;
-    m_columns[i].index = -1;
-    m_columns[i].hidden = 0;
+    m_state.m_columns[i].title = rows[i].title;
+    m_state.m_columns[i].width = rows[i].width;
+    m_state.m_columns[i].index = -1;
+    m_state.m_columns[i].hidden = 0;
   }
-  m_columns[8].hidden = 1;
-  m_columns[12].hidden = 1;
-  m_columns[9].hidden = m_settings.hideVolumeBoost == 1;
-  m_columns[10].hidden = m_settings.hideReSampling == 1;
+  m_state.m_columns[8].hidden = 1;
+  m_state.m_columns[12].hidden = 1;
+  m_state.m_columns[9].hidden = m_state.m_settings.hideVolumeBoost == 1;
+  m_state.m_columns[10].hidden = m_state.m_settings.hideReSampling == 1;
 }
 
 void C_IDEResourceWndEx::InsertSoundColumns() {
   int next = 0;
-  for (S_SoundColumn& c : m_columns) {
+  for (S_SoundColumn& c : m_state.m_columns) {
     c.index = -1;
     if (c.hidden) continue;
-    m_soundList.InsertColumn(next, c.title.c_str(), LVCFMT_LEFT, c.width);
+    m_state.m_soundList.InsertColumn(next, c.title.c_str(), LVCFMT_LEFT, c.width);
     c.index = next++;
   }
-  m_soundList.SetNameColumn(m_columns[1].index);
+  m_state.m_soundList.SetNameColumn(m_state.m_columns[1].index);
 }
 
 BOOL C_IDEResourceWndEx::OnInitDialog() {
@@ -141,26 +141,26 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
   if (icons.LoadBitmap(IDB_LIST_ICONS)) m_images.Add(&icons, RGB(192, 192, 192));
 
   const DWORD exStyle = LVS_EX_INFOTIP | LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_GRIDLINES;
-  m_equationList.SubclassDlgItem(IDC_EQUATION_LIST, this);
-  m_soundList.SubclassDlgItem(IDC_SOUND_LIST, this);
-  m_lcdList.SubclassDlgItem(IDC_LCD_LIST, this);
-  for (C_ListCtrlWnd* l : {static_cast<C_ListCtrlWnd*>(&m_equationList), static_cast<C_ListCtrlWnd*>(&m_soundList),
-                           &m_lcdList}) {
+  m_state.m_equationList.SubclassDlgItem(IDC_EQUATION_LIST, this);
+  m_state.m_soundList.SubclassDlgItem(IDC_SOUND_LIST, this);
+  m_state.m_lcdList.SubclassDlgItem(IDC_LCD_LIST, this);
+  for (C_ListCtrlWnd* l : {static_cast<C_ListCtrlWnd*>(&m_state.m_equationList),
+                           static_cast<C_ListCtrlWnd*>(&m_state.m_soundList), &m_state.m_lcdList}) {
     l->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_images.GetSafeHandle()));
     l->SetExtendedStyle(exStyle);
     l->SetOwnerWindow(this);
     DragAcceptFiles(l->m_hWnd, TRUE);
   }
-  m_equationList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
-  m_equationList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
-  m_equationList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
-  m_equationList.InsertColumn(3, "Equation", LVCFMT_LEFT, 300);
-  m_lcdList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
-  m_lcdList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
-  m_lcdList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
-  m_lcdList.InsertColumn(3, "Type", LVCFMT_CENTER, 100);
+  m_state.m_equationList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
+  m_state.m_equationList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
+  m_state.m_equationList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
+  m_state.m_equationList.InsertColumn(3, "Equation", LVCFMT_LEFT, 300);
+  m_state.m_lcdList.InsertColumn(0, "Index", LVCFMT_LEFT, 60);
+  m_state.m_lcdList.InsertColumn(1, "Name", LVCFMT_LEFT, 120);
+  m_state.m_lcdList.InsertColumn(2, "EXT", LVCFMT_CENTER, 50);
+  m_state.m_lcdList.InsertColumn(3, "Type", LVCFMT_CENTER, 100);
   m_memBar.SubclassDlgItem(IDC_MEMORY_BAR, this);
-  m_soundList.SetNameColumn(-1);
+  m_state.m_soundList.SetNameColumn(-1);
 
   m_tabDirectory.SubclassDlgItem(IDC_TAB_DIRECTORY, this);
   m_tabSound.SubclassDlgItem(IDC_TAB_SOUND, this);
@@ -171,13 +171,13 @@ BOOL C_IDEResourceWndEx::OnInitDialog() {
   m_tabEquation.SetIcon(IDB_TAB_EQUATION);
   m_tabLcd.SetIcon(IDB_TAB_LCD);
 
-  m_settings = ReadResEditorSettings(m_settingsPath.empty() ? ModuleFolderOfEditor() + "/SVKResEditor.ini"
-                                                            : m_settingsPath);
-  m_defaultSpeechFormat = m_settings.defaultSpeechFormat.c_str();
+  m_state.m_settings =
+      ReadResEditorSettings(m_settingsPath.empty() ? ModuleFolderOfEditor() + "/SVKResEditor.ini" : m_settingsPath);
+  m_defaultSpeechFormat = m_state.m_settings.defaultSpeechFormat.c_str();
   ResetColumns();
   InsertSoundColumns();
 
-  if (m_settings.hideEquationList == 1) {
+  if (m_state.m_settings.hideEquationList == 1) {
     m_tabSound.SetSelected(1);
     m_tabEquation.SetSelected(0);
     m_tabDirectory.SetSelected(0);
@@ -230,8 +230,8 @@ LRESULT C_IDEResourceWndEx::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
   if (message == WM_RES_OUTPUT) {
     // The manager's records go on to its host window, cleaned; a null record is ignored.
     auto* record = reinterpret_cast<tagOutputRecord*>(lParam);
-    if (record && CleanRelayedRecord(record) && m_manager)
-      if (HWND host = m_manager->GetHostWindow())
+    if (record && CleanRelayedRecord(record) && m_state.m_manager)
+      if (HWND host = m_state.m_manager->GetHostWindow())
         if (host != m_hWnd) ::SendMessage(host, WM_RES_OUTPUT, wParam, lParam);
     return 1;
   }
@@ -267,7 +267,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
     return TRUE;
   }
   if (code == 0 || code == 1) {
-    bool equationTab = m_activeTab == kTabEquations;
+    bool equationTab = m_state.m_activeTab == kTabEquations;
     if (id >= kCmdBoostLevelFirst && id <= kCmdBoostLevelLast) {
       m_resourceCommands.SetVolumeBoostLevel(id - kCmdBoostLevelFirst);
       return TRUE;
@@ -298,7 +298,7 @@ BOOL C_IDEResourceWndEx::OnCommand(WPARAM wParam, LPARAM lParam) {
       case kCmdModifyEquation: m_modifyCommands.ModifyEquation(); return TRUE;
       case kCmdModifyReservedSize: m_cellEdit.EditReservedSize(); return TRUE;
       case kCmdNameFindReplace:
-        if (m_manager && m_find.m_findReplace.m_hWnd) {
+        if (m_state.m_manager && m_find.m_findReplace.m_hWnd) {
           m_find.m_findReplace.m_owner = m_hWnd;
           m_find.m_findReplace.Reopen(this);
         }
@@ -384,7 +384,7 @@ void C_IDEResourceWndEx::Release() {
   m_previewer.m_ledConverter = nullptr;
   if (m_previewer.m_ledModule) FreeLibrary(m_previewer.m_ledModule);
   m_previewer.m_ledModule = nullptr;
-  if (m_manager) m_watcher.WaitForWatcher(false);
+  if (m_state.m_manager) m_watcher.WaitForWatcher(false);
   if (m_find.m_findReplace.m_hWnd) m_find.m_findReplace.DestroyWindow();
   delete m_cellEdit.m_labelEdit;
   m_cellEdit.m_labelEdit = nullptr;
@@ -428,22 +428,22 @@ void C_IDEResourceWndEx::ClearResourceFiles() {
 void C_IDEResourceWndEx::SaveResourceFile() { SaveCurrentFile(true); }
 
 bool C_IDEResourceWndEx::SaveCurrentFile(bool tell) {
-  if (!m_manager) return true;
-  const char* name = m_manager->GetFileName();
-  if (!name || !*name || m_manager->Save(name)) return true;
+  if (!m_state.m_manager) return true;
+  const char* name = m_state.m_manager->GetFileName();
+  if (!name || !*name || m_state.m_manager->Save(name)) return true;
   // An unchanged file that cannot be written loses nothing.
-  if (!m_manager->IsModified()) return true;
+  if (!m_state.m_manager->IsModified()) return true;
   if (tell) {
     const std::string text = std::string("Cannot save the resource file ") + name +
                              ".\nYour changes are kept in the editor; make the file writable and save again.";
-    SendRecord(kOutputError, "Error: (" + std::string(name) + ") Cannot save the resource file.");
+    m_state.SendRecord(kOutputError, "Error: (" + std::string(name) + ") Cannot save the resource file.");
     ::MessageBox(m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
   }
   return false;
 }
 
 int C_IDEResourceWndEx::Resume() {
-  if (m_manager) m_manager->BeginEditing();
+  if (m_state.m_manager) m_state.m_manager->BeginEditing();
   m_watcher.m_watcherStop = 0;
   EnableControls();
   RefreshSoundList();
@@ -451,8 +451,8 @@ int C_IDEResourceWndEx::Resume() {
   RefreshLcdList();
   RefreshDirectoryList();
   StartTimer();
-  if (!m_manager) return 0;
-  return m_manager->SetModified(0);
+  if (!m_state.m_manager) return 0;
+  return m_state.m_manager->SetModified(0);
 }
 
 int C_IDEResourceWndEx::Suspend() {
@@ -460,12 +460,12 @@ int C_IDEResourceWndEx::Suspend() {
   m_watcher.m_watcherStop = 1;
   EnableControls();
   m_watcher.WaitForWatcher(true);
-  if (m_manager) {
-    m_manager->PollChange();
-    m_manager->EndEditing();
-    if (tagResMgrCapabilities* caps = m_manager->GetCapabilities()) caps->errors = caps->warnings = 0;
+  if (m_state.m_manager) {
+    m_state.m_manager->PollChange();
+    m_state.m_manager->EndEditing();
+    if (tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities()) caps->errors = caps->warnings = 0;
   }
-  if (m_project) m_project->SetBuildTexts("", "");
+  if (m_state.m_project) m_state.m_project->SetBuildTexts("", "");
   return 1;
 }
 
@@ -475,17 +475,18 @@ int C_IDEResourceWndEx::CheckResourceSettings() {
 }
 
 int C_IDEResourceWndEx::CanCopy() {
-  return m_activeTab == kTabEquations && m_manager && m_equationList.m_hWnd && m_equationList.GetSelectedCount() > 0;
+  return m_state.m_activeTab == kTabEquations && m_state.m_manager && m_state.m_equationList.m_hWnd &&
+         m_state.m_equationList.GetSelectedCount() > 0;
 }
 
 int C_IDEResourceWndEx::CanPaste() {
-  return m_activeTab == kTabEquations && m_manager && m_equationList.m_hWnd &&
+  return m_state.m_activeTab == kTabEquations && m_state.m_manager && m_state.m_equationList.m_hWnd &&
          IsClipboardFormatAvailable(m_equationCommands.m_clipboardFormat);
 }
 
 void C_IDEResourceWndEx::UpdateLists() {
   RefreshDirectoryList();
-  if (m_manager && m_manager->PollChange()) {
+  if (m_state.m_manager && m_state.m_manager->PollChange()) {
     RefreshSoundList();
     RefreshEquationList();
     RefreshLcdList();
@@ -494,7 +495,7 @@ void C_IDEResourceWndEx::UpdateLists() {
 
 int C_IDEResourceWndEx::IsEditorChild(HWND window) {
   if (!window || !m_hWnd) return 0;
-  if (window == m_dirEditor.GetToolWindow()->m_hWnd || window == m_lcdList.m_hWnd) return 1;
+  if (window == m_dirEditor.GetToolWindow()->m_hWnd || window == m_state.m_lcdList.m_hWnd) return 1;
   if (::GetParent(window) != m_hWnd) return 0;
   int id = ::GetDlgCtrlID(window);
   return id >= IDC_RESOURCE_FILE_COMBO && id <= IDC_TAB_LCD;
@@ -523,16 +524,16 @@ void C_IDEResourceWndEx::ReadChipInformation(const char* body) {
           if (audio->GetAudioOutputValue("PWM", &pwm)) m_pwmValue = pwm;
           I_CUStringList* lists[] = {audio->GetSoundExtensions(), audio->GetMelodyExtensions(),
                                      audio->GetPictureExtensions()};
-          C_CUStringList* into[] = {&m_soundExts, &m_melodyExts, &m_lcdExts};
+          C_CUStringList* into[] = {&m_state.m_soundExts, &m_state.m_melodyExts, &m_state.m_lcdExts};
           for (int k = 0; k < 3; ++k) {
             if (!lists[k]) continue;
             lists[k]->MoveFirst();
             while (const char* e = lists[k]->GetNext()) into[k]->Add(WithDot(e).c_str());
           }
-          m_defaultVolume = audio->GetEquationValue();
-          audio->GetVolumeRange(&m_volumeMin, &m_volumeMax);
+          m_state.m_defaultVolume = audio->GetEquationValue();
+          audio->GetVolumeRange(&m_state.m_volumeMin, &m_state.m_volumeMax);
           const char* text = audio->GetModePinText();
-          m_chipText = text ? text : "";
+          m_state.m_chipText = text ? text : "";
         }
         chip->Release();
       }
@@ -543,53 +544,55 @@ void C_IDEResourceWndEx::ReadChipInformation(const char* body) {
 }
 
 void C_IDEResourceWndEx::BuildFormatChoices() {
-  m_formatChoices.clear();
-  I_ResList* list = ResourceList();
+  m_state.m_formatChoices.clear();
+  I_ResList* list = m_state.ResourceList();
   if (!list) return;
   auto add = [&](C_CUStringList& exts, int kind) {
     for (int i = 0; i < exts.GetCount(); ++i) {
       int format = list->GetFormatOfExtension(exts.GetAt(i));
       const char* name = format ? list->GetFormatName(format) : nullptr;
-      if (format && name) m_formatChoices.push_back({format, kind, name});
+      if (format && name) m_state.m_formatChoices.push_back({format, kind, name});
     }
   };
-  add(m_soundExts, kResSpeech);
-  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  add(m_state.m_soundExts, kResSpeech);
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   if (caps && caps->format45Allowed)
-    if (const char* name = list->GetFormatName(45)) m_formatChoices.push_back({45, kResSpeech, name});
-  add(m_melodyExts, kResMelody);
-  add(m_lcdExts, kResLcdImage);
+    if (const char* name = list->GetFormatName(45)) m_state.m_formatChoices.push_back({45, kResSpeech, name});
+  add(m_state.m_melodyExts, kResMelody);
+  add(m_state.m_lcdExts, kResLcdImage);
 }
 
 void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
   m_watcher.m_recheckAll = 1;
-  if (!project && m_project && m_manager && m_manager->IsModified()) m_project->NotifyResourceChange(1, 0, 0);
+  if (!project && m_state.m_project && m_state.m_manager && m_state.m_manager->IsModified())
+    m_state.m_project->NotifyResourceChange(1, 0, 0);
   SaveResourceFile();
   m_attaching = 1;
-  m_soundExts = C_CUStringList();
-  m_melodyExts = C_CUStringList();
-  m_lcdExts = C_CUStringList();
+  m_state.m_soundExts = C_CUStringList();
+  m_state.m_melodyExts = C_CUStringList();
+  m_state.m_lcdExts = C_CUStringList();
   m_resourceFiles = C_CUStringList();
-  if (m_manager) m_watcher.WaitForWatcher(false);  // a pass of the old manager is collected before the switch
-  m_project = project;
-  m_manager = project ? project->GetResourceManager() : nullptr;
-  if (m_manager) {
-    m_manager->SetOwnerWindow(m_hWnd);
+  if (m_state.m_manager) m_watcher.WaitForWatcher(false);  // a pass of the old manager is collected before the switch
+  m_state.m_project = project;
+  m_state.m_manager = project ? project->GetResourceManager() : nullptr;
+  if (m_state.m_manager) {
+    m_state.m_manager->SetOwnerWindow(m_hWnd);
     if (I_CUStringList* files = project->GetResourceFiles()) {
       files->MoveFirst();
       while (const char* f = files->GetNext()) m_resourceFiles.Add(f);
     }
     ReadChipInformation(project->GetBodyName());
-    if (m_soundExts.GetCount() == 0) m_soundExts.Add(".wav");
-    if (I_ResList* list = ResourceList()) list->SetExtensions(&m_soundExts, &m_melodyExts, &m_lcdExts);
+    if (m_state.m_soundExts.GetCount() == 0) m_state.m_soundExts.Add(".wav");
+    if (I_ResList* list = m_state.ResourceList())
+      list->SetExtensions(&m_state.m_soundExts, &m_state.m_melodyExts, &m_state.m_lcdExts);
     BuildFormatChoices();
     int style = project->GetPlayStyle();
-    m_equationList.SetPlayStyle(style);
-    m_soundList.SetPlayStyle(style);
-    m_lcdList.SetPlayStyle(style);
+    m_state.m_equationList.SetPlayStyle(style);
+    m_state.m_soundList.SetPlayStyle(style);
+    m_state.m_lcdList.SetPlayStyle(style);
     svide::I_ResProjectOptions* options = project->GetOptions();
     svide::I_ResChannelRecord* record7 = options ? options->GetRecord7() : nullptr;
-    if (record7) m_channelCount = record7->GetChannelCount();
+    if (record7) m_state.m_channelCount = record7->GetChannelCount();
     UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
     m_lastClock = options ? options->GetSystemClock() : 0;
     m_pwmMode = (record7 && record7->IsOutputMode() == 1) || GetOutputSetting() == m_pwmValue ? 1 : 0;
@@ -599,18 +602,18 @@ void C_IDEResourceWndEx::SetProject(svide::I_ResEditProject* project) {
   } else {
     bool showed = m_memBar.m_usedPercent || m_memBar.m_totalSize || m_memBar.m_usedSize || m_memBar.m_addedSize;
     m_memBar.m_usedPercent = m_memBar.m_totalSize = m_memBar.m_usedSize = m_memBar.m_addedSize = 0;
-    m_memBar.m_showUsed = m_settings.showUsedResourceSize;
+    m_memBar.m_showUsed = m_state.m_settings.showUsedResourceSize;
     if (showed && m_memBar.m_hWnd) m_memBar.Invalidate(TRUE);
     m_resourceFiles = C_CUStringList();
-    m_manager = nullptr;
-    m_project = nullptr;
+    m_state.m_manager = nullptr;
+    m_state.m_project = nullptr;
     FillResourceFileCombo();
   }
   RefreshEquationList();
   RefreshDirectoryList();
   RefreshSoundList();
   RefreshLcdList();
-  int lcd = m_lcdExts.GetCount() > 0 ? 1 : 0;
+  int lcd = m_state.m_lcdExts.GetCount() > 0 ? 1 : 0;
   if (lcd != m_lcdPresent) {
     m_lcdPresent = lcd;
     RecalcLayout();
@@ -622,18 +625,18 @@ void C_IDEResourceWndEx::RefreshResourceFiles() {
   // A failed save is told once, by the file-change handler below.
   SaveCurrentFile(false);
   m_resourceFiles = C_CUStringList();
-  if (!m_project) return;
-  m_manager = m_project->GetResourceManager();
-  if (I_CUStringList* files = m_project->GetResourceFiles()) {
+  if (!m_state.m_project) return;
+  m_state.m_manager = m_state.m_project->GetResourceManager();
+  if (I_CUStringList* files = m_state.m_project->GetResourceFiles()) {
     files->MoveFirst();
     while (const char* f = files->GetNext()) m_resourceFiles.Add(f);
   }
   FillResourceFileCombo();
-  SelectResourceFile(m_project->GetActiveResourceFile());
+  SelectResourceFile(m_state.m_project->GetActiveResourceFile());
   OnResourceFileChanged();
 }
 
-void C_IDEResourceWndEx::SendRecord(int kind, const std::string& text) {
+void S_ResWndState::SendRecord(int kind, const std::string& text) {
   HWND host = m_manager ? m_manager->GetHostWindow() : nullptr;
   if (!host) return;
   tagOutputRecord record{};
@@ -643,11 +646,11 @@ void C_IDEResourceWndEx::SendRecord(int kind, const std::string& text) {
 }
 
 void C_IDEResourceWndEx::OnResourceFileChanged() {
-  if (!m_manager) return;
+  if (!m_state.m_manager) return;
   const bool saved = SaveCurrentFile(true);
   const char* chosen = GetSelectedResourceFile();
   std::string selected = chosen ? chosen : "";
-  const char* current = m_manager->GetFileName();
+  const char* current = m_state.m_manager->GetFileName();
   if (!saved && current && strcasecmp(selected.c_str(), current) != 0) {
     // The unsaved edits stay: the editor keeps the file they belong to.
     if (CComboBox* combo = Combo())
@@ -657,36 +660,37 @@ void C_IDEResourceWndEx::OnResourceFileChanged() {
   }
   if (strcasecmp(selected.c_str(), current ? current : "") != 0) {
     if (selected.empty()) {
-      m_manager->Close();
+      m_state.m_manager->Close();
     } else {
-      if (!m_manager->Open(selected.c_str())) {
+      if (!m_state.m_manager->Open(selected.c_str())) {
         if (pfs::FileExists(selected)) {
           // A file that exists but cannot be read is reported and left as it is: saving a new
           // empty file over it would lose every resource it holds.
-          m_manager->Close();
-          SendRecord(kOutputError, "Error: (" + selected + ") Cannot open the resource file; it was left unchanged.");
+          m_state.m_manager->Close();
+          m_state.SendRecord(kOutputError,
+                             "Error: (" + selected + ") Cannot open the resource file; it was left unchanged.");
         } else {
-          m_manager->New();
-          m_manager->SaveAs(selected.c_str());
+          m_state.m_manager->New();
+          m_state.m_manager->SaveAs(selected.c_str());
         }
       }
-      m_manager->SetChipName(m_project ? m_project->GetBodyName() : "");
+      m_state.m_manager->SetChipName(m_state.m_project ? m_state.m_project->GetBodyName() : "");
     }
     EnableSoundsOfEnabledEquations();
     RefreshSoundList();
     RefreshEquationList();
     RefreshLcdList();
     RefreshDirectoryList();
-    if (m_project) m_project->SetActiveResourceFile(selected.c_str());
+    if (m_state.m_project) m_state.m_project->SetActiveResourceFile(selected.c_str());
     if (!m_attaching)
-      if (HWND host = m_manager->GetHostWindow()) ::PostMessage(host, WM_RES_OUTPUT, kResNoticeActiveFile, 0);
+      if (HWND host = m_state.m_manager->GetHostWindow()) ::PostMessage(host, WM_RES_OUTPUT, kResNoticeActiveFile, 0);
   }
   UpdateMemoryBar(true);
 }
 
 void C_IDEResourceWndEx::EnableSoundsOfEnabledEquations() {
-  I_EquList* equations = EquationListModel();
-  I_ResList* resources = ResourceList();
+  I_EquList* equations = m_state.EquationListModel();
+  I_ResList* resources = m_state.ResourceList();
   if (!equations || !resources) return;
   equations->Reset();
   while (I_Equation* e = equations->Next()) {
@@ -699,7 +703,7 @@ void C_IDEResourceWndEx::EnableSoundsOfEnabledEquations() {
 }
 
 int C_IDEResourceWndEx::UpdateSampleRates(int clock, int force) {
-  const char* body = m_project ? m_project->GetBodyName() : nullptr;
+  const char* body = m_state.m_project ? m_state.m_project->GetBodyName() : nullptr;
   if (body && std::strstr(body, "Q720")) clock = 8192000;
   m_sampleRates.clear();
   unsigned b = static_cast<unsigned>(clock) / 128u;
@@ -712,9 +716,9 @@ int C_IDEResourceWndEx::UpdateSampleRates(int clock, int force) {
 // ---- equation clipboard ------------------------------------------------------------------------
 
 void C_IDEResourceWndEx::MarkModified(int flag) {
-  if (!m_manager) return;
-  m_manager->SetModified(flag);
-  if (flag == 1 && m_project && !m_attaching) m_project->NotifyResourceChange(1, 0, 0);
+  if (!m_state.m_manager) return;
+  m_state.m_manager->SetModified(flag);
+  if (flag == 1 && m_state.m_project && !m_attaching) m_state.m_project->NotifyResourceChange(1, 0, 0);
 }
 
 // ---- creation ------------------------------------------------------------------------------------
@@ -739,14 +743,15 @@ void C_IDEResourceWndEx::OnContextMenu(CWnd* wnd, CPoint pos) { return m_menus.O
 int C_IDEResourceWndEx::PreviewFile(int mode, const char* path) { return m_previewer.PreviewFile(mode, path); }
 
 void C_IDEResourceWndEx::SendChangeList() {
-  if (m_outputWnd)
-    ::SendMessage(m_outputWnd, WM_RES_OUTPUT, kResNoticeConvert, reinterpret_cast<LPARAM>(&m_changeList));
+  if (m_state.m_outputWnd)
+    ::SendMessage(m_state.m_outputWnd, WM_RES_OUTPUT, kResNoticeConvert,
+                  reinterpret_cast<LPARAM>(&m_state.m_changeList));
 }
 
 void C_IDEResourceWndEx::OnOK() {
   // The list does not want Enter, so the dialog manager turns it into OK before any key-down notice.
   HWND focus = ::GetFocus();
-  if (m_equationList.m_hWnd && focus == m_equationList.m_hWnd)
+  if (m_state.m_equationList.m_hWnd && focus == m_state.m_equationList.m_hWnd)
     SendMessage(WM_COMMAND, static_cast<WPARAM>(CommandOfListKey(IDC_EQUATION_LIST, VK_RETURN)), 0);
 }
 
@@ -765,7 +770,8 @@ BOOL C_IDEResourceWndEx::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
     if (from == IDC_SOUND_LIST)
       m_menus.OnSoundHeaderClick(column);
     else
-      m_menus.ShowColumnMenu(from == IDC_EQUATION_LIST ? static_cast<CListCtrl&>(m_equationList) : m_lcdList, column);
+      m_menus.ShowColumnMenu(
+          from == IDC_EQUATION_LIST ? static_cast<CListCtrl&>(m_state.m_equationList) : m_state.m_lcdList, column);
     if (pResult) *pResult = 0;
     return TRUE;
   }

@@ -28,49 +28,19 @@
 #include "reseditor/res_wnd_modify.h"
 #include "reseditor/res_wnd_preview.h"
 #include "reseditor/res_wnd_resources.h"
+#include "reseditor/res_wnd_state.h"
 #include "reseditor/res_wnd_watcher.h"
 #include "reseditor/small_controls.h"
 #include "reseditor/tab_button.h"
 
-class I_ResourceMgr;
-class I_ResList;
-class I_EquList;
 class I_Resource;
 namespace svide {
 class I_ResEditProject;
 }
 
-// One record of the sound list's columns.
-struct S_SoundColumn {
-  int hidden = 1;
-  int index = -1;
-  int width = 60;
-  std::string title;
-};
-
-struct S_FormatChoice {
-  int format;
-  int kind;
-  std::string name;
-};
-
-// The settings of "SVKResEditor.ini", section "SVKResEditorConfig".
-struct S_ResEditorSettings {
-  int hideEquationList = 0;
-  int hideMemoryWnd = 0;
-  int deleteSingleContainedEquation = 0;
-  int hideReSampling = 1;
-  int hideVolumeBoost = 1;
-  int byPassCheckingSupportedFormat = 0;
-  int autoConvert = 1;
-  int showUsedResourceSize = 1;
-  std::string defaultSpeechFormat = "eRES_TYPE_UNKNOWN";
-};
-S_ResEditorSettings ReadResEditorSettings(const std::string& path);
-
 class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
  public:
-  static constexpr int kColumnCount = 13;
+  static constexpr int kColumnCount = S_ResWndState::kColumnCount;
 
   // settingsPath: the settings file to read at initialisation (empty: beside the module).
   explicit C_IDEResourceWndEx(const std::string& settingsPath = std::string());
@@ -100,7 +70,7 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   int PreviewFile(int mode, const char* path) override;
   int Reserved17() override { return 0; }
   void PassNameList(I_CUStringList* receiver) override;
-  void SetOutputWnd(HWND window) override { m_outputWnd = window; }
+  void SetOutputWnd(HWND window) override { m_state.m_outputWnd = window; }
   int Suspend() override;
   void SetLEDEventParam(int value) override { m_previewer.m_ledParam = value; }
 
@@ -143,61 +113,26 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   void MarkModified(int flag);
   // Message 1124 (wParam 24) with the change list to the output window.
   void SendChangeList();
-  C_CUStringList& ChangeList() { return m_changeList; }
   // A key pressed in one of the three lists: the command it stands for, or 0 (modifiers as now).
   int CommandOfListKey(int listId, UINT key);
   // Select All (57642) of the active list.
   void SelectAllOfActiveList();
-  const std::vector<float>& BoostLevels() const { return m_resourceCommands.m_boostLevels; }
-  int ViewFlag(int index) const { return m_viewFlags[index]; }
   // Context menus 134, 135, 153 and the column popups.
   void OnContextMenu(CWnd* wnd, CPoint pos) override;
-  // The in-place cell editors, the find dialog and the clipboard format the editor registered.
-  C_LabelEdit* LabelEdit() { return m_cellEdit.m_labelEdit; }
-  C_LabelComboBox* LevelCombo() { return m_cellEdit.m_levelCombo; }
-  C_DlgFindReplace& FindReplaceDialog() { return m_find.m_findReplace; }
-  UINT ClipboardFormat() const { return m_equationCommands.m_clipboardFormat; }
 
   // ---- watcher ----
-  bool WatcherPassRunning() const { return m_watcher.m_pass != nullptr; }
   bool WatcherPassEnded() const;
 
-  // ---- state read by the shell's tests ----
-  int GetActiveTab() const { return m_activeTab; }
-  const S_ResEditorSettings& Settings() const { return m_settings; }
-  const S_SoundColumn& Column(int record) const { return m_columns[record]; }
-  const std::vector<S_FormatChoice>& FormatChoices() const { return m_formatChoices; }
-  const std::vector<unsigned>& SampleRates() const { return m_sampleRates; }
-  C_CUStringList& PendingConversions() { return m_watcher.m_pending; }
-  C_CUStringList& SoundExtensions() { return m_soundExts; }
-  C_CUStringList& MelodyExtensions() { return m_melodyExts; }
-  C_CUStringList& LcdExtensions() { return m_lcdExts; }
-  int HasLcdTab() const { return m_lcdPresent; }
-  int ChannelCount() const { return m_channelCount; }
-  int PwmMode() const { return m_pwmMode; }
-  int VolumeMin() const { return m_volumeMin; }
-  int VolumeMax() const { return m_volumeMax; }
-  int DefaultVolume() const { return m_defaultVolume; }
-  int IsTimerRunning() const { return m_timerRunning; }
-  int IsSuspended() const { return m_watcher.m_watcherStop; }
-  void* PreviewModule() const { return m_previewer.m_preview; }
-  void* LedConverter() const { return m_previewer.m_ledConverter; }
-  C_MemUsageWnd& MemoryBar() { return m_memBar; }
-  C_ListCtrlWnd& EquationList() { return m_equationList; }
-  C_ResourceListCtrlWnd& SoundList() { return m_soundList; }
-  C_ListCtrlWnd& LcdList() { return m_lcdList; }
-  C_ListBoxDirEx& DirectoryEditor() { return m_dirEditor; }
+  // The next watcher pass measures every speech file again.
+  void RecheckAllSpeechFiles() { m_watcher.m_recheckAll = 1; }
+
+  // ---- the window's collaborators, for one another ----
   C_ResWndEquationCommands& EquationCommands() { return m_equationCommands; }
   C_ResWndResourceCommands& ResourceCommands() { return m_resourceCommands; }
   C_ResWndAddCommands& AddCommands() { return m_addCommands; }
   C_ResWndModifyCommands& ModifyCommands() { return m_modifyCommands; }
-  C_ResWndMenus& Menus() { return m_menus; }
   C_ResWndCellEdit& CellEdit() { return m_cellEdit; }
   C_ResWndPreview& Previewer() { return m_previewer; }
-  C_ResWndFiles& Files() { return m_files; }
-  C_ResWndFind& Finder() { return m_find; }
-  C_ResWndSettingsCheck& SettingsCheck() { return m_settingsCheck; }
-  I_ResourceMgr* Manager() const { return m_manager; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -205,9 +140,9 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
  private:
-  I_ResList* ResourceList();
-  I_EquList* EquationListModel();
-  void SendRecord(int kind, const std::string& text);
+  // The tests look at the window's state through their own accessor.
+  friend struct ResWndInside;
+
   void ReadChipInformation(const char* body);
   void BuildFormatChoices();
   void OnTabClicked(int id);
@@ -219,69 +154,41 @@ class C_IDEResourceWndEx final : public CDialog, public I_IDEResourceWndEx {
 
   CComboBox* Combo() { return m_combo.m_hWnd ? &m_combo : nullptr; }
 
+  // What the window and its collaborators share.
+  S_ResWndState m_state;
   CComboBox m_combo;
   C_ListBoxDirEx m_dirEditor;
-  C_ListCtrlWnd m_equationList;
-  C_ResourceListCtrlWnd m_soundList;
-  C_ListCtrlWnd m_lcdList;
   int m_lcdPresent = 0;
   C_MemUsageWnd m_memBar;
   C_TabButton m_tabDirectory, m_tabSound, m_tabEquation, m_tabLcd;
-  int m_activeTab = kTabEquationsDefault;
   C_CUStringList m_resourceFiles;
-  C_CUStringList m_soundExts, m_melodyExts, m_lcdExts;
   S_ResExtensionLists m_extLists;
   CImageList m_images;
-  std::vector<S_FormatChoice> m_formatChoices;
   int m_editorChildId = 0, m_editorHeight = 0;
   int m_timerRunning = 0;
-  int m_defaultVolume = 0, m_volumeMin = 0, m_volumeMax = 0;
-  int m_channelCount = 3;
-  int m_viewFlags[6] = {1, 1, 1, 1, 1, 1};
   int m_attaching = 0;
-  std::string m_chipText;
-  S_SoundColumn m_columns[kColumnCount];
-  C_CUStringList m_changeList;
   C_CUString m_defaultSpeechFormat;
-  S_ResEditorSettings m_settings;
   std::vector<unsigned> m_sampleRates;
 
-  I_ResourceMgr* m_manager = nullptr;
-  svide::I_ResEditProject* m_project = nullptr;
-  HWND m_outputWnd = nullptr;
   int m_lastClock = 0;
   int m_pwmValue = 0;
   int m_pwmMode = 0;
   int m_fileSelected = 0;
-  void* m_colourScheme = nullptr;
   std::vector<std::pair<COLORREF, HBRUSH>> m_brushes;
   std::string m_settingsPath;
 
-  // The window's commands and steps, each a collaborator of its own.
-  C_ResWndEquationCommands m_equationCommands{*this};
-  C_ResWndResourceCommands m_resourceCommands{*this};
-  C_ResWndAddCommands m_addCommands{*this};
-  C_ResWndModifyCommands m_modifyCommands{*this};
-  C_ResWndMenus m_menus{*this};
-  C_ResWndCellEdit m_cellEdit{*this};
-  C_ResWndPreview m_previewer{*this};
-  C_ResWndFiles m_files{*this};
-  C_ResWndFind m_find{*this};
-  C_ResWndSettingsCheck m_settingsCheck{*this};
-  C_ResWndWatcher m_watcher{*this};
-  friend class C_ResWndEquationCommands;
-  friend class C_ResWndResourceCommands;
-  friend class C_ResWndAddCommands;
-  friend class C_ResWndModifyCommands;
-  friend class C_ResWndMenus;
-  friend class C_ResWndCellEdit;
-  friend class C_ResWndPreview;
-  friend class C_ResWndFiles;
-  friend class C_ResWndFind;
-  friend class C_ResWndSettingsCheck;
-  friend class C_ResWndWatcher;
-
-  static constexpr int kTabEquationsDefault = 1;
+  // The window's commands and steps, each a collaborator of its own with the shared state.
+  C_ResWndEquationCommands m_equationCommands{*this, m_state};
+  C_ResWndResourceCommands m_resourceCommands{*this, m_state};
+  C_ResWndAddCommands m_addCommands{*this, m_state};
+  C_ResWndModifyCommands m_modifyCommands{*this, m_state};
+  C_ResWndMenus m_menus{*this, m_state};
+  C_ResWndCellEdit m_cellEdit{*this, m_state};
+  C_ResWndPreview m_previewer{*this, m_state};
+  C_ResWndFiles m_files{*this, m_state};
+  C_ResWndFind m_find{*this, m_state};
+  C_ResWndSettingsCheck m_settingsCheck{*this, m_state};
+  C_ResWndWatcher m_watcher{*this, m_state};
 };
 
 // Makes the window as a child of the parent; 0 (and a null pointer) when the parent is not a window.

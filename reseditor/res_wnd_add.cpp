@@ -16,24 +16,24 @@
 #include "reseditor/res_wnd.h"
 
 int C_ResWndAddCommands::GetDefaultSpeechFormat() {
-  if (!m_wnd.m_project) return 0;
-  svide::I_ResProjectOptions* options = m_wnd.m_project->GetOptions();
+  if (!m_state.m_project) return 0;
+  svide::I_ResProjectOptions* options = m_state.m_project->GetOptions();
   svide::I_ResChannelRecord* record7 = options ? options->GetRecord7() : nullptr;
   if (!record7) return 0;
-  m_wnd.m_channelCount = record7->GetChannelCount() & 0xFFFF;
+  m_state.m_channelCount = record7->GetChannelCount() & 0xFFFF;
   int format = 0;
   record7->PrepareFormatSource();
   int value = 0;
   if (record7->AskFormatSource(&value, 0)) format = record7->GetFormatSource(0);
-  int named = LookUpResourceType(m_wnd.m_settings.defaultSpeechFormat.c_str());
-  if (m_wnd.m_channelCount == 0 && named != 0) format = named;
-  m_wnd.m_channelCount = std::max(m_wnd.m_channelCount, record7->GetMinimumChannelCount());
+  int named = LookUpResourceType(m_state.m_settings.defaultSpeechFormat.c_str());
+  if (m_state.m_channelCount == 0 && named != 0) format = named;
+  m_state.m_channelCount = std::max(m_state.m_channelCount, record7->GetMinimumChannelCount());
   return format;
 }
 
 std::vector<int> C_ResWndAddCommands::ExistingResourceIds() {
   std::vector<int> ids;
-  if (I_ResList* list = m_wnd.ResourceList()) {
+  if (I_ResList* list = m_state.ResourceList()) {
     list->Reset();
     while (I_Resource* r = list->Next()) ids.push_back(r->GetId());
   }
@@ -47,7 +47,7 @@ void C_ResWndAddCommands::ApplyDefaultFormat(I_Resource* r, const std::vector<in
 }
 
 I_Resource* C_ResWndAddCommands::FindOrAddFile(const std::string& path, const std::vector<int>& existing) {
-  I_ResList* list = m_wnd.ResourceList();
+  I_ResList* list = m_state.ResourceList();
   if (!list) return nullptr;
   I_Resource* r = list->Find(path.c_str());
   if (!r) {
@@ -56,7 +56,7 @@ I_Resource* C_ResWndAddCommands::FindOrAddFile(const std::string& path, const st
     r = list->Add(&params, path.c_str());
   }
   if (!r) return nullptr;
-  if (m_wnd.m_settings.autoConvert == 1) m_wnd.m_changeList.Add(path.c_str());
+  if (m_state.m_settings.autoConvert == 1) m_state.m_changeList.Add(path.c_str());
   pfs::FileStatus st;
   if (pfs::GetFileStatus(path, st)) r->SetFileTime(static_cast<uint32_t>(st.lastWriteUnix));
   ApplyDefaultFormat(r, existing);
@@ -93,11 +93,11 @@ std::vector<std::string> C_ResWndAddCommands::ChooseFiles(const std::string& fil
 }
 
 void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& paths) {
-  I_EquList* equations = m_wnd.EquationListModel();
-  if (!equations || !m_wnd.ResourceList()) return;
+  I_EquList* equations = m_state.EquationListModel();
+  if (!equations || !m_state.ResourceList()) return;
   std::vector<int> existing = ExistingResourceIds();
-  m_wnd.m_changeList = C_CUStringList();
-  m_wnd.m_watcher.m_recheckAll = 1;
+  m_state.m_changeList = C_CUStringList();
+  m_wnd.RecheckAllSpeechFiles();
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
   std::vector<std::string> refused;
@@ -113,7 +113,7 @@ void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& 
     I_Equation* e = equations->Add(name.c_str());
     if (!e) continue;
     e->SetExternal(0);
-    tagEquEntry entry{r->GetId(), 1, m_wnd.m_defaultVolume, 0, 0};
+    tagEquEntry entry{r->GetId(), 1, m_state.m_defaultVolume, 0, 0};
     e->AddEntry(&entry);
   }
   if (!paths.empty()) {
@@ -128,15 +128,15 @@ void C_ResWndAddCommands::AddEquationsFromFiles(const std::vector<std::string>& 
 }
 
 void C_ResWndAddCommands::AddEquations() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   AddEquationsFromFiles(ChooseFiles(BuildTabFileFilter(kTabEquations)));
 }
 
 void C_ResWndAddCommands::AddResourceFiles(const std::vector<std::string>& paths) {
-  if (paths.empty() || !m_wnd.ResourceList()) return;
-  m_wnd.m_watcher.m_recheckAll = 1;
+  if (paths.empty() || !m_state.ResourceList()) return;
+  m_wnd.RecheckAllSpeechFiles();
   std::vector<int> existing = ExistingResourceIds();
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   std::vector<std::string> refused;
   bool any = false;
   for (const std::string& path : paths) {
@@ -158,13 +158,13 @@ void C_ResWndAddCommands::AddResourceFiles(const std::vector<std::string>& paths
 }
 
 void C_ResWndAddCommands::AddFiles() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   AddResourceFiles(ChooseFiles(BuildSoundFileFilter()));
 }
 
 void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::string>& paths) {
-  I_EquList* equations = m_wnd.EquationListModel();
-  if (!equations || !m_wnd.ResourceList()) return;
+  I_EquList* equations = m_state.EquationListModel();
+  if (!equations || !m_state.ResourceList()) return;
   std::vector<int> existing = ExistingResourceIds();
   S_AutoNaming rule = ReadAutoNaming();
   int index = rule.startIndex;
@@ -173,7 +173,7 @@ void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::strin
   I_Equation* e = equations->Add(name.c_str());
   if (!e) return;
   e->SetExternal(0);
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
     if (!IsValidResourceName(path.c_str(), 1)) {
@@ -181,7 +181,7 @@ void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::strin
       continue;
     }
     if (I_Resource* r = FindOrAddFile(path, existing)) {
-      tagEquEntry entry{r->GetId(), 1, m_wnd.m_defaultVolume, 0, 0};
+      tagEquEntry entry{r->GetId(), 1, m_state.m_defaultVolume, 0, 0};
       e->AddEntry(&entry);
     }
   }
@@ -199,7 +199,7 @@ void C_ResWndAddCommands::AddAsOneEquationFromFiles(const std::vector<std::strin
 }
 
 void C_ResWndAddCommands::AddAsOneEquation() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   std::vector<std::string> paths = ChooseFiles(BuildTabFileFilter(kTabEquations));
   if (paths.empty()) return;
   AddAsOneEquationFromFiles(paths);

@@ -9,10 +9,11 @@
 class I_Resource;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndAddCommands {
  public:
-  explicit C_ResWndAddCommands(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndAddCommands(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndAddCommands(const C_ResWndAddCommands&) = delete;
   C_ResWndAddCommands& operator=(const C_ResWndAddCommands&) = delete;
 
@@ -35,4 +36,5 @@ class C_ResWndAddCommands {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

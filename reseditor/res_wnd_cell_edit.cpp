@@ -65,41 +65,41 @@ int C_ResWndCellEdit::FirstSelectedRow(CListCtrl& list) {
 }
 
 I_Resource* C_ResWndCellEdit::SoundOfRow(int row) {
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!resources || row < 0 || row >= m_wnd.m_soundList.GetItemCount()) return nullptr;
-  return resources->FindById(static_cast<int>(m_wnd.m_soundList.GetItemData(row)));
+  I_ResList* resources = m_state.ResourceList();
+  if (!resources || row < 0 || row >= m_state.m_soundList.GetItemCount()) return nullptr;
+  return resources->FindById(static_cast<int>(m_state.m_soundList.GetItemData(row)));
 }
 
 void C_ResWndCellEdit::RenameEquation() {
-  if (!m_wnd.m_manager) return;
-  int row = FirstSelectedRow(m_wnd.m_equationList);
+  if (!m_state.m_manager) return;
+  int row = FirstSelectedRow(m_state.m_equationList);
   if (row < 0) return;
   m_wnd.SetFocus();
-  OpenLabelEdit(m_wnd.m_equationList, row, 1);
+  OpenLabelEdit(m_state.m_equationList, row, 1);
 }
 
 void C_ResWndCellEdit::EditReservedSize() {
-  tagResMgrCapabilities* caps = m_wnd.m_manager ? m_wnd.m_manager->GetCapabilities() : nullptr;
-  if (!caps || !caps->externalAllowed || m_wnd.m_columns[4].hidden || m_wnd.m_columns[4].index < 0) return;
-  int row = FirstSelectedRow(m_wnd.m_soundList);
+  tagResMgrCapabilities* caps = m_state.m_manager ? m_state.m_manager->GetCapabilities() : nullptr;
+  if (!caps || !caps->externalAllowed || m_state.m_columns[4].hidden || m_state.m_columns[4].index < 0) return;
+  int row = FirstSelectedRow(m_state.m_soundList);
   if (row < 0 || !SoundOfRow(row)) return;
-  OpenLabelEdit(m_wnd.m_soundList, row, m_wnd.m_columns[4].index);
+  OpenLabelEdit(m_state.m_soundList, row, m_state.m_columns[4].index);
 }
 
 void C_ResWndCellEdit::EditResampleRate() {
-  if (!m_wnd.m_manager || m_wnd.m_columns[10].hidden || m_wnd.m_columns[10].index < 0) return;
-  int row = FirstSelectedRow(m_wnd.m_soundList);
+  if (!m_state.m_manager || m_state.m_columns[10].hidden || m_state.m_columns[10].index < 0) return;
+  int row = FirstSelectedRow(m_state.m_soundList);
   I_Resource* r = SoundOfRow(row);
   if (!r || r->GetKind() != kResSpeech) return;
-  OpenLabelEdit(m_wnd.m_soundList, row, m_wnd.m_columns[10].index);
+  OpenLabelEdit(m_state.m_soundList, row, m_state.m_columns[10].index);
 }
 
 void C_ResWndCellEdit::EditVolumeBoost() {
-  if (!m_wnd.m_manager || m_wnd.m_columns[9].hidden || m_wnd.m_columns[9].index < 0) return;
+  if (!m_state.m_manager || m_state.m_columns[9].hidden || m_state.m_columns[9].index < 0) return;
   int row = -1;
-  POSITION pos = m_wnd.m_soundList.m_hWnd ? m_wnd.m_soundList.GetFirstSelectedItemPosition() : nullptr;
+  POSITION pos = m_state.m_soundList.m_hWnd ? m_state.m_soundList.GetFirstSelectedItemPosition() : nullptr;
   while (pos) {
-    int r = m_wnd.m_soundList.GetNextSelectedItem(pos);
+    int r = m_state.m_soundList.GetNextSelectedItem(pos);
     I_Resource* res = SoundOfRow(r);
     if (res && res->GetKind() == kResSpeech) {
       row = r;
@@ -107,17 +107,17 @@ void C_ResWndCellEdit::EditVolumeBoost() {
     }
   }
   if (row < 0) return;
-  int column = m_wnd.m_columns[9].index;
+  int column = m_state.m_columns[9].index;
   CRect cell;
-  m_wnd.m_soundList.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+  m_state.m_soundList.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
   if (!m_levelCombo) m_levelCombo = new C_LabelComboBox;
   if (!m_levelCombo->m_hWnd) {
-    m_levelCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN, cell, &m_wnd.m_soundList, kLevelComboId);
-    m_levelCombo->SetFont(m_wnd.m_soundList.GetFont());
-    for (float level : m_wnd.m_resourceCommands.m_boostLevels) m_levelCombo->AddString(LevelText(level).c_str());
+    m_levelCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWN, cell, &m_state.m_soundList, kLevelComboId);
+    m_levelCombo->SetFont(m_state.m_soundList.GetFont());
+    for (float level : m_wnd.ResourceCommands().m_boostLevels) m_levelCombo->AddString(LevelText(level).c_str());
   }
-  float value = static_cast<float>(std::atof(m_wnd.m_soundList.GetItemText(row, column)));
-  m_wnd.m_resourceCommands.IsOtherThanLevels(&value, 1);
+  float value = static_cast<float>(std::atof(m_state.m_soundList.GetItemText(row, column)));
+  m_wnd.ResourceCommands().IsOtherThanLevels(&value, 1);
   std::string wanted = LevelText(value);
   int select = 0;
   for (int i = 0; i < m_levelCombo->GetCount(); ++i) {
@@ -136,7 +136,7 @@ void C_ResWndCellEdit::EditVolumeBoost() {
   m_comboColumn = column;
   m_comboList = IDC_SOUND_LIST;
   int entryHeight = m_levelCombo->GetItemHeight(0);
-  cell.bottom = cell.top + entryHeight * (static_cast<int>(m_wnd.m_resourceCommands.m_boostLevels.size()) + 2);
+  cell.bottom = cell.top + entryHeight * (static_cast<int>(m_wnd.ResourceCommands().m_boostLevels.size()) + 2);
   m_levelCombo->MoveWindow(&cell);
   m_levelCombo->ShowWindow(SW_SHOW);
   m_levelCombo->SetCurSel(select);
@@ -144,10 +144,10 @@ void C_ResWndCellEdit::EditVolumeBoost() {
 }
 
 void C_ResWndCellEdit::OnLabelEditDone() {
-  if (!m_wnd.m_manager || !m_labelEdit || !m_labelEdit->m_hWnd) return;
+  if (!m_state.m_manager || !m_labelEdit || !m_labelEdit->m_hWnd) return;
   int row = m_labelEdit->m_item, column = m_labelEdit->m_subItem, listId = m_labelEdit->m_extra;
   std::string text = static_cast<const char*>(m_labelEdit->m_text);
-  if (listId == IDC_SOUND_LIST && !m_wnd.m_columns[4].hidden && column == m_wnd.m_columns[4].index) {
+  if (listId == IDC_SOUND_LIST && !m_state.m_columns[4].hidden && column == m_state.m_columns[4].index) {
     I_Resource* r = SoundOfRow(row);
     if (!r) return;
     int value = static_cast<int>(std::atof(text.c_str()));
@@ -155,23 +155,23 @@ void C_ResWndCellEdit::OnLabelEditDone() {
     r->SetFlag(1, 0);
     r->SetFlag(2, 0);
     m_wnd.MarkModified(1);
-    m_wnd.m_soundList.SetItemText(row, column, SizeText(value).c_str());
-    m_wnd.m_soundList.SetFocus();
+    m_state.m_soundList.SetItemText(row, column, SizeText(value).c_str());
+    m_state.m_soundList.SetFocus();
   } else if (listId == IDC_EQUATION_LIST && column == 1) {
-    I_EquList* equations = m_wnd.EquationListModel();
-    if (equations && row >= 0 && row < m_wnd.m_equationList.GetItemCount()) {
-      int id = static_cast<int>(m_wnd.m_equationList.GetItemData(row));
+    I_EquList* equations = m_state.EquationListModel();
+    if (equations && row >= 0 && row < m_state.m_equationList.GetItemCount()) {
+      int id = static_cast<int>(m_state.m_equationList.GetItemData(row));
       I_Equation* edited = equations->FindById(id);
       I_Equation* same = equations->FindByName(text.c_str());
       if (edited && IsValidResourceName(text.c_str(), 0) && (!same || same->GetId() == id) &&
           text != edited->GetName()) {
         edited->SetName(text.c_str());
-        m_wnd.m_equationList.SetItemText(row, column, text.c_str());
+        m_state.m_equationList.SetItemText(row, column, text.c_str());
         m_wnd.MarkModified(1);
       }
     }
-    m_wnd.m_equationList.SetFocus();
-  } else if (listId == IDC_SOUND_LIST && !m_wnd.m_columns[10].hidden && column == m_wnd.m_columns[10].index) {
+    m_state.m_equationList.SetFocus();
+  } else if (listId == IDC_SOUND_LIST && !m_state.m_columns[10].hidden && column == m_state.m_columns[10].index) {
     I_Resource* r = SoundOfRow(row);
     if (!r) return;
     int value = static_cast<int>(std::atof(text.c_str()));
@@ -179,15 +179,15 @@ void C_ResWndCellEdit::OnLabelEditDone() {
     bool changed = r->GetSettings()->GetResampleRate() != value;
     r->GetSettings()->SetResampleRate(value);
     m_wnd.MarkModified(1);
-    m_wnd.m_soundList.SetItemText(row, column, SizeText(value).c_str());
-    m_wnd.m_soundList.SetFocus();
-    if (changed) m_wnd.m_resourceCommands.HandOverChangedFiles();
+    m_state.m_soundList.SetItemText(row, column, SizeText(value).c_str());
+    m_state.m_soundList.SetFocus();
+    if (changed) m_wnd.ResourceCommands().HandOverChangedFiles();
   }
 }
 
 void C_ResWndCellEdit::OnLevelComboDone() {
-  if (!m_levelCombo || !m_levelCombo->m_hWnd || !m_wnd.m_manager || m_comboList != IDC_SOUND_LIST ||
-      m_wnd.m_columns[9].hidden || m_comboColumn != m_wnd.m_columns[9].index)
+  if (!m_levelCombo || !m_levelCombo->m_hWnd || !m_state.m_manager || m_comboList != IDC_SOUND_LIST ||
+      m_state.m_columns[9].hidden || m_comboColumn != m_state.m_columns[9].index)
     return;
   float v = static_cast<float>(std::atof(m_levelCombo->m_selectedText));
   if (I_Resource* r = SoundOfRow(m_comboRow)) {
@@ -196,8 +196,8 @@ void C_ResWndCellEdit::OnLevelComboDone() {
     r->GetSettings()->SetVolumeBoost(v);
     m_wnd.MarkModified(1);
     float stored = r->GetSettings()->GetVolumeBoost();
-    m_wnd.m_soundList.SetItemText(m_comboRow, m_comboColumn, stored == 0.0f ? "-" : LevelText(stored).c_str());
-    m_wnd.m_soundList.SetFocus();
-    if (changed) m_wnd.m_resourceCommands.HandOverChangedFiles();
+    m_state.m_soundList.SetItemText(m_comboRow, m_comboColumn, stored == 0.0f ? "-" : LevelText(stored).c_str());
+    m_state.m_soundList.SetFocus();
+    if (changed) m_wnd.ResourceCommands().HandOverChangedFiles();
   }
 }

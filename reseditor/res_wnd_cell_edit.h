@@ -8,10 +8,11 @@ class C_LabelEdit;
 class C_LabelComboBox;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndCellEdit {
  public:
-  explicit C_ResWndCellEdit(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndCellEdit(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndCellEdit(const C_ResWndCellEdit&) = delete;
   C_ResWndCellEdit& operator=(const C_ResWndCellEdit&) = delete;
 
@@ -32,4 +33,5 @@ class C_ResWndCellEdit {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

@@ -39,21 +39,21 @@ std::string Upper(std::string s) {
 }  // namespace
 
 int C_ResWndSettingsCheck::RunSettingsCheck() {
-  if (!m_wnd.m_manager) return 1;
+  if (!m_state.m_manager) return 1;
   int errors = 0, warnings = 0;
   auto line = [&](int kind, const std::string& text) {
     if (kind == kOutputError) ++errors;
     if (kind == kOutputWarning) ++warnings;
-    m_wnd.SendRecord(kind, text);
+    m_state.SendRecord(kind, text);
   };
   line(kOutputInfo, "Start checking resource settings ......");
-  m_wnd.m_manager->Query(1, nullptr, nullptr);
+  m_state.m_manager->Query(1, nullptr, nullptr);
   m_wnd.RefreshEquationList();
 
   tagResMgrCapabilities none{};
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   if (!caps) caps = &none;
-  svide::I_ResProjectOptions* options = m_wnd.m_project ? m_wnd.m_project->GetOptions() : nullptr;
+  svide::I_ResProjectOptions* options = m_state.m_project ? m_state.m_project->GetOptions() : nullptr;
   svide::I_ResChannelRecord* record7 = options ? options->GetRecord7() : nullptr;
   int channels = record7 ? record7->GetChannelCount() : 0;
   int format45Channels = record7 ? record7->GetFormat45ChannelCount() : 0;
@@ -67,9 +67,9 @@ int C_ResWndSettingsCheck::RunSettingsCheck() {
       supported.insert(f);
     }
   }
-  const bool bypass = m_wnd.m_settings.byPassCheckingSupportedFormat == 1;
-  I_ResList* resources = m_wnd.ResourceList();
-  I_EquList* equations = m_wnd.EquationListModel();
+  const bool bypass = m_state.m_settings.byPassCheckingSupportedFormat == 1;
+  I_ResList* resources = m_state.ResourceList();
+  I_EquList* equations = m_state.EquationListModel();
   auto formatName = [&](int format) {
     const char* n = resources ? resources->GetFormatName(format) : nullptr;
     return std::string(n ? n : "");
@@ -166,17 +166,17 @@ int C_ResWndSettingsCheck::RunSettingsCheck() {
           line(kOutputError, Format("Error: (%s - %s) Melody not support.", n, f));
         }
         unsigned volume = static_cast<unsigned>(entry.volume);
-        if (volume < static_cast<unsigned>(m_wnd.m_volumeMin) || volume > static_cast<unsigned>(m_wnd.m_volumeMax))
+        if (volume < static_cast<unsigned>(m_state.m_volumeMin) || volume > static_cast<unsigned>(m_state.m_volumeMax))
           line(kOutputError, Format("Error: (%s - %s) Volume (%d) out of range (%d ~ %d).", n, f, entry.volume,
-                                    m_wnd.m_volumeMin, m_wnd.m_volumeMax));
+                                    m_state.m_volumeMin, m_state.m_volumeMax));
         if (caps->repeatLimited && static_cast<unsigned>(entry.repeat) > caps->repeatMax)
           line(kOutputError,
                Format("Error: (%s - %s) Repeat number (%d) large than %d.", n, f, entry.repeat, caps->repeatMax));
       }
     }
   }
-  const char* current = m_wnd.m_manager->GetFileName();
-  m_wnd.SendRecord(kOutputInfo, Format("%s: %d error(s), %d warning(s)", current ? current : "", errors, warnings));
+  const char* current = m_state.m_manager->GetFileName();
+  m_state.SendRecord(kOutputInfo, Format("%s: %d error(s), %d warning(s)", current ? current : "", errors, warnings));
   caps->errors = errors;
   caps->warnings = warnings;
   return errors == 0 ? 1 : 0;

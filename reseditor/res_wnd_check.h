@@ -4,10 +4,11 @@
 #include "platform/fw/fw.h"
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndSettingsCheck {
  public:
-  explicit C_ResWndSettingsCheck(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndSettingsCheck(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndSettingsCheck(const C_ResWndSettingsCheck&) = delete;
   C_ResWndSettingsCheck& operator=(const C_ResWndSettingsCheck&) = delete;
 
@@ -16,4 +17,5 @@ class C_ResWndSettingsCheck {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

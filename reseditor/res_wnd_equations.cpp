@@ -25,23 +25,24 @@
 
 std::vector<int> C_ResWndEquationCommands::SelectedEquationIds() {
   std::vector<int> ids;
-  if (!m_wnd.m_equationList.m_hWnd) return ids;
-  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  if (!m_state.m_equationList.m_hWnd) return ids;
+  POSITION pos = m_state.m_equationList.GetFirstSelectedItemPosition();
   while (pos)
-    ids.push_back(static_cast<int>(m_wnd.m_equationList.GetItemData(m_wnd.m_equationList.GetNextSelectedItem(pos))));
+    ids.push_back(
+        static_cast<int>(m_state.m_equationList.GetItemData(m_state.m_equationList.GetNextSelectedItem(pos))));
   return ids;
 }
 
 void C_ResWndEquationCommands::SelectEquations(const std::vector<int>& ids) {
-  for (int row = 0; row < m_wnd.m_equationList.GetItemCount(); ++row) {
-    bool on = std::find(ids.begin(), ids.end(), static_cast<int>(m_wnd.m_equationList.GetItemData(row))) != ids.end();
-    m_wnd.m_equationList.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  for (int row = 0; row < m_state.m_equationList.GetItemCount(); ++row) {
+    bool on = std::find(ids.begin(), ids.end(), static_cast<int>(m_state.m_equationList.GetItemData(row))) != ids.end();
+    m_state.m_equationList.SetItemState(row, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
-  m_wnd.m_equationList.SetFocus();
+  m_state.m_equationList.SetFocus();
 }
 
 void C_ResWndEquationCommands::MoveEquations(int up) {
-  I_EquList* equations = m_wnd.EquationListModel();
+  I_EquList* equations = m_state.EquationListModel();
   if (!equations) return;
   std::vector<int> ids = SelectedEquationIds();
   if (ids.empty()) return;
@@ -82,7 +83,7 @@ void C_ResWndEquationCommands::MoveEquations(int up) {
 }
 
 void C_ResWndEquationCommands::RemoveEquations() {
-  I_EquList* equations = m_wnd.EquationListModel();
+  I_EquList* equations = m_state.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations || ids.empty()) return;
   if (::MessageBox(m_wnd.m_hWnd, "\nDo you want to remove selected equation(s)?", "Remove Equation(s)",
@@ -92,12 +93,12 @@ void C_ResWndEquationCommands::RemoveEquations() {
   m_wnd.EnableSoundsOfEnabledEquations();
   m_wnd.RefreshEquationList();
   m_wnd.RefreshSoundList();
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
 }
 
 void C_ResWndEquationCommands::SetEquationLocation(int external) {
-  I_EquList* equations = m_wnd.EquationListModel();
+  I_EquList* equations = m_state.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations) return;
   bool changed = false;
@@ -114,7 +115,7 @@ void C_ResWndEquationCommands::SetEquationLocation(int external) {
 }
 
 void C_ResWndEquationCommands::SetEquationsEnabled(int enabled) {
-  I_EquList* equations = m_wnd.EquationListModel();
+  I_EquList* equations = m_state.EquationListModel();
   std::vector<int> ids = SelectedEquationIds();
   if (!equations) return;
   bool changed = false;
@@ -132,17 +133,17 @@ void C_ResWndEquationCommands::SetEquationsEnabled(int enabled) {
     if (enabled)
       m_wnd.MarkModified(1);
     else
-      m_wnd.m_manager->SetModified(1);  // disabling tells the project nothing
+      m_state.m_manager->SetModified(1);  // disabling tells the project nothing
   }
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
 }
 
 void C_ResWndEquationCommands::AutoRename() {
-  I_EquList* equations = m_wnd.EquationListModel();
-  if (!equations || !m_wnd.m_equationList.m_hWnd) return;
+  I_EquList* equations = m_state.EquationListModel();
+  if (!equations || !m_state.m_equationList.m_hWnd) return;
   C_DlgAutoNaming dialog(&m_wnd);
-  dialog.m_allItems = m_wnd.m_equationList.GetSelectedCount() == 0 ? 1 : 0;
+  dialog.m_allItems = m_state.m_equationList.GetSelectedCount() == 0 ? 1 : 0;
   if (dialog.DoModal() != IDOK) return;
   dialog.m_counter = 0;
   if (dialog.m_allItems) {
@@ -157,16 +158,17 @@ void C_ResWndEquationCommands::AutoRename() {
 }
 
 void C_ResWndEquationCommands::CopyEquations() {
-  I_EquList* equations = m_wnd.EquationListModel();
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!equations || !resources || !m_wnd.m_equationList.m_hWnd || m_wnd.m_equationList.GetSelectedCount() == 0) return;
+  I_EquList* equations = m_state.EquationListModel();
+  I_ResList* resources = m_state.ResourceList();
+  if (!equations || !resources || !m_state.m_equationList.m_hWnd || m_state.m_equationList.GetSelectedCount() == 0)
+    return;
   if (!OpenClipboard(m_wnd.m_hWnd)) return;
   EmptyClipboard();
   std::vector<S_EquClipEquation> block;
-  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  POSITION pos = m_state.m_equationList.GetFirstSelectedItemPosition();
   while (pos) {
-    int row = m_wnd.m_equationList.GetNextSelectedItem(pos);
-    I_Equation* e = equations->FindById(static_cast<int>(m_wnd.m_equationList.GetItemData(row)));
+    int row = m_state.m_equationList.GetNextSelectedItem(pos);
+    I_Equation* e = equations->FindById(static_cast<int>(m_state.m_equationList.GetItemData(row)));
     if (!e) continue;
     S_EquClipEquation out;
     out.location = e->IsExternal() ? 1 : 0;
@@ -214,16 +216,16 @@ void C_ResWndEquationCommands::CopyEquations() {
 }
 
 void C_ResWndEquationCommands::PasteEquations() {
-  I_EquList* equations = m_wnd.EquationListModel();
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!equations || !resources || !m_wnd.m_equationList.m_hWnd) return;
+  I_EquList* equations = m_state.EquationListModel();
+  I_ResList* resources = m_state.ResourceList();
+  if (!equations || !resources || !m_state.m_equationList.m_hWnd) return;
   std::vector<S_EquClipEquation> block;
   // A block that does not read as a whole pastes nothing.
   if (!ReadEquationClipboard(&block)) return;
   int insertAt = -1;
-  POSITION pos = m_wnd.m_equationList.GetFirstSelectedItemPosition();
+  POSITION pos = m_state.m_equationList.GetFirstSelectedItemPosition();
   if (pos) {
-    int firstId = static_cast<int>(m_wnd.m_equationList.GetItemData(m_wnd.m_equationList.GetNextSelectedItem(pos)));
+    int firstId = static_cast<int>(m_state.m_equationList.GetItemData(m_state.m_equationList.GetNextSelectedItem(pos)));
     int index = 0;
     equations->Reset();
     while (I_Equation* e = equations->Next()) {

@@ -6,10 +6,11 @@
 #include "platform/fw/fw.h"
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndEquationCommands {
  public:
-  explicit C_ResWndEquationCommands(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndEquationCommands(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndEquationCommands(const C_ResWndEquationCommands&) = delete;
   C_ResWndEquationCommands& operator=(const C_ResWndEquationCommands&) = delete;
 
@@ -33,4 +34,5 @@ class C_ResWndEquationCommands {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

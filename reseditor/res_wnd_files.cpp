@@ -30,13 +30,13 @@
 #include "reseditor/res_wnd.h"
 
 void C_ResWndFiles::FillImportParameters(tagImportParams* block) {
-  block->defaultSpeechFormat = m_wnd.m_addCommands.GetDefaultSpeechFormat();
+  block->defaultSpeechFormat = m_wnd.AddCommands().GetDefaultSpeechFormat();
   block->melodyFormat = 9;
-  block->defaultVolume = m_wnd.m_defaultVolume;
-  block->volumeMin = m_wnd.m_volumeMin;
-  block->volumeMax = m_wnd.m_volumeMax;
-  block->channelCount = m_wnd.m_channelCount;
-  if (tagResMgrCapabilities* caps = m_wnd.m_manager ? m_wnd.m_manager->GetCapabilities() : nullptr) {
+  block->defaultVolume = m_state.m_defaultVolume;
+  block->volumeMin = m_state.m_volumeMin;
+  block->volumeMax = m_state.m_volumeMax;
+  block->channelCount = m_state.m_channelCount;
+  if (tagResMgrCapabilities* caps = m_state.m_manager ? m_state.m_manager->GetCapabilities() : nullptr) {
     block->externalAllowed = caps->externalAllowed;
     block->nscAllowed = caps->nscAllowed;
     block->format45Allowed = caps->format45Allowed;
@@ -47,12 +47,12 @@ void C_ResWndFiles::FillImportParameters(tagImportParams* block) {
     block->volumeBoost = caps->volumeBoost;
     block->boostLevels = caps->boostLevels;
   }
-  block->chip = m_wnd.m_chipText.c_str();
-  block->options = m_wnd.m_project ? m_wnd.m_project->GetOptions() : nullptr;
+  block->chip = m_state.m_chipText.c_str();
+  block->options = m_state.m_project ? m_state.m_project->GetOptions() : nullptr;
 }
 
 void C_ResWndFiles::ImportResources() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   CWinApp* app = AfxGetApp();
   std::string start = app ? static_cast<const char*>(app->GetProfileString("Settings", "Import", "")) : std::string();
   CFileDialog dialog(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
@@ -73,20 +73,20 @@ void C_ResWndFiles::ImportResources() {
   std::string tail = path.size() >= 4 ? path.substr(path.size() - 4) : path;
   int answer = 0;
   if (strcasecmp(tail.c_str(), ".prn") == 0) {
-    answer = m_wnd.m_manager->ImportText(path.c_str(), &block);
+    answer = m_state.m_manager->ImportText(path.c_str(), &block);
   } else if (strcasecmp(tail.c_str(), ".xls") == 0) {
-    answer = m_wnd.m_manager->ImportSpreadsheet(path.c_str(), &block);
+    answer = m_state.m_manager->ImportSpreadsheet(path.c_str(), &block);
   } else {
-    if (HWND report = m_wnd.m_manager->GetReportWindow()) {
+    if (HWND report = m_state.m_manager->GetReportWindow()) {
       tagOutputRecord record{};
       record.kind = kOutputInfo;
       std::snprintf(record.text, sizeof record.text,
                     "****************** Import resource from \"%.190s\".******************", path.c_str());
       ::SendMessage(report, WM_RES_OUTPUT, kResNoticeRecord, reinterpret_cast<LPARAM>(&record));
     }
-    answer = m_wnd.m_manager->ImportFile(path.c_str(), &block);
+    answer = m_state.m_manager->ImportFile(path.c_str(), &block);
   }
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
   if (!answer)
     ::MessageBox(m_wnd.m_hWnd, "Fail to import completely. Please check error message from Output window",
@@ -99,39 +99,39 @@ void C_ResWndFiles::ImportResources() {
 }
 
 int C_ResWndFiles::ImportSpreadsheetFor(const char* path) {
-  if (!m_wnd.m_manager) return 0;
+  if (!m_state.m_manager) return 0;
   tagImportParams block{};
   FillImportParameters(&block);
   block.importInternal = block.importExternal = block.replace = 1;
-  int answer = m_wnd.m_manager->ImportSpreadsheet(path, &block);
-  if (m_wnd.m_outputWnd) ::PostMessage(m_wnd.m_outputWnd, WM_RES_OUTPUT, kResNoticeImportDone, 0);
+  int answer = m_state.m_manager->ImportSpreadsheet(path, &block);
+  if (m_state.m_outputWnd) ::PostMessage(m_state.m_outputWnd, WM_RES_OUTPUT, kResNoticeImportDone, 0);
   return answer;
 }
 
 int C_ResWndFiles::ExportSpreadsheetFor(const char* output, const char* reference) {
-  if (!m_wnd.m_manager) return 0;
+  if (!m_state.m_manager) return 0;
   m_lastXlsOutput = output ? output : "";
   m_lastXlsReference = reference ? reference : "";
   tagImportParams block{};
   FillImportParameters(&block);
-  int answer = m_wnd.m_manager->ExportSpreadsheet(m_lastXlsOutput.c_str(), m_lastXlsReference.c_str(), &block);
-  if (m_wnd.m_outputWnd) ::PostMessage(m_wnd.m_outputWnd, WM_RES_OUTPUT, kResNoticeExportDone, 0);
+  int answer = m_state.m_manager->ExportSpreadsheet(m_lastXlsOutput.c_str(), m_lastXlsReference.c_str(), &block);
+  if (m_state.m_outputWnd) ::PostMessage(m_state.m_outputWnd, WM_RES_OUTPUT, kResNoticeExportDone, 0);
   return answer;
 }
 
 void C_ResWndFiles::ExportSpreadsheetCommand() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   CDlgExportXls dialog(m_lastXlsOutput.c_str(), m_lastXlsReference.c_str(), &m_wnd);
   if (dialog.DoModal() != IDOK) return;
   m_lastXlsOutput = static_cast<const char*>(dialog.m_output);
   m_lastXlsReference = static_cast<const char*>(dialog.m_reference);
   tagImportParams block{};
-  block.defaultSpeechFormat = m_wnd.m_addCommands.GetDefaultSpeechFormat();
+  block.defaultSpeechFormat = m_wnd.AddCommands().GetDefaultSpeechFormat();
   block.melodyFormat = 9;
-  if (tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities()) block.externalAllowed = caps->externalAllowed;
-  block.chip = m_wnd.m_chipText.c_str();
-  block.options = m_wnd.m_project ? m_wnd.m_project->GetOptions() : nullptr;
-  m_wnd.m_manager->ExportSpreadsheet(m_lastXlsOutput.c_str(), m_lastXlsReference.c_str(), &block);
+  if (tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities()) block.externalAllowed = caps->externalAllowed;
+  block.chip = m_state.m_chipText.c_str();
+  block.options = m_state.m_project ? m_state.m_project->GetOptions() : nullptr;
+  m_state.m_manager->ExportSpreadsheet(m_lastXlsOutput.c_str(), m_lastXlsReference.c_str(), &block);
 }
 
 // Message 5121 of the shell: wParam 1 imports the spreadsheet lParam names; wParam 0 exports to
@@ -162,7 +162,7 @@ LRESULT C_ResWndFiles::OnSpreadsheetRequest(WPARAM wParam, LPARAM lParam) {
 std::vector<std::pair<int, std::string>> C_ResWndFiles::CopyResourceFiles(const std::string& folder, FILE* info,
                                                                           int* failed) {
   std::vector<std::pair<int, std::string>> moved;
-  I_ResList* resources = m_wnd.ResourceList();
+  I_ResList* resources = m_state.ResourceList();
   if (!resources) return moved;
   // Files of the same name from different folders would overwrite each other in one flat folder:
   // the first keeps the folder, each later one goes to the next free numbered subfolder.
@@ -187,12 +187,12 @@ std::vector<std::pair<int, std::string>> C_ResWndFiles::CopyResourceFiles(const 
     }
     // A file that could not be copied is named in the output window; the copy goes on.
     if (!::CopyFile(source.c_str(), target.c_str(), FALSE)) {
-      m_wnd.SendRecord(kOutputError, "Error: (" + source + ") Cannot copy the file to " + target + ".");
+      m_state.SendRecord(kOutputError, "Error: (" + source + ") Cannot copy the file to " + target + ".");
       if (failed) ++*failed;
     }
     if (!info) continue;
     std::string line = source + "\t";
-    for (const S_FormatChoice& c : m_wnd.m_formatChoices)
+    for (const S_FormatChoice& c : m_state.m_formatChoices)
       if (c.format == file->GetFormat()) {
         line += c.name + "\t";
         break;
@@ -204,7 +204,7 @@ std::vector<std::pair<int, std::string>> C_ResWndFiles::CopyResourceFiles(const 
 }
 
 std::string C_ResWndFiles::ChooseExportPath(const char* extension, const char* filter, bool proposeTitle) {
-  std::string current = m_wnd.m_manager->GetFileName() ? m_wnd.m_manager->GetFileName() : "";
+  std::string current = m_state.m_manager->GetFileName() ? m_state.m_manager->GetFileName() : "";
   size_t dot = current.rfind('.');
   size_t cut = current.find_last_of("\\/");
   // The folder an export with resources makes beside the file.
@@ -224,7 +224,7 @@ std::string C_ResWndFiles::ChooseExportPath(const char* extension, const char* f
 }
 
 void C_ResWndFiles::ReopenAfterExport(const std::string& current) {
-  if (!current.empty()) m_wnd.m_manager->Open(current.c_str());
+  if (!current.empty()) m_state.m_manager->Open(current.c_str());
   m_wnd.RefreshSoundList();
   m_wnd.RefreshEquationList();
   m_wnd.RefreshLcdList();
@@ -232,39 +232,39 @@ void C_ResWndFiles::ReopenAfterExport(const std::string& current) {
 }
 
 void C_ResWndFiles::ExportUidFile() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   std::string chosen = ChooseExportPath("uid", "(*.uid)|*.uid|All Files(*.*)|*.*||", true);
   if (chosen.empty()) return;
   int count = 0;
-  m_wnd.m_manager->ExportUid(chosen.c_str(), &count);
+  m_state.m_manager->ExportUid(chosen.c_str(), &count);
   CWinApp* app = AfxGetApp();
   ::MessageBox(m_wnd.m_hWnd, chosen.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
 }
 
 void C_ResWndFiles::ExportQresOnly() {
-  if (!m_wnd.m_manager) return;
-  std::string current = m_wnd.m_manager->GetFileName() ? m_wnd.m_manager->GetFileName() : "";
+  if (!m_state.m_manager) return;
+  std::string current = m_state.m_manager->GetFileName() ? m_state.m_manager->GetFileName() : "";
   std::string chosen = ChooseExportPath("qres", "SvRes (*.qres)|*.qres|All Files(*.*)|*.*||", false);
   if (chosen.empty()) return;
-  if (!current.empty()) m_wnd.m_manager->Save(current.c_str());
-  m_wnd.m_manager->SaveAs(chosen.c_str());
-  m_wnd.m_manager->Close();
+  if (!current.empty()) m_state.m_manager->Save(current.c_str());
+  m_state.m_manager->SaveAs(chosen.c_str());
+  m_state.m_manager->Close();
   ReopenAfterExport(current);
   CWinApp* app = AfxGetApp();
   ::MessageBox(m_wnd.m_hWnd, chosen.c_str(), app && app->m_pszAppName ? app->m_pszAppName : "SVKResEditor", MB_OK);
 }
 
 void C_ResWndFiles::SaveWithSoundFiles(int command) {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   const bool withInfo = command == kCmdSaveWithSoundFiles;
-  std::string current = m_wnd.m_manager->GetFileName() ? m_wnd.m_manager->GetFileName() : "";
+  std::string current = m_state.m_manager->GetFileName() ? m_state.m_manager->GetFileName() : "";
   std::string chosen = ChooseExportPath("qres", "SvRes (*.qres)|*.qres|All Files(*.*)|*.*||", false);
   if (chosen.empty()) return;
-  m_wnd.m_manager->SaveAs(chosen.c_str());
+  m_state.m_manager->SaveAs(chosen.c_str());
   size_t qres = chosen.find(".qres");
   if (qres == std::string::npos) {
     // The copy is written; the editor goes back to its own file so that later saves land there.
-    m_wnd.m_manager->Close();
+    m_state.m_manager->Close();
     ReopenAfterExport(current);
     ::MessageBox(m_wnd.m_hWnd, chosen.c_str(), "SVKResEditor", MB_OK);
     return;
@@ -273,8 +273,8 @@ void C_ResWndFiles::SaveWithSoundFiles(int command) {
   if (!pfs::CreateFolderTree(folder) || !pfs::IsDirectory(folder)) {
     // A file in the folder's place: no resource can be copied, and the export has failed.
     const std::string text = "Cannot make the folder " + folder + " for the resources.";
-    m_wnd.SendRecord(kOutputError, "Error: (" + folder + ") Cannot make the folder for the resources.");
-    m_wnd.m_manager->Close();
+    m_state.SendRecord(kOutputError, "Error: (" + folder + ") Cannot make the folder for the resources.");
+    m_state.m_manager->Close();
     ReopenAfterExport(current);
     ::MessageBox(m_wnd.m_hWnd, text.c_str(), "SVKResEditor", MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -283,7 +283,7 @@ void C_ResWndFiles::SaveWithSoundFiles(int command) {
   if (withInfo) {
     info = pfs::OpenFile(folder + "ResInfo.txt", "w");
     if (!info) {
-      m_wnd.m_manager->Close();
+      m_state.m_manager->Close();
       ReopenAfterExport(current);
       return;
     }
@@ -291,21 +291,21 @@ void C_ResWndFiles::SaveWithSoundFiles(int command) {
   int failed = 0;
   std::vector<std::pair<int, std::string>> moved = CopyResourceFiles(folder, info, &failed);
   if (info) std::fclose(info);
-  if (!current.empty()) m_wnd.m_manager->Save(current.c_str());
-  m_wnd.m_manager->Close();
-  if (m_wnd.m_manager->Open(chosen.c_str())) {
-    while (m_wnd.m_manager->GetDirectoryCount() > 0 && m_wnd.m_manager->RemoveDirectory(0)) {
+  if (!current.empty()) m_state.m_manager->Save(current.c_str());
+  m_state.m_manager->Close();
+  if (m_state.m_manager->Open(chosen.c_str())) {
+    while (m_state.m_manager->GetDirectoryCount() > 0 && m_state.m_manager->RemoveDirectory(0)) {
     }
-    m_wnd.m_manager->InsertDirectory(0, folder.c_str());
-    if (I_ResList* resources = m_wnd.ResourceList()) {
+    m_state.m_manager->InsertDirectory(0, folder.c_str());
+    if (I_ResList* resources = m_state.ResourceList()) {
       resources->Reset();
       while (I_Resource* r = resources->Next()) r->SetFlag(1, 0);
       for (const auto& m : moved)
         if (I_Resource* r = resources->FindById(m.first))
           if (r->GetFile()) r->GetFile()->SetPath(m.second.c_str());
     }
-    m_wnd.m_manager->Save(chosen.c_str());
-    m_wnd.m_manager->Close();
+    m_state.m_manager->Save(chosen.c_str());
+    m_state.m_manager->Close();
   }
   ReopenAfterExport(current);
   if (failed > 0) {
@@ -318,8 +318,8 @@ void C_ResWndFiles::SaveWithSoundFiles(int command) {
 }
 
 void C_ResWndFiles::ExportResInfoReport() {
-  if (!m_wnd.m_manager) return;
-  std::string file = m_wnd.m_manager->GetFileName() ? m_wnd.m_manager->GetFileName() : "";
+  if (!m_state.m_manager) return;
+  std::string file = m_state.m_manager->GetFileName() ? m_state.m_manager->GetFileName() : "";
   size_t cut = file.find_last_of("\\/");
   std::string name = cut == std::string::npos ? file : file.substr(cut + 1);
   size_t dot = name.rfind('.');
@@ -334,7 +334,7 @@ void C_ResWndFiles::ExportResInfoReport() {
   std::string path = static_cast<const char*>(dialog.GetPathName());
   FILE* out = pfs::OpenFile(path, "w");
   if (!out) return;
-  std::string text = BuildResInfoReport(m_wnd.m_manager);
+  std::string text = BuildResInfoReport(m_state.m_manager);
   std::fwrite(text.data(), 1, text.size(), out);
   std::fclose(out);
   CWinApp* app = AfxGetApp();

@@ -7,10 +7,11 @@
 #include "platform/fw/fw.h"
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndFiles {
  public:
-  explicit C_ResWndFiles(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndFiles(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndFiles(const C_ResWndFiles&) = delete;
   C_ResWndFiles& operator=(const C_ResWndFiles&) = delete;
 
@@ -43,4 +44,5 @@ class C_ResWndFiles {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

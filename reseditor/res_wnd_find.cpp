@@ -46,24 +46,24 @@ void C_ResWndFind::ReportRefusedNames(const std::vector<std::string>& refused) {
 }
 
 void C_ResWndFind::OnFindReplace(int mode) {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   C_ListCtrlWnd* list = nullptr;
   int column = -1;
-  if (m_wnd.m_activeTab == kTabSounds) {
-    list = &m_wnd.m_soundList;
-    if (!m_wnd.m_columns[1].hidden) column = m_wnd.m_columns[1].index;  // the Name column must be shown
-  } else if (m_wnd.m_activeTab == kTabLcd) {
-    list = &m_wnd.m_lcdList;
+  if (m_state.m_activeTab == kTabSounds) {
+    list = &m_state.m_soundList;
+    if (!m_state.m_columns[1].hidden) column = m_state.m_columns[1].index;  // the Name column must be shown
+  } else if (m_state.m_activeTab == kTabLcd) {
+    list = &m_state.m_lcdList;
     column = 1;
   }
   if (!list || !list->m_hWnd || column < 0) return;
-  I_ResList* resources = m_wnd.ResourceList();
+  I_ResList* resources = m_state.ResourceList();
   if (!resources) return;
   const int count = list->GetItemCount();
   auto kindFits = [&](I_Resource* r) {
     if (!r || !r->GetFile()) return false;
     int kind = r->GetKind();
-    return m_wnd.m_activeTab == kTabSounds ? (kind == kResSpeech || kind == kResMelody) : kind == kResLcdImage;
+    return m_state.m_activeTab == kTabSounds ? (kind == kResSpeech || kind == kResMelody) : kind == kResLcdImage;
   };
   std::vector<std::string> refused;
   auto rename = [&](int row, const std::string& name) {
@@ -106,7 +106,7 @@ void C_ResWndFind::OnFindReplace(int mode) {
     int c = column;
     if (first >= 0 && MatchAndReplaceCell(*list, first, c, column, result) && rename(first, result)) {
       selectOnly({first});
-      if (m_wnd.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
+      if (m_state.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
     }
     ReportRefusedNames(refused);
     ::PostMessage(m_wnd.m_hWnd, WM_RES_FIND_REPLACE, 0, 0);
@@ -124,6 +124,6 @@ void C_ResWndFind::OnFindReplace(int mode) {
       return;
     }
     selectOnly(replaced);
-    if (m_wnd.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
+    if (m_state.m_activeTab == kTabSounds) m_wnd.RefreshEquationList();
   }
 }

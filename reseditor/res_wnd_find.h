@@ -8,10 +8,11 @@
 #include "reseditor/dlg_find_replace.h"
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndFind {
  public:
-  explicit C_ResWndFind(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndFind(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndFind(const C_ResWndFind&) = delete;
   C_ResWndFind& operator=(const C_ResWndFind&) = delete;
 
@@ -25,4 +26,5 @@ class C_ResWndFind {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

@@ -63,7 +63,7 @@ void C_IDEResourceWndEx::ShowActiveTab() {
   if (m_tabSound.IsSelected()) tab = kTabSounds;
   if (m_tabEquation.IsSelected()) tab = kTabEquations;
   if (m_tabLcd.IsSelected()) tab = kTabLcd;
-  m_activeTab = tab;
+  m_state.m_activeTab = tab;
   CWnd* tool = m_dirEditor.GetToolWindow();
   auto show = [](CWnd* w, bool on) {
     if (w && w->m_hWnd) w->ShowWindow(on ? SW_SHOW : SW_HIDE);
@@ -72,21 +72,21 @@ void C_IDEResourceWndEx::ShowActiveTab() {
   switch (tab) {
     case kTabDirectories:
       show(box, true), show(tool, true);
-      show(&m_equationList, false), show(&m_soundList, false), show(&m_lcdList, false);
+      show(&m_state.m_equationList, false), show(&m_state.m_soundList, false), show(&m_state.m_lcdList, false);
       break;
     case kTabEquations:
-      if (m_equationList.m_hWnd && !m_tabEquation.IsSelected()) m_tabEquation.SetSelected(1);
+      if (m_state.m_equationList.m_hWnd && !m_tabEquation.IsSelected()) m_tabEquation.SetSelected(1);
       show(box, false), show(tool, false);
-      show(&m_equationList, true), show(&m_soundList, false), show(&m_lcdList, false);
+      show(&m_state.m_equationList, true), show(&m_state.m_soundList, false), show(&m_state.m_lcdList, false);
       break;
     case kTabSounds:
       show(box, false), show(tool, false);
-      show(&m_soundList, true), show(&m_equationList, false), show(&m_lcdList, false);
+      show(&m_state.m_soundList, true), show(&m_state.m_equationList, false), show(&m_state.m_lcdList, false);
       break;
     default:
-      if (m_lcdList.m_hWnd && !m_tabLcd.IsSelected()) m_tabLcd.SetSelected(1);
+      if (m_state.m_lcdList.m_hWnd && !m_tabLcd.IsSelected()) m_tabLcd.SetSelected(1);
       show(box, false), show(tool, false);
-      show(&m_lcdList, true), show(&m_equationList, false), show(&m_soundList, false);
+      show(&m_state.m_lcdList, true), show(&m_state.m_equationList, false), show(&m_state.m_soundList, false);
       break;
   }
   for (C_TabButton* b : {&m_tabDirectory, &m_tabSound, &m_tabEquation, &m_tabLcd})
@@ -114,12 +114,12 @@ void C_IDEResourceWndEx::RecalcLayout() {
     band.OffsetRect(0, 30);
     if (m_tabLcd.m_hWnd) m_tabLcd.MoveWindow(&band);
   }
-  if (m_settings.hideEquationList == 0) {
+  if (m_state.m_settings.hideEquationList == 0) {
     band.OffsetRect(0, 30);
     if (m_tabEquation.m_hWnd) m_tabEquation.MoveWindow(&band);
   }
   int h = 0;
-  if (m_settings.hideMemoryWnd != 1) {
+  if (m_state.m_settings.hideMemoryWnd != 1) {
     h = 30;
     CDC* dc = GetDC();
     if (dc) {
@@ -144,22 +144,23 @@ void C_IDEResourceWndEx::RecalcLayout() {
     tool->MoveWindow(c.left + kCaptionMargin, top + 1, c.Width() - kCaptionMargin, m_editorHeight);
     box->MoveWindow(c.left, top + 24, c.Width(), std::max(0, bottom - (top + 24)));
   }
-  for (CWnd* l : {static_cast<CWnd*>(&m_equationList), static_cast<CWnd*>(&m_soundList), static_cast<CWnd*>(&m_lcdList)})
+  for (CWnd* l : {static_cast<CWnd*>(&m_state.m_equationList), static_cast<CWnd*>(&m_state.m_soundList),
+                  static_cast<CWnd*>(&m_state.m_lcdList)})
     if (l->m_hWnd) l->MoveWindow(c.left, top, c.Width(), std::max(0, bottom - top));
   if (m_memBar.m_hWnd) {
-    if (m_settings.hideMemoryWnd == 1) {
+    if (m_state.m_settings.hideMemoryWnd == 1) {
       m_memBar.ShowWindow(SW_HIDE);
     } else {
       m_memBar.MoveWindow(c.left, bottom + 1, c.Width(), std::max(0, static_cast<int>(c.bottom) - (bottom + 1)));
       m_memBar.Invalidate(TRUE);
     }
   }
-  if (m_settings.hideEquationList == 1) {
-    if (m_equationList.m_hWnd) m_equationList.ShowWindow(SW_HIDE);
+  if (m_state.m_settings.hideEquationList == 1) {
+    if (m_state.m_equationList.m_hWnd) m_state.m_equationList.ShowWindow(SW_HIDE);
     if (m_tabEquation.m_hWnd) m_tabEquation.ShowWindow(SW_HIDE);
   }
   if (m_tabLcd.m_hWnd) m_tabLcd.ShowWindow(m_lcdPresent ? SW_SHOW : SW_HIDE);
-  if (!m_lcdPresent && m_lcdList.m_hWnd) m_lcdList.ShowWindow(SW_HIDE);
+  if (!m_lcdPresent && m_state.m_lcdList.m_hWnd) m_state.m_lcdList.ShowWindow(SW_HIDE);
 }
 
 void C_IDEResourceWndEx::OnSize(UINT type, int cx, int cy) {
@@ -170,21 +171,22 @@ void C_IDEResourceWndEx::OnSize(UINT type, int cx, int cy) {
 void C_IDEResourceWndEx::EnableControls() {
   BOOL on = m_fileSelected && !m_watcher.m_watcherStop;
   CWnd* box = GetDlgItem(IDC_DIRECTORY_LIST);
-  for (CWnd* w : {static_cast<CWnd*>(&m_memBar), static_cast<CWnd*>(&m_equationList),
-                  static_cast<CWnd*>(&m_soundList), static_cast<CWnd*>(&m_lcdList), m_dirEditor.GetToolWindow(), box,
-                  static_cast<CWnd*>(&m_tabDirectory), static_cast<CWnd*>(&m_tabSound),
-                  static_cast<CWnd*>(&m_tabEquation), static_cast<CWnd*>(&m_tabLcd), GetDlgItem(IDC_RESOURCE_FILE_COMBO)})
+  for (CWnd* w :
+       {static_cast<CWnd*>(&m_memBar), static_cast<CWnd*>(&m_state.m_equationList),
+        static_cast<CWnd*>(&m_state.m_soundList), static_cast<CWnd*>(&m_state.m_lcdList), m_dirEditor.GetToolWindow(),
+        box, static_cast<CWnd*>(&m_tabDirectory), static_cast<CWnd*>(&m_tabSound), static_cast<CWnd*>(&m_tabEquation),
+        static_cast<CWnd*>(&m_tabLcd), GetDlgItem(IDC_RESOURCE_FILE_COMBO)})
     if (w && w->m_hWnd) w->EnableWindow(on);
   if (!on) return;
   if (m_tabDirectory.IsSelected() && box) {
     box->SetFocus();
     m_dirEditor.GetToolWindow()->Invalidate(TRUE);
   } else if (m_tabSound.IsSelected()) {
-    m_soundList.SetFocus();
+    m_state.m_soundList.SetFocus();
   } else if (m_tabEquation.IsSelected()) {
-    m_equationList.SetFocus();
+    m_state.m_equationList.SetFocus();
   } else if (m_tabLcd.IsSelected()) {
-    m_lcdList.SetFocus();
+    m_state.m_lcdList.SetFocus();
   }
 }
 
@@ -213,13 +215,13 @@ bool C_IDEResourceWndEx::IsMarked(I_Resource* r) {
 }
 
 void C_IDEResourceWndEx::RefreshSoundList() {
-  if (!m_soundList.m_hWnd) return;
-  I_ResList* list = ResourceList();
+  if (!m_state.m_soundList.m_hWnd) return;
+  I_ResList* list = m_state.ResourceList();
   if (!list) {
-    m_soundList.DeleteAllItems();
+    m_state.m_soundList.DeleteAllItems();
     return;
   }
-  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   int reservedSupport = caps ? caps->externalAllowed : 0;
   int spcSupport = caps ? caps->velAllowed : 0;
   int r = 0;
@@ -227,7 +229,7 @@ void C_IDEResourceWndEx::RefreshSoundList() {
   while (I_Resource* res = list->Next()) {
     int kind = res->GetKind();
     if (kind != kResSpeech && kind != kResMelody) continue;
-    if (!Listed(res->GetLocation(), &m_viewFlags[0])) continue;
+    if (!Listed(res->GetLocation(), &m_state.m_viewFlags[0])) continue;
     I_ResFile* file = res->GetFile();
     I_ResSettings* set = res->GetSettings();
     std::string cells[kColumnCount];
@@ -269,42 +271,42 @@ void C_IDEResourceWndEx::RefreshSoundList() {
       cells[5] = cells[6] = "-";
       cells[10] = cells[9] = "x";
     }
-    EnsureRow(m_soundList, r, Fmt("%d", r));
+    EnsureRow(m_state.m_soundList, r, Fmt("%d", r));
     for (int rec : {1, 7, 3, 2, 4, 5, 6, 11, 10, 9})
-      if (!m_columns[rec].hidden && m_columns[rec].index >= 0)
-        m_soundList.SetItemText(r, m_columns[rec].index, cells[rec].c_str());
+      if (!m_state.m_columns[rec].hidden && m_state.m_columns[rec].index >= 0)
+        m_state.m_soundList.SetItemText(r, m_state.m_columns[rec].index, cells[rec].c_str());
     int image;
     if (res->GetFlag(1)) image = 8;
     else if (res->FileExists()) image = res->IsEnabled() ? 0 : 2;
     else image = res->IsEnabled() ? 1 : 3;
     if (IsMarked(res)) image += 9;
-    SetRow(m_soundList, r, image, res->GetId());
+    SetRow(m_state.m_soundList, r, image, res->GetId());
     ++r;
   }
-  DeleteFrom(m_soundList, r);
+  DeleteFrom(m_state.m_soundList, r);
   UpdateMemoryBar(true);
 }
 
 void C_IDEResourceWndEx::UpdateMemoryBar(bool fullUpdate) {
-  if (!m_manager) return;
-  int used = std::max(0, m_manager->GetUsedPercent());
+  if (!m_state.m_manager) return;
+  int used = std::max(0, m_state.m_manager->GetUsedPercent());
   bool changed = used != m_memBar.m_usedPercent;
   m_memBar.m_usedPercent = used;
-  m_memBar.m_totalSize = m_manager->GetTotalSize();
-  m_memBar.m_usedSize = m_manager->GetUsedSize();
-  m_memBar.m_addedSize = m_manager->GetAddedSize();
-  m_memBar.m_showUsed = m_settings.showUsedResourceSize;
+  m_memBar.m_totalSize = m_state.m_manager->GetTotalSize();
+  m_memBar.m_usedSize = m_state.m_manager->GetUsedSize();
+  m_memBar.m_addedSize = m_state.m_manager->GetAddedSize();
+  m_memBar.m_showUsed = m_state.m_settings.showUsedResourceSize;
   if (!m_memBar.m_hWnd) return;
   if (fullUpdate) m_memBar.Invalidate(TRUE);
   else if (changed) m_memBar.Invalidate(FALSE);
 }
 
 void C_IDEResourceWndEx::RefreshEquationList() {
-  if (!m_equationList.m_hWnd) return;
-  I_EquList* equations = EquationListModel();
-  I_ResList* resources = ResourceList();
+  if (!m_state.m_equationList.m_hWnd) return;
+  I_EquList* equations = m_state.EquationListModel();
+  I_ResList* resources = m_state.ResourceList();
   if (!equations || !resources) {
-    m_equationList.DeleteAllItems();
+    m_state.m_equationList.DeleteAllItems();
     return;
   }
   int r = 0;
@@ -333,56 +335,56 @@ void C_IDEResourceWndEx::RefreshEquationList() {
       if (!text.empty()) text += " + ";
       text += part;
     }
-    if (!Listed(e->IsExternal() ? kResLocationExternal : kResLocationInternal, &m_viewFlags[2])) continue;
-    EnsureRow(m_equationList, r, Fmt("%d", r));
-    m_equationList.SetItemText(r, 1, e->GetName());
-    m_equationList.SetItemText(r, 2, e->IsExternal() ? "V" : "X");
-    m_equationList.SetItemText(r, 3, text.c_str());
+    if (!Listed(e->IsExternal() ? kResLocationExternal : kResLocationInternal, &m_state.m_viewFlags[2])) continue;
+    EnsureRow(m_state.m_equationList, r, Fmt("%d", r));
+    m_state.m_equationList.SetItemText(r, 1, e->GetName());
+    m_state.m_equationList.SetItemText(r, 2, e->IsExternal() ? "V" : "X");
+    m_state.m_equationList.SetItemText(r, 3, text.c_str());
     int image = e->IsEnabled() ? (complete ? 4 : 5) : (complete ? 6 : 7);
-    SetRow(m_equationList, r, image, e->GetId());
+    SetRow(m_state.m_equationList, r, image, e->GetId());
     ++r;
   }
-  DeleteFrom(m_equationList, r);
+  DeleteFrom(m_state.m_equationList, r);
 }
 
 void C_IDEResourceWndEx::RefreshLcdList() {
-  if (!m_lcdList.m_hWnd) return;
-  I_ResList* list = ResourceList();
+  if (!m_state.m_lcdList.m_hWnd) return;
+  I_ResList* list = m_state.ResourceList();
   if (!list) {
-    m_lcdList.DeleteAllItems();
+    m_state.m_lcdList.DeleteAllItems();
     return;
   }
   int r = 0;
   list->Reset();
   while (I_Resource* res = list->Next()) {
-    if (res->GetKind() != kResLcdImage || !Listed(res->GetLocation(), &m_viewFlags[4])) continue;
-    EnsureRow(m_lcdList, r, Fmt("%d", r));
-    m_lcdList.SetItemText(r, 1, FileName(res->GetFile()->GetPath()).c_str());
-    m_lcdList.SetItemText(r, 2, res->GetLocation() == kResLocationExternal ? "V" : "X");
-    m_lcdList.SetItemText(r, 3, res->GetFile()->GetFormat() == 130 ? "Image" : "Frame");
+    if (res->GetKind() != kResLcdImage || !Listed(res->GetLocation(), &m_state.m_viewFlags[4])) continue;
+    EnsureRow(m_state.m_lcdList, r, Fmt("%d", r));
+    m_state.m_lcdList.SetItemText(r, 1, FileName(res->GetFile()->GetPath()).c_str());
+    m_state.m_lcdList.SetItemText(r, 2, res->GetLocation() == kResLocationExternal ? "V" : "X");
+    m_state.m_lcdList.SetItemText(r, 3, res->GetFile()->GetFormat() == 130 ? "Image" : "Frame");
     int image;
     if (res->GetFlag(1)) image = 8;
     else if (res->FileExists()) image = res->IsEnabled() ? 0 : 2;
     else image = res->IsEnabled() ? 1 : 3;
-    SetRow(m_lcdList, r, image, res->GetId());
+    SetRow(m_state.m_lcdList, r, image, res->GetId());
     ++r;
   }
-  DeleteFrom(m_lcdList, r);
+  DeleteFrom(m_state.m_lcdList, r);
 }
 
 void C_IDEResourceWndEx::RefreshDirectoryList() {
   CListBox* box = m_dirEditor.GetListBox();
   if (!box || !box->m_hWnd) return;
   box->ResetContent();
-  if (m_manager)
-    for (int i = 0; i < m_manager->GetDirectoryCount(); ++i)
-      if (const char* d = m_manager->GetDirectory(i)) box->AddString(d);
+  if (m_state.m_manager)
+    for (int i = 0; i < m_state.m_manager->GetDirectoryCount(); ++i)
+      if (const char* d = m_state.m_manager->GetDirectory(i)) box->AddString(d);
   box->AddString("");
 }
 
 void C_IDEResourceWndEx::ApplyDirectoryList() {
-  if (!m_manager) return;
-  while (m_manager->GetDirectoryCount() > 0) m_manager->RemoveDirectory(0);
+  if (!m_state.m_manager) return;
+  while (m_state.m_manager->GetDirectoryCount() > 0) m_state.m_manager->RemoveDirectory(0);
   CListBox* box = m_dirEditor.GetListBox();
   int rows = box && box->m_hWnd ? box->GetCount() : 0;
   for (int i = 0; i + 1 < rows; ++i) {
@@ -394,18 +396,18 @@ void C_IDEResourceWndEx::ApplyDirectoryList() {
     if (text.IsEmpty()) continue;
     std::string folder = text.GetString();
     if (folder.back() != '\\') folder += '\\';
-    m_manager->InsertDirectory(std::min(i, m_manager->GetDirectoryCount()), folder.c_str());
+    m_state.m_manager->InsertDirectory(std::min(i, m_state.m_manager->GetDirectoryCount()), folder.c_str());
   }
-  if (m_manager->PollChange()) {
+  if (m_state.m_manager->PollChange()) {
     RefreshSoundList();
     RefreshEquationList();
     RefreshLcdList();
   }
-  m_manager->SetModified(1);
+  m_state.m_manager->SetModified(1);
 }
 
 void C_IDEResourceWndEx::AddResourceDirectory(const char* path) {
-  if (!m_manager || !path) return;
+  if (!m_state.m_manager || !path) return;
   std::string p = path;
   size_t cut = p.find_last_of("\\/");
   std::string folder = cut == std::string::npos ? std::string() : p.substr(0, cut + 1);
@@ -413,31 +415,31 @@ void C_IDEResourceWndEx::AddResourceDirectory(const char* path) {
     if (!s.empty() && s.back() != '\\' && s.back() != '/') s += '\\';
     return s;
   };
-  for (int i = 0; i < m_manager->GetDirectoryCount(); ++i) {
-    const char* d = m_manager->GetDirectory(i);
+  for (int i = 0; i < m_state.m_manager->GetDirectoryCount(); ++i) {
+    const char* d = m_state.m_manager->GetDirectory(i);
     if (d && strcasecmp(withSlash(d).c_str(), folder.c_str()) == 0) return;
   }
   C_CUStringList further;
-  if (m_manager->Query(3, nullptr, &further))
+  if (m_state.m_manager->Query(3, nullptr, &further))
     for (int i = 0; i < further.GetCount(); ++i)
       if (strcasecmp(withSlash(further.GetAt(i)).c_str(), folder.c_str()) == 0) return;
-  m_manager->InsertDirectory(0, folder.c_str());
+  m_state.m_manager->InsertDirectory(0, folder.c_str());
 }
 
 void C_IDEResourceWndEx::SyncSoundColumns() {
-  if (!m_manager) return;
-  tagResMgrCapabilities* caps = m_manager->GetCapabilities();
+  if (!m_state.m_manager) return;
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   if (!caps) return;
   int want[4] = {caps->externalAllowed ? 0 : 1, caps->externalAllowed ? 0 : 1, caps->nscAllowed ? 0 : 1,
                  caps->velAllowed ? 0 : 1};
   bool changed = false;
   for (int k = 0; k < 4; ++k)
-    if (m_columns[3 + k].hidden != want[k]) {
-      m_columns[3 + k].hidden = want[k];
+    if (m_state.m_columns[3 + k].hidden != want[k]) {
+      m_state.m_columns[3 + k].hidden = want[k];
       changed = true;
     }
-  if (!changed || !m_soundList.m_hWnd) return;
-  while (m_soundList.DeleteColumn(0)) {
+  if (!changed || !m_state.m_soundList.m_hWnd) return;
+  while (m_state.m_soundList.DeleteColumn(0)) {
   }
   InsertSoundColumns();
   RefreshSoundList();
@@ -447,9 +449,10 @@ void C_IDEResourceWndEx::SetColourScheme(void* scheme) {
   if (!scheme) return;
   auto* s = static_cast<svide::I_ColourScheme*>(scheme);
   s->Attach();
-  m_colourScheme = scheme;
+  m_state.m_colourScheme = scheme;
   COLORREF back = s->GetColor(0, RGB(128, 128, 128)), text = s->GetColor(1, RGB(128, 128, 128));
-  for (C_ListCtrlWnd* l : {static_cast<C_ListCtrlWnd*>(&m_equationList), static_cast<C_ListCtrlWnd*>(&m_soundList)}) {
+  for (C_ListCtrlWnd* l :
+       {static_cast<C_ListCtrlWnd*>(&m_state.m_equationList), static_cast<C_ListCtrlWnd*>(&m_state.m_soundList)}) {
     s->AdoptListView(l->m_hWnd);
     l->SetColours(back, text);
     l->Invalidate(TRUE);
@@ -460,9 +463,9 @@ void C_IDEResourceWndEx::SetColourScheme(void* scheme) {
 }
 
 HBRUSH C_IDEResourceWndEx::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
-  if (!m_colourScheme || (wnd && wnd->GetDlgCtrlID() == IDC_RESOURCE_FILE_COMBO))
+  if (!m_state.m_colourScheme || (wnd && wnd->GetDlgCtrlID() == IDC_RESOURCE_FILE_COMBO))
     return CDialog::OnCtlColor(dc, wnd, ctlColor);
-  auto* s = static_cast<svide::I_ColourScheme*>(m_colourScheme);
+  auto* s = static_cast<svide::I_ColourScheme*>(m_state.m_colourScheme);
   COLORREF back = s->GetColor(0, RGB(128, 128, 128)), text = s->GetColor(1, RGB(128, 128, 128));
   dc->SetBkColor(back);
   dc->SetTextColor(text);
@@ -473,18 +476,19 @@ HBRUSH C_IDEResourceWndEx::OnCtlColor(CDC* dc, CWnd* wnd, UINT ctlColor) {
 }
 
 BOOL C_IDEResourceWndEx::OnEraseBkgnd(CDC* dc) {
-  if (!m_colourScheme) return CDialog::OnEraseBkgnd(dc);
+  if (!m_state.m_colourScheme) return CDialog::OnEraseBkgnd(dc);
   RECT clip{};
   dc->GetClipBox(&clip);
-  dc->FillSolidRect(&clip, static_cast<svide::I_ColourScheme*>(m_colourScheme)->GetColor(0, RGB(128, 128, 128)));
+  dc->FillSolidRect(&clip,
+                    static_cast<svide::I_ColourScheme*>(m_state.m_colourScheme)->GetColor(0, RGB(128, 128, 128)));
   return TRUE;
 }
 
 int C_IDEResourceWndEx::GetOutputSetting() {
-  if (!m_project) return 0;
-  svide::I_ResProjectOptions* options = m_project->GetOptions();
+  if (!m_state.m_project) return 0;
+  svide::I_ResProjectOptions* options = m_state.m_project->GetOptions();
   if (!options) return 0;
-  const char* body = m_project->GetBodyName();
+  const char* body = m_state.m_project->GetBodyName();
   body = body ? body : "";
   const char* family = std::strstr(body, "K720") ? "K720" : std::strstr(body, "Q720") ? "Q720" : nullptr;
   if (family) {
@@ -496,14 +500,14 @@ int C_IDEResourceWndEx::GetOutputSetting() {
 }
 
 int C_IDEResourceWndEx::IsPwmOutput() {
-  const char* body = m_project ? m_project->GetBodyName() : nullptr;
+  const char* body = m_state.m_project ? m_state.m_project->GetBodyName() : nullptr;
   if (!body || (!std::strstr(body, "K720") && !std::strstr(body, "Q720"))) return 0;
   return GetOutputSetting() == m_pwmValue ? 1 : 0;
 }
 
 int C_IDEResourceWndEx::UpdatePwmMode() {
-  if (!m_project) return 0;
-  svide::I_ResProjectOptions* options = m_project->GetOptions();
+  if (!m_state.m_project) return 0;
+  svide::I_ResProjectOptions* options = m_state.m_project->GetOptions();
   svide::I_ResChannelRecord* r7 = options ? options->GetRecord7() : nullptr;
   int mode = (r7 && r7->IsOutputMode() == 1) || GetOutputSetting() == m_pwmValue ? 1 : 0;
   int changed = mode != m_pwmMode ? 1 : 0;
@@ -512,14 +516,15 @@ int C_IDEResourceWndEx::UpdatePwmMode() {
 }
 
 std::string C_IDEResourceWndEx::GetRowFilePath(int row) {
-  I_ResList* list = ResourceList();
-  if (!list || !m_soundList.m_hWnd || row < 0 || row >= m_soundList.GetItemCount()) return std::string();
-  I_Resource* r = list->FindById(static_cast<int>(m_soundList.GetItemData(row)));
+  I_ResList* list = m_state.ResourceList();
+  if (!list || !m_state.m_soundList.m_hWnd || row < 0 || row >= m_state.m_soundList.GetItemCount())
+    return std::string();
+  I_Resource* r = list->FindById(static_cast<int>(m_state.m_soundList.GetItemData(row)));
   return r ? std::string(r->GetFile()->GetPath()) : std::string();
 }
 
 int C_IDEResourceWndEx::GetResourceFormat(int resourceId) {
-  I_ResList* list = ResourceList();
+  I_ResList* list = m_state.ResourceList();
   I_Resource* r = list ? list->FindById(resourceId) : nullptr;
   if (!r) return 0;
   int kind = r->GetKind();
@@ -528,9 +533,9 @@ int C_IDEResourceWndEx::GetResourceFormat(int resourceId) {
 
 std::string C_IDEResourceWndEx::BuildInfoTip(int row) {
   std::string text = GetRowFilePath(row);
-  I_ResList* list = ResourceList();
-  I_Resource* r = list && row >= 0 && row < m_soundList.GetItemCount()
-                      ? list->FindById(static_cast<int>(m_soundList.GetItemData(row)))
+  I_ResList* list = m_state.ResourceList();
+  I_Resource* r = list && row >= 0 && row < m_state.m_soundList.GetItemCount()
+                      ? list->FindById(static_cast<int>(m_state.m_soundList.GetItemData(row)))
                       : nullptr;
   if (!r) return text;
   time_t t = static_cast<time_t>(r->GetFileTime());
@@ -584,8 +589,8 @@ int C_IDEResourceWndEx::CommandOfListKey(int listId, UINT key) {
 void C_IDEResourceWndEx::SelectAllOfActiveList() {
   if ((m_find.m_findReplace.m_hWnd && m_find.m_findReplace.IsWindowVisible()) || m_cellEdit.IsCellEditorVisible())
     return;
-  CListCtrl* list =
-      m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_equationList) : m_resourceCommands.ActiveResourceList();
+  CListCtrl* list = m_state.m_activeTab == kTabEquations ? static_cast<CListCtrl*>(&m_state.m_equationList)
+                                                         : m_resourceCommands.ActiveResourceList();
   if (!list || !list->m_hWnd) return;
   for (int r = 0; r < list->GetItemCount(); ++r) list->SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
 }

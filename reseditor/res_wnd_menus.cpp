@@ -166,7 +166,7 @@ void RegisterResEditorMenus(HMODULE module) {
 }
 
 int C_ResWndMenus::NativeFormat(I_Resource* r) {
-  I_ResList* resources = m_wnd.ResourceList();
+  I_ResList* resources = m_state.ResourceList();
   if (!resources || !r) return 0;
   const char* path = r->GetFile()->GetPath();
   const char* dot = path ? std::strrchr(path, '.') : nullptr;
@@ -176,7 +176,7 @@ int C_ResWndMenus::NativeFormat(I_Resource* r) {
 }
 
 void C_ResWndMenus::BuildFormatMenu(HMENU menu) {
-  std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_soundList);
+  std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_soundList);
   std::vector<I_Resource*> speech, melody;
   for (I_Resource* r : selected) {
     if (r->GetKind() == kResSpeech) speech.push_back(r);
@@ -201,10 +201,10 @@ void C_ResWndMenus::BuildFormatMenu(HMENU menu) {
     std::string p = r->GetFile()->GetPath();
     wio = wio || (p.size() >= 4 && strcasecmp(p.c_str() + p.size() - 4, ".wio") == 0);
   }
-  tagResMgrCapabilities* caps = m_wnd.m_manager ? m_wnd.m_manager->GetCapabilities() : nullptr;
+  tagResMgrCapabilities* caps = m_state.m_manager ? m_state.m_manager->GetCapabilities() : nullptr;
   int lastKind = 0;
-  for (size_t n = 0; n < m_wnd.m_formatChoices.size() && n < 16; ++n) {
-    const S_FormatChoice& c = m_wnd.m_formatChoices[n];
+  for (size_t n = 0; n < m_state.m_formatChoices.size() && n < 16; ++n) {
+    const S_FormatChoice& c = m_state.m_formatChoices[n];
     if (c.kind != kResSpeech && c.kind != kResMelody) continue;
     if (lastKind && lastKind != c.kind) Separator(menu);
     lastKind = c.kind;
@@ -233,15 +233,15 @@ void C_ResWndMenus::ShowPopup(HMENU menu, POINT screen) {
 }
 
 void C_ResWndMenus::OnContextMenu(CWnd* wnd, CPoint pos) {
-  if (!m_wnd.m_manager) {
+  if (!m_state.m_manager) {
     m_wnd.CDialog::OnContextMenu(wnd, pos);
     return;
   }
   HWND h = wnd ? wnd->m_hWnd : nullptr;
-  UINT id = h && h == m_wnd.m_equationList.m_hWnd ? kMenuEquations
-            : h && h == m_wnd.m_soundList.m_hWnd  ? kMenuSounds
-            : h && h == m_wnd.m_lcdList.m_hWnd    ? kMenuLcd
-                                                  : 0;
+  UINT id = h && h == m_state.m_equationList.m_hWnd ? kMenuEquations
+            : h && h == m_state.m_soundList.m_hWnd  ? kMenuSounds
+            : h && h == m_state.m_lcdList.m_hWnd    ? kMenuLcd
+                                                    : 0;
   if (!id) return;
   HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(id));
   HMENU action = bar ? GetSubMenu(bar, 0) : nullptr;
@@ -254,10 +254,10 @@ void C_ResWndMenus::OnContextMenu(CWnd* wnd, CPoint pos) {
 }
 
 void C_ResWndMenus::PrepareEquationMenu(HMENU m) {
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
-  I_EquList* equations = m_wnd.EquationListModel();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
+  I_EquList* equations = m_state.EquationListModel();
   int count = 0, internal = 0, enabled = 0;
-  for (int id : m_wnd.m_equationCommands.SelectedEquationIds())
+  for (int id : m_wnd.EquationCommands().SelectedEquationIds())
     if (I_Equation* e = equations ? equations->FindById(id) : nullptr) {
       ++count;
       internal += e->IsExternal() ? 0 : 1;
@@ -266,16 +266,16 @@ void C_ResWndMenus::PrepareEquationMenu(HMENU m) {
   if (!caps || !caps->externalAllowed) Enable(m, kCmdExternal, false);
   CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
   CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
-  Enable(m, kCmdPaste, IsClipboardFormatAvailable(m_wnd.m_equationCommands.m_clipboardFormat) != 0);
-  Enable(m, kCmdCopy, m_wnd.m_equationList.GetSelectedCount() > 0);
-  Enable(m, kCmdCut, m_wnd.m_equationList.GetSelectedCount() > 0);
-  Enable(m, kCmdPreview, m_wnd.m_previewer.m_preview != nullptr);
+  Enable(m, kCmdPaste, IsClipboardFormatAvailable(m_wnd.EquationCommands().m_clipboardFormat) != 0);
+  Enable(m, kCmdCopy, m_state.m_equationList.GetSelectedCount() > 0);
+  Enable(m, kCmdCut, m_state.m_equationList.GetSelectedCount() > 0);
+  Enable(m, kCmdPreview, m_wnd.Previewer().m_preview != nullptr);
 }
 
 void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   bool nsc = caps && caps->nscAllowed, spc = caps && caps->velAllowed;
-  std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_soundList);
+  std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_soundList);
   int internal = 0, enabled = 0;
   for (I_Resource* r : selected) {
     internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
@@ -289,7 +289,7 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
     BuildFormatMenu(formats);
   }
   if (!caps || !caps->externalAllowed) Enable(m, kCmdExternal, false);
-  Enable(m, kCmdPreview, m_wnd.m_soundList.GetSelectedCount() == 1);
+  Enable(m, kCmdPreview, m_state.m_soundList.GetSelectedCount() == 1);
   // Speech values: the last selected speech sound read wins.
   bool anySpeech = false, allEncoded = true, anyNscOn = false;
   int nscLevel = 0, spcLevel = 0;
@@ -318,11 +318,11 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
   }
   if (HMENU levels = GetSubMenu(m, kPosVolumeBoost)) {
     Empty(levels);
-    for (size_t i = 0; i < m_wnd.m_resourceCommands.m_boostLevels.size() && i < 10; ++i) {
+    for (size_t i = 0; i < m_wnd.ResourceCommands().m_boostLevels.size() && i < 10; ++i) {
       char text[32];
-      std::snprintf(text, sizeof text, "%.f db", static_cast<double>(m_wnd.m_resourceCommands.m_boostLevels[i]));
+      std::snprintf(text, sizeof text, "%.f db", static_cast<double>(m_wnd.ResourceCommands().m_boostLevels[i]));
       Add(levels, static_cast<UINT>(kCmdBoostLevelFirst + static_cast<int>(i)), text, true,
-          m_wnd.m_resourceCommands.m_boostLevels[i] == boost);
+          m_wnd.ResourceCommands().m_boostLevels[i] == boost);
     }
   }
   if (HMENU levels = GetSubMenu(m, kPosSpc)) {
@@ -342,13 +342,13 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
     DeleteMenu(m, kPosNsc, MF_BYPOSITION);
     DeleteMenu(m, kPosNsc - 1, MF_BYPOSITION);
   }
-  if (!m_wnd.m_previewer.m_preview) Enable(m, kCmdPreview, false);
+  if (!m_wnd.Previewer().m_preview) Enable(m, kCmdPreview, false);
   if (selected.empty())
     for (UINT id : {32772u, 32822u, 32825u, 32773u, 32774u, 32795u, 32796u, 32823u, 32824u, 32850u}) Enable(m, id, false);
 }
 
 void C_ResWndMenus::PrepareLcdMenu(HMENU m) {
-  std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_lcdList);
+  std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_lcdList);
   int internal = 0, enabled = 0;
   bool bitmap = false;
   for (I_Resource* r : selected) {
@@ -394,32 +394,32 @@ POINT C_ResWndMenus::CellMenuPoint(CListCtrl& list, int row, int column) {
 
 HMENU C_ResWndMenus::BuildLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify) {
   HMENU m = CreatePopupMenu();
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   int count = 0, internal = 0;
   if (equations) {
-    I_EquList* model = m_wnd.EquationListModel();
-    for (int id : m_wnd.m_equationCommands.SelectedEquationIds())
+    I_EquList* model = m_state.EquationListModel();
+    for (int id : m_wnd.EquationCommands().SelectedEquationIds())
       if (I_Equation* e = model ? model->FindById(id) : nullptr) {
         ++count;
         internal += e->IsExternal() ? 0 : 1;
       }
   } else {
-    for (I_Resource* r : m_wnd.m_resourceCommands.SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
+    for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
       ++count;
       internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
     }
   }
   bool any = list.GetSelectedCount() > 0;
-  bool lcd = &list == &m_wnd.m_lcdList;
+  bool lcd = &list == &m_state.m_lcdList;
   Add(m, kCmdInternal, lcd ? "Internal\t(Double Click)" : "Internal", any, any && count > 0 && internal == count);
   Add(m, kCmdExternal, lcd ? "External\t(Double Click)" : "External", any && caps && caps->externalAllowed,
       any && !(count > 0 && internal == count) && internal == 0);
   Separator(m);
-  Add(m, kCmdShowInternal, "Show Internal", true, m_wnd.m_viewFlags[viewBase] != 0);
-  Add(m, kCmdShowExternal, "Show External", true, m_wnd.m_viewFlags[viewBase + 1] != 0);
+  Add(m, kCmdShowInternal, "Show Internal", true, m_state.m_viewFlags[viewBase] != 0);
+  Add(m, kCmdShowExternal, "Show External", true, m_state.m_viewFlags[viewBase + 1] != 0);
   if (withModify) {
     Separator(m);
-    Add(m, kCmdModifyEquation, "Modify Equation", m_wnd.m_equationList.GetSelectedCount() == 1);
+    Add(m, kCmdModifyEquation, "Modify Equation", m_state.m_equationList.GetSelectedCount() == 1);
   }
   return m;
 }
@@ -428,14 +428,14 @@ HMENU C_ResWndMenus::BuildEnableMenu(CListCtrl& list, bool equations) {
   HMENU m = CreatePopupMenu();
   int count = 0, enabled = 0;
   if (equations) {
-    I_EquList* model = m_wnd.EquationListModel();
-    for (int id : m_wnd.m_equationCommands.SelectedEquationIds())
+    I_EquList* model = m_state.EquationListModel();
+    for (int id : m_wnd.EquationCommands().SelectedEquationIds())
       if (I_Equation* e = model ? model->FindById(id) : nullptr) {
         ++count;
         enabled += e->IsEnabled() ? 1 : 0;
       }
   } else {
-    for (I_Resource* r : m_wnd.m_resourceCommands.SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
+    for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
       ++count;
       enabled += r->IsEnabled() ? 1 : 0;
     }
@@ -446,7 +446,7 @@ HMENU C_ResWndMenus::BuildEnableMenu(CListCtrl& list, bool equations) {
   Add(m, kCmdDisable, lcd ? "Disable\t(Double Click)" : "Disable", any, any && enabled != count && enabled == 0);
   if (equations) {
     Separator(m);
-    Add(m, kCmdModifyEquation, "Modify Equation", m_wnd.m_equationList.GetSelectedCount() == 1);
+    Add(m, kCmdModifyEquation, "Modify Equation", m_state.m_equationList.GetSelectedCount() == 1);
   }
   return m;
 }
@@ -454,7 +454,7 @@ HMENU C_ResWndMenus::BuildEnableMenu(CListCtrl& list, bool equations) {
 HMENU C_ResWndMenus::BuildEditMenu(CListCtrl& list) {
   HMENU m = CreatePopupMenu();
   bool one = list.GetSelectedCount() == 1;
-  bool lcd = &list == &m_wnd.m_lcdList;
+  bool lcd = &list == &m_state.m_lcdList;
   Add(m, kCmdAddFiles, lcd ? "Add Image/Frame ...\t(Insert)" : "Add Resource ...\t(Insert)");
   Add(m, kCmdModify, "Modify\t(Double Click)", one);
   Add(m, kCmdRemoveResources, "Remove\t(Del)", one);
@@ -465,12 +465,12 @@ HMENU C_ResWndMenus::BuildEditMenu(CListCtrl& list) {
 
 HMENU C_ResWndMenus::BuildLevelMenu(bool nscMenu) {
   HMENU m = CreatePopupMenu();
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   bool supported = caps && (nscMenu ? caps->nscAllowed : caps->velAllowed);
-  bool any = m_wnd.m_soundList.GetSelectedCount() > 0;
+  bool any = m_state.m_soundList.GetSelectedCount() > 0;
   bool anyOn = false, unlocked = false;
   int common = -1;  // over the selected speech rows, an off one counting as level 0; -2 different
-  for (I_Resource* r : m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_soundList)) {
+  for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(&m_state.m_soundList)) {
     if (r->GetKind() != kResSpeech) continue;
     I_ResSettings* s = r->GetSettings();
     int level = s->GetLevel(nscMenu ? kResLevelNsc : kResLevelSpc);
@@ -496,9 +496,9 @@ HMENU C_ResWndMenus::BuildLevelMenu(bool nscMenu) {
 
 HMENU C_ResWndMenus::BuildReservedSizeMenu() {
   HMENU m = CreatePopupMenu();
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   Add(m, kCmdModifyReservedSize, "Modify Reserved Size",
-      m_wnd.m_soundList.GetSelectedCount() == 1 && caps && caps->externalAllowed);
+      m_state.m_soundList.GetSelectedCount() == 1 && caps && caps->externalAllowed);
   return m;
 }
 
@@ -510,7 +510,7 @@ HMENU C_ResWndMenus::BuildFormatPopup() {
 
 HMENU C_ResWndMenus::BuildEquationNameMenu() {
   HMENU m = CreatePopupMenu();
-  bool one = m_wnd.m_equationList.GetSelectedCount() == 1;
+  bool one = m_state.m_equationList.GetSelectedCount() == 1;
   Add(m, kCmdRename, "Rename", one);
   Add(m, kCmdAutoRename, "Auto Rename");
   Separator(m);
@@ -520,7 +520,7 @@ HMENU C_ResWndMenus::BuildEquationNameMenu() {
 
 HMENU C_ResWndMenus::BuildEquationEditMenu() {
   HMENU m = CreatePopupMenu();
-  bool any = m_wnd.m_equationList.GetSelectedCount() > 0, one = m_wnd.m_equationList.GetSelectedCount() == 1;
+  bool any = m_state.m_equationList.GetSelectedCount() > 0, one = m_state.m_equationList.GetSelectedCount() == 1;
   Add(m, kCmdAddEquations, "Add Equations ...\t(Insert)");
   Add(m, kCmdAddAsOneEquation, "Add as One Equation ...\t(O+Insert)");
   Separator(m);
@@ -528,16 +528,16 @@ HMENU C_ResWndMenus::BuildEquationEditMenu() {
   Separator(m);
   Add(m, kCmdCut, "Cut\t(Ctrl+X)", any);
   Add(m, kCmdCopy, "Copy\t(Ctrl+C)", any);
-  Add(m, kCmdPaste, "Paste\t(Ctrl+V)", IsClipboardFormatAvailable(m_wnd.m_equationCommands.m_clipboardFormat) != 0);
+  Add(m, kCmdPaste, "Paste\t(Ctrl+V)", IsClipboardFormatAvailable(m_wnd.EquationCommands().m_clipboardFormat) != 0);
   Separator(m);
   Add(m, kCmdRemoveEquations, "Remove\t(Del)", one);
   return m;
 }
 
 int C_ResWndMenus::ShowColumnMenu(CListCtrl& list, int column) {
-  if (!m_wnd.m_manager) return 0;
+  if (!m_state.m_manager) return 0;
   POINT at = HeaderMenuPoint(list, column);
-  if (&list == &m_wnd.m_equationList) {
+  if (&list == &m_state.m_equationList) {
     switch (column) {
       case 0: ShowPopup(BuildEnableMenu(list, true), at); break;
       case 1: ShowPopup(BuildEquationNameMenu(), at); break;
@@ -545,7 +545,7 @@ int C_ResWndMenus::ShowColumnMenu(CListCtrl& list, int column) {
       case 3: ShowPopup(BuildEquationEditMenu(), at); break;
       default: break;
     }
-  } else if (&list == &m_wnd.m_lcdList) {
+  } else if (&list == &m_state.m_lcdList) {
     switch (column) {
       case 0: ShowPopup(BuildEnableMenu(list, false), at); break;
       case 1: ShowPopup(BuildEditMenu(list), at); break;
@@ -555,7 +555,7 @@ int C_ResWndMenus::ShowColumnMenu(CListCtrl& list, int column) {
         int previous = app ? app->GetProfileInt("LCDList", "ColType", 0) : 0;
         if (app) app->WriteProfileInt("LCDList", "ColType", previous ? 0 : 1);
         int32_t record[6] = {1, 1, 0, 5, 0, previous};
-        m_wnd.m_manager->Query(5, record, nullptr);
+        m_state.m_manager->Query(5, record, nullptr);
         m_wnd.RefreshLcdList();
         break;
       }
@@ -567,18 +567,18 @@ int C_ResWndMenus::ShowColumnMenu(CListCtrl& list, int column) {
 
 int C_ResWndMenus::SoundColumnRecord(int subItem) const {
   for (int i = 0; i < C_IDEResourceWndEx::kColumnCount; ++i)
-    if (!m_wnd.m_columns[i].hidden && m_wnd.m_columns[i].index == subItem) return i;
+    if (!m_state.m_columns[i].hidden && m_state.m_columns[i].index == subItem) return i;
   return -1;
 }
 
 void C_ResWndMenus::OnSoundHeaderClick(int column) {
-  if (!m_wnd.m_manager) return;
-  POINT at = HeaderMenuPoint(m_wnd.m_soundList, column);
+  if (!m_state.m_manager) return;
+  POINT at = HeaderMenuPoint(m_state.m_soundList, column);
   switch (SoundColumnRecord(column)) {
     case 0:
-    case 1: ShowPopup(BuildEditMenu(m_wnd.m_soundList), at); break;
+    case 1: ShowPopup(BuildEditMenu(m_state.m_soundList), at); break;
     case 2: ShowPopup(BuildFormatPopup(), at); break;
-    case 3: ShowPopup(BuildLocationMenu(m_wnd.m_soundList, 0, false, false), at); break;
+    case 3: ShowPopup(BuildLocationMenu(m_state.m_soundList, 0, false, false), at); break;
     case 4: ShowPopup(BuildReservedSizeMenu(), at); break;
     case 5: ShowPopup(BuildLevelMenu(true), at); break;
     case 6: ShowPopup(BuildLevelMenu(false), at); break;
@@ -587,7 +587,7 @@ void C_ResWndMenus::OnSoundHeaderClick(int column) {
       int previous = app ? app->GetProfileInt("ResList", "ColType", 0) : 0;
       if (app) app->WriteProfileInt("ResList", "ColType", previous ? 0 : 1);
       int32_t record[6] = {1, 0, 0, 0, 0, previous};
-      m_wnd.m_manager->Query(5, record, nullptr);
+      m_state.m_manager->Query(5, record, nullptr);
       m_wnd.RefreshSoundList();
       break;
     }
@@ -597,30 +597,30 @@ void C_ResWndMenus::OnSoundHeaderClick(int column) {
 
 void C_ResWndMenus::OnListDoubleClick(int listId, int row, int column) {
   if (listId == IDC_LCD_LIST) {
-    m_wnd.m_resourceCommands.OnLcdDoubleClick(row, column);
+    m_wnd.ResourceCommands().OnLcdDoubleClick(row, column);
     return;
   }
-  if (!m_wnd.m_manager || row < 0) return;
+  if (!m_state.m_manager || row < 0) return;
   if (listId == IDC_EQUATION_LIST) {
-    POINT at = CellMenuPoint(m_wnd.m_equationList, row, column);
+    POINT at = CellMenuPoint(m_state.m_equationList, row, column);
     switch (column) {
-      case 0: ShowPopup(BuildEnableMenu(m_wnd.m_equationList, true), at); break;
+      case 0: ShowPopup(BuildEnableMenu(m_state.m_equationList, true), at); break;
       case 1: m_wnd.SendMessage(WM_COMMAND, kCmdRename, 0); break;
-      case 2: ShowPopup(BuildLocationMenu(m_wnd.m_equationList, 2, true, true), at); break;
+      case 2: ShowPopup(BuildLocationMenu(m_state.m_equationList, 2, true, true), at); break;
       default: m_wnd.SendMessage(WM_COMMAND, kCmdModifyEquation, 0); break;
     }
     return;
   }
   if (listId != IDC_SOUND_LIST) return;
-  POINT at = CellMenuPoint(m_wnd.m_soundList, row, column);
+  POINT at = CellMenuPoint(m_state.m_soundList, row, column);
   switch (SoundColumnRecord(column)) {
     case 2: ShowPopup(BuildFormatPopup(), at); break;
-    case 3: ShowPopup(BuildLocationMenu(m_wnd.m_soundList, 0, false, false), at); break;
+    case 3: ShowPopup(BuildLocationMenu(m_state.m_soundList, 0, false, false), at); break;
     case 4: m_wnd.SendMessage(WM_COMMAND, kCmdModifyReservedSize, 0); break;
     case 5: ShowPopup(BuildLevelMenu(true), at); break;
     case 6: ShowPopup(BuildLevelMenu(false), at); break;
-    case 9: m_wnd.m_cellEdit.EditVolumeBoost(); break;
-    case 10: m_wnd.m_cellEdit.EditResampleRate(); break;
+    case 9: m_wnd.CellEdit().EditVolumeBoost(); break;
+    case 10: m_wnd.CellEdit().EditResampleRate(); break;
     default: m_wnd.SendMessage(WM_COMMAND, kCmdModify, 0); break;
   }
 }

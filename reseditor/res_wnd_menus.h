@@ -6,10 +6,11 @@
 class I_Resource;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndMenus {
  public:
-  explicit C_ResWndMenus(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndMenus(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndMenus(const C_ResWndMenus&) = delete;
   C_ResWndMenus& operator=(const C_ResWndMenus&) = delete;
 
@@ -44,4 +45,5 @@ class C_ResWndMenus {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

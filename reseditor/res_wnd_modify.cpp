@@ -41,10 +41,10 @@ std::string C_ResWndModifyCommands::ChooseOneFile(const std::string& filter, con
 
 bool C_ResWndModifyCommands::CheckReplacement(const std::string& path, I_Resource* r) {
   if (!IsValidResourceName(path.c_str(), 1)) {
-    m_wnd.m_addCommands.ReportRefusedFiles({path});
+    m_wnd.AddCommands().ReportRefusedFiles({path});
     return false;
   }
-  I_Resource* owner = m_wnd.ResourceList()->Find(path.c_str());
+  I_Resource* owner = m_state.ResourceList()->Find(path.c_str());
   // Find also matches the file name alone; only the same full path belongs to another resource.
   if (owner && owner != r && strcasecmp(owner->GetFile()->GetPath(), path.c_str()) == 0) {
     std::string text = "This files " + path + " conflict with existed resource.\nCannot replaced with it.";
@@ -56,24 +56,26 @@ bool C_ResWndModifyCommands::CheckReplacement(const std::string& path, I_Resourc
 }
 
 void C_ResWndModifyCommands::ModifySelection() {
-  if (m_wnd.m_activeTab == kTabLcd)
+  if (m_state.m_activeTab == kTabLcd)
     ReplaceImageFile();
-  else if (m_wnd.m_activeTab == kTabSounds)
+  else if (m_state.m_activeTab == kTabSounds)
     ModifySound();
 }
 
 void C_ResWndModifyCommands::ModifySound() {
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!resources || !m_wnd.m_soundList.m_hWnd) return;
-  POSITION pos = m_wnd.m_soundList.GetFirstSelectedItemPosition();
+  I_ResList* resources = m_state.ResourceList();
+  if (!resources || !m_state.m_soundList.m_hWnd) return;
+  POSITION pos = m_state.m_soundList.GetFirstSelectedItemPosition();
   if (!pos) return;
-  I_Resource* r =
-      resources->FindById(static_cast<int>(m_wnd.m_soundList.GetItemData(m_wnd.m_soundList.GetNextSelectedItem(pos))));
+  I_Resource* r = resources->FindById(
+      static_cast<int>(m_state.m_soundList.GetItemData(m_state.m_soundList.GetNextSelectedItem(pos))));
   if (!r || (r->GetKind() != kResSpeech && r->GetKind() != kResMelody)) return;
   std::string path = ChooseOneFile(BuildSoundFileFilter(), r->GetFile()->GetPath());
   if (path.empty() || !CheckReplacement(path, r)) return;
   std::string ext = ExtensionOf(path);
-  int kind = HasExtension(m_wnd.m_soundExts, ext) ? kResSpeech : HasExtension(m_wnd.m_melodyExts, ext) ? kResMelody : 0;
+  int kind = HasExtension(m_state.m_soundExts, ext)    ? kResSpeech
+             : HasExtension(m_state.m_melodyExts, ext) ? kResMelody
+                                                       : 0;
   if (!kind) return;
   if (kind == r->GetKind()) {
     r->GetFile()->SetPath(path.c_str());
@@ -83,7 +85,7 @@ void C_ResWndModifyCommands::ModifySound() {
     r->SetFlag(2, 0);
   } else {
     // The resource keeps its id (equations name it) and its place in the list.
-    std::vector<int> existing = m_wnd.m_addCommands.ExistingResourceIds();
+    std::vector<int> existing = m_wnd.AddCommands().ExistingResourceIds();
     int id = r->GetId(), enabled = r->IsEnabled();
     size_t place = std::find(existing.begin(), existing.end(), id) - existing.begin();
     resources->Remove(id);
@@ -94,10 +96,10 @@ void C_ResWndModifyCommands::ModifySound() {
     added->SetEnabled(enabled);
     added->SetFlag(1, 0);
     added->SetFlag(2, 0);
-    m_wnd.m_addCommands.ApplyDefaultFormat(added, existing);
+    m_wnd.AddCommands().ApplyDefaultFormat(added, existing);
     // Added at the end: walked back to where the old one stood.
     for (size_t k = existing.size(); k > place; --k) resources->Swap(id, existing[k - 1]);
-    if (I_EquList* equations = m_wnd.EquationListModel()) {
+    if (I_EquList* equations = m_state.EquationListModel()) {
       equations->Reset();
       while (I_Equation* e = equations->Next())
         for (int i = 0; i < e->GetEntryCount(); ++i) {
@@ -117,16 +119,16 @@ void C_ResWndModifyCommands::ModifySound() {
 }
 
 void C_ResWndModifyCommands::ReplaceImageFile() {
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!resources || !m_wnd.m_lcdList.m_hWnd) return;
-  POSITION pos = m_wnd.m_lcdList.GetFirstSelectedItemPosition();
+  I_ResList* resources = m_state.ResourceList();
+  if (!resources || !m_state.m_lcdList.m_hWnd) return;
+  POSITION pos = m_state.m_lcdList.GetFirstSelectedItemPosition();
   if (!pos) return;
   I_Resource* r =
-      resources->FindById(static_cast<int>(m_wnd.m_lcdList.GetItemData(m_wnd.m_lcdList.GetNextSelectedItem(pos))));
+      resources->FindById(static_cast<int>(m_state.m_lcdList.GetItemData(m_state.m_lcdList.GetNextSelectedItem(pos))));
   if (!r) return;
   std::string path = ChooseOneFile(BuildTabFileFilter(kTabLcd), nullptr);
   if (path.empty() || !CheckReplacement(path, r)) return;
-  if (!HasExtension(m_wnd.m_lcdExts, ExtensionOf(path))) return;
+  if (!HasExtension(m_state.m_lcdExts, ExtensionOf(path))) return;
   r->GetFile()->SetPath(path.c_str());
   r->GetFile()->SetFormat(130);
   r->SetFlag(1, 0);
@@ -138,14 +140,14 @@ void C_ResWndModifyCommands::ReplaceImageFile() {
 }
 
 void C_ResWndModifyCommands::ModifyEquation() {
-  I_EquList* equations = m_wnd.EquationListModel();
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!equations || !resources || m_wnd.m_equationList.GetSelectedCount() != 1) return;
-  std::vector<int> ids = m_wnd.m_equationCommands.SelectedEquationIds();
+  I_EquList* equations = m_state.EquationListModel();
+  I_ResList* resources = m_state.ResourceList();
+  if (!equations || !resources || m_state.m_equationList.GetSelectedCount() != 1) return;
+  std::vector<int> ids = m_wnd.EquationCommands().SelectedEquationIds();
   I_Equation* e = ids.empty() ? nullptr : equations->FindById(ids.front());
   if (!e) return;
   C_DlgEquModify dialog(&m_wnd);
-  dialog.m_colourScheme = m_wnd.m_colourScheme;
+  dialog.m_colourScheme = m_state.m_colourScheme;
   dialog.m_filter = BuildTabFileFilter(kTabEquations);
   for (int i = 0; i < e->GetEntryCount(); ++i) {
     tagEquEntry entry{};
@@ -167,17 +169,17 @@ void C_ResWndModifyCommands::ModifyEquation() {
     }
     dialog.m_entries.push_back(row);
   }
-  m_wnd.m_addCommands.GetDefaultSpeechFormat();  // brings the channel count up to date
-  dialog.m_channelCount = m_wnd.m_channelCount;
-  dialog.m_addVolume = m_wnd.m_defaultVolume;
-  dialog.m_volumeMin = m_wnd.m_volumeMin;
-  dialog.m_volumeMax = m_wnd.m_volumeMax;
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  m_wnd.AddCommands().GetDefaultSpeechFormat();  // brings the channel count up to date
+  dialog.m_channelCount = m_state.m_channelCount;
+  dialog.m_addVolume = m_state.m_defaultVolume;
+  dialog.m_volumeMin = m_state.m_volumeMin;
+  dialog.m_volumeMax = m_state.m_volumeMax;
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   dialog.m_repeatLimit = caps && caps->repeatLimited ? caps->repeatMax : 2147483647;
   if (dialog.DoModal() != IDOK) return;
-  std::vector<int> existing = m_wnd.m_addCommands.ExistingResourceIds();
+  std::vector<int> existing = m_wnd.AddCommands().ExistingResourceIds();
   e->ClearEntries();
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   for (const S_EquModifyEntry& row : dialog.m_entries) {
     tagEquEntry entry{0, row.repeat, row.volume, row.channel, row.rate};
     if (row.type == kResSilence) {
@@ -187,7 +189,7 @@ void C_ResWndModifyCommands::ModifyEquation() {
       if (silence->GetSilence()) silence->GetSilence()->SetLength(SilenceLength(row.name));
       entry = tagEquEntry{silence->GetId(), row.repeat, 0, 0, 0};
     } else {
-      I_Resource* r = m_wnd.m_addCommands.FindOrAddFile(row.name, existing);
+      I_Resource* r = m_wnd.AddCommands().FindOrAddFile(row.name, existing);
       if (!r) continue;  // what could not be found or added stays out
       entry.resourceId = r->GetId();
     }
@@ -196,7 +198,7 @@ void C_ResWndModifyCommands::ModifyEquation() {
   m_wnd.MarkModified(1);
   m_wnd.EnableSoundsOfEnabledEquations();
   m_wnd.RefreshEquationList();
-  m_wnd.m_equationCommands.SelectEquations(ids);
+  m_wnd.EquationCommands().SelectEquations(ids);
   m_wnd.RefreshSoundList();
   m_wnd.RefreshDirectoryList();
   m_wnd.SendChangeList();

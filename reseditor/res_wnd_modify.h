@@ -8,10 +8,11 @@
 class I_Resource;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndModifyCommands {
  public:
-  explicit C_ResWndModifyCommands(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndModifyCommands(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndModifyCommands(const C_ResWndModifyCommands&) = delete;
   C_ResWndModifyCommands& operator=(const C_ResWndModifyCommands&) = delete;
 
@@ -29,4 +30,5 @@ class C_ResWndModifyCommands {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

@@ -28,8 +28,8 @@ int C_ResWndPreview::PreviewFile(int mode, const char* path) {
   if (!m_preview || mode != 0 || !path) return 0;
   size_t n = std::strlen(path);
   if (n >= 4) {
-    for (int i = 0; i < m_wnd.m_lcdExts.GetCount(); ++i) {
-      const char* e = m_wnd.m_lcdExts.GetAt(i);
+    for (int i = 0; i < m_state.m_lcdExts.GetCount(); ++i) {
+      const char* e = m_state.m_lcdExts.GetAt(i);
       if (e && strcasecmp(path + n - 4, e) == 0) return 0;  // images are not played
     }
   }
@@ -55,11 +55,11 @@ std::string C_ResWndPreview::MakeLedEventFile(I_Resource* r) {
 }
 
 void C_ResWndPreview::PreviewSelection() {
-  if (!m_wnd.m_manager) return;
-  I_ResList* resources = m_wnd.ResourceList();
-  if (m_wnd.m_activeTab == kTabSounds) {
+  if (!m_state.m_manager) return;
+  I_ResList* resources = m_state.ResourceList();
+  if (m_state.m_activeTab == kTabSounds) {
     if (!m_preview || !resources) return;
-    std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_soundList);
+    std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_soundList);
     if (selected.empty()) return;
     I_Resource* first = selected.front();
     auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_preview, "PreviewMultiple"));
@@ -70,7 +70,7 @@ void C_ResWndPreview::PreviewSelection() {
           tagPreviewMultipleRecord record{};
           record.kind = kPreviewFile;
           record.id = -1;
-          record.manager = m_wnd.m_manager;
+          record.manager = m_state.m_manager;
           record.window = m_wnd.m_hWnd;
           std::snprintf(record.path, sizeof record.path, "%s", target.c_str());
           multiple(&record, 1);
@@ -84,20 +84,20 @@ void C_ResWndPreview::PreviewSelection() {
       tagPreviewRecord record{};
       record.kind = kPreviewResource;
       record.id = first->GetId();
-      record.manager = m_wnd.m_manager;
+      record.manager = m_state.m_manager;
       record.window = m_wnd.m_hWnd;
-      record.volumeMax = m_wnd.m_volumeMax;
+      record.volumeMax = m_state.m_volumeMax;
       single(&record);
     }
     return;
   }
-  if (m_wnd.m_activeTab == kTabEquations) {
+  if (m_state.m_activeTab == kTabEquations) {
     if (!m_preview) return;
-    std::vector<int> ids = m_wnd.m_equationCommands.SelectedEquationIds();
+    std::vector<int> ids = m_wnd.EquationCommands().SelectedEquationIds();
     if (ids.empty()) return;
     auto multiple = reinterpret_cast<PFN_PreviewMultiple>(GetProcAddress(m_preview, "PreviewMultiple"));
     if (m_ledConverter && m_ledParam && multiple) {
-      I_EquList* equations = m_wnd.EquationListModel();
+      I_EquList* equations = m_state.EquationListModel();
       I_Equation* e = equations ? equations->FindById(ids.front()) : nullptr;
       if (e) {
         int count = e->GetEntryCount();
@@ -111,7 +111,7 @@ void C_ResWndPreview::PreviewSelection() {
           out.volume = entry.volume;
           out.repeat = entry.repeat;
           out.rate = entry.rate;
-          out.manager = m_wnd.m_manager;
+          out.manager = m_state.m_manager;
           out.window = m_wnd.m_hWnd;
           std::string target = r->GetKind() == kResSpeech ? MakeLedEventFile(r) : std::string();
           if (!target.empty()) {
@@ -121,7 +121,7 @@ void C_ResWndPreview::PreviewSelection() {
           } else {
             out.kind = kPreviewResource;
             out.id = r->GetId();
-            out.volumeMax = m_wnd.m_volumeMax;
+            out.volumeMax = m_state.m_volumeMax;
           }
         }
         multiple(records.data(), count);
@@ -134,30 +134,30 @@ void C_ResWndPreview::PreviewSelection() {
       tagPreviewRecord record{};
       record.kind = kPreviewEquation;
       record.id = ids.front();
-      record.manager = m_wnd.m_manager;
+      record.manager = m_state.m_manager;
       record.window = m_wnd.m_hWnd;
-      record.volumeMax = m_wnd.m_volumeMax;
+      record.volumeMax = m_state.m_volumeMax;
       single(&record);
     }
     return;
   }
-  if (m_wnd.m_activeTab == kTabLcd) {
-    std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(&m_wnd.m_lcdList);
+  if (m_state.m_activeTab == kTabLcd) {
+    std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_lcdList);
     if (selected.empty()) return;
     I_Resource* first = selected.front();
     if (first->GetKind() == kResLcdImage && first->GetFile() && first->GetFile()->GetFormat() == 130 &&
         first->GetFile()->GetPath())
       m_lastImagePath = first->GetFile()->GetPath();
     if (!m_lastImagePath.empty())
-      if (HWND host = m_wnd.m_manager->GetHostWindow())
+      if (HWND host = m_state.m_manager->GetHostWindow())
         ::PostMessage(host, WM_RES_OUTPUT, kResNoticeShowImage, reinterpret_cast<LPARAM>(m_lastImagePath.c_str()));
   }
 }
 
 void C_ResWndPreview::EditSelection() {
-  if (!m_wnd.m_manager || (m_wnd.m_activeTab != kTabSounds && m_wnd.m_activeTab != kTabLcd)) return;
-  std::vector<I_Resource*> selected = m_wnd.m_resourceCommands.SelectedResources(
-      m_wnd.m_activeTab == kTabSounds ? &m_wnd.m_soundList : &m_wnd.m_lcdList);
+  if (!m_state.m_manager || (m_state.m_activeTab != kTabSounds && m_state.m_activeTab != kTabLcd)) return;
+  std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(
+      m_state.m_activeTab == kTabSounds ? &m_state.m_soundList : &m_state.m_lcdList);
   if (selected.empty()) return;
   I_Resource* first = selected.front();
   int kind = first->GetKind();
@@ -165,6 +165,6 @@ void C_ResWndPreview::EditSelection() {
       first->GetFile()->GetPath())
     m_lastEditPath = first->GetFile()->GetPath();
   if (!m_lastEditPath.empty())
-    if (HWND host = m_wnd.m_manager->GetHostWindow())
+    if (HWND host = m_state.m_manager->GetHostWindow())
       ::PostMessage(host, WM_RES_OUTPUT, kResNoticeEditFile, reinterpret_cast<LPARAM>(m_lastEditPath.c_str()));
 }

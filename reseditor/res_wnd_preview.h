@@ -8,10 +8,11 @@
 class I_Resource;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndPreview {
  public:
-  explicit C_ResWndPreview(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndPreview(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndPreview(const C_ResWndPreview&) = delete;
   C_ResWndPreview& operator=(const C_ResWndPreview&) = delete;
 
@@ -33,4 +34,5 @@ class C_ResWndPreview {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

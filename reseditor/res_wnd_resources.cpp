@@ -8,14 +8,14 @@
 #include "reseditor/res_wnd.h"
 
 C_ListCtrlWnd* C_ResWndResourceCommands::ActiveResourceList() {
-  if (m_wnd.m_activeTab == kTabSounds) return &m_wnd.m_soundList;
-  if (m_wnd.m_activeTab == kTabLcd) return &m_wnd.m_lcdList;
+  if (m_state.m_activeTab == kTabSounds) return &m_state.m_soundList;
+  if (m_state.m_activeTab == kTabLcd) return &m_state.m_lcdList;
   return nullptr;
 }
 
 std::vector<I_Resource*> C_ResWndResourceCommands::SelectedResources(C_ListCtrlWnd* list) {
   std::vector<I_Resource*> out;
-  I_ResList* resources = m_wnd.ResourceList();
+  I_ResList* resources = m_state.ResourceList();
   if (!resources || !list || !list->m_hWnd) return out;
   POSITION pos = list->GetFirstSelectedItemPosition();
   while (pos)
@@ -25,9 +25,9 @@ std::vector<I_Resource*> C_ResWndResourceCommands::SelectedResources(C_ListCtrlW
 }
 
 void C_ResWndResourceCommands::RefreshActiveList() {
-  if (m_wnd.m_activeTab == kTabSounds)
+  if (m_state.m_activeTab == kTabSounds)
     m_wnd.RefreshSoundList();
-  else if (m_wnd.m_activeTab == kTabLcd)
+  else if (m_state.m_activeTab == kTabLcd)
     m_wnd.RefreshLcdList();
 }
 
@@ -43,7 +43,7 @@ void C_ResWndResourceCommands::SetResourceLocation(int external) {
     RefreshActiveList();
     m_wnd.MarkModified(1);
   }
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
 }
 
@@ -58,14 +58,14 @@ void C_ResWndResourceCommands::SetResourcesEnabled(int enabled) {
     RefreshActiveList();
     m_wnd.MarkModified(1);
   }
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
 }
 
 void C_ResWndResourceCommands::ChangeFormat(int choice) {
-  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
-  if (!selected.empty() && choice >= 0 && static_cast<size_t>(choice) < m_wnd.m_formatChoices.size()) {
-    const S_FormatChoice& c = m_wnd.m_formatChoices[static_cast<size_t>(choice)];
+  std::vector<I_Resource*> selected = SelectedResources(&m_state.m_soundList);
+  if (!selected.empty() && choice >= 0 && static_cast<size_t>(choice) < m_state.m_formatChoices.size()) {
+    const S_FormatChoice& c = m_state.m_formatChoices[static_cast<size_t>(choice)];
     for (I_Resource* r : selected)
       if (r->GetKind() == c.kind && (c.kind == kResSpeech || c.kind == kResMelody)) {
         r->GetFile()->SetFormat(c.format);
@@ -79,7 +79,7 @@ void C_ResWndResourceCommands::ChangeFormat(int choice) {
 
 void C_ResWndResourceCommands::MoveResources(int up) {
   C_ListCtrlWnd* list = ActiveResourceList();
-  I_ResList* resources = m_wnd.ResourceList();
+  I_ResList* resources = m_state.ResourceList();
   if (!list || !list->m_hWnd || !resources) return;
   std::vector<int> rows;
   POSITION pos = list->GetFirstSelectedItemPosition();
@@ -122,9 +122,9 @@ void C_ResWndResourceCommands::MoveResources(int up) {
 }
 
 void C_ResWndResourceCommands::RemoveResources() {
-  I_ResList* resources = m_wnd.ResourceList();
-  I_EquList* equations = m_wnd.EquationListModel();
-  C_ListCtrlWnd* list = m_wnd.m_activeTab == kTabLcd ? &m_wnd.m_lcdList : &m_wnd.m_soundList;
+  I_ResList* resources = m_state.ResourceList();
+  I_EquList* equations = m_state.EquationListModel();
+  C_ListCtrlWnd* list = m_state.m_activeTab == kTabLcd ? &m_state.m_lcdList : &m_state.m_soundList;
   if (!resources || !equations || !list->m_hWnd || list->GetSelectedCount() == 0) return;
   std::vector<int> ids;
   POSITION pos = list->GetFirstSelectedItemPosition();
@@ -138,7 +138,7 @@ void C_ResWndResourceCommands::RemoveResources() {
       continue;
     }
     I_Equation* only =
-        m_wnd.m_settings.deleteSingleContainedEquation == 1 && users == 1 ? equations->FindUser(id) : nullptr;
+        m_state.m_settings.deleteSingleContainedEquation == 1 && users == 1 ? equations->FindUser(id) : nullptr;
     if (only && only->GetEntryCount() == 1) {
       equations->Remove(only->GetId());
       resources->Remove(id);
@@ -149,38 +149,38 @@ void C_ResWndResourceCommands::RemoveResources() {
     }
   }
   if (equationRemoved) m_wnd.RefreshEquationList();
-  if (m_wnd.m_activeTab == kTabLcd)
+  if (m_state.m_activeTab == kTabLcd)
     m_wnd.RefreshLcdList();
   else
     m_wnd.RefreshSoundList();
   if (stayed)
     ::MessageBox(m_wnd.m_hWnd, "Some resource used in equation.\nCannot remove it!", "SVKResEditor",
                  MB_OK | MB_ICONEXCLAMATION);
-  m_wnd.m_changeList = C_CUStringList();
+  m_state.m_changeList = C_CUStringList();
   m_wnd.SendChangeList();
 }
 
 void C_ResWndResourceCommands::ToggleShowFilter(int external) {
   // View flags: sound internal/external, equation internal/external, LCD internal/external.
-  int base = m_wnd.m_activeTab == kTabSounds      ? 0
-             : m_wnd.m_activeTab == kTabEquations ? 2
-             : m_wnd.m_activeTab == kTabLcd       ? 4
-                                                  : -1;
+  int base = m_state.m_activeTab == kTabSounds      ? 0
+             : m_state.m_activeTab == kTabEquations ? 2
+             : m_state.m_activeTab == kTabLcd       ? 4
+                                                    : -1;
   if (base < 0) return;
-  int& flag = m_wnd.m_viewFlags[base + (external ? 1 : 0)];
+  int& flag = m_state.m_viewFlags[base + (external ? 1 : 0)];
   flag = flag ? 0 : 1;
-  if (m_wnd.m_activeTab == kTabSounds)
+  if (m_state.m_activeTab == kTabSounds)
     m_wnd.RefreshSoundList();
-  else if (m_wnd.m_activeTab == kTabEquations)
+  else if (m_state.m_activeTab == kTabEquations)
     m_wnd.RefreshEquationList();
   else
     m_wnd.RefreshLcdList();
 }
 
 void C_ResWndResourceCommands::SetNscLevel(int level) {
-  if (m_wnd.m_activeTab != kTabSounds) return;
+  if (m_state.m_activeTab != kTabSounds) return;
   bool changed = false;
-  for (I_Resource* r : SelectedResources(&m_wnd.m_soundList)) {
+  for (I_Resource* r : SelectedResources(&m_state.m_soundList)) {
     if (r->GetKind() != kResSpeech) continue;
     I_ResSettings* s = r->GetSettings();
     int locked = 0;
@@ -212,10 +212,10 @@ void C_ResWndResourceCommands::SetNscLevel(int level) {
 }
 
 void C_ResWndResourceCommands::SetSpcLevel(int level) {
-  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
-  tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+  if (m_state.m_activeTab != kTabSounds || !m_state.m_manager) return;
+  tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   bool changed = false;
-  for (I_Resource* r : SelectedResources(&m_wnd.m_soundList)) {
+  for (I_Resource* r : SelectedResources(&m_state.m_soundList)) {
     if (r->GetKind() != kResSpeech) continue;
     int locked = 0;
     int apply = !caps || !caps->velAllowed || r->GetFile()->QueryLevelsLocked(&locked) ? 0 : level;
@@ -231,7 +231,7 @@ void C_ResWndResourceCommands::SetSpcLevel(int level) {
 }
 
 void C_ResWndResourceCommands::BuildVolumeBoostLevels() {
-  tagResMgrCapabilities* caps = m_wnd.m_manager ? m_wnd.m_manager->GetCapabilities() : nullptr;
+  tagResMgrCapabilities* caps = m_state.m_manager ? m_state.m_manager->GetCapabilities() : nullptr;
   if (!caps || caps->volumeBoost != 1) return;
   m_boostLevels.clear();
   std::string text = caps->boostLevels ? caps->boostLevels : "";
@@ -254,9 +254,9 @@ int C_ResWndResourceCommands::IsOtherThanLevels(float* value, int fix) {
 }
 
 void C_ResWndResourceCommands::SetVolumeBoostLevel(int index) {
-  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
+  if (m_state.m_activeTab != kTabSounds || !m_state.m_manager) return;
   if (index < 0 || static_cast<size_t>(index) >= m_boostLevels.size()) return;
-  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
+  std::vector<I_Resource*> selected = SelectedResources(&m_state.m_soundList);
   if (selected.empty()) return;
   for (I_Resource* r : selected)
     if (r->GetKind() == kResSpeech) r->GetSettings()->SetVolumeBoost(m_boostLevels[static_cast<size_t>(index)]);
@@ -266,30 +266,30 @@ void C_ResWndResourceCommands::SetVolumeBoostLevel(int index) {
 }
 
 void C_ResWndResourceCommands::HandOverChangedFiles() {
-  m_wnd.m_changeList = C_CUStringList();
-  if (m_wnd.m_activeTab != kTabSounds || !m_wnd.m_manager) return;
-  std::vector<I_Resource*> selected = SelectedResources(&m_wnd.m_soundList);
+  m_state.m_changeList = C_CUStringList();
+  if (m_state.m_activeTab != kTabSounds || !m_state.m_manager) return;
+  std::vector<I_Resource*> selected = SelectedResources(&m_state.m_soundList);
   if (selected.empty()) return;
-  if (m_wnd.m_settings.autoConvert == 1)
-    for (I_Resource* r : selected) m_wnd.m_changeList.Add(r->GetFile()->GetPath());
+  if (m_state.m_settings.autoConvert == 1)
+    for (I_Resource* r : selected) m_state.m_changeList.Add(r->GetFile()->GetPath());
   m_wnd.SendChangeList();
 }
 
 void C_ResWndResourceCommands::OnLcdDoubleClick(int row, int column) {
-  I_ResList* resources = m_wnd.ResourceList();
-  if (!resources || row < 0 || row >= m_wnd.m_lcdList.GetItemCount()) return;
-  I_Resource* r = resources->FindById(static_cast<int>(m_wnd.m_lcdList.GetItemData(row)));
+  I_ResList* resources = m_state.ResourceList();
+  if (!resources || row < 0 || row >= m_state.m_lcdList.GetItemCount()) return;
+  I_Resource* r = resources->FindById(static_cast<int>(m_state.m_lcdList.GetItemData(row)));
   if (!r) return;
   if (column == 0) {
     r->SetEnabled(r->IsEnabled() ? 0 : 1);
   } else if (column == 2) {
-    tagResMgrCapabilities* caps = m_wnd.m_manager->GetCapabilities();
+    tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
     int want = caps && caps->externalAllowed && r->GetLocation() == kResLocationInternal ? kResLocationExternal
                                                                                         : kResLocationInternal;
     if (want == r->GetLocation()) return;
     r->SetLocation(want);
   } else {
-    m_wnd.m_modifyCommands.ReplaceImageFile();
+    m_wnd.ModifyCommands().ReplaceImageFile();
     return;
   }
   m_wnd.MarkModified(1);

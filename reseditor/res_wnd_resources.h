@@ -9,10 +9,11 @@ class I_Resource;
 class C_ListCtrlWnd;
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndResourceCommands {
  public:
-  explicit C_ResWndResourceCommands(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndResourceCommands(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndResourceCommands(const C_ResWndResourceCommands&) = delete;
   C_ResWndResourceCommands& operator=(const C_ResWndResourceCommands&) = delete;
 
@@ -47,4 +48,5 @@ class C_ResWndResourceCommands {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

@@ -73,13 +73,13 @@ void C_ResWndWatcher::WatchPassDeleter::operator()(WatchPass* pass) const {
 bool C_ResWndWatcher::WatcherPassEnded() const { return m_pass && m_pass->done; }
 
 void C_ResWndWatcher::WatcherTimerStep() {
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   if (!m_pass) {
     std::unique_ptr<WatchPass, WatchPassDeleter> pass(new WatchPass());
-    pass->poll = m_wnd.m_manager->PollChange();
+    pass->poll = m_state.m_manager->PollChange();
     pass->recheckAll = m_recheckAll != 0;
     m_recheckAll = 0;
-    if (I_ResList* list = m_wnd.ResourceList()) {
+    if (I_ResList* list = m_state.ResourceList()) {
       list->Reset();
       while (I_Resource* r = list->Next()) {
         int kind = r->GetKind();
@@ -111,9 +111,9 @@ void C_ResWndWatcher::CollectWatcherPass() {
   if (!m_pass) return;
   if (m_pass->worker.joinable()) m_pass->worker.join();
   std::unique_ptr<WatchPass, WatchPassDeleter> pass = std::move(m_pass);
-  if (!m_wnd.m_manager) return;
+  if (!m_state.m_manager) return;
   C_CUStringList changed;
-  if (I_ResList* list = m_wnd.ResourceList()) {
+  if (I_ResList* list = m_state.ResourceList()) {
     for (WatchPass::Item& it : pass->items) {
       I_Resource* r = list->FindById(it.id);
       if (!r || !it.statOk) continue;  // removed meanwhile, or unreadable: left as it was
@@ -130,11 +130,11 @@ void C_ResWndWatcher::CollectWatcherPass() {
       }
     }
   }
-  svide::I_ResProjectOptions* options = m_wnd.m_project ? m_wnd.m_project->GetOptions() : nullptr;
+  svide::I_ResProjectOptions* options = m_state.m_project ? m_state.m_project->GetOptions() : nullptr;
   int clockChanged = m_wnd.UpdateSampleRates(options ? options->GetSystemClock() : 0, 0);
   int pwmChanged = m_wnd.UpdatePwmMode();
   if (changed.GetCount() > 0 || clockChanged || pwmChanged || pass->recheckAll) m_wnd.RefreshSoundList();
-  if (m_wnd.m_settings.autoConvert == 1)
+  if (m_state.m_settings.autoConvert == 1)
     for (int i = 0; i < changed.GetCount(); ++i) {
       const char* p = changed.GetAt(i);
       bool known = false;

@@ -8,10 +8,11 @@
 #include "platform/fw/fw.h"
 
 class C_IDEResourceWndEx;
+struct S_ResWndState;
 
 class C_ResWndWatcher {
  public:
-  explicit C_ResWndWatcher(C_IDEResourceWndEx& owner) : m_wnd(owner) {}
+  C_ResWndWatcher(C_IDEResourceWndEx& owner, S_ResWndState& state) : m_wnd(owner), m_state(state) {}
   C_ResWndWatcher(const C_ResWndWatcher&) = delete;
   C_ResWndWatcher& operator=(const C_ResWndWatcher&) = delete;
 
@@ -31,4 +32,5 @@ class C_ResWndWatcher {
 
  private:
   C_IDEResourceWndEx& m_wnd;
+  S_ResWndState& m_state;
 };

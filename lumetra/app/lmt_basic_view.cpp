@@ -88,9 +88,3 @@ void C_LMTBasicView::OnInitialUpdate() {
   if (CLumetraApp* app = dynamic_cast<CLumetraApp*>(AfxGetApp())) m_strChipItem = app->m_strChipItem.str();
   CView::OnInitialUpdate();
 }
-
-void C_LMTBasicView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
-  if (lHint == 1) ++m_nUpdates1;
-  if (lHint == 2) ++m_nUpdates2;
-  CView::OnUpdate(pSender, lHint, pHint);
-}

@@ -25,31 +25,20 @@ class C_LMTBasicView : public CView, public I_LumetraViewServices {
   I_EmulatorMgr* GetEmulatorMgr() override { return nullptr; }
   void MarkSilenceRegions(int threshold, int minimumMs, int64_t first, int64_t last) override;
   void StopPlaying() override { m_bPlaying = false; }
-  void ArrangeControls() override { ++m_nArranged; }
+  void ArrangeControls() override {}  // no controls of its own
   bool HasSound() override;
-  bool IsTimeUnitMs() override { return m_bTimeUnitMs; }
+  bool IsTimeUnitMs() override { return false; }  // positions in samples
   const char* GetChipItemName() override { return m_strChipItem.c_str(); }
   C_ItemProperty* GetChipItemProperties() override;
 
   void OnInitialUpdate() override;
-  void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
   CLumetraDoc* GetDocument() const;
 
-  // What a user does in the view, for tests and for the program's own use.
-  void SetSelection(int64_t first, int64_t last) {
-    m_selFirst = first;
-    m_selLast = last;
-  }
-  void SetPlaying(bool playing) { m_bPlaying = playing; }
-  void SetTimeUnitMs(bool ms) { m_bTimeUnitMs = ms; }
-  int GetArrangeCount() const { return m_nArranged; }
-  int GetUpdateCount(LPARAM hint) const { return hint == 1 ? m_nUpdates1 : hint == 2 ? m_nUpdates2 : 0; }
-
  private:
+  // The tests give the view a selection and a playing state through their own accessor.
+  friend struct BasicViewInside;
+
   std::string m_strChipItem;
   bool m_bPlaying = false;
-  bool m_bTimeUnitMs = false;
   int64_t m_selFirst = -1, m_selLast = -1;
-  int m_nArranged = 0;
-  int m_nUpdates1 = 0, m_nUpdates2 = 0;
 };

@@ -155,7 +155,6 @@ std::string C_LMTMidiConverter::ConvertToWave(int regenerate) {
   dlg->MarkFinished();
   worker.join();
   m_pProgressDlg.reset();
-  ++m_nRenders;
 
   if (!run.started || run.exitCode != 0 || !pfs::FileExists(wave)) {
     char text[1024];

@@ -42,19 +42,13 @@ class C_LMTMidiConverter {
   // The latest snapshot, or null.
   const char* GetLastSnapshot() const { return m_snapshots.empty() ? nullptr : m_snapshots.back().c_str(); }
 
-  int GetChannel() const { return m_nChannel; }
-  const std::string& GetIDTPath() const { return m_strIDTPath; }
-  int GetSaveWio() const { return m_bSaveWio; }
-  const std::string& GetWavePath() const { return m_wavePath; }
-  const std::map<int, std::vector<S_LMTMidiEvent>>& GetEvents() const { return m_events; }
-  int IsWaveDirty() const { return m_bWaveDirty; }
-  // How many times the synthesis program ran (tests look at it).
-  int GetRenderCount() const { return m_nRenders; }
-
   // Reads an event list written by the event tool; false (after the message) for an unreadable file.
   bool ParseEventList(const std::string& path);
 
  private:
+  // The tests read the channel and the events through their own accessor.
+  friend struct MidiConverterInside;
+
   // Decides on the UI thread what the worker has to do; false when no wave can be had.
   bool PrepareWave(bool& render);
   void LoadMidiEvents();
@@ -82,5 +76,4 @@ class C_LMTMidiConverter {
   std::vector<std::string> m_snapshots;
   std::vector<std::string> m_tempWaves;  // rendered waves in the temporary folder, removed with the converter
   std::map<int, std::vector<S_LMTMidiEvent>> m_events;
-  int m_nRenders = 0;
 };

@@ -10,39 +10,14 @@
 #include "platform/gdi/gdi.h"
 #include "platform/module/resources.h"
 #include "platform/ui/control_paint.h"
+#include "platform/ui/tooltip_state.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
 namespace {
 
-struct Tool {
-  UINT flags = 0;
-  HWND hwnd = nullptr;
-  UINT_PTR id = 0;
-  RECT rect{};
-  HINSTANCE hinst = nullptr;
-  std::string text;
-  bool callback = false;
-  UINT res_id = 0;
-  LPARAM data = 0;
-};
-
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT_PTR kPopTimer = 2;
-
-struct TipState : ControlState {
-  std::vector<Tool> tools;
-  bool active = true;
-  int current = -1;
-  bool shown = false;
-  std::string shown_text;
-  int delay_initial = 500, delay_autopop = 5000, delay_reshow = 100;
-  int max_width = -1;
-  COLORREF bk = RGB(255, 255, 225), fg = RGB(0, 0, 0);
-  RECT margin{};
-  std::string title;
-  POINT track{};
-};
 
 TipState* tt(HWND h) { return state_of<TipState>(h); }
 
@@ -417,21 +392,6 @@ LRESULT tip_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }
 
 }  // namespace
-
-std::string tooltip_shown_text(HWND tooltip) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(tooltip);
-  if (!w || !w->state || class_of(tooltip) != TOOLTIPS_CLASS) return "";
-  auto* s = static_cast<TipState*>(w->state.get());
-  return s->shown ? s->shown_text : "";
-}
-
-std::string tooltip_title(HWND tooltip) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(tooltip);
-  if (!w || !w->state || class_of(tooltip) != TOOLTIPS_CLASS) return "";
-  return static_cast<TipState*>(w->state.get())->title;
-}
 
 void register_tooltip() { register_class(TOOLTIPS_CLASS, &tip_proc, CS_SAVEBITS); }
 

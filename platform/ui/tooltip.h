@@ -112,10 +112,3 @@ struct NMTTDISPINFOW {
   LPARAM lParam;
 };
 typedef NMTTDISPINFOW* LPNMTTDISPINFOW;
-
-namespace ui {
-// The text the tip shows now (empty when hidden), for tests.
-std::string tooltip_shown_text(HWND tooltip);
-// The title TTM_SETTITLE gave the tip, for tests.
-std::string tooltip_title(HWND tooltip);
-}  // namespace ui

@@ -8,6 +8,7 @@
 #include "reseditor/dlg_equ_modify.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 using namespace restest;
@@ -285,7 +286,7 @@ class ModifyEquationCommand : public ::testing::Test {
 }  // namespace
 
 TEST_F(ModifyEquationCommand, TheDialogsEntriesAreWrittenBack) {
-  CListCtrl& equations = f.wnd()->EquationList();
+  CListCtrl& equations = Inside(f.wnd()).EquationList();
   equations.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   uihost::answer_dialog([&](HWND h) {
     auto* d = static_cast<C_DlgEquModify*>(CWnd::FromHandle(h));
@@ -317,7 +318,7 @@ TEST_F(ModifyEquationCommand, TheDialogsEntriesAreWrittenBack) {
   EXPECT_EQ(entry.repeat, 3);
   EXPECT_EQ(f.manager()->IsModified(), 1);
   EXPECT_GE(f.NoticeCount(kResNoticeConvert), 1);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, 1), "b.wav");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 1, 1), "b.wav");
   // Not with two equations selected; Cancel changes nothing.
   equations.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   f.wnd()->SendMessage(WM_COMMAND, kCmdModifyEquation, 0);

@@ -5,14 +5,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/msg/msg.h"
 #include "platform/shm/clipboard.h"
 #include "platform/shm/file_mapping.h"
 #include "platform/shm/global_memory.h"
-#include "platform/msg/msg.h"
 #include "platform/ui/window.h"
 #include "reseditor/auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 
 using namespace restest;
 
@@ -63,9 +64,9 @@ TEST_F(Clipboard, CopyOfATwoEntryEquationIs1132Bytes) {
   d.equations = {Equation(1, "AB", {Entry(1, 2, 9, 1), Entry(2)}), Equation(2, "QUIET", {Entry(3, 3)})};
   f.AddResourceFile("Clip.qres", d);
   f.Attach();
-  f.wnd()->EquationList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).EquationList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   f.wnd()->SendMessage(WM_COMMAND, kCmdCopy, 0);
-  std::vector<uint8_t> block = Block(f.wnd()->ClipboardFormat());
+  std::vector<uint8_t> block = Block(Inside(f.wnd()).ClipboardFormat());
   ASSERT_EQ(block.size(), 1132u);
   EXPECT_EQ(At(block, 0), 1);
   EXPECT_EQ(At(block, 4), 2);
@@ -85,10 +86,10 @@ TEST_F(Clipboard, CopyOfATwoEntryEquationIs1132Bytes) {
   EXPECT_EQ(back[0].entries[1].path, b);
 
   // A silence: type 1, its length, no path and no format.
-  f.wnd()->EquationList().SetItemState(0, 0, LVIS_SELECTED);
-  f.wnd()->EquationList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).EquationList().SetItemState(0, 0, LVIS_SELECTED);
+  Inside(f.wnd()).EquationList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   f.wnd()->SendMessage(WM_COMMAND, kCmdCopy, 0);
-  block = Block(f.wnd()->ClipboardFormat());
+  block = Block(Inside(f.wnd()).ClipboardFormat());
   ASSERT_EQ(block.size(), 4u + 8 + 560);
   EXPECT_EQ(At(block, 12), 1);
   EXPECT_EQ(At(block, 16), 250);
@@ -236,14 +237,14 @@ TEST_F(Paste, IntoAnEmptyListAppendsNamedEquations) {
   EditorFixture f;
   Open(f, {});
   std::string fresh = f.dir.File("new.wav");
-  PlaceBlock(f.wnd()->ClipboardFormat(), TwoEquations(fresh));
+  PlaceBlock(Inside(f.wnd()).ClipboardFormat(), TwoEquations(fresh));
   EXPECT_EQ(f.face()->CanPaste(), 1);
   f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
   EXPECT_EQ(EquationNames(f), (std::vector<std::string>{"EQU0000", "EQU0001"}));
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 2);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 0, 3), "2*a");
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 3), "[40 MSEC] + new");
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 2), "V");
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 2);
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).EquationList(), 0, 3), "2*a");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).EquationList(), 1, 3), "[40 MSEC] + new");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).EquationList(), 1, 2), "V");
   I_ResList* res = static_cast<I_ResList*>(f.manager()->GetResources());
   EXPECT_EQ(res->FindById(1)->GetReservedSize(), 7);  // known sound unchanged
   I_Resource* made = res->Find(fresh.c_str());
@@ -260,8 +261,8 @@ TEST_F(Paste, IntoAnEmptyListAppendsNamedEquations) {
 TEST_F(Paste, BeforeTheFirstSelectedEquationAndAroundTakenNames) {
   EditorFixture f;
   Open(f, {Equation(1, "EQU0000", {Entry(1)}), Equation(2, "SECOND", {Entry(1)}), Equation(3, "THIRD", {Entry(1)})});
-  f.wnd()->EquationList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-  PlaceBlock(f.wnd()->ClipboardFormat(), TwoEquations(f.dir.File("new.wav")));
+  Inside(f.wnd()).EquationList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  PlaceBlock(Inside(f.wnd()).ClipboardFormat(), TwoEquations(f.dir.File("new.wav")));
   f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
   EXPECT_EQ(EquationNames(f), (std::vector<std::string>{"EQU0000", "SECOND", "EQU0001", "EQU0002", "THIRD"}));
 }
@@ -272,7 +273,7 @@ TEST_F(Paste, DamagedBlockPastesNothing) {
   std::vector<uint8_t> bytes = TwoEquations(f.dir.File("new.wav"));
   int32_t lie = 1000;
   std::memcpy(&bytes[4], &lie, 4);  // more entries than the block holds
-  PlaceBlock(f.wnd()->ClipboardFormat(), bytes);
+  PlaceBlock(Inside(f.wnd()).ClipboardFormat(), bytes);
   f.wnd()->SendMessage(WM_COMMAND, kCmdPaste, 0);
   EXPECT_TRUE(EquationNames(f).empty());
   EXPECT_EQ(f.manager()->IsModified(), 0);
@@ -319,7 +320,7 @@ TEST_F(Clipboard, DraggedSoundsAndImagesPublishTheirScriptLines) {
   f.AddResourceFile("Drag.qres", d);
   f.project.playStyle = 2;
   f.Attach();
-  C_ListCtrlWnd& sounds = f.wnd()->SoundList();
+  C_ListCtrlWnd& sounds = Inside(f.wnd()).SoundList();
   sounds.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   ui::set_key_state(VK_CONTROL, true);
   BeginDrag(sounds);
@@ -341,7 +342,7 @@ TEST_F(Clipboard, DraggedSoundsAndImagesPublishTheirScriptLines) {
   EXPECT_EQ(sounds.IsDragging(), 0);
   EXPECT_EQ(DropTarget::dropped, std::vector<std::string>{"\tPLAYW voice"});
 
-  C_ListCtrlWnd& images = f.wnd()->LcdList();
+  C_ListCtrlWnd& images = Inside(f.wnd()).LcdList();
   images.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   images.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   BeginDrag(images);

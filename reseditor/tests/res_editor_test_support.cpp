@@ -12,6 +12,7 @@
 #include "platform/msg/msg.h"
 #include "platform/ui/capture.h"
 #include "platform/ui/window.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/golden.h"
 #include "tests/support/sound_fixture.h"
 
@@ -175,7 +176,7 @@ std::vector<std::string> EditorFixture::Headers(CListCtrl& list) {
 }
 
 void EditorFixture::WaitForPass() {
-  for (int i = 0; i < 5000 && m_wnd->WatcherPassRunning() && !m_wnd->WatcherPassEnded(); ++i)
+  for (int i = 0; i < 5000 && Inside(m_wnd).WatcherPassRunning() && !m_wnd->WatcherPassEnded(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -8,6 +8,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 using namespace restest;
@@ -58,77 +59,77 @@ TEST(CreateResWnd, ParentThatIsNotAWindowGivesZeroAndNull) {
 
 TEST(Settings, MissingFileGivesDefaultsAndNineColumns) {
   EditorFixture f;
-  const S_ResEditorSettings& s = f.wnd()->Settings();
+  const S_ResEditorSettings& s = Inside(f.wnd()).Settings();
   EXPECT_EQ(s.hideReSampling, 1);
   EXPECT_EQ(s.hideVolumeBoost, 1);
   EXPECT_EQ(s.autoConvert, 1);
   EXPECT_EQ(s.showUsedResourceSize, 1);
   EXPECT_EQ(s.defaultSpeechFormat, "eRES_TYPE_UNKNOWN");
   std::vector<std::string> expected = {"Index", "Name", "Format", "EXT", "R-Size", "NSC", "SPC", "Type", "Encoded Size"};
-  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
-  for (int rec : {0, 1, 2, 3, 4, 5, 6, 7, 11}) EXPECT_GE(f.wnd()->Column(rec).index, 0) << rec;
-  EXPECT_EQ(f.wnd()->Column(11).index, 8);
-  EXPECT_EQ(f.wnd()->Column(9).index, -1);
-  EXPECT_EQ(f.wnd()->Column(10).index, -1);
-  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabEquations);
-  EXPECT_EQ(f.wnd()->IsTimerRunning(), 1);
-  EXPECT_NE(f.wnd()->PreviewModule(), nullptr);
-  EXPECT_NE(f.wnd()->LedConverter(), nullptr);
+  EXPECT_EQ(EditorFixture::Headers(Inside(f.wnd()).SoundList()), expected);
+  for (int rec : {0, 1, 2, 3, 4, 5, 6, 7, 11}) EXPECT_GE(Inside(f.wnd()).Column(rec).index, 0) << rec;
+  EXPECT_EQ(Inside(f.wnd()).Column(11).index, 8);
+  EXPECT_EQ(Inside(f.wnd()).Column(9).index, -1);
+  EXPECT_EQ(Inside(f.wnd()).Column(10).index, -1);
+  EXPECT_EQ(Inside(f.wnd()).GetActiveTab(), kTabEquations);
+  EXPECT_EQ(Inside(f.wnd()).IsTimerRunning(), 1);
+  EXPECT_NE(Inside(f.wnd()).PreviewModule(), nullptr);
+  EXPECT_NE(Inside(f.wnd()).LedConverter(), nullptr);
 }
 
 TEST(Settings, ShownBoostAndResampleGiveElevenColumnsAndOtherKeysApply) {
   EditorFixture f("[SVKResEditorConfig]\nHideReSampling=0\nHideVolumeBoost=0\nHideEquationList=1\nAutoConvert=0\n");
   std::vector<std::string> expected = {"Index", "Name", "Format",           "EXT",      "R-Size",      "NSC",
                                        "SPC",   "Type", "Volume Boost(db)", "ReSample", "Encoded Size"};
-  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
-  EXPECT_EQ(f.wnd()->Settings().defaultSpeechFormat, "eRES_TYPE_UNKNOWN");
-  EXPECT_EQ(f.wnd()->Settings().autoConvert, 0);
-  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabSounds);
+  EXPECT_EQ(EditorFixture::Headers(Inside(f.wnd()).SoundList()), expected);
+  EXPECT_EQ(Inside(f.wnd()).Settings().defaultSpeechFormat, "eRES_TYPE_UNKNOWN");
+  EXPECT_EQ(Inside(f.wnd()).Settings().autoConvert, 0);
+  EXPECT_EQ(Inside(f.wnd()).GetActiveTab(), kTabSounds);
 }
 
 TEST_F(Attached, SetProjectFillsTheFourListsWithCellsAndIcons) {
   f.Attach();
   C_IDEResourceWndEx* w = f.wnd();
-  ASSERT_EQ(w->SoundList().GetItemCount(), 3);
+  ASSERT_EQ(Inside(w).SoundList().GetItemCount(), 3);
   auto row = [&](int r) {
     std::vector<std::string> cells;
-    for (int c = 0; c < 9; ++c) cells.push_back(EditorFixture::Cell(w->SoundList(), r, c));
+    for (int c = 0; c < 9; ++c) cells.push_back(EditorFixture::Cell(Inside(w).SoundList(), r, c));
     return cells;
   };
   EXPECT_EQ(row(0), (std::vector<std::string>{"0", "hello.wav", "WAV", "X", "-", "Off", "Off", "Speech", "100"}));
   EXPECT_EQ(row(1), (std::vector<std::string>{"1", "bye.wav", "WAV", "X", "-", "Off", "Off", "Speech", "100"}));
   EXPECT_EQ(row(2), (std::vector<std::string>{"2", "tune.mid", "MIDI", "X", " - ", "-", "-", "Melody", "100"}));
-  EXPECT_EQ(EditorFixture::Image(w->SoundList(), 0), 0);
+  EXPECT_EQ(EditorFixture::Image(Inside(w).SoundList(), 0), 0);
   // bye.wav was disabled, but the enabled GREET uses it: opening the file enables it (missing: 1).
-  EXPECT_EQ(EditorFixture::Image(w->SoundList(), 1), 1);
-  EXPECT_EQ(w->SoundList().GetItemData(2), 3u);
+  EXPECT_EQ(EditorFixture::Image(Inside(w).SoundList(), 1), 1);
+  EXPECT_EQ(Inside(w).SoundList().GetItemData(2), 3u);
 
-  ASSERT_EQ(w->EquationList().GetItemCount(), 2);
-  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 1), "GREET");
-  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 2), "X");
-  EXPECT_EQ(EditorFixture::Cell(w->EquationList(), 0, 3), "hello + 2*bye + [100 MSEC]");
-  EXPECT_EQ(EditorFixture::Image(w->EquationList(), 0), 5);  // enabled, a file missing
-  EXPECT_EQ(EditorFixture::Image(w->EquationList(), 1), 6);  // disabled, complete
+  ASSERT_EQ(Inside(w).EquationList().GetItemCount(), 2);
+  EXPECT_EQ(EditorFixture::Cell(Inside(w).EquationList(), 0, 1), "GREET");
+  EXPECT_EQ(EditorFixture::Cell(Inside(w).EquationList(), 0, 2), "X");
+  EXPECT_EQ(EditorFixture::Cell(Inside(w).EquationList(), 0, 3), "hello + 2*bye + [100 MSEC]");
+  EXPECT_EQ(EditorFixture::Image(Inside(w).EquationList(), 0), 5);  // enabled, a file missing
+  EXPECT_EQ(EditorFixture::Image(Inside(w).EquationList(), 1), 6);  // disabled, complete
 
-  ASSERT_EQ(w->LcdList().GetItemCount(), 1);
-  EXPECT_EQ(EditorFixture::Cell(w->LcdList(), 0, 1), "logo.bmp");
-  EXPECT_EQ(EditorFixture::Cell(w->LcdList(), 0, 3), "Image");
-  EXPECT_EQ(w->HasLcdTab(), 1);
+  ASSERT_EQ(Inside(w).LcdList().GetItemCount(), 1);
+  EXPECT_EQ(EditorFixture::Cell(Inside(w).LcdList(), 0, 1), "logo.bmp");
+  EXPECT_EQ(EditorFixture::Cell(Inside(w).LcdList(), 0, 3), "Image");
+  EXPECT_EQ(Inside(w).HasLcdTab(), 1);
 
-  CListBox* dirs = w->DirectoryEditor().GetListBox();
+  CListBox* dirs = Inside(w).DirectoryEditor().GetListBox();
   ASSERT_EQ(dirs->GetCount(), 2);
   CString first;
   dirs->GetText(0, first);
   EXPECT_STREQ(first, "C:\\proj\\sounds\\");
 
   // The chip's extensions carry their dots; the formats offered follow them.
-  EXPECT_STREQ(w->SoundExtensions().GetAt(0), ".wav");
-  EXPECT_STREQ(w->LcdExtensions().GetAt(0), ".bmp");
-  ASSERT_GE(w->FormatChoices().size(), 3u);
-  EXPECT_EQ(w->FormatChoices()[0].format, 2);
-  EXPECT_EQ(w->FormatChoices()[0].name, "WAV");
-  EXPECT_EQ(w->VolumeMax(), 15);
-  EXPECT_EQ(w->DefaultVolume(), 1);
+  EXPECT_STREQ(Inside(w).SoundExtensions().GetAt(0), ".wav");
+  EXPECT_STREQ(Inside(w).LcdExtensions().GetAt(0), ".bmp");
+  ASSERT_GE(Inside(w).FormatChoices().size(), 3u);
+  EXPECT_EQ(Inside(w).FormatChoices()[0].format, 2);
+  EXPECT_EQ(Inside(w).FormatChoices()[0].name, "WAV");
+  EXPECT_EQ(Inside(w).VolumeMax(), 15);
+  EXPECT_EQ(Inside(w).DefaultVolume(), 1);
   EXPECT_EQ(f.project.activeFile, file);
   // Attaching is quiet: no active-file notice to the shell.
   EXPECT_EQ(f.NoticeCount(kResNoticeActiveFile), 0);
@@ -146,7 +147,7 @@ TEST_F(Attached, NscLevelsAndReservedSizesShowForAChipThatHasThem) {
   d.resources[0].location = kResLocationExternal;
   WriteText(file, svresmgr::WriteQres(d));
   f.Attach();
-  CListCtrl& l = f.wnd()->SoundList();
+  CListCtrl& l = Inside(f.wnd()).SoundList();
   EXPECT_EQ(EditorFixture::Cell(l, 0, 3), "V");
   EXPECT_EQ(EditorFixture::Cell(l, 0, 4), "64");
   EXPECT_EQ(EditorFixture::Cell(l, 0, 5), "L1");  // level 0 shows and is stored as 1
@@ -160,30 +161,30 @@ TEST_F(Attached, ChipWithoutNscOrReservedSizeHidesThoseColumns) {
   f.caps()->externalAllowed = 0;
   f.Attach();
   std::vector<std::string> expected = {"Index", "Name", "Format", "SPC", "Type", "Encoded Size"};
-  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()), expected);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, 1), "hello.wav");
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, 4), "Speech");
+  EXPECT_EQ(EditorFixture::Headers(Inside(f.wnd()).SoundList()), expected);
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 0, 1), "hello.wav");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 0, 4), "Speech");
   // A chip that has them again shows them at their record positions.
   f.caps()->nscAllowed = 1;
   f.caps()->externalAllowed = 1;
   f.wnd()->SyncSoundColumns();
-  EXPECT_EQ(EditorFixture::Headers(f.wnd()->SoundList()).size(), 9u);
-  EXPECT_EQ(f.wnd()->Column(4).index, 4);
+  EXPECT_EQ(EditorFixture::Headers(Inside(f.wnd()).SoundList()).size(), 9u);
+  EXPECT_EQ(Inside(f.wnd()).Column(4).index, 4);
 }
 
 TEST_F(Attached, ChipWithoutLcdExtensionsHidesTheLcdTab) {
   f.project.bodyName = "K745A020";
   f.Attach();
-  EXPECT_EQ(f.wnd()->HasLcdTab(), 0);
+  EXPECT_EQ(Inside(f.wnd()).HasLcdTab(), 0);
   EXPECT_FALSE(IsWindowVisible(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_LCD)));
-  EXPECT_EQ(f.wnd()->LcdExtensions().GetCount(), 0);
-  EXPECT_STREQ(f.wnd()->MelodyExtensions().GetAt(1), ".kcm");
+  EXPECT_EQ(Inside(f.wnd()).LcdExtensions().GetCount(), 0);
+  EXPECT_STREQ(Inside(f.wnd()).MelodyExtensions().GetAt(1), ".kcm");
 }
 
 TEST_F(Attached, SampleRatesFollowTheSystemClock) {
   f.project.options.systemClock = 12000000;
   f.Attach();
-  const std::vector<unsigned>& rates = f.wnd()->SampleRates();
+  const std::vector<unsigned>& rates = Inside(f.wnd()).SampleRates();
   ASSERT_EQ(rates.size(), 22u);
   EXPECT_EQ(rates.front(), 46875u);
   EXPECT_EQ(rates[1], 31250u);
@@ -191,10 +192,10 @@ TEST_F(Attached, SampleRatesFollowTheSystemClock) {
   EXPECT_EQ(rates[20], 4261u);
   EXPECT_EQ(rates.back(), 4076u);
   EXPECT_EQ(f.wnd()->UpdateSampleRates(1000000, 0), 1);
-  EXPECT_TRUE(f.wnd()->SampleRates().empty());
+  EXPECT_TRUE(Inside(f.wnd()).SampleRates().empty());
   f.project.bodyName = "Q720H001";
   f.wnd()->UpdateSampleRates(4096000, 1);
-  EXPECT_EQ(f.wnd()->SampleRates().front(), 8192000u / 128 / 2);
+  EXPECT_EQ(Inside(f.wnd()).SampleRates().front(), 8192000u / 128 / 2);
 }
 
 TEST_F(Attached, ComboSwitchSavesOpensAndPostsTheActiveFileNotice) {
@@ -208,7 +209,7 @@ TEST_F(Attached, ComboSwitchSavesOpensAndPostsTheActiveFileNotice) {
   EXPECT_STREQ(f.manager()->GetFileName(), second.c_str());
   EXPECT_EQ(f.NoticeCount(kResNoticeActiveFile), 1);
   EXPECT_EQ(f.project.activeFile, second);
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 0);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 0);
   // The same file again, in other letter case, is not reopened.
   std::string upper = second;
   for (char& c : upper.replace(upper.size() - 10, 10, "MUSIC.QRES")) (void)c;
@@ -289,14 +290,14 @@ TEST_F(Attached, InterfaceAnswersAroundSuspendAndResume) {
   EXPECT_EQ(w->IsEditorChild(GetDlgItem(f.wnd()->m_hWnd, IDC_SOUND_LIST)), 1);
   EXPECT_EQ(w->IsEditorChild(f.parent), 0);
   EXPECT_EQ(w->CanCopy(), 0);  // nothing selected
-  f.wnd()->EquationList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).EquationList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   EXPECT_EQ(w->CanCopy(), 1);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
-  EXPECT_EQ(f.wnd()->GetActiveTab(), kTabSounds);
+  EXPECT_EQ(Inside(f.wnd()).GetActiveTab(), kTabSounds);
   EXPECT_EQ(w->CanCopy(), 0);
   EXPECT_EQ(w->Suspend(), 1);
-  EXPECT_EQ(f.wnd()->IsTimerRunning(), 0);
-  EXPECT_FALSE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
+  EXPECT_EQ(Inside(f.wnd()).IsTimerRunning(), 0);
+  EXPECT_FALSE(IsWindowEnabled(Inside(f.wnd()).SoundList().m_hWnd));
   EXPECT_EQ(f.project.buildTexts, std::vector<std::string>{"|"});
   // Resume answers what the manager answers to clearing its modified state: the state it had.
   f.manager()->SetModified(1);
@@ -304,11 +305,11 @@ TEST_F(Attached, InterfaceAnswersAroundSuspendAndResume) {
   EXPECT_EQ(f.manager()->IsModified(), 0);
   w->Suspend();
   EXPECT_EQ(w->Resume(), 0);
-  EXPECT_EQ(f.wnd()->IsTimerRunning(), 1);
-  EXPECT_TRUE(IsWindowEnabled(f.wnd()->SoundList().m_hWnd));
+  EXPECT_EQ(Inside(f.wnd()).IsTimerRunning(), 1);
+  EXPECT_TRUE(IsWindowEnabled(Inside(f.wnd()).SoundList().m_hWnd));
   f.Detach();
   EXPECT_EQ(w->Resume(), 0);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 0);
 }
 
 TEST_F(Attached, DetachingAModifiedFileTellsTheProject) {
@@ -321,7 +322,7 @@ TEST_F(Attached, DetachingAModifiedFileTellsTheProject) {
 
 TEST_F(Attached, DirectoryEditsGoBackToTheManager) {
   f.Attach();
-  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  C_ListBoxDirEx& ed = Inside(f.wnd()).DirectoryEditor();
   EXPECT_EQ(ed.AddEntry("  D:\\more  "), 1);
   msg::pump_messages();
   ASSERT_EQ(f.manager()->GetDirectoryCount(), 2);
@@ -344,7 +345,7 @@ TEST_F(Attached, ResourceWindowCaptures) {
 
 TEST_F(Attached, RefillKeepsLeadingRowsAndDeletesTheRest) {
   f.Attach();
-  CListCtrl& l = f.wnd()->SoundList();
+  CListCtrl& l = Inside(f.wnd()).SoundList();
   ASSERT_EQ(l.GetItemCount(), 3);
   I_ResList* list = static_cast<I_ResList*>(f.manager()->GetResources());
   list->Remove(1);
@@ -371,10 +372,11 @@ TEST_F(Attached, ColourSchemeColoursTheListsButNotTheLcdList) {
   C_HostColourScheme scheme;
   SendMessage(f.wnd()->m_hWnd, WM_RES_COLOUR_SCHEME, reinterpret_cast<WPARAM>(static_cast<svide::I_ColourScheme*>(&scheme)), 0);
   EXPECT_EQ(scheme.attached, 1);
-  EXPECT_EQ(scheme.adopted, (std::vector<HWND>{f.wnd()->EquationList().m_hWnd, f.wnd()->SoundList().m_hWnd}));
-  EXPECT_EQ(f.wnd()->SoundList().HasCustomColours(), 1);
-  EXPECT_EQ(f.wnd()->SoundList().GetBkColor(), scheme.background);
-  EXPECT_EQ(f.wnd()->LcdList().HasCustomColours(), 0);
+  EXPECT_EQ(scheme.adopted,
+            (std::vector<HWND>{Inside(f.wnd()).EquationList().m_hWnd, Inside(f.wnd()).SoundList().m_hWnd}));
+  EXPECT_EQ(Inside(f.wnd()).SoundList().HasCustomColours(), 1);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetBkColor(), scheme.background);
+  EXPECT_EQ(Inside(f.wnd()).LcdList().HasCustomColours(), 0);
   SendMessage(f.wnd()->m_hWnd, WM_RES_COLOUR_SCHEME, 0, 0);  // null changes nothing
   EXPECT_EQ(scheme.attached, 1);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
@@ -391,10 +393,10 @@ class WithoutMemoryBar : public Attached {
 TEST_F(WithoutMemoryBar, ListsReachTheBottom) {
   f.Attach();
   RECT list{}, client{};
-  GetWindowRect(f.wnd()->EquationList().m_hWnd, &list);
+  GetWindowRect(Inside(f.wnd()).EquationList().m_hWnd, &list);
   GetWindowRect(f.wnd()->m_hWnd, &client);
   EXPECT_EQ(list.bottom, client.bottom);
-  EXPECT_FALSE(IsWindowVisible(f.wnd()->MemoryBar().m_hWnd));
+  EXPECT_FALSE(IsWindowVisible(Inside(f.wnd()).MemoryBar().m_hWnd));
 }
 
 TEST_F(Attached, PreviewGoesToThePreviewModule) {
@@ -414,7 +416,7 @@ TEST_F(Attached, PreviewGoesToThePreviewModule) {
 TEST_F(Attached, BrowseStartsInTheCurrentFolderWhenTheEditTextIsNoFolder) {
   char cwd[MAX_PATH] = {};
   GetCurrentDirectory(MAX_PATH, cwd);
-  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  C_ListBoxDirEx& ed = Inside(f.wnd()).DirectoryEditor();
   ed.SetEditText(f.dir.File("missing"));
   uihost::answer_folder_dialog(f.dir.path());
   EXPECT_EQ(ed.Browse(), 1);

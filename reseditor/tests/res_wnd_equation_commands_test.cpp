@@ -6,6 +6,7 @@
 #include "reseditor/dlg_auto_naming.h"
 #include "reseditor/equation_clipboard.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 using namespace restest;
@@ -27,8 +28,9 @@ class EquationCommands : public ::testing::Test {
     f.project.changeNotices.clear();
   }
   void Select(std::initializer_list<int> rows) {
-    for (int r = 0; r < f.wnd()->EquationList().GetItemCount(); ++r) f.wnd()->EquationList().SetItemState(r, 0, LVIS_SELECTED);
-    for (int r : rows) f.wnd()->EquationList().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+    for (int r = 0; r < Inside(f.wnd()).EquationList().GetItemCount(); ++r)
+      Inside(f.wnd()).EquationList().SetItemState(r, 0, LVIS_SELECTED);
+    for (int r : rows) Inside(f.wnd()).EquationList().SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
   }
   void Run(int command) { f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0); }
   std::vector<std::string> Names() {
@@ -72,7 +74,7 @@ TEST_F(EquationCommands, RemoveAsksAndMarksModifiedWhateverTheAnswer) {
   uihost::answer_message_box(IDYES);
   Run(kCmdRemoveEquations);
   EXPECT_EQ(Names(), (std::vector<std::string>{"E1", "E3", "E4"}));
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 3);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 3);
 }
 
 TEST_F(EquationCommands, CutCopiesThenRemoves) {
@@ -92,13 +94,13 @@ TEST_F(EquationCommands, LocationAndEnableStateOnTheEquationTab) {
   Select({0, 1});
   Run(kCmdExternal);
   EXPECT_EQ(Eq(1)->IsExternal(), 1);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 1, 2), "V");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).EquationList(), 1, 2), "V");
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 0);  // location changes send no list
   EXPECT_EQ(f.project.changeNotices.size(), 1u);
   f.manager()->SetModified(0);
   Run(kCmdDisable);
   EXPECT_EQ(Eq(2)->IsEnabled(), 0);
-  EXPECT_EQ(EditorFixture::Image(f.wnd()->EquationList(), 1), 6);
+  EXPECT_EQ(EditorFixture::Image(Inside(f.wnd()).EquationList(), 1), 6);
   EXPECT_EQ(f.manager()->IsModified(), 1);
   EXPECT_EQ(f.project.changeNotices.size(), 1u);  // disabling tells the project nothing
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
@@ -129,7 +131,7 @@ TEST_F(EquationCommands, AddEquationsNamesThemAndRefusesBadFileNames) {
   tagEquEntry entry{};
   ASSERT_TRUE(Eq(6)->GetEntry(0, &entry));
   EXPECT_EQ(entry.resourceId, 1);
-  EXPECT_EQ(entry.volume, f.wnd()->DefaultVolume());
+  EXPECT_EQ(entry.volume, Inside(f.wnd()).DefaultVolume());
   EXPECT_EQ(uihost::records().back().text,
             "Following files cannot be added since filenames are unsupported.\n" + bad);
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
@@ -140,7 +142,7 @@ TEST_F(EquationCommands, SoundTabLocationEnableAndFormat) {
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   f.caps()->externalAllowed = 1;
   f.wnd()->SyncSoundColumns();  // the chip now has EXT and R-Size
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   sounds.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
   list->FindById(1)->SetFlag(2, 1);
@@ -153,7 +155,7 @@ TEST_F(EquationCommands, SoundTabLocationEnableAndFormat) {
   EXPECT_EQ(list->FindById(1)->IsEnabled(), 0);
   EXPECT_EQ(EditorFixture::Image(sounds, 0), 2);
   // "Change Format": the choices of the chip, speech ones for a speech resource.
-  const auto& choices = f.wnd()->FormatChoices();
+  const auto& choices = Inside(f.wnd()).FormatChoices();
   ASSERT_GE(choices.size(), 2u);
   EXPECT_EQ(choices[1].name, "KAM");
   Run(kCmdChangeFormatFirst + 1);
@@ -164,11 +166,11 @@ TEST_F(EquationCommands, SoundTabLocationEnableAndFormat) {
 }
 
 TEST_F(EquationCommands, KeysOfTheEquationListRunTheirCommands) {
-  f.wnd()->EquationList().SetFocus();
+  Inside(f.wnd()).EquationList().SetFocus();
   ui::test::key('A', false, true);  // Ctrl+A selects all
-  EXPECT_EQ(f.wnd()->EquationList().GetSelectedCount(), 4u);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetSelectedCount(), 4u);
   Select({1});
-  f.wnd()->EquationList().SetFocus();
+  Inside(f.wnd()).EquationList().SetFocus();
   ui::test::key(VK_UP, false, true);  // Ctrl+Up moves up
   EXPECT_EQ(Names(), (std::vector<std::string>{"E2", "E1", "E3", "E4"}));
   uihost::answer_message_box(IDYES);
@@ -184,7 +186,7 @@ TEST_F(EquationCommands, KeysOfTheEquationListRunTheirCommands) {
 // Enter pressed in the equation list opens the equation editor of the selection, as Modify does.
 TEST_F(EquationCommands, EnterInTheEquationListModifiesTheEquation) {
   Select({1});
-  f.wnd()->EquationList().SetFocus();
+  Inside(f.wnd()).EquationList().SetFocus();
   int shown = 0;
   uihost::answer_dialog([&](HWND) {
     ++shown;
@@ -193,7 +195,7 @@ TEST_F(EquationCommands, EnterInTheEquationListModifiesTheEquation) {
   ui::test::key(VK_RETURN);
   EXPECT_EQ(shown, 1);
   // Elsewhere Enter runs nothing.
-  f.wnd()->SoundList().SetFocus();
+  Inside(f.wnd()).SoundList().SetFocus();
   ui::test::key(VK_RETURN);
   EXPECT_EQ(shown, 1);
   EXPECT_TRUE(uihost::errors().empty());
@@ -204,7 +206,7 @@ TEST_F(EquationCommands, AddFilesAddsSoundsOnceAndQueuesThem) {
   WriteText(tune, "MThd");
   WriteWave(b, 8000, 10);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
-  f.wnd()->SoundList().SetFocus();
+  Inside(f.wnd()).SoundList().SetFocus();
   uihost::answer_file_dialog(b + "\n" + tune + "\n" + a);
   ui::test::key(VK_INSERT);  // Insert in the sound list adds files
   auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
@@ -212,8 +214,8 @@ TEST_F(EquationCommands, AddFilesAddsSoundsOnceAndQueuesThem) {
   ASSERT_NE(list->Find(tune.c_str()), nullptr);
   EXPECT_EQ(list->Find(tune.c_str())->GetKind(), kResMelody);
   EXPECT_EQ(list->Find(tune.c_str())->GetFile()->GetFormat(), 9);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 3);
-  EXPECT_EQ(f.wnd()->ChangeList().GetCount(), 3);  // every chosen file, the known one too
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 3);
+  EXPECT_EQ(Inside(f.wnd()).ChangeList().GetCount(), 3);  // every chosen file, the known one too
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), 1);
   EXPECT_TRUE(uihost::errors().empty());
 }
@@ -224,7 +226,7 @@ TEST_F(EquationCommands, MoveSoundsUpAndDown) {
   WriteWave(c, 8000, 10);
   f.wnd()->AddCommands().AddResourceFiles({b, c});
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   ASSERT_EQ(sounds.GetItemCount(), 3);
   sounds.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
   Run(kCmdMoveResourceUp);
@@ -247,7 +249,7 @@ TEST_F(EquationCommands, RemoveKeepsSoundsThatEquationsUse) {
   Run(kCmdRemoveResources);
   auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
   EXPECT_EQ(list->GetCount(), 1);  // a.wav stays: four equations use it
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 1);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 1);
   EXPECT_EQ(uihost::records().back().text, "Some resource used in equation.\nCannot remove it!");
 }
 
@@ -276,24 +278,24 @@ TEST_F(RemoveWithSingleEquations, AOneEntryEquationGoesWithItsSound) {
   auto* list = static_cast<I_ResList*>(f.manager()->GetResources());
   EXPECT_EQ(list->FindById(1), nullptr);
   EXPECT_NE(list->FindById(2), nullptr);  // two equations use b.wav
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 2);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 2);
 }
 
 TEST_F(EquationCommands, ShowFiltersHideRowsButTheMemoryBarStillUpdates) {
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   Run(kCmdShowInternal);
-  EXPECT_EQ(f.wnd()->ViewFlag(0), 0);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);
+  EXPECT_EQ(Inside(f.wnd()).ViewFlag(0), 0);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 0);
   Run(kCmdShowExternal);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 0);  // both filters off: empty
-  EXPECT_EQ(f.wnd()->MemoryBar().m_showUsed, 1);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 0);  // both filters off: empty
+  EXPECT_EQ(Inside(f.wnd()).MemoryBar().m_showUsed, 1);
   Run(kCmdShowInternal);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 1);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 1);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_EQUATION));
   Run(kCmdShowInternal);
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 0);
-  EXPECT_EQ(f.wnd()->ViewFlag(2), 0);
-  EXPECT_EQ(f.wnd()->ViewFlag(0), 1);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 0);
+  EXPECT_EQ(Inside(f.wnd()).ViewFlag(2), 0);
+  EXPECT_EQ(Inside(f.wnd()).ViewFlag(0), 1);
 }
 
 TEST_F(EquationCommands, NscAndSpcLevelsOfSelectedSpeech) {
@@ -301,7 +303,7 @@ TEST_F(EquationCommands, NscAndSpcLevelsOfSelectedSpeech) {
   f.caps()->nscAllowed = 1;
   f.caps()->velAllowed = 1;
   f.wnd()->SyncSoundColumns();
-  f.wnd()->SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
   r->SetFlag(2, 1);
   Run(kCmdNscLevelFirst + 2);  // level 3
@@ -353,19 +355,19 @@ class Boost : public ::testing::Test {
 
 TEST_F(Boost, LevelsComeFromTheCapabilityTextAndApplyToSpeech) {
   f.Attach();
-  EXPECT_EQ(f.wnd()->BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.5f}));
+  EXPECT_EQ(Inside(f.wnd()).BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.5f}));
   float v = 4.0f;
   EXPECT_EQ(f.wnd()->ResourceCommands().IsOtherThanLevels(&v, 1), 1);
   EXPECT_EQ(v, 0.0f);
   v = 3.0f;
   EXPECT_EQ(f.wnd()->ResourceCommands().IsOtherThanLevels(&v, 1), 0);
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
-  f.wnd()->SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).SoundList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 1, 0);
   auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
   EXPECT_FLOAT_EQ(r->GetSettings()->GetVolumeBoost(), 3.0f);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, f.wnd()->Column(9).index), "3");
-  EXPECT_EQ(f.wnd()->ChangeList().GetCount(), 1);
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 0, Inside(f.wnd()).Column(9).index), "3");
+  EXPECT_EQ(Inside(f.wnd()).ChangeList().GetCount(), 1);
   f.wnd()->SendMessage(WM_COMMAND, kCmdBoostLevelFirst + 5, 0);  // beyond the levels: nothing
   EXPECT_FLOAT_EQ(r->GetSettings()->GetVolumeBoost(), 3.0f);
 }
@@ -381,7 +383,7 @@ TEST(LcdList, DoubleClickOnEnableAndLocationColumns) {
   f.Attach();
   auto click = [&](int column) {
     NMITEMACTIVATE nm{};
-    nm.hdr.hwndFrom = f.wnd()->LcdList().m_hWnd;
+    nm.hdr.hwndFrom = Inside(f.wnd()).LcdList().m_hWnd;
     nm.hdr.idFrom = IDC_LCD_LIST;
     nm.hdr.code = NM_DBLCLK;
     nm.iItem = 0;
@@ -391,10 +393,10 @@ TEST(LcdList, DoubleClickOnEnableAndLocationColumns) {
   auto* r = static_cast<I_ResList*>(f.manager()->GetResources())->FindById(1);
   click(0);
   EXPECT_EQ(r->IsEnabled(), 0);
-  EXPECT_EQ(EditorFixture::Image(f.wnd()->LcdList(), 0), 2);
+  EXPECT_EQ(EditorFixture::Image(Inside(f.wnd()).LcdList(), 0), 2);
   click(2);
   EXPECT_EQ(r->GetLocation(), kResLocationExternal);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->LcdList(), 0, 2), "V");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).LcdList(), 0, 2), "V");
   click(2);
   EXPECT_EQ(r->GetLocation(), kResLocationInternal);
   EXPECT_EQ(f.manager()->IsModified(), 1);
@@ -405,7 +407,7 @@ TEST_F(EquationCommands, AddAsOneEquationTakesEveryAcceptedFile) {
   WriteWave(b, 8000, 10);
   f.wnd()->AddCommands().AddAsOneEquationFromFiles({b, a});
   EXPECT_EQ(Names().back(), "EQU0000");
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->EquationList(), 4, 3), "b + a");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).EquationList(), 4, 3), "b + a");
   // Only refused names: no equation is left, but the file is marked modified.
   f.manager()->SetModified(0);
   uihost::answer_message_box(IDOK);

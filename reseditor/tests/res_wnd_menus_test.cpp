@@ -13,6 +13,7 @@
 #include "platform/ui/tooltip.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/golden.h"
 #include "tests/support/uitest.h"
 
@@ -95,11 +96,11 @@ class ListMenus : public ::testing::Test {
     HMENU bar = LoadMenu(AfxGetResourceHandle(), MAKEINTRESOURCE(menuId));
     HMENU action = GetSubMenu(bar, 0);
     if (menuId == 134)
-      f.wnd()->Menus().PrepareSoundMenu(action);
+      Inside(f.wnd()).Menus().PrepareSoundMenu(action);
     else if (menuId == 135)
-      f.wnd()->Menus().PrepareEquationMenu(action);
+      Inside(f.wnd()).Menus().PrepareEquationMenu(action);
     else
-      f.wnd()->Menus().PrepareLcdMenu(action);
+      Inside(f.wnd()).Menus().PrepareLcdMenu(action);
     std::string text = Describe(action);
     if (picture) {
       HWND shown = ui::CreatePopupMenuWindow(action, 0, 0, nullptr);
@@ -146,7 +147,7 @@ class ListMenus : public ::testing::Test {
 
 TEST_F(ListMenus, SoundMenuStates) {
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   ExpectMenuMatchesGolden(Prepared(134), "sound_menu_nothing_selected.txt");
   SelectRows(sounds, {0, 1});  // NSC off and NSC level 2, boost 3 on the last
   ExpectMenuMatchesGolden(Prepared(134, "sound_menu_two_speech", 9), "sound_menu_two_speech.txt");
@@ -159,20 +160,20 @@ TEST_F(ListMenus, SoundMenuStates) {
 }
 
 TEST_F(ListMenus, EquationAndLcdMenuStates) {
-  CListCtrl& equations = f.wnd()->EquationList();
+  CListCtrl& equations = Inside(f.wnd()).EquationList();
   ExpectMenuMatchesGolden(Prepared(135), "equation_menu_nothing_selected.txt");
   SelectRows(equations, {0, 1});
   f.wnd()->SendMessage(WM_COMMAND, kCmdCopy, 0);  // the block makes Paste available
   ExpectMenuMatchesGolden(Prepared(135, "equation_menu_copied"), "equation_menu_copied.txt");
   Tab(IDC_TAB_LCD);
   ExpectMenuMatchesGolden(Prepared(153, "lcd_menu_nothing_selected"), "lcd_menu_nothing_selected.txt");
-  SelectRows(f.wnd()->LcdList(), {0});
+  SelectRows(Inside(f.wnd()).LcdList(), {0});
   ExpectMenuMatchesGolden(Prepared(153), "lcd_menu_bitmap.txt");
 }
 
 TEST_F(ListMenus, ARightClickShowsTheListsMenuAndRunsTheChoice) {
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   uihost::answer_popup_menu(kCmdSelectAll);
   ui::test::right_click_at(sounds.m_hWnd, CellCentre(sounds, 0, 1));
   msg::pump_messages();
@@ -188,7 +189,7 @@ TEST_F(ListMenus, ARightClickShowsTheListsMenuAndRunsTheChoice) {
 }
 
 TEST_F(ListMenus, HeaderClicksOpenTheColumnMenus) {
-  CListCtrl& equations = f.wnd()->EquationList();
+  CListCtrl& equations = Inside(f.wnd()).EquationList();
   SelectRows(equations, {1});
   struct Case {
     int column;
@@ -201,21 +202,21 @@ TEST_F(ListMenus, HeaderClicksOpenTheColumnMenus) {
     ExpectMenuMatchesGolden(LastPopup(), c.golden);
   }
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   SelectRows(sounds, {1, 2});  // NSC level 2 and NSC off: no level checked
   uihost::answer_popup_menu(0);
-  ClickHeader(sounds, f.wnd()->Column(5).index);
+  ClickHeader(sounds, Inside(f.wnd()).Column(5).index);
   ExpectMenuMatchesGolden(LastPopup(), "sound_nsc_menu_mixed.txt");
   Res(3)->GetSettings()->SetNscOn(1);
   Res(3)->GetSettings()->SetLevel(kResLevelNsc, 2);
   uihost::answer_popup_menu(kCmdNscLevelFirst + 2);  // both at level 2: "Level 2" checked; choose 3
-  ClickHeader(sounds, f.wnd()->Column(5).index);
+  ClickHeader(sounds, Inside(f.wnd()).Column(5).index);
   EXPECT_NE(LastPopup().find("Level 2\t32827\tchecked"), std::string::npos);
   EXPECT_EQ(Res(2)->GetSettings()->GetLevel(kResLevelNsc), 3);
   EXPECT_EQ(Res(3)->GetSettings()->GetLevel(kResLevelNsc), 3);
   for (int record : {2, 3, 4, 6}) {
     uihost::answer_popup_menu(0);
-    ClickHeader(sounds, f.wnd()->Column(record).index);
+    ClickHeader(sounds, Inside(f.wnd()).Column(record).index);
   }
   ExpectMenuMatchesGolden(LastPopup(), "sound_spc_menu.txt");
   EXPECT_EQ(PopupCount(), 10);
@@ -229,7 +230,7 @@ TEST_F(ListMenus, TypeHeadersToggleTheirProfileFlagAndAskTheManagerToSort) {
   Tab(IDC_TAB_LCD);
   int32_t last[7] = {};
   for (int previous : {0, 1}) {
-    ClickHeader(f.wnd()->LcdList(), 3);
+    ClickHeader(Inside(f.wnd()).LcdList(), 3);
     f.manager()->Query(0x5F01, nullptr, last);
     EXPECT_EQ(last[0], 5);
     EXPECT_EQ(last[1], 1);
@@ -238,7 +239,7 @@ TEST_F(ListMenus, TypeHeadersToggleTheirProfileFlagAndAskTheManagerToSort) {
     EXPECT_EQ(last[6], previous);
   }
   Tab(IDC_TAB_SOUND);
-  ClickHeader(f.wnd()->SoundList(), f.wnd()->Column(7).index);
+  ClickHeader(Inside(f.wnd()).SoundList(), Inside(f.wnd()).Column(7).index);
   f.manager()->Query(0x5F01, nullptr, last);
   EXPECT_EQ(last[2], 0);
   EXPECT_EQ(last[6], 0);
@@ -249,36 +250,36 @@ TEST_F(ListMenus, TypeHeadersToggleTheirProfileFlagAndAskTheManagerToSort) {
 
 TEST_F(ListMenus, DoubleClicksOnCellsRunTheirColumnsAction) {
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   SelectRows(sounds, {0});
   uihost::answer_popup_menu(0);
-  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(2).index));  // Format
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, Inside(f.wnd()).Column(2).index));  // Format
   msg::pump_messages();
   ExpectMenuMatchesGolden(LastPopup(), "sound_format_popup.txt");
-  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(4).index));  // R-Size
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, Inside(f.wnd()).Column(4).index));  // R-Size
   msg::pump_messages();
-  ASSERT_NE(f.wnd()->LabelEdit(), nullptr);
-  EXPECT_TRUE(f.wnd()->LabelEdit()->IsWindowVisible());
-  EXPECT_EQ(::GetParent(f.wnd()->LabelEdit()->m_hWnd), sounds.m_hWnd);
+  ASSERT_NE(Inside(f.wnd()).LabelEdit(), nullptr);
+  EXPECT_TRUE(Inside(f.wnd()).LabelEdit()->IsWindowVisible());
+  EXPECT_EQ(::GetParent(Inside(f.wnd()).LabelEdit()->m_hWnd), sounds.m_hWnd);
   ExpectMatchesGolden(f.wnd()->m_hWnd, "resource_window_reserved_size_edit.png");
   // Select All waits while the editor is open.
   f.wnd()->SelectAllOfActiveList();
   EXPECT_EQ(sounds.GetSelectedCount(), 1u);
-  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "12kb");
+  ui::test::retype(Inside(f.wnd()).LabelEdit()->m_hWnd, "12kb");
   sounds.SetFocus();
   msg::pump_messages();
   EXPECT_EQ(Res(1)->GetReservedSize(), 12);
-  EXPECT_EQ(EditorFixture::Cell(sounds, 0, f.wnd()->Column(4).index), "12");
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, Inside(f.wnd()).Column(4).index), "12");
   EXPECT_EQ(f.manager()->IsModified(), 1);
   // Name column: Modify with its file dialog (cancelled here).
   uihost::answer_file_dialog("");
-  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(1).index));
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, Inside(f.wnd()).Column(1).index));
   msg::pump_messages();
   EXPECT_TRUE(uihost::errors().empty());
 }
 
 TEST_F(ListMenus, RenamingAnEquationInItsCell) {
-  CListCtrl& equations = f.wnd()->EquationList();
+  CListCtrl& equations = Inside(f.wnd()).EquationList();
   struct Case {
     const char* typed;
     const char* stored;
@@ -288,8 +289,8 @@ TEST_F(ListMenus, RenamingAnEquationInItsCell) {
     SelectRows(equations, {0});
     ui::test::double_click_at(equations.m_hWnd, CellCentre(equations, 0, 1));
     msg::pump_messages();
-    ASSERT_NE(f.wnd()->LabelEdit(), nullptr);
-    ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, c.typed);
+    ASSERT_NE(Inside(f.wnd()).LabelEdit(), nullptr);
+    ui::test::retype(Inside(f.wnd()).LabelEdit()->m_hWnd, c.typed);
     equations.SetFocus();
     msg::pump_messages();
     auto* e = static_cast<I_EquList*>(f.manager()->GetEquations())->FindById(1);
@@ -299,36 +300,36 @@ TEST_F(ListMenus, RenamingAnEquationInItsCell) {
   }
   // Opening the reserved-size editor after a rename moves the edit over the sound list.
   Tab(IDC_TAB_SOUND);
-  SelectRows(f.wnd()->SoundList(), {0});
+  SelectRows(Inside(f.wnd()).SoundList(), {0});
   f.wnd()->SendMessage(WM_COMMAND, kCmdModifyReservedSize, 0);
-  EXPECT_EQ(::GetParent(f.wnd()->LabelEdit()->m_hWnd), f.wnd()->SoundList().m_hWnd);
+  EXPECT_EQ(::GetParent(Inside(f.wnd()).LabelEdit()->m_hWnd), Inside(f.wnd()).SoundList().m_hWnd);
 }
 
 TEST_F(ListMenus, ResampleRateAndVolumeBoostCells) {
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   Res(1)->GetSettings()->SetResampleRate(8000);
   Res(1)->SetFlag(2, 1);
   f.wnd()->RefreshSoundList();
   SelectRows(sounds, {0});
   int before = f.NoticeCount(kResNoticeConvert);
   f.wnd()->CellEdit().EditResampleRate();
-  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "8000");  // the same rate
+  ui::test::retype(Inside(f.wnd()).LabelEdit()->m_hWnd, "8000");  // the same rate
   sounds.SetFocus();
   msg::pump_messages();
   EXPECT_EQ(Res(1)->GetFlag(2), 0);
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before);  // nothing handed over
   f.wnd()->CellEdit().EditResampleRate();
-  ui::test::retype(f.wnd()->LabelEdit()->m_hWnd, "11025");
+  ui::test::retype(Inside(f.wnd()).LabelEdit()->m_hWnd, "11025");
   sounds.SetFocus();
   msg::pump_messages();
   EXPECT_EQ(Res(1)->GetSettings()->GetResampleRate(), 11025);
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before + 1);
   // The boost drop-down opens on "0" for a cell showing "-", and offers the chip's levels.
-  EXPECT_EQ(f.wnd()->BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.0f}));
-  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, f.wnd()->Column(9).index));
+  EXPECT_EQ(Inside(f.wnd()).BoostLevels(), (std::vector<float>{0.0f, 3.0f, 6.0f}));
+  ui::test::double_click_at(sounds.m_hWnd, CellCentre(sounds, 0, Inside(f.wnd()).Column(9).index));
   msg::pump_messages();
-  C_LabelComboBox* combo = f.wnd()->LevelCombo();
+  C_LabelComboBox* combo = Inside(f.wnd()).LevelCombo();
   ASSERT_NE(combo, nullptr);
   EXPECT_EQ(combo->GetCount(), 3);
   EXPECT_EQ(combo->GetCurSel(), 0);
@@ -336,24 +337,24 @@ TEST_F(ListMenus, ResampleRateAndVolumeBoostCells) {
   ui::test::choose(combo->m_hWnd, 2);
   msg::pump_messages();
   EXPECT_EQ(Res(1)->GetSettings()->GetVolumeBoost(), 6.0f);
-  EXPECT_EQ(EditorFixture::Cell(sounds, 0, f.wnd()->Column(9).index), "6");
+  EXPECT_EQ(EditorFixture::Cell(sounds, 0, Inside(f.wnd()).Column(9).index), "6");
   EXPECT_EQ(f.NoticeCount(kResNoticeConvert), before + 2);
   EXPECT_FALSE(combo->IsWindowVisible());
 }
 
 TEST_F(ListMenus, EveryCellOfTheSoundListHasItsTextAsTip) {
   Tab(IDC_TAB_SOUND);
-  C_ResourceListCtrlWnd& sounds = f.wnd()->SoundList();
+  C_ResourceListCtrlWnd& sounds = Inside(f.wnd()).SoundList();
   CToolTipCtrl* tip = sounds.GetCellTip();
   ASSERT_NE(tip, nullptr);
   ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 1, 1));
   EXPECT_EQ(sounds.GetCurrentTool(), 1 * 256 + 1);
   msg::advance_and_pump(600);
-  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "b.wav");
-  ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 3, f.wnd()->Column(7).index));
-  EXPECT_EQ(sounds.GetCurrentTool(), 3 * 256 + f.wnd()->Column(7).index);
+  EXPECT_EQ(ui::test::tip_text(tip->m_hWnd), "b.wav");
+  ui::test::hover(sounds.m_hWnd, CellCentre(sounds, 3, Inside(f.wnd()).Column(7).index));
+  EXPECT_EQ(sounds.GetCurrentTool(), 3 * 256 + Inside(f.wnd()).Column(7).index);
   msg::advance_and_pump(600);
-  EXPECT_EQ(ui::tooltip_shown_text(tip->m_hWnd), "Melody");
+  EXPECT_EQ(ui::test::tip_text(tip->m_hWnd), "Melody");
   CRect client;
   sounds.GetClientRect(&client);
   ui::test::hover(sounds.m_hWnd, POINT{5, client.bottom - 3});  // below the rows: no cell, no tool
@@ -365,7 +366,7 @@ TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
   ::SetWindowPos(f.parent, nullptr, 0, 0, 360, 420, SWP_NOZORDER);
   ::SetWindowPos(f.wnd()->m_hWnd, nullptr, 0, 0, 360, 420, SWP_NOZORDER);
   Tab(IDC_TAB_DIRECTORY);
-  C_ListBoxDirEx& ed = f.wnd()->DirectoryEditor();
+  C_ListBoxDirEx& ed = Inside(f.wnd()).DirectoryEditor();
   CListBox* box = ed.GetListBox();
   ASSERT_EQ(box->GetCount(), 1);  // only the empty row for new entries
   auto rowCentre = [&](int row) {
@@ -427,16 +428,17 @@ TEST_F(ListMenus, DirectoriesAreEditedInPlaceWithABrowseButton) {
 }
 
 TEST_F(ListMenus, ColumnPopupCaptures) {
-  CListCtrl& equations = f.wnd()->EquationList();
+  CListCtrl& equations = Inside(f.wnd()).EquationList();
   SelectRows(equations, {1});
-  CapturePopup(f.wnd()->Menus().BuildEquationEditMenu(), "equation_edit_popup.png");
-  CapturePopup(f.wnd()->Menus().BuildLocationMenu(equations, 2, true, true), "equation_location_popup.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildEquationEditMenu(), "equation_edit_popup.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildLocationMenu(equations, 2, true, true), "equation_location_popup.png");
   Tab(IDC_TAB_SOUND);
-  CListCtrl& sounds = f.wnd()->SoundList();
+  CListCtrl& sounds = Inside(f.wnd()).SoundList();
   SelectRows(sounds, {1});
-  CapturePopup(f.wnd()->Menus().BuildLevelMenu(true), "sound_nsc_popup.png");
-  CapturePopup(f.wnd()->Menus().BuildFormatPopup(), "sound_format_popup.png");
-  CapturePopup(f.wnd()->Menus().BuildEditMenu(sounds), "sound_edit_popup.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildLevelMenu(true), "sound_nsc_popup.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildFormatPopup(), "sound_format_popup.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildEditMenu(sounds), "sound_edit_popup.png");
   Tab(IDC_TAB_LCD);
-  CapturePopup(f.wnd()->Menus().BuildEnableMenu(f.wnd()->LcdList(), false), "lcd_enable_popup_nothing_selected.png");
+  CapturePopup(Inside(f.wnd()).Menus().BuildEnableMenu(Inside(f.wnd()).LcdList(), false),
+               "lcd_enable_popup_nothing_selected.png");
 }

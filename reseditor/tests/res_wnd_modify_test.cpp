@@ -5,6 +5,7 @@
 #include "platform/msg/uihost.h"
 #include "platform/ui/window.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 using namespace restest;
@@ -37,7 +38,7 @@ class ModifyCommand : public ::testing::Test {
   }
   void SelectSound(int row) {
     ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
-    CListCtrl& list = f.wnd()->SoundList();
+    CListCtrl& list = Inside(f.wnd()).SoundList();
     for (int r = 0; r < list.GetItemCount(); ++r) list.SetItemState(r, r == row ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
   void Run(int command) { f.wnd()->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0); }
@@ -64,7 +65,7 @@ TEST_F(ModifyCommand, SameKindTakesTheNewPathAndClearsTheStateFlags) {
   EXPECT_EQ(r->GetFlag(1), 0);
   EXPECT_EQ(r->GetFlag(2), 0);
   EXPECT_EQ(f.manager()->IsModified(), 1);
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 0, 1), "new.wav");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 0, 1), "new.wav");
   EXPECT_TRUE(MessageTexts().empty());
   // The open dialog preselected the current file.
   bool seen = false;
@@ -92,7 +93,7 @@ TEST_F(ModifyCommand, AMelodyFileMakesANewResourceUnderTheSameIdInTheSamePlace) 
   EXPECT_EQ(entry.rate, 0);
   ASSERT_TRUE(eq->GetEntry(0, &entry));
   EXPECT_EQ(entry.channel, 1);  // entries of other resources stay
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, 1), "tune.mid");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 1, 1), "tune.mid");
 }
 
 TEST_F(ModifyCommand, RefusedNamesConflictsAndOtherExtensions) {
@@ -130,7 +131,7 @@ TEST_F(ModifyCommand, RefusedNamesConflictsAndOtherExtensions) {
 
 TEST_F(ModifyCommand, TheLcdTabReplacesTheImageFile) {
   ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_LCD));
-  CListCtrl& lcd = f.wnd()->LcdList();
+  CListCtrl& lcd = Inside(f.wnd()).LcdList();
   ASSERT_EQ(lcd.GetItemCount(), 1);
   lcd.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
   uihost::answer_file_dialog(f.dir.File("other.wav"));  // not an image: nothing changes

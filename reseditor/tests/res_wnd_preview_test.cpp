@@ -14,6 +14,7 @@
 #include "reseditor/dlg_export_xls.h"
 #include "reseditor/dlg_import_param.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 using namespace restest;
@@ -88,7 +89,7 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST_F(Preview, SoundPlaysItsFileWithoutLedEvents) {
   Tab(IDC_TAB_SOUND);
-  Select(f.wnd()->SoundList(), 1);
+  Select(Inside(f.wnd()).SoundList(), 1);
   Run(kCmdPreview);
   std::string log = previewLog(1);
   EXPECT_TRUE(Has(log, "DoPreview 0 2\n")) << log;
@@ -99,7 +100,7 @@ TEST_F(Preview, SoundPlaysItsFileWithoutLedEvents) {
 TEST_F(Preview, SpeechGoesThroughAPrivateLedEventFileThatIsDeletedAfterwards) {
   f.face()->SetLEDEventParam(5);
   Tab(IDC_TAB_SOUND);
-  Select(f.wnd()->SoundList(), 0);
+  Select(Inside(f.wnd()).SoundList(), 0);
   Run(kCmdPreview);
   Run(kCmdPreview);
   std::string log = previewLog(1);
@@ -119,7 +120,7 @@ TEST_F(Preview, SpeechGoesThroughAPrivateLedEventFileThatIsDeletedAfterwards) {
 
 TEST_F(Preview, EquationWithLedEventsGivesOneRecordPerEntry) {
   f.face()->SetLEDEventParam(1);
-  Select(f.wnd()->EquationList(), 0);
+  Select(Inside(f.wnd()).EquationList(), 0);
   Run(kCmdPreview);
   std::string log = previewLog(1);
   // Two speech entries through LED-event files, the silence as itself.
@@ -130,12 +131,12 @@ TEST_F(Preview, EquationWithLedEventsGivesOneRecordPerEntry) {
 }
 
 TEST_F(Preview, EquationPlaysAtItsEntryRateAndAtTheFileRateWhenNoneIsSet) {
-  Select(f.wnd()->EquationList(), 1);
+  Select(Inside(f.wnd()).EquationList(), 1);
   Run(kCmdPreview);
   std::string log = previewLog(1);
   EXPECT_TRUE(Has(log, "DoPreview 1 2\n")) << log;
   EXPECT_TRUE(Has(log, "Play 60 bytes at 16000 Hz, 1 ms")) << log;
-  Select(f.wnd()->EquationList(), 0);  // every entry's rate is 0: not set
+  Select(Inside(f.wnd()).EquationList(), 0);  // every entry's rate is 0: not set
   Run(kCmdPreview);
   log = previewLog(1);
   EXPECT_TRUE(Has(log, "DoPreview 1 1\n")) << log;
@@ -157,13 +158,13 @@ TEST_F(Preview, PreviewFileSkipsImagesAndOtherModes) {
 
 TEST_F(Preview, ImagesAndFilesGoToTheShellAndTheLastPathIsKept) {
   Tab(IDC_TAB_LCD);
-  Select(f.wnd()->LcdList(), 0);
+  Select(Inside(f.wnd()).LcdList(), 0);
   Run(kCmdPreview);
   Run(kCmdEditFile);
   EXPECT_EQ(Posted(kResNoticeShowImage), (std::vector<std::string>{logo}));
   EXPECT_EQ(Posted(kResNoticeEditFile), (std::vector<std::string>{logo}));
   Tab(IDC_TAB_SOUND);
-  Select(f.wnd()->SoundList(), 0);
+  Select(Inside(f.wnd()).SoundList(), 0);
   Run(kCmdEditFile);
   EXPECT_EQ(Posted(kResNoticeEditFile).back(), a);
 }
@@ -308,7 +309,7 @@ class FindReplaceInLists : public ::testing::Test {
     ui::test::click(GetDlgItem(f.wnd()->m_hWnd, IDC_TAB_SOUND));
   }
   void Ask(const char* find, const char* replace, int wholeWord, int mode) {
-    C_DlgFindReplace& dlg = f.wnd()->FindReplaceDialog();
+    C_DlgFindReplace& dlg = Inside(f.wnd()).FindReplaceDialog();
     dlg.m_find = find;
     dlg.m_replace = replace;
     dlg.m_wholeWord = wholeWord;
@@ -317,7 +318,7 @@ class FindReplaceInLists : public ::testing::Test {
   }
   std::vector<int> Selected() {
     std::vector<int> out;
-    CListCtrl& list = f.wnd()->SoundList();
+    CListCtrl& list = Inside(f.wnd()).SoundList();
     for (int r = 0; r < list.GetItemCount(); ++r)
       if (list.GetItemState(r, LVIS_SELECTED)) out.push_back(r);
     return out;
@@ -331,7 +332,7 @@ class FindReplaceInLists : public ::testing::Test {
 }  // namespace
 
 TEST_F(FindReplaceInLists, FindNextGoesOnFromTheSelectionAndWraps) {
-  f.wnd()->SoundList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).SoundList().SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
   Ask("HELLO", "", 0, 0);
   EXPECT_EQ(Selected(), (std::vector<int>{3}));  // othello, case ignored
   Ask("HELLO", "", 0, 0);
@@ -346,10 +347,10 @@ TEST_F(FindReplaceInLists, FindNextGoesOnFromTheSelectionAndWraps) {
 }
 
 TEST_F(FindReplaceInLists, ReplaceAndReplaceAll) {
-  f.wnd()->SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   Ask("bye", "ciao", 0, 1);
   EXPECT_EQ(Path(2), f.dir.File("ciao.wav"));
-  EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, f.wnd()->Column(1).index), "ciao.wav");
+  EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 1, Inside(f.wnd()).Column(1).index), "ciao.wav");
   uihost::answer_message_box(IDOK);
   Ask("hello", "", 0, 2);  // an empty replacement removes the first occurrence; ".wav" has no title
   EXPECT_EQ(uihost::records().back().text, "Following names cannot be used since filenames are unsupported.\n.wav");
@@ -378,14 +379,14 @@ TEST_F(FindReplaceInLists, ReplacementsThatAddingRefusesChangeNothing) {
     size_t before = uihost::records().size();
     Ask(c.find, c.replace, 0, 2);
     EXPECT_EQ(Path(2), f.dir.File("bye.wav"));
-    EXPECT_EQ(EditorFixture::Cell(f.wnd()->SoundList(), 1, f.wnd()->Column(1).index), "bye.wav");
+    EXPECT_EQ(EditorFixture::Cell(Inside(f.wnd()).SoundList(), 1, Inside(f.wnd()).Column(1).index), "bye.wav");
     bool told = false;
     for (size_t i = before; i < uihost::records().size(); ++i)
       told = told || uihost::records()[i].text.find("cannot be used") != std::string::npos;
     EXPECT_TRUE(told);
   }
   // A single replace is refused alike.
-  f.wnd()->SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  Inside(f.wnd()).SoundList().SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
   uihost::answer_message_box(IDOK);
   Ask("bye", "..", 0, 1);
   EXPECT_EQ(Path(2), f.dir.File("bye.wav"));
@@ -430,7 +431,7 @@ TEST_F(SaveWithSounds, ImportHandsTheChosenFileAndOptionsToTheManager) {
     EXPECT_EQ(p.importExternal, 0) << c.name;
     EXPECT_EQ(p.replace, 0) << c.name;
     EXPECT_EQ(p.melodyFormat, 9);
-    EXPECT_EQ(p.volumeMax, f.wnd()->VolumeMax());
+    EXPECT_EQ(p.volumeMax, Inside(f.wnd()).VolumeMax());
     EXPECT_EQ(f.manager()->IsModified(), 1);
   }
   EXPECT_EQ(uihost::records().back().text, "Fail to import completely. Please check error message from Output window");

@@ -10,6 +10,7 @@
 #include "platform/msg/msg.h"
 #include "platform/msg/uihost.h"
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 #include "tests/support/uitest.h"
 
 extern char** environ;
@@ -133,8 +134,8 @@ TEST_F(Spreadsheets, AnExportImportedIntoAnotherFileGivesTheSameResourcesAndEqua
   tagEquEntry silence{};
   e->GetEntry(1, &silence);
   EXPECT_EQ(resources->FindById(silence.resourceId)->GetSilence()->GetLength(), 250);
-  EXPECT_EQ(f.wnd()->SoundList().GetItemCount(), 2);
-  EXPECT_EQ(f.wnd()->EquationList().GetItemCount(), 1);
+  EXPECT_EQ(Inside(f.wnd()).SoundList().GetItemCount(), 2);
+  EXPECT_EQ(Inside(f.wnd()).EquationList().GetItemCount(), 1);
 }
 
 TEST(SpreadsheetTable, AppendingKeepsKnownResourcesAndTakenNamesAndFollowsTheLocations) {

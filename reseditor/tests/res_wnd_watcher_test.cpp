@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "reseditor/tests/res_editor_test_support.h"
+#include "reseditor/tests/res_wnd_inside.h"
 
 using namespace restest;
 
@@ -23,7 +24,8 @@ class Watcher : public ::testing::Test {
   I_Resource* Res(int id) { return static_cast<I_ResList*>(f.manager()->GetResources())->FindById(id); }
   std::vector<std::string> Pending() {
     std::vector<std::string> out;
-    for (int i = 0; i < f.wnd()->PendingConversions().GetCount(); ++i) out.push_back(f.wnd()->PendingConversions().GetAt(i));
+    for (int i = 0; i < Inside(f.wnd()).PendingConversions().GetCount(); ++i)
+      out.push_back(Inside(f.wnd()).PendingConversions().GetAt(i));
     return out;
   }
   EditorFixture f;
@@ -94,13 +96,13 @@ TEST_F(WatcherWithoutConversion, NothingIsQueued) {
 TEST_F(Watcher, SuspendCollectsARunningPassAndStopsTheTimer) {
   ShiftFileTime(voice, 10);
   f.Tick();
-  ASSERT_TRUE(f.wnd()->WatcherPassRunning());
+  ASSERT_TRUE(Inside(f.wnd()).WatcherPassRunning());
   EXPECT_EQ(f.face()->Suspend(), 1);
-  EXPECT_FALSE(f.wnd()->WatcherPassRunning());
+  EXPECT_FALSE(Inside(f.wnd()).WatcherPassRunning());
   EXPECT_EQ(Res(1)->GetFileTime(), FileTime(voice));
   f.Tick();
-  EXPECT_FALSE(f.wnd()->WatcherPassRunning());  // no ticks while suspended
+  EXPECT_FALSE(Inside(f.wnd()).WatcherPassRunning());  // no ticks while suspended
   f.face()->Resume();
   f.Tick();
-  EXPECT_TRUE(f.wnd()->WatcherPassRunning());
+  EXPECT_TRUE(Inside(f.wnd()).WatcherPassRunning());
 }

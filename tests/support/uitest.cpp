@@ -6,6 +6,7 @@
 #include "platform/ui/dc.h"
 #include "platform/ui/propgrid.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/tooltip_state.h"
 #include "platform/ui/window_impl.h"
 
 namespace ui {
@@ -264,6 +265,26 @@ std::string choose_grid_option(HWND grid_window, const std::string& row, const s
   for (int i = 0; i < r->GetOptionCount(); ++i)
     if (r->GetOption(i) == text) choose(combo, i);
   return r->GetValue();
+}
+
+namespace {
+const TipState* tip_state(HWND tooltip) {
+  Wnd* w = wnd(tooltip);
+  if (!w || !w->state || class_of(tooltip) != TOOLTIPS_CLASS) return nullptr;
+  return static_cast<const TipState*>(w->state.get());
+}
+}  // namespace
+
+std::string tip_text(HWND tooltip) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  const TipState* s = tip_state(tooltip);
+  return s && s->shown ? s->shown_text : "";
+}
+
+std::string tip_title(HWND tooltip) {
+  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
+  const TipState* s = tip_state(tooltip);
+  return s ? s->title : "";
 }
 
 }  // namespace ui::test

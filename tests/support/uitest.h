@@ -50,4 +50,8 @@ bool click_caption_box(HWND hwnd, LRESULT box);
 // Clicks the upper (steps > 0) or lower arrow of an up-down control |steps| times.
 void spin(HWND updown, int steps);
 
+// What a person reads on a tool tip: the text it shows now (empty when hidden) and its title.
+std::string tip_text(HWND tooltip);
+std::string tip_title(HWND tooltip);
+
 }  // namespace ui::test

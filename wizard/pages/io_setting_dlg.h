@@ -165,22 +165,8 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   void OnPageSize();
   void OnPageScroll(int bar, UINT code);
 
-  // State the tests and the wizard look at.
+  // Who hears of the page's changes (the wizard).
   PFN_IoPageNotify m_pNotify = nullptr;
-  int GetConflictFlag() const { return m_conflict; }
-  const std::string& GetCheckMessage() const { return m_checkMessage; }
-  bool IsDirty() const { return m_dirty != 0; }
-  bool NeedsRefresh() const { return m_refresh != 0; }
-  int LastRamValue() const { return m_lastRam; }
-  int SpeakerSwitch() const { return m_speakerSwitch; }
-  C_KestrulExtendInfoMgr& ExtendInfo() { return m_extend; }
-  UINT_PTR TimerId() const { return m_timerId; }
-  CSvListCtrl& KeyNameList() { return m_keyNames; }
-  CSvListCtrl& TriggerList() { return m_triggers; }
-  CSvListCtrl& OutputList() { return m_outputs; }
-  CSvListCtrl& DebounceList() { return m_debounceList; }
-  CPinMappingListCtrl& MappingGrid() { return m_grid; }
-  iopage::C_PinAliases& Aliases() { return m_aliases; }
 
  protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -190,6 +176,9 @@ class C_TFWIOSetting720 : public C_TFWPinSelPropertyPageBase {
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // The tests look at the page's state through their own accessor.
+  friend struct IoPageInside;
+
   void SetUpControls();
   void ShowHint(HWND control);
   void OnSpinDeltaPos(NMUPDOWN* change, int spinId);

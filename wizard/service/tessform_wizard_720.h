@@ -87,19 +87,10 @@ class C_TessformWizard720 final : public C_TessformWizardBase {
   static int ReadReservedWordsFrom(const char* path, std::vector<std::string>& words);
   static int NotifyHostWindow(int ignored, unsigned kind);
 
-  // For the callers that look inside (the tests).
-  const std::map<std::string, int>& RegisterMap() const { return m_registerMap; }
-  C_TFWPinSelPropertyPage720* SynthPage() { return m_pSynthPage; }
-  C_TFWIOSetting720* IOPage() { return m_pIOPage; }
-  C_InputActionDlg* InputActionPage() { return m_pInputPage; }
-  C_OutputStateDlg* OutputStatePage() { return m_pOutputPage; }
-  I_AppWizard* GetAppWizard() { return m_pAppWizard; }
-  C_ModuleStatInfoMgr& ProjectInfoCopy() { return m_info; }
-  tfwizard::C_KestrulExtendInfoMgr& ExtendInfo() { return m_extend; }
-  bool IsProjectLoaded() const { return m_loaded; }
-  BYTE GetFullMode() const { return m_fullMode; }
-
  private:
+  // The tests look at the pages and the copies through their own accessor.
+  friend struct WizardInside;
+
   I_ModuleStatInfoMgr* m_pHost = nullptr;
   C_ModuleStatInfoMgr m_info;
   void* m_pReservedWordSource = nullptr;

@@ -14,6 +14,7 @@
 #include "lumetra/app/lumetra_resource.h"
 #include "lumetra/app/main_frame.h"
 #include "lumetra/app/tests/editor_fixture.h"
+#include "lumetra/app/tests/midi_converter_inside.h"
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
 #include "tests/support/uitest.h"
@@ -93,7 +94,7 @@ TEST_F(MidiTest, ChangingOnlyTheChannelReusesTheWaveAndShowsThatChannel) {
     return IDOK;
   });
   m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MIDI_SETTING, 0), 0);
-  EXPECT_EQ(m_doc->GetMidiConverter()->GetChannel(), 2);
+  EXPECT_EQ(MidiConverterInside(*m_doc->GetMidiConverter()).Channel(), 2);
   EXPECT_EQ(Renders(), 1);  // not rendered again
   EXPECT_EQ(Events(), (std::vector<std::pair<DWORD, int>>{{2400, 5}}));
   EXPECT_EQ(m_app->GetProfileInt(LMT_MIDI_SECTION, "Channel", 0), 2u);
@@ -216,7 +217,7 @@ TEST(MidiEventList, LinesParseIntoChannelsWithABoxPerBadLine) {
   uihost::answer_message_box(IDOK);
   C_LMTMidiConverter converter("song.mid", nullptr, "", 1);
   ASSERT_TRUE(converter.ParseEventList(list));
-  const auto& events = converter.GetEvents();
+  const auto& events = MidiConverterInside(converter).Events();
   ASSERT_EQ(events.count(1), 1u);
   ASSERT_EQ(events.at(1).size(), 1u);
   EXPECT_EQ(events.at(1)[0].timeMs, 12);
@@ -239,8 +240,8 @@ TEST(MidiEventList, TimesNoPositionCanHoldAreRefusedLineByLine) {
   for (int i = 0; i < 3; ++i) uihost::answer_message_box(IDOK);
   C_LMTMidiConverter converter("song.mid", nullptr, "", 1);
   ASSERT_TRUE(converter.ParseEventList(list));
-  ASSERT_EQ(converter.GetEvents().at(1).size(), 1u);
-  EXPECT_EQ(converter.GetEvents().at(1)[0].timeMs, 100);
+  ASSERT_EQ(MidiConverterInside(converter).Events().at(1).size(), 1u);
+  EXPECT_EQ(MidiConverterInside(converter).Events().at(1)[0].timeMs, 100);
   std::vector<std::string> texts;
   for (const auto& r : uihost::records()) texts.push_back(r.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"Invalid format of time in line 1", "Invalid format of time in line 2",

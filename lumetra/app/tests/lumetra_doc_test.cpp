@@ -16,6 +16,7 @@
 #include "lumetra/app/lumetra_doc.h"
 #include "lumetra/app/lumetra_resource.h"
 #include "lumetra/app/main_frame.h"
+#include "lumetra/app/tests/basic_view_inside.h"
 #include "lumetra/app/tests/editor_fixture.h"
 #include "lumetra/app/tests/standin_test_util.h"
 #include "platform/msg/uihost.h"
@@ -124,7 +125,7 @@ TEST_F(EditorTest, OpenASoundThenSaveProposesItsNameWithWio) {
 
 TEST_F(EditorTest, EditsStarTheTitleAndSaveWritesThemAndClearsTheStar) {
   Start({"-c", "K720", m_wio});
-  m_view->SetSelection(100, 199);
+  Inside(m_view).SetSelection(100, 199);
   Command(ID_INSERT_SILENCE);
   EXPECT_EQ(Count(), L::kSamples + 100);
   EXPECT_TRUE(m_doc->IsChanged());
@@ -139,7 +140,7 @@ TEST_F(EditorTest, EditsStarTheTitleAndSaveWritesThemAndClearsTheStar) {
   // Events behind the inserted block moved with it.
   EXPECT_EQ(reread.GetWavData()->GetEventMgr()->GetEventList()->GetAt(1)->GetPosition(), 600u);
 
-  m_view->SetSelection(0, 99);
+  Inside(m_view).SetSelection(0, 99);
   Command(ID_DELETE_WAVEFORM);
   EXPECT_EQ(Count(), L::kSamples);
   EXPECT_EQ(Title(), "a.wio* - [K720] ");
@@ -147,7 +148,7 @@ TEST_F(EditorTest, EditsStarTheTitleAndSaveWritesThemAndClearsTheStar) {
 
 TEST_F(EditorTest, SaveAsWritesTheNewFileMakesItTheDocumentAndLeavesTheOldOne) {
   Start({"-c", "K720", m_wio});
-  m_view->SetSelection(100, 199);
+  Inside(m_view).SetSelection(100, 199);
   Command(ID_INSERT_SILENCE);
   const std::string other = m_dir + "/c.wio";
   uihost::answer_file_dialog(other);
@@ -166,7 +167,7 @@ TEST_F(EditorTest, SaveAsWritesTheNewFileMakesItTheDocumentAndLeavesTheOldOne) {
   EXPECT_EQ(reread.GetSampleCount(), L::kSamples);
   // The next Save goes to the new file without a dialog.
   const size_t dialogs = FileDialogs().size();
-  m_view->SetSelection(0, 99);
+  Inside(m_view).SetSelection(0, 99);
   Command(ID_DELETE_WAVEFORM);
   Command(ID_FILE_SAVE);
   EXPECT_EQ(FileDialogs().size(), dialogs);
@@ -199,7 +200,7 @@ TEST_F(EditorTest, SelectionCommandsNeedASelection) {
 
 TEST_F(EditorTest, AFailedSaveIsReportedAndTheDocumentStaysChanged) {
   Start({m_wio});
-  m_view->SetSelection(0, 9);
+  Inside(m_view).SetSelection(0, 9);
   Command(ID_INSERT_SILENCE);
   // The file's place is taken by a folder: writing it cannot succeed.
   ASSERT_EQ(std::remove(m_wio.c_str()), 0);
@@ -216,7 +217,7 @@ TEST_F(EditorTest, AFailedSaveIsReportedAndTheDocumentStaysChanged) {
 
 TEST_F(EditorTest, SaveWritesTheFileAgainWhenItWentAway) {
   Start({m_wio});
-  m_view->SetSelection(0, 9);
+  Inside(m_view).SetSelection(0, 9);
   Command(ID_INSERT_SILENCE);
   ASSERT_EQ(std::remove(m_wio.c_str()), 0);
   EXPECT_TRUE(m_doc->SaveDocument());
@@ -226,7 +227,7 @@ TEST_F(EditorTest, SaveWritesTheFileAgainWhenItWentAway) {
 
 TEST_F(EditorTest, ReadOnlyFileAsksAndNoKeepsTheDocumentChanged) {
   Start({m_wio});
-  m_view->SetSelection(0, 9);
+  Inside(m_view).SetSelection(0, 9);
   Command(ID_INSERT_SILENCE);
   ASSERT_TRUE(pfs::SetReadOnly(m_wio, true));
   uihost::answer_message_box(IDNO);
@@ -277,7 +278,7 @@ TEST_F(EditorTest, NewSilenceCancelledLeavesTheDocument) {
 
 TEST_F(EditorTest, OpenWhileChangedAsksAndNoDropsTheChanges) {
   Start({m_wio});
-  m_view->SetSelection(0, 9);
+  Inside(m_view).SetSelection(0, 9);
   Command(ID_INSERT_SILENCE);
   const std::string before = ReadText(m_wio);
   uihost::answer_message_box(IDNO);
@@ -293,14 +294,14 @@ TEST_F(EditorTest, OpenWhileChangedAsksAndNoDropsTheChanges) {
 
 TEST_F(EditorTest, OpenWhilePlayingOnlyShowsTheWaitBox) {
   Start({m_wio});
-  m_view->SetPlaying(true);
+  Inside(m_view).SetPlaying(true);
   uihost::answer_message_box(IDOK);
   Command(ID_FILE_OPEN);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0].text, "Please waiting for Playing end");
   EXPECT_EQ(Boxes()[0].caption, "Busying...");
   EXPECT_TRUE(FileDialogs().empty());
-  m_view->SetPlaying(false);
+  Inside(m_view).SetPlaying(false);
 }
 
 TEST_F(EditorTest, RecentFilesReopenThroughTheDocument) {
@@ -375,10 +376,10 @@ TEST_F(EditorTest, FileChangedByAnotherProgramIsReloadedOnActivation) {
   ASSERT_EQ(other.SaveWio(m_wio.c_str(), nullptr, {}), 0);
   FILETIME later = pfs::UnixTimeToFileTime(std::time(nullptr) + 100);
   ASSERT_TRUE(pfs::SetFileTimes(m_wio, nullptr, nullptr, &later));
-  m_view->SetPlaying(true);
+  Inside(m_view).SetPlaying(true);
   m_frame->OnActivate(1, nullptr, FALSE);
   EXPECT_EQ(Count(), L::kSamples);  // not while playing
-  m_view->SetPlaying(false);
+  Inside(m_view).SetPlaying(false);
   m_frame->OnActivate(1, nullptr, FALSE);
   EXPECT_EQ(Count(), 4000);
   EXPECT_FALSE(m_doc->IsChanged());
@@ -390,7 +391,7 @@ TEST_F(EditorTest, FileChangedByAnotherProgramIsReloadedOnActivation) {
 
 TEST_F(EditorTest, ClosingAChangedDocumentAsksTwice) {
   Start({m_wio});
-  m_view->SetSelection(0, 9);
+  Inside(m_view).SetSelection(0, 9);
   Command(ID_INSERT_SILENCE);
   uihost::answer_message_box(IDNO);
   uihost::answer_message_box(IDNO);
@@ -409,11 +410,11 @@ TEST_F(EditorTest, ClosingAChangedDocumentAsksTwice) {
 
 TEST_F(EditorTest, ClosingWhilePlayingOnlyShowsTheWaitBox) {
   Start({m_wio});
-  m_view->SetPlaying(true);
+  Inside(m_view).SetPlaying(true);
   uihost::answer_message_box(IDOK);
   m_frame->SendMessage(WM_CLOSE);
   EXPECT_TRUE(IsWindow(m_frame->m_hWnd));
-  m_view->SetPlaying(false);
+  Inside(m_view).SetPlaying(false);
 }
 
 TEST_F(EditorTest, StatusPanesShowRatesBelowOneAsZero) {

@@ -52,14 +52,14 @@ TEST_F(Tips, RelayedMouseShowsTheToolUnderItAfterTheInitialDelay) {
   EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 2);
   relay_move(parent.hwnd(), POINT{10, 10});
   msg::advance_and_pump(499);
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "");
+  EXPECT_EQ(ui::test::tip_text(tip), "");
   msg::advance_and_pump(1);
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "first area");
+  EXPECT_EQ(ui::test::tip_text(tip), "first area");
   EXPECT_TRUE(IsWindowVisible(tip));
   relay_move(parent.hwnd(), POINT{10, 60});  // another tool: the tip goes, then returns quickly
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "");
+  EXPECT_EQ(ui::test::tip_text(tip), "");
   msg::advance_and_pump(100);
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "second area");
+  EXPECT_EQ(ui::test::tip_text(tip), "second area");
   TTTOOLINFO cur{};
   cur.cbSize = sizeof cur;
   ASSERT_TRUE(SendMessage(tip, TTM_GETCURRENTTOOL, 0, reinterpret_cast<LPARAM>(&cur)));
@@ -89,7 +89,7 @@ TEST_F(Tips, CallbackTextsAreAskedForWhenShown) {
   EXPECT_EQ(asked, 0);
   msg::advance_and_pump(500);
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "Press to go");
+  EXPECT_EQ(ui::test::tip_text(tip), "Press to go");
   char buf[80] = {0};
   TTTOOLINFO ti{};
   ti.cbSize = sizeof ti;
@@ -99,7 +99,7 @@ TEST_F(Tips, CallbackTextsAreAskedForWhenShown) {
   SendMessage(tip, TTM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(&ti));
   EXPECT_STREQ(buf, "Press to go");
   msg::advance_and_pump(5000);  // the automatic pop
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "");
+  EXPECT_EQ(ui::test::tip_text(tip), "");
 }
 
 TEST_F(Tips, EmptyTextsInactiveTipsAndDeletedToolsShowNothing) {
@@ -122,7 +122,7 @@ TEST_F(Tips, EmptyTextsInactiveTipsAndDeletedToolsShowNothing) {
   relay_move(parent.hwnd(), POINT{200, 200});
   relay_move(parent.hwnd(), POINT{10, 10});
   msg::advance_and_pump(500);
-  EXPECT_EQ(ui::tooltip_shown_text(tip), "now");
+  EXPECT_EQ(ui::test::tip_text(tip), "now");
   SendMessage(tip, TTM_DELTOOL, 0, reinterpret_cast<LPARAM>(&ti));
   EXPECT_FALSE(IsWindowVisible(tip));
   EXPECT_EQ(SendMessage(tip, TTM_GETTOOLCOUNT, 0, 0), 0);

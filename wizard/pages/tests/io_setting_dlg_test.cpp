@@ -24,6 +24,7 @@
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/pages/synth_page.h"
 #include "wizard/pages/system_clock_dlg.h"
+#include "wizard/pages/tests/io_page_inside.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 namespace {
@@ -166,8 +167,8 @@ class IoSettingPage : public ::testing::Test {
 
 TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   Open();
-  EXPECT_FALSE(m_page->IsDirty());
-  CSvListCtrl& keys = m_page->KeyNameList();
+  EXPECT_FALSE(Inside(m_page).IsDirty());
+  CSvListCtrl& keys = Inside(m_page).KeyNameList();
   ASSERT_EQ(keys.GetItemCount(), 3);
   EXPECT_EQ(Cell(keys, 0, 0), "Out\\In");
   EXPECT_EQ(Cell(keys, 0, 1), "BP0.0");
@@ -176,7 +177,7 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   EXPECT_EQ(Cell(keys, 2, 2), "KEY4");
   // Row 0 and column 0 title the matrix: no header of blank titles above them.
   EXPECT_EQ(keys.HeaderHeight(), 0);
-  EXPECT_GT(m_page->TriggerList().HeaderHeight(), 0);
+  EXPECT_GT(Inside(m_page).TriggerList().HeaderHeight(), 0);
   // The texts under the Key Mapping group stay above its bottom line.
   auto rectOf = [this](int id) {
     RECT r{};
@@ -186,10 +187,10 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   const RECT group = rectOf(IDC_IOSET_MAPPING_GROUP);
   for (int id : {static_cast<int>(IDC_IOSET_MAPPING_GRID), IDC_IOSET_LEGEND0 + 5, static_cast<int>(IDC_IOSET_IR_LABEL)})
     EXPECT_LT(rectOf(id).bottom, group.bottom - 2) << id;
-  EXPECT_EQ(Cell(m_page->TriggerList(), 0, 1), "BP2.0");
-  EXPECT_EQ(Cell(m_page->OutputList(), 0, 1), "BP1.2");
-  EXPECT_EQ(Cell(m_page->OutputList(), 0, 2), "0");
-  CPinMappingListCtrl& grid = m_page->MappingGrid();
+  EXPECT_EQ(Cell(Inside(m_page).TriggerList(), 0, 1), "BP2.0");
+  EXPECT_EQ(Cell(Inside(m_page).OutputList(), 0, 1), "BP1.2");
+  EXPECT_EQ(Cell(Inside(m_page).OutputList(), 0, 2), "0");
+  CPinMappingListCtrl& grid = Inside(m_page).MappingGrid();
   ASSERT_EQ(grid.GetColumnTitle(0), "Pin\\Port");
   ASSERT_EQ(grid.GetColumnTitle(3), "BP2");
   EXPECT_EQ(Cell(grid, 0, 1), "KI");
@@ -198,7 +199,7 @@ TEST_F(IoSettingPage, LoadsTheHostsPinsAndBuildsTheGridOnTheFirstTick) {
   EXPECT_EQ(Cell(grid, 2, 2), "OUT");
   EXPECT_EQ(std::string(grid.GetCellTipText(0, 3)), "Direct Trigger");
   EXPECT_EQ(grid.TipTitle(), "BP2.0\r\n");
-  EXPECT_EQ(m_page->GetConflictFlag(), 0);
+  EXPECT_EQ(Inside(m_page).GetConflictFlag(), 0);
   EXPECT_TRUE(BoxesShown().empty());
   // The RAM the generator leaves, in the page's hidden RAM label.
   const std::string ram = WindowText(m_page->m_hWnd, IDC_IOSET_RAM);
@@ -220,13 +221,13 @@ TEST_F(IoSettingPage, TriggersWithoutStoredPinsGetThePinsTheModelAllocates) {
   ASSERT_EQ(host.triggerPorts.size(), 2u);
   const std::pair<int, int> first{host.triggerPorts[0], host.triggerBits[0]}, second{host.triggerPorts[1], host.triggerBits[1]};
   EXPECT_NE(first, second) << "two triggers on one pin";
-  EXPECT_NE(Cell(m_page->TriggerList(), 0, 1), Cell(m_page->TriggerList(), 1, 1));
-  EXPECT_EQ(m_page->GetConflictFlag(), 0);
+  EXPECT_NE(Cell(Inside(m_page).TriggerList(), 0, 1), Cell(Inside(m_page).TriggerList(), 1, 1));
+  EXPECT_EQ(Inside(m_page).GetConflictFlag(), 0);
 }
 
 TEST_F(IoSettingPage, TheGridsTipNamesThePinInItsTitleAndItsUseInItsText) {
   Open();
-  CPinMappingListCtrl& grid = m_page->MappingGrid();
+  CPinMappingListCtrl& grid = Inside(m_page).MappingGrid();
   struct Case {
     const char* name;
     int row, column;
@@ -245,27 +246,27 @@ TEST_F(IoSettingPage, TheGridsTipNamesThePinInItsTitleAndItsUseInItsText) {
     ui::test::hover(grid.m_hWnd, cell.CenterPoint());
     msg::advance_and_pump(600);
     ASSERT_NE(grid.TipWindow(), nullptr);
-    EXPECT_EQ(ui::tooltip_shown_text(grid.TipWindow()), c.text) << c.name;
-    EXPECT_EQ(ui::tooltip_title(grid.TipWindow()), c.title) << c.name;
+    EXPECT_EQ(ui::test::tip_text(grid.TipWindow()), c.text) << c.name;
+    EXPECT_EQ(ui::test::tip_title(grid.TipWindow()), c.title) << c.name;
   }
 }
 
 TEST_F(IoSettingPage, CountChangesRebuildTheListsOnTheNextTick) {
   Open();
   Choose(IDC_PINPAGE_KEY_INPUT, 3);
-  EXPECT_TRUE(m_page->IsDirty());
+  EXPECT_TRUE(Inside(m_page).IsDirty());
   // Nothing is rebuilt before the timer runs.
-  EXPECT_EQ(m_page->KeyNameList().GetColumnCount(), 3);
+  EXPECT_EQ(Inside(m_page).KeyNameList().GetColumnCount(), 3);
   Tick();
-  EXPECT_FALSE(m_page->IsDirty());
-  EXPECT_EQ(m_page->KeyNameList().GetColumnCount(), 4);
+  EXPECT_FALSE(Inside(m_page).IsDirty());
+  EXPECT_EQ(Inside(m_page).KeyNameList().GetColumnCount(), 4);
   EXPECT_EQ(m_wizard.KestrulInfo().GetKeyMatrixInputPinNum(), 3);
   Choose(IDC_PINPAGE_TRIGGER, 2);
   Choose(IDC_PINPAGE_OUTPUT, 2);
   Tick();
-  EXPECT_EQ(m_page->TriggerList().GetItemCount(), 2);
-  EXPECT_EQ(m_page->OutputList().GetItemCount(), 2);
-  EXPECT_EQ(Cell(m_page->TriggerList(), 1, 0), "TG2");
+  EXPECT_EQ(Inside(m_page).TriggerList().GetItemCount(), 2);
+  EXPECT_EQ(Inside(m_page).OutputList().GetItemCount(), 2);
+  EXPECT_EQ(Cell(Inside(m_page).TriggerList(), 1, 0), "TG2");
   // The host hears of none of it.
   EXPECT_EQ(m_host.KestrulInfo().GetKeyMatrixInputPinNum(), 2);
   EXPECT_EQ(m_host.KestrulInfo().GetDirectTriggerNum(), 1);
@@ -276,23 +277,23 @@ TEST_F(IoSettingPage, ADoubledPinTurnsTheCellsRedAndNothingReachesTheHost) {
   Choose(IDC_PINPAGE_TRIGGER, 2);
   Tick();
   const Written before = Snapshot(m_host.KestrulInfo());
-  CSvListCtrl& triggers = m_page->TriggerList();
+  CSvListCtrl& triggers = Inside(m_page).TriggerList();
   ASSERT_EQ(triggers.GetItemCount(), 2);
   Edit(triggers, 0, 1, "BP0.3");
   Edit(triggers, 1, 1, "BP0.3");
-  EXPECT_TRUE(m_page->NeedsRefresh());
+  EXPECT_TRUE(Inside(m_page).NeedsRefresh());
   Tick();
-  EXPECT_EQ(m_page->GetConflictFlag(), 1);
+  EXPECT_EQ(Inside(m_page).GetConflictFlag(), 1);
   const std::string text = "BP0.3 is used by Direct Trigger. Please select another pin for Direct Trigger. ";
-  EXPECT_EQ(m_page->GetCheckMessage(), text);
+  EXPECT_EQ(Inside(m_page).GetCheckMessage(), text);
   EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "BP0.3 is used by Direct Trigger. Please select another pin for Direct Trigger.");
   COLORREF back = 0, fore = 0;
-  ASSERT_TRUE(m_page->MappingGrid().FindCellColor(3, 1, &back, &fore));
+  ASSERT_TRUE(Inside(m_page).MappingGrid().FindCellColor(3, 1, &back, &fore));
   EXPECT_EQ(back, RGB(192, 0, 0));
   EXPECT_EQ(fore, RGB(255, 255, 255));
   EXPECT_TRUE(triggers.FindCellColor(0, 1, &back, &fore));
   EXPECT_TRUE(triggers.FindCellColor(1, 1, &back, &fore));
-  EXPECT_EQ(Cell(m_page->MappingGrid(), 3, 1), "TG");
+  EXPECT_EQ(Cell(Inside(m_page).MappingGrid(), 3, 1), "TG");
   EXPECT_EQ(Snapshot(m_host.KestrulInfo()), before);
   pagetest::ExpectGolden(m_page->m_hWnd, "io_setting_conflict.png");
 
@@ -311,9 +312,9 @@ TEST_F(IoSettingPage, ADoubledPinTurnsTheCellsRedAndNothingReachesTheHost) {
 
 TEST_F(IoSettingPage, CheckPageWritesTheListsIntoWizardSharedAndHost) {
   Open();
-  Edit(m_page->TriggerList(), 0, 1, "BP2.3");
+  Edit(Inside(m_page).TriggerList(), 0, 1, "BP2.3");
   Tick();
-  EXPECT_EQ(m_page->GetConflictFlag(), 0) << m_page->GetCheckMessage();
+  EXPECT_EQ(Inside(m_page).GetConflictFlag(), 0) << Inside(m_page).GetCheckMessage();
   // A refresh writes the wizard's and the shared user pins, never the host's.
   EXPECT_EQ(Snapshot(m_wizard.KestrulInfo()).triggerBits, std::vector<int>{3});
   EXPECT_EQ(Snapshot(m_shared.KestrulInfo()).triggerBits, std::vector<int>{3});
@@ -336,7 +337,7 @@ TEST_F(IoSettingPage, AKeypadWithOneZeroSideIsRefusedWithoutTouchingTheHost) {
   m_sharedExt.GetOptionBytes()[1] = 0x33;
   Choose(IDC_PINPAGE_KEY_INPUT, 0);
   Tick();
-  EXPECT_EQ(m_page->GetCheckMessage(), "Error: Keypad (In*Out) 0 * 2 is wrong. ");
+  EXPECT_EQ(Inside(m_page).GetCheckMessage(), "Error: Keypad (In*Out) 0 * 2 is wrong. ");
   EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "Error: Keypad (In*Out) 0 * 2 is wrong.");
   EXPECT_EQ(m_page->CheckPage(), 0);
   uihost::answer_message_box(IDOK);
@@ -351,31 +352,31 @@ TEST_F(IoSettingPage, AKeypadWithOneZeroSideIsRefusedWithoutTouchingTheHost) {
   // Corrected counts take the error off the label as well.
   Choose(IDC_PINPAGE_KEY_INPUT, 2);
   Tick();
-  EXPECT_EQ(m_page->GetCheckMessage(), "");
+  EXPECT_EQ(Inside(m_page).GetCheckMessage(), "");
   EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_PIN_CHECK), "");
 }
 
 TEST_F(IoSettingPage, KeyAliasesRoundTripThroughTheProjectFolder) {
   Open();
-  CSvListCtrl& keys = m_page->KeyNameList();
+  CSvListCtrl& keys = Inside(m_page).KeyNameList();
   Edit(keys, 1, 2, "Play");
-  Edit(m_page->OutputList(), 0, 0, "Led");
+  Edit(Inside(m_page).OutputList(), 0, 0, "Led");
   ASSERT_TRUE(std::filesystem::exists(m_folder / "UserSettings.cfg"));
   m_page->DestroyWindow();
   delete m_page;
   m_page = nullptr;
 
   Open();
-  EXPECT_EQ(m_page->Aliases().Find(iopage::AliasKey(1, iopage::kAliasKey)), "Play");
-  EXPECT_EQ(Cell(m_page->KeyNameList(), 1, 2), "Play");
-  EXPECT_EQ(Cell(m_page->KeyNameList(), 1, 1), "KEY1");
-  EXPECT_EQ(Cell(m_page->OutputList(), 0, 0), "Led");
+  EXPECT_EQ(Inside(m_page).Aliases().Find(iopage::AliasKey(1, iopage::kAliasKey)), "Play");
+  EXPECT_EQ(Cell(Inside(m_page).KeyNameList(), 1, 2), "Play");
+  EXPECT_EQ(Cell(Inside(m_page).KeyNameList(), 1, 1), "KEY1");
+  EXPECT_EQ(Cell(Inside(m_page).OutputList(), 0, 0), "Led");
 }
 
 TEST_F(IoSettingPage, AliasesAreKeptOnlyInFullMode) {
   Open(0);
-  Edit(m_page->KeyNameList(), 1, 2, "Play");
-  EXPECT_TRUE(m_page->Aliases().Empty());
+  Edit(Inside(m_page).KeyNameList(), 1, 2, "Play");
+  EXPECT_TRUE(Inside(m_page).Aliases().Empty());
   EXPECT_FALSE(std::filesystem::exists(m_folder / "UserSettings.cfg"));
 }
 
@@ -409,8 +410,8 @@ TEST_F(IoSettingPage, TheRamChangeCallsTheHostOnce) {
   m_page->ShowAvailableRam(20 + 3 * 1024);
   EXPECT_EQ(calls, 1);
   m_page->ShowAvailableRam(1023 * 1024 + 4);
-  EXPECT_EQ(m_page->LastRamValue(), -1);
-  EXPECT_EQ(m_page->GetCheckMessage(), "Error: Library required Working RAM size overflow. ");
+  EXPECT_EQ(Inside(m_page).LastRamValue(), -1);
+  EXPECT_EQ(Inside(m_page).GetCheckMessage(), "Error: Library required Working RAM size overflow. ");
   EXPECT_EQ(calls, 2);
 }
 
@@ -475,7 +476,7 @@ TEST_F(IoSettingPage, TheSystemClockDialogGetsAndGivesBackTheOscillator) {
   for (const Case& c : cases) {
     m_shared.KestrulInfo().SetUnsavedValue(c.irReserved);
     m_shared.KestrulInfo().SetSystemClockFrequency(c.clock);
-    unsigned char& b = m_page->ExtendInfo().GetOptionBytes()[0];
+    unsigned char& b = Inside(m_page).ExtendInfo().GetOptionBytes()[0];
     b = static_cast<unsigned char>(c.divided ? (b | 0x40) : (b & ~0x40));
     std::string shown;
     uihost::answer_dialog([&](HWND h) {
@@ -493,7 +494,7 @@ TEST_F(IoSettingPage, TheSystemClockDialogGetsAndGivesBackTheOscillator) {
       EXPECT_EQ(shown, c.divider) << c.name;
     }
     EXPECT_EQ(m_shared.KestrulInfo().GetSystemClockFrequency(), c.clockAfter) << c.name;
-    EXPECT_EQ((m_page->ExtendInfo().GetOptionBytes()[0] & 0x40) != 0, c.dividedAfter != 0) << c.name;
+    EXPECT_EQ((Inside(m_page).ExtendInfo().GetOptionBytes()[0] & 0x40) != 0, c.dividedAfter != 0) << c.name;
     if (*c.oscillator) {
       const std::string text = WindowText(m_page->m_hWnd, IDC_IOSET_OSCILLATOR);
       EXPECT_EQ(text.rfind(c.oscillator, 0), 0u) << c.name << ": " << text;
@@ -511,7 +512,7 @@ TEST_F(IoSettingPage, LoadingKeepsTheHostsIrSettingsAndTheWizardsLibraryValues) 
   };
   for (const Item& i : {Item{kAgentIrTransmitter, 1}, Item{kAgentIrReceiver, 1}, Item{kAgentIrReceiverPin, 0x10002}}) {
     int v = -1;
-    ASSERT_TRUE(m_page->ExtendInfo().GetValue(i.item, &v, 0, 0));
+    ASSERT_TRUE(Inside(m_page).ExtendInfo().GetValue(i.item, &v, 0, 0));
     EXPECT_EQ(v, i.value) << "agent item " << i.item;
   }
   // After a check the page reloads from the wizard's information, which gives the shared copy its
@@ -522,7 +523,7 @@ TEST_F(IoSettingPage, LoadingKeepsTheHostsIrSettingsAndTheWizardsLibraryValues) 
   m_page->LoadFromWizardInfo();
   EXPECT_EQ(m_shared.SynthLibConfig().GetSpeakerSwitch(), 1);
   EXPECT_EQ(m_shared.SynthLibConfig().GetSilenceConditionFlag(), 1);
-  EXPECT_EQ(m_page->SpeakerSwitch(), 1);
+  EXPECT_EQ(Inside(m_page).SpeakerSwitch(), 1);
   EXPECT_EQ(m_host.SynthLibConfig().GetMultiMidiNums(), 3);
   EXPECT_EQ(m_host.SynthLibConfig().GetSpeakerSwitch(), 0);
 }
@@ -557,14 +558,14 @@ TEST_F(IoSettingPage, ASpinStepChoosesTheCountAndMarksTheListsForRebuild) {
   change.iPos = 1;
   change.iDelta = 1;
   m_page->SendMessage(WM_NOTIFY, IDC_IOSET_SPIN_TRIGGER, reinterpret_cast<LPARAM>(&change));
-  EXPECT_TRUE(m_page->IsDirty());
+  EXPECT_TRUE(Inside(m_page).IsDirty());
   CComboBox* triggers = static_cast<CComboBox*>(m_page->GetDlgItem(IDC_PINPAGE_TRIGGER));
   CString chosen;
   triggers->GetLBText(triggers->GetCurSel(), chosen);
   EXPECT_EQ(std::string(chosen.GetString()), "2");
   EXPECT_EQ(WindowText(m_page->m_hWnd, IDC_IOSET_EDIT_TRIGGER), "2");
   Tick();
-  EXPECT_EQ(m_page->TriggerList().GetItemCount(), 2);
+  EXPECT_EQ(Inside(m_page).TriggerList().GetItemCount(), 2);
 }
 
 TEST_F(IoSettingPage, TurningTheIrOutputOnReservesItsPinsAndHoldsTheClock) {
@@ -575,7 +576,7 @@ TEST_F(IoSettingPage, TurningTheIrOutputOnReservesItsPinsAndHoldsTheClock) {
   m_page->OnMaskOption();
   EXPECT_EQ(m_shared.KestrulInfo().GetUnsavedValue(), 1);
   EXPECT_EQ(m_shared.KestrulInfo().GetSystemClockFrequency(), 4096000);
-  EXPECT_TRUE(m_page->NeedsRefresh());
+  EXPECT_TRUE(Inside(m_page).NeedsRefresh());
   // Nothing changes a second time.
   m_shared.KestrulInfo().SetSystemClockFrequency(6144000);
   m_page->OnMaskOption();
@@ -607,7 +608,7 @@ TEST_F(IoSettingPage, ThePinDialogsOkGivesTheSharedCopyTheWizardsPins) {
   // The host keeps its pins until the page applies.
   EXPECT_EQ(Snapshot(m_host.KestrulInfo()), host);
   EXPECT_EQ(Snapshot(m_host.KestrulInfo()).triggerBits, std::vector<int>{0});
-  ASSERT_EQ(m_page->CheckPage(), 1) << m_page->GetCheckMessage();
+  ASSERT_EQ(m_page->CheckPage(), 1) << Inside(m_page).GetCheckMessage();
   EXPECT_EQ(Snapshot(m_host.KestrulInfo()), Snapshot(m_wizard.KestrulInfo()));
 }
 
@@ -689,8 +690,8 @@ TEST_F(IoSettingPage, TheSynthesizerPagesCheckFailsWithKindTwoWhenThisPageRefuse
   EXPECT_NE(synth->GetErrorKind(), 2) << synth->GetErrorText();
   Choose(IDC_PINPAGE_TRIGGER, 2);
   Tick();
-  Edit(m_page->TriggerList(), 0, 1, "BP0.3");
-  Edit(m_page->TriggerList(), 1, 1, "BP0.3");
+  Edit(Inside(m_page).TriggerList(), 0, 1, "BP0.3");
+  Edit(Inside(m_page).TriggerList(), 1, 1, "BP0.3");
   Tick();
   const Written before = Snapshot(m_host.KestrulInfo());
   EXPECT_EQ(synth->CheckPage(), 0);
@@ -719,7 +720,7 @@ TEST_F(IoSettingPage, ResetInTheDefaultDebounceListRestoresTheProjectsTime) {
   values.Add(static_cast<unsigned long>(value));
   m_host.KestrulInfo().SetKeyMatrixDebounceTimes(&texts, &values);
   Open();
-  CSvListCtrl& list = m_page->DebounceList();
+  CSvListCtrl& list = Inside(m_page).DebounceList();
   EXPECT_EQ(Cell(list, 0, 1), "16ms");
   EXPECT_EQ(Cell(list, 1, 1), "40ms");
   Edit(list, 0, 1, "Reset");

@@ -25,8 +25,10 @@
 #include "wizard/pages/io_setting_dlg.h"
 #include "wizard/pages/output_state_dlg.h"
 #include "wizard/pages/synth_page.h"
+#include "wizard/pages/tests/io_page_inside.h"
 #include "wizard/service/cm_xml.h"
 #include "wizard/service/tessform_wizard_720.h"
+#include "wizard/service/tests/wizard_inside.h"
 #include "wizard/service/tests/wizard_test_support.h"
 
 namespace {
@@ -70,7 +72,7 @@ class WizardPages : public testing::Test {
     wizard->SetFullMode(full);
     if (builderFirst) {
       wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0);
-      auto* own = static_cast<C_AppWizard720*>(wizard->GetAppWizard());
+      auto* own = static_cast<C_AppWizard720*>(Inside(wizard).GetAppWizard());
       own->SetProjectFolder(folder.path.c_str());
     }
     std::memset(titles, 'x', sizeof titles);
@@ -79,7 +81,7 @@ class WizardPages : public testing::Test {
     // shell waits for the user.
     if (n > 1) msg::advance_and_pump(700);
     // States the user has on the pages (the pages read their generators' settings when attached).
-    if (auto* own = static_cast<C_AppWizard720*>(wizard->GetAppWizard())) {
+    if (auto* own = static_cast<C_AppWizard720*>(Inside(wizard).GetAppWizard())) {
       if (inputState) own->GetInputAction()->SetState(0, inputState, true);
       if (outputState) own->GetOutputState()->SetState(0, outputState, true);
     }
@@ -87,7 +89,7 @@ class WizardPages : public testing::Test {
   }
   // Key inputs without key outputs on the synthesizer page's hidden combos.
   void RefuseKeypad() {
-    HWND page = wizard->SynthPage()->m_hWnd;
+    HWND page = Inside(wizard).SynthPage()->m_hWnd;
     ::SendDlgItemMessage(page, IDC_PINPAGE_KEY_INPUT, CB_SETCURSEL, 2, 0);
     ::SendDlgItemMessage(page, IDC_PINPAGE_KEY_OUTPUT, CB_SETCURSEL, 0, 0);
   }
@@ -115,12 +117,12 @@ TEST_F(WizardPages, WithoutAnArrayTheHostGetsAContainerOnce) {
   EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0), 4);
   void* first = HostPart10();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first, wizard->GetAppWizard());
+  EXPECT_EQ(first, Inside(wizard).GetAppWizard());
   EXPECT_EQ(static_cast<I_AppWizard*>(first)->FindGenerator(1)->GetId(), 1);
   wizard->SetFullMode(0);
   EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 0), 2);
   EXPECT_EQ(HostPart10(), first);
-  EXPECT_EQ(wizard->SynthPage(), nullptr);
+  EXPECT_EQ(Inside(wizard).SynthPage(), nullptr);
 }
 
 TEST_F(WizardPages, FullModeBuildsFourPagesWithTheirTitles) {
@@ -129,12 +131,12 @@ TEST_F(WizardPages, FullModeBuildsFourPagesWithTheirTitles) {
   EXPECT_EQ(std::strlen(titles) + 1, static_cast<size_t>(kWizardTitleBufferSize));
   EXPECT_EQ(titles[kWizardTitleBufferSize], 'x');
   for (HWND h : windows) EXPECT_TRUE(IsWindow(h));
-  EXPECT_EQ(windows[0], wizard->SynthPage()->m_hWnd);
-  EXPECT_EQ(windows[3], wizard->OutputStatePage()->m_hWnd);
-  EXPECT_TRUE(wizard->IsProjectLoaded());
+  EXPECT_EQ(windows[0], Inside(wizard).SynthPage()->m_hWnd);
+  EXPECT_EQ(windows[3], Inside(wizard).OutputStatePage()->m_hWnd);
+  EXPECT_TRUE(Inside(wizard).IsProjectLoaded());
   EXPECT_EQ(wizard->DestroyPages(0), 1);
-  EXPECT_FALSE(wizard->IsProjectLoaded());
-  EXPECT_EQ(wizard->SynthPage(), nullptr);
+  EXPECT_FALSE(Inside(wizard).IsProjectLoaded());
+  EXPECT_EQ(Inside(wizard).SynthPage(), nullptr);
   for (HWND h : windows) EXPECT_FALSE(IsWindow(h));
 }
 
@@ -142,14 +144,14 @@ TEST_F(WizardPages, WithoutFullModeTwoPages) {
   EXPECT_EQ(Build(0), 2);
   EXPECT_STREQ(titles, "Audio Synthesizer,IO Settings");
   EXPECT_EQ(windows[2], nullptr);
-  EXPECT_EQ(wizard->InputActionPage(), nullptr);
+  EXPECT_EQ(Inside(wizard).InputActionPage(), nullptr);
 }
 
 TEST_F(WizardPages, AnotherModeChecksAndDropsTheSynthesizerPage) {
   EXPECT_EQ(Build(1, 2), 1);
   EXPECT_STREQ(titles, "Audio Synthesizer");
-  EXPECT_EQ(wizard->SynthPage(), nullptr);
-  EXPECT_EQ(wizard->IOPage(), nullptr);
+  EXPECT_EQ(Inside(wizard).SynthPage(), nullptr);
+  EXPECT_EQ(Inside(wizard).IOPage(), nullptr);
   // The caller's array holds no handle of the window that is gone.
   EXPECT_EQ(windows[0], nullptr);
 }
@@ -161,7 +163,7 @@ TEST_F(WizardPages, ModeThreeWhileShownRunsTheMaskOptions) {
   EXPECT_EQ(wizard->CreatePages(nullptr, nullptr, nullptr, &host.mgr, 3), -1);
   // The editor was asked to use the stored options.
   uint32_t word = 0;
-  std::memcpy(&word, wizard->SynthPage()->MaskBytes() + 4, 4);
+  std::memcpy(&word, Inside(wizard).SynthPage()->MaskBytes() + 4, 4);
   EXPECT_EQ(word, 1u);
 }
 
@@ -214,19 +216,19 @@ TEST_F(WizardPages, ApplyStepsOfTheSynthesizerPage) {
   EXPECT_EQ(step, 64);
 
   // Step 4 has the "IO Settings" page check its pin lists on its next tick.
-  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
+  EXPECT_FALSE(Inside(Inside(wizard).IOPage()).NeedsRefresh());
   step = 4;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 1);
-  EXPECT_TRUE(wizard->IOPage()->NeedsRefresh());
+  EXPECT_TRUE(Inside(Inside(wizard).IOPage()).NeedsRefresh());
   msg::advance_and_pump(700);
-  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
+  EXPECT_FALSE(Inside(Inside(wizard).IOPage()).NeedsRefresh());
 
   uihost::ScopedScript script;
   RefuseKeypad();
   step = 64;
   EXPECT_EQ(wizard->ApplyPages(&step, &message), 0);
   EXPECT_EQ(step, 4);
-  EXPECT_FALSE(wizard->IOPage()->NeedsRefresh());
+  EXPECT_FALSE(Inside(Inside(wizard).IOPage()).NeedsRefresh());
 }
 
 TEST_F(WizardPages, ADoubledPinOnTheIoPageFailsTheCheckWithKindTwo) {
@@ -235,15 +237,15 @@ TEST_F(WizardPages, ADoubledPinOnTheIoPageFailsTheCheckWithKindTwo) {
   char* message = buffer;
   int code = 0;
   EXPECT_EQ(wizard->CheckPages(&code, &message), 1);
-  C_TFWIOSetting720* io = wizard->IOPage();
-  CSvListCtrl& outputs = io->OutputList();
+  C_TFWIOSetting720* io = Inside(wizard).IOPage();
+  CSvListCtrl& outputs = Inside(io).OutputList();
   ASSERT_GE(outputs.GetItemCount(), 1);
-  const std::string trigger = io->TriggerList().GetItemText(0, 1).GetString();
+  const std::string trigger = Inside(io).TriggerList().GetItemText(0, 1).GetString();
   ASSERT_FALSE(trigger.empty());
   outputs.SetItemText(0, 1, trigger.c_str());
   io->SendMessage(WM_LIST_CELL_CHANGED, IDC_IOSET_OUTPUTS, MAKELPARAM(0, 1));
   msg::advance_and_pump(700);
-  EXPECT_EQ(io->GetConflictFlag(), 1);
+  EXPECT_EQ(Inside(io).GetConflictFlag(), 1);
   EXPECT_EQ(wizard->CheckPages(&code, &message), 0);
   EXPECT_EQ(code, 8);
   EXPECT_EQ(std::string(buffer), trigger + " has been used. Please select another pin for Output pin. ");
@@ -271,10 +273,10 @@ TEST_F(WizardPages, ChangeNoticesToTheMainWindow) {
     EXPECT_EQ(hostMain.Messages()[0].lParam, 0);
   }
   ASSERT_EQ(Build(1), 4);
-  EXPECT_EQ(wizard->SynthPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
+  EXPECT_EQ(Inside(wizard).SynthPage()->m_pNotify, &C_TessformWizard720::NotifyHostWindow);
   auto modified = [](int) {};
   EXPECT_EQ(wizard->SetModifiedCallback(modified), 1);
-  EXPECT_EQ(wizard->IOPage()->GetModifiedCallback(), static_cast<PFN_IoPageModified>(modified));
+  EXPECT_EQ(Inside(wizard).IOPage()->GetModifiedCallback(), static_cast<PFN_IoPageModified>(modified));
   wizard->DestroyPages(0);
   EXPECT_EQ(wizard->SetModifiedCallback(modified), 0);
 }
@@ -293,7 +295,7 @@ TEST_F(WizardPages, TheProjectCopyTakesTheHostsSettings) {
   host.mgr.SetAttachedPart11(&symbols);
   // Shown (mode 0): a check in another mode would have the page store its own settings.
   ASSERT_EQ(Build(1, 0), 4);
-  C_ModuleStatInfoMgr& copy = wizard->ProjectInfoCopy();
+  C_ModuleStatInfoMgr& copy = Inside(wizard).ProjectInfoCopy();
   // The flag word itself is the pages' own by now (the functions the chip offers).
   EXPECT_EQ(host.info().GetOptionalFunctionFlag(), 0x1234);  // only another mode clears the host's
   EXPECT_EQ(copy.SynthLibConfig().GetStackUsedRAM(), 12);
@@ -301,24 +303,24 @@ TEST_F(WizardPages, TheProjectCopyTakesTheHostsSettings) {
   void* p = nullptr;
   ASSERT_TRUE(copy.QueryPart(kPartKestrulExtendInfo, &p));
   auto* extend = static_cast<I_KestrulExtendInfoMgr*>(p);
-  EXPECT_EQ(extend, static_cast<I_KestrulExtendInfoMgr*>(&wizard->ExtendInfo()));
+  EXPECT_EQ(extend, static_cast<I_KestrulExtendInfoMgr*>(&Inside(wizard).ExtendInfo()));
   EXPECT_STREQ(extend->GetEvpFile(2), "bell.evp");
   EXPECT_EQ(extend->GetMiddleCOctave(), 5);
   EXPECT_EQ(extend->GetMinNote(), -1);
-  EXPECT_EQ(wizard->ExtendInfo().GetProjectValue(), 9);
+  EXPECT_EQ(Inside(wizard).ExtendInfo().GetProjectValue(), 9);
   const unsigned char k720[9] = {0xFF, 0xFF, 0x80, 0x7C, 1, 0, 0, 0, 0};
-  EXPECT_EQ(std::memcmp(wizard->ExtendInfo().GetOptionRecord(), k720, 9), 0);
+  EXPECT_EQ(std::memcmp(Inside(wizard).ExtendInfo().GetOptionRecord(), k720, 9), 0);
   ASSERT_TRUE(copy.QueryPart(kPartAttached11, &p));
   EXPECT_EQ(p, &symbols);
-  EXPECT_FALSE(wizard->RegisterMap().empty());
+  EXPECT_FALSE(Inside(wizard).RegisterMap().empty());
   host.mgr.SetAttachedPart11(nullptr);
 }
 
 TEST_F(WizardPages, HintsReachThePagesOfTheirDialogs) {
   ASSERT_EQ(Build(1), 4);
   // The help file beside the library.
-  EXPECT_FALSE(wizard->SynthPage()->Hints().empty());
-  EXPECT_EQ(wizard->IOPage()->Hints().count("KeyMatrix"), 1u);
+  EXPECT_FALSE(Inside(wizard).SynthPage()->Hints().empty());
+  EXPECT_EQ(Inside(wizard).IOPage()->Hints().count("KeyMatrix"), 1u);
   CMXml xml;
   ASSERT_TRUE(xml.LoadText("<h><control name=\"Early\" hint=\"x\"/><dialog name=\"io settings\"><control name=\"K\" "
                            "hint=\"k hint\"/></dialog><dialog name=\"Other\"/><control name=\"Late\" hint=\"y\"/>"
@@ -327,8 +329,8 @@ TEST_F(WizardPages, HintsReachThePagesOfTheirDialogs) {
   std::vector<Element*> elements;
   xml.GetElements(elements);
   wizard->ApplyHelpElements(elements);
-  auto& io = wizard->IOPage()->Hints();
-  auto& synth = wizard->SynthPage()->Hints();
+  auto& io = Inside(wizard).IOPage()->Hints();
+  auto& synth = Inside(wizard).SynthPage()->Hints();
   EXPECT_EQ(io.at("K"), "k hint");
   for (const char* n : {"Early", "Late"}) {
     EXPECT_EQ(io.count(n), 0u) << n;
@@ -341,7 +343,7 @@ TEST_F(WizardPages, DestroyingTheWizardLeavesTheHostsContainer) {
   container = new C_AppWizard720();
   host.mgr.SetAttachedPart10(container);
   ASSERT_EQ(Build(1, 0, false), 4);
-  EXPECT_EQ(wizard->GetAppWizard(), container);
+  EXPECT_EQ(Inside(wizard).GetAppWizard(), container);
   wizard->Release();
   wizard = nullptr;
   // Still the host's and whole (the sanitizer sees any use after a release).
@@ -394,7 +396,7 @@ TEST(WizardFiles, RegisterMapFromItsFile) {
   C_TessformWizard720 wizard;
   wizard.ReadRegisterMappingFrom(dir.Path("IOMap.ini").c_str());
   const std::map<std::string, int> expected{{"P0", 0}, {"P1", 65536 + 1}, {"P2", 2 * 65536 + 3}};
-  EXPECT_EQ(wizard.RegisterMap(), expected);
+  EXPECT_EQ(Inside(wizard).RegisterMap(), expected);
 }
 
 TEST(WizardFiles, ReservedWords) {
