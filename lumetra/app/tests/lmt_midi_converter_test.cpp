@@ -129,7 +129,7 @@ TEST_F(MidiTest, TheLastChannelIsReachedThroughTheListsBar) {
   });
   m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(ID_MIDI_SETTING, 0), 0);
   EXPECT_TRUE(shown_late) << "the list shows every channel at once";
-  EXPECT_EQ(m_doc->GetMidiConverter()->GetChannel(), 16);
+  EXPECT_EQ(MidiConverterInside(*m_doc->GetMidiConverter()).Channel(), 16);
 }
 
 TEST_F(MidiTest, ChangingTheInstrumentRendersAgain) {
