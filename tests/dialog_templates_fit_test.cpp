@@ -3,6 +3,7 @@
 // statics, buttons, check boxes, radio buttons and group boxes fits its rectangle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +77,37 @@ std::string Listed(const Walked& w) {
   return out;
 }
 
+// The walk names every template it cannot measure: a resource that is no template, a control of a class
+// nobody registered, and a cut text, each with its module and id.
+TEST(EveryDialogTemplate, TheWalkNamesWhatItCannotMeasure) {
+  static const char kNotATemplate[] = "not a template";
+  static const ui::DialogTemplate kUnknownClass{
+      701, "Unknown", "MS Shell Dlg", 8, 0, 0, 100, 40, WS_POPUP, 0, {{10, "NoSuchClass", "", 4, 4, 40, 12}}};
+  static const ui::DialogTemplate kCut{702,
+                                       "Cut",
+                                       "MS Shell Dlg",
+                                       8,
+                                       0,
+                                       0,
+                                       100,
+                                       40,
+                                       WS_POPUP | WS_VISIBLE,
+                                       0,
+                                       {{11, WC_STATIC, "Unbreakable", 4, 4, 20, 8}}};
+  static const char kOwner = 0;
+  HMODULE fake = reinterpret_cast<HMODULE>(const_cast<char*>(&kOwner));
+  sys::RegisterResource(fake, RT_DIALOG, 700, kNotATemplate, sizeof kNotATemplate);
+  ui::register_dialog(fake, &kUnknownClass);
+  ui::register_dialog(fake, &kCut);
+  const Walked w = WalkModule("Fake", fake);
+  sys::UnregisterModuleResources(fake);
+  EXPECT_EQ(w.templates, 3);
+  ASSERT_EQ(w.faults.size(), 3u) << Listed(w);
+  EXPECT_EQ(w.faults[0], "Fake template 700: the resource is not a dialog template");
+  EXPECT_EQ(w.faults[1], "Fake template 701 (\"Unknown\"): controls of classes nobody registered: 10 \"NoSuchClass\"");
+  EXPECT_EQ(w.faults[2].rfind("Fake template 702 (\"Cut\"): Static 11 \"Unbreakable\": width", 0), 0u) << w.faults[2];
+}
+
 // The program's libraries register their templates under the program when it starts.
 TEST(EveryDialogTemplate, OfTheEditorFitsItsTexts) {
   LMTRegisterResources();
@@ -99,9 +131,8 @@ TEST(EveryDialogTemplate, OfEveryModuleFitsItsTexts) {
     }
     const Walked w = WalkModule(name, module);
     std::printf("%s: %d dialog templates walked\n", name.c_str(), w.templates);
-    for (const std::string& shows : withDialogs) {
-      if (shows == name) EXPECT_GT(w.templates, 0) << name << " holds none of its dialog templates";
-    }
+    const bool shows = std::find(withDialogs.begin(), withDialogs.end(), name) != withDialogs.end();
+    EXPECT_TRUE(!shows || w.templates > 0) << name << " holds none of its dialog templates";
     EXPECT_TRUE(w.faults.empty()) << name << ": texts that do not fit:" << Listed(w);
   }
 }
