@@ -2,6 +2,7 @@
 #include "idewrap/input_msg_dialog.h"
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_resource.h"
 
 const ui::DialogTemplate& InputMsgTemplate() {
   static const ui::DialogTemplate t{
@@ -31,3 +32,11 @@ void C_InputMsgDialog::OnOK() {
   GetDlgItemText(IDC_INPUT_EDIT, m_text);
   CDialog::OnOK();
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(InputMsgTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

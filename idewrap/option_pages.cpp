@@ -6,6 +6,7 @@
 #include "platform/module/module.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/listview.h"
 #include "platform/ui/propgrid.h"
 
@@ -107,6 +108,18 @@ void RegisterOptionPageTemplates() {
   }();
   (void)done;
 }
+
+namespace {
+
+// The pages are among the module's dialog resources from its load on.
+const std::vector<sys::ResourceEntry> kDialogResources = [] {
+  std::vector<sys::ResourceEntry> v;
+  for (const ui::DialogTemplate& t : Templates()) v.push_back(ui::dialog_resource(t));
+  return v;
+}();
+sys::ResourceRegistrar g_dialogResources(nullptr, 0, kDialogResources.data(), kDialogResources.size());
+
+}  // namespace
 
 BOOL C_GridPageDlg::CreatePageWindow(CWnd* parent) {
   RegisterOptionPageTemplates();

@@ -7,6 +7,7 @@
 #include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/menu.h"
 
 const ui::DialogTemplate& PathListEditTemplate() {
@@ -122,3 +123,11 @@ void C_PathListEditDlg::OnOK() {
   m_result = result;
   CDialog::OnOK();
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(PathListEditTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/fw/file_dialog.h"
 #include "platform/ui/commdlg.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/listview.h"
 
 const ui::DialogTemplate& PathEditTemplate() {
@@ -106,3 +107,11 @@ void C_PathEditDlg::OnOK() {
   m_edit.GetWindowText(m_text);
   CDialog::OnOK();
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(PathEditTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/dialog_resource.h"
 #include "reseditor/res_path_rules.h"
 
 namespace {
@@ -125,3 +126,11 @@ void C_DlgAutoNaming::OnOK() {
   WriteAutoNaming(m_rule);
   EndDialog(IDOK);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(AutoNamingTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "interfaces/svide.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/menu.h"
 #include "reseditor/dlg_res_properties.h"
 #include "reseditor/res_path_rules.h"
@@ -514,3 +515,11 @@ void C_DlgEquModify::OnOK() {
 C_DlgEquModify::~C_DlgEquModify() {
   if (m_background) DeleteObject(m_background);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(EquModifyTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

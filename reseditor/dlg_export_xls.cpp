@@ -2,6 +2,7 @@
 #include "reseditor/dlg_export_xls.h"
 
 #include "platform/fs/fs.h"
+#include "platform/ui/dialog_resource.h"
 
 namespace {
 
@@ -67,3 +68,11 @@ void CDlgExportXls::OnOK() {
   if (m_reference.IsEmpty() || !pfs::FileExists(static_cast<const char*>(m_reference))) return;
   EndDialog(IDOK);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(ExportXlsTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

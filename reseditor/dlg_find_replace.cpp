@@ -1,6 +1,8 @@
 // The find-and-replace dialog of resource names.
 #include "reseditor/dlg_find_replace.h"
 
+#include "platform/ui/dialog_resource.h"
+
 namespace {
 
 constexpr char kSection[] = "FindReplace";
@@ -94,3 +96,11 @@ void C_DlgFindReplace::OnOK() {
 
 // Esc closes without keeping the texts for the next time.
 void C_DlgFindReplace::OnCancel() { ShowWindow(SW_HIDE); }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(FindReplaceTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -1,6 +1,8 @@
 // The import options dialog.
 #include "reseditor/dlg_import_param.h"
 
+#include "platform/ui/dialog_resource.h"
+
 namespace {
 
 constexpr char kSection[] = "Settings";
@@ -53,3 +55,11 @@ void C_DlgImportParam::OnOK() {
   }
   EndDialog(IDOK);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(ImportOptionsTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

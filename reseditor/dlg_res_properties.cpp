@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fw/data_exchange.h"
+#include "platform/ui/dialog_resource.h"
 
 namespace {
 
@@ -141,3 +142,11 @@ void C_DlgResProperties::OnOK() {
   if (m_volume.changed && m_volume.value < m_volumeMin) m_volume.value = m_volumeMin;
   EndDialog(IDOK);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(PropertiesTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/gdi/bitmap_file.h"
 #include "platform/module/resources.h"
+#include "platform/ui/dialog_resource.h"
 #include "reseditor/res_editor_ids.h"
 #include "reseditor/res_wnd.h"
 
@@ -155,3 +156,11 @@ void RegisterResEditorResources() {
     Register(m, IDB_LIST_ICONS, ListIcons());
   });
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(ResourceWindowTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

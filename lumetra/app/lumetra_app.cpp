@@ -63,6 +63,7 @@ int CLumetraApp::RunBatch() {
 BOOL CLumetraApp::InitInstance() {
   m_hInstance = AfxGetInstanceHandle();
   LMTRegisterResources();
+  if (LMTViewClass().registerResources) LMTViewClass().registerResources();
   EnableControlContainer();
   SetRegistryKey(LMT_APP_REGISTRY_KEY);
   LoadStdProfileSettings(4);

@@ -9,10 +9,12 @@
 #include "platform/fw/fw.h"
 
 // The document template's view class and the dialog font size of its form, by which the frame is
-// sized: the plain view unless the program names its form view.
+// sized: the plain view unless the program names its form view. The program's windows also give the
+// registration of their resources, which the application runs at its start.
 struct S_LMTViewClass {
   CRuntimeClass* viewClass;
   WORD pointSize;
+  void (*registerResources)() = nullptr;
 };
 S_LMTViewClass& LMTViewClass();
 

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "lumetra/emulation/fw_lib_setting_dlgs.h"
+#include "lumetra/ui/color_flyer_dlg.h"
+#include "lumetra/ui/ctrl_curve_dlg_base.h"
+#include "lumetra/ui/emulation_dlg.h"
 #include "lumetra/ui/lumetra_view_ids.h"
+#include "lumetra/ui/simulation_dlg.h"
+#include "lumetra/ui/time_line_common.h"
 #include "platform/fw/fw.h"
 #include "platform/gdi/bitmap_file.h"
 #include "platform/module/resources.h"
@@ -220,4 +226,18 @@ void LMTRegisterViewResources() {
         gdi::RegisterNamedBitmap(m, (std::string(p.name) + l.suffix).c_str(), b.data(), b.size());
       }
   });
+}
+
+void LMTRegisterWindowResources() {
+  // The window classes the templates name, as their windows register them: a template makes its
+  // windows whether or not a C++ object of theirs was made first.
+  for (const char* cls : {"C_WaveFormWnd", "C_UserEventWnd", "C_RulerBaseWnd", "C_CtrlCurveEditWnd",
+                          "C_CtrlCurveViewWnd", "C_SplineCtrlEditWnd", "C_TriangleCtrlEditWnd", "C_SimulationWnd"})
+    LMTRegisterTimeLineClass(cls);
+  LMTRegisterViewResources();
+  LMTRegisterCurveDlgResources();
+  LMTRegisterColorDlgResources();
+  LMTRegisterSimulationDlg();
+  LMTRegisterEmulationDlg();
+  FWLibRegisterDialogs();
 }

@@ -5,4 +5,7 @@
 
 // Registers them with the program's resources (once).
 void LMTRegisterViewResources();
+// Registers every resource of the editor's windows and dialogs and the window classes their templates name:
+// the program holds them all from its start, as its compiled resources.
+void LMTRegisterWindowResources();
 const ui::DialogTemplate& LMTViewFormTemplate();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/msg/msg.h"
+#include "platform/ui/dialog_resource.h"
 
 namespace {
 
@@ -120,3 +121,13 @@ int ShowOptionMessage(HWND owner, UINT captionId, UINT textId, UINT style, const
   const char* caption = Find(captionId);
   return MessageBox(owner, text.c_str(), caption, style);
 }
+
+namespace {
+
+// The templates are among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {
+    ui::dialog_resource(IdeOptionTemplate()), ui::dialog_resource(ProjectPageTemplate()),
+    ui::dialog_resource(BodyPageTemplate()), ui::dialog_resource(DirectoryPageTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -1,6 +1,8 @@
 // C_MaskOptionDlgQ720: template 1003, the grid laid out over the client area, the help button and OK.
 #include "options/maskoption/mask_option_dlg_q720.h"
 
+#include "platform/ui/dialog_resource.h"
+
 const ui::DialogTemplate& MaskOptionTemplate() {
   static const ui::DialogTemplate t{
       IDD_MASK_OPTION, "Mask Options", "MS Shell Dlg", 10, 0, 0, 203, 248,
@@ -88,3 +90,11 @@ LRESULT C_MaskOptionDlgQ720::OnPropertyChanged(WPARAM, LPARAM lParam) {
   m_grid.ApplyDependencies(reinterpret_cast<CMFCPropertyGridProperty*>(lParam));
   return 0;
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(MaskOptionTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

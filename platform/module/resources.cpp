@@ -116,6 +116,18 @@ bool FindResourceBlob(HMODULE module, UINT type, UINT id, ResourceBlob* out) {
   return true;
 }
 
+std::vector<UINT> ResourceIds(HMODULE module, UINT type) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  std::vector<UINT> ids;
+  auto m = r.modules.find(OrProgram(module));
+  if (m == r.modules.end()) return ids;
+  // The blobs are ordered by type, then id: one type's ids are one run.
+  for (auto b = m->second.blobs.lower_bound({type, 0}); b != m->second.blobs.end() && b->first.first == type; ++b)
+    ids.push_back(b->first.second);
+  return ids;
+}
+
 ResourceRegistrar::ResourceRegistrar(const StringEntry* strings, size_t stringCount, const ResourceEntry* resources,
                                      size_t resourceCount)
     : module_(ModuleFromAddress(__builtin_return_address(0))) {

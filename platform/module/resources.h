@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/core/wintypes.h"
 
@@ -66,11 +67,16 @@ void UnregisterModuleResources(HMODULE module);
 bool FindString(HMODULE module, UINT id, std::string* text);
 std::string LoadStringText(HMODULE module, UINT id);
 bool FindResourceBlob(HMODULE module, UINT type, UINT id, ResourceBlob* out);
+// The ids of every resource of the type the module holds now, in ascending order (the module's own
+// walk of its resources, as EnumResourceNames gives them). Null module means the program.
+std::vector<UINT> ResourceIds(HMODULE module, UINT type);
 
 class ResourceRegistrar {
  public:
   template <size_t N>
   explicit ResourceRegistrar(const StringEntry (&strings)[N]) : ResourceRegistrar(strings, N, nullptr, 0) {}
+  template <size_t M>
+  explicit ResourceRegistrar(const ResourceEntry (&resources)[M]) : ResourceRegistrar(nullptr, 0, resources, M) {}
   template <size_t N, size_t M>
   ResourceRegistrar(const StringEntry (&strings)[N], const ResourceEntry (&resources)[M])
       : ResourceRegistrar(strings, N, resources, M) {}

@@ -177,10 +177,22 @@ void paint_button(HWND h, DWORD type, WPARAM check, bool pushed, bool focused) {
       paint::check_mark(p.dc, b.left + 3, b.top + 3, mark);
     }
     RECT t{b.right + 4, c.top, c.right, c.bottom};
-    paint::text(p.dc, t, text, ink, kSingleLine | kVCenter);
+    int w = 0, lh = paint::line_height(p.dc);
+    if (st & BS_MULTILINE) {
+      // The lines as the control breaks them (at its line ends and between words), the block centred on
+      // the box's row.
+      RECT need{0, 0, t.right - t.left, 0};
+      if (!text.empty()) ::DrawText(p.dc, text.c_str(), static_cast<int>(text.size()), &need, kWordBreak | DT_CALCRECT);
+      w = need.right - need.left;
+      lh = need.bottom - need.top;
+      RECT block{t.left, t.top + std::max<LONG>(0, (t.bottom - t.top - lh) / 2), t.right, t.bottom};
+      paint::text(p.dc, block, text, ink, kWordBreak);
+    } else {
+      w = paint::text_width(p.dc, text);
+      paint::text(p.dc, t, text, ink, kSingleLine | kVCenter);
+    }
     if (focused && !text.empty()) {
       // The dotted focus rectangle keeps a pixel of room around the text, inside the control.
-      const int w = paint::text_width(p.dc, text), lh = paint::line_height(p.dc);
       const int ty = t.top + (t.bottom - t.top - lh) / 2;
       RECT f{t.left - 2, std::max<LONG>(c.top, ty - 1), std::min<LONG>(c.right, t.left + w + 2),
              std::min<LONG>(c.bottom, ty + lh + 1)};

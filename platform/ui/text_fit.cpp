@@ -170,10 +170,12 @@ void Check(HWND h, std::vector<std::string>* out) {
   }
 }
 
+// A control shows when it and its parents up to the top have WS_VISIBLE: the top itself may be hidden,
+// as a dialog is while it is made.
 void Walk(HWND h, std::vector<std::string>* out) {
-  if (!IsWindowVisible(h)) return;
   Check(h, out);
-  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) Walk(c, out);
+  for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (GetWindowLongPtr(c, GWL_STYLE) & WS_VISIBLE) Walk(c, out);
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 namespace ui {
 
 // One line per text that does not fit: the control (class, id), its text and what it needs against
-// what it has. Looks at the window and every visible descendant: statics, push buttons, check boxes,
-// radio buttons, group-box titles, tab titles and list-view column titles.
+// what it has. Looks at the window, shown or not, and every descendant that shows with it (WS_VISIBLE
+// up to the window): statics, push buttons, check boxes, radio buttons, group-box titles, tab titles
+// and list-view column titles.
 std::vector<std::string> text_fit_faults(HWND top);
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 
 #include "base/chip_prop_loader.h"
 #include "base/item_property.h"
+#include "platform/ui/dialog_resource.h"
 #include "project/synth_lib_config_info_mgr.h"
 
 namespace {
@@ -247,3 +248,12 @@ void C_CapSensorDlg::OnOK() {
   }
   CDialogEx::OnOK();
 }
+
+namespace {
+
+// The templates are among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(CapSensorTemplate()),
+                                               ui::dialog_resource(TouchKeysTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 #include "platform/sys/console.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/scrollbar.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/lumetra_pin_map_info_mgr.h"
@@ -687,3 +688,11 @@ void C_TFWIOSetting720::OnSpinDeltaPos(NMUPDOWN* change, int spinId) {
   ::OutputDebugString(names[spinId - IDC_IOSET_SPIN_KEY_INPUT]);
   m_dirty = 1;
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(IoSettingTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "base/cu_element_list.h"
 #include "interfaces/partlore.h"
 #include "platform/module/module.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/window.h"
 #include "project/kestrul_extend_info_mgr.h"
 #include "project/kestrul_info_mgr.h"
@@ -62,7 +63,8 @@ const ui::DialogTemplate& PinMappingTemplate() {
     add(-1, WC_BUTTON, "Output Pin Setting", 116, 162, 216, 59, BS_GROUPBOX);
     add(IDC_PINMAP_OUTPUTS, WC_LISTVIEW, "", 121, 171, 205, 45,
         LVS_REPORT | LVS_EDITLABELS | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER | WS_BORDER | WS_TABSTOP);
-    add(IDC_PINMAP_OLD_GROUP, WC_BUTTON, "Output Pin", 315, 172, 10, 10, BS_GROUPBOX);
+    // Hidden once the page starts; as the template has it, the box holds its title and its list.
+    add(IDC_PINMAP_OLD_GROUP, WC_BUTTON, "Output Pin", 315, 172, 44, 24, BS_GROUPBOX);
     add(IDC_PINMAP_OLD_LIST, WC_LISTBOX, "", 320, 181, 10, 10, WS_BORDER);
     add(IDC_PINMAP_STATUS, WC_STATIC, "RAM", 2, 226, 332, 11, 0);
     add(IDOK, WC_BUTTON, "OK", 228, 240, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);
@@ -579,3 +581,11 @@ void C_TFWPinMappingPropertyPage720::OnOK() {
   if (!SaveSelection(m_pWizardInfo)) return;
   EndDialog(IDOK);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(PinMappingTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

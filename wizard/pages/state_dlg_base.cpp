@@ -10,6 +10,7 @@
 #include "platform/process/process.h"
 #include "platform/sys/console.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_resource.h"
 #include "project/kestrul_info_mgr.h"
 #include "project/module_stat_info_interfaces.h"
 #include "wizard/model/state_code_gen.h"
@@ -368,3 +369,11 @@ void C_StateDlgBase::OnLButtonUp(UINT nFlags, CPoint point) {
   m_drag.OnLButtonUp(this, point);
   CDialogEx::OnLButtonUp(nFlags, point);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(StatePageTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

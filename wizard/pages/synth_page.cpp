@@ -1,5 +1,6 @@
 #include "wizard/pages/synth_page.h"
 
+#include "platform/ui/dialog_resource.h"
 #include "wizard/pages/synth_page_internal.h"
 
 using namespace synthpage;
@@ -609,3 +610,11 @@ void C_TFWPinSelPropertyPage720::LoadFromWizardInfo() {
   LoadCommon(m_pWizard, false, true);
   SyncOptionalFunctionList();
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(synthpage::SynthTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

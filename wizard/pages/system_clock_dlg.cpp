@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/dialog_resource.h"
 #include "platform/ui/trackbar.h"
 #include "wizard/controls/sv_thin_controls.h"
 #include "wizard/pages/system_clock.h"
@@ -255,3 +256,11 @@ LRESULT C_SystemClockDlgK720::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }
+
+namespace {
+
+// The template is among the module's dialog resources from its load on.
+const sys::ResourceEntry kDialogResources[] = {ui::dialog_resource(ClockTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

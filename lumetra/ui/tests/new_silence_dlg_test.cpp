@@ -91,3 +91,25 @@ TEST(ImportOptionDlg, TheMaskEnablesItsBoxes) {
 }
 
 }  // namespace
+
+#include "lumetra/app/open_midi_dlg.h"
+#include "tests/support/golden.h"
+
+namespace {
+
+// The .wio export box holds its text as its two lines; the user-event box shows under it while the
+// export is chosen.
+TEST(OpenMidiDlg, OpensWithTheExportBoxTextOnItsTwoLines) {
+  uihost::ScopedScript script;
+  LMTRegisterResources();
+  C_OpenMidiDlg d;
+  d.m_bExportWio = 1;
+  uihost::answer_dialog([](HWND h) {
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(h, IDC_EXPORT_UE_TO_WIO)));
+    testsupport::ExpectGoldenWindow(h, lmtui::TestData("open_midi_dlg.png"));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+}
+
+}  // namespace

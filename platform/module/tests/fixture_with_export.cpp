@@ -9,7 +9,11 @@ namespace {
 
 const sys::StringEntry kStrings[] = {{40960, "Error: "}, {40961, "Warning: "}};
 const char kDialog[] = "dialog 283";
-const sys::ResourceEntry kResources[] = {{RT_DIALOG, 283, kDialog, sizeof kDialog}};
+const char kOtherDialog[] = "dialog 120";
+const char kMenu[] = "menu 200";
+const sys::ResourceEntry kResources[] = {{RT_DIALOG, 283, kDialog, sizeof kDialog},
+                                         {RT_MENU, 200, kMenu, sizeof kMenu},
+                                         {RT_DIALOG, 120, kOtherDialog, sizeof kOtherDialog}};
 sys::ResourceRegistrar gRegistrar(kStrings, kResources);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/module/module.h"
 
@@ -79,6 +80,31 @@ TEST(Resources, BlobsByTypeAndIdAndLaterRegistrationWins) {
   EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_DIALOG, 128, &blob));
   EXPECT_FALSE(sys::FindResourceBlob(nullptr, RT_MENU, 129, &blob));
   EXPECT_EQ(gProgramStrings.module(), self);
+}
+
+TEST(Resources, IdsOfOneTypeAscendingAndPerModule) {
+  static const char a[] = "a", b[] = "b", c[] = "c", d[] = "d";
+  static const sys::ResourceEntry kBlobs[] = {{RT_DIALOG, 310, a, sizeof a},
+                                              {RT_MENU, 305, b, sizeof b},
+                                              {RT_DIALOG, 302, c, sizeof c},
+                                              {RT_BITMAP, 1, d, sizeof d}};
+  {
+    sys::ResourceRegistrar own(kBlobs);
+    EXPECT_EQ(sys::ResourceIds(nullptr, RT_DIALOG), (std::vector<UINT>{302, 310}));
+    EXPECT_EQ(sys::ResourceIds(GetModuleHandle(nullptr), RT_BITMAP), (std::vector<UINT>{1}));
+    EXPECT_EQ(sys::ResourceIds(nullptr, RT_TOOLBAR), std::vector<UINT>{});
+  }
+  // What an ended registrar held is no longer walked.
+  EXPECT_EQ(sys::ResourceIds(nullptr, RT_DIALOG), std::vector<UINT>{});
+
+  // A plug-in's resources are under its own handle only.
+  HMODULE h = LoadLibrary("FixtureWithExport.dll");
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(sys::ResourceIds(h, RT_DIALOG), (std::vector<UINT>{120, 283}));
+  EXPECT_EQ(sys::ResourceIds(h, RT_MENU), (std::vector<UINT>{200}));
+  EXPECT_EQ(sys::ResourceIds(h, RT_STRING), std::vector<UINT>{});
+  EXPECT_TRUE(FreeLibrary(h));
+  EXPECT_EQ(sys::ResourceIds(reinterpret_cast<HMODULE>(0x10), RT_DIALOG), std::vector<UINT>{});
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Standard controls paint themselves: push buttons raised with their caption, check marks, edit and list backgrounds, static text.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,65 @@ INT_PTR DrawsRed(HWND, UINT m, WPARAM, LPARAM l) {
 }
 
 }  // namespace
+
+// The rows of the area that hold ink, as runs of consecutive rows.
+int InkRuns(const gdi::Surface& s, const RECT& r, COLORREF background) {
+  int runs = 0;
+  bool before = false;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const bool ink = AnyPixelNot(s, RECT{r.left, y, r.right, y + 1}, background);
+    if (ink && !before) ++runs;
+    before = ink;
+  }
+  return runs;
+}
+
+// A multi-line check box breaks its text at its line ends and between words, its lines as one block
+// beside the box; without the style the text stays on one line.
+TEST(ControlPaint, MultiLineCheckBoxPaintsItsTextAsLines) {
+  const ui::DialogTemplate tmpl{
+      0,
+      "Lines",
+      "MS Shell Dlg",
+      8,
+      0,
+      0,
+      200,
+      80,
+      WS_POPUP | WS_CAPTION,
+      0,
+      {
+          {20, WC_BUTTON, "Export when saved\n(Keep the curve)", 5, 5, 150, 18, BS_AUTOCHECKBOX | BS_MULTILINE},
+          {21, WC_BUTTON, "Export saved", 5, 28, 40, 18, BS_AUTOCHECKBOX | BS_MULTILINE},
+          {22, WC_BUTTON, "Export when saved", 5, 58, 150, 18, BS_AUTOCHECKBOX},
+      }};
+  HWND dlg = ui::create_dialog(
+      tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return 0; }, 0);
+  ASSERT_NE(dlg, nullptr);
+  ShowWindow(dlg, SW_SHOW);
+  gdi::Surface shot;
+  std::string err;
+  ASSERT_TRUE(ui::CaptureWindow(dlg, &shot, &err)) << err;
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  auto text = [&](int id) {
+    RECT r = ChildRect(dlg, id);
+    r.left += 17;
+    return r;
+  };
+  EXPECT_EQ(InkRuns(shot, text(20), face), 2) << "two lines at the line end";
+  EXPECT_EQ(InkRuns(shot, text(21), face), 2) << "two lines broken between the words";
+  EXPECT_EQ(InkRuns(shot, text(22), face), 1);
+  // The block stands in the middle of the box's row, as the box does.
+  const RECT two = text(20);
+  int first = -1, last = -1;
+  for (int y = two.top; y < two.bottom; ++y) {
+    if (!AnyPixelNot(shot, RECT{two.left, y, two.right, y + 1}, face)) continue;
+    if (first < 0) first = y;
+    last = y;
+  }
+  EXPECT_LE(std::abs((first - two.top) - (two.bottom - 1 - last)), 3) << first << ".." << last;
+  DestroyWindow(dlg);
+}
 
 TEST(ControlPaint, OwnerDrawnComboKeepsItsFrameAndArrowAndItsOpenListIsCaptured) {
   g_fieldItems.clear();

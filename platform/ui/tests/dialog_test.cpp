@@ -171,6 +171,32 @@ TEST(DialogLayout, TextFitNamesControlsTooLowForTheLine) {
   DestroyWindow(dlg);
 }
 
+// A dialog is measured as its template lays it out before anything shows it; a control that stays hidden
+// in it is not measured.
+TEST(DialogLayout, TextFitMeasuresAHiddenDialogButNotItsHiddenControls) {
+  ui::DialogTemplate tmpl{
+      0,
+      "Fit",
+      "MS Shell Dlg",
+      8,
+      0,
+      0,
+      160,
+      40,
+      WS_POPUP | WS_CAPTION,
+      0,
+      {{200, WC_STATIC, "Unbreakable", 4, 4, 20, 8}, {201, WC_STATIC, "Unbreakable", 4, 16, 20, 8}}};
+  tmpl.items[1].hidden = true;
+  HWND dlg = ui::create_dialog(
+      tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(IsWindow(dlg));
+  ASSERT_FALSE(IsWindowVisible(dlg));
+  const std::vector<std::string> faults = ui::text_fit_faults(dlg);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_NE(faults[0].find("Static 200 \"Unbreakable\": width"), std::string::npos) << faults[0];
+  DestroyWindow(dlg);
+}
+
 TEST(ModalDialog, ScriptTypesSelectsAndPressesOk) {
   uihost::ScopedScript script;
   uihost::answer_dialog([](HWND dlg) {
