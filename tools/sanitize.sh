@@ -15,6 +15,7 @@ cmake --build "$BUILD" --parallel "$JOBS"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-}
+# The system libraries' own leaks (tools/lsan_suppressions.txt says which and why); every other leak fails.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$TOP/tools/lsan_suppressions.txt}
 cd "$BUILD"
 ctest --output-on-failure --parallel "$JOBS" --timeout 1800
