@@ -102,7 +102,9 @@ bool SaveKeepingLayout(C_CUIniFile& store) {
   const std::string path = store.GetFileName();
   std::string bytes;
   C_CUIniFile before(path.c_str());
-  if (path.empty() || !pfs::ReadFileBytes(path, bytes) || !before.Load() || before.IsFromEncipheredFile())
+  if (path.empty() || store.IsFromEncipheredFile()) return store.Save();
+  // A file not there yet is written as over an empty one: every section and key in the order set.
+  if (pfs::FileExists(path) && (!pfs::ReadFileBytes(path, bytes) || !before.Load() || before.IsFromEncipheredFile()))
     return store.Save();
 
   std::vector<Line> lines;

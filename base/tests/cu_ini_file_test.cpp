@@ -600,13 +600,30 @@ TEST(CUIniFile, SaveKeepingLayoutWritesNewKeysInTheOrderTheyWereSet) {
          ini.SetInt("ProgramInfo", "Alpha", 3, 1);
        },
        "[Settings]\nOutputName = Demo\nMaskOptionSet = 1\nUsedROM = 1\n\n[ProgramInfo]\nAlpha = 3\nZeta = 2\n"},
+      {"a file not there yet, as a new project's", nullptr,
+       [](C_CUIniFile& ini) {
+         ini.SetString("Settings", "OutputName", "Demo", 1, 0);
+         ini.SetString("Settings", "OutputFolder", "Code_Release\\", 1, 0);
+         ini.SetString("Settings", "BodyName", "K720A050", 1, 0);
+         ini.SetInt("Settings", "ProjectType", 2, 1);
+         ini.SetString("Folder1", "Name", "Source Files", 1, 0);
+         ini.SetInt("Folder1", "Kind", 1, 1);
+         ini.SetInt("Folder1", "Compile", 1, 1);
+         ini.SetString("Folder1", "Files", "", 1, 0);
+         ini.SetString("Folder1", "Extensions", ".ksf,.asm", 1, 0);
+       },
+       "[Settings]\r\nOutputName = Demo\r\nOutputFolder = Code_Release\\\r\nBodyName = K720A050\r\n"
+       "ProjectType = 2\r\n\r\n[Folder1]\r\nName = Source Files\r\nKind = 1\r\nCompile = 1\r\nFiles = \r\n"
+       "Extensions = .ksf,.asm\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testsupport::TempFolder dir;
-    const std::string path = dir.Write("p.sprj", c.file);
+    const std::string path = c.file ? dir.Write("p.sprj", c.file) : dir.Path("p.sprj");
     C_CUIniFile ini(path.c_str());
-    ASSERT_TRUE(ini.Load());
+    if (c.file) {
+      ASSERT_TRUE(ini.Load());
+    }
     c.change(ini);
     ASSERT_TRUE(cu_ini::SaveKeepingLayout(ini));
     EXPECT_EQ(testsupport::ReadFile(path), c.saved);

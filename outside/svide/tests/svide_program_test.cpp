@@ -227,6 +227,14 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
                            "MaskOptionSet = 1",
                            "SysClockFreq = 4096000"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // The settings and folders come in the order a person reads them, as the project manager set them.
+  EXPECT_EQ(text.rfind("[Settings]\r\nOutputName = Fresh\r\nOutputFolder = Code_Release\\\r\nBodyName = K720A050\r\n"
+                       "ProjectType = 2\r\nMaxErrors = 100\r\nMaxWarnings = 100\r\nMaskOptionSet = 1\r\n\r\n"
+                       "[Folder1]\r\nName = Source Files\r\nKind = 1\r\nCompile = 1\r\nFiles = Fresh.ksf\r\n"
+                       "Extensions = .ksf,.asm\r\n\r\n[Folder2]\r\nName = Include Files\r\nKind = 2\r\n",
+                       0),
+            0u)
+      << text;
   EXPECT_EQ(FolderFiles(text, "Source Files").count("Fresh.ksf"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Include Files").count("Fresh.inc"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Resource Files").count("Fresh.qres"), 1u) << text;
