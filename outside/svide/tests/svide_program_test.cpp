@@ -1185,3 +1185,28 @@ TEST_F(SvIDEScripted, OptionDialogOkChangesOnlyTheChangedLineOfAHandEditedProjec
 
 
 }  // namespace
+
+// A script's answers for the option dialog's "Directories" page reach it though its tab is not the
+// one shown: the output folder is saved as the script gives it, ending in one backslash (one is
+// added to a folder given without it). A line for a control the dialog lacks is said, not dropped.
+TEST_F(SvIDEScripted, OptionDialogTakesTheOutputFolderOfItsDirectoriesPage) {
+  const std::string folder = Sample(), project = folder + "Sample.sprj";
+  ASSERT_TRUE(pfs::CreateFolderTree(folder + "out [1]/it's"));
+  struct Case {
+    const char* given;
+    const char* saved;
+  } const cases[] = {
+      {"out [1]\\it's\\", "\nOutputFolder = out [1]\\it's\\\n"},
+      {"out [1]", "\nOutputFolder = out [1]\\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    Outcome options = Scripted(std::string("set 15024 ") + c.given + "\ndialog ok\n", {"options", project});
+    EXPECT_EQ(options.status, 0) << options.err;
+    EXPECT_EQ(options.err, "") << "every answer used, none missing";
+    const std::string saved = ReadFile(project);
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+  }
+  Outcome missing = Scripted("set 15999 x\ndialog cancel\n", {"options", project});
+  EXPECT_NE(missing.err.find("set 15999 x: no control of that id"), std::string::npos) << missing.err;
+}
