@@ -241,6 +241,18 @@ class KeyTable {
     return &m_order[index]->pair;
   }
 
+  // Every key in the order it came into the table.
+  std::vector<tagSymbolEntry*> InOrderAdded() const {
+    std::vector<Entry*> keys;
+    for (Entry* e : m_slots)
+      if (e) keys.push_back(e);
+    std::sort(keys.begin(), keys.end(), [](const Entry* a, const Entry* b) { return a->seq < b->seq; });
+    std::vector<tagSymbolEntry*> out;
+    out.reserve(keys.size());
+    for (Entry* e : keys) out.push_back(&e->pair);
+    return out;
+  }
+
  private:
   enum : uint8_t { kOwnBlock = 1, kOwnValue = 2 };
   struct Entry {
@@ -727,6 +739,11 @@ const char* C_CUIniFile::GetKeyName(const char* section, int index) {
   if (index < 0) return nullptr;
   tagSymbolEntry* e = s->keys.At(static_cast<size_t>(index));
   return e ? e->key : nullptr;
+}
+
+std::vector<tagSymbolEntry*> C_CUIniFile::KeysInOrderAdded(const char* section) {
+  auto it = m_sectionIndex.find(Upper(section));
+  return it == m_sectionIndex.end() ? std::vector<tagSymbolEntry*>() : it->second->keys.InOrderAdded();
 }
 
 bool ReadIniPathList(const char* iniPath, const char* section, const char* prefix, I_CUStringList* list,

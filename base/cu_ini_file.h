@@ -79,6 +79,9 @@ class C_CUIniFile : public I_CUIniFile {
   bool GetValue(const char* section, const char* key, C_CUString& out, int checkKind, int channel);
   bool ReadNumberedKeys(const char* section, const char* prefix, C_CUStringList& list, int checkKind = 0,
                         int channel = 0);
+  // The section's keys in the order they came into the store, read or set (GetKeyName lists them in
+  // the table's order); empty when there is no such section.
+  std::vector<tagSymbolEntry*> KeysInOrderAdded(const char* section);
   bool SetValueAt(int sectionIndex, const char* key, const char* value, int create, int relative);
   // One logical line of an open text file; false at its end.
   static bool ReadLine(FILE* file, C_CUString& out);

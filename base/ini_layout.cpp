@@ -102,7 +102,9 @@ bool SaveKeepingLayout(C_CUIniFile& store) {
   const std::string path = store.GetFileName();
   std::string bytes;
   C_CUIniFile before(path.c_str());
-  if (path.empty() || !pfs::ReadFileBytes(path, bytes) || !before.Load() || before.IsFromEncipheredFile())
+  if (path.empty() || store.IsFromEncipheredFile()) return store.Save();
+  // A file not there yet is written as over an empty one: every section and key in the order set.
+  if (pfs::FileExists(path) && (!pfs::ReadFileBytes(path, bytes) || !before.Load() || before.IsFromEncipheredFile()))
     return store.Save();
 
   std::vector<Line> lines;
@@ -132,8 +134,8 @@ bool SaveKeepingLayout(C_CUIniFile& store) {
   for (const auto& [name, at] : sectionEnd) {
     if (store.FindSection(name.c_str()) < 0) continue;
     std::string text;
-    for (int k = 0; const char* key = store.GetKeyName(name.c_str(), k); ++k)
-      if (!Entry(before, name, key)) text += std::string(key) + " = " + ValueText(Entry(store, name, key)->value) + eol;
+    for (const tagSymbolEntry* e : store.KeysInOrderAdded(name.c_str()))
+      if (!Entry(before, name, e->key)) text += std::string(e->key) + " = " + ValueText(e->value) + eol;
     if (!text.empty()) added[at] = text;
   }
 
@@ -169,8 +171,8 @@ bool SaveKeepingLayout(C_CUIniFile& store) {
     const size_t last = out.empty() ? 0 : out.find_last_not_of("\r\n");
     if (!out.empty() && last != std::string::npos && out.find('\n', last) + 1 == out.size()) out += eol;  // a blank line before it
     out += std::string("[") + name + "]" + eol;
-    for (int k = 0; const char* key = store.GetKeyName(name, k); ++k)
-      out += std::string(key) + " = " + ValueText(Entry(store, name, key)->value) + eol;
+    for (const tagSymbolEntry* e : store.KeysInOrderAdded(name))
+      out += std::string(e->key) + " = " + ValueText(e->value) + eol;
   }
 
   cu_file::C_AtomicOutput file;

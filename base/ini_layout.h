@@ -8,7 +8,8 @@ namespace cu_ini {
 // Writes `store` to its file keeping what a person wrote there: comments, blank lines, the order of
 // sections and keys, line ends and every unchanged value's text. Changed values are rewritten on
 // their own line, removed keys and sections dropped, new keys go to the end of their section and
-// new sections to the end of the file. A store whose file is not there is saved as usual.
+// new sections to the end of the file, both in the order they came into the store; a file not there
+// yet is written as if it were empty (CR LF line ends).
 bool SaveKeepingLayout(C_CUIniFile& store);
 
 }  // namespace cu_ini

@@ -20,8 +20,9 @@ using testsupport::ReadFile;
 
 namespace fs = std::filesystem;
 
-// The ```sh blocks of a section, in order.
-std::vector<std::string> ShellBlocks(const std::string& readme, const std::string& heading) {
+// The ```sh blocks of a section, in order (or its blocks of another kind).
+std::vector<std::string> ShellBlocks(const std::string& readme, const std::string& heading,
+                                     const std::string& kind = "```sh") {
   std::istringstream in(readme);
   std::vector<std::string> blocks;
   bool inSection = false, inBlock = false;
@@ -31,7 +32,7 @@ std::vector<std::string> ShellBlocks(const std::string& readme, const std::strin
     if (line.rfind("```", 0) == 0) {
       if (inBlock) {
         inBlock = false;
-      } else if (line == "```sh") {
+      } else if (line == kind) {
         inBlock = true;
         blocks.emplace_back();
       }
@@ -63,6 +64,25 @@ TEST(ReadmeQuickStart, WalkThroughBuildsAProjectOfOnesOwn) {
   EXPECT_NE(out.find("Demo.obj - 0 error(s), 0 warning(s)"), std::string::npos) << out;
   EXPECT_EQ(out.find("System clock is changed"), std::string::npos) << out;
   EXPECT_NE(out.find("Save to Demo/lights.wio"), std::string::npos) << out;
+
+  // What the README says the walk-through prints is what it printed: every line, in order, but the
+  // empty "1 : " records and the last line (the listing above), with the scratch folder the README's.
+  const std::vector<std::string> printed =
+      ShellBlocks(ReadFile(fs::path(TOOLSET_SOURCE_DIR) / "README.md"), "## Quick start", "```text");
+  ASSERT_FALSE(printed.empty()) << "no printed output in the quick start";
+  std::istringstream lines(out);
+  std::string shown, scratch;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "1 : ") continue;
+    const size_t project = line.find("/Demo/Demo.sprj");
+    if (scratch.empty() && project != std::string::npos) scratch = line.substr(0, project);
+    shown += line + "\n";
+  }
+  shown.erase(shown.rfind("Demo/Code_Release/Demo.obj\n"));
+  ASSERT_FALSE(scratch.empty()) << out;
+  for (size_t at = shown.find(scratch); at != std::string::npos; at = shown.find(scratch, at))
+    shown.replace(at, scratch.size(), "/tmp/tmp.Xq3vLr0wYk");
+  EXPECT_EQ(shown, printed[0]);
 }
 
 }  // namespace

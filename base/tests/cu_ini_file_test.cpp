@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -545,4 +546,86 @@ TEST(CUIniFile, SaveKeepingLayoutChangesOnlyWhatChanged) {
   ASSERT_TRUE(again.Load());
   ASSERT_TRUE(cu_ini::SaveKeepingLayout(again));
   EXPECT_EQ(testsupport::ReadFile(path), once);
+}
+
+// Keys and sections a save adds come out in the order they were set, as the writers set them (the
+// option dialog's settings, the builder's options, the project's information), not in the store's
+// table order.
+TEST(CUIniFile, SaveKeepingLayoutWritesNewKeysInTheOrderTheyWereSet) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::function<void(C_CUIniFile&)> change;
+    const char* saved;
+  } const cases[] = {
+      {"keys added to a section of the file",
+       "[Settings]\r\nOutputName = Demo\r\nBodyName = K720A050\r\n\r\n[Folder1]\r\nName = Source Files\r\n",
+       [](C_CUIniFile& ini) {
+         for (const char* key : {"OutputName", "PartNumber", "BodyName", "IncludeFolders", "LibraryFolders",
+                                 "ResourceFolders", "BuildTarget", "MaxErrors", "MaxWarnings", "AutoSave"}) {
+           const char* was = ini.GetString("Settings", key, 0, 0);
+           ini.SetString("Settings", key, was ? std::string(was).c_str() : "0", 1, 0);
+         }
+       },
+       "[Settings]\r\nOutputName = Demo\r\nBodyName = K720A050\r\nPartNumber = 0\r\nIncludeFolders = 0\r\n"
+       "LibraryFolders = 0\r\nResourceFolders = 0\r\nBuildTarget = 0\r\nMaxErrors = 0\r\nMaxWarnings = 0\r\n"
+       "AutoSave = 0\r\n\r\n[Folder1]\r\nName = Source Files\r\n"},
+      {"keys of a new section", "[Settings]\r\nOutputName = Demo\r\n",
+       [](C_CUIniFile& ini) {
+         for (const char* key : {"AsmListFile", "AsmListFileWithRefTable", "LnkMapFile", "LnkMapFileWithRefTable",
+                                 "LnkUseSynthLibFile", "LnkOutFileName", "SysClockFreq", "EnableMultiCode"})
+           ini.SetInt("BuildOption", key, 1, 1);
+       },
+       "[Settings]\r\nOutputName = Demo\r\n\r\n[BuildOption]\r\nAsmListFile = 1\r\nAsmListFileWithRefTable = 1\r\n"
+       "LnkMapFile = 1\r\nLnkMapFileWithRefTable = 1\r\nLnkUseSynthLibFile = 1\r\nLnkOutFileName = 1\r\n"
+       "SysClockFreq = 1\r\nEnableMultiCode = 1\r\n"},
+      {"several new sections, set in turns", "[Settings]\r\nOutputName = Demo\r\n",
+       [](C_CUIniFile& ini) {
+         ini.SetInt("MASK OPTION", "IR_OUT", 0, 1);
+         ini.SetString("KestrulInfo", "SystemClockFrequency", "4096000", 1, 0);
+         ini.SetInt("MASK OPTION", "BP3UL_WS", 1, 1);
+         ini.SetString("KestrulInfo", "EvpFile00", "", 1, 0);
+         ini.SetString("Project", "OVXVersion", "2.0", 1, 0);
+         ini.SetInt("MASK OPTION", "BP2UL_WS", 0, 1);
+       },
+       "[Settings]\r\nOutputName = Demo\r\n\r\n[MASK OPTION]\r\nIR_OUT = 0\r\nBP3UL_WS = 1\r\nBP2UL_WS = 0\r\n\r\n"
+       "[KestrulInfo]\r\nSystemClockFrequency = 4096000\r\nEvpFile00 = \r\n\r\n[Project]\r\nOVXVersion = 2.0\r\n"},
+      {"a new key set twice keeps its first place", "[Settings]\nOutputName = Demo\n",
+       [](C_CUIniFile& ini) {
+         ini.SetInt("Settings", "MaskOptionSet", 0, 1);
+         ini.SetInt("Settings", "UsedROM", 1, 1);
+         ini.SetInt("Settings", "MaskOptionSet", 1, 1);
+         ini.SetInt("ProgramInfo", "Alpha", 1, 1);
+         ini.SetInt("ProgramInfo", "Zeta", 2, 1);
+         ini.SetInt("ProgramInfo", "Alpha", 3, 1);
+       },
+       "[Settings]\nOutputName = Demo\nMaskOptionSet = 1\nUsedROM = 1\n\n[ProgramInfo]\nAlpha = 3\nZeta = 2\n"},
+      {"a file not there yet, as a new project's", nullptr,
+       [](C_CUIniFile& ini) {
+         ini.SetString("Settings", "OutputName", "Demo", 1, 0);
+         ini.SetString("Settings", "OutputFolder", "Code_Release\\", 1, 0);
+         ini.SetString("Settings", "BodyName", "K720A050", 1, 0);
+         ini.SetInt("Settings", "ProjectType", 2, 1);
+         ini.SetString("Folder1", "Name", "Source Files", 1, 0);
+         ini.SetInt("Folder1", "Kind", 1, 1);
+         ini.SetInt("Folder1", "Compile", 1, 1);
+         ini.SetString("Folder1", "Files", "", 1, 0);
+         ini.SetString("Folder1", "Extensions", ".ksf,.asm", 1, 0);
+       },
+       "[Settings]\r\nOutputName = Demo\r\nOutputFolder = Code_Release\\\r\nBodyName = K720A050\r\n"
+       "ProjectType = 2\r\n\r\n[Folder1]\r\nName = Source Files\r\nKind = 1\r\nCompile = 1\r\nFiles = \r\n"
+       "Extensions = .ksf,.asm\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::TempFolder dir;
+    const std::string path = c.file ? dir.Write("p.sprj", c.file) : dir.Path("p.sprj");
+    C_CUIniFile ini(path.c_str());
+    if (c.file) {
+      ASSERT_TRUE(ini.Load());
+    }
+    c.change(ini);
+    ASSERT_TRUE(cu_ini::SaveKeepingLayout(ini));
+    EXPECT_EQ(testsupport::ReadFile(path), c.saved);
+  }
 }

@@ -325,7 +325,8 @@ int C_HarvelProjectManager::CreateProject(const char* folder, const char* stem, 
     ok = ok && store.SetString(section.c_str(), "Files", "", 1, 0, 0) &&
          store.SetString(section.c_str(), "Extensions", d.extensions, 1, 0, 0);
   }
-  return ok && store.Save() ? 1 : 0;
+  // Written in the order set above, as a person reads a project file.
+  return ok && cu_ini::SaveKeepingLayout(store) ? 1 : 0;
 }
 
 // The folders' file lists are written to the project file as they change.

@@ -58,13 +58,14 @@ const CommandInfo kCommands[] = {
      false, CommandBuild},
     {"clean", "<project>", "remove what the builds made",
      "Removes every file and folder the project's builds made (listed in the output folder's\n"
-     "\"SvIDE.made\"), leaving the project as it was before its first build.\n",
+     "\"SvIDE.made\"). The project's own files stay as the builds left them (the includes the\n"
+     "wizard's code generators write, the memory use of the last build).\n",
      false, CommandClean},
     {"tree", "<project> [--png FILE]", "the project tree with its menus and commands",
      "Shows the project wrapper's project tree. Keys or script commands move through it: 32901 the\n"
      "next node, 32902 the one before, 32903 the node's context menu (a \"menu <id>\" line of the UI\n"
      "script chooses its command), 32904 a capture to FILE, 57665 closes. Prints each node as\n"
-     "\"node: <label> [image <n>] menu: <items>\" (greyed items in brackets). Closing the project\n"
+     "\"node: <label> (image <n>) menu: <items>\" (greyed items in brackets). Closing the project\n"
      "writes its history file <name>.info.\n",
      true, CommandTree},
     {"options", "<project> [--png FILE]", "the project's option dialog",

@@ -523,6 +523,17 @@ UINT VirtualKey(SDL_Keycode k) {
     case SDLK_PERIOD: return 0xBE;
     case SDLK_SLASH: return 0xBF;
     case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE: return 0xDE;
+    case SDLK_LESS: return 0xE2;  // the key beside the left shift of a 102-key keyboard
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
     default: return 0;
   }
 }
@@ -562,9 +573,21 @@ int XKeyHeld(SDL_Keycode k) {
   return (keys[code / 8] >> (code % 8)) & 1;
 }
 
+void PostCharacters(const std::string& codePageText) {
+  HWND target = GetFocus();
+  if (!target) target = GetActiveWindow();
+  if (!target) return;
+  for (char c : codePageText) PostMessage(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
 void Key(const SDL_KeyboardEvent& e, int ch) {
   UINT vk = VirtualKey(e.keysym.sym);
-  if (!vk) return;
+  if (!vk) {
+    // A key of another keyboard layout that has no virtual key here still types its character
+    // (the key event took it from the text input).
+    if (e.type == SDL_KEYDOWN && ch > 0) PostCharacters(std::string(1, static_cast<char>(ch)));
+    return;
+  }
   PostKey(vk, e.type == SDL_KEYDOWN, (e.keysym.mod & KMOD_ALT) != 0, ch, ByWindowId(e.windowID));
 }
 
@@ -599,12 +622,7 @@ std::string ToCodePage(const char* utf8) {
 
 // Text the key events did not carry (characters beyond ASCII, composed ones) reaches the focus as
 // character messages.
-void Text(const char* utf8) {
-  HWND target = GetFocus();
-  if (!target) target = GetActiveWindow();
-  if (!target) return;
-  for (char c : ToCodePage(utf8)) PostMessage(target, WM_CHAR, static_cast<unsigned char>(c), 1);
-}
+void Text(const char* utf8) { PostCharacters(ToCodePage(utf8)); }
 
 void Window(const SDL_WindowEvent& e) {
   HWND h = ByWindowId(e.windowID);

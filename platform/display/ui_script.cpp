@@ -76,8 +76,9 @@ bool ChooseGridRow(HWND dlg, int id, const std::string& value) {
   return false;
 }
 
-// A button to press: on the page shown first, else on a page of another tab (as after its tab's click).
-HWND ButtonOf(HWND dlg, int id) {
+// A control to fill or press: on the page shown first, else on a page of another tab (as after its
+// tab's click).
+HWND ControlOnAPage(HWND dlg, int id) {
   HWND b = ControlOf(dlg, id);
   return b ? b : ControlOf(dlg, id, true);
 }
@@ -227,14 +228,15 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       step.answer = id;
       step.act = [fills = std::move(sets), buttons = std::move(presses), id](HWND dlg) {
         for (const auto& [control, value] : fills) {
-          if (HWND c = ControlOf(dlg, control))
+          if (HWND c = ControlOnAPage(dlg, control))
             SetWindowText(c, value.c_str());
-          else
-            ChooseGridRow(dlg, control, value);
+          else if (!ChooseGridRow(dlg, control, value))
+            uihost::note_error("set " + std::to_string(control) + " " + value +
+                               ": no control of that id, nor a grid row that takes the text");
         }
         // A button's click, as on its page; what it opens takes the script's next answers.
         for (int control : buttons) {
-          HWND b = ButtonOf(dlg, control);
+          HWND b = ControlOnAPage(dlg, control);
           if (!b || !IsWindowEnabled(b)) {
             uihost::note_error("press " + std::to_string(control) + ": no enabled control of that id");
             continue;

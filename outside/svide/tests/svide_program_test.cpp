@@ -227,6 +227,14 @@ TEST_F(SvIDEProgram, NewProjectBuildsAtOnceAndCleansBackToItself) {
                            "MaskOptionSet = 1",
                            "SysClockFreq = 4096000"})
     EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  // The settings and folders come in the order a person reads them, as the project manager set them.
+  EXPECT_EQ(text.rfind("[Settings]\r\nOutputName = Fresh\r\nOutputFolder = Code_Release\\\r\nBodyName = K720A050\r\n"
+                       "ProjectType = 2\r\nMaxErrors = 100\r\nMaxWarnings = 100\r\nMaskOptionSet = 1\r\n\r\n"
+                       "[Folder1]\r\nName = Source Files\r\nKind = 1\r\nCompile = 1\r\nFiles = Fresh.ksf\r\n"
+                       "Extensions = .ksf,.asm\r\n\r\n[Folder2]\r\nName = Include Files\r\nKind = 2\r\n",
+                       0),
+            0u)
+      << text;
   EXPECT_EQ(FolderFiles(text, "Source Files").count("Fresh.ksf"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Include Files").count("Fresh.inc"), 1u) << text;
   EXPECT_EQ(FolderFiles(text, "Resource Files").count("Fresh.qres"), 1u) << text;
@@ -1177,3 +1185,28 @@ TEST_F(SvIDEScripted, OptionDialogOkChangesOnlyTheChangedLineOfAHandEditedProjec
 
 
 }  // namespace
+
+// A script's answers for the option dialog's "Directories" page reach it though its tab is not the
+// one shown: the output folder is saved as the script gives it, ending in one backslash (one is
+// added to a folder given without it). A line for a control the dialog lacks is said, not dropped.
+TEST_F(SvIDEScripted, OptionDialogTakesTheOutputFolderOfItsDirectoriesPage) {
+  const std::string folder = Sample(), project = folder + "Sample.sprj";
+  ASSERT_TRUE(pfs::CreateFolderTree(folder + "out [1]/it's"));
+  struct Case {
+    const char* given;
+    const char* saved;
+  } const cases[] = {
+      {"out [1]\\it's\\", "\nOutputFolder = out [1]\\it's\\\n"},
+      {"out [1]", "\nOutputFolder = out [1]\\\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    Outcome options = Scripted(std::string("set 15024 ") + c.given + "\ndialog ok\n", {"options", project});
+    EXPECT_EQ(options.status, 0) << options.err;
+    EXPECT_EQ(options.err, "") << "every answer used, none missing";
+    const std::string saved = ReadFile(project);
+    EXPECT_NE(saved.find(c.saved), std::string::npos) << saved;
+  }
+  Outcome missing = Scripted("set 15999 x\ndialog cancel\n", {"options", project});
+  EXPECT_NE(missing.err.find("set 15999 x: no control of that id"), std::string::npos) << missing.err;
+}

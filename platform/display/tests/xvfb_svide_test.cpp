@@ -69,6 +69,13 @@ class XvfbSvIDE : public xvfb::Session {
     ASSERT_GE(x, 0) << "no control " << id << " in the template of \"" << t.caption << "\"";
     ClickIn(dialog, x, y);
   }
+  // A key's value in a project file's text.
+  static std::string Key(const std::string& text, const std::string& key) {
+    const size_t at = text.find("\n" + key + " = ");
+    if (at == std::string::npos) return "<none>";
+    const size_t from = at + key.size() + 4;
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+  }
   const std::string svide_ = std::string(TOOLSET_BIN_DIR) + "/SvIDE";
 };
 
@@ -186,12 +193,6 @@ class XvfbMaskOptions : public XvfbSvIDE {
     // The row shows the choice before the person goes on.
     EXPECT_NE(xvfb::Differences(before, Shown(dialog)), "") << "the choice did not show on the last row";
   }
-  static std::string Key(const std::string& text, const std::string& key) {
-    const size_t at = text.find("\n" + key + " = ");
-    if (at == std::string::npos) return "<none>";
-    const size_t from = at + key.size() + 4;
-    return text.substr(from, text.find_first_of("\r\n", from) - from);
-  }
 };
 
 TEST_F(XvfbMaskOptions, TheBuildsEditorScrollsByItsBarAndCancelKeepsTheOptionsAsTheyStood) {
@@ -240,12 +241,12 @@ TEST_F(XvfbMaskOptions, TheBuildsEditorWaitsItsLastRowComesByTheWheelAndOkSavesI
   EXPECT_EQ(Key(saved, "MaskOptionSet"), "1") << "the confirmation was not kept\n" << saved;
 }
 
-// Where the option dialog lays out its "Chip Selection" tab and that page's "&Mask Options", in
-// pixels of its window: measured on a dialog of its template with a tab control of its titles,
-// placed as the dialog places its own (the client area above OK, 10 pixels in; the pages 5 pixels
-// inside the tab control, under its rows).
-std::pair<POINT, POINT> ChipTabAndMaskButton() {
-  const std::vector<int> v = xvfb::MeasuredApart([] {
+// Where the option dialog lays out a tab and a control of that tab's page, in pixels of its window:
+// measured on a dialog of its template with a tab control of its titles, placed as the dialog places
+// its own (the client area above OK, 10 pixels in; the pages 5 pixels inside the tab control, under
+// its rows).
+std::pair<POINT, POINT> TabAndControl(int index, const ui::DialogTemplate& page, int id) {
+  const std::vector<int> v = xvfb::MeasuredApart([index] {
     const ui::DialogTemplate& t = IdeOptionTemplate();
     HWND dialog = ui::create_dialog(t, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     RECT area{}, ok{}, outer{0, 0, 0, 0}, tab{};
@@ -264,16 +265,70 @@ std::pair<POINT, POINT> ChipTabAndMaskButton() {
       item.pszText = const_cast<char*>(title);
       TabCtrl_InsertItem(tabs, TabCtrl_GetItemCount(tabs), &item);
     }
-    SendMessage(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&tab));
     const int rows = std::max(1, static_cast<int>(SendMessage(tabs, TCM_GETROWCOUNT, 0, 0)));
     AdjustWindowRectEx(&outer, t.style, FALSE, t.ex_style);
     const POINT page{area.left + 5 - outer.left, area.top + rows * (tab.bottom - tab.top) + 5 - outer.top};
     return std::vector<int>{area.left + (tab.left + tab.right) / 2 - outer.left,
                             area.top + (tab.top + tab.bottom) / 2 - outer.top, page.x, page.y};
   });
-  const auto [x, y] = xvfb::ControlMiddle(BodyPageTemplate(), IDC_MASK_OPTIONS);
+  const auto [x, y] = xvfb::ControlMiddle(page, id);
   if (v.size() != 4 || x < 0) return {POINT{-1, -1}, POINT{-1, -1}};
   return {POINT{v[0], v[1]}, POINT{v[2] + x, v[3] + y}};
+}
+
+// The "Chip Selection" tab and that page's "&Mask Options".
+std::pair<POINT, POINT> ChipTabAndMaskButton() { return TabAndControl(1, BodyPageTemplate(), IDC_MASK_OPTIONS); }
+
+// The output folder a person types on the "Directories" page is saved as typed, with the one
+// backslash it ends in (a folder typed without one gets one); the keys of brackets, quotes and the
+// backslash type their characters as they do headless.
+TEST_F(XvfbSvIDE, AnOutputFolderTypedOnTheDirectoriesPageIsSavedAsTyped) {
+  const auto [tab, edit] = TabAndControl(2, DirectoryPageTemplate(), IDC_OUTPUT_FOLDER);
+  ASSERT_GE(edit.x, 0) << "the option dialog's tab or edit could not be measured";
+  struct Case {
+    const char* typed;
+    const char* saved;
+  } const cases[] = {
+      {"out [1]\\it's\\", "out [1]\\it's\\"},
+      {"out [1]\\it's", "out [1]\\it's\\"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    // The folder is there, relative to the project's folder (the shell's current folder).
+    const std::string name = "typed" + std::to_string(++n);
+    const std::string headless = Project(name + "_headless"), person = Project(name + "_person");
+    for (const std::string& p : {headless, person}) {
+      const std::string folder = p.substr(0, p.rfind('/'));
+      mkdir((folder + "/out [1]").c_str(), 0700);
+      mkdir((folder + "/out [1]/it's").c_str(), 0700);
+    }
+    const std::string answers = Script(std::string("set 15024 ") + c.typed + "\ndialog ok\n");
+    int status = -1;
+    std::string out = RunToEnd({svide_, "options", headless},
+                               Settings({"TOOLSET_DISPLAY=headless", "TOOLSET_UI_SCRIPT=" + answers}), &status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    const std::string saved = ReadFile(headless);
+    EXPECT_EQ(Key(saved, "OutputFolder"), c.saved) << saved;
+
+    const pid_t app = Start({svide_, "options", person}, OnDisplay({}), dir_ + "/said.txt", work_);
+    ASSERT_GT(app, 0);
+    std::string dialog = WaitWindow("^Project Options$");
+    ASSERT_FALSE(dialog.empty()) << "the option dialog never came" << Said();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ClickIn(dialog, tab.x, tab.y);
+    ClickIn(dialog, edit.x, edit.y);
+    // The folder there is selected and typed over.
+    Keys("End");
+    Keys("shift+Home");
+    Type(c.typed);
+    if (std::string(c.typed) == c.saved)
+      ExpectShownAsGolden(&dialog, "^Project Options$", "options_directories_typed.png");
+    ClickControl(dialog, IdeOptionTemplate(), IDOK);
+    ASSERT_TRUE(EndsWell(app)) << "SvIDE did not end well after OK" << Said();
+    EXPECT_EQ(ReadFile(person), saved) << "the person's OK saved another project than the script's";
+  }
 }
 
 // "SvIDE options" as a person uses it: the "Chip Selection" tab, its "&Mask Options" (the options
