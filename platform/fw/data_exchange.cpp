@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fw/win_app.h"
+#include "platform/sys/text.h"
 
 namespace fw {
 const char* const kParseIntText = "Please enter an integer.";
@@ -38,16 +39,9 @@ void show(CDataExchange* pDX, const std::string& text) {
   pDX->Fail();
 }
 
-std::string trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 // Whole text a signed number: optional sign, digits, blanks around.
 bool parse_signed(const std::string& text, long long lo, long long hi, long long* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -58,7 +52,7 @@ bool parse_signed(const std::string& text, long long lo, long long hi, long long
 }
 
 bool parse_unsigned(const std::string& text, unsigned long long hi, unsigned long long* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty() || t[0] == '-') return false;
   char* end = nullptr;
   errno = 0;
@@ -69,7 +63,7 @@ bool parse_unsigned(const std::string& text, unsigned long long hi, unsigned lon
 }
 
 bool parse_real(const std::string& text, double* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;

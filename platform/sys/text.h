@@ -74,9 +74,15 @@ unsigned char* MbsTok(unsigned char* s, const unsigned char* delimiters, unsigne
 
 // C++ forms.
 std::string ToUpper(const std::string& text);
+// The fold EqualNoCase compares by: texts equal without case have equal lower-case forms.
+std::string ToLower(const std::string& text);
 int CompareNoCase(const std::string& a, const std::string& b);
 bool EqualNoCase(const std::string& a, const std::string& b);
-// Whether text begins with prefix, case-blind (multi-byte aware).
+// Whether text begins (ends) with affix, case-blind (multi-byte aware).
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+
+// The text without " ", tab, CR and LF at either end.
+std::string Trimmed(const std::string& text);
 
 }  // namespace sys
