@@ -69,24 +69,6 @@ CString CFileDialog::GetFileName() const {
   return path.Mid(slash + 1);
 }
 
-CString CFileDialog::GetFileExt() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
-}
-
-CString CFileDialog::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? name : name.Left(dot);
-}
-
-CString CFileDialog::GetFolderPath() const {
-  CString path = GetPathName();
-  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-  return slash < 0 ? CString() : path.Left(slash);
-}
-
 POSITION CFileDialog::GetStartPosition() const {
   return Chosen().empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
 }

@@ -21,9 +21,6 @@ class CFileDialog : public CDialog {
   INT_PTR DoModal() override;
   CString GetPathName() const;
   CString GetFileName() const;
-  CString GetFileExt() const;
-  CString GetFileTitle() const;
-  CString GetFolderPath() const;
   // Several chosen files (OFN_ALLOWMULTISELECT): folder "\0" name "\0" name ... or one path.
   POSITION GetStartPosition() const;
   CString GetNextPathName(POSITION& pos) const;

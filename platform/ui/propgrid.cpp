@@ -176,7 +176,6 @@ GridProperty* GridProperty::GetSubItem(int i) const {
   return i >= 0 && i < static_cast<int>(subs_.size()) ? subs_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-HWND GridProperty::GetGridWindow() const { return grid_ ? grid_->GetSafeHwnd() : nullptr; }
 bool GridProperty::IsSelected() const { return grid_ && grid_->GetCurSel() == this; }
 HWND GridProperty::GetInPlaceWindow() const {
   return grid_ && grid_->GetEditingProperty() == this ? grid_->GetInPlaceWindow() : nullptr;
@@ -228,10 +227,6 @@ bool GridProperty::OnUpdateValue() {
     grid_->OnPropertyChanged(this);
   }
   return true;
-}
-
-bool GridProperty::has_visible_subs() const {
-  return std::any_of(subs_.begin(), subs_.end(), [](const auto& s) { return s->visible_; });
 }
 
 // ---- PropertyGrid ---------------------------------------------------------------------------

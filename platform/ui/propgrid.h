@@ -76,7 +76,6 @@ class GridProperty {
   int GetSubItemsCount() const { return static_cast<int>(subs_.size()); }
   GridProperty* GetSubItem(int i) const;
   GridProperty* GetParent() const { return parent_; }
-  HWND GetGridWindow() const;
   PropertyGrid* GetGrid() const { return grid_; }
   bool IsSelected() const;
   // The in-place editor while editing (an edit or a combo box), null otherwise.
@@ -98,7 +97,6 @@ class GridProperty {
  private:
   friend class PropertyGrid;
   void attach(PropertyGrid* g);
-  bool has_visible_subs() const;
 
   bool group_ = false;
   bool value_list_ = false;
