@@ -165,6 +165,7 @@ void CDataExchange::Fail() {
   throw fw::DataExchangeFailure{};
 }
 
+// ---- numbers and texts ------------------------------------------------------------------------------
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { exchange_signed(pDX, nIDC, value, INT32_MIN, INT32_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { exchange_unsigned(pDX, nIDC, value, UINT32_MAX, false); }
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
@@ -250,16 +251,6 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
   }
 }
 
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    LRESULT sel = ::SendMessage(h, LB_GETCURSEL, 0, 0);
-    value = sel == LB_ERR ? std::string() : item_text(h, LB_GETTEXTLEN, LB_GETTEXT, sel);
-  } else {
-    ::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
-  }
-}
-
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd) return;
   HWND h = pDX->PrepareCtrl(nIDC);
@@ -269,6 +260,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   }
 }
 
+// ---- range checks ----------------------------------------------------------------------------------------
 void DDV_MinMaxInt(CDataExchange* pDX, int v, int lo, int hi) { check_signed(pDX, v, lo, hi); }
 void DDV_MinMaxDouble(CDataExchange* pDX, double v, double lo, double hi) { check_real(pDX, v, lo, hi, DBL_DIG); }
 

@@ -45,7 +45,6 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
 // Binds the object to the control once (it is subclassed; PreSubclassWindow runs).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 

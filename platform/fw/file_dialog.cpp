@@ -63,12 +63,6 @@ CString CFileDialog::GetPathName() const {
   return all.empty() ? CString() : CString(all.front());
 }
 
-CString CFileDialog::GetFileName() const {
-  CString path = GetPathName();
-  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-  return path.Mid(slash + 1);
-}
-
 POSITION CFileDialog::GetStartPosition() const {
   return Chosen().empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
 }

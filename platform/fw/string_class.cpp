@@ -122,12 +122,6 @@ int CString::Remove(char c) {
   return static_cast<int>(before - m_s.size());
 }
 
-int CString::Insert(int index, LPCSTR s) {
-  index = std::clamp(index, 0, GetLength());
-  m_s.insert(static_cast<size_t>(index), s ? s : "");
-  return GetLength();
-}
-
 int CString::Find(LPCSTR sub, int start) const {
   if (start < 0 || start > GetLength() || !sub) return -1;
   size_t p = m_s.find(sub, static_cast<size_t>(start));

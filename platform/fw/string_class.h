@@ -65,7 +65,6 @@ class CString {
   CString& TrimRight(LPCSTR set);
   int Replace(LPCSTR old, LPCSTR with);
   int Remove(char c);
-  int Insert(int index, LPCSTR s);
   // -1 when not found.
   int Find(LPCSTR sub, int start = 0) const;
   int Find(char c, int start = 0) const;

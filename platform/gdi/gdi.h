@@ -464,7 +464,6 @@ DWORD GetObjectType(HGDIOBJ h);
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
-HBRUSH CreatePatternBrush(HBITMAP hbm);
 HFONT CreateFontIndirect(const LOGFONT* lplf);
 HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
@@ -535,7 +534,6 @@ int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm);
 int GetTextFace(HDC hdc, int c, LPSTR lpName);
-BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 
 // ---- system colours and metrics -------------------------------------------------------------
 DWORD GetSysColor(int nIndex);

@@ -469,16 +469,6 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
   return reinterpret_cast<HBRUSH>(b);
 }
 
-HBRUSH CreatePatternBrush(HBITMAP hbm) {
-  auto* bmp = Lookup<BitmapObj>(hbm, OBJ_BITMAP);
-  if (!bmp || bmp->surface.Width() == 0) return nullptr;
-  auto* b = new BrushObj();
-  b->style = BS_PATTERN;
-  b->pattern = bmp->surface;
-  RegisterObject(b);
-  return reinterpret_cast<HBRUSH>(b);
-}
-
 HFONT CreateFontIndirect(const LOGFONT* lplf) {
   if (!lplf) return nullptr;
   auto* f = new FontObj();

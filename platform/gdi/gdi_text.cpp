@@ -570,16 +570,6 @@ int GetTextFace(HDC hdc, int c, LPSTR lpName) {
   return n;
 }
 
-BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !lpBuffer || iLast < iFirst || iLast > 0xFFFF) return FALSE;
-  std::lock_guard<std::recursive_mutex> g(TextLock());
-  FontFace* f = FaceOf(dc);
-  for (UINT ch = iFirst; ch <= iLast; ++ch)
-    lpBuffer[ch - iFirst] = CharAdvance(f, ch < 256 ? ByteToCodepoint(static_cast<unsigned char>(ch)) : ch);
-  return TRUE;
-}
-
 // ---- DrawText -------------------------------------------------------------------------------
 
 namespace {

@@ -181,21 +181,6 @@ DWORD CharUpperBuff(LPSTR lpsz, DWORD cchLength) {
   return cchLength;
 }
 
-DWORD CharLowerBuff(LPSTR lpsz, DWORD cchLength) {
-  if (lpsz == nullptr) return 0;
-  auto* s = reinterpret_cast<unsigned char*>(lpsz);
-  UINT cp = GetACP();
-  for (DWORD i = 0; i < cchLength;) {
-    if (LeadIn(cp, s[i]) && i + 1 < cchLength) {
-      i += 2;
-      continue;
-    }
-    s[i] = Lower1(s[i], cp);
-    ++i;
-  }
-  return cchLength;
-}
-
 LPSTR CharNext(LPCSTR lpsz) {
   if (lpsz == nullptr) return nullptr;
   auto* p = reinterpret_cast<const unsigned char*>(lpsz);

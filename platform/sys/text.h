@@ -22,7 +22,6 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 LPSTR CharUpper(LPSTR lpsz);
 LPSTR CharLower(LPSTR lpsz);
 DWORD CharUpperBuff(LPSTR lpsz, DWORD cchLength);
-DWORD CharLowerBuff(LPSTR lpsz, DWORD cchLength);
 // The next character (stays on the terminator); a lead byte before the terminator counts as one byte.
 LPSTR CharNext(LPCSTR lpsz);
 // The character before lpszCurrent, found by scanning from lpszStart; lpszStart when at the start.

@@ -335,12 +335,6 @@ INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn
   return run_modal(*t, parent, wrap(fn), param);
 }
 
-HWND CreateDialogParam(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn, LPARAM param) {
-  const DialogTemplate* t = lookup(hInstance, name);
-  if (!t) return nullptr;
-  return create_dialog(*t, parent, wrap(fn), param);
-}
-
 BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   if (class_of(hDlg) != WC_DIALOG) return FALSE;
   auto* s = state_of<DialogState>(hDlg);

@@ -89,8 +89,6 @@ const DialogTemplate* template_of(HWND dlg);
 
 INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
                        LPARAM dwInitParam);
-HWND CreateDialogParam(HINSTANCE hInstance, LPCSTR lpTemplateName, HWND hWndParent, DLGPROC lpDialogFunc,
-                       LPARAM dwInitParam);
 BOOL EndDialog(HWND hDlg, INT_PTR nResult);
 LRESULT DefDlgProc(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam);
 // Enter gives the default button (or a focused push button), Escape IDCANCEL, Tab and the arrows

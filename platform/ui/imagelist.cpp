@@ -243,22 +243,6 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON) {
 
 int ImageList_AddIcon(HIMAGELIST himl, HICON hicon) { return ImageList_ReplaceIcon(himl, -1, hicon); }
 
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask) {
-  auto l = find(himl);
-  if (!l || i < 0 || i >= static_cast<int>(l->images.size())) return FALSE;
-  ImageList tmp;
-  tmp.cx = l->cx;
-  tmp.cy = l->cy;
-  tmp.flags = l->flags;
-  int w = 0, h = 0, mw = 0, mh = 0;
-  std::vector<uint32_t> px, mask;
-  if (!bitmap_pixels(hbmImage, &w, &h, &px)) return FALSE;
-  bool has_mask = hbmMask && bitmap_pixels(hbmMask, &mw, &mh, &mask);
-  if (add_cut(tmp, px, w, h, has_mask ? &mask : nullptr, mw, mh, false, 0) < 0) return FALSE;
-  l->images[static_cast<size_t>(i)] = std::move(tmp.images.front());
-  return TRUE;
-}
-
 BOOL ImageList_Remove(HIMAGELIST himl, int i) {
   auto l = find(himl);
   if (!l) return FALSE;

@@ -83,7 +83,6 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
 int ImageList_AddIcon(HIMAGELIST himl, HICON hicon);
 int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
 BOOL ImageList_Remove(HIMAGELIST himl, int i);  // -1 removes all
 #define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);

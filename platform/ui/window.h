@@ -234,7 +234,6 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 
 // ---- rectangles -----------------------------------------------------------------------------
-BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
 BOOL IsRectEmpty(const RECT* lprc);
 BOOL PtInRect(const RECT* lprc, POINT pt);
 BOOL OffsetRect(LPRECT lprc, int dx, int dy);

@@ -207,11 +207,6 @@ BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT*, const RECT*) {
 
 // ---- rectangles -----------------------------------------------------------------------------
 
-BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
-  if (!r) return FALSE;
-  *r = RECT{l, t, rt, b};
-  return TRUE;
-}
 BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 BOOL PtInRect(const RECT* r, POINT p) {
   return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
