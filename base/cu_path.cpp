@@ -7,6 +7,7 @@
 
 #include "base/mb_text.h"
 #include "base/path_text.h"
+#include "platform/sys/text.h"
 
 namespace cu_path {
 
@@ -262,13 +263,28 @@ std::string ResolveRelativePath(const std::string& baseIn, const std::string& re
 
 namespace cu_text {
 
-std::string Trimmed(const std::string& text) {
-  constexpr const char* kBlanks = " \t\r\n";
-  const size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+std::string Trimmed(const std::string& text) { return sys::Trimmed(text); }
+
+std::string Trimmed(const char* text) { return sys::Trimmed(text ? text : ""); }
+
+bool EqualNoCase(const char* a, const char* b) { return cu_mb::CompareNoCase(a, b) == 0; }
+
+bool StartsWithNoCase(const char* text, const char* prefix) {
+  text = text ? text : "";
+  prefix = prefix ? prefix : "";
+  const size_t n = std::strlen(prefix);
+  return std::strlen(text) >= n && cu_mb::CompareNoCase(std::string(text, n).c_str(), prefix) == 0;
 }
 
-std::string Trimmed(const char* text) { return Trimmed(std::string(text ? text : "")); }
+bool EndsWithNoCase(const char* text, const char* suffix) {
+  text = text ? text : "";
+  suffix = suffix ? suffix : "";
+  const size_t n = std::strlen(suffix), size = std::strlen(text);
+  if (size < n) return false;
+  // The tail must start on a character, not on the trail byte of a double-byte one.
+  size_t at = 0;
+  while (at < size - n) at += cu_mb::IsLeadByte(static_cast<unsigned char>(text[at])) && text[at + 1] ? 2 : 1;
+  return at == size - n && cu_mb::CompareNoCase(text + at, suffix) == 0;
+}
 
 }  // namespace cu_text

@@ -1,5 +1,5 @@
 // Path and text helpers with one meaning each: the folder of a path in each form its callers store or
-// open ("\" and "/" are both separators), a backslash join, the trimmed text.
+// open ("\" and "/" are both separators), a backslash join, the trimmed text, case-blind comparisons.
 #pragma once
 
 #include <string>
@@ -27,5 +27,15 @@ namespace cu_text {
 // The text without " ", tab, CR and LF at either end; a null text gives "".
 std::string Trimmed(const std::string& text);
 std::string Trimmed(const char* text);
+
+// Without regard to the case of ASCII letters, as cu_mb::CompareNoCase orders (double-byte characters
+// compare whole); a null text is taken as "".
+bool EqualNoCase(const char* a, const char* b);
+bool StartsWithNoCase(const char* text, const char* prefix);
+bool EndsWithNoCase(const char* text, const char* suffix);
+inline bool EqualNoCase(const std::string& a, const std::string& b) { return EqualNoCase(a.c_str(), b.c_str()); }
+inline bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  return StartsWithNoCase(text.c_str(), prefix);
+}
 
 }  // namespace cu_text

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/path_text.h"
+
 namespace {
 char* Dup(const char* s) {
   s = s ? s : "";
@@ -15,12 +17,6 @@ char* Dup(const char* s) {
 }
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualNoCaseAscii(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (UpperAscii(*a) != UpperAscii(*b)) return false;
-  return *a == *b;
-}
 }  // namespace
 
 C_SymbolTab::C_SymbolTab() : C_StLHashT(1000, 2, &C_SymbolTab::FreeEntry) {
@@ -50,7 +46,7 @@ void C_SymbolTab::FreeEntry(void* item) {
 uint32_t C_SymbolTab::HashItem(const void* item) { return HashStringElf(static_cast<const tagSymbolEntry*>(item)->key); }
 
 bool C_SymbolTab::ItemsEqual(const void* a, const void* b) {
-  return EqualNoCaseAscii(static_cast<const tagSymbolEntry*>(a)->key, static_cast<const tagSymbolEntry*>(b)->key);
+  return cu_text::EqualNoCase(static_cast<const tagSymbolEntry*>(a)->key, static_cast<const tagSymbolEntry*>(b)->key);
 }
 
 bool C_SymbolTab::Insert(const char* key, const char* value) {

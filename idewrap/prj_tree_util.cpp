@@ -1,7 +1,6 @@
 // Helpers of the wrapper's tree nodes.
 #include "idewrap/prj_tree_util.h"
 
-#include "base/mb_text.h"
 #include "platform/fw/string_class.h"
 #include "platform/fw/win_app.h"
 #include "platform/msg/msg.h"
@@ -36,8 +35,6 @@ std::string FileNameOf(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-bool SameNoCase(const std::string& a, const std::string& b) { return cu_mb::CompareNoCase(a.c_str(), b.c_str()) == 0; }
 
 I_ProjectManager* ManagerOf(I_SvProject* project) { return project ? project->GetProjectManager() : nullptr; }
 

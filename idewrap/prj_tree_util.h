@@ -42,7 +42,6 @@ std::string Format(const char* format, const std::string& a);
 std::string ExtensionOf(const std::string& path);
 // "main.asm" of "C:\x\main.asm".
 std::string FileNameOf(const std::string& path);
-bool SameNoCase(const std::string& a, const std::string& b);
 I_ProjectManager* ManagerOf(I_SvProject* project);
 
 }  // namespace prj_tree

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "idewrap/input_msg_dialog.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/sv_prj_file.h"
@@ -149,11 +150,11 @@ int C_SvPrjDirectory::AddFile(const std::string& path) {
   for (C_SvBaseNode* child : m_children) {
     auto* file = dynamic_cast<C_SvPrjFile*>(child);
     if (!file) continue;
-    if (SameNoCase(ext, ".KSF") && SameNoCase(ExtensionOf(file->Path()), ext)) {
+    if (cu_text::EqualNoCase(ext, ".KSF") && cu_text::EqualNoCase(ExtensionOf(file->Path()), ext)) {
       Show("There can be only one .ksf file in the project");
       return 0;
     }
-    if (SameNoCase(FileNameOf(file->Path()), name)) {
+    if (cu_text::EqualNoCase(FileNameOf(file->Path()), name)) {
       Show(Format("Cannot add file with same name [%s] as file in project", name));
       return 0;
     }
@@ -227,7 +228,7 @@ int C_SvPrjSubDirectory::Index() const {
   if (!m_folder) return -1;
   for (int i = 0; i < m_folder->GetSubFolderCount(); ++i) {
     const char* name = m_folder->GetSubFolderName(i);
-    if (name && SameNoCase(name, m_label)) return i;
+    if (name && cu_text::EqualNoCase(name, m_label)) return i;
   }
   return -1;
 }
@@ -304,7 +305,7 @@ int C_SvPrjSubDirectory::AddFile(const std::string& path) {
   I_ProjectFileList* files = index >= 0 ? m_folder->GetSubFolderFiles(index) : nullptr;
   if (!files) return 0;
   for (int i = 0; i < files->GetCount(); ++i)
-    if (const char* f = files->GetAt(i); f && SameNoCase(f, path)) {
+    if (const char* f = files->GetAt(i); f && cu_text::EqualNoCase(f, path)) {
       Show(Format("There is already a file %s exists in this folder.", path));
       return 0;
     }

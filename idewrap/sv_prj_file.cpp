@@ -96,10 +96,11 @@ int C_SvPrjFile::Rename(const char* newName) {
   const std::string folder = FolderName();
   if (!managed || folder.empty() || !newName || !*newName) return 0;
   const std::string name = newName;
-  if (project->GetChipKind() == 2 && !SameNoCase(ExtensionOf(m_path), ".ksf") && SameNoCase(ExtensionOf(name), ".ksf")) {
+  if (project->GetChipKind() == 2 && !cu_text::EqualNoCase(ExtensionOf(m_path), ".ksf") &&
+      cu_text::EqualNoCase(ExtensionOf(name), ".ksf")) {
     for (C_SvBaseNode* sibling : m_parent->Children()) {
       auto* file = dynamic_cast<C_SvPrjFile*>(sibling);
-      if (file && SameNoCase(ExtensionOf(file->Path()), ".ksf")) {
+      if (file && cu_text::EqualNoCase(ExtensionOf(file->Path()), ".ksf")) {
         Show("There can be only one .ksf file ");
         return 0;
       }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "idewrap/prj_tree_util.h"
 #include "idewrap/sv_prj_directory.h"
 #include "idewrap/sv_prj_file.h"
@@ -170,7 +171,7 @@ int C_SvPrjProject::AddFiles() {
       folders->Reset();
       while (I_ProjectFolder* f = folders->Next()) {
         for (const std::string& e : Extensions(f))
-          if (SameNoCase(e, ext)) taker = f;
+          if (cu_text::EqualNoCase(e, ext)) taker = f;
         if (taker) break;
       }
     }
@@ -178,7 +179,7 @@ int C_SvPrjProject::AddFiles() {
       if (I_ProjectFileList* root = folders ? folders->GetRootFiles() : nullptr) {
         root->Reset();
         while (const char* existing = root->Next())
-          if (SameNoCase(existing, path)) Show("File already exists!");
+          if (cu_text::EqualNoCase(existing, path)) Show("File already exists!");
       }
       C_CUStringList one;
       one.Add(path.c_str());
@@ -192,7 +193,7 @@ int C_SvPrjProject::AddFiles() {
     const std::string name = taker->GetName() ? taker->GetName() : "";
     for (C_SvBaseNode* child : std::vector<C_SvBaseNode*>(m_children)) {
       auto* dir = dynamic_cast<C_SvPrjDirectory*>(child);
-      if (dir && SameNoCase(dir->Label(), name)) dir->AddFile(path);
+      if (dir && cu_text::EqualNoCase(dir->Label(), name)) dir->AddFile(path);
     }
   }
   return 1;

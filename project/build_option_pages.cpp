@@ -5,6 +5,7 @@
 
 #include "base/chip_prop_loader.h"
 #include "base/item_property.h"
+#include "base/path_text.h"
 #include "base/select_only_file_dialog.h"
 #include "base/text_utils.h"
 #include "project/build_host.h"
@@ -26,12 +27,6 @@ void Enable(CWnd* page, int id, bool on) {
 }
 
 bool Checked(CWnd* page, int id) { return page->IsDlgButtonChecked(id) == BST_CHECKED; }
-
-bool EndsWithNoCase(const char* text, const char* tail) {
-  std::string t(text ? text : "");
-  size_t n = std::char_traits<char>::length(tail);
-  return t.size() >= n && prj_stat::NamesEqual(t.substr(t.size() - n).c_str(), tail);
-}
 
 }  // namespace
 
@@ -158,7 +153,8 @@ void C_LinkerOptionK720Dlg::RefreshControls() {
 void C_LinkerOptionK720Dlg::OnMapFileClicked() { Enable(this, IDC_LNK_MAP_REF_TABLE, Checked(this, IDC_LNK_MAP_FILE)); }
 
 void C_LinkerOptionK720Dlg::OnUseSynthLibClicked() {
-  bool on = Checked(this, IDC_LNK_USE_SYNTH_LIB) && !EndsWithNoCase(m_pOptions->m_lnkSynthLibFile.GetString(), ".lic");
+  bool on = Checked(this, IDC_LNK_USE_SYNTH_LIB) &&
+            !cu_text::EndsWithNoCase(m_pOptions->m_lnkSynthLibFile.GetString(), ".lic");
   for (int id : {IDC_LNK_SYNTH_LIB_PATH, IDC_LNK_VERSION, IDC_LNK_BROWSE}) Enable(this, id, on);
 }
 

@@ -14,6 +14,7 @@
 #include "base/cu_path.h"
 #include "base/cu_time.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "base/safe_file.h"
 #include "platform/sys/clock.h"
 #include "project/lumetra_pin_map_info_mgr.h"
@@ -43,13 +44,6 @@ void PutF(FILE* f, const char* format, ...) {
 }
 
 void SectionTitle(FILE* f, const char* title) { Put(f, kDashes + "\n  " + title + "\n" + kDashes + "\n"); }
-
-bool PrefixNoCase(const char* text, const char* prefix) {
-  size_t n = std::char_traits<char>::length(prefix);
-  std::string head(text ? text : "");
-  if (head.size() < n) return false;
-  return prj_stat::NamesEqual(head.substr(0, n).c_str(), prefix);
-}
 
 // The extension cu_path::SplitDriveDirNameExt gives the text: from the last dot of the part after the drive
 // and the last separator (separators inside double-byte characters do not count).
@@ -232,9 +226,9 @@ std::string GroupThousands(const std::string& digits) {
 
 bool C_PrjStatInfoReport::IsPinChip(const char* chip) {
   for (const char* p : {"K722D", "K722C", "K722L", "K728C", "K745D", "K745C", "K745J"})
-    if (PrefixNoCase(chip, p)) return true;
+    if (cu_text::StartsWithNoCase(chip, p)) return true;
   for (const char* p : {"Q745", "Q722", "K786"})
-    if (PrefixNoCase(chip, p)) return true;
+    if (cu_text::StartsWithNoCase(chip, p)) return true;
   return false;
 }
 
@@ -439,7 +433,7 @@ void C_PrjStatInfoReport::WriteFilePins(std::string& out, I_PrjStatResInfo* r, c
 }
 
 void C_PrjStatInfoReport::WritePowerSavingRatio(FILE* f, const char* chip, I_ModuleStatInfoMgr* mgr) {
-  if (!PrefixNoCase(chip, "K720") && !PrefixNoCase(chip, "Q720")) return;
+  if (!cu_text::StartsWithNoCase(chip, "K720") && !cu_text::StartsWithNoCase(chip, "Q720")) return;
   SectionTitle(f, "Power Saving Ratio in audio files, by file");
   I_PrjStatResInfoList* res = mgr->GetResInfoList();
   if (!res) return;

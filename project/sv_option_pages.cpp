@@ -10,6 +10,7 @@
 #include "base/chip_prop_loader.h"
 #include "base/mb_text.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "platform/msg/msg.h"
 #include "project/kestrul_extend_info_mgr.h"
@@ -31,8 +32,6 @@ std::string FileNameOf(const char* path) {
   size_t at = p.find_last_of("\\/");
   return at == std::string::npos ? p : p.substr(at + 1);
 }
-
-bool EqualNoCase(const char* a, const char* b) { return cu_mb::CompareNoCase(a ? a : "", b ? b : "") == 0; }
 
 std::string Joined(I_CUStringList* list) {
   int size = JoinStringList(list, nullptr);
@@ -220,7 +219,7 @@ int C_SvOptionMgr::SetPage1(int item, const char* text) {
 
 int C_SvOptionMgr::ChangeChipItem(const char* text) {
   C_CUString old = ChipName();
-  if (EqualNoCase(old.GetString(), text)) return 0;
+  if (cu_text::EqualNoCase(old.GetString(), text)) return 0;
   ReportAutoAdjust("Chip Item", old.GetString(), text, 1, 0);
   C_CUString library;
   m_pBuilder->GetSynthesisLibrary(library);
@@ -239,7 +238,7 @@ int C_SvOptionMgr::ChangeChipItem(const char* text) {
   m_pBuilder->ReadSynthLibInfo(text, path);
   m_pBuilder->SetLnkSynthLibFile(path.GetString());
   std::string file = FileNameOf(path.GetString());
-  if (!EqualNoCase(file.c_str(), library.GetString())) {
+  if (!cu_text::EqualNoCase(file.c_str(), library.GetString())) {
     ReportAutoAdjust("Synthesis Library", library.GetString(), file.c_str(), 0, 0);
     m_pBuilder->SetSynthesisLibrary(file.c_str());
   }
@@ -256,14 +255,14 @@ void C_SvOptionMgr::RefreshSynthesisLibrary(bool reportPath) {
   m_pBuilder->GetSynthesisLibrary(library);
   std::string file = FileNameOf(path.GetString());
   if (reportPath) {
-    if (EqualNoCase(path.GetString(), stored.GetString())) return;
+    if (cu_text::EqualNoCase(path.GetString(), stored.GetString())) return;
     ReportAutoAdjust("Synthesis Library", stored.GetString(), path.GetString(), 0, 0);
     m_pBuilder->SetLnkSynthLibFile(path.GetString());
     m_pBuilder->SetSynthesisLibrary(file.c_str());
     return;
   }
   m_pBuilder->SetLnkSynthLibFile(path.GetString());
-  if (!EqualNoCase(file.c_str(), library.GetString())) {
+  if (!cu_text::EqualNoCase(file.c_str(), library.GetString())) {
     ReportAutoAdjust("Synthesis Library", library.GetString(), file.c_str(), 0, 0);
     m_pBuilder->SetSynthesisLibrary(file.c_str());
   }
@@ -431,7 +430,7 @@ int C_SvOptionMgr::SetPage2(int item, const char* text) {
     case 305: {
       C_CUString stored;
       m_pBuilder->GetLnkSynthLibFile(stored);
-      if (EqualNoCase(stored.GetString(), text)) return 0;
+      if (cu_text::EqualNoCase(stored.GetString(), text)) return 0;
       m_pBuilder->SetLnkSynthLibFile(text);
       return 1;
     }
@@ -597,7 +596,7 @@ int C_SvOptionMgr::SetPage4(int item, const char* text) {
   if (item >= 735 && item <= 750) {
     if (!m_pBuilder->IsMidiSupported()) return 0;
     unsigned index = static_cast<unsigned>(item - 735);
-    if (EqualNoCase(extend->GetEvpFile(index), text)) return 0;
+    if (cu_text::EqualNoCase(extend->GetEvpFile(index), text)) return 0;
     extend->SetEvpFile(index, text);
     return 1;
   }

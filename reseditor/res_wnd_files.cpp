@@ -11,6 +11,7 @@
 #include "base/cu_ini_file.h"
 #include "base/cu_string_list.h"
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "interfaces/partlore.h"
 #include "interfaces/qualmor.h"
 #include "interfaces/svide.h"
@@ -147,8 +148,7 @@ LRESULT C_ResWndFiles::OnSpreadsheetRequest(WPARAM wParam, LPARAM lParam) {
     while (at <= all.size() && fields.size() < 2) {
       size_t end = all.find_first_of(",;|", at);
       std::string f = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-      size_t b = f.find_first_not_of(" \t\n\r"), e = f.find_last_not_of(" \t\n\r");
-      f = b == std::string::npos ? std::string() : f.substr(b, e - b + 1);
+      f = cu_text::Trimmed(f);
       if (f.empty()) break;
       fields.push_back(f);
       if (end == std::string::npos) break;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr const char* kCaption = "Audio Equation Checker";
 
-bool PrefixNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
 bool AllDigits(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -409,7 +405,7 @@ int C_AudioEquChecker::CheckLimits(const char* chip, I_EquationItem* item, bool 
     return static_cast<unsigned>(v) > static_cast<unsigned>(m_volumeMax) ||
            static_cast<unsigned>(v) < static_cast<unsigned>(m_volumeMin);
   };
-  if (PrefixNoCase(chip, "K720") || PrefixNoCase(chip, "Q720")) {
+  if (cu_text::StartsWithNoCase(chip, "K720") || cu_text::StartsWithNoCase(chip, "Q720")) {
     long limit = clock / 2048;
     if (!melody && rate < static_cast<unsigned long>(limit))
       Send(kOutputError, Format("%s sample rate %ldHz is too small (no less than %dHz in system clock %ldHz.)", name,
@@ -420,16 +416,16 @@ int C_AudioEquChecker::CheckLimits(const char* chip, I_EquationItem* item, bool 
     int own = GetCompressedFormat(item->GetFilePath(), item);
     if (item->GetFormat() != 0 && own != item->GetFormat())
       Send(kOutputError, Format("The resource %s has its own Format", name));
-    if (PrefixNoCase(chip, "K720C") && (item->GetFormat() == 44 || own == 44))
+    if (cu_text::StartsWithNoCase(chip, "K720C") && (item->GetFormat() == 44 || own == 44))
       Send(kOutputError, Format("The Chip Series not support this format \"%s\".", MagicText(item->GetFormat()).c_str()));
   } else {
     bool highExempt = false;
-    for (const char* p : {"K745", "K722", "Q745", "Q722", "K728C"}) highExempt |= PrefixNoCase(chip, p);
+    for (const char* p : {"K745", "K722", "Q745", "Q722", "K728C"}) highExempt |= cu_text::StartsWithNoCase(chip, p);
     if (!melody) {
       long high = static_cast<long>(clock * 0.00275);
       if (!highExempt && rate > static_cast<unsigned long>(high))
         Send(kOutputWarning, Format("%s sample rate over %ldHz in system clock %ldHz. ", name, high, clock));
-      if (PrefixNoCase(chip, "K742") && rate < static_cast<unsigned long>(clock / 8192))
+      if (cu_text::StartsWithNoCase(chip, "K742") && rate < static_cast<unsigned long>(clock / 8192))
         Send(kOutputError, Format("%s sample rate smaller %ldHz in system clock %ldHz. ", name, clock / 8192, clock));
       if (item->GetLeftPan() < 0 || item->GetLeftPan() > 31)
         Send(kOutputWarning, Format("%ld left pan over size for %s 0-31", static_cast<long>(item->GetLeftPan()), chip));
@@ -484,7 +480,7 @@ bool C_AudioEquChecker::CheckItem(const char* chip, const char* name, const char
       return false;
     }
     bool deep = false;
-    for (const char* p : {"K745D", "K745C", "K745J", "Q722L", "Q745"}) deep |= PrefixNoCase(chip, p);
+    for (const char* p : {"K745D", "K745C", "K745J", "Q722L", "Q745"}) deep |= cu_text::StartsWithNoCase(chip, p);
     if (midi[1] > 480 && !deep) {
       message = Format("No support for tick value %d, it can't be over 480", midi[1]);
       return false;
@@ -532,7 +528,7 @@ bool C_AudioEquChecker::CheckSynthLibItem(const char* chip, const char* path, I_
   int format = item->GetFormat();
   if (format == 45 || format == 59) return true;
   if (item->IsSilence()) {
-    if (!PrefixNoCase(chip, "K744") && previous)
+    if (!cu_text::StartsWithNoCase(chip, "K744") && previous)
       item->SetChannel(previous->GetChannel());
     else
       item->SetChannel(m_defaultSpeech.GetString());
@@ -547,7 +543,7 @@ bool C_AudioEquChecker::CheckSynthLibItem(const char* chip, const char* path, I_
       return false;
     }
     bool deep = false;
-    for (const char* p : {"K745D", "K745C", "K745J", "Q722L", "Q745"}) deep |= PrefixNoCase(chip, p);
+    for (const char* p : {"K745D", "K745C", "K745J", "Q722L", "Q745"}) deep |= cu_text::StartsWithNoCase(chip, p);
     if (midi[1] > 480 && !deep) {
       Send(kOutputError, Format("No support for tick value %d, it can't be over 480", midi[1]));
       return false;

@@ -12,6 +12,7 @@
 #include "base/cu_path.h"
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "interfaces/equ_parser.h"
 #include "interfaces/partlore.h"
 #include "project/kestrul_info_mgr.h"
@@ -31,10 +32,6 @@ const tagErrorTableEntry kListTable[] = {
 
 constexpr int kSilenceChunk = 4000;
 constexpr int kMaxRepeat = 255;
-
-bool PrefixNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -128,11 +125,11 @@ const tagErrorTableEntry* EquationListErrorTable(int* rows) {
 
 std::string EquationParserModuleOf(const char* chip) {
   if (!chip) return std::string();
-  if ((PrefixNoCase(chip, "K719") || PrefixNoCase(chip, "K718") || PrefixNoCase(chip, "K712") ||
-       PrefixNoCase(chip, "K728")) &&
-      !PrefixNoCase(chip, "K728C"))
+  if ((cu_text::StartsWithNoCase(chip, "K719") || cu_text::StartsWithNoCase(chip, "K718") ||
+       cu_text::StartsWithNoCase(chip, "K712") || cu_text::StartsWithNoCase(chip, "K728")) &&
+      !cu_text::StartsWithNoCase(chip, "K728C"))
     return "KSSndEquParser.dll";
-  if (PrefixNoCase(chip, "K744")) return "K744AudEquParser.dll";
+  if (cu_text::StartsWithNoCase(chip, "K744")) return "K744AudEquParser.dll";
   C_ChipInfoLoader loader;
   I_ChipInfoService* service = loader.GetService();
   I_ChipObject* object = service ? service->GetChip(chip) : nullptr;

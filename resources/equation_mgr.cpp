@@ -11,6 +11,7 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "interfaces/equ_parser.h"
 #include "platform/msg/msg.h"
 
@@ -27,10 +28,6 @@ const tagErrorTableEntry kMgrTable[] = {
 };
 
 constexpr const char* kCaption = "Equation Manager";
-
-bool PrefixNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 }  // namespace
 
@@ -50,11 +47,11 @@ void C_EquationMgr::Report(int code, ...) {
 }
 
 C_EquationItemList* C_EquationMgr::CreateList(const char* chip) {
-  if ((PrefixNoCase(chip, "K719") || PrefixNoCase(chip, "K718") || PrefixNoCase(chip, "K712") ||
-       PrefixNoCase(chip, "K728")) &&
-      !PrefixNoCase(chip, "K728C"))
+  if ((cu_text::StartsWithNoCase(chip, "K719") || cu_text::StartsWithNoCase(chip, "K718") ||
+       cu_text::StartsWithNoCase(chip, "K712") || cu_text::StartsWithNoCase(chip, "K728")) &&
+      !cu_text::StartsWithNoCase(chip, "K728C"))
     return new (std::nothrow) C_EquationItemList(chip);
-  if (PrefixNoCase(chip, "K744")) return new (std::nothrow) C_K744EquationItemList(chip);
+  if (cu_text::StartsWithNoCase(chip, "K744")) return new (std::nothrow) C_K744EquationItemList(chip);
   return new (std::nothrow) C_KSFEquationItemList(chip);
 }
 

@@ -10,16 +10,13 @@
 #include "base/cu_path.h"
 #include "base/file_helpers.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "project/prj_stat_addr_range.h"
 #include "project/prj_stat_res_info.h"
 
 namespace {
 
 constexpr int kKindSilence = 11;
-
-bool PrefixNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 C_CUString Upper(C_CUString s) {
   s.MakeUpper();
@@ -41,14 +38,11 @@ std::vector<I_PrjStatAddrRange*> RangesOf(I_PrjStatResUIDInfo* info) {
   return out;
 }
 
-bool EndsWithNoCase(const char* text, const char* tail) {
-  size_t n = std::strlen(text), m = std::strlen(tail);
-  return n >= m && strcasecmp(text + n - m, tail) == 0;
-}
-
 }  // namespace
 
-bool IsK720Family(const char* chip) { return PrefixNoCase(chip, "K720") || PrefixNoCase(chip, "Q720"); }
+bool IsK720Family(const char* chip) {
+  return cu_text::StartsWithNoCase(chip, "K720") || cu_text::StartsWithNoCase(chip, "Q720");
+}
 
 std::string C_ResBinFileConverter::OutputBase(const char* outFolder, const char* name) {
   std::string base = outFolder ? outFolder : "";
@@ -381,7 +375,7 @@ bool C_InsInfoAgent::CollectEquateLines(C_CUStringList& list) {
 }
 
 C_CUString C_ResBinFileConverterK744::GetSymbolName(const char* path) {
-  if (!path || !EndsWithNoCase(path, ".ins")) return C_ResBinFileConverter::GetSymbolName(path);
+  if (!path || !cu_text::EndsWithNoCase(path, ".ins")) return C_ResBinFileConverter::GetSymbolName(path);
   C_InsInfoAgent agent(m_host);
   bool waveTable = agent.LoadInsInfo(path) && agent.IsWaveTable();
   C_CUPath p(path);
@@ -392,14 +386,14 @@ C_CUString C_ResBinFileConverterK744::GetSymbolName(const char* path) {
 
 int C_ResBinFileConverterK744::WriteResource(I_PrjStatResInfo* record, FILE* file, C_ConvertToFile* writer,
                                              const char*) {
-  if (!record || !EndsWithNoCase(record->GetName(), ".ins"))
+  if (!record || !cu_text::EndsWithNoCase(record->GetName(), ".ins"))
     return C_ResBinFileConverter::WriteResource(record, file, writer, "65816");
   if (!file || !writer) return 0;
   I_PrjStatResUIDInfo* info = CommonPart(record);
   if (!info || !info->GetAddrRangeList()) return 0;
   C_InsInfoAgent agent(m_host);
   if (!agent.LoadInsInfo(record->GetName())) return 0;
-  if (!PrefixNoCase(agent.GetChipName(), "K744")) return 0;
+  if (!cu_text::StartsWithNoCase(agent.GetChipName(), "K744")) return 0;
   m_eof = false;
   if (!writer->WriteChipHeader("65816")) return 0;
   C_CUStringList names;

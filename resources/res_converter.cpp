@@ -12,6 +12,7 @@
 #include "base/file_helpers.h"
 #include "base/messages.h"
 #include "base/module_helpers.h"
+#include "base/path_text.h"
 #include "project/prj_stat_res_info.h"
 #include "resources/res_bin_file_converter.h"
 
@@ -25,10 +26,6 @@ int g_uses = 0;
 HMODULE g_module = nullptr;
 I_ResFormatInfo* g_info = nullptr;
 bool g_tried = false;
-
-bool PrefixNoCase(const char* text, const char* prefix) {
-  return text && strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
 
 I_PrjStatResUIDInfo* CommonOf(I_PrjStatResInfo* record) {
   void* p = nullptr;
@@ -83,9 +80,9 @@ C_ResConverter::C_ResConverter(const char* chip, HWND host, I_ModuleStatInfoMgr*
 }
 
 C_ResConverter* C_ResConverterMgr::CreateConverter(const char* chip, HWND host, I_ModuleStatInfoMgr* mgr) {
-  if (PrefixNoCase(chip, "K744")) return new (std::nothrow) C_ResConverterK744(chip, host, mgr);
+  if (cu_text::StartsWithNoCase(chip, "K744")) return new (std::nothrow) C_ResConverterK744(chip, host, mgr);
   for (const char* p : {"K782", "K785", "Q785", "K786"})
-    if (PrefixNoCase(chip, p)) return new (std::nothrow) C_ResConverterK782(chip, host, mgr);
+    if (cu_text::StartsWithNoCase(chip, p)) return new (std::nothrow) C_ResConverterK782(chip, host, mgr);
   return new (std::nothrow) C_ResConverterK722(chip, host, mgr);
 }
 

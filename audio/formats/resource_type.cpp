@@ -32,6 +32,7 @@
 #include "base/cu_string.h"
 #include "base/cu_string_list.h"
 #include "base/mb_text.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
@@ -304,13 +305,6 @@ void AddSplit(I_CUStringList* list, const char* commaSeparated) {
 
 bool NonEmpty(I_CUStringList* list) { return list->GetCount() > 0; }
 
-bool StartsNoCase(LPCSTR name, const char* prefix) {
-  size_t n = std::strlen(prefix);
-  if (std::strlen(name) < n) return false;
-  std::string head(name, n);
-  return cu_mb::CompareNoCase(head.c_str(), prefix) == 0;
-}
-
 // Filters with a single meaning: 0 (all), a category flag, or a type id in the low byte.
 bool IsTypeIdFilter(DWORD filter) { return filter != 0 && filter <= RES_FILTER_TYPE_MASK; }
 
@@ -435,20 +429,24 @@ bool GetExtensionsFromChipInfo(LPCSTR chipName, DWORD filter, I_CUStringList* li
 
 bool GetSupportedExtensions(LPCSTR chipName, DWORD filter, I_CUStringList* list, const void* itemInfo) {
   if (!chipName || !list) return false;
-  if (StartsNoCase(chipName, "K719") || StartsNoCase(chipName, "K712")) return GetExtensionsOfKamChips(filter, list);
-  if (!StartsNoCase(chipName, "K728C") && (StartsNoCase(chipName, "K718") || StartsNoCase(chipName, "K728")))
+  if (cu_text::StartsWithNoCase(chipName, "K719") || cu_text::StartsWithNoCase(chipName, "K712"))
+    return GetExtensionsOfKamChips(filter, list);
+  if (!cu_text::StartsWithNoCase(chipName, "K728C") &&
+      (cu_text::StartsWithNoCase(chipName, "K718") || cu_text::StartsWithNoCase(chipName, "K728")))
     return GetExtensionsOfKmdChips(filter, list);
-  if (StartsNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
+  if (cu_text::StartsWithNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
   return GetExtensionsFromChipInfo(chipName, filter, list, itemInfo);
 }
 
 bool GetSupportedExtensionsForItem(LPCSTR chipName, DWORD filter, I_CUStringList* list, I_SoundItemInfo* itemInfo,
                                    int itemIndex) {
   if (!chipName || !list) return false;
-  if (StartsNoCase(chipName, "K719") || StartsNoCase(chipName, "K712")) return GetExtensionsOfKamChips(filter, list);
-  bool kmd = !StartsNoCase(chipName, "K728C") && (StartsNoCase(chipName, "K718") || StartsNoCase(chipName, "K728"));
+  if (cu_text::StartsWithNoCase(chipName, "K719") || cu_text::StartsWithNoCase(chipName, "K712"))
+    return GetExtensionsOfKamChips(filter, list);
+  bool kmd = !cu_text::StartsWithNoCase(chipName, "K728C") &&
+             (cu_text::StartsWithNoCase(chipName, "K718") || cu_text::StartsWithNoCase(chipName, "K728"));
   if (kmd) return GetExtensionsOfKmdChips(filter, list);
-  if (StartsNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
+  if (cu_text::StartsWithNoCase(chipName, "K744")) return GetExtensionsOfK744Chips(filter, list);
   if (!itemInfo) return GetExtensionsFromChipInfo(chipName, filter, list, nullptr);
 
   // The sound list of the item: its own type ids in order (type 2 brings ".WIO" and ".KAX"

@@ -14,6 +14,7 @@
 #include "base/chip_info_loader.h"
 #include "base/cu_ini_file.h"
 #include "base/file_helpers.h"
+#include "base/path_text.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
@@ -24,11 +25,6 @@ namespace {
 // The smallest image with a head region, a checksum word and a trailer that do not overlap.
 constexpr size_t kMinImageLength = 64 + 16;
 constexpr size_t kProgramStart = 4096;
-
-bool StartsNoCase(const char* text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  return text && std::strlen(text) >= n && strncasecmp(text, prefix, n) == 0;
-}
 
 unsigned RomWord(const uint8_t* b) { return ((static_cast<unsigned>(b[0]) << 8) | b[1]) >> 6; }
 
@@ -92,7 +88,7 @@ tagPackExtra* C_PackerBase::GetExtraBlock(int& length) {
 }
 
 bool C_PackerK720::MatchChip(const char* chip, int subType, uint32_t& chipCode) {
-  if (!StartsNoCase(chip, "K720") && !StartsNoCase(chip, "Q720L")) return false;
+  if (!cu_text::StartsWithNoCase(chip, "K720") && !cu_text::StartsWithNoCase(chip, "Q720L")) return false;
   if (subType != 0 && subType != 2) return false;
   chipCode = 0x1400 + static_cast<uint32_t>(subType);
   return true;
@@ -105,14 +101,14 @@ std::string C_PackerK720::GetPartChipName() {
 }
 
 bool C_PackerQ720::MatchChip(const char* chip, int subType, uint32_t& chipCode) {
-  if (!StartsNoCase(chip, "Q720H") && !StartsNoCase(chip, "Q720P")) return false;
+  if (!cu_text::StartsWithNoCase(chip, "Q720H") && !cu_text::StartsWithNoCase(chip, "Q720P")) return false;
   if (subType != 0 && subType != 2) return false;
   chipCode = 0x1500 + static_cast<uint32_t>(subType);
   return true;
 }
 
 const char* GetMultiCodePartName(const char* chip) {
-  if (!chip || StartsNoCase(chip, "K720C")) return nullptr;
+  if (!chip || cu_text::StartsWithNoCase(chip, "K720C")) return nullptr;
   C_CUIniFile ini((PackerFolder() + "Partlore.cfg").c_str());
   if (!ini.Load()) return nullptr;
   const char* section = ini.GetString(chip, "ChipItemProgramInfoSection", 0, 0);

@@ -8,6 +8,7 @@
 #include "backend/packer/packer_base.h"
 #include "backend/packer/request_form_shared.h"
 #include "base/chip_info_loader.h"
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/module/module.h"
 
@@ -156,11 +157,7 @@ bool SpeechChannelFromForm(const char* formPath, std::string& value) {
     value = token;
     found = !token.empty();
     if (found && std::atoi(token.c_str()) != 0 && std::fgets(buf, sizeof buf, f)) {
-      std::string next = buf;
-      const char* ws = " \t\r\n";
-      next.erase(0, next.find_first_not_of(ws));
-      const size_t last = next.find_last_not_of(ws);
-      next.erase(last == std::string::npos ? 0 : last + 1);
+      std::string next = cu_text::Trimmed(buf);
       const size_t sr = next.find("Sample Rate:");
       if (sr != std::string::npos) next.insert(sr, "\n");
       value += "\n" + next;

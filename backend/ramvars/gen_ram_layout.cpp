@@ -24,15 +24,6 @@ constexpr int kNormalBankSize = 96;
 constexpr int kNormalBankBase = 0x20;
 constexpr int kPortCount = 6;
 
-// The name of an optional function without its blanks and tabs.
-std::string StripBlanks(const char* name) {
-  std::string out;
-  for (const char* p = name ? name : ""; *p; ++p)
-    if (*p != ' ' && *p != '\t') out.push_back(*p);
-  return out;
-}
-
-
 int PopCount4(unsigned v) {
   int n = 0;
   for (int i = 0; i < 4; ++i) n += (v >> i) & 1u;
@@ -199,7 +190,7 @@ int C_GenRamVarQ720H::RunLayout(int includeLightIo) {
   for (int i = 0; i < m_nOptionalFunctions; ++i) {
     I_ChipOptionalFunction* f = m_pChip4->GetOptionalFunction(i);
     if (!f || !(f->GetMask() & flags)) continue;
-    std::string name = StripBlanks(f->GetName());
+    std::string name = ramvars::StripBlanks(f->GetName());
     if (sys::EqualNoCase(name, "LMTEventControl") || sys::EqualNoCase(name, "GlobalTempo") ||
         sys::EqualNoCase(name, "GlobalInstrument"))
       evtCtl = true;
@@ -361,7 +352,7 @@ int C_GenRamVarQ720H::RunLayout(int includeLightIo) {
   for (int i = 0; i < m_nOptionalFunctions; ++i) {
     I_ChipOptionalFunction* f = m_pChip4->GetOptionalFunction(i);
     if (!f) continue;
-    std::string name = StripBlanks(f->GetName());
+    std::string name = ramvars::StripBlanks(f->GetName());
     if (sys::EqualNoCase(name, "ExternalMIDINote")) name = "ExternalNote";
     const bool on = (f->GetMask() & flags) != 0;
     if (f->GetKind() != 2 && !on) continue;

@@ -41,13 +41,6 @@ constexpr DefineSymbol kDefineSymbols[] = {
     {"SynchronizerSync", "_ksf_synchronizer_sync_"},
 };
 
-std::string StripBlanks(const char* name) {
-  std::string out;
-  for (const char* p = name ? name : ""; *p; ++p)
-    if (*p != ' ' && *p != '\t') out.push_back(*p);
-  return out;
-}
-
 std::string ModuleCaption() { return SvLogSite::OfThisModule().moduleName; }
 
 // A companion rewritten only when its text changed; true when the file holds the text.
@@ -119,7 +112,7 @@ void C_GenRamVarQ720H::BuildRamTexts(RamTexts& t) {
   for (int i = 0; i < m_nOptionalFunctions; ++i) {
     I_ChipOptionalFunction* f = m_pChip4->GetOptionalFunction(i);
     if (!f) continue;
-    std::string name = StripBlanks(f->GetName());
+    std::string name = ramvars::StripBlanks(f->GetName());
     const int sel = (f->GetMask() & flags) ? 1 : 0;
     for (const DefineSymbol& d : kDefineSymbols)
       if (strcasecmp(name.c_str(), d.name) == 0) O += Format("#DEFINE %s\t%d\n", d.symbol, sel);

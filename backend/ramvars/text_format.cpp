@@ -1,4 +1,4 @@
-// printf-style formatting into a std::string of any length.
+// printf-style formatting into a std::string of any length, and function names without blanks.
 #include "backend/ramvars/text_format.h"
 
 #include <cstdarg>
@@ -20,6 +20,13 @@ std::string Format(const char* format, ...) {
     out.resize(static_cast<size_t>(n));
   }
   va_end(args);
+  return out;
+}
+
+std::string StripBlanks(const char* name) {
+  std::string out;
+  for (const char* p = name ? name : ""; *p; ++p)
+    if (*p != ' ' && *p != '\t') out.push_back(*p);
   return out;
 }
 

@@ -88,6 +88,23 @@ TEST(CUText, TrimmedDropsBlanksAtBothEnds) {
   EXPECT_EQ(cu_text::Trimmed(static_cast<const char*>(nullptr)), "");
 }
 
+TEST(CUText, CaseBlindComparisonsTakeNullAsEmptyAndKeepDoubleByteCharactersWhole) {
+  EXPECT_TRUE(cu_text::EqualNoCase("Lumetra.INI", "lumetra.ini"));
+  EXPECT_FALSE(cu_text::EqualNoCase("abc", "abcd"));
+  EXPECT_TRUE(cu_text::EqualNoCase(nullptr, ""));
+  EXPECT_TRUE(cu_text::StartsWithNoCase("res_Voice", "RES_"));
+  EXPECT_FALSE(cu_text::StartsWithNoCase("RE", "RES_"));
+  EXPECT_FALSE(cu_text::StartsWithNoCase(nullptr, "RES_"));
+  EXPECT_TRUE(cu_text::EndsWithNoCase("tune.MID", ".mid"));
+  EXPECT_FALSE(cu_text::EndsWithNoCase(nullptr, ".mid"));
+  EXPECT_FALSE(cu_text::EqualNoCase("\xe9", "\xc9"));  // letters beyond ASCII keep their case
+  sys::SetCodePage(932);
+  // "\x82\x61" and "\x82\x41" are two characters that differ in their trail bytes only
+  EXPECT_FALSE(cu_text::EqualNoCase("\x82\x61", "\x82\x41"));
+  EXPECT_FALSE(cu_text::EndsWithNoCase("\x83\x41", "a"));
+  sys::SetCodePage(0);
+}
+
 TEST(CUPath, DoubleByteTrailBytesAreNotSeparators) {
   sys::SetCodePage(932);
   C_CUPath p("dir\\\x95\x5c.txt");  // 0x95 0x5C is one character whose trail byte is "\"

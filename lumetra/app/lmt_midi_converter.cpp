@@ -33,10 +33,8 @@ void LogError(const std::string& text) {
   if (auto log = GetAppLogger()) log->Log("%s", SVLOG_ERROR, text.c_str());
 }
 
-bool SameNoCase(const std::string& a, const std::string& b) { return pfs::SamePathNoCase(a, b); }
-
 bool InFolder(const std::string& path, const std::string& folder) {
-  return !folder.empty() && path.size() > folder.size() && SameNoCase(path.substr(0, folder.size()), folder);
+  return !folder.empty() && path.size() > folder.size() && pfs::SamePathNoCase(path.substr(0, folder.size()), folder);
 }
 }  // namespace
 
@@ -80,7 +78,7 @@ void C_LMTMidiConverter::SetChannel(int channel) {
 
 void C_LMTMidiConverter::SetIDTPath(const char* path) {
   const std::string p = path ? path : "";
-  if (SameNoCase(p, m_strIDTPath)) return;
+  if (pfs::SamePathNoCase(p, m_strIDTPath)) return;
   m_strIDTPath = p;
   m_bWaveDirty = 1;
 }
@@ -90,7 +88,7 @@ bool C_LMTMidiConverter::PrepareWave(bool& render) {
   const char* latest = GetLastSnapshot();
   if (m_bSaveWio) {
     const std::string candidate = ReplaceExtension(m_midiPath, ".wio");
-    if (!SameNoCase(candidate, m_wavePath)) {
+    if (!pfs::SamePathNoCase(candidate, m_wavePath)) {
       m_wavePath = candidate;
       if (!m_bFirstGeneration && pfs::FileExists(candidate)) {
         char text[1024];

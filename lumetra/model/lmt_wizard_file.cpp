@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/byte_order.h"
+#include "base/path_text.h"
 #include "lumetra/model/lmt_info_file.h"
 #include "platform/sys/text.h"
 
@@ -20,10 +21,7 @@ I_PinSettingAccessor* AccessorOf(I_PinPropertySetting* setting) { return QueryPi
 
 uint32_t LMT_TimerCode(const char* name) {
   if (!name) return 0;
-  std::string s(name);
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return 0;
-  s = s.substr(b, s.find_last_not_of(' ') - b + 1);
+  const std::string s = cu_text::Trimmed(name);
   for (uint32_t code = 1; code <= 5; ++code)
     if (sys::EqualNoCase(s, kTimerNames[code])) return code;
   return 0;

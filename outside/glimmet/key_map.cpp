@@ -1,4 +1,5 @@
 #include "outside/glimmet/key_map.h"
+#include "base/path_text.h"
 
 #include <cstdio>
 #include <sstream>
@@ -7,12 +8,6 @@ namespace glimmet {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 }  // namespace
 
 std::string KeyMapText(const std::string& bytes, int* entries) {
@@ -20,7 +15,7 @@ std::string KeyMapText(const std::string& bytes, int* entries) {
   std::string text, line;
   int count = 0;
   while (std::getline(in, line)) {
-    line = Trim(line.substr(0, line.find(';')));
+    line = cu_text::Trimmed(line.substr(0, line.find(';')));
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']') {
       text += line.substr(1, line.size() - 2) + "\n";
@@ -28,9 +23,9 @@ std::string KeyMapText(const std::string& bytes, int* entries) {
     }
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq));
-    text +=
-        "  " + key + std::string(key.size() < 20 ? 20 - key.size() : 0, ' ') + " " + Trim(line.substr(eq + 1)) + "\n";
+    const std::string key = cu_text::Trimmed(line.substr(0, eq));
+    text += "  " + key + std::string(key.size() < 20 ? 20 - key.size() : 0, ' ') + " " +
+            cu_text::Trimmed(line.substr(eq + 1)) + "\n";
     ++count;
   }
   if (entries) *entries = count;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/messages.h"
+#include "base/path_text.h"
 #include "builder/tool_records.h"
 #include "platform/fs/durable_write.h"
 #include "platform/fs/fs.h"
@@ -142,13 +143,6 @@ struct Unit {
   int errors = 0;
 };
 
-std::string Trim(const std::string& t) {
-  size_t a = t.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return "";
-  size_t b = t.find_last_not_of(" \t\r");
-  return t.substr(a, b - a + 1);
-}
-
 std::string Upper(std::string t) {
   for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return t;
@@ -225,24 +219,24 @@ class Assembler {
   bool Statement(const std::string& file, int lineNo, std::string line, int depth) {
     size_t semi = line.find(';');
     if (semi != std::string::npos) line.erase(semi);
-    line = Trim(line);
+    line = cu_text::Trimmed(line);
     if (line.empty()) return true;
     size_t colon = line.find(':');
     // "CODE: SECTION" opens a section and "ENDS" closes it; the object has one word space.
-    if (colon != std::string::npos && Upper(Trim(line.substr(colon + 1))) == "SECTION") return true;
+    if (colon != std::string::npos && Upper(cu_text::Trimmed(line.substr(colon + 1))) == "SECTION") return true;
     if (Upper(line) == "ENDS") return true;
     // The script's part headers (the format wizard writes them into the main script and its files).
     const std::string upper = Upper(line);
     if (upper == "[DECLARATION]" || upper == "[MACRO]" || upper == "[PROGRAM]") return true;
-    if (colon != std::string::npos && IsName(Trim(line.substr(0, colon)))) {
-      std::string name = Trim(line.substr(0, colon));
+    if (colon != std::string::npos && IsName(cu_text::Trimmed(line.substr(0, colon)))) {
+      std::string name = cu_text::Trimmed(line.substr(0, colon));
       if (Defined(name) || m_macros.count(name)) Error(file, lineNo, "label '" + name + "' defined twice");
       else unit.labels.emplace_back(name, unit.words);
-      line = Trim(line.substr(colon + 1));
+      line = cu_text::Trimmed(line.substr(colon + 1));
       if (line.empty()) return true;
     }
     std::string word = line.substr(0, line.find_first_of(" \t"));
-    std::string rest = Trim(line.substr(word.size()));
+    std::string rest = cu_text::Trimmed(line.substr(word.size()));
     std::string op = Upper(word);
     if (op == "PUBLIC" && IsName(rest)) {
       unit.globals.push_back(rest);
@@ -266,7 +260,7 @@ class Assembler {
       size_t at = 0;
       while (!rest.empty() && at <= rest.size()) {
         size_t comma = rest.find(',', at);
-        std::string v = Trim(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        std::string v = cu_text::Trimmed(rest.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
         Value(file, lineNo, v, 0);
         if (comma == std::string::npos) break;
         at = comma + 1;
@@ -308,7 +302,7 @@ class Assembler {
     }
     std::string second = rest.substr(0, rest.find_first_of(" \t"));
     if (Upper(second) == "EQU" && IsName(word)) {
-      std::string v = Trim(rest.substr(second.size()));
+      std::string v = cu_text::Trimmed(rest.substr(second.size()));
       uint32_t value = 0;
       if (!Constant(v, &value)) Error(file, lineNo, "EQU value '" + v + "' is not a number or a constant");
       else if (Defined(word)) Error(file, lineNo, "'" + word + "' defined twice");
@@ -346,11 +340,11 @@ class Assembler {
     std::string code = line;
     size_t semi = code.find(';');
     if (semi != std::string::npos) code.erase(semi);
-    code = Trim(code);
+    code = cu_text::Trimmed(code);
     if (Preprocess(file, lineNo, code, depth)) return;
     if (RecordMacro(file, lineNo, line, code)) return;
     if (!Legacy(file, line, lineNo) && !Statement(file, lineNo, line, depth)) {
-      std::string w = Trim(line).substr(0, Trim(line).find_first_of(" \t"));
+      std::string w = cu_text::Trimmed(line).substr(0, cu_text::Trimmed(line).find_first_of(" \t"));
       Error(file, lineNo, "unknown statement '" + w + "'");
     }
   }
@@ -381,7 +375,7 @@ class Assembler {
     const bool skipping = Skipping();
     if (code.empty() || code[0] != '#') return skipping;
     const std::string word = Upper(code.substr(0, code.find_first_of(" \t")));
-    const std::string rest = Trim(code.substr(word.size()));
+    const std::string rest = cu_text::Trimmed(code.substr(word.size()));
     if (word == "#IFDEF" || word == "#IFNDEF") {
       if (!IsName(rest)) Error(file, lineNo, word + " needs a name");
       const bool defined = m_defines.count(rest) != 0;
@@ -402,7 +396,8 @@ class Assembler {
     if (word == "#DEFINE") {
       const std::string name = rest.substr(0, rest.find_first_of(" \t"));
       if (!IsName(name)) Error(file, lineNo, "#DEFINE needs a name");
-      else m_defines[name] = Trim(rest.substr(name.size()));
+      else
+        m_defines[name] = cu_text::Trimmed(rest.substr(name.size()));
       return true;
     }
     if (word == "#INCLUDE") return Statement(file, lineNo, "INCLUDE " + rest, depth);
@@ -413,7 +408,7 @@ class Assembler {
   // "name MACRO" ... "ENDM": the body is kept for the name's uses. True when the line is taken.
   bool RecordMacro(const std::string& file, int lineNo, const std::string& line, const std::string& code) {
     const std::string first = code.substr(0, code.find_first_of(" \t"));
-    const std::string rest = Trim(code.substr(first.size()));
+    const std::string rest = cu_text::Trimmed(code.substr(first.size()));
     if (!m_recording.empty()) {
       if (Upper(code) == "ENDM") {
         m_recording.clear();
@@ -474,7 +469,7 @@ class Assembler {
   bool ScriptStatement(const std::string& file, int lineNo, const std::string& op, const std::string& rest) {
     if (op == "DEFINE") {
       const std::string name = rest.substr(0, rest.find_first_of(" \t"));
-      const std::string value = Trim(rest.substr(name.size()));
+      const std::string value = cu_text::Trimmed(rest.substr(name.size()));
       uint32_t number = 0;
       if (!IsName(name) || value.empty()) Error(file, lineNo, "Define needs a name and a value");
       else if (Defined(name) || m_aliases.count(name)) Error(file, lineNo, "'" + name + "' defined twice");
@@ -484,8 +479,8 @@ class Assembler {
     }
     if (op == "TYPE_8BIT" || op == "ENABLE" || op == "INPUT" || op == "OUTPUT") {
       const size_t eq = rest.find('=');
-      const std::string name = Trim(rest.substr(0, eq));
-      const std::string list = eq == std::string::npos ? "" : Trim(rest.substr(eq + 1));
+      const std::string name = cu_text::Trimmed(rest.substr(0, eq));
+      const std::string list = eq == std::string::npos ? "" : cu_text::Trimmed(rest.substr(eq + 1));
       if (!IsName(name) || list.size() < 2 || list.front() != '{' || list.back() != '}')
         Error(file, lineNo, op + " needs the form name = {...}");
       else if (Defined(name) || m_aliases.count(name)) Error(file, lineNo, "'" + name + "' defined twice");
@@ -506,7 +501,8 @@ class Assembler {
     }
     if (op == "LD") {
       const size_t comma = rest.find(',');
-      const std::string to = Trim(rest.substr(0, comma)), from = comma == std::string::npos ? "" : Trim(rest.substr(comma + 1));
+      const std::string to = cu_text::Trimmed(rest.substr(0, comma)),
+                        from = comma == std::string::npos ? "" : cu_text::Trimmed(rest.substr(comma + 1));
       uint32_t v = 0;
       if (!IsName(to) || (!IsName(from) && !Constant(from, &v))) Error(file, lineNo, "LD needs a target and a value");
       else Emit(kLoadWord);
@@ -525,7 +521,7 @@ class Assembler {
     }
     if (op == "CASE") {
       std::string value = rest;
-      if (!value.empty() && value.back() == ':') value = Trim(value.substr(0, value.size() - 1));
+      if (!value.empty() && value.back() == ':') value = cu_text::Trimmed(value.substr(0, value.size() - 1));
       uint32_t v = 0;
       if (m_blocks.empty() || m_blocks.back() != 'S') {
         Error(file, lineNo, "CASE outside SWITCH");

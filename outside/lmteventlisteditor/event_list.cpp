@@ -1,4 +1,5 @@
 #include "outside/lmteventlisteditor/event_list.h"
+#include "base/path_text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,12 +10,6 @@
 namespace evlist {
 
 namespace {
-
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
 
 // A decimal field; past the range of a long it stops at the limit.
 long Number(const std::string& s) { return std::strtol(s.c_str(), nullptr, 10); }
@@ -31,8 +26,8 @@ long Shifted(long position, long by) {
 bool ParseEvent(const std::string& line, UserEvent& e) {
   const size_t c1 = line.find(','), c2 = c1 == std::string::npos ? c1 : line.find(',', c1 + 1);
   if (c2 == std::string::npos) return false;
-  const std::string a = Trim(line.substr(0, c1)), b = Trim(line.substr(c1 + 1, c2 - c1 - 1)),
-                    c = Trim(line.substr(c2 + 1));
+  const std::string a = cu_text::Trimmed(line.substr(0, c1)), b = cu_text::Trimmed(line.substr(c1 + 1, c2 - c1 - 1)),
+                    c = cu_text::Trimmed(line.substr(c2 + 1));
   if (a.empty() || b.empty() || c.empty() || a.find_first_not_of("0123456789") != std::string::npos) return false;
   e = {Number(a), Number(b), Number(c)};
   return true;
@@ -59,7 +54,7 @@ int ApplyEdits(EventList& list, const std::string& script, long rate) {
   std::string step;
   int edits = 0;
   while (std::getline(ss, step, ';')) {
-    step = Trim(step);
+    step = cu_text::Trimmed(step);
     UserEvent e;
     if (step.rfind("add:", 0) == 0 && ParseEvent(step.substr(4), e)) {
       events.push_back(e);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "outside/bravik/smf_file.h"
 
 namespace {
@@ -23,24 +24,17 @@ struct Instrument {
   int volume = 60;  // percent of full scale for a note at full velocity
 };
 
-std::string Trim(const std::string& s) {
-  const size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  const size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 // "key = value" lines; sections and ";" remarks are skipped.
 bool LoadInstrument(const std::string& path, Instrument& out, std::string& error) {
   std::ifstream in(path);
   if (!in) return error = "cannot open " + path, false;
   std::string line;
   while (std::getline(in, line)) {
-    line = Trim(line.substr(0, line.find(';')));
+    line = cu_text::Trimmed(line.substr(0, line.find(';')));
     if (line.empty() || line[0] == '[') continue;
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string key = Trim(line.substr(0, eq)), value = Trim(line.substr(eq + 1));
+    const std::string key = cu_text::Trimmed(line.substr(0, eq)), value = cu_text::Trimmed(line.substr(eq + 1));
     if (key == "Name") out.name = value;
     if (key == "SampleRate") out.sampleRate = std::atoi(value.c_str());
     if (key == "Waveform") out.waveform = value;

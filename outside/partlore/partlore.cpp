@@ -18,6 +18,7 @@
 #include "base/cu_ini_file.h"
 #include "base/cu_string_list.h"
 #include "base/item_property.h"
+#include "base/path_text.h"
 #include "base/text_utils.h"
 #include "interfaces/partlore.h"
 #include "platform/module/module.h"
@@ -584,9 +585,9 @@ class InfoObject final : public I_ChipInfoObject {
     size_t at = 0;
     while (at <= all.size() && !all.empty()) {
       size_t comma = all.find(',', at);
-      std::string name = all.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-      size_t a = name.find_first_not_of(" \t"), b = name.find_last_not_of(" \t");
-      if (a != std::string::npos) m_formats.Add(name.substr(a, b - a + 1).c_str());
+      const std::string name =
+          cu_text::Trimmed(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+      if (!name.empty()) m_formats.Add(name.c_str());
       if (comma == std::string::npos) break;
       at = comma + 1;
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "interfaces/equ_parser.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
@@ -63,15 +64,8 @@ class C_Results final : public I_EquParseResults {
   std::vector<S_Entry> m_entries;
 };
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 bool ToInt(const std::string& text, int& out) {
-  std::string t = Trim(text);
+  std::string t = cu_text::Trimmed(text);
   if (t.empty() || t.size() > 9) return false;
   size_t i = t[0] == '-' ? 1 : 0;
   if (i == t.size()) return false;
@@ -82,9 +76,9 @@ bool ToInt(const std::string& text, int& out) {
 }
 
 bool ParseSilence(std::string t, S_Entry& e) {
-  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = Trim(t.substr(1, t.size() - 2));
+  if (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = cu_text::Trimmed(t.substr(1, t.size() - 2));
   if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
-  t = Trim(t.substr(1, t.size() - 2));
+  t = cu_text::Trimmed(t.substr(1, t.size() - 2));
   if (t.size() < 4 || t.compare(t.size() - 4, 4, "msec") != 0) return false;
   e.kind = 1;
   return ToInt(t.substr(0, t.size() - 4), e.silence) && e.silence >= 0;
@@ -106,10 +100,10 @@ int FormatOfName(std::string name) {
 }
 
 bool ParseField(const std::string& field, int position, S_Entry& e) {
-  std::string f = Trim(field);
+  std::string f = cu_text::Trimmed(field);
   size_t eq = f.find('=');
   if (eq != std::string::npos) {
-    std::string key = Trim(f.substr(0, eq)), value = Trim(f.substr(eq + 1));
+    std::string key = cu_text::Trimmed(f.substr(0, eq)), value = cu_text::Trimmed(f.substr(eq + 1));
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (key == "FORMAT") {
       if (ToInt(value, e.format)) return true;
@@ -137,7 +131,7 @@ bool ParseField(const std::string& field, int position, S_Entry& e) {
 
 bool ParseResource(const std::string& t, S_Entry& e) {
   size_t open = t.find('<');
-  e.name = Trim(t.substr(0, open));
+  e.name = cu_text::Trimmed(t.substr(0, open));
   if (e.name.empty() || e.name.find_first_of("[]()>") != std::string::npos) return false;
   if (open == std::string::npos) return true;
   if (t.back() != '>') return false;
@@ -157,7 +151,7 @@ bool ParseResource(const std::string& t, S_Entry& e) {
 }
 
 bool ParseEquation(const std::string& text, std::vector<S_Entry>& out, int nesting = 0) {
-  std::string t = Trim(text);
+  std::string t = cu_text::Trimmed(text);
   if (t.empty() || nesting > 16) return false;
   // Split at '+' outside angle brackets.
   std::vector<std::string> terms;
@@ -178,16 +172,16 @@ bool ParseEquation(const std::string& text, std::vector<S_Entry>& out, int nesti
   }
   terms.push_back(cur);
   for (std::string term : terms) {
-    term = Trim(term);
+    term = cu_text::Trimmed(term);
     S_Entry e;
     size_t star = term.find('*');
     if (star != std::string::npos && star < term.find('<')) {
       if (!ToInt(term.substr(0, star), e.repeat) || e.repeat < 0) return false;
-      term = Trim(term.substr(star + 1));
+      term = cu_text::Trimmed(term.substr(star + 1));
     }
     if (term.empty()) return false;
     // A group "(...)" that is no K722 silence holds an equation of its own.
-    if (term[0] == '(' && term.back() == ')' && Trim(term.substr(1))[0] != '[') {
+    if (term[0] == '(' && term.back() == ')' && cu_text::Trimmed(term.substr(1))[0] != '[') {
       std::vector<S_Entry> inner;
       if (!ParseEquation(term.substr(1, term.size() - 2), inner, nesting + 1)) return false;
       for (S_Entry& x : inner) {

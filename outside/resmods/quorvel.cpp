@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_text.h"
 #include "interfaces/quorvel.h"
 #include "outside/resmods/standin_log.h"
 #include "platform/core/wintypes.h"
@@ -47,10 +48,9 @@ class C_Reader final : public I_FrameReader {
     std::string line;
     if (!std::getline(in, line) || line.rfind("FRAMES", 0) != 0) return 0;
     while (std::getline(in, line)) {
-      size_t a = line.find_first_not_of(" \t\r");
-      if (a == std::string::npos || line[a] == ';') continue;
-      size_t b = line.find_last_not_of(" \t\r");
-      m_frames.frames.emplace_back(line.substr(a, b - a + 1));
+      const std::string frame = cu_text::Trimmed(line);
+      if (frame.empty() || frame[0] == ';') continue;
+      m_frames.frames.emplace_back(frame);
     }
     return 1;
   }

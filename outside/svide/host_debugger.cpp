@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "base/path_text.h"
 #include "platform/com/pointer_handles.h"
 #include "platform/module/module.h"
 
@@ -200,11 +201,6 @@ struct Expr {
   std::string left, op, right;
 };
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t"), b = s.find_last_not_of(" \t");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
-}
-
 bool IsOperand(const std::string& s) {
   if (s.empty()) return false;
   if (std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-') {
@@ -222,12 +218,12 @@ bool Split(const std::string& text, Expr* e) {
   for (const char* op : ops) {
     size_t at = text.find(op);
     if (at == std::string::npos) continue;
-    e->left = Trim(text.substr(0, at));
+    e->left = cu_text::Trimmed(text.substr(0, at));
     e->op = op;
-    e->right = Trim(text.substr(at + std::char_traits<char>::length(op)));
+    e->right = cu_text::Trimmed(text.substr(at + std::char_traits<char>::length(op)));
     return IsOperand(e->left) && IsOperand(e->right);
   }
-  e->left = Trim(text);
+  e->left = cu_text::Trimmed(text);
   e->op.clear();
   return IsOperand(e->left);
 }

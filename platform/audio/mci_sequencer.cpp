@@ -16,6 +16,7 @@
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
+#include "platform/sys/text.h"
 
 #define MCI_ALL_DEVICE_ID_VALUE 0xFFFFu
 
@@ -94,29 +95,15 @@ void CancelNotify(Sequence& q, WPARAM reason) {
   }
 }
 
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-  size_t n = strlen(suffix);
-  if (s.size() < n) return false;
-  for (size_t i = 0; i < n; ++i)
-    if (tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
-  return true;
-}
-
-bool SameNoCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (tolower(static_cast<unsigned char>(*a)) != tolower(static_cast<unsigned char>(*b))) return false;
-  return *a == *b;
-}
-
 MCIERROR Open(DWORD_PTR flags, MCI_OPEN_PARMS* p) {
   if (!p) return MCIERR_MISSING_PARAMETER;
   if (flags & MCI_OPEN_TYPE_ID) return MCIERR_INVALID_DEVICE_NAME;
-  if ((flags & MCI_OPEN_TYPE) && (!p->lpstrDeviceType || !SameNoCase(p->lpstrDeviceType, "sequencer")))
+  if ((flags & MCI_OPEN_TYPE) && (!p->lpstrDeviceType || !sys::EqualNoCase(p->lpstrDeviceType, "sequencer")))
     return MCIERR_INVALID_DEVICE_NAME;
   if (!(flags & MCI_OPEN_ELEMENT) || !p->lpstrElementName) return MCIERR_MISSING_PARAMETER;
   std::string path = p->lpstrElementName;
-  if (!(flags & MCI_OPEN_TYPE) && !EndsWithNoCase(path, ".mid") && !EndsWithNoCase(path, ".midi") &&
-      !EndsWithNoCase(path, ".rmi"))
+  if (!(flags & MCI_OPEN_TYPE) && !sys::EndsWithNoCase(path, ".mid") && !sys::EndsWithNoCase(path, ".midi") &&
+      !sys::EndsWithNoCase(path, ".rmi"))
     return MCIERR_DEVICE_TYPE_REQUIRED;
   Log("open " + path);
   if (!pfs::IsRegularFile(pfs::ResolvePath(path))) return MCIERR_FILE_NOT_FOUND;

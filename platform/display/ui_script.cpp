@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/sys/clock.h"
+#include "platform/sys/text.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/propgrid.h"
@@ -83,11 +84,6 @@ HWND ControlOnAPage(HWND dlg, int id) {
   return b ? b : ControlOf(dlg, id, true);
 }
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
-  return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
-}
-
 // A key by xdotool's name (letters and digits stand for themselves); false when unknown.
 bool KeyByName(const std::string& name, UINT* vk, int* ch) {
   static const struct {
@@ -132,7 +128,7 @@ bool KeyStrokes(const std::string& keys, size_t after, std::vector<Input>* out) 
   std::vector<std::string> parts;
   std::stringstream in(keys);
   std::string part;
-  while (std::getline(in, part, '+')) parts.push_back(Trim(part));
+  while (std::getline(in, part, '+')) parts.push_back(sys::Trimmed(part));
   if (parts.empty() || parts.back().empty()) return false;
   bool shift = false, ctrl = false, alt = false;
   std::vector<UINT> held;
@@ -200,10 +196,11 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
   };
   while (std::getline(in, line)) {
     ++number;
-    line = Trim(line);
+    line = sys::Trimmed(line);
     if (line.empty() || line[0] == '#') continue;
     size_t space = line.find_first_of(" \t");
-    std::string word = Lower(line.substr(0, space)), rest = space == std::string::npos ? "" : Trim(line.substr(space));
+    std::string word = Lower(line.substr(0, space)),
+                rest = space == std::string::npos ? "" : sys::Trimmed(line.substr(space));
     if ((word == "key" || word == "wait" || word == "command") && (!sets.empty() || !presses.empty()))
       return fail(std::string(sets.empty() ? "press" : "set") + " lines must be followed by their dialog line");
     uihost::Step step;
@@ -214,7 +211,7 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
       size_t sp = rest.find_first_of(" \t");
       long id = 0;
       if (!Number(rest.substr(0, sp), 0, 65535, &id)) return fail("set needs a control id and a text");
-      sets.emplace_back(static_cast<int>(id), sp == std::string::npos ? "" : Trim(rest.substr(sp)));
+      sets.emplace_back(static_cast<int>(id), sp == std::string::npos ? "" : sys::Trimmed(rest.substr(sp)));
       continue;
     } else if (word == "press") {
       long id = 0;
@@ -275,7 +272,7 @@ bool ParseUiScript(const std::string& text, std::vector<uihost::Step>* steps, st
         if (sp == std::string::npos || !Number(rest.substr(sp + 1), 1, 1000, &height))
           return fail("font needs a face and a height");
         step.answer = static_cast<int>(height);
-        step.text = Trim(rest.substr(0, sp));
+        step.text = sys::Trimmed(rest.substr(0, sp));
       }
     } else if (word == "menu") {
       step.kind = uihost::Kind::PopupMenu;

@@ -284,8 +284,6 @@ DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LP
   return r;
 }
 
-UINT SetErrorMode(UINT uMode) { return g_errorMode.exchange(uMode); }
-
 BOOL PathFileExists(LPCSTR pszPath) {
   return (pszPath && *pszPath && pfs::FileExists(pszPath)) ? TRUE : FALSE;
 }

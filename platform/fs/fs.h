@@ -95,8 +95,6 @@ DWORD GetTempPath(DWORD nBufferLength, LPSTR lpBuffer);
 UINT GetTempFileName(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 // Absolute, with "." and ".." folded, "/" separators; the disk is not read.
 DWORD GetFullPathName(LPCSTR lpFileName, DWORD nBufferLength, LPSTR lpBuffer, LPSTR* lpFilePart);
-// Media error boxes do not exist here; the mode is only remembered.
-UINT SetErrorMode(UINT uMode);
 
 BOOL PathFileExists(LPCSTR pszPath);
 BOOL PathIsDirectory(LPCSTR pszPath);

@@ -98,16 +98,8 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
   return Attach(h);
 }
 
-int CImageList::Add(CBitmap* pbmImage, CBitmap* pbmMask) {
-  return ImageList_Add(m_hImageList, bitmap_of(pbmImage), bitmap_of(pbmMask));
-}
-
 int CImageList::Add(CBitmap* pbmImage, COLORREF crMask) {
   return ImageList_AddMasked(m_hImageList, bitmap_of(pbmImage), crMask);
-}
-
-BOOL CImageList::Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask) {
-  return ImageList_Replace(m_hImageList, nImage, bitmap_of(pbmImage), bitmap_of(pbmMask));
 }
 
 BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
@@ -181,34 +173,6 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData) {
   return TreeView_SetItem(m_hWnd, &it);
 }
 
-BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask) {
-  TVITEM it{};
-  it.mask = TVIF_STATE | TVIF_HANDLE;
-  it.hItem = hItem;
-  it.state = nState;
-  it.stateMask = nStateMask;
-  return TreeView_SetItem(m_hWnd, &it);
-}
-
-BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const {
-  TVITEM it{};
-  it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
-  it.hItem = hItem;
-  if (!TreeView_GetItem(m_hWnd, &it)) return FALSE;
-  nImage = it.iImage;
-  nSelectedImage = it.iSelectedImage;
-  return TRUE;
-}
-
-BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage) {
-  TVITEM it{};
-  it.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_HANDLE;
-  it.hItem = hItem;
-  it.iImage = nImage;
-  it.iSelectedImage = nSelectedImage;
-  return TreeView_SetItem(m_hWnd, &it);
-}
-
 HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
   TVHITTESTINFO info{};
   info.pt = pt;
@@ -229,10 +193,6 @@ CImageList* CTreeCtrl::GetImageList(UINT nImageListType) const {
 // ---- tab control ----------------------------------------------------------------------------------
 LONG CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem) { return InsertItem(TCIF_TEXT, nItem, lpszItem, 0, 0); }
 
-LONG CTabCtrl::InsertItem(int nItem, LPCSTR lpszItem, int nImage) {
-  return InsertItem(TCIF_TEXT | TCIF_IMAGE, nItem, lpszItem, nImage, 0);
-}
-
 LONG CTabCtrl::InsertItem(UINT nMask, int nItem, LPCSTR lpszItem, int nImage, LPARAM lParam) {
   TCITEM it{};
   it.mask = nMask;
@@ -250,15 +210,6 @@ CString CTabCtrl::GetItemText(int nItem) const {
   it.cchTextMax = static_cast<int>(sizeof buf);
   if (!GetItem(nItem, &it)) return CString();
   return CString(it.pszText ? it.pszText : buf);
-}
-
-CImageList* CTabCtrl::SetImageList(CImageList* pImageList) {
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
-      SendMessage(TCM_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(pImageList ? pImageList->m_hImageList : nullptr))));
-}
-
-CImageList* CTabCtrl::GetImageList() const {
-  return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TCM_GETIMAGELIST)));
 }
 
 // ---- progress bar ---------------------------------------------------------------------------------
@@ -307,12 +258,6 @@ BOOL CToolTipCtrl::AddTool(CWnd* pWnd, LPCSTR lpszText, LPCRECT lpRectTool, UINT
   return static_cast<BOOL>(SendMessage(TTM_ADDTOOL, 0, reinterpret_cast<LPARAM>(&ti)));
 }
 
-BOOL CToolTipCtrl::AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool, UINT_PTR nIDTool) {
-  CString text;
-  if (!text.LoadString(nIDText)) return FALSE;
-  return AddTool(pWnd, static_cast<LPCSTR>(text), lpRectTool, nIDTool);
-}
-
 void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
   if (!pWnd) return;
   TTTOOLINFO ti;
@@ -329,11 +274,6 @@ void CToolTipCtrl::UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool) 
   SendMessage(TTM_UPDATETIPTEXT, 0, reinterpret_cast<LPARAM>(&ti));
 }
 
-void CToolTipCtrl::UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool) {
-  CString text;
-  if (text.LoadString(nIDText)) UpdateTipText(static_cast<LPCSTR>(text), pWnd, nIDTool);
-}
-
 void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
   str.Empty();
   if (!pWnd) return;
@@ -343,18 +283,4 @@ void CToolTipCtrl::GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool) const {
   ti.lpszText = buf;
   SendMessage(TTM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(&ti));
   str = buf;
-}
-
-void CToolTipCtrl::SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect) {
-  if (!pWnd || !lpRect) return;
-  TTTOOLINFO ti;
-  FillInToolInfo(ti, pWnd, nIDTool);
-  ti.rect = *lpRect;
-  SendMessage(TTM_NEWTOOLRECT, 0, reinterpret_cast<LPARAM>(&ti));
-}
-
-BOOL CToolTipCtrl::GetToolInfo(TTTOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
-  if (!pWnd) return FALSE;
-  FillInToolInfo(ti, pWnd, nIDTool);
-  return static_cast<BOOL>(SendMessage(TTM_GETTOOLINFO, 0, reinterpret_cast<LPARAM>(&ti)));
 }

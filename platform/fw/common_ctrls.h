@@ -32,18 +32,12 @@ class CImageList : public CObject {
   static CImageList* FromHandle(HIMAGELIST h);
 
   int GetImageCount() const { return ImageList_GetImageCount(m_hImageList); }
-  BOOL SetImageCount(UINT n) { return ImageList_SetImageCount(m_hImageList, n); }
-  int Add(CBitmap* pbmImage, CBitmap* pbmMask);
   int Add(CBitmap* pbmImage, COLORREF crMask);
   int Add(HICON hIcon) { return ImageList_AddIcon(m_hImageList, hIcon); }
   int Replace(int nImage, HICON hIcon) { return ImageList_ReplaceIcon(m_hImageList, nImage, hIcon); }
-  BOOL Replace(int nImage, CBitmap* pbmImage, CBitmap* pbmMask);
   BOOL Remove(int nImage) { return ImageList_Remove(m_hImageList, nImage); }
   BOOL Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle);
   COLORREF SetBkColor(COLORREF cr) { return ImageList_SetBkColor(m_hImageList, cr); }
-  COLORREF GetBkColor() const { return ImageList_GetBkColor(m_hImageList); }
-  BOOL SetOverlayImage(int nImage, int nOverlay) { return ImageList_SetOverlayImage(m_hImageList, nImage, nOverlay); }
-  BOOL GetImageInfo(int nImage, IMAGEINFO* pInfo) const { return ImageList_GetImageInfo(m_hImageList, nImage, pInfo); }
 
  private:
   bool m_owned = false;
@@ -90,9 +84,6 @@ class CTreeCtrl : public CWnd {
   UINT GetItemState(HTREEITEM hItem, UINT nStateMask) const {
     return static_cast<UINT>(SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem), nStateMask));
   }
-  BOOL SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask);
-  BOOL GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const;
-  BOOL SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage);
   BOOL GetCheck(HTREEITEM hItem) const { return (GetItemState(hItem, TVIS_STATEIMAGEMASK) >> 12) == 2; }
   BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE) { return TreeView_SetCheckState(m_hWnd, hItem, fCheck); }
   BOOL GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const {
@@ -132,7 +123,6 @@ class CTabCtrl : public CWnd {
     return CWnd::Create(WC_TABCONTROL, "", style, rect, parent, id);
   }
   LONG InsertItem(int nItem, LPCSTR lpszItem);
-  LONG InsertItem(int nItem, LPCSTR lpszItem, int nImage);
   LONG InsertItem(int nItem, TCITEM* pItem) {
     return static_cast<LONG>(SendMessage(TCM_INSERTITEM, static_cast<WPARAM>(nItem), reinterpret_cast<LPARAM>(pItem)));
   }
@@ -166,8 +156,6 @@ class CTabCtrl : public CWnd {
   }
   void SetPadding(CSize size) { SendMessage(TCM_SETPADDING, 0, MAKELPARAM(size.cx, size.cy)); }
   int SetMinTabWidth(int cx) { return static_cast<int>(SendMessage(TCM_SETMINTABWIDTH, 0, cx)); }
-  CImageList* SetImageList(CImageList* pImageList);
-  CImageList* GetImageList() const;
   void DeselectAll(BOOL fExcludeFocus) { SendMessage(TCM_DESELECTALL, static_cast<WPARAM>(fExcludeFocus)); }
   BOOL HighlightItem(int idItem, BOOL fHighlight = TRUE) {
     return static_cast<BOOL>(SendMessage(TCM_HIGHLIGHTITEM, static_cast<WPARAM>(idItem), MAKELPARAM(fHighlight, 0)));
@@ -257,13 +245,9 @@ class CToolTipCtrl : public CWnd {
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwStyle = 0, DWORD dwStyleEx = 0);
   // A tool for a whole window (TTF_IDISHWND, TTF_SUBCLASS), or for a rectangle of the window by id.
   BOOL AddTool(CWnd* pWnd, LPCSTR lpszText = LPSTR_TEXTCALLBACK, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
-  BOOL AddTool(CWnd* pWnd, UINT nIDText, LPCRECT lpRectTool = nullptr, UINT_PTR nIDTool = 0);
   void DelTool(CWnd* pWnd, UINT_PTR nIDTool = 0);
   void UpdateTipText(LPCSTR lpszText, CWnd* pWnd, UINT_PTR nIDTool = 0);
-  void UpdateTipText(UINT nIDText, CWnd* pWnd, UINT_PTR nIDTool = 0);
   void GetText(CString& str, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
-  void SetToolRect(CWnd* pWnd, UINT_PTR nIDTool, LPCRECT lpRect);
-  BOOL GetToolInfo(TTTOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool = 0) const;
   void SetToolInfo(TTTOOLINFO* pInfo) { SendMessage(TTM_SETTOOLINFO, 0, reinterpret_cast<LPARAM>(pInfo)); }
   int GetToolCount() const { return static_cast<int>(SendMessage(TTM_GETTOOLCOUNT)); }
   void Activate(BOOL bActivate) { SendMessage(TTM_ACTIVATE, static_cast<WPARAM>(bActivate)); }

@@ -43,12 +43,6 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 void CListBox::GetText(int i, CString& s) const { s = text_by(this, LB_GETTEXTLEN, LB_GETTEXT, i); }
 
-UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const {
-  DWORD r = static_cast<DWORD>(SendMessage(LB_ITEMFROMPOINT, 0, MAKELPARAM(pt.x, pt.y)));
-  bOutside = HIWORD(r) != 0;
-  return LOWORD(r);
-}
-
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   if (message == WM_DRAWITEM) {
     DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam));
@@ -101,18 +95,6 @@ int CListCtrl::InsertItem(int item, LPCSTR text) {
   it.mask = LVIF_TEXT;
   it.iItem = item;
   it.pszText = const_cast<LPSTR>(text ? text : "");
-  return InsertItem(&it);
-}
-
-int CListCtrl::InsertItem(UINT mask, int item, LPCSTR text, UINT state, UINT stateMask, int image, LPARAM lParam) {
-  LVITEM it{};
-  it.mask = mask;
-  it.iItem = item;
-  it.pszText = const_cast<LPSTR>(text ? text : "");
-  it.state = state;
-  it.stateMask = stateMask;
-  it.iImage = image;
-  it.lParam = lParam;
   return InsertItem(&it);
 }
 

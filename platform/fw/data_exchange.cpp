@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/fw/win_app.h"
+#include "platform/sys/text.h"
 
 namespace fw {
 const char* const kParseIntText = "Please enter an integer.";
@@ -38,16 +39,9 @@ void show(CDataExchange* pDX, const std::string& text) {
   pDX->Fail();
 }
 
-std::string trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return std::string();
-  size_t b = s.find_last_not_of(" \t\r\n");
-  return s.substr(a, b - a + 1);
-}
-
 // Whole text a signed number: optional sign, digits, blanks around.
 bool parse_signed(const std::string& text, long long lo, long long hi, long long* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -58,7 +52,7 @@ bool parse_signed(const std::string& text, long long lo, long long hi, long long
 }
 
 bool parse_unsigned(const std::string& text, unsigned long long hi, unsigned long long* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty() || t[0] == '-') return false;
   char* end = nullptr;
   errno = 0;
@@ -69,7 +63,7 @@ bool parse_unsigned(const std::string& text, unsigned long long hi, unsigned lon
 }
 
 bool parse_real(const std::string& text, double* out) {
-  std::string t = trimmed(text);
+  std::string t = sys::Trimmed(text);
   if (t.empty()) return false;
   char* end = nullptr;
   errno = 0;
@@ -172,18 +166,8 @@ void CDataExchange::Fail() {
 }
 
 // ---- numbers and texts ------------------------------------------------------------------------------
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value) { exchange_unsigned(pDX, nIDC, value, 255, true); }
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value) { exchange_signed(pDX, nIDC, value, INT16_MIN, INT16_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value) { exchange_signed(pDX, nIDC, value, INT32_MIN, INT32_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value) { exchange_unsigned(pDX, nIDC, value, UINT32_MAX, false); }
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value) { exchange_signed(pDX, nIDC, value, LONG_MIN, LONG_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value) {
-  exchange_unsigned(pDX, nIDC, value, ULONG_MAX, false);
-}
-void DDX_Text(CDataExchange* pDX, int nIDC, long long& value) {
-  exchange_signed(pDX, nIDC, value, LLONG_MIN, LLONG_MAX);
-}
-
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
@@ -192,17 +176,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value) {
     value = v;
   } else {
     ::SetWindowText(h, real_text(value, DBL_DIG).c_str());
-  }
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, float& value) {
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    double v = 0;
-    if (!parse_real(text_of(h), &v) || v > FLT_MAX || v < -FLT_MAX) fail_with(pDX, fw::kParseRealText);
-    value = static_cast<float>(v);
-  } else {
-    ::SetWindowText(h, real_text(value, FLT_DIG).c_str());
   }
 }
 
@@ -216,17 +189,6 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) value = text_of(h);
   else ::SetWindowText(h, value.c_str());
-}
-
-void DDX_Text(CDataExchange* pDX, int nIDC, LPSTR value, int nMaxLen) {
-  HWND h = pDX->PrepareEditCtrl(nIDC);
-  if (!value || nMaxLen <= 0) return;
-  if (pDX->m_bSaveAndValidate) {
-    ::GetWindowText(h, value, nMaxLen);
-  } else {
-    ::SendMessage(h, EM_LIMITTEXT, static_cast<WPARAM>(nMaxLen - 1), 0);
-    ::SetWindowText(h, value);
-  }
 }
 
 // ---- buttons -------------------------------------------------------------------------------------------
@@ -289,55 +251,6 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value) {
   }
 }
 
-void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    DDX_CBString(pDX, nIDC, value);
-    return;
-  }
-  LRESULT i = ::SendMessage(h, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
-  if (i != CB_ERR) ::SendMessage(h, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
-  else ::SetWindowText(h, value);
-}
-
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) index = static_cast<int>(::SendMessage(h, LB_GETCURSEL, 0, 0));
-  else ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
-
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    LRESULT sel = ::SendMessage(h, LB_GETCURSEL, 0, 0);
-    value = sel == LB_ERR ? std::string() : item_text(h, LB_GETTEXTLEN, LB_GETTEXT, sel);
-  } else {
-    ::SendMessage(h, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
-  }
-}
-
-void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) {
-    DDX_LBString(pDX, nIDC, value);
-    return;
-  }
-  LRESULT i = ::SendMessage(h, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
-  ::SendMessage(h, LB_SETCURSEL, static_cast<WPARAM>(i == LB_ERR ? -1 : i), 0);
-}
-
-void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, kScrollBarGetPos, 0, 0));
-  else ::SendMessage(h, kScrollBarSetPos, static_cast<WPARAM>(value), TRUE);
-}
-
-void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
-  HWND h = pDX->PrepareCtrl(nIDC);
-  if (pDX->m_bSaveAndValidate) value = static_cast<int>(::SendMessage(h, kTrackbarGetPos, 0, 0));
-  else ::SendMessage(h, kTrackbarSetPos, TRUE, value);
-}
-
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
   if (rControl.m_hWnd) return;
   HWND h = pDX->PrepareCtrl(nIDC);
@@ -348,14 +261,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {
 }
 
 // ---- range checks ----------------------------------------------------------------------------------------
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE v, BYTE lo, BYTE hi) { check_unsigned(pDX, v, lo, hi); }
-void DDV_MinMaxShort(CDataExchange* pDX, short v, short lo, short hi) { check_signed(pDX, v, lo, hi); }
 void DDV_MinMaxInt(CDataExchange* pDX, int v, int lo, int hi) { check_signed(pDX, v, lo, hi); }
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT v, UINT lo, UINT hi) { check_unsigned(pDX, v, lo, hi); }
-void DDV_MinMaxLong(CDataExchange* pDX, long v, long lo, long hi) { check_signed(pDX, v, lo, hi); }
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD v, DWORD lo, DWORD hi) { check_unsigned(pDX, v, lo, hi); }
-void DDV_MinMaxLongLong(CDataExchange* pDX, long long v, long long lo, long long hi) { check_signed(pDX, v, lo, hi); }
-void DDV_MinMaxFloat(CDataExchange* pDX, float v, float lo, float hi) { check_real(pDX, v, lo, hi, FLT_DIG); }
 void DDV_MinMaxDouble(CDataExchange* pDX, double v, double lo, double hi) { check_real(pDX, v, lo, hi, DBL_DIG); }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {

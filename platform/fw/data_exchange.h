@@ -35,41 +35,21 @@ class CDataExchange {
   [[noreturn]] void Fail();
 };
 
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, short& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, long& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, long long& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, float& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_Text(CDataExchange* pDX, int nIDC, std::string& value);
-void DDX_Text(CDataExchange* pDX, int nIDC, LPSTR value, int nMaxLen);
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value);
 // nIDC: the first button of the group (the one with WS_GROUP); value: index of the checked one, -1 none.
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value);
 void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
-void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
-void DDX_Scroll(CDataExchange* pDX, int nIDC, int& value);
-void DDX_Slider(CDataExchange* pDX, int nIDC, int& value);
 // Binds the object to the control once (it is subclassed; PreSubclassWindow runs).
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 
 // Range checks run only when saving; a value out of range shows its message and fails.
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal);
-void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal);
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal);
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal);
-void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal);
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal);
-void DDV_MinMaxLongLong(CDataExchange* pDX, long long value, long long minVal, long long maxVal);
-void DDV_MinMaxFloat(CDataExchange* pDX, float value, float minVal, float maxVal);
 void DDV_MinMaxDouble(CDataExchange* pDX, double value, double minVal, double maxVal);
 // Saving: a longer text fails; loading: the edit's text limit is set.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars);

@@ -72,11 +72,6 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   return CreateIndirect(FindTemplate(), m_pParentWnd);
 }
 
-BOOL CDialog::Create(LPCSTR lpszTemplateName, CWnd* pParentWnd) {
-  if (!IS_INTRESOURCE(lpszTemplateName)) return FALSE;
-  return Create(static_cast<UINT>(reinterpret_cast<ULONG_PTR>(lpszTemplateName)), pParentWnd);
-}
-
 BOOL CDialog::CreateIndirect(const ui::DialogTemplate* pTemplate, CWnd* pParentWnd) {
   if (!pTemplate || m_hWnd) return FALSE;
   m_pTemplate = pTemplate;
@@ -126,10 +121,6 @@ BOOL CDialog::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pH
 
 // ---- property pages ----------------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CPropertyPage, CDialog)
-
-CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption) : CDialog(nIDTemplate) {
-  if (nIDCaption) m_strCaption.LoadString(nIDCaption);
-}
 
 CPropertyPage::CPropertyPage(const ui::DialogTemplate* pTemplate, UINT nIDCaption) : CDialog(pTemplate) {
   if (nIDCaption) m_strCaption.LoadString(nIDCaption);
@@ -196,22 +187,8 @@ void CPropertySheet::AddPage(CPropertyPage* pPage) {
   m_pages.push_back(pPage);
 }
 
-void CPropertySheet::RemovePage(int nPage) {
-  if (nPage < 0 || nPage >= GetPageCount()) return;
-  CPropertyPage* p = m_pages[static_cast<size_t>(nPage)];
-  if (p->m_hWnd) p->DestroyWindow();
-  p->m_pSheet = nullptr;
-  m_pages.erase(m_pages.begin() + nPage);
-  if (m_nActive >= GetPageCount()) m_nActive = std::max(0, GetPageCount() - 1);
-}
-
 CPropertyPage* CPropertySheet::GetPage(int nPage) const {
   return nPage >= 0 && nPage < GetPageCount() ? m_pages[static_cast<size_t>(nPage)] : nullptr;
-}
-
-int CPropertySheet::GetPageIndex(CPropertyPage* pPage) const {
-  auto it = std::find(m_pages.begin(), m_pages.end(), pPage);
-  return it == m_pages.end() ? -1 : static_cast<int>(it - m_pages.begin());
 }
 
 BOOL CPropertySheet::IsApplyEnabled() const {

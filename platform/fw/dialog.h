@@ -20,7 +20,6 @@ class CDialog : public CWnd {
   virtual INT_PTR DoModal();
   // Makes the dialog modeless (a child when the template says WS_CHILD).
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
-  BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
   BOOL CreateIndirect(const ui::DialogTemplate* pTemplate, CWnd* pParentWnd = nullptr);
   void EndDialog(int nResult);
 
@@ -74,7 +73,6 @@ class CPropertySheet;
 class CPropertyPage : public CDialog {
   DECLARE_DYNAMIC(CPropertyPage)
  public:
-  explicit CPropertyPage(UINT nIDTemplate, UINT nIDCaption = 0);
   explicit CPropertyPage(const ui::DialogTemplate* pTemplate, UINT nIDCaption = 0);
 
   virtual BOOL OnSetActive();    // made or shown: TRUE lets it show
@@ -105,15 +103,12 @@ class CPropertySheet : public CWnd {
   ~CPropertySheet() override;
 
   void AddPage(CPropertyPage* pPage);
-  void RemovePage(int nPage);
   int GetPageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* GetPage(int nPage) const;
   CPropertyPage* GetActivePage() const { return GetPage(m_nActive); }
   int GetActiveIndex() const { return m_nActive; }
-  int GetPageIndex(CPropertyPage* pPage) const;
   // Switches pages: the old one must agree (OnKillActive), the new one OnSetActive.
   BOOL SetActivePage(int nPage);
-  BOOL SetActivePage(CPropertyPage* pPage) { return SetActivePage(GetPageIndex(pPage)); }
   void SetTitle(LPCSTR lpszText) { m_strCaption = lpszText; }
   // IDOK or IDCANCEL.
   virtual INT_PTR DoModal();

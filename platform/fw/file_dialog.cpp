@@ -63,30 +63,6 @@ CString CFileDialog::GetPathName() const {
   return all.empty() ? CString() : CString(all.front());
 }
 
-CString CFileDialog::GetFileName() const {
-  CString path = GetPathName();
-  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-  return path.Mid(slash + 1);
-}
-
-CString CFileDialog::GetFileExt() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? CString() : name.Mid(dot + 1);
-}
-
-CString CFileDialog::GetFileTitle() const {
-  CString name = GetFileName();
-  int dot = name.ReverseFind('.');
-  return dot < 0 ? name : name.Left(dot);
-}
-
-CString CFileDialog::GetFolderPath() const {
-  CString path = GetPathName();
-  int slash = std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-  return slash < 0 ? CString() : path.Left(slash);
-}
-
 POSITION CFileDialog::GetStartPosition() const {
   return Chosen().empty() ? nullptr : reinterpret_cast<POSITION>(static_cast<uintptr_t>(1));
 }

@@ -20,10 +20,6 @@ class CFileDialog : public CDialog {
   // IDOK with the choice in m_ofn.lpstrFile, IDCANCEL otherwise.
   INT_PTR DoModal() override;
   CString GetPathName() const;
-  CString GetFileName() const;
-  CString GetFileExt() const;
-  CString GetFileTitle() const;
-  CString GetFolderPath() const;
   // Several chosen files (OFN_ALLOWMULTISELECT): folder "\0" name "\0" name ... or one path.
   POSITION GetStartPosition() const;
   CString GetNextPathName(POSITION& pos) const;

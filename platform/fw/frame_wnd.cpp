@@ -126,8 +126,6 @@ BOOL CControlBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* 
 // ---- tool bar --------------------------------------------------------------------------------------------
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
-BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) { return CreateBar(pParentWnd, dwStyle, nID); }
-
 BOOL CToolBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, CRect, UINT nID) {
   return CreateBar(pParentWnd, dwStyle, nID);
 }
@@ -150,10 +148,6 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   return TRUE;
 }
 
-UINT CToolBar::GetItemID(int i) const {
-  return i >= 0 && i < GetCount() ? m_buttons[static_cast<size_t>(i)].id : 0;
-}
-
 int CToolBar::CommandToIndex(UINT id) const {
   for (int i = 0; i < GetCount(); ++i)
     if (m_buttons[static_cast<size_t>(i)].id == id) return i;
@@ -168,22 +162,9 @@ void CToolBar::SetButtonStyle(int i, UINT style) {
   if (i >= 0 && i < GetCount()) m_buttons[static_cast<size_t>(i)].style = style;
 }
 
-void CToolBar::SetButtonText(int i, LPCSTR text) {
-  if (i >= 0 && i < GetCount()) m_buttons[static_cast<size_t>(i)].text = text;
-}
-
-CString CToolBar::GetButtonText(int i) const {
-  return i >= 0 && i < GetCount() ? m_buttons[static_cast<size_t>(i)].text : CString();
-}
-
 BOOL CToolBar::IsButtonEnabled(UINT id) const {
   int i = CommandToIndex(id);
   return i >= 0 && !(GetButtonStyle(i) & TBBS_DISABLED);
-}
-
-BOOL CToolBar::IsButtonChecked(UINT id) const {
-  int i = CommandToIndex(id);
-  return i >= 0 && (GetButtonStyle(i) & TBBS_CHECKED);
 }
 
 BOOL CToolBar::PressButton(UINT id) {
@@ -216,8 +197,6 @@ BOOL CStatusBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
   return CreateBar(pParentWnd, dwStyle, nID);
 }
 
-BOOL CStatusBar::CreateEx(CWnd* pParentWnd, DWORD, DWORD dwStyle, UINT nID) { return Create(pParentWnd, dwStyle, nID); }
-
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   m_panes.clear();
   for (int i = 0; ids && i < count; ++i) {
@@ -235,32 +214,12 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   return TRUE;
 }
 
-UINT CStatusBar::GetItemID(int i) const { return i >= 0 && i < GetCount() ? m_panes[static_cast<size_t>(i)].id : 0; }
-
-int CStatusBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_panes[static_cast<size_t>(i)].id == id) return i;
-  return -1;
-}
-
 void CStatusBar::SetPaneInfo(int i, UINT nID, UINT nStyle, int cxWidth) {
   if (i < 0 || i >= GetCount()) return;
   Pane& p = m_panes[static_cast<size_t>(i)];
   p.id = nID;
   p.style = nStyle;
   p.cxWidth = cxWidth;
-}
-
-void CStatusBar::GetPaneInfo(int i, UINT& nID, UINT& nStyle, int& cxWidth) const {
-  if (i < 0 || i >= GetCount()) {
-    nID = nStyle = 0;
-    cxWidth = 0;
-    return;
-  }
-  const Pane& p = m_panes[static_cast<size_t>(i)];
-  nID = p.id;
-  nStyle = p.style;
-  cxWidth = p.cxWidth;
 }
 
 UINT CStatusBar::GetPaneStyle(int i) const {
@@ -336,18 +295,6 @@ BOOL CMenuBar::Attach(CFrameWnd* pFrame, HMENU hMenu) {
   m_pFrame = pFrame;
   m_hMenu = hMenu;
   ::SetMenu(pFrame->m_hWnd, hMenu);
-  return TRUE;
-}
-
-BOOL CMenuBar::ChooseCommand(UINT nID) {
-  if (!m_pFrame || !m_hMenu) return FALSE;
-  HMENU popup = nullptr;
-  int index = 0;
-  if (!find_popup(m_hMenu, nID, &popup, &index)) return FALSE;
-  m_pFrame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, FALSE));
-  UINT state = ::GetMenuState(popup, nID, MF_BYCOMMAND);
-  if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED))) return FALSE;
-  m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(nID, 0), 0);
   return TRUE;
 }
 

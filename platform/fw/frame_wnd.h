@@ -78,21 +78,16 @@ class CToolBar : public CControlBar {
     CString text;
   };
 
-  BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT nID = AFX_IDW_TOOLBAR);
   BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP,
                 CRect rcBorders = CRect(0, 0, 0, 0), UINT nID = AFX_IDW_TOOLBAR);
   // The buttons of a registered tool bar resource.
   BOOL LoadToolBar(UINT nIDResource);
   BOOL SetButtons(const UINT* lpIDArray, int nIDCount);
   int GetCount() const { return static_cast<int>(m_buttons.size()); }
-  UINT GetItemID(int nIndex) const;
   int CommandToIndex(UINT nIDFind) const;
   UINT GetButtonStyle(int nIndex) const;
   void SetButtonStyle(int nIndex, UINT nStyle);
-  void SetButtonText(int nIndex, LPCSTR text);
-  CString GetButtonText(int nIndex) const;
   BOOL IsButtonEnabled(UINT id) const;
-  BOOL IsButtonChecked(UINT id) const;
   // A click on the button as a user gives it: the command goes to the frame when enabled.
   BOOL PressButton(UINT id);
   // The button's rectangle in the bar's client co-ordinates (laid out from the left).
@@ -119,15 +114,10 @@ class CStatusBar : public CControlBar {
   };
 
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
-  BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM,
-                UINT nID = AFX_IDW_STATUS_BAR);
   // Panes from the ids (0 = the stretching message pane); texts from the string table.
   BOOL SetIndicators(const UINT* lpIDArray, int nIDCount);
   int GetCount() const { return static_cast<int>(m_panes.size()); }
-  UINT GetItemID(int nIndex) const;
-  int CommandToIndex(UINT nIDFind) const;
   void SetPaneInfo(int nIndex, UINT nID, UINT nStyle, int cxWidth);
-  void GetPaneInfo(int nIndex, UINT& nID, UINT& nStyle, int& cxWidth) const;
   UINT GetPaneStyle(int nIndex) const;
   void SetPaneStyle(int nIndex, UINT nStyle);
   BOOL SetPaneText(int nIndex, LPCSTR lpszNewText, BOOL bUpdate = TRUE);
@@ -150,9 +140,6 @@ class CMenuBar : public CObject {
   BOOL LoadMenu(CFrameWnd* pFrame, UINT nIDResource);
   BOOL Attach(CFrameWnd* pFrame, HMENU hMenu);
   CMenu* GetMenu() const { return CMenu::FromHandle(m_hMenu); }
-  // Opens the popup holding the command (update-UI runs), then sends the command when it is
-  // enabled; FALSE when the command is missing or grey.
-  BOOL ChooseCommand(UINT nID);
 
  private:
   CFrameWnd* m_pFrame = nullptr;

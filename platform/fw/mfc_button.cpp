@@ -69,19 +69,10 @@ void CMFCButton::SetCheckedImage(HBITMAP checked, BOOL autoDestroy, HBITMAP hot,
   if (m_hWnd) Invalidate();
 }
 
-void CMFCButton::SetStdImage(int id, int state, int disabledId) {
-  m_nStdImageId = id;
-  m_StdImageState = state;
-  m_nStdImageDisabledId = disabledId;
-  if (m_hWnd) Invalidate();
-}
-
 void CMFCButton::SetTextColor(COLORREF color) {
   m_clrRegular = color;
   if (m_hWnd) Invalidate();
 }
-
-void CMFCButton::SetTextHotColor(COLORREF color) { m_clrHover = color; }
 
 void CMFCButton::SetTooltip(LPCSTR text) {
   m_tooltip = text ? text : "";

@@ -51,11 +51,8 @@ class CMFCButton : public CButton {
   // Bitmap resources of the module's resource handle; 0 leaves a look without its image.
   void SetImage(UINT normalId, UINT hotId = 0, UINT disabledId = 0);
   void SetCheckedImage(HBITMAP checked, BOOL autoDestroy = TRUE, HBITMAP hot = nullptr, HBITMAP disabled = nullptr);
-  // A standard menu image in place of the button's own, with its disabled variant (-1: none).
-  void SetStdImage(int id, int state = 0, int disabledId = -1);
   // (COLORREF)-1 is the default colour.
   void SetTextColor(COLORREF color);
-  void SetTextHotColor(COLORREF color);
   void SetTooltip(LPCSTR text);
   CString GetTooltip() const { return m_tooltip; }
   // The tool tip follows the text: shown whole when the text does not fit (set on the next drawing).

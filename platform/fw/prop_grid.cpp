@@ -97,13 +97,8 @@ CMFCPropertyGridProperty* CMFCPropertyGridProperty::FromRow(ui::GridProperty* ro
 
 ui::GridProperty* CMFCPropertyGridProperty::GetRow() const { return m_row; }
 
-BOOL CMFCPropertyGridProperty::IsGroup() const { return m_row->IsGroup(); }
 LPCSTR CMFCPropertyGridProperty::GetName() const { return m_row->GetName().c_str(); }
-void CMFCPropertyGridProperty::SetName(LPCSTR lpszName, BOOL bRedraw) {
-  m_row->SetName(lpszName ? lpszName : "", bRedraw != FALSE);
-}
 LPCSTR CMFCPropertyGridProperty::GetDescription() const { return m_row->GetDescription().c_str(); }
-void CMFCPropertyGridProperty::SetDescription(const CString& s) { m_row->SetDescription(static_cast<LPCSTR>(s)); }
 DWORD_PTR CMFCPropertyGridProperty::GetData() const { return m_row->GetData(); }
 void CMFCPropertyGridProperty::SetData(DWORD_PTR d) { m_row->SetData(d); }
 
@@ -122,18 +117,12 @@ void CMFCPropertyGridProperty::SetValue(const COleVariant& v) {
   m_row->ui::GridProperty::SetValue(v.ToText());
 }
 
-const COleVariant& CMFCPropertyGridProperty::GetOriginalValue() const {
-  refresh_value();
-  return m_original;
-}
-void CMFCPropertyGridProperty::SetOriginalValue(const COleVariant& v) { m_row->SetOriginalValue(v.ToText()); }
 void CMFCPropertyGridProperty::ResetOriginalValue() { m_row->ResetOriginalValue(); }
 BOOL CMFCPropertyGridProperty::IsModified() const { return m_row->IsModified(); }
 
 BOOL CMFCPropertyGridProperty::AddOption(LPCSTR lpszOption, BOOL bInsertUnique) {
   return lpszOption && m_row->AddOption(lpszOption, bInsertUnique != FALSE);
 }
-void CMFCPropertyGridProperty::RemoveAllOptions() { m_row->RemoveAllOptions(); }
 int CMFCPropertyGridProperty::GetOptionCount() const { return m_row->GetOptionCount(); }
 LPCSTR CMFCPropertyGridProperty::GetOption(int nIndex) const {
   if (nIndex < 0 || nIndex >= m_row->GetOptionCount()) return nullptr;
@@ -149,15 +138,6 @@ BOOL CMFCPropertyGridProperty::Enable(BOOL bEnable) {
   return was;
 }
 BOOL CMFCPropertyGridProperty::IsEnabled() const { return m_row->IsEnabled(); }
-BOOL CMFCPropertyGridProperty::Show(BOOL bShow, BOOL bAdjustLayout) {
-  m_row->Show(bShow != FALSE, bAdjustLayout != FALSE);
-  return TRUE;
-}
-BOOL CMFCPropertyGridProperty::IsVisible() const { return m_row->IsVisible(); }
-void CMFCPropertyGridProperty::Expand(BOOL bExpand) { m_row->Expand(bExpand != FALSE); }
-BOOL CMFCPropertyGridProperty::IsExpanded() const { return m_row->IsExpanded(); }
-BOOL CMFCPropertyGridProperty::IsSelected() const { return m_row->IsSelected(); }
-
 BOOL CMFCPropertyGridProperty::AddSubItem(CMFCPropertyGridProperty* pProp) {
   if (!pProp || !pProp->m_row) return FALSE;
   return m_row->AddSubItem(pProp->m_row);
@@ -177,8 +157,6 @@ CMFCPropertyGridProperty* CMFCPropertyGridProperty::GetSubItem(int nIndex) const
 }
 CMFCPropertyGridProperty* CMFCPropertyGridProperty::GetParent() const { return FromRow(m_row->GetParent()); }
 CWnd* CMFCPropertyGridProperty::GetWndInPlace() const { return CWnd::FromHandle(m_row->GetInPlaceWindow()); }
-int CMFCPropertyGridProperty::GetSelectedOption() const { return m_row->GetSelectedOption(); }
-
 void CMFCPropertyGridProperty::OnSelectCombo() { m_row->ui::GridProperty::OnSelectCombo(); }
 BOOL CMFCPropertyGridProperty::OnUpdateValue() { return m_row->ui::GridProperty::OnUpdateValue(); }
 void CMFCPropertyGridProperty::OnDestroyWindow() { m_row->ui::GridProperty::OnDestroyWindow(); }
@@ -231,9 +209,6 @@ BOOL CMFCPropertyGridCtrl::DeleteProperty(CMFCPropertyGridProperty*& pProp, BOOL
   return TRUE;
 }
 
-void CMFCPropertyGridCtrl::RemoveAll() {
-  if (ui::PropertyGrid* g = GetModel()) g->RemoveAll();
-}
 int CMFCPropertyGridCtrl::GetPropertyCount() const {
   ui::PropertyGrid* g = GetModel();
   return g ? g->GetPropertyCount() : 0;
@@ -246,41 +221,14 @@ CMFCPropertyGridProperty* CMFCPropertyGridCtrl::FindItemByData(DWORD_PTR dwData,
   ui::PropertyGrid* g = GetModel();
   return g ? CMFCPropertyGridProperty::FromRow(g->FindItemByData(dwData, bSearchSubItems != FALSE)) : nullptr;
 }
-CMFCPropertyGridProperty* CMFCPropertyGridCtrl::GetCurSel() const {
-  ui::PropertyGrid* g = GetModel();
-  return g ? CMFCPropertyGridProperty::FromRow(g->GetCurSel()) : nullptr;
-}
-void CMFCPropertyGridCtrl::SetCurSel(CMFCPropertyGridProperty* pProp, BOOL bRedraw) {
-  if (ui::PropertyGrid* g = GetModel()) g->SetCurSel(pProp ? pProp->GetRow() : nullptr, bRedraw != FALSE);
-}
-void CMFCPropertyGridCtrl::EnsureVisible(CMFCPropertyGridProperty* pProp, BOOL bExpandParents) {
-  ui::PropertyGrid* g = GetModel();
-  if (g && pProp) g->EnsureVisible(pProp->GetRow(), bExpandParents != FALSE);
-}
-void CMFCPropertyGridCtrl::ExpandAll(BOOL bExpand) {
-  if (ui::PropertyGrid* g = GetModel()) g->ExpandAll(bExpand != FALSE);
-}
-
 void CMFCPropertyGridCtrl::EnableHeaderCtrl(BOOL bEnable, LPCSTR left, LPCSTR right) {
   if (ui::PropertyGrid* g = GetModel()) g->EnableHeaderCtrl(bEnable != FALSE, left ? left : "", right ? right : "");
-}
-BOOL CMFCPropertyGridCtrl::IsHeaderCtrl() const {
-  ui::PropertyGrid* g = GetModel();
-  return g && g->IsHeaderCtrl();
 }
 void CMFCPropertyGridCtrl::EnableDescriptionArea(BOOL bEnable) {
   if (ui::PropertyGrid* g = GetModel()) g->EnableDescriptionArea(bEnable != FALSE);
 }
-BOOL CMFCPropertyGridCtrl::IsDescriptionArea() const {
-  ui::PropertyGrid* g = GetModel();
-  return g && g->IsDescriptionArea();
-}
 void CMFCPropertyGridCtrl::SetDescriptionRows(int n) {
   if (ui::PropertyGrid* g = GetModel()) g->SetDescriptionRows(n);
-}
-int CMFCPropertyGridCtrl::GetDescriptionRows() const {
-  ui::PropertyGrid* g = GetModel();
-  return g ? g->GetDescriptionRows() : 0;
 }
 void CMFCPropertyGridCtrl::SetVSDotNetLook(BOOL bSet) {
   if (ui::PropertyGrid* g = GetModel()) g->SetVSDotNetLook(bSet != FALSE);
@@ -299,19 +247,8 @@ BOOL CMFCPropertyGridCtrl::IsMarkModifiedProperties() const {
 void CMFCPropertyGridCtrl::SetAlphabeticMode(BOOL bSet) {
   if (ui::PropertyGrid* g = GetModel()) g->SetAlphabeticMode(bSet != FALSE);
 }
-BOOL CMFCPropertyGridCtrl::IsAlphabeticMode() const {
-  ui::PropertyGrid* g = GetModel();
-  return g && g->IsAlphabeticMode();
-}
 void CMFCPropertyGridCtrl::SetLeftColumnWidth(int cx) {
   if (ui::PropertyGrid* g = GetModel()) g->SetLeftColumnWidth(cx);
-}
-int CMFCPropertyGridCtrl::GetLeftColumnWidth() const {
-  ui::PropertyGrid* g = GetModel();
-  return g ? g->GetLeftColumnWidth() : 0;
-}
-void CMFCPropertyGridCtrl::AdjustLayout() {
-  if (ui::PropertyGrid* g = GetModel()) g->AdjustLayout();
 }
 BOOL CMFCPropertyGridCtrl::EditItem(CMFCPropertyGridProperty* pProp) {
   ui::PropertyGrid* g = GetModel();

@@ -64,24 +64,18 @@ class CMFCPropertyGridProperty : public CObject {
   static CMFCPropertyGridProperty* FromRow(ui::GridProperty* row);
   ui::GridProperty* GetRow() const;
 
-  BOOL IsGroup() const;
   LPCSTR GetName() const;
-  void SetName(LPCSTR lpszName, BOOL bRedraw = TRUE);
   LPCSTR GetDescription() const;
-  void SetDescription(const CString& strDescr);
   DWORD_PTR GetData() const;
   void SetData(DWORD_PTR dwData);
 
   // The value keeps the kind given at construction (a text stays a text).
   const COleVariant& GetValue() const;
   virtual void SetValue(const COleVariant& varValue);
-  const COleVariant& GetOriginalValue() const;
-  void SetOriginalValue(const COleVariant& varValue);
   void ResetOriginalValue();
   BOOL IsModified() const;
 
   BOOL AddOption(LPCSTR lpszOption, BOOL bInsertUnique = TRUE);
-  void RemoveAllOptions();
   int GetOptionCount() const;
   LPCSTR GetOption(int nIndex) const;
   void AllowEdit(BOOL bAllow = TRUE);
@@ -89,11 +83,6 @@ class CMFCPropertyGridProperty : public CObject {
 
   BOOL Enable(BOOL bEnable = TRUE);
   BOOL IsEnabled() const;
-  BOOL Show(BOOL bShow = TRUE, BOOL bAdjustLayout = TRUE);
-  BOOL IsVisible() const;
-  void Expand(BOOL bExpand = TRUE);
-  BOOL IsExpanded() const;
-  BOOL IsSelected() const;
 
   BOOL AddSubItem(CMFCPropertyGridProperty* pProp);
   BOOL RemoveSubItem(CMFCPropertyGridProperty*& pProp, BOOL bDelete = TRUE);
@@ -101,8 +90,6 @@ class CMFCPropertyGridProperty : public CObject {
   CMFCPropertyGridProperty* GetSubItem(int nIndex) const;
   CMFCPropertyGridProperty* GetParent() const;
   CWnd* GetWndInPlace() const;
-  // The option chosen in the drop-down the last time.
-  int GetSelectedOption() const;
 
   // Hooks of the in-place editing. OnSelectCombo: an option was chosen (the base makes its text
   // the value through OnUpdateValue). OnUpdateValue: the editor's text becomes the value and the
@@ -135,30 +122,19 @@ class CMFCPropertyGridCtrl : public CWnd {
 
   int AddProperty(CMFCPropertyGridProperty* pProp, BOOL bRedraw = TRUE, BOOL bAdjustLayout = TRUE);
   BOOL DeleteProperty(CMFCPropertyGridProperty*& pProp, BOOL bRedraw = TRUE, BOOL bAdjustLayout = TRUE);
-  void RemoveAll();
   int GetPropertyCount() const;
   CMFCPropertyGridProperty* GetProperty(int nIndex) const;
   CMFCPropertyGridProperty* FindItemByData(DWORD_PTR dwData, BOOL bSearchSubItems = TRUE) const;
-  CMFCPropertyGridProperty* GetCurSel() const;
-  void SetCurSel(CMFCPropertyGridProperty* pProp, BOOL bRedraw = TRUE);
-  void EnsureVisible(CMFCPropertyGridProperty* pProp, BOOL bExpandParents = FALSE);
-  void ExpandAll(BOOL bExpand = TRUE);
 
   void EnableHeaderCtrl(BOOL bEnable = TRUE, LPCSTR lpszLeftColumn = "Property", LPCSTR lpszRightColumn = "Value");
-  BOOL IsHeaderCtrl() const;
   void EnableDescriptionArea(BOOL bEnable = TRUE);
-  BOOL IsDescriptionArea() const;
   void SetDescriptionRows(int nDescRows);
-  int GetDescriptionRows() const;
   void SetVSDotNetLook(BOOL bSet = TRUE);
   BOOL IsVSDotNetLook() const;
   void MarkModifiedProperties(BOOL bMark = TRUE, BOOL bRedraw = TRUE);
   BOOL IsMarkModifiedProperties() const;
   void SetAlphabeticMode(BOOL bSet = TRUE);
-  BOOL IsAlphabeticMode() const;
   void SetLeftColumnWidth(int cx);
-  int GetLeftColumnWidth() const;
-  void AdjustLayout();
   BOOL EditItem(CMFCPropertyGridProperty* pProp);
   BOOL EndEditItem(BOOL bUpdateData = TRUE);
 

@@ -85,28 +85,8 @@ CString CString::Mid(int first, int n) const {
   return CString(m_s.substr(static_cast<size_t>(first), static_cast<size_t>(n)));
 }
 
-CString CString::SpanIncluding(LPCSTR set) const {
-  size_t n = m_s.find_first_not_of(set ? set : "");
-  return CString(n == std::string::npos ? m_s : m_s.substr(0, n));
-}
-
-CString CString::SpanExcluding(LPCSTR set) const {
-  size_t n = m_s.find_first_of(set ? set : "");
-  return CString(n == std::string::npos ? m_s : m_s.substr(0, n));
-}
-
 CString& CString::MakeUpper() {
   if (!m_s.empty()) CharUpperBuff(m_s.data(), static_cast<DWORD>(m_s.size()));
-  return *this;
-}
-
-CString& CString::MakeLower() {
-  if (!m_s.empty()) CharLowerBuff(m_s.data(), static_cast<DWORD>(m_s.size()));
-  return *this;
-}
-
-CString& CString::MakeReverse() {
-  std::reverse(m_s.begin(), m_s.end());
   return *this;
 }
 
@@ -124,17 +104,7 @@ CString& CString::TrimRight(LPCSTR set) {
 
 CString& CString::TrimLeft() { return TrimLeft(kBlanks); }
 CString& CString::TrimRight() { return TrimRight(kBlanks); }
-CString& CString::TrimLeft(char c) {
-  char set[2] = {c, 0};
-  return TrimLeft(set);
-}
-CString& CString::TrimRight(char c) {
-  char set[2] = {c, 0};
-  return TrimRight(set);
-}
 CString& CString::Trim() { return TrimLeft().TrimRight(); }
-CString& CString::Trim(LPCSTR set) { return TrimLeft(set).TrimRight(set); }
-
 int CString::Replace(LPCSTR old, LPCSTR with) {
   if (!old || !*old) return 0;
   std::string from(old), to(with ? with : "");
@@ -146,33 +116,10 @@ int CString::Replace(LPCSTR old, LPCSTR with) {
   return count;
 }
 
-int CString::Replace(char old, char with) {
-  int count = 0;
-  for (char& c : m_s)
-    if (c == old) c = with, ++count;
-  return count;
-}
-
 int CString::Remove(char c) {
   size_t before = m_s.size();
   m_s.erase(std::remove(m_s.begin(), m_s.end(), c), m_s.end());
   return static_cast<int>(before - m_s.size());
-}
-
-int CString::Insert(int index, LPCSTR s) {
-  index = std::clamp(index, 0, GetLength());
-  m_s.insert(static_cast<size_t>(index), s ? s : "");
-  return GetLength();
-}
-
-int CString::Insert(int index, char c) {
-  char s[2] = {c, 0};
-  return Insert(index, s);
-}
-
-int CString::Delete(int index, int count) {
-  if (index >= 0 && index < GetLength() && count > 0) m_s.erase(static_cast<size_t>(index), static_cast<size_t>(count));
-  return GetLength();
 }
 
 int CString::Find(LPCSTR sub, int start) const {
@@ -189,11 +136,6 @@ int CString::Find(char c, int start) const {
 
 int CString::ReverseFind(char c) const {
   size_t p = m_s.rfind(c);
-  return p == std::string::npos ? -1 : static_cast<int>(p);
-}
-
-int CString::FindOneOf(LPCSTR set) const {
-  size_t p = m_s.find_first_of(set ? set : "");
   return p == std::string::npos ? -1 : static_cast<int>(p);
 }
 
@@ -216,11 +158,6 @@ CString CString::Tokenize(LPCSTR set, int& pos) const {
 
 LPSTR CString::GetBuffer(int minLength) {
   if (minLength > GetLength()) m_s.resize(static_cast<size_t>(minLength), '\0');
-  return m_s.data();
-}
-
-LPSTR CString::GetBufferSetLength(int length) {
-  m_s.resize(static_cast<size_t>(length < 0 ? 0 : length), '\0');
   return m_s.data();
 }
 

@@ -57,36 +57,23 @@ class CString {
   CString Right(int n) const;
   CString Mid(int first) const;
   CString Mid(int first, int n) const;
-  CString SpanIncluding(LPCSTR set) const;
-  CString SpanExcluding(LPCSTR set) const;
   CString& MakeUpper();
-  CString& MakeLower();
-  CString& MakeReverse();
   CString& Trim();
-  CString& Trim(LPCSTR set);
   CString& TrimLeft();
   CString& TrimLeft(LPCSTR set);
-  CString& TrimLeft(char c);
   CString& TrimRight();
   CString& TrimRight(LPCSTR set);
-  CString& TrimRight(char c);
   int Replace(LPCSTR old, LPCSTR with);
-  int Replace(char old, char with);
   int Remove(char c);
-  int Insert(int index, LPCSTR s);
-  int Insert(int index, char c);
-  int Delete(int index, int count = 1);
   // -1 when not found.
   int Find(LPCSTR sub, int start = 0) const;
   int Find(char c, int start = 0) const;
   int ReverseFind(char c) const;
-  int FindOneOf(LPCSTR set) const;
   CString Tokenize(LPCSTR set, int& pos) const;
 
   // A writable buffer of at least minLength characters; ReleaseBuffer takes the length back
   // (-1: up to the first terminator).
   LPSTR GetBuffer(int minLength = 0);
-  LPSTR GetBufferSetLength(int length);
   void ReleaseBuffer(int newLength = -1);
 
  private:

@@ -62,16 +62,11 @@ IMPLEMENT_DYNAMIC(CFormView, CView)
 
 CFormView::CFormView(UINT nIDTemplate) : m_nIDTemplate(nIDTemplate) { m_nIDHelp = nIDTemplate; }
 
-CFormView::CFormView(const ui::DialogTemplate* tmpl) : m_pTemplate(tmpl) {
-  if (tmpl) m_nIDTemplate = m_nIDHelp = tmpl->id;
-}
-
 CFormView::~CFormView() = default;
 
 BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
                        CCreateContext* pContext) {
-  const ui::DialogTemplate* source = m_pTemplate;
-  if (!source) source = ui::find_dialog(AfxGetResourceHandle(), m_nIDTemplate);
+  const ui::DialogTemplate* source = ui::find_dialog(AfxGetResourceHandle(), m_nIDTemplate);
   if (!source) source = ui::find_dialog(nullptr, m_nIDTemplate);
   if (!source || !pParentWnd) {
     PostNcDestroy();  // a failed creation cleans up as a window's end would

@@ -37,7 +37,6 @@ class CFormView : public CView {
   DECLARE_DYNAMIC(CFormView)
  public:
   explicit CFormView(UINT nIDTemplate);
-  explicit CFormView(const ui::DialogTemplate* tmpl);
   ~CFormView() override;
 
   // Makes the form from its template as a child of the parent (the template's styles, made a child).
@@ -58,7 +57,6 @@ class CFormView : public CView {
   UINT m_nIDTemplate = 0;
 
  protected:
-  const ui::DialogTemplate* m_pTemplate = nullptr;
   std::unique_ptr<ui::DialogTemplate> m_childTemplate;
   CSize m_totalSize;
 };

@@ -101,10 +101,6 @@ BOOL CVSListBox::RemoveItem(int index) {
   return m_list.DeleteItem(index);
 }
 
-void CVSListBox::RemoveAllItems() {
-  if (m_ready) m_list.DeleteAllItems();
-}
-
 CString CVSListBox::GetItemText(int index) const {
   if (index < 0 || index >= GetCount()) return CString();
   return m_list.GetItemText(index, 0);

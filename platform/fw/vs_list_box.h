@@ -36,7 +36,6 @@ class CVSListBox : public CWnd {
   // index -1 appends; the index of the new entry.
   int AddItem(const CString& text, DWORD_PTR data = 0, int index = -1);
   BOOL RemoveItem(int index);
-  void RemoveAllItems();
   CString GetItemText(int index) const;
   void SetItemText(int index, const CString& text);
   DWORD_PTR GetItemData(int index) const;

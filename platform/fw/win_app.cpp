@@ -66,17 +66,9 @@ AFX_MODULE_STATE* AfxGetStaticModuleState() {
   static AFX_MODULE_STATE state;
   return &state;
 }
-AFX_MODULE_STATE* AfxGetAppModuleState() { return AfxGetStaticModuleState(); }
-
 int AfxMessageBox(LPCSTR text, UINT type, UINT help) {
   if (g_app) return g_app->DoMessageBox(text, type, help);
   return ::MessageBox(nullptr, text, AfxGetAppName(), type);
-}
-
-int AfxMessageBox(UINT id, UINT type, UINT help) {
-  CString text;
-  text.LoadString(id);
-  return AfxMessageBox(text, type, help ? help : id);
 }
 
 BOOL AfxPreTranslateMessage(MSG* pMsg) {
@@ -331,12 +323,6 @@ void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey) {
   m_pszProfileName = m_profileName.c_str();
 }
 
-void CWinApp::SetRegistryKey(UINT nIDRegistryKey) {
-  CString key;
-  key.LoadString(nIDRegistryKey);
-  SetRegistryKey(key);
-}
-
 CString CWinApp::GetAppRegistryPath() const {
   if (!m_pszRegistryKey || !*m_pszRegistryKey) return CString();
   CString path = "Software\\";
@@ -397,26 +383,6 @@ BOOL CWinApp::WriteProfileString(LPCSTR section, LPCSTR entry, LPCSTR value) {
   return preg::WriteString(HKEY_CURRENT_USER, key, entry, value);
 }
 
-BOOL CWinApp::GetProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE* ppData, UINT* pBytes) {
-  if (!ppData || !pBytes) return FALSE;
-  *ppData = nullptr;
-  *pBytes = 0;
-  CString base = GetAppRegistryPath();
-  if (base.IsEmpty()) return FALSE;
-  std::vector<BYTE> data;
-  if (!preg::ReadBinary(HKEY_CURRENT_USER, (base + "\\" + section).str(), entry ? entry : "", data)) return FALSE;
-  *ppData = new BYTE[data.size() ? data.size() : 1];
-  if (!data.empty()) std::memcpy(*ppData, data.data(), data.size());
-  *pBytes = static_cast<UINT>(data.size());
-  return TRUE;
-}
-
-BOOL CWinApp::WriteProfileBinary(LPCSTR section, LPCSTR entry, LPBYTE pData, UINT nBytes) {
-  CString base = GetAppRegistryPath();
-  if (base.IsEmpty()) return FALSE;
-  return preg::WriteBinary(HKEY_CURRENT_USER, (base + "\\" + section).str(), entry ? entry : "", pData, nBytes);
-}
-
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
   delete m_pRecentFileList;
   m_pRecentFileList = nullptr;
@@ -444,14 +410,6 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const {
   }
   pos = i + 1 < m_templateList.size() ? pos_of(i + 1) : nullptr;
   return m_templateList[i];
-}
-
-int CWinApp::GetOpenDocumentCount() {
-  int n = 0;
-  for (CDocTemplate* t : m_templateList)
-    for (POSITION p = t->GetFirstDocPosition(); p;)
-      if (t->GetNextDoc(p)) ++n;
-  return n;
 }
 
 CDocument* CWinApp::OpenDocumentFile(LPCSTR lpszFileName) {

@@ -84,13 +84,10 @@ class CWinApp : public CWinThread {
   // ---- profile: HKCU\Software\<registry key>\<profile name>\<section> -----
   // Without a registry key the profile is the private-profile file "<app name>.ini".
   void SetRegistryKey(LPCSTR lpszRegistryKey);
-  void SetRegistryKey(UINT nIDRegistryKey);
   UINT GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
   BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
   CString GetProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszDefault = nullptr);
   BOOL WriteProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszValue);
-  BOOL GetProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE* ppData, UINT* pBytes);
-  BOOL WriteProfileBinary(LPCSTR lpszSection, LPCSTR lpszEntry, LPBYTE pData, UINT nBytes);
   // The recent-file list of nMaxMRU entries (section "Recent File List", commands 57616..).
   void LoadStdProfileSettings(UINT nMaxMRU = 4);
   void SaveStdProfileSettings();
@@ -101,7 +98,6 @@ class CWinApp : public CWinThread {
   void AddDocTemplate(CDocTemplate* pTemplate);
   POSITION GetFirstDocTemplatePosition() const;
   CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
-  int GetOpenDocumentCount();
   virtual CDocument* OpenDocumentFile(LPCSTR lpszFileName);
   virtual void AddToRecentFileList(LPCSTR lpszPathName);
   virtual BOOL SaveAllModified();
@@ -159,7 +155,6 @@ void AfxSetResourceHandle(HINSTANCE hInstResource);
 // Module-state switching has nothing to switch here.
 struct AFX_MODULE_STATE {};
 AFX_MODULE_STATE* AfxGetStaticModuleState();
-AFX_MODULE_STATE* AfxGetAppModuleState();
 struct AFX_MAINTAIN_STATE2 {
   explicit AFX_MAINTAIN_STATE2(AFX_MODULE_STATE*) {}
 };
@@ -167,7 +162,6 @@ struct AFX_MAINTAIN_STATE2 {
 
 // A message box captioned with the application's name.
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
-int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = 0);
 // The application's pre-translation (or the window walk without an application).
 BOOL AfxPreTranslateMessage(MSG* pMsg);
 BOOL AfxPumpMessage();

@@ -645,29 +645,6 @@ void CWnd::ClientToScreen(LPRECT r) const {
   ::ClientToScreen(m_hWnd, reinterpret_cast<LPPOINT>(&r->right));
 }
 
-void CWnd::CenterWindow(CWnd* pAlternateOwner) {
-  RECT me;
-  ::GetWindowRect(m_hWnd, &me);
-  RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(1 /* SM_CYSCREEN */)};
-  HWND anchor = pAlternateOwner ? pAlternateOwner->m_hWnd : ::GetParent(m_hWnd);
-  bool child = (GetStyle() & WS_CHILD) != 0;
-  if (child && anchor) {
-    ::GetClientRect(anchor, &area);
-  } else if (anchor && ::IsWindowVisible(anchor)) {
-    ::GetWindowRect(anchor, &area);
-  }
-  int w = me.right - me.left, h = me.bottom - me.top;
-  int x = area.left + ((area.right - area.left) - w) / 2;
-  int y = area.top + ((area.bottom - area.top) - h) / 2;
-  if (child && pAlternateOwner && anchor != ::GetParent(m_hWnd)) {
-    POINT p{x, y};
-    ::MapWindowPoints(anchor, ::GetParent(m_hWnd), &p, 1);
-    x = p.x, y = p.y;
-  }
-  if (!child) ui::fit_in_work_area(&x, &y, w, h);
-  ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 BOOL CWnd::ModifyStyle(HWND h, DWORD dwRemove, DWORD dwAdd, UINT nFlags) {
   DWORD style = static_cast<DWORD>(::GetWindowLongPtr(h, GWL_STYLE));
   DWORD now = (style & ~dwRemove) | dwAdd;
@@ -703,7 +680,6 @@ CFont* CWnd::GetFont() const {
 }
 
 CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
-CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
 int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }
 
 CWnd* CWnd::GetOwner() const {
@@ -764,12 +740,6 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
       tmp.m_hWnd = nullptr;
     }
   }
-}
-
-int CWnd::GetCheckedRadioButton(int first, int last) const {
-  for (int id = first; id <= last; ++id)
-    if (::IsDlgButtonChecked(m_hWnd, id)) return id;
-  return 0;
 }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {

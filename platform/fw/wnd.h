@@ -45,14 +45,9 @@ class CMenu : public CObject {
   BOOL ModifyMenu(UINT pos, UINT flags, UINT_PTR id = 0, LPCSTR text = nullptr) {
     return ::ModifyMenu(m_hMenu, pos, flags, id, text);
   }
-  BOOL RemoveMenu(UINT pos, UINT flags) { return ::RemoveMenu(m_hMenu, pos, flags); }
   BOOL DeleteMenu(UINT pos, UINT flags) { return ::DeleteMenu(m_hMenu, pos, flags); }
   UINT EnableMenuItem(UINT id, UINT enable) { return ::EnableMenuItem(m_hMenu, id, enable); }
   UINT CheckMenuItem(UINT id, UINT check) { return ::CheckMenuItem(m_hMenu, id, check); }
-  BOOL CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT flags) {
-    return ::CheckMenuRadioItem(m_hMenu, first, last, item, flags);
-  }
-  BOOL SetDefaultItem(UINT item, BOOL byPos = FALSE) { return ::SetMenuDefaultItem(m_hMenu, item, byPos); }
   UINT GetMenuItemCount() const { return static_cast<UINT>(::GetMenuItemCount(m_hMenu)); }
   UINT GetMenuItemID(int pos) const { return ::GetMenuItemID(m_hMenu, pos); }
   UINT GetMenuState(UINT id, UINT flags) const { return ::GetMenuState(m_hMenu, id, flags); }
@@ -162,8 +157,6 @@ class CWnd : public CCmdTarget {
   void MapWindowPoints(CWnd* pTo, LPRECT r) const {
     ::MapWindowPoints(m_hWnd, pTo ? pTo->m_hWnd : nullptr, reinterpret_cast<LPPOINT>(r), 2);
   }
-  // Centres over the owner (or the given window, or the screen).
-  void CenterWindow(CWnd* pAlternateOwner = nullptr);
 
   // ---- state ----
   BOOL ShowWindow(int nCmdShow) { return ::ShowWindow(m_hWnd, nCmdShow); }
@@ -179,8 +172,6 @@ class CWnd : public CCmdTarget {
   static CWnd* GetCapture() { return FromHandle(::GetCapture()); }
   CWnd* SetActiveWindow() { return FromHandle(::SetActiveWindow(m_hWnd)); }
   static CWnd* GetActiveWindow() { return FromHandle(::GetActiveWindow()); }
-  BOOL SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
-  void BringWindowToTop() { ::BringWindowToTop(m_hWnd); }
   DWORD GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE)); }
   DWORD GetExStyle() const { return static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_EXSTYLE)); }
   BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0) { return ModifyStyle(m_hWnd, dwRemove, dwAdd, nFlags); }
@@ -204,7 +195,6 @@ class CWnd : public CCmdTarget {
     return ::RedrawWindow(m_hWnd, r, rgn, flags);
   }
   CDC* GetDC();
-  CDC* GetWindowDC();
   int ReleaseDC(CDC* pDC);
 
   // ---- tree ----
@@ -217,7 +207,6 @@ class CWnd : public CCmdTarget {
   int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
   int SetDlgCtrlID(int nID) { return static_cast<int>(::SetWindowLongPtr(m_hWnd, GWLP_ID, nID)); }
   CWnd* GetWindow(UINT cmd) const { return FromHandle(::GetWindow(m_hWnd, cmd)); }
-  CWnd* GetTopWindow() const { return FromHandle(::GetTopWindow(m_hWnd)); }
   CWnd* GetTopLevelParent() const;
   CWnd* GetNextDlgTabItem(CWnd* pCtl, BOOL bPrevious = FALSE) const {
     return FromHandle(::GetNextDlgTabItem(m_hWnd, pCtl ? pCtl->m_hWnd : nullptr, bPrevious));
@@ -229,7 +218,6 @@ class CWnd : public CCmdTarget {
   CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL bDeep = TRUE,
                                 BOOL bOnlyPerm = FALSE);
-  static CWnd* GetDesktopWindow() { return FromHandle(::GetDesktopWindow()); }
   static CWnd* WindowFromPoint(POINT p) { return FromHandle(::WindowFromPoint(p)); }
 
   // ---- messages ----
@@ -252,7 +240,6 @@ class CWnd : public CCmdTarget {
   void CheckDlgButton(int nID, UINT check) { ::CheckDlgButton(m_hWnd, nID, check); }
   UINT IsDlgButtonChecked(int nID) const { return ::IsDlgButtonChecked(m_hWnd, nID); }
   void CheckRadioButton(int first, int last, int check) { ::CheckRadioButton(m_hWnd, first, last, check); }
-  int GetCheckedRadioButton(int first, int last) const;
   UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC fn = nullptr) {
     return ::SetTimer(m_hWnd, nIDEvent, nElapse, fn);
   }
@@ -260,7 +247,6 @@ class CWnd : public CCmdTarget {
   int MessageBox(LPCSTR text, LPCSTR caption = nullptr, UINT type = MB_OK);
   CMenu* GetMenu() const { return CMenu::FromHandle(::GetMenu(m_hWnd)); }
   BOOL SetMenu(CMenu* p) { return ::SetMenu(m_hWnd, p ? p->m_hMenu : nullptr); }
-  void DrawMenuBar() { ::DrawMenuBar(m_hWnd); }
 
   // ---- standard message handlers (each defaults to the old procedure) ----
   virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);

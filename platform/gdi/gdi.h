@@ -462,11 +462,8 @@ DWORD GetObjectType(HGDIOBJ h);
 
 // ---- objects --------------------------------------------------------------------------------
 HPEN CreatePen(int iStyle, int cWidth, COLORREF color);
-HPEN CreatePenIndirect(const LOGPEN* plpen);
 HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreateHatchBrush(int iHatch, COLORREF color);
-HBRUSH CreatePatternBrush(HBITMAP hbm);
-HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush);
 HFONT CreateFontIndirect(const LOGFONT* lplf);
 HFONT CreateFont(int cHeight, int cWidth, int cEscapement, int cOrientation, int cWeight, DWORD bItalic,
                  DWORD bUnderline, DWORD bStrikeOut, DWORD iCharSet, DWORD iOutPrecision, DWORD iClipPrecision,
@@ -476,11 +473,9 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy);
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
 LONG GetBitmapBits(HBITMAP hbit, LONG cb, LPVOID lpvBits);
 LONG SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits);
-BOOL GetBitmapDimensionEx(HBITMAP hbit, LPSIZE lpsize);
 HGDIOBJ GetStockObject(int i);
 BOOL DeleteObject(HGDIOBJ ho);
 int GetObject(HANDLE h, int c, LPVOID pv);
-BOOL UnrealizeObject(HGDIOBJ h);
 
 // ---- attributes -----------------------------------------------------------------------------
 COLORREF SetTextColor(HDC hdc, COLORREF color);
@@ -490,55 +485,30 @@ COLORREF GetBkColor(HDC hdc);
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);
 int SetROP2(HDC hdc, int rop2);
-int GetROP2(HDC hdc);
 int SetStretchBltMode(HDC hdc, int mode);
-int GetStretchBltMode(HDC hdc);
-int SetPolyFillMode(HDC hdc, int mode);
-int GetPolyFillMode(HDC hdc);
 UINT SetTextAlign(HDC hdc, UINT align);
-UINT GetTextAlign(HDC hdc);
-int SetMapMode(HDC hdc, int mode);
-int GetMapMode(HDC hdc);
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color);
-COLORREF SetDCPenColor(HDC hdc, COLORREF color);
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt);
 
 // ---- coordinates ----------------------------------------------------------------------------
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint);
-BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint);
-BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt);
-BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c);
-BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c);
 
 // ---- clipping and regions -------------------------------------------------------------------
 int GetClipBox(HDC hdc, LPRECT lprect);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom);
 int SelectClipRgn(HDC hdc, HRGN hrgn);
-BOOL PtVisible(HDC hdc, int x, int y);
-BOOL RectVisible(HDC hdc, LPCRECT lprect);
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
-HRGN CreateRectRgnIndirect(LPCRECT lprect);
-BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom);
 int GetRgnBox(HRGN hrgn, LPRECT lprc);
 int CombineRgn(HRGN hrgnDst, HRGN hrgnSrc1, HRGN hrgnSrc2, int iMode);
 BOOL PtInRegion(HRGN hrgn, int x, int y);
-int OffsetRgn(HRGN hrgn, int x, int y);
-BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr);
 
 // ---- lines and shapes -----------------------------------------------------------------------
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL GetCurrentPositionEx(HDC hdc, LPPOINT lppt);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Polyline(HDC hdc, const POINT* apt, int cpt);
-BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt);
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
 BOOL SetPixelV(HDC hdc, int x, int y, COLORREF color);
@@ -562,13 +532,8 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c);
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx);
 int DrawText(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
 BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
-BOOL GetTextExtentPoint(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
-BOOL GetTextExtentExPoint(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit,
-                          LPINT lpnDx, LPSIZE lpSize);
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm);
 int GetTextFace(HDC hdc, int c, LPSTR lpName);
-BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
-BOOL GetCharWidth(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer);
 
 // ---- system colours and metrics -------------------------------------------------------------
 DWORD GetSysColor(int nIndex);

@@ -97,10 +97,6 @@ CGdiObject* CGdiObject::FromHandle(HGDIOBJ h) {
   return slot.get();
 }
 
-BOOL CBrush::CreatePatternBrush(CBitmap* bitmap) {
-  return bitmap ? Attach(::CreatePatternBrush(*bitmap)) : FALSE;
-}
-
 BOOL CFont::CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc) {
   LOGFONT lf{};
   lf.lfHeight = pointSize;
@@ -127,10 +123,6 @@ BOOL CBitmap::LoadBitmap(UINT id) {
   // The resources of the module that calls.
   return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::ModuleFromAddress(__builtin_return_address(0))),
                              reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(id))));
-}
-
-BOOL CBitmap::LoadBitmap(LPCSTR name) {
-  return Attach(::LoadBitmap(reinterpret_cast<HINSTANCE>(sys::ModuleFromAddress(__builtin_return_address(0))), name));
 }
 
 CDC::~CDC() {

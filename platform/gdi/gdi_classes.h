@@ -27,7 +27,6 @@ class CGdiObject {
   HGDIOBJ Detach();
   BOOL DeleteObject();
   int GetObject(int count, LPVOID buffer) const { return ::GetObject(m_hObject, count, buffer); }
-  BOOL UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
   // A wrapper that lives as long as the handle is known here; it never deletes the handle.
   static CGdiObject* FromHandle(HGDIOBJ h);
 };
@@ -37,7 +36,6 @@ class CPen : public CGdiObject {
   CPen() = default;
   CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
   BOOL CreatePen(int style, int width, COLORREF color) { return Attach(::CreatePen(style, width, color)); }
-  BOOL CreatePenIndirect(const LOGPEN* lp) { return Attach(::CreatePenIndirect(lp)); }
   operator HPEN() const { return static_cast<HPEN>(m_hObject); }
   int GetLogPen(LOGPEN* lp) const { return GetObject(sizeof(LOGPEN), lp); }
   static CPen* FromHandle(HPEN h) { return static_cast<CPen*>(CGdiObject::FromHandle(h)); }
@@ -50,8 +48,6 @@ class CBrush : public CGdiObject {
   CBrush(int hatch, COLORREF color) { CreateHatchBrush(hatch, color); }
   BOOL CreateSolidBrush(COLORREF color) { return Attach(::CreateSolidBrush(color)); }
   BOOL CreateHatchBrush(int hatch, COLORREF color) { return Attach(::CreateHatchBrush(hatch, color)); }
-  BOOL CreatePatternBrush(class CBitmap* bitmap);
-  BOOL CreateBrushIndirect(const LOGBRUSH* lb) { return Attach(::CreateBrushIndirect(lb)); }
   BOOL CreateSysColorBrush(int index) { return Attach(::GetSysColorBrush(index)); }
   operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }
   int GetLogBrush(LOGBRUSH* lb) const { return GetObject(sizeof(LOGBRUSH), lb); }
@@ -85,7 +81,6 @@ class CBitmap : public CGdiObject {
   BOOL CreateCompatibleBitmap(CDC* dc, int width, int height);
   // Bitmap resources of the module (numbers as MAKEINTRESOURCE), stored as BMP images.
   BOOL LoadBitmap(UINT id);
-  BOOL LoadBitmap(LPCSTR name);
   operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
   int GetBitmap(BITMAP* bm) const { return GetObject(sizeof(BITMAP), bm); }
   DWORD GetBitmapBits(DWORD count, LPVOID bits) const {
@@ -100,7 +95,6 @@ class CBitmap : public CGdiObject {
 class CRgn : public CGdiObject {
  public:
   BOOL CreateRectRgn(int x1, int y1, int x2, int y2) { return Attach(::CreateRectRgn(x1, y1, x2, y2)); }
-  BOOL CreateRectRgnIndirect(LPCRECT r) { return Attach(::CreateRectRgnIndirect(r)); }
   int CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     return ::CombineRgn(*this, a ? static_cast<HRGN>(a->m_hObject) : nullptr,
                         b ? static_cast<HRGN>(b->m_hObject) : nullptr, mode);
@@ -161,16 +155,8 @@ class CDC {
   int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
   int GetBkMode() const { return ::GetBkMode(m_hDC); }
   int SetROP2(int mode) { return ::SetROP2(m_hDC, mode); }
-  int GetROP2() const { return ::GetROP2(m_hDC); }
   int SetStretchBltMode(int mode) { return ::SetStretchBltMode(m_hDC, mode); }
-  int SetPolyFillMode(int mode) { return ::SetPolyFillMode(m_hDC, mode); }
   UINT SetTextAlign(UINT align) { return ::SetTextAlign(m_hDC, align); }
-  int SetMapMode(int mode) { return ::SetMapMode(m_hDC, mode); }
-  POINT SetBrushOrg(int x, int y) {
-    POINT old{};
-    ::SetBrushOrgEx(m_hDC, x, y, &old);
-    return old;
-  }
 
   // Coordinates.
   POINT SetWindowOrg(int x, int y) {
@@ -184,26 +170,6 @@ class CDC {
     ::GetWindowOrgEx(m_hDC, &p);
     return p;
   }
-  POINT OffsetWindowOrg(int x, int y) {
-    POINT old{};
-    ::OffsetWindowOrgEx(m_hDC, x, y, &old);
-    return old;
-  }
-  POINT SetViewportOrg(int x, int y) {
-    POINT old{};
-    ::SetViewportOrgEx(m_hDC, x, y, &old);
-    return old;
-  }
-  POINT SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
-  POINT GetViewportOrg() const {
-    POINT p{};
-    ::GetViewportOrgEx(m_hDC, &p);
-    return p;
-  }
-  void LPtoDP(LPPOINT pts, int count = 1) const { ::LPtoDP(m_hDC, pts, count); }
-  void DPtoLP(LPPOINT pts, int count = 1) const { ::DPtoLP(m_hDC, pts, count); }
-  void LPtoDP(LPRECT r) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
-  void DPtoLP(LPRECT r) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
 
   // Clipping.
   int GetClipBox(LPRECT r) const { return ::GetClipBox(m_hDC, r); }
@@ -212,8 +178,6 @@ class CDC {
   int ExcludeClipRect(int l, int t, int r, int b) { return ::ExcludeClipRect(m_hDC, l, t, r, b); }
   int ExcludeClipRect(LPCRECT r) { return ::ExcludeClipRect(m_hDC, r->left, r->top, r->right, r->bottom); }
   int SelectClipRgn(CRgn* rgn) { return ::SelectClipRgn(m_hDC, rgn ? static_cast<HRGN>(rgn->m_hObject) : nullptr); }
-  BOOL PtVisible(int x, int y) const { return ::PtVisible(m_hDC, x, y); }
-  BOOL RectVisible(LPCRECT r) const { return ::RectVisible(m_hDC, r); }
 
   // Lines and shapes.
   POINT MoveTo(int x, int y) {
@@ -233,8 +197,6 @@ class CDC {
   BOOL Polygon(const POINT* pts, int count) { return ::Polygon(m_hDC, pts, count); }
   BOOL Rectangle(int l, int t, int r, int b) { return ::Rectangle(m_hDC, l, t, r, b); }
   BOOL Rectangle(LPCRECT r) { return ::Rectangle(m_hDC, r->left, r->top, r->right, r->bottom); }
-  BOOL RoundRect(int l, int t, int r, int b, int w, int h) { return ::RoundRect(m_hDC, l, t, r, b, w, h); }
-  BOOL RoundRect(LPCRECT r, POINT p) { return ::RoundRect(m_hDC, r->left, r->top, r->right, r->bottom, p.x, p.y); }
   BOOL Ellipse(int l, int t, int r, int b) { return ::Ellipse(m_hDC, l, t, r, b); }
   BOOL Ellipse(LPCRECT r) { return ::Ellipse(m_hDC, r->left, r->top, r->right, r->bottom); }
   COLORREF SetPixel(int x, int y, COLORREF c) { return ::SetPixel(m_hDC, x, y, c); }
@@ -256,7 +218,6 @@ class CDC {
   void Draw3dRect(int x, int y, int cx, int cy, COLORREF topLeft, COLORREF bottomRight);
   BOOL DrawEdge(LPRECT r, UINT edge, UINT flags) { return ::DrawEdge(m_hDC, r, edge, flags); }
   BOOL DrawFrameControl(LPRECT r, UINT type, UINT state) { return ::DrawFrameControl(m_hDC, r, type, state); }
-  BOOL FillRgn(CRgn* rgn, CBrush* brush) { return ::FillRgn(m_hDC, *rgn, *brush); }
   BOOL GradientFill(TRIVERTEX* v, ULONG nv, void* mesh, ULONG nm, ULONG mode) {
     return ::GradientFill(m_hDC, v, nv, mesh, nm, mode);
   }

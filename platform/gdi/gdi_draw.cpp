@@ -437,13 +437,6 @@ BOOL Polyline(HDC hdc, const POINT* apt, int cpt) {
   return TRUE;
 }
 
-BOOL PolylineTo(HDC hdc, const POINT* apt, DWORD cpt) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !apt) return FALSE;
-  for (DWORD i = 0; i < cpt; ++i) LineTo(hdc, apt[i].x, apt[i].y);
-  return TRUE;
-}
-
 BOOL Polygon(HDC hdc, const POINT* apt, int cpt) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !apt || cpt < 2) return FALSE;
@@ -491,13 +484,6 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   if (!RectEmpty(inner)) FillDevRect(dc, inner, dc->st.brush, dc->st.rop2);
   POINT p[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
   for (int i = 0; i < 4; ++i) DrawLine(dc, p[i].x, p[i].y, p[(i + 1) % 4].x, p[(i + 1) % 4].y);
-  return TRUE;
-}
-
-BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc) return FALSE;
-  DrawRounded(dc, Normalized(LogToDev(dc, RECT{left, top, right, bottom})), std::abs(width), std::abs(height), false);
   return TRUE;
 }
 
@@ -955,15 +941,3 @@ BOOL GradientFill(HDC hdc, TRIVERTEX* pVertex, ULONG nVertex, void* pMesh, ULONG
 }
 
 // ---- regions drawn --------------------------------------------------------------------------
-
-BOOL FillRgn(HDC hdc, HRGN hrgn, HBRUSH hbr) {
-  DeviceContext* dc = LookupDC(hdc);
-  auto* rg = Lookup<RegionObj>(hrgn, OBJ_REGION);
-  BrushObj* b = BrushFromHandle(hbr);
-  if (!dc || !rg || !b) return FALSE;
-  for (const auto& r : rg->rects)
-    FillDevRect(dc, RECT{r.left + dc->deviceOrigin.x, r.top + dc->deviceOrigin.y, r.right + dc->deviceOrigin.x,
-                         r.bottom + dc->deviceOrigin.y},
-                b, R2_COPYPEN);
-  return TRUE;
-}

@@ -453,11 +453,6 @@ HPEN CreatePen(int iStyle, int cWidth, COLORREF color) {
   return reinterpret_cast<HPEN>(p);
 }
 
-HPEN CreatePenIndirect(const LOGPEN* plpen) {
-  if (!plpen) return nullptr;
-  return CreatePen(static_cast<int>(plpen->lopnStyle), plpen->lopnWidth.x, plpen->lopnColor);
-}
-
 HBRUSH CreateSolidBrush(COLORREF color) {
   BrushObj* b = MakeSolid(color);
   RegisterObject(b);
@@ -472,32 +467,6 @@ HBRUSH CreateHatchBrush(int iHatch, COLORREF color) {
   b->color = color & 0xFFFFFF;
   RegisterObject(b);
   return reinterpret_cast<HBRUSH>(b);
-}
-
-HBRUSH CreatePatternBrush(HBITMAP hbm) {
-  auto* bmp = Lookup<BitmapObj>(hbm, OBJ_BITMAP);
-  if (!bmp || bmp->surface.Width() == 0) return nullptr;
-  auto* b = new BrushObj();
-  b->style = BS_PATTERN;
-  b->pattern = bmp->surface;
-  RegisterObject(b);
-  return reinterpret_cast<HBRUSH>(b);
-}
-
-HBRUSH CreateBrushIndirect(const LOGBRUSH* plbrush) {
-  if (!plbrush) return nullptr;
-  switch (plbrush->lbStyle) {
-    case BS_SOLID:
-      return CreateSolidBrush(plbrush->lbColor);
-    case BS_NULL:
-      return static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-    case BS_HATCHED:
-      return CreateHatchBrush(static_cast<int>(plbrush->lbHatch), plbrush->lbColor);
-    case BS_PATTERN:
-      return CreatePatternBrush(reinterpret_cast<HBITMAP>(plbrush->lbHatch));
-    default:
-      return nullptr;
-  }
 }
 
 HFONT CreateFontIndirect(const LOGFONT* lplf) {
@@ -627,14 +596,6 @@ LONG SetBitmapBits(HBITMAP hbm, DWORD cb, const void* pvBits) {
   return static_cast<LONG>(static_cast<int64_t>(rows) * stride);
 }
 
-BOOL GetBitmapDimensionEx(HBITMAP hbit, LPSIZE lpsize) {
-  auto* b = Lookup<BitmapObj>(hbit, OBJ_BITMAP);
-  if (!b || !lpsize) return FALSE;
-  lpsize->cx = 0;
-  lpsize->cy = 0;
-  return TRUE;
-}
-
 HGDIOBJ GetStockObject(int i) {
   InitStockObjects();
   if (i < 0 || i > DC_PEN) return nullptr;
@@ -690,8 +651,6 @@ int GetObject(HANDLE h, int c, LPVOID pv) {
   }
 }
 
-BOOL UnrealizeObject(HGDIOBJ h) { return LookupObject(h) ? TRUE : FALSE; }
-
 // ---- attributes -----------------------------------------------------------------------------
 
 #define DC_OR(ret)                   \
@@ -736,10 +695,6 @@ int SetROP2(HDC hdc, int rop2) {
   dc->st.rop2 = rop2;
   return old;
 }
-int GetROP2(HDC hdc) {
-  DC_OR(0);
-  return dc->st.rop2;
-}
 int SetStretchBltMode(HDC hdc, int mode) {
   DC_OR(0);
   if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
@@ -747,64 +702,12 @@ int SetStretchBltMode(HDC hdc, int mode) {
   dc->st.stretchMode = mode;
   return old;
 }
-int GetStretchBltMode(HDC hdc) {
-  DC_OR(0);
-  return dc->st.stretchMode;
-}
-int SetPolyFillMode(HDC hdc, int mode) {
-  DC_OR(0);
-  if (mode != ALTERNATE && mode != WINDING) return 0;
-  int old = dc->st.polyFillMode;
-  dc->st.polyFillMode = mode;
-  return old;
-}
-int GetPolyFillMode(HDC hdc) {
-  DC_OR(0);
-  return dc->st.polyFillMode;
-}
 UINT SetTextAlign(HDC hdc, UINT align) {
   DC_OR(GDI_ERROR);
   UINT old = dc->st.textAlign;
   dc->st.textAlign = align;
   return old;
 }
-UINT GetTextAlign(HDC hdc) {
-  DC_OR(GDI_ERROR);
-  return dc->st.textAlign;
-}
-int SetMapMode(HDC hdc, int mode) {
-  DC_OR(0);
-  // Only the pixel mapping is kept: every Part draws in device pixels.
-  return mode == MM_TEXT ? MM_TEXT : 0;
-}
-int GetMapMode(HDC hdc) {
-  DC_OR(0);
-  return MM_TEXT;
-}
-COLORREF SetDCBrushColor(HDC hdc, COLORREF color) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.dcBrushColor;
-  dc->st.dcBrushColor = color & 0xFFFFFF;
-  return old;
-}
-COLORREF SetDCPenColor(HDC hdc, COLORREF color) {
-  DC_OR(CLR_INVALID);
-  COLORREF old = dc->st.dcPenColor;
-  dc->st.dcPenColor = color & 0xFFFFFF;
-  return old;
-}
-BOOL SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  DC_OR(FALSE);
-  if (lppt) *lppt = dc->st.brushOrg;
-  dc->st.brushOrg = POINT{x, y};
-  return TRUE;
-}
-BOOL GetBrushOrgEx(HDC hdc, LPPOINT lppt) {
-  DC_OR(FALSE);
-  if (lppt) *lppt = dc->st.brushOrg;
-  return TRUE;
-}
-
 // ---- coordinates ----------------------------------------------------------------------------
 
 BOOL SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
@@ -818,48 +721,6 @@ BOOL GetWindowOrgEx(HDC hdc, LPPOINT lppoint) {
   if (lppoint) *lppoint = dc->st.windowOrg;
   return TRUE;
 }
-BOOL OffsetWindowOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  DC_OR(FALSE);
-  if (lppt) *lppt = dc->st.windowOrg;
-  dc->st.windowOrg.x += x;
-  dc->st.windowOrg.y += y;
-  return TRUE;
-}
-BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  DC_OR(FALSE);
-  if (lppt) *lppt = dc->st.viewportOrg;
-  dc->st.viewportOrg = POINT{x, y};
-  return TRUE;
-}
-BOOL GetViewportOrgEx(HDC hdc, LPPOINT lppoint) {
-  DC_OR(FALSE);
-  if (lppoint) *lppoint = dc->st.viewportOrg;
-  return TRUE;
-}
-BOOL OffsetViewportOrgEx(HDC hdc, int x, int y, LPPOINT lppt) {
-  DC_OR(FALSE);
-  if (lppt) *lppt = dc->st.viewportOrg;
-  dc->st.viewportOrg.x += x;
-  dc->st.viewportOrg.y += y;
-  return TRUE;
-}
-BOOL LPtoDP(HDC hdc, LPPOINT lppt, int c) {
-  DC_OR(FALSE);
-  for (int i = 0; lppt && i < c; ++i) {
-    lppt[i].x = lppt[i].x - dc->st.windowOrg.x + dc->st.viewportOrg.x;
-    lppt[i].y = lppt[i].y - dc->st.windowOrg.y + dc->st.viewportOrg.y;
-  }
-  return TRUE;
-}
-BOOL DPtoLP(HDC hdc, LPPOINT lppt, int c) {
-  DC_OR(FALSE);
-  for (int i = 0; lppt && i < c; ++i) {
-    lppt[i].x = lppt[i].x + dc->st.windowOrg.x - dc->st.viewportOrg.x;
-    lppt[i].y = lppt[i].y + dc->st.windowOrg.y - dc->st.viewportOrg.y;
-  }
-  return TRUE;
-}
-
 // ---- clipping and regions -------------------------------------------------------------------
 
 int GetClipBox(HDC hdc, LPRECT lprect) {
@@ -923,41 +784,12 @@ int SelectClipRgn(HDC hdc, HRGN hrgn) {
   return RegionKind(dc->ClipRects());
 }
 
-BOOL PtVisible(HDC hdc, int x, int y) {
-  DC_OR(FALSE);
-  int dx = dc->ToDevX(x), dy = dc->ToDevY(y);
-  for (const auto& r : dc->ClipRects())
-    if (dx >= r.left && dx < r.right && dy >= r.top && dy < r.bottom) return TRUE;
-  return FALSE;
-}
-
-BOOL RectVisible(HDC hdc, LPCRECT lprect) {
-  DC_OR(FALSE);
-  if (!lprect) return FALSE;
-  RECT d = DevRect(dc, lprect->left, lprect->top, lprect->right, lprect->bottom);
-  return RectsAnd(dc->ClipRects(), {d}).empty() ? FALSE : TRUE;
-}
-
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2) {
   auto* r = new RegionObj();
   RECT rc = Normalized(RECT{x1, y1, x2, y2});
   if (!RectEmpty(rc)) r->rects.push_back(rc);
   RegisterObject(r);
   return reinterpret_cast<HRGN>(r);
-}
-
-HRGN CreateRectRgnIndirect(LPCRECT lprect) {
-  if (!lprect) return nullptr;
-  return CreateRectRgn(lprect->left, lprect->top, lprect->right, lprect->bottom);
-}
-
-BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom) {
-  auto* r = Lookup<RegionObj>(hrgn, OBJ_REGION);
-  if (!r) return FALSE;
-  r->rects.clear();
-  RECT rc = Normalized(RECT{left, top, right, bottom});
-  if (!RectEmpty(rc)) r->rects.push_back(rc);
-  return TRUE;
 }
 
 int GetRgnBox(HRGN hrgn, LPRECT lprc) {
@@ -1002,16 +834,4 @@ BOOL PtInRegion(HRGN hrgn, int x, int y) {
   for (const auto& rc : r->rects)
     if (x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom) return TRUE;
   return FALSE;
-}
-
-int OffsetRgn(HRGN hrgn, int x, int y) {
-  auto* r = Lookup<RegionObj>(hrgn, OBJ_REGION);
-  if (!r) return RGN_ERROR;
-  for (auto& rc : r->rects) {
-    rc.left += x;
-    rc.right += x;
-    rc.top += y;
-    rc.bottom += y;
-  }
-  return RegionKind(r->rects);
 }

@@ -542,29 +542,6 @@ BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
   return TRUE;
 }
 
-BOOL GetTextExtentPoint(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl) {
-  return GetTextExtentPoint32(hdc, lpString, c, psizl);
-}
-
-BOOL GetTextExtentExPoint(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit, LPINT lpnDx,
-                          LPSIZE lpSize) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !lpSize || cchString < 0 || (cchString > 0 && !lpszString)) return FALSE;
-  std::lock_guard<std::recursive_mutex> g(TextLock());
-  FontFace* f = FaceOf(dc);
-  std::vector<unsigned> cps = Decode(lpszString, cchString);
-  int w = 0, fit = 0;
-  for (size_t i = 0; i < cps.size(); ++i) {
-    w += CharAdvance(f, cps[i]);
-    if (lpnDx) lpnDx[i] = w;
-    if (w <= nMaxExtent) fit = static_cast<int>(i) + 1;
-  }
-  if (lpnFit) *lpnFit = fit;
-  lpSize->cx = w;
-  lpSize->cy = f->Metrics().tmHeight;
-  return TRUE;
-}
-
 BOOL GetTextMetrics(HDC hdc, LPTEXTMETRIC lptm) {
   DeviceContext* dc = LookupDC(hdc);
   if (!dc || !lptm) return FALSE;
@@ -591,20 +568,6 @@ int GetTextFace(HDC hdc, int c, LPSTR lpName) {
   memcpy(lpName, name, n);
   lpName[n] = '\0';
   return n;
-}
-
-BOOL GetCharWidth32(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
-  DeviceContext* dc = LookupDC(hdc);
-  if (!dc || !lpBuffer || iLast < iFirst || iLast > 0xFFFF) return FALSE;
-  std::lock_guard<std::recursive_mutex> g(TextLock());
-  FontFace* f = FaceOf(dc);
-  for (UINT ch = iFirst; ch <= iLast; ++ch)
-    lpBuffer[ch - iFirst] = CharAdvance(f, ch < 256 ? ByteToCodepoint(static_cast<unsigned char>(ch)) : ch);
-  return TRUE;
-}
-
-BOOL GetCharWidth(HDC hdc, UINT iFirst, UINT iLast, LPINT lpBuffer) {
-  return GetCharWidth32(hdc, iFirst, iLast, lpBuffer);
 }
 
 // ---- DrawText -------------------------------------------------------------------------------

@@ -22,8 +22,6 @@ void Surface::Resize(int width, int height, uint32_t fill) {
   pixels_.assign(static_cast<size_t>(width_) * height_, fill);
 }
 
-void Surface::Fill(uint32_t p) { std::fill(pixels_.begin(), pixels_.end(), p); }
-
 RECT Surface::BoundsOf(uint32_t pixel) const {
   RECT r{width_, height_, -1, -1};
   for (int y = 0; y < height_; ++y) {

@@ -29,7 +29,6 @@ class Surface {
   void Set(int x, int y, uint32_t p) { Row(y)[x] = p; }
   std::vector<uint32_t>& Pixels() { return pixels_; }
   const std::vector<uint32_t>& Pixels() const { return pixels_; }
-  void Fill(uint32_t p);
   // Copy of a rectangle (clipped to the surface; parts outside come out as `outside`).
   Surface Crop(const RECT& r, uint32_t outside = 0) const;
   // The smallest rectangle holding every pixel of that value; empty (0,0,0,0) when there is none.

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sys/text.h"
+
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -32,11 +34,6 @@ std::string DirName(const std::string& path) {
 std::string BaseName(const std::string& path) {
   size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool EndsWithNoCase(const std::string& s, const char* suffix) {
-  size_t n = std::strlen(suffix);
-  return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, suffix) == 0;
 }
 
 std::string RealPath(const std::string& path) {
@@ -323,9 +320,9 @@ HMODULE LoadLibraryFrom(LPCSTR name, const void* callerAddress) {
 std::string MapModuleName(const std::string& name) {
   std::string s = name;
   std::replace(s.begin(), s.end(), '\\', '/');
-  if (EndsWithNoCase(s, ".dll"))
+  if (sys::EndsWithNoCase(s, ".dll"))
     s.replace(s.size() - 4, 4, ".so");
-  else if (EndsWithNoCase(s, ".exe"))
+  else if (sys::EndsWithNoCase(s, ".exe"))
     s.erase(s.size() - 4);
   return s;
 }

@@ -82,12 +82,6 @@ void RegisterResource(HMODULE module, UINT type, UINT id, const void* data, size
   r.modules[OrProgram(module)].blobs[{type, id}] = ResourceBlob{data, size};
 }
 
-void UnregisterModuleResources(HMODULE module) {
-  Registry& r = TheRegistry();
-  std::lock_guard<std::mutex> guard(r.lock);
-  r.modules.erase(OrProgram(module));
-}
-
 bool FindString(HMODULE module, UINT id, std::string* text) {
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);

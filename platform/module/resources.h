@@ -60,8 +60,6 @@ struct ResourceEntry {
 // Later registrations of an id replace earlier ones.
 void RegisterStrings(HMODULE module, const StringEntry* entries, size_t count);
 void RegisterResource(HMODULE module, UINT type, UINT id, const void* data, size_t size);
-// Removes everything a module registered (called when a registrar is destroyed).
-void UnregisterModuleResources(HMODULE module);
 
 // Null module means the program.
 bool FindString(HMODULE module, UINT id, std::string* text);

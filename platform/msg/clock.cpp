@@ -233,5 +233,3 @@ ScopedVirtualClock::~ScopedVirtualClock() {
 }
 
 }  // namespace msg::clock
-
-void AdvanceVirtualClock(DWORD ms) { msg::clock::advance(ms); }

@@ -45,6 +45,3 @@ class ScopedVirtualClock {
 };
 
 }  // namespace msg::clock
-
-// Test entry point: advances the installed virtual clock.
-void AdvanceVirtualClock(DWORD ms);

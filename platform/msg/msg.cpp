@@ -552,16 +552,6 @@ void PostQuitMessage(int nExitCode) {
   q->cv.notify_all();
 }
 
-BOOL WaitMessage() {
-  auto q = my_queue();
-  if (process_sent(q)) return TRUE;
-  std::unique_lock<std::mutex> lock(q->m);
-  q->cv.wait(lock, [&] { return !q->posted.empty() || !q->sent.empty() || q->quit || q->dead; });
-  lock.unlock();
-  process_sent(q);
-  return TRUE;
-}
-
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
   uElapse = std::clamp<UINT>(uElapse, USER_TIMER_MINIMUM, 0x7FFFFFFF);
   std::shared_ptr<Timer> old;
@@ -708,14 +698,6 @@ WNDPROC set_wndproc(HWND hWnd, WNDPROC proc) {
   rec.raw = proc;
   rec.fn.reset();
   return old;
-}
-
-void set_proc(HWND hWnd, Proc proc) {
-  std::lock_guard<std::mutex> lock(::core().m);
-  auto it = ::core().windows.find(key_of(hWnd));
-  if (it == ::core().windows.end()) return;
-  it->second->raw = nullptr;
-  it->second->fn = std::make_shared<const Proc>(std::move(proc));
 }
 
 LONG_PTR get_user_data(HWND hWnd) {

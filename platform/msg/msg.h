@@ -219,7 +219,6 @@ BOOL PeekMessage(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax,
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessage(const MSG* lpMsg);
 void PostQuitMessage(int nExitCode);
-BOOL WaitMessage();
 
 // Timers on the process clock (real in programs, virtual in tests).
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
@@ -257,7 +256,6 @@ void* window_ext(HWND hWnd);
 // Subclassing: the procedure as a plain function pointer (a thunk when it is a std::function).
 WNDPROC get_wndproc(HWND hWnd);
 WNDPROC set_wndproc(HWND hWnd, WNDPROC proc);
-void set_proc(HWND hWnd, Proc proc);
 LONG_PTR get_user_data(HWND hWnd);
 LONG_PTR set_user_data(HWND hWnd, LONG_PTR value);
 

@@ -161,11 +161,6 @@ void set_person(Person person) {
   person_slot() = std::move(person);
 }
 
-bool has_person() {
-  std::lock_guard<std::mutex> g(person_mutex());
-  return static_cast<bool>(person_slot());
-}
-
 std::optional<Step> take(Kind kind, const Record& about) {
   if (!installed()) {
     Person person;

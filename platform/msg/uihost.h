@@ -73,7 +73,6 @@ void note_beep();
 // for real and waits for the answer (nullopt: nobody to ask, the default is taken).
 using Person = std::function<std::optional<Step>(Kind kind, const Record& about)>;
 void set_person(Person person);
-bool has_person();
 
 // Installs an empty script for a test's scope and removes it afterwards.
 class ScopedScript {

@@ -14,31 +14,11 @@
 #include <unordered_map>
 
 #include "platform/fs/fs.h"
+#include "platform/sys/text.h"
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  return true;
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = LowerAscii(c);
-  return s;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string Trim(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 std::string TrimRight(const std::string& s) {
   size_t e = s.size();
@@ -74,12 +54,12 @@ struct Parsed {
   std::unordered_map<std::string, size_t> firstSection;
 
   const Section* Find(const std::string& name) const {
-    auto it = firstSection.find(Lower(name));
+    auto it = firstSection.find(sys::ToLower(name));
     return it == firstSection.end() ? nullptr : &sections[it->second];
   }
   static const Key* FindKey(const Section& s, const std::string& name) {
     for (const auto& k : s.keys)
-      if (EqualNoCase(k.name, name)) return &k;
+      if (sys::EqualNoCase(k.name, name)) return &k;
     return nullptr;
   }
 };
@@ -88,15 +68,15 @@ void Index(Parsed& p) {
   p.sections.clear();
   p.firstSection.clear();
   for (size_t i = 0; i < p.lines.size(); ++i) {
-    std::string t = Trim(p.lines[i]);
+    std::string t = sys::Trimmed(p.lines[i]);
     if (t.empty() || t[0] == ';') continue;
     if (t[0] == '[') {
       if (!p.sections.empty()) p.sections.back().end = i;
       Section s;
       size_t close = t.find(']');
-      s.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+      s.name = sys::Trimmed(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
       s.header = i;
-      p.firstSection.emplace(Lower(s.name), p.sections.size());
+      p.firstSection.emplace(sys::ToLower(s.name), p.sections.size());
       p.sections.push_back(s);
       continue;
     }
@@ -104,8 +84,8 @@ void Index(Parsed& p) {
     Key k;
     size_t eq = t.find('=');
     k.hasEquals = eq != std::string::npos;
-    k.name = Trim(k.hasEquals ? t.substr(0, eq) : t);
-    k.value = k.hasEquals ? Trim(t.substr(eq + 1)) : std::string();
+    k.name = sys::Trimmed(k.hasEquals ? t.substr(0, eq) : t);
+    k.value = k.hasEquals ? sys::Trimmed(t.substr(eq + 1)) : std::string();
     k.line = i;
     p.sections.back().keys.push_back(k);
   }
@@ -255,7 +235,7 @@ std::vector<std::string> NamesOfKeys(const Parsed* p, const std::string& section
 // Names and values that would change the file's structure are refused.
 bool SafeSectionName(const std::string& s) { return s.find_first_of("]\r\n") == std::string::npos; }
 bool SafeKeyName(const std::string& k) {
-  std::string t = Trim(k);
+  std::string t = sys::Trimmed(k);
   return !t.empty() && t[0] != '[' && t[0] != ';' && k.find_first_of("=\r\n") == std::string::npos;
 }
 std::string SafeValue(const std::string& v) {
@@ -271,7 +251,7 @@ bool Change(Parsed& p, const char* section, const char* key, const char* value) 
   if (key == nullptr) {  // delete the section (every copy of it)
     for (size_t i = p.sections.size(); i-- > 0;) {
       const Section& sec = p.sections[i];
-      if (!EqualNoCase(sec.name, section)) continue;
+      if (!sys::EqualNoCase(sec.name, section)) continue;
       p.lines.erase(p.lines.begin() + static_cast<long>(sec.header), p.lines.begin() + static_cast<long>(sec.end));
       changed = true;
     }
@@ -295,7 +275,7 @@ bool Change(Parsed& p, const char* section, const char* key, const char* value) 
   } else {
     // After the section's last non-blank line, so blank separators stay below.
     size_t at = s->end;
-    while (at > s->header + 1 && Trim(p.lines[at - 1]).empty()) --at;
+    while (at > s->header + 1 && sys::Trimmed(p.lines[at - 1]).empty()) --at;
     p.lines.insert(p.lines.begin() + static_cast<long>(at), std::string(key) + "=" + v);
   }
   return true;

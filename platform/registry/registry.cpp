@@ -14,18 +14,9 @@
 #include <set>
 
 #include "platform/fs/fs.h"
+#include "platform/sys/text.h"
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string Lower(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
 
 struct Value {
   std::string name;
@@ -40,11 +31,11 @@ struct Node {
 
   Value* FindValue(const std::string& n) {
     for (auto& v : values)
-      if (EqualNoCase(v.name, n)) return &v;
+      if (sys::EqualNoCase(v.name, n)) return &v;
     return nullptr;
   }
   Node* Child(const std::string& n) {
-    auto it = kids.find(Lower(n));
+    auto it = kids.find(sys::ToLower(n));
     return it == kids.end() ? nullptr : it->second.get();
   }
 };
@@ -147,8 +138,8 @@ std::string Quote(const std::string& s) {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
-  c = LowerAscii(c);
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
@@ -266,7 +257,7 @@ Node* Walk(Node& root, const std::vector<std::string>& path, bool create, bool* 
       auto fresh = std::make_unique<Node>();
       fresh->name = part;
       c = fresh.get();
-      n->kids[Lower(part)] = std::move(fresh);
+      n->kids[sys::ToLower(part)] = std::move(fresh);
       if (created) *created = true;
     }
     n = c;
@@ -300,7 +291,7 @@ void ParseStore(const std::string& text, Store& s) {
       std::vector<std::string> parts = SplitKeyPath(line.substr(1, close - 1));
       if (parts.empty()) continue;
       for (int r = 0; r < kRootCount; ++r)
-        if (EqualNoCase(parts[0], kRootNames[r])) {
+        if (sys::EqualNoCase(parts[0], kRootNames[r])) {
           parts.erase(parts.begin());  // "[HKEY_CURRENT_USER]" leaves no parts: the root itself
           current = Walk(s.roots[r], parts, true);
           break;
@@ -580,7 +571,7 @@ LSTATUS RegDeleteValue(HKEY hKey, LPCSTR lpValueName) {
   if (n == nullptr) return err;
   std::string name = lpValueName ? lpValueName : "";
   for (auto it = n->values.begin(); it != n->values.end(); ++it)
-    if (EqualNoCase(it->name, name)) {
+    if (sys::EqualNoCase(it->name, name)) {
       n->values.erase(it);
       return s.Commit();
     }
@@ -606,7 +597,7 @@ LSTATUS DeleteKeyImpl(HKEY hKey, LPCSTR lpSubKey, bool tree) {
   if (!tree && !n->kids.empty()) return ERROR_ACCESS_DENIED;
   std::vector<std::string> parentPath(path.begin(), path.end() - 1);
   Node* parent = Walk(g_store.roots[root], parentPath, false);
-  parent->kids.erase(Lower(path.back()));
+  parent->kids.erase(sys::ToLower(path.back()));
   return s.Commit();
 }
 }  // namespace

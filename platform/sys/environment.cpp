@@ -269,11 +269,6 @@ std::string DecimalPoint() {
   return v && !v->empty() ? *v : std::string(".");
 }
 
-void SetDecimalPoint(std::optional<std::string> point) {
-  std::lock_guard<std::mutex> guard(TheOverrides().lock);
-  TheOverrides().decimalPoint = std::move(point);
-}
-
 std::string FormatDate(const SYSTEMTIME& t, const char* picture) {
   return Expand(picture ? picture : "M/d/yyyy", [&](char c, int run, std::string* out) {
     switch (c) {

@@ -97,7 +97,6 @@ std::string ListSeparator();
 void SetListSeparator(std::optional<std::string> separator);
 // The locale's decimal point: an override when set, else $TOOLSET_DECIMAL_POINT, else ".".
 std::string DecimalPoint();
-void SetDecimalPoint(std::optional<std::string> point);
 
 // C++ forms of the date and time pictures.
 std::string FormatDate(const SYSTEMTIME& t, const char* picture);

@@ -181,21 +181,6 @@ DWORD CharUpperBuff(LPSTR lpsz, DWORD cchLength) {
   return cchLength;
 }
 
-DWORD CharLowerBuff(LPSTR lpsz, DWORD cchLength) {
-  if (lpsz == nullptr) return 0;
-  auto* s = reinterpret_cast<unsigned char*>(lpsz);
-  UINT cp = GetACP();
-  for (DWORD i = 0; i < cchLength;) {
-    if (LeadIn(cp, s[i]) && i + 1 < cchLength) {
-      i += 2;
-      continue;
-    }
-    s[i] = Lower1(s[i], cp);
-    ++i;
-  }
-  return cchLength;
-}
-
 LPSTR CharNext(LPCSTR lpsz) {
   if (lpsz == nullptr) return nullptr;
   auto* p = reinterpret_cast<const unsigned char*>(lpsz);
@@ -409,6 +394,12 @@ std::string ToUpper(const std::string& text) {
   return s;
 }
 
+std::string ToLower(const std::string& text) {
+  std::string s = text;
+  MapInPlace(reinterpret_cast<unsigned char*>(s.data()), s.size(), Lower1);
+  return s;
+}
+
 int CompareNoCase(const std::string& a, const std::string& b) {
   return _mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()), reinterpret_cast<const unsigned char*>(b.c_str()));
 }
@@ -419,6 +410,23 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
   if (prefix.size() > text.size()) return false;
   return _mbsnbicmp(reinterpret_cast<const unsigned char*>(text.c_str()),
                     reinterpret_cast<const unsigned char*>(prefix.c_str()), prefix.size()) == 0;
+}
+
+bool EndsWithNoCase(const std::string& text, const std::string& suffix) {
+  if (suffix.size() > text.size()) return false;
+  // The tail must start on a character, not on the trail byte of a double-byte one.
+  const size_t at = text.size() - suffix.size();
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text.c_str());
+  const unsigned char* p = s;
+  while (static_cast<size_t>(p - s) < at && *p) p = _mbsinc(p);
+  return static_cast<size_t>(p - s) == at && EqualNoCase(text.substr(at), suffix);
+}
+
+std::string Trimmed(const std::string& text) {
+  constexpr const char* kBlanks = " \t\r\n";
+  const size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
 }  // namespace sys

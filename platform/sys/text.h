@@ -22,7 +22,6 @@ BOOL IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar);
 LPSTR CharUpper(LPSTR lpsz);
 LPSTR CharLower(LPSTR lpsz);
 DWORD CharUpperBuff(LPSTR lpsz, DWORD cchLength);
-DWORD CharLowerBuff(LPSTR lpsz, DWORD cchLength);
 // The next character (stays on the terminator); a lead byte before the terminator counts as one byte.
 LPSTR CharNext(LPCSTR lpsz);
 // The character before lpszCurrent, found by scanning from lpszStart; lpszStart when at the start.
@@ -74,9 +73,15 @@ unsigned char* MbsTok(unsigned char* s, const unsigned char* delimiters, unsigne
 
 // C++ forms.
 std::string ToUpper(const std::string& text);
+// The fold EqualNoCase compares by: texts equal without case have equal lower-case forms.
+std::string ToLower(const std::string& text);
 int CompareNoCase(const std::string& a, const std::string& b);
 bool EqualNoCase(const std::string& a, const std::string& b);
-// Whether text begins with prefix, case-blind (multi-byte aware).
+// Whether text begins (ends) with affix, case-blind (multi-byte aware).
 bool StartsWithNoCase(const std::string& text, const std::string& prefix);
+bool EndsWithNoCase(const std::string& text, const std::string& suffix);
+
+// The text without " ", tab, CR and LF at either end.
+std::string Trimmed(const std::string& text);
 
 }  // namespace sys

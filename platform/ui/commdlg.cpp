@@ -261,15 +261,6 @@ BOOL GetOpenFileName(LPOPENFILENAME lpofn) { return file_dialog(lpofn, false); }
 BOOL GetSaveFileName(LPOPENFILENAME lpofn) { return file_dialog(lpofn, true); }
 DWORD CommDlgExtendedError() { return t_error; }
 
-short GetFileTitle(LPCSTR file, LPSTR buf, WORD cch) {
-  if (!file) return -1;
-  std::string t = base_name(file);
-  if (t.empty()) return -1;
-  if (!buf || cch <= t.size()) return static_cast<short>(t.size() + 1);
-  std::memcpy(buf, t.c_str(), t.size() + 1);
-  return 0;
-}
-
 LPITEMIDLIST SHBrowseForFolder(LPBROWSEINFO bi) {
   if (!bi) return nullptr;
   uihost::Record rec;

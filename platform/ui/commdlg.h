@@ -78,7 +78,6 @@ constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 BOOL GetOpenFileName(LPOPENFILENAME lpofn);
 BOOL GetSaveFileName(LPOPENFILENAME lpofn);
 DWORD CommDlgExtendedError();
-short GetFileTitle(LPCSTR lpszFile, LPSTR Buf, WORD cchSize);
 
 // ---- folder browser -------------------------------------------------------------------------
 struct ITEMIDLIST;

@@ -335,20 +335,6 @@ INT_PTR DialogBoxParam(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn
   return run_modal(*t, parent, wrap(fn), param);
 }
 
-INT_PTR DialogBox(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn) {
-  return DialogBoxParam(hInstance, name, parent, fn, 0);
-}
-
-HWND CreateDialogParam(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn, LPARAM param) {
-  const DialogTemplate* t = lookup(hInstance, name);
-  if (!t) return nullptr;
-  return create_dialog(*t, parent, wrap(fn), param);
-}
-
-HWND CreateDialog(HINSTANCE hInstance, LPCSTR name, HWND parent, DLGPROC fn) {
-  return CreateDialogParam(hInstance, name, parent, fn, 0);
-}
-
 BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   if (class_of(hDlg) != WC_DIALOG) return FALSE;
   auto* s = state_of<DialogState>(hDlg);

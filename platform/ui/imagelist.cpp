@@ -201,18 +201,6 @@ int ImageList_GetImageCount(HIMAGELIST himl) {
   return l ? static_cast<int>(l->images.size()) : 0;
 }
 
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT n) {
-  auto l = find(himl);
-  if (!l || n > 100000) return FALSE;
-  ImagePixels blank;
-  blank.cx = l->cx;
-  blank.cy = l->cy;
-  blank.pixels.assign(static_cast<size_t>(l->cx) * l->cy, 0);
-  blank.transparent.assign(blank.pixels.size(), false);
-  l->images.resize(n, blank);
-  return TRUE;
-}
-
 int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) {
   auto l = find(himl);
   int w = 0, h = 0, mw = 0, mh = 0;
@@ -254,22 +242,6 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON) {
 }
 
 int ImageList_AddIcon(HIMAGELIST himl, HICON hicon) { return ImageList_ReplaceIcon(himl, -1, hicon); }
-
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask) {
-  auto l = find(himl);
-  if (!l || i < 0 || i >= static_cast<int>(l->images.size())) return FALSE;
-  ImageList tmp;
-  tmp.cx = l->cx;
-  tmp.cy = l->cy;
-  tmp.flags = l->flags;
-  int w = 0, h = 0, mw = 0, mh = 0;
-  std::vector<uint32_t> px, mask;
-  if (!bitmap_pixels(hbmImage, &w, &h, &px)) return FALSE;
-  bool has_mask = hbmMask && bitmap_pixels(hbmMask, &mw, &mh, &mask);
-  if (add_cut(tmp, px, w, h, has_mask ? &mask : nullptr, mw, mh, false, 0) < 0) return FALSE;
-  l->images[static_cast<size_t>(i)] = std::move(tmp.images.front());
-  return TRUE;
-}
 
 BOOL ImageList_Remove(HIMAGELIST himl, int i) {
   auto l = find(himl);
@@ -314,41 +286,12 @@ BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
   return TRUE;
 }
 
-BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy) {
-  auto l = find(himl);
-  if (!l || cx <= 0 || cy <= 0) return FALSE;
-  l->cx = cx;
-  l->cy = cy;
-  l->images.clear();
-  return TRUE;
-}
-
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk) {
   auto l = find(himl);
   if (!l) return CLR_NONE;
   COLORREF old = l->bk;
   l->bk = clrBk;
   return old;
-}
-
-COLORREF ImageList_GetBkColor(HIMAGELIST himl) {
-  auto l = find(himl);
-  return l ? l->bk : CLR_NONE;
-}
-
-BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay) {
-  auto l = find(himl);
-  if (!l || iOverlay < 1 || iOverlay > 15) return FALSE;
-  l->overlays[iOverlay] = iImage;
-  return TRUE;
-}
-
-BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* info) {
-  auto l = find(himl);
-  if (!l || !info || i < 0 || i >= static_cast<int>(l->images.size())) return FALSE;
-  *info = IMAGEINFO{};
-  info->rcImage = RECT{i * l->cx, 0, (i + 1) * l->cx, l->cy};
-  return TRUE;
 }
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST himl) {

@@ -76,7 +76,6 @@ struct IMAGEINFO {
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
 int ImageList_GetImageCount(HIMAGELIST himl);
-BOOL ImageList_SetImageCount(HIMAGELIST himl, UINT uNewCount);
 // Cuts the bitmap into images of the list's width (left to right); a mask bitmap marks
 // transparent pixels white. Returns the index of the first new image, or -1.
 int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
@@ -84,7 +83,6 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask);
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask);
 int ImageList_AddIcon(HIMAGELIST himl, HICON hicon);
 int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON hicon);
-BOOL ImageList_Replace(HIMAGELIST himl, int i, HBITMAP hbmImage, HBITMAP hbmMask);
 BOOL ImageList_Remove(HIMAGELIST himl, int i);  // -1 removes all
 #define ImageList_RemoveAll(himl) ImageList_Remove(himl, -1)
 BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, UINT fStyle);
@@ -92,11 +90,7 @@ BOOL ImageList_DrawEx(HIMAGELIST himl, int i, HDC hdcDst, int x, int y, int dx, 
                       COLORREF rgbFg, UINT fStyle);
 BOOL ImageList_DrawIndirect(IMAGELISTDRAWPARAMS* pimldp);
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy);
-BOOL ImageList_SetIconSize(HIMAGELIST himl, int cx, int cy);  // removes every image
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk);
-COLORREF ImageList_GetBkColor(HIMAGELIST himl);
-BOOL ImageList_SetOverlayImage(HIMAGELIST himl, int iImage, int iOverlay);
-BOOL ImageList_GetImageInfo(HIMAGELIST himl, int i, IMAGEINFO* pImageInfo);
 HIMAGELIST ImageList_Duplicate(HIMAGELIST himl);
 // Loads a bitmap resource of the module and cuts it into images cx wide.
 HIMAGELIST ImageList_LoadBitmap(HINSTANCE hi, LPCSTR lpbmp, int cx, int cGrow, COLORREF crMask);

@@ -151,8 +151,6 @@ static BOOL remove_item(HMENU h, UINT pos, UINT flags, bool destroy_popup) {
 }
 
 BOOL DeleteMenu(HMENU h, UINT pos, UINT flags) { return remove_item(h, pos, flags, true); }
-BOOL RemoveMenu(HMENU h, UINT pos, UINT flags) { return remove_item(h, pos, flags, false); }
-
 int GetMenuItemCount(HMENU h) {
   std::lock_guard<std::recursive_mutex> lock(menus().m);
   Menu* m = find(h);
@@ -222,27 +220,6 @@ DWORD CheckMenuItem(HMENU h, UINT id, UINT check) {
   return old;
 }
 
-BOOL CheckMenuRadioItem(HMENU h, UINT first, UINT last, UINT check, UINT flags) {
-  bool any = false;
-  for (UINT id = first; id <= last; ++id)
-    if (CheckMenuItem(h, id, (id == check ? MF_CHECKED : MF_UNCHECKED) | (flags & MF_BYPOSITION)) != static_cast<DWORD>(-1))
-      any = true;
-  return any ? TRUE : FALSE;
-}
-
-BOOL SetMenuDefaultItem(HMENU h, UINT item, UINT by_pos) {
-  std::lock_guard<std::recursive_mutex> lock(menus().m);
-  Menu* m = find(h);
-  if (!m) return FALSE;
-  for (auto& it : m->items) it.flags &= ~MF_DEFAULT;
-  if (item == static_cast<UINT>(-1)) return TRUE;
-  Menu* owner = nullptr;
-  size_t index = 0;
-  if (!locate(h, item, by_pos ? MF_BYPOSITION : 0, &owner, &index)) return FALSE;
-  owner->items[index].flags |= MF_DEFAULT;
-  return TRUE;
-}
-
 HMENU GetMenu(HWND hWnd) {
   std::lock_guard<std::recursive_mutex> lock(menus().m);
   auto it = menus().bars.find(hWnd);
@@ -258,8 +235,6 @@ BOOL SetMenu(HWND hWnd, HMENU hMenu) {
   ui::set_menu_bar(hWnd, hMenu != nullptr);
   return TRUE;
 }
-
-BOOL DrawMenuBar(HWND hWnd) { return IsWindow(hWnd); }
 
 namespace ui {
 
@@ -350,8 +325,4 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND owner, const RE
   if (!chosen) return FALSE;
   if (owner && !(flags & TPM_NONOTIFY)) PostMessage(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   return TRUE;
-}
-
-BOOL TrackPopupMenuEx(HMENU h, UINT flags, int x, int y, HWND hwnd, void*) {
-  return TrackPopupMenu(h, flags, x, y, 0, hwnd, nullptr);
 }

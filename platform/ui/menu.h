@@ -44,7 +44,6 @@ BOOL AppendMenu(HMENU hMenu, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem)
 BOOL InsertMenu(HMENU hMenu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem);
 BOOL ModifyMenu(HMENU hMnu, UINT uPosition, UINT uFlags, UINT_PTR uIDNewItem, LPCSTR lpNewItem);
 BOOL DeleteMenu(HMENU hMenu, UINT uPosition, UINT uFlags);  // destroys a popup it removes
-BOOL RemoveMenu(HMENU hMenu, UINT uPosition, UINT uFlags);  // keeps it
 int GetMenuItemCount(HMENU hMenu);
 UINT GetMenuItemID(HMENU hMenu, int nPos);  // -1 for popups and missing items
 HMENU GetSubMenu(HMENU hMenu, int nPos);
@@ -53,11 +52,8 @@ int GetMenuString(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT fl
 // Both give the previous state, or -1 when the item is missing.
 UINT EnableMenuItem(HMENU hMenu, UINT uIDEnableItem, UINT uEnable);
 DWORD CheckMenuItem(HMENU hmenu, UINT uIDCheckItem, UINT uCheck);
-BOOL CheckMenuRadioItem(HMENU hmenu, UINT first, UINT last, UINT check, UINT flags);
-BOOL SetMenuDefaultItem(HMENU hMenu, UINT uItem, UINT fByPos);
 HMENU GetMenu(HWND hWnd);
 BOOL SetMenu(HWND hWnd, HMENU hMenu);
-BOOL DrawMenuBar(HWND hWnd);
 HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName);
 
 // Sends WM_INITMENUPOPUP to the owner, records the popup (its items with their grey and check
@@ -65,7 +61,6 @@ HMENU LoadMenu(HINSTANCE hInstance, LPCSTR lpMenuName);
 // TPM_RETURNCMD the command is returned; otherwise WM_COMMAND is posted to the owner and TRUE
 // returned for a choice. A grey, disabled or unknown choice chooses nothing (recorded as an error).
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
-BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, void* lptpm);
 
 namespace ui {
 

@@ -84,11 +84,6 @@ void GridProperty::attach(PropertyGrid* g) {
   for (auto& s : subs_) s->attach(g);
 }
 
-void GridProperty::SetName(const std::string& name, bool redraw) {
-  name_ = name;
-  if (redraw && grid_) grid_->RedrawWindow();
-}
-
 void GridProperty::SetValue(const std::string& value) {
   value_ = value;
   editor_text_ = value;
@@ -109,8 +104,6 @@ bool GridProperty::AddOption(const std::string& option, bool insert_unique) {
   return true;
 }
 
-void GridProperty::RemoveAllOptions() { options_.clear(); }
-
 std::string GridProperty::GetOption(int i) const {
   return i >= 0 && i < static_cast<int>(options_.size()) ? options_[static_cast<size_t>(i)] : std::string();
 }
@@ -119,12 +112,6 @@ void GridProperty::Enable(bool enable) {
   enabled_ = enable;
   if (!enable && grid_ && grid_->GetEditingProperty() == this) grid_->EndEditItem(false);
   if (grid_) grid_->RedrawWindow();
-}
-
-void GridProperty::Show(bool show, bool adjust) {
-  visible_ = show;
-  if (!show && grid_ && grid_->GetEditingProperty() == this) grid_->EndEditItem(true);
-  if (grid_ && adjust) grid_->AdjustLayout();
 }
 
 bool GridProperty::Expand(bool expand) {
@@ -176,8 +163,6 @@ GridProperty* GridProperty::GetSubItem(int i) const {
   return i >= 0 && i < static_cast<int>(subs_.size()) ? subs_[static_cast<size_t>(i)].get() : nullptr;
 }
 
-HWND GridProperty::GetGridWindow() const { return grid_ ? grid_->GetSafeHwnd() : nullptr; }
-bool GridProperty::IsSelected() const { return grid_ && grid_->GetCurSel() == this; }
 HWND GridProperty::GetInPlaceWindow() const {
   return grid_ && grid_->GetEditingProperty() == this ? grid_->GetInPlaceWindow() : nullptr;
 }
@@ -228,10 +213,6 @@ bool GridProperty::OnUpdateValue() {
     grid_->OnPropertyChanged(this);
   }
   return true;
-}
-
-bool GridProperty::has_visible_subs() const {
-  return std::any_of(subs_.begin(), subs_.end(), [](const auto& s) { return s->visible_; });
 }
 
 // ---- PropertyGrid ---------------------------------------------------------------------------
@@ -401,15 +382,6 @@ void PropertyGrid::EnsureVisible(GridProperty* prop, bool expand_parents) {
   int per = std::max(1, static_cast<int>(area.bottom - area.top) / PG_ROW_HEIGHT);
   if (i < top_) top_ = i;
   else if (i >= top_ + per) top_ = i - per + 1;
-}
-
-void PropertyGrid::ExpandAll(bool expand) {
-  std::function<void(GridProperty*)> walk = [&](GridProperty* p) {
-    if (p->IsGroup() || p->GetSubItemsCount()) p->expanded_ = expand;
-    for (int i = 0; i < p->GetSubItemsCount(); ++i) walk(p->GetSubItem(i));
-  };
-  for (auto& p : props_) walk(p.get());
-  AdjustLayout();
 }
 
 void PropertyGrid::EnableHeaderCtrl(bool enable, const std::string& left, const std::string& right) {

@@ -39,7 +39,6 @@ class GridProperty {
   bool IsGroup() const { return group_; }
   Kind GetKind() const { return kind_; }
   const std::string& GetName() const { return name_; }
-  void SetName(const std::string& name, bool redraw = true);
   const std::string& GetDescription() const { return description_; }
   void SetDescription(const std::string& d) { description_ = d; }
   DWORD_PTR GetData() const { return data_; }
@@ -57,7 +56,6 @@ class GridProperty {
 
   // Options offered in the value's drop-down.
   bool AddOption(const std::string& option, bool insert_unique = true);
-  void RemoveAllOptions();
   int GetOptionCount() const { return static_cast<int>(options_.size()); }
   std::string GetOption(int i) const;
   // Whether typing in the value is allowed (otherwise only the options can be chosen).
@@ -66,7 +64,6 @@ class GridProperty {
 
   void Enable(bool enable = true);
   bool IsEnabled() const { return enabled_; }
-  void Show(bool show = true, bool adjust_layout = true);
   bool IsVisible() const { return visible_; }
   bool Expand(bool expand = true);
   bool IsExpanded() const { return expanded_; }
@@ -76,9 +73,7 @@ class GridProperty {
   int GetSubItemsCount() const { return static_cast<int>(subs_.size()); }
   GridProperty* GetSubItem(int i) const;
   GridProperty* GetParent() const { return parent_; }
-  HWND GetGridWindow() const;
   PropertyGrid* GetGrid() const { return grid_; }
-  bool IsSelected() const;
   // The in-place editor while editing (an edit or a combo box), null otherwise.
   HWND GetInPlaceWindow() const;
   // The option chosen in the drop-down the last time (OnSelectCombo reads it).
@@ -98,7 +93,6 @@ class GridProperty {
  private:
   friend class PropertyGrid;
   void attach(PropertyGrid* g);
-  bool has_visible_subs() const;
 
   bool group_ = false;
   bool value_list_ = false;
@@ -133,7 +127,6 @@ class PropertyGrid {
   GridProperty* GetCurSel() const { return selected_; }
   void SetCurSel(GridProperty* prop, bool redraw = true);
   void EnsureVisible(GridProperty* prop, bool expand_parents = false);
-  void ExpandAll(bool expand = true);
 
   // Appearance settings the callers set; they change the layout where they should.
   void EnableHeaderCtrl(bool enable = true, const std::string& left = "Property", const std::string& right = "Value");

@@ -457,10 +457,6 @@ std::string text_of(HWND h) {
   return w ? w->text : "";
 }
 
-int modal_depth() { return input().modal; }
-
-void set_paint_from_loop(bool on) { paint_generation() = on; }
-
 void push_message_filter(MessageFilter filter, const void* owner) {
   input().filters.emplace_back(owner, std::move(filter));
 }
@@ -584,13 +580,6 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   return add_class(c);
 }
 
-ATOM RegisterClassEx(const WNDCLASSEX* wc) {
-  if (!wc) return 0;
-  WNDCLASS w{wc->style, wc->lpfnWndProc, wc->cbClsExtra, wc->cbWndExtra, wc->hInstance,
-             wc->hIcon, wc->hCursor, wc->hbrBackground, wc->lpszMenuName, wc->lpszClassName};
-  return RegisterClass(&w);
-}
-
 BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE) {
   std::string name = class_name_of(lpClassName);
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -676,12 +665,6 @@ HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DW
   return h;
 }
 
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
-                  HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
-  return CreateWindowEx(0, lpClassName, lpWindowName, dwStyle, X, Y, nWidth, nHeight, hWndParent, hMenu, hInstance,
-                        lpParam);
-}
-
 // ---- tree -----------------------------------------------------------------------------------
 
 HWND GetParent(HWND hWnd) {
@@ -738,8 +721,6 @@ HWND GetWindow(HWND hWnd, UINT uCmd) {
   }
 }
 
-HWND GetTopWindow(HWND hWnd) { return GetWindow(hWnd, GW_CHILD); }
-
 BOOL IsChild(HWND hWndParent, HWND hWnd) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
   Wnd* w = wnd(hWnd);
@@ -749,8 +730,6 @@ BOOL IsChild(HWND hWndParent, HWND hWnd) {
   }
   return FALSE;
 }
-
-HWND GetDesktopWindow() { return nullptr; }
 
 HWND GetDlgItem(HWND hDlg, int id) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -774,10 +753,6 @@ bool matches(HWND h, LPCSTR cls, LPCSTR text) {
   return true;
 }
 }  // namespace
-
-HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName) {
-  return FindWindowEx(nullptr, nullptr, lpClassName, lpWindowName);
-}
 
 HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow) {
   std::vector<HWND> list;
@@ -873,30 +848,3 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v) {
 
 LONG GetWindowLong(HWND hWnd, int nIndex) { return static_cast<LONG>(GetWindowLongPtr(hWnd, nIndex)); }
 LONG SetWindowLong(HWND hWnd, int nIndex, LONG v) { return static_cast<LONG>(SetWindowLongPtr(hWnd, nIndex, v)); }
-
-BOOL SetProp(HWND hWnd, LPCSTR name, HANDLE data) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w || !name) return FALSE;
-  w->props[lower(name)] = data;
-  return TRUE;
-}
-
-HANDLE GetProp(HWND hWnd, LPCSTR name) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w || !name) return nullptr;
-  auto it = w->props.find(lower(name));
-  return it == w->props.end() ? nullptr : it->second;
-}
-
-HANDLE RemoveProp(HWND hWnd, LPCSTR name) {
-  std::lock_guard<std::recursive_mutex> lock(tree_mutex());
-  Wnd* w = wnd(hWnd);
-  if (!w || !name) return nullptr;
-  auto it = w->props.find(lower(name));
-  if (it == w->props.end()) return nullptr;
-  HANDLE v = it->second;
-  w->props.erase(it);
-  return v;
-}

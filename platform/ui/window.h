@@ -125,7 +125,6 @@ typedef CREATESTRUCT* LPCREATESTRUCT;
 
 // Class names compare without regard to case, as the system's do.
 ATOM RegisterClass(const WNDCLASS* lpWndClass);
-ATOM RegisterClassEx(const WNDCLASSEX* lpWndClass);
 BOOL UnregisterClass(LPCSTR lpClassName, HINSTANCE hInstance);
 BOOL GetClassInfo(HINSTANCE hInstance, LPCSTR lpClassName, LPWNDCLASS lpWndClass);
 int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount);
@@ -133,10 +132,8 @@ int GetClassName(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // WM_CREATE answering -1 (or WM_NCCREATE answering 0) destroys the window and gives null.
-HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y,
-                    int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
-HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth, int nHeight,
-                  HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
+HWND CreateWindowEx(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
+                    int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam);
 
 // ---- tree -----------------------------------------------------------------------------------
 constexpr UINT GW_HWNDFIRST = 0;
@@ -153,12 +150,9 @@ HWND GetParent(HWND hWnd);  // the parent of a child, the owner of a popup
 HWND SetParent(HWND hWndChild, HWND hWndNewParent);
 HWND GetAncestor(HWND hwnd, UINT gaFlags);
 HWND GetWindow(HWND hWnd, UINT uCmd);  // children in z-order, top first (= creation order)
-HWND GetTopWindow(HWND hWnd);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
-HWND GetDesktopWindow();
 HWND GetDlgItem(HWND hDlg, int nIDDlgItem);
 int GetDlgCtrlID(HWND hWnd);
-HWND FindWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 HWND FindWindowEx(HWND hWndParent, HWND hWndChildAfter, LPCSTR lpszClass, LPCSTR lpszWindow);
 typedef BOOL (*WNDENUMPROC)(HWND, LPARAM);
 BOOL EnumChildWindows(HWND hWndParent, WNDENUMPROC lpEnumFunc, LPARAM lParam);
@@ -187,9 +181,6 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 LONG GetWindowLong(HWND hWnd, int nIndex);
 LONG SetWindowLong(HWND hWnd, int nIndex, LONG dwNewLong);
-BOOL SetProp(HWND hWnd, LPCSTR lpString, HANDLE hData);
-HANDLE GetProp(HWND hWnd, LPCSTR lpString);
-HANDLE RemoveProp(HWND hWnd, LPCSTR lpString);
 
 // ---- geometry -------------------------------------------------------------------------------
 constexpr UINT SWP_NOSIZE = 0x0001;
@@ -240,21 +231,15 @@ HWND WindowFromPoint(POINT Point);
 HWND ChildWindowFromPoint(HWND hWndParent, POINT Point);
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
 
-// Dialog base units are fixed per dialog font (no font measurement), so layout is deterministic.
-LONG GetDialogBaseUnits();
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 
 // ---- rectangles -----------------------------------------------------------------------------
-BOOL SetRect(LPRECT lprc, int xLeft, int yTop, int xRight, int yBottom);
-BOOL SetRectEmpty(LPRECT lprc);
-BOOL CopyRect(LPRECT lprcDst, const RECT* lprcSrc);
 BOOL IsRectEmpty(const RECT* lprc);
 BOOL PtInRect(const RECT* lprc, POINT pt);
 BOOL OffsetRect(LPRECT lprc, int dx, int dy);
 BOOL InflateRect(LPRECT lprc, int dx, int dy);
 BOOL IntersectRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
 BOOL UnionRect(LPRECT lprcDst, const RECT* lprcSrc1, const RECT* lprcSrc2);
-BOOL EqualRect(const RECT* lprc1, const RECT* lprc2);
 
 // ---- state ----------------------------------------------------------------------------------
 constexpr int SW_HIDE = 0;
@@ -303,9 +288,6 @@ BOOL ReleaseCapture();  // sends WM_CAPTURECHANGED to the window losing it
 HWND GetCapture();
 HWND SetActiveWindow(HWND hWnd);
 HWND GetActiveWindow();
-HWND GetForegroundWindow();
-BOOL SetForegroundWindow(HWND hWnd);
-BOOL BringWindowToTop(HWND hWnd);
 
 // ---- painting -------------------------------------------------------------------------------
 constexpr UINT RDW_INVALIDATE = 0x0001;
@@ -321,17 +303,14 @@ constexpr UINT RDW_ERASENOW = 0x0200;
 constexpr UINT RDW_FRAME = 0x0400;
 constexpr UINT RDW_NOFRAME = 0x0800;
 BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, void* hrgnUpdate, UINT flags);
-BOOL InvalidateRgn(HWND hWnd, void* hRgn, BOOL bErase);
 
 // ---- input state (the test driver sets it; the program reads it) --------------------------------
 SHORT GetKeyState(int nVirtKey);
-SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
 HCURSOR SetCursor(HCURSOR hCursor);
 HCURSOR GetCursor();
 HCURSOR LoadCursor(HINSTANCE hInstance, LPCSTR lpCursorName);
-HICON LoadIcon(HINSTANCE hInstance, LPCSTR lpIconName);
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
@@ -392,9 +371,6 @@ std::string text_of(HWND hWnd);
 enum class TopEvent { Shown, Hidden, Moved, Renamed, Destroying };
 void set_top_observer(std::function<void(HWND, TopEvent)> observer);
 
-// Modal state the window layer keeps: the window a modal loop runs for disables its owner.
-int modal_depth();
-
 // A message filter is run by every message loop of the window layer before dispatching: it
 // returns true when it took the message (the framework walks PreTranslateMessage from here).
 using MessageFilter = std::function<bool(MSG&)>;
@@ -404,11 +380,6 @@ void push_message_filter(MessageFilter filter, const void* owner = nullptr);
 void pop_message_filter();
 void remove_message_filters(const void* owner);
 bool run_message_filters(MSG& m);
-
-// The loops make WM_PAINT for visible windows with a pending update when nothing is posted, as
-// the system does (on by default). A window answering WM_PAINT without validating is taken as
-// painted, so a loop never spins on it.
-void set_paint_from_loop(bool on);
 
 // Input state held for GetKeyState / GetCursorPos.
 void set_key_state(int vk, bool down);

@@ -232,11 +232,6 @@ CClientDC::~CClientDC() {
   if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
 }
 
-CWindowDC::CWindowDC(HWND hwnd) : m_hWnd(hwnd) { Attach(::GetWindowDC(hwnd)); }
-CWindowDC::~CWindowDC() {
-  if (m_hDC) ::ReleaseDC(m_hWnd, Detach());
-}
-
 CPaintDC::CPaintDC(HWND hwnd) : m_hWnd(hwnd), m_ps{} { Attach(::BeginPaint(hwnd, &m_ps)); }
 CPaintDC::~CPaintDC() {
   if (m_hDC) {

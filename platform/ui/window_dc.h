@@ -1,4 +1,4 @@
-// The framework's DCs of a window (client area, whole window, paint record); released when they go.
+// The framework's DCs of a window (client area, paint record); released when they go.
 #pragma once
 
 #include "platform/gdi/gdi_classes.h"
@@ -11,16 +11,6 @@ class CClientDC : public CDC {
   requires requires(W* w) { w->GetSafeHwnd(); }
   explicit CClientDC(W* wnd) : CClientDC(wnd ? wnd->GetSafeHwnd() : HWND{}) {}
   ~CClientDC() override;
-  HWND m_hWnd;
-};
-
-class CWindowDC : public CDC {
- public:
-  explicit CWindowDC(HWND hwnd);
-  template <class W>
-  requires requires(W* w) { w->GetSafeHwnd(); }
-  explicit CWindowDC(W* wnd) : CWindowDC(wnd ? wnd->GetSafeHwnd() : HWND{}) {}
-  ~CWindowDC() override;
   HWND m_hWnd;
 };
 

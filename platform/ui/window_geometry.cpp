@@ -205,21 +205,8 @@ BOOL ScrollWindow(HWND hWnd, int dx, int dy, const RECT*, const RECT*) {
   return TRUE;
 }
 
-LONG GetDialogBaseUnits() { return MAKELONG(8, 16); }
-
 // ---- rectangles -----------------------------------------------------------------------------
 
-BOOL SetRect(LPRECT r, int l, int t, int rt, int b) {
-  if (!r) return FALSE;
-  *r = RECT{l, t, rt, b};
-  return TRUE;
-}
-BOOL SetRectEmpty(LPRECT r) { return SetRect(r, 0, 0, 0, 0); }
-BOOL CopyRect(LPRECT d, const RECT* s) {
-  if (!d || !s) return FALSE;
-  *d = *s;
-  return TRUE;
-}
 BOOL IsRectEmpty(const RECT* r) { return !r || r->right <= r->left || r->bottom <= r->top; }
 BOOL PtInRect(const RECT* r, POINT p) {
   return r && p.x >= r->left && p.x < r->right && p.y >= r->top && p.y < r->bottom;
@@ -251,10 +238,6 @@ BOOL UnionRect(LPRECT d, const RECT* a, const RECT* b) {
   *d = RECT{std::min(a->left, b->left), std::min(a->top, b->top), std::max(a->right, b->right), std::max(a->bottom, b->bottom)};
   return TRUE;
 }
-BOOL EqualRect(const RECT* a, const RECT* b) {
-  return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
-}
-
 // ---- caption boxes --------------------------------------------------------------------------
 
 RECT ui::caption_box(HWND h, LRESULT which) {

@@ -116,7 +116,5 @@ int wheel_rows(WPARAM w);
 // Top-level windows in creation order (tree lock); kept for FindWindow and WindowFromPoint.
 std::vector<HWND>& top_levels();
 void remember_top_level(HWND h);
-HWND tracked_for_leave();
-void clear_tracked_for_leave();
 
 }  // namespace ui

@@ -195,14 +195,6 @@ HWND GetActiveWindow() {
   HWND a = input().active;
   return IsWindow(a) ? a : nullptr;
 }
-HWND GetForegroundWindow() { return GetActiveWindow(); }
-BOOL SetForegroundWindow(HWND hWnd) {
-  if (!IsWindow(hWnd)) return FALSE;
-  SetActiveWindow(GetAncestor(hWnd, GA_ROOT));
-  return TRUE;
-}
-BOOL BringWindowToTop(HWND hWnd) { return SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }
-
 // ---- painting -------------------------------------------------------------------------------
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
@@ -222,8 +214,6 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
   if (bErase) w->erase_pending = true;
   return TRUE;
 }
-
-BOOL InvalidateRgn(HWND hWnd, void*, BOOL bErase) { return InvalidateRect(hWnd, nullptr, bErase); }
 
 BOOL ValidateRect(HWND hWnd, const RECT*) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
@@ -299,7 +289,6 @@ SHORT GetKeyState(int vk) {
   auto it = input().keys.find(vk & 0xFF);
   return it != input().keys.end() && it->second ? static_cast<SHORT>(0x8000) : 0;
 }
-SHORT GetAsyncKeyState(int vk) { return GetKeyState(vk); }
 BOOL GetCursorPos(LPPOINT p) {
   if (!p) return FALSE;
   *p = input().cursor;
@@ -319,10 +308,6 @@ HCURSOR LoadCursor(HINSTANCE, LPCSTR name) {
   // Cursors are tokens: the resource number (system or module) stands for the shape.
   return reinterpret_cast<HCURSOR>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(1) << 32));
 }
-HICON LoadIcon(HINSTANCE, LPCSTR name) {
-  return reinterpret_cast<HICON>(reinterpret_cast<ULONG_PTR>(name) | (static_cast<ULONG_PTR>(2) << 32));
-}
-
 namespace {
 struct MouseTrack {
   HWND hwnd = nullptr;
@@ -343,9 +328,6 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* e) {
 }
 
 namespace ui {
-// The window tracked for WM_MOUSELEAVE (the test driver sends it when the mouse moves elsewhere).
-HWND tracked_for_leave() { return tracking().hwnd; }
-void clear_tracked_for_leave() { tracking().hwnd = nullptr; }
 void remember_top_level(HWND h) {
   std::lock_guard<std::recursive_mutex> lock(tree_mutex());
   auto& t = top_levels();

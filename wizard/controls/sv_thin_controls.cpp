@@ -1,5 +1,6 @@
 // Hover notices of the thin controls and the number range of CSvEdit.
 #include "wizard/controls/sv_thin_controls.h"
+#include "base/path_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,9 +56,7 @@ void CSvEdit::OnMouseMove(UINT nFlags, CPoint point) {
 std::string CSvEdit::TrimmedText() const {
   CString text;
   GetWindowText(text);
-  std::string s = static_cast<const char*>(text);
-  size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-  return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+  return cu_text::Trimmed(static_cast<const char*>(text));
 }
 
 void CSvEdit::SelectAll() {

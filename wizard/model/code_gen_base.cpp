@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/cu_string_list.h"
+#include "base/path_text.h"
 #include "interfaces/svide.h"
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/gen_text.h"
@@ -34,7 +35,7 @@ int C_CodeGenBase::FindScriptFile(char* out) {
     const char* back = std::strrchr(f, '\\');
     const char* name = std::max(slash ? slash + 1 : f, back ? back + 1 : f);
     const char* dot = std::strrchr(name, '.');
-    if (!dot || !gen::EqualNoCase(dot, ".KSF")) continue;
+    if (!dot || !cu_text::EqualNoCase(dot, ".KSF")) continue;
     if (std::strlen(f) >= kPathSize) continue;  // no such path fits the caller's buffer
     std::strcpy(out, f);
     return 1;
@@ -56,7 +57,7 @@ bool C_CodeGenBase::WriteIfChanged(const std::string& text, int generateFlag, st
   char path[kPathSize] = {};
   if (GetOutputPath(path) != 1 || generateFlag != 1) return true;  // nothing to write
   std::string previous;
-  if (ReadTextFile(path, previous) && previous == gen::Trim(text)) return true;
+  if (ReadTextFile(path, previous) && previous == cu_text::Trimmed(text)) return true;
   if (WriteTextFile(text, path) == 1) return true;
   if (failed) *failed = path;
   return false;

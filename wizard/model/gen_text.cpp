@@ -1,17 +1,9 @@
 // Small text helpers of the code generators.
-#include "base/path_text.h"
-#include "platform/sys/text.h"
 #include "wizard/model/gen_text.h"
 
 #include <cctype>
 
 namespace gen {
-
-std::string Trim(const std::string& text) { return cu_text::Trimmed(text); }
-
-void TrimInPlace(std::string& text) { text = Trim(text); }
-
-bool IsBlank(const std::string& text) { return Trim(text).empty(); }
 
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
   if (what.empty()) return;
@@ -27,25 +19,6 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
   if (pos == 0) return;
   out.append(text, pos, std::string::npos);
   text.swap(out);
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b) { return sys::EqualNoCase(a, b); }
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  size_t i = 0;
-  for (; prefix[i]; ++i) {
-    if (i >= text.size()) return false;
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
-
-bool StartsWithNoCase(const char* text, const char* prefix) {
-  for (size_t i = 0; prefix[i]; ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;  // also at the end of text, whose NUL matches no prefix letter
-  return true;
 }
 
 std::string ToUpper(std::string text) {

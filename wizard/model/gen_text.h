@@ -1,4 +1,4 @@
-// Small text helpers of the code generators: trimming, replacement, case-blind comparison.
+// Small text helpers of the code generators: replacement, upper case, numbers and bits.
 #pragma once
 
 #include <cstdint>
@@ -6,16 +6,8 @@
 
 namespace gen {
 
-// Blanks, tabs and line breaks at both ends.
-std::string Trim(const std::string& text);
-void TrimInPlace(std::string& text);
-bool IsBlank(const std::string& text);
 // Every occurrence of what, left to right, without rescanning the replacement.
 void ReplaceAll(std::string& text, const std::string& what, const std::string& with);
-bool EqualNoCase(const std::string& a, const std::string& b);
-// Whether text begins with prefix, ASCII letters without case.
-bool StartsWithNoCase(const std::string& text, const char* prefix);
-bool StartsWithNoCase(const char* text, const char* prefix);
 std::string ToUpper(std::string text);
 // "%d" of a number.
 std::string Decimal(long long value);

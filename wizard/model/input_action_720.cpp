@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/path_text.h"
 #include "platform/sys/console.h"
 #include "wizard/model/gen_constants.h"
 #include "wizard/model/gen_text.h"
@@ -78,8 +79,8 @@ int C_InputAction720::SetKeyAction(int state, int item, uint32_t maskLow, uint32
   e->set2 = ShiftDown(mask, m_keyCount);
   e->keyCount = BitCount(mask);
   e->isCombination = e->keyCount > 1;
-  e->fallingAction = Trim(f);
-  e->risingAction = Trim(r);
+  e->fallingAction = cu_text::Trimmed(f);
+  e->risingAction = cu_text::Trimmed(r);
   return 1;
 }
 
@@ -129,16 +130,16 @@ std::string C_InputAction720::GetKeyComboText(const KeySettings* entry) const {
 void C_InputAction720::GetKeyNames(C_CUStringList& names) const {
   names.RemoveAll();
   for (const KeyContext& row : m_rows) {
-    const std::string alias = Trim(row.alias);
-    names.Add(alias.empty() ? Trim(row.name).c_str() : alias.c_str());
+    const std::string alias = cu_text::Trimmed(row.alias);
+    names.Add(alias.empty() ? cu_text::Trimmed(row.name).c_str() : alias.c_str());
   }
 }
 
 void C_InputAction720::RefreshUsage() {
   for (KeyContext& row : m_rows) {
     row.risingUsed = row.fallingUsed = row.risingUsedInState = row.fallingUsedInState = false;
-    TrimInPlace(row.name);
-    TrimInPlace(row.alias);
+    row.name = cu_text::Trimmed(row.name);
+    row.alias = cu_text::Trimmed(row.alias);
     if (row.alias == row.name) row.alias.clear();
   }
   for (StateInfo& s : m_states) {
@@ -149,10 +150,10 @@ void C_InputAction720::RefreshUsage() {
     (void)key;
     e->inactive = false;
     e->mask = e->set1 | ShiftUp(e->set2, m_keyCount);
-    TrimInPlace(e->fallingAction);
-    TrimInPlace(e->risingAction);
-    if (EqualNoCase(e->fallingAction, "X")) e->fallingAction.clear();
-    if (EqualNoCase(e->risingAction, "X")) e->risingAction.clear();
+    e->fallingAction = cu_text::Trimmed(e->fallingAction);
+    e->risingAction = cu_text::Trimmed(e->risingAction);
+    if (cu_text::EqualNoCase(e->fallingAction, "X")) e->fallingAction.clear();
+    if (cu_text::EqualNoCase(e->risingAction, "X")) e->risingAction.clear();
     e->inactive = (e->set1 == 0 && e->set2 == 0) || (e->fallingAction.empty() && e->risingAction.empty());
     // Derived from the mask, so that entries read back from the settings are combinations again.
     e->keyCount = BitCount(e->mask);
@@ -208,7 +209,7 @@ std::string C_InputAction720::SectionStateVariable() {
   }
   ReplaceAll(s, PH_IN_R0, IN_ACTION_RAM_VAR_0);
   ReplaceAll(s, PH_IN_R1, IN_ACTION_RAM_VAR_1);
-  s = Trim(s);
+  s = cu_text::Trimmed(s);
   if (s.empty()) s = ";;NO ACTIVE STATE FOUND. \"_InAction_\" STATEMENTS WON'T BE GENERATED.";
   return s;
 }
@@ -242,7 +243,7 @@ std::string C_InputAction720::SectionEnableMasks() {
     out += line;
     out += PH_NEWLINE;
   }
-  out = Trim(out);
+  out = cu_text::Trimmed(out);
   if (out.empty()) out = std::string(";;NO ACTIVE STATE FOUND. \"Enable\" STATEMENTS WONT'T BE GENERATED.") + PH_NEWLINE;
   return out;
 }
@@ -259,7 +260,7 @@ std::string C_InputAction720::SectionComboInputs() {
     out += line;
     out += PH_NEWLINE;
   }
-  out = Trim(out);
+  out = cu_text::Trimmed(out);
   if (out.empty()) out = std::string(";;NO ACTIVE COMBO KEY FOUND.") + PH_NEWLINE;
   return out;
 }
@@ -274,7 +275,7 @@ std::string C_InputAction720::SectionStateMacros() {
     out += m;
     out += PH_NEWLINE;
   }
-  out = Trim(out);
+  out = cu_text::Trimmed(out);
   if (out.empty()) out = ";;NO ACTIVE STATE FOUND. \"MACRO FOR STATES\" WONT'T BE GENERATED.";
   out += PH_NEWLINE;
   return out;
@@ -362,7 +363,7 @@ std::string C_InputAction720::SectionDispatchLabels() {
       out += l;
     }
   ReplaceLayout(out);
-  out = Trim(out);
+  out = cu_text::Trimmed(out);
   if (out.empty()) out = ";;NO ACTIVE KEY USED. \"DISPATCH\" STATEMENTS WON'T BE GENERATED.";
   out += PH_NEWLINE;
   return out;
@@ -378,7 +379,7 @@ int C_InputAction720::CodeGenMain(std::string& text) {
   }
   std::string aliases;
   for (const KeyContext& row : m_rows) {
-    if (row.alias.empty() || EqualNoCase(row.alias, row.name)) continue;
+    if (row.alias.empty() || cu_text::EqualNoCase(row.alias, row.name)) continue;
     for (const char* rf : {"", "F", "R"}) {
       std::string l = TPL_ALIAS_DEFINE;
       ReplaceAll(l, PH_KEY_ALIAS, row.alias);
@@ -388,7 +389,7 @@ int C_InputAction720::CodeGenMain(std::string& text) {
     }
     aliases += LINE_BREAK;
   }
-  aliases = Trim(aliases);
+  aliases = cu_text::Trimmed(aliases);
 
   std::string t;
   t += GENERATED_BANNER;
@@ -431,7 +432,7 @@ int C_InputAction720::CodeGenMain(std::string& text) {
   t += MARK_DECLARE_GEN_END;
   t += Guard(TPL_GUARD_END, INPUT_ACTION_FILE);
   ReplaceLayout(t);
-  text = Trim(t);
+  text = cu_text::Trimmed(t);
   return 1;
 }
 
@@ -452,7 +453,7 @@ int C_InputAction720::GenerateAndWrite(std::string& text) {
   text.clear();
   const int result = CodeGenMain(text);
   if (!result) return result;
-  if (IsBlank(text)) return result;
+  if (cu_text::Trimmed(text).empty()) return result;
   std::string failed;
   if (!WriteIfChanged(text, m_generate, &failed)) {
     // A generated file that is not on disk is no success: the page shows why.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "platform/sys/console.h"
 #include "wizard/model/gen_constants.h"
 #include "wizard/model/gen_text.h"
@@ -62,7 +63,7 @@ int C_OutputState720::SetStateOutput(int state, int item, uint32_t maskLow, uint
     e->set1 = mask & LowBits(m_outputCount);
     e->set2 = ShiftDown(mask, m_outputCount);
   }
-  const std::string v = Trim(value ? value : "");
+  const std::string v = cu_text::Trimmed(value ? value : "");
   e->fallingAction = v.empty() ? "X" : v;
   e->risingAction.clear();
   return 1;
@@ -100,8 +101,8 @@ int C_OutputState720::GetHighestOutputIndex(const KeySettings* entry) const {
 void C_OutputState720::GetOutputNames(C_CUStringList& names) const {
   names.RemoveAll();
   for (const KeyContext& row : m_rows) {
-    const std::string alias = Trim(row.alias);
-    names.Add(alias.empty() ? Trim(row.name).c_str() : alias.c_str());
+    const std::string alias = cu_text::Trimmed(row.alias);
+    names.Add(alias.empty() ? cu_text::Trimmed(row.name).c_str() : alias.c_str());
   }
 }
 
@@ -119,15 +120,15 @@ void C_OutputState720::RefreshUsage() {
   for (auto& [key, e] : m_entries) {
     (void)key;
     e->mask = e->set1 | ShiftUp(e->set2, m_outputCount);
-    TrimInPlace(e->fallingAction);
-    TrimInPlace(e->risingAction);
+    e->fallingAction = cu_text::Trimmed(e->fallingAction);
+    e->risingAction = cu_text::Trimmed(e->risingAction);
     e->comboName = FormatOutputNames(e->set1, e->set2);
     for (size_t k = 0; k < m_rows.size(); ++k)
       if (HasBit(e->mask, static_cast<int>(k))) m_rows[k].fallingUsed = !e->fallingAction.empty();
     e->inactive = (e->fallingAction.empty() && e->risingAction.empty()) || e->mask == 0;
   }
   for (KeyContext& row : m_rows)
-    if (EqualNoCase(Trim(row.alias), Trim(row.name))) row.alias.clear();
+    if (cu_text::EqualNoCase(cu_text::Trimmed(row.alias), cu_text::Trimmed(row.name))) row.alias.clear();
   DeriveStateFields();
 }
 
@@ -151,10 +152,10 @@ int C_OutputState720::CodeGenMain(std::string& text) {
   t += PH_NEWLINE;
   t += SECTION_DECLARATION;
   for (const KeyContext& row : m_rows) {
-    const std::string alias = Trim(row.alias);
+    const std::string alias = cu_text::Trimmed(row.alias);
     if (alias.empty()) continue;
     std::string l = TPL_ALIAS_DEFINE;
-    ReplaceAll(l, PH_KEY_NAME, Trim(row.name));
+    ReplaceAll(l, PH_KEY_NAME, cu_text::Trimmed(row.name));
     ReplaceAll(l, PH_KEY_ALIAS, alias);
     ReplaceAll(l, PH_R_F, "");
     t += l;
@@ -175,7 +176,7 @@ int C_OutputState720::CodeGenMain(std::string& text) {
     for (const auto& [key, e] : EntriesOf(static_cast<int>(s))) {
       (void)key;
       if (e->item < 0 || e->item >= limit || e->mask == 0) continue;
-      const std::string v = Trim(e->fallingAction);
+      const std::string v = cu_text::Trimmed(e->fallingAction);
       values.push_back(v.empty() ? "X" : v);
       ports.push_back(e->comboName);
     }
@@ -206,7 +207,7 @@ int C_OutputState720::CodeGenMain(std::string& text) {
   ReplaceAll(t, PH_TAB2, TAB_2);
   ReplaceAll(t, PH_TAB, TAB_1);
   ReplaceAll(t, PH_NAME, OUTPUT_STATE_FILE);
-  text = Trim(t);
+  text = cu_text::Trimmed(t);
   OutputDebugString(("C_OutputState720::CodeGenMain() error: " + text).c_str());
   return 1;
 }
@@ -215,7 +216,7 @@ int C_OutputState720::GenerateAndWrite(std::string& text) {
   text.clear();
   const int result = CodeGenMain(text);
   if (!result) return result;
-  if (IsBlank(text)) return result;
+  if (cu_text::Trimmed(text).empty()) return result;
   std::string failed;
   if (!WriteIfChanged(text, m_generate, &failed)) {
     // A generated file that is not on disk is no success: the page shows why.

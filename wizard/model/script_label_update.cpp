@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "wizard/model/gen_constants.h"
 #include "wizard/model/gen_text.h"
@@ -31,7 +32,7 @@ const char* ReadNumber(const char* p, long long& value) {
 // Whether text (after "#include" and its blanks) is the quoted name, without regard to case.
 bool IsQuotedName(const char* text, const char* name) {
   if (*text != '"') return false;
-  return gen::StartsWithNoCase(text + 1, name) && text[1 + std::strlen(name)] == '"';
+  return cu_text::StartsWithNoCase(text + 1, name) && text[1 + std::strlen(name)] == '"';
 }
 
 std::string BackupPath(const std::string& script) {
@@ -115,7 +116,7 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
     if (line.find(':', lead) != std::string::npos) {
       bool marked = false;
       if (*q == ';') {
-        if (!gen::StartsWithNoCase(q, kGivenUpMarker)) {
+        if (!cu_text::StartsWithNoCase(q, kGivenUpMarker)) {
           out += line;
           continue;
         }
@@ -124,8 +125,10 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
         q = line.c_str() + at;
       }
       int r = 0;
-      if (gen::StartsWithNoCase(q, "TG")) r = MarkScriptLabel(triggerFlags, q + 2, triggerCount, marked);
-      else if (gen::StartsWithNoCase(q, "KEY")) r = MarkScriptLabel(keyFlags, q + 3, keyCount, marked);
+      if (cu_text::StartsWithNoCase(q, "TG"))
+        r = MarkScriptLabel(triggerFlags, q + 2, triggerCount, marked);
+      else if (cu_text::StartsWithNoCase(q, "KEY"))
+        r = MarkScriptLabel(keyFlags, q + 3, keyCount, marked);
       if (r == 1) {
         out += kGivenUpMarker;
         out.append(line, at, std::string::npos);
@@ -136,7 +139,7 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
       } else {
         out += line;
       }
-    } else if (gen::StartsWithNoCase(q, "#include")) {
+    } else if (cu_text::StartsWithNoCase(q, "#include")) {
       const char* t = q + 8;
       while (IsBlankOrTab(*t)) ++t;
       if (IsQuotedName(t, gen::INPUT_ACTION_FILE)) {
@@ -147,7 +150,8 @@ bool C_InputAction720::UpdateScriptText(const std::string& script, std::string& 
         out += line;
       }
     } else {
-      if (gen::StartsWithNoCase(q, "DEFINE")) MarkDefinedLabel(keyFlags, q + 6, triggerFlags, triggerCount, keyCount);
+      if (cu_text::StartsWithNoCase(q, "DEFINE"))
+        MarkDefinedLabel(keyFlags, q + 6, triggerFlags, triggerCount, keyCount);
       out += line;
     }
   }

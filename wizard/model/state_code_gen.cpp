@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "base/path_text.h"
 #include "platform/fw/control_wrappers.h"
 #include "platform/sys/clock.h"
-#include "wizard/model/gen_text.h"
-#include "wizard/model/user_settings.h"
 #include "wizard/model/gen_constants.h"
+#include "wizard/model/gen_text.h"
 #include "wizard/model/sv_ini_file.h"
+#include "wizard/model/user_settings.h"
 
 namespace {
 
@@ -32,18 +33,18 @@ bool IsInvalidStateName(const std::string& name, const std::vector<std::string>&
   for (const char* prefix : kNumberedNames)
     for (int n = 1; n <= 20; ++n) {
       std::snprintf(buf, sizeof buf, "%s%d", prefix, n);
-      if (gen::EqualNoCase(name, buf)) return true;
+      if (cu_text::EqualNoCase(name, buf)) return true;
     }
   for (int n = 1; n <= 20; ++n) {
     std::snprintf(buf, sizeof buf, "MODE%d", n);
-    if (gen::EqualNoCase(name, buf)) return true;
+    if (cu_text::EqualNoCase(name, buf)) return true;
   }
   for (int n = 0; n <= 20; ++n) {
     std::snprintf(buf, sizeof buf, "CMD%02d", n);
-    if (gen::EqualNoCase(name, buf)) return true;
+    if (cu_text::EqualNoCase(name, buf)) return true;
   }
   for (const std::string& word : reserved)
-    if (gen::EqualNoCase(name, word)) return true;
+    if (cu_text::EqualNoCase(name, word)) return true;
   return false;
 }
 
@@ -225,7 +226,7 @@ int C_StateCodeGen::CountActiveStates(std::string* firstName) const {
 
 bool C_StateCodeGen::CodeGen_PreCheck(std::string& text, const std::function<std::string(uint64_t)>& maskText) {
   for (StateInfo& s : m_states) {
-    gen::TrimInPlace(s.name);
+    s.name = cu_text::Trimmed(s.name);
     if (s.name.empty()) {
       text = "The state name cannot be empty. Please type a non-empty string.";
       return false;
@@ -293,7 +294,7 @@ void C_StateCodeGen::SetRows(int firstCount, int firstKind, const char* firstPre
 
 std::string C_StateCodeGen::AliasOf(int index, int kind) const {
   const auto it = m_aliases.find((index << 16) | kind);
-  return it == m_aliases.end() ? std::string() : gen::Trim(it->second);
+  return it == m_aliases.end() ? std::string() : cu_text::Trimmed(it->second);
 }
 
 KeySettings* C_StateCodeGen::GetOrCreateEntry(int state, int item) {

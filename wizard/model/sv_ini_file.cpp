@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "platform/fs/fs.h"
 #include "platform/profile/profile.h"
 #include "wizard/model/gen_text.h"
@@ -26,7 +27,7 @@ bool C_SvIniFile::ReadString(const char* section, const char* key, std::string& 
   if (n == 0) return false;
   std::string value(buf, n);
   const size_t semi = value.find(';');
-  if (semi != std::string::npos) value = gen::Trim(value.substr(0, semi));
+  if (semi != std::string::npos) value = cu_text::Trimmed(value.substr(0, semi));
   out = value;
   return !out.empty();
 }
@@ -71,7 +72,7 @@ bool C_SvIniFile::WriteIntString(const char* section, const char* key, int value
   const std::string k(key);
   const bool a = WriteInt(section, (k + "D").c_str(), value);
   bool b = false;
-  if (!gen::IsBlank(text)) b = WriteString(section, (k + "S").c_str(), text.c_str());
+  if (!cu_text::Trimmed(text).empty()) b = WriteString(section, (k + "S").c_str(), text.c_str());
   return a && b;
 }
 
@@ -88,7 +89,7 @@ bool ReadTextFile(const char* path, std::string& out) {
   std::string text;
   if (!pfs::ReadTextFile(path, text)) return false;
   if (!text.empty() && text.back() != '\n') text += '\n';
-  out = gen::Trim(text);
+  out = cu_text::Trimmed(text);
   return true;
 }
 

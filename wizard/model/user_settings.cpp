@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "base/path_text.h"
 #include "wizard/model/gen_constants.h"
 #include "wizard/model/gen_text.h"
 #include "wizard/model/sv_ini_file.h"
@@ -49,7 +50,7 @@ bool SaveStates(const std::string& path, const std::string& prefix, std::vector<
     ini.WriteInt(section.c_str(), gen::KEY_STATE_KEY, s.id);
     ini.WriteInt(section.c_str(), gen::KEY_STATE_INDEX, s.index);
     ini.WriteInt(section.c_str(), gen::KEY_STATE_ENABLED, s.enabled ? 1 : 0);
-    gen::TrimInPlace(s.name);
+    s.name = cu_text::Trimmed(s.name);
     if (!s.name.empty()) ini.WriteString(section.c_str(), gen::KEY_STATE_NAME, s.name.c_str());
   }
   ini.DeleteSection(StateSection(prefix, count).c_str());
@@ -97,8 +98,8 @@ bool SaveEntries(const std::string& path, const std::string& prefix, EntryMap& e
     ok = ini.WriteInt64(s, gen::KEY_ENTRY_SET2, static_cast<int>(static_cast<uint32_t>(e.set2)),
                         static_cast<int>(static_cast<uint32_t>(e.set2 >> 32))) &&
          ok;
-    gen::TrimInPlace(e.fallingAction);
-    gen::TrimInPlace(e.risingAction);
+    e.fallingAction = cu_text::Trimmed(e.fallingAction);
+    e.risingAction = cu_text::Trimmed(e.risingAction);
     if (!e.fallingAction.empty()) ok = ini.WriteString(s, gen::KEY_ENTRY_FALLING, e.fallingAction.c_str()) && ok;
     if (!e.risingAction.empty()) ok = ini.WriteString(s, gen::KEY_ENTRY_RISING, e.risingAction.c_str()) && ok;
   }

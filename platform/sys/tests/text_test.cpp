@@ -180,6 +180,33 @@ TEST_F(CodePage, CountedAndPrefixComparisons) {
   EXPECT_EQ(lstrlen(nullptr), 0);
 }
 
+TEST_F(CodePage, SuffixesStartOnACharacterAndFoldLikeTheComparison) {
+  sys::SetCodePage(932);
+  EXPECT_TRUE(sys::EndsWithNoCase("song.MID", ".mid"));
+  EXPECT_FALSE(sys::EndsWithNoCase("id", ".mid"));
+  EXPECT_TRUE(sys::EndsWithNoCase("x", ""));
+  // "\x83\x41" is one character whose trail byte is "A": it does not end in "a"
+  EXPECT_FALSE(sys::EndsWithNoCase("\x83\x41", "a"));
+  EXPECT_TRUE(
+      sys::EndsWithNoCase("\x83\x41"
+                          "A",
+                          "a"));
+  EXPECT_EQ(sys::ToLower("AB\x82\x61Z"), "ab\x82\x61z");  // the trail byte stays
+  sys::SetCodePage(1252);
+  EXPECT_EQ(sys::ToLower("\xc9T\xc9"), "\xe9t\xe9");
+  EXPECT_TRUE(sys::EqualNoCase("\xc9T\xc9", "\xe9t\xe9"));
+  EXPECT_TRUE(sys::EndsWithNoCase("caf\xe9", "\xc9"));
+}
+
+TEST(Text, TrimmedDropsBlanksTabsAndLineBreaksAtBothEnds) {
+  const struct {
+    const char* text;
+    const char* trimmed;
+  } rows[] = {{"  a b  ", "a b"}, {"\tkey = value\r\n", "key = value"}, {" \r\n\t ", ""}, {"", ""}, {"x", "x"},
+              {"\va\f", "\va\f"}};  // only the four blanks count
+  for (const auto& r : rows) EXPECT_EQ(sys::Trimmed(r.text), r.trimmed) << "[" << r.text << "]";
+}
+
 TEST_F(CodePage, PrintableTestsAreMultiByteAware) {
   sys::SetCodePage(932);
   EXPECT_TRUE(_ismbcprint('a'));
