@@ -2,6 +2,7 @@
 #include "idewrap/sv_prj_directory.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "base/cu_string_list.h"
@@ -64,6 +65,51 @@ void Refresh(I_SvProject* project) {
   if (auto* p = dynamic_cast<C_SvProject*>(project)) p->RefreshTrees();
 }
 
+// The folders' "Add Exist(ing) File(s)" and "Add New File" commands.
+constexpr UINT kCmdAddExisting = 37400;
+constexpr UINT kCmdAddNew = 37401;
+
+// Runs either add command, the tree refilled after an addition; false for another command.
+bool RunAddCommand(UINT id, HWND tree, const std::function<int()>& addExisting, const std::function<int()>& addNew) {
+  if (id == kCmdAddExisting) {
+    if (addExisting()) TreeCommand(tree, kTreeRefill);
+    return true;
+  }
+  if (id == kCmdAddNew) {
+    if (addNew() == 1) TreeCommand(tree, kTreeRefill);
+    return true;
+  }
+  return false;
+}
+
+using AddPath = std::function<int(const std::string&)>;
+
+// Asks for existing files of the folder's kinds and adds each, a box for each that fails; 0 when
+// none was chosen.
+int AddChosenFiles(const std::string& caption, I_ProjectFolder* folder, const AddPath& add) {
+  const std::string pattern = Pattern(folder);
+  CString filter;
+  filter.Format("%s(%s)|%s||", caption.c_str(), pattern.c_str(), pattern.c_str());
+  std::vector<std::string> paths = OpenFiles(filter.str());
+  if (paths.empty()) return 0;
+  for (const std::string& p : paths)
+    if (!add(p)) Show(Format("Fail to add file(%s)", p));
+  return 1;
+}
+
+// Asks for a new file's name and adds it, then writes it empty (an existing file only when asked
+// to); 1 when cancelled.
+int AddNamedFile(I_ProjectFolder* folder, bool keepExisting, const AddPath& add) {
+  std::string path = SaveFile(folder);
+  if (path.empty()) return 1;
+  if (!add(path)) {
+    Show(Format("Fail to add file(%s)", path));
+    return 0;
+  }
+  if (!keepExisting || !pfs::FileExists(path)) CreateEmpty(path);
+  return 1;
+}
+
 }  // namespace
 
 // ---- top folder
@@ -95,20 +141,15 @@ int C_SvPrjDirectory::BuildMenu(HMENU menu) {
   if (m_folder && m_folder->HasSubFolders()) {
     AppendMenu(menu, MF_STRING, 37406, "Add Sub Folder");
   } else {
-    AppendMenu(menu, MF_STRING, 37400, "Add Exist Files");
-    AppendMenu(menu, MF_STRING, 37401, "Add New File");
+    AppendMenu(menu, MF_STRING, kCmdAddExisting, "Add Exist Files");
+    AppendMenu(menu, MF_STRING, kCmdAddNew, "Add New File");
   }
   return 1;
 }
 
 int C_SvPrjDirectory::OnCommand(UINT id, HWND tree) {
+  if (RunAddCommand(id, tree, [this] { return AddExistingFiles(); }, [this] { return AddNewFile(); })) return 1;
   switch (id) {
-    case 37400:
-      if (AddExistingFiles()) TreeCommand(tree, kTreeRefill);
-      break;
-    case 37401:
-      if (AddNewFile() == 1) TreeCommand(tree, kTreeRefill);
-      break;
     case 37404:
       Send(GetOwnerWindow(), kMsgProjectCommand);
       break;
@@ -177,25 +218,11 @@ int C_SvPrjDirectory::AddFile(const std::string& path) {
 int C_SvPrjDirectory::AddExistingFiles() {
   const std::string folder = FolderName();
   if (folder.empty()) return 0;
-  const std::string pattern = Pattern(m_folder);
-  CString filter;
-  filter.Format("%s(%s)|%s||", folder.c_str(), pattern.c_str(), pattern.c_str());
-  std::vector<std::string> paths = OpenFiles(filter.str());
-  if (paths.empty()) return 0;
-  for (const std::string& p : paths)
-    if (!AddFile(p)) Show(Format("Fail to add file(%s)", p));
-  return 1;
+  return AddChosenFiles(folder, m_folder, [this](const std::string& p) { return AddFile(p); });
 }
 
 int C_SvPrjDirectory::AddNewFile() {
-  std::string path = SaveFile(m_folder);
-  if (path.empty()) return 1;
-  if (!AddFile(path)) {
-    Show(Format("Fail to add file(%s)", path));
-    return 0;
-  }
-  CreateEmpty(path);
-  return 1;
+  return AddNamedFile(m_folder, false, [this](const std::string& p) { return AddFile(p); });
 }
 
 int C_SvPrjDirectory::AddSubFolder() {
@@ -259,21 +286,16 @@ int C_SvPrjSubDirectory::GetState() {
 
 int C_SvPrjSubDirectory::BuildMenu(HMENU menu) {
   if (!m_folder) return 0;
-  AppendMenu(menu, MF_STRING, 37400, "Add Existing File(s)");
-  AppendMenu(menu, MF_STRING, 37401, "Add New File");
+  AppendMenu(menu, MF_STRING, kCmdAddExisting, "Add Existing File(s)");
+  AppendMenu(menu, MF_STRING, kCmdAddNew, "Add New File");
   AppendMenu(menu, MF_STRING, 37402, "Remove");
   AppendMenu(menu, MF_STRING, 37403, "Set As Active");
   return 1;
 }
 
 int C_SvPrjSubDirectory::OnCommand(UINT id, HWND tree) {
+  if (RunAddCommand(id, tree, [this] { return AddExistingFiles(); }, [this] { return AddNewFile(); })) return 1;
   switch (id) {
-    case 37400:
-      if (AddExistingFiles()) TreeCommand(tree, kTreeRefill);
-      break;
-    case 37401:
-      if (AddNewFile() == 1) TreeCommand(tree, kTreeRefill);
-      break;
     case 37402:
       if (RemoveSelf() == 1) Refresh(GetProject());
       break;
@@ -320,25 +342,11 @@ int C_SvPrjSubDirectory::AddFile(const std::string& path) {
 }
 
 int C_SvPrjSubDirectory::AddExistingFiles() {
-  const std::string pattern = Pattern(m_folder);
-  CString filter;
-  filter.Format("%s(%s)|%s||", m_label.c_str(), pattern.c_str(), pattern.c_str());
-  std::vector<std::string> paths = OpenFiles(filter.str());
-  if (paths.empty()) return 0;
-  for (const std::string& p : paths)
-    if (!AddFile(p)) Show(Format("Fail to add file(%s)", p));
-  return 1;
+  return AddChosenFiles(m_label, m_folder, [this](const std::string& p) { return AddFile(p); });
 }
 
 int C_SvPrjSubDirectory::AddNewFile() {
-  std::string path = SaveFile(m_folder);
-  if (path.empty()) return 1;
-  if (!AddFile(path)) {
-    Show(Format("Fail to add file(%s)", path));
-    return 0;
-  }
-  if (!pfs::FileExists(path)) CreateEmpty(path);
-  return 1;
+  return AddNamedFile(m_folder, true, [this](const std::string& p) { return AddFile(p); });
 }
 
 int C_SvPrjSubDirectory::RemoveSelf() {

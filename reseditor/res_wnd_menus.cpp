@@ -253,19 +253,32 @@ void C_ResWndMenus::OnContextMenu(CWnd* wnd, CPoint pos) {
   DestroyMenu(bar);
 }
 
+C_ResWndMenus::SelectionCounts C_ResWndMenus::CountSelection(CListCtrl* resources) {
+  SelectionCounts n;
+  if (!resources) {
+    I_EquList* model = m_state.EquationListModel();
+    for (int id : m_wnd.EquationCommands().SelectedEquationIds())
+      if (I_Equation* e = model ? model->FindById(id) : nullptr) {
+        ++n.count;
+        n.internal += e->IsExternal() ? 0 : 1;
+        n.enabled += e->IsEnabled() ? 1 : 0;
+      }
+    return n;
+  }
+  for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(static_cast<C_ListCtrlWnd*>(resources))) {
+    ++n.count;
+    n.internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
+    n.enabled += r->IsEnabled() ? 1 : 0;
+  }
+  return n;
+}
+
 void C_ResWndMenus::PrepareEquationMenu(HMENU m) {
   tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
-  I_EquList* equations = m_state.EquationListModel();
-  int count = 0, internal = 0, enabled = 0;
-  for (int id : m_wnd.EquationCommands().SelectedEquationIds())
-    if (I_Equation* e = equations ? equations->FindById(id) : nullptr) {
-      ++count;
-      internal += e->IsExternal() ? 0 : 1;
-      enabled += e->IsEnabled() ? 1 : 0;
-    }
+  const SelectionCounts n = CountSelection(nullptr);
   if (!caps || !caps->externalAllowed) Enable(m, kCmdExternal, false);
-  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
-  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  CheckPair(m, kCmdInternal, kCmdExternal, n.count, n.internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, n.count, n.enabled);
   Enable(m, kCmdPaste, IsClipboardFormatAvailable(m_wnd.EquationCommands().m_clipboardFormat) != 0);
   Enable(m, kCmdCopy, m_state.m_equationList.GetSelectedCount() > 0);
   Enable(m, kCmdCut, m_state.m_equationList.GetSelectedCount() > 0);
@@ -276,14 +289,9 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
   tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
   bool nsc = caps && caps->nscAllowed, spc = caps && caps->velAllowed;
   std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_soundList);
-  int internal = 0, enabled = 0;
-  for (I_Resource* r : selected) {
-    internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
-    enabled += r->IsEnabled() ? 1 : 0;
-  }
-  int count = static_cast<int>(selected.size());
-  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
-  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  const SelectionCounts n = CountSelection(&m_state.m_soundList);
+  CheckPair(m, kCmdInternal, kCmdExternal, n.count, n.internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, n.count, n.enabled);
   if (HMENU formats = GetSubMenu(m, kPosChangeFormat)) {
     Empty(formats);
     BuildFormatMenu(formats);
@@ -349,16 +357,11 @@ void C_ResWndMenus::PrepareSoundMenu(HMENU m) {
 
 void C_ResWndMenus::PrepareLcdMenu(HMENU m) {
   std::vector<I_Resource*> selected = m_wnd.ResourceCommands().SelectedResources(&m_state.m_lcdList);
-  int internal = 0, enabled = 0;
   bool bitmap = false;
-  for (I_Resource* r : selected) {
-    internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
-    enabled += r->IsEnabled() ? 1 : 0;
-    bitmap = bitmap || r->GetFile()->GetFormat() == 130;
-  }
-  int count = static_cast<int>(selected.size());
-  CheckPair(m, kCmdInternal, kCmdExternal, count, internal);
-  CheckPair(m, kCmdEnable, kCmdDisable, count, enabled);
+  for (I_Resource* r : selected) bitmap = bitmap || r->GetFile()->GetFormat() == 130;
+  const SelectionCounts n = CountSelection(&m_state.m_lcdList);
+  CheckPair(m, kCmdInternal, kCmdExternal, n.count, n.internal);
+  CheckPair(m, kCmdEnable, kCmdDisable, n.count, n.enabled);
   if (selected.empty())
     for (UINT id : {32772u, 32822u, 32773u, 32774u, 32795u, 32796u, 32823u, 32824u, 32850u}) Enable(m, id, false);
   if (!bitmap) {
@@ -395,20 +398,8 @@ POINT C_ResWndMenus::CellMenuPoint(CListCtrl& list, int row, int column) {
 HMENU C_ResWndMenus::BuildLocationMenu(CListCtrl& list, int viewBase, bool equations, bool withModify) {
   HMENU m = CreatePopupMenu();
   tagResMgrCapabilities* caps = m_state.m_manager->GetCapabilities();
-  int count = 0, internal = 0;
-  if (equations) {
-    I_EquList* model = m_state.EquationListModel();
-    for (int id : m_wnd.EquationCommands().SelectedEquationIds())
-      if (I_Equation* e = model ? model->FindById(id) : nullptr) {
-        ++count;
-        internal += e->IsExternal() ? 0 : 1;
-      }
-  } else {
-    for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
-      ++count;
-      internal += r->GetLocation() == kResLocationInternal ? 1 : 0;
-    }
-  }
+  const SelectionCounts n = CountSelection(equations ? nullptr : &list);
+  const int count = n.count, internal = n.internal;
   bool any = list.GetSelectedCount() > 0;
   bool lcd = &list == &m_state.m_lcdList;
   Add(m, kCmdInternal, lcd ? "Internal\t(Double Click)" : "Internal", any, any && count > 0 && internal == count);
@@ -426,20 +417,8 @@ HMENU C_ResWndMenus::BuildLocationMenu(CListCtrl& list, int viewBase, bool equat
 
 HMENU C_ResWndMenus::BuildEnableMenu(CListCtrl& list, bool equations) {
   HMENU m = CreatePopupMenu();
-  int count = 0, enabled = 0;
-  if (equations) {
-    I_EquList* model = m_state.EquationListModel();
-    for (int id : m_wnd.EquationCommands().SelectedEquationIds())
-      if (I_Equation* e = model ? model->FindById(id) : nullptr) {
-        ++count;
-        enabled += e->IsEnabled() ? 1 : 0;
-      }
-  } else {
-    for (I_Resource* r : m_wnd.ResourceCommands().SelectedResources(static_cast<C_ListCtrlWnd*>(&list))) {
-      ++count;
-      enabled += r->IsEnabled() ? 1 : 0;
-    }
-  }
+  const SelectionCounts n = CountSelection(equations ? nullptr : &list);
+  const int count = n.count, enabled = n.enabled;
   bool any = list.GetSelectedCount() > 0;
   bool lcd = !equations;
   Add(m, kCmdEnable, lcd ? "Enable\t(Double Click)" : "Enable", any, any && enabled == count);

@@ -44,6 +44,13 @@ class C_ResWndMenus {
   void ShowPopup(HMENU menu, POINT screen);  // tracks and destroys it
 
  private:
+  // How many are selected, and how many of them are internal and enabled.
+  struct SelectionCounts {
+    int count = 0, internal = 0, enabled = 0;
+  };
+  // The selected equations, or with a resource list its selected resources.
+  SelectionCounts CountSelection(CListCtrl* resources);
+
   C_IDEResourceWndEx& m_wnd;
   S_ResWndState& m_state;
 };

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr BYTE kEnd = 0;
-constexpr WORD kSilence = 2048;
 // Steps by the high nibble of the type byte (the MD4 codec's step table).
 constexpr int kSteps[16] = {64, 128, 256, 384, 512, 640, 832, 1024, 1280, 1536, 1792, 2176, 2560, 3008, 3520, 4352};
 
@@ -22,7 +21,9 @@ int C_MD4Decoder::CoefficientOfCode(int code) {
   return code >= 0 && code < 7 ? kMap[code] : -3;
 }
 
-DWORD C_MD4Decoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
+C_MD4Decoder::C_MD4Decoder() : C_EndMarkedDecoder(kEnd, 1) {}
+
+DWORD C_MD4Decoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) const {
   const BYTE type = data[offset] & 15;
   const DWORD left = size - offset;
   const bool event = (type & 1) == 0;
@@ -53,82 +54,34 @@ DWORD C_MD4Decoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
   return length <= left ? length : 0;
 }
 
-bool C_MD4Decoder::Walk(const BYTE* data, DWORD size) {
-  DWORD at = 0;
-  while (true) {
-    if (at >= size) return false;
-    const BYTE t = data[at];
-    if (t == kEnd) return Flush();
-    const DWORD length = BlockLength(data, size, at);
-    if (length == 0) return false;
-    const BYTE* b = data + at;
-    const int type = t & 15;
-    const bool event = (type & 1) == 0;
-    if (type <= 2) {
-      DWORD q = 1;
-      if (event) {
-        AddEventWordAt(m_position, b + 1);
-        q = 3;
-      }
-      const DWORD count = LeReader::U16At(b + q);
-      if (!PutRun(kSilence, count)) return false;
-      m_position += count;
-    } else if (type <= 4) {
-      if (!Put(static_cast<WORD>(b[1] * 16))) return false;
-      DWORD q = 2;
-      if (event) {
-        AddEventWordAt(m_position, b + 2);
-        q = 4;
-      }
-      const DWORD count = b[q++];
-      for (DWORD i = 0; i < count; ++i)
-        if (!Put(static_cast<WORD>(b[q + i] * 16))) return false;
-      m_position += count + 1;
-    } else {
-      const int step = kSteps[t >> 4];
-      const int c1 = CoefficientOfCode(b[1] & 15);
-      const int c2 = CoefficientOfCode(b[1] >> 4);
-      const int s = b[2];
-      int x1 = s < 128 ? s : 128 - s;
-      int x2 = 0;
-      DWORD q = 3;
-      if (event) {
-        AddEventWordAt(m_position, b + 3);
-        q = 5;
-      }
-      if (!Put(static_cast<WORD>(x1 * 16 + 2048))) return false;
-      const int codes = type <= 6 ? 16 : 64;
-      for (int i = 0; i < codes; ++i) {
-        const BYTE packed = b[q + i / 2];
-        const int o = (i & 1) ? (packed & 15) : (packed >> 4);
-        const int r = (o & 1) ? -(o >> 1) : (o >> 1);
-        const int16_t y = static_cast<int16_t>(256 * (Half(c1 * x1) + Half(c2 * x2)) + r * step);
-        x2 = x1;
-        x1 = y >> 8;
-        if (!Put(static_cast<WORD>((y >> 4) + 2048))) return false;
-      }
-      m_position += 1 + codes;
-    }
-    ++m_blockCount;
-    at += length;
+bool C_MD4Decoder::DecodeBlock(const BYTE* b) {
+  const BYTE t = b[0];
+  const int type = t & 15;
+  const bool event = (type & 1) == 0;
+  if (type <= 2) return DecodeSilenceRun(b, event);
+  if (type <= 4) return DecodeRawRun(b, event);
+  const int step = kSteps[t >> 4];
+  const int c1 = CoefficientOfCode(b[1] & 15);
+  const int c2 = CoefficientOfCode(b[1] >> 4);
+  const int s = b[2];
+  int x1 = s < 128 ? s : 128 - s;
+  int x2 = 0;
+  DWORD q = 3;
+  if (event) {
+    AddEventWordAt(m_position, b + 3);
+    q = 5;
   }
-}
-
-bool C_MD4Decoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
-                           WORD* containerBits, DWORD* formatFlag) {
-  return MeasureByWalk(data, 1, [&] { return Walk(data, size); }, outBytes, channels, bits, containerBits,
-                       formatFlag);
-}
-
-bool C_MD4Decoder::Decode(const BYTE* data, DWORD size, FILE* output) {
-  return DecodeByWalk(data, output, [&] { return Walk(data, size); });
-}
-
-DWORD C_MD4Decoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
-  return FindEndByte(data, size, limit, kEnd, [&](DWORD at) { return BlockLength(data, size, at); });
-}
-
-bool C_MD4Decoder::WriteEnd(FILE* file) {
-  const BYTE end = kEnd;
-  return WriteBytes(file, &end, 1);
+  if (!Put(static_cast<WORD>(x1 * 16 + 2048))) return false;
+  const int codes = type <= 6 ? 16 : 64;
+  for (int i = 0; i < codes; ++i) {
+    const BYTE packed = b[q + i / 2];
+    const int o = (i & 1) ? (packed & 15) : (packed >> 4);
+    const int r = (o & 1) ? -(o >> 1) : (o >> 1);
+    const int16_t y = static_cast<int16_t>(256 * (Half(c1 * x1) + Half(c2 * x2)) + r * step);
+    x2 = x1;
+    x1 = y >> 8;
+    if (!Put(static_cast<WORD>((y >> 4) + 2048))) return false;
+  }
+  m_position += 1 + codes;
+  return true;
 }

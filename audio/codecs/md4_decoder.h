@@ -7,19 +7,15 @@
 // 16 codes in 8 bytes, types 7 and 8 64 codes in 32 bytes, after a 3-byte header (5 with the event bytes),
 // so a block is 11, 13, 35 or 37 bytes long. Samples follow the MD4 codec's own reconstruction: the start
 // byte is the sign-magnitude high byte of the 16-bit value and every output is (y >> 4) + 2048.
-class C_MD4Decoder : public C_RBFDecoderBase {
+class C_MD4Decoder : public C_EndMarkedDecoder {
  public:
+  C_MD4Decoder();
   DWORD GetMagic() const override { return RbfMagic('K', 'M', 'D', '4'); }
-  bool Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits, WORD* containerBits,
-               DWORD* formatFlag) override;
-  bool Decode(const BYTE* data, DWORD size, FILE* output) override;
   int GetKind() const override { return 1; }
-  DWORD FindEnd(const BYTE* data, DWORD size, DWORD limit) override;
-  bool WriteEnd(FILE* file) override;
 
   static int CoefficientOfCode(int code);
 
  private:
-  bool Walk(const BYTE* data, DWORD size);
-  static DWORD BlockLength(const BYTE* data, DWORD size, DWORD offset);
+  DWORD BlockLength(const BYTE* data, DWORD size, DWORD offset) const override;
+  bool DecodeBlock(const BYTE* block) override;
 };

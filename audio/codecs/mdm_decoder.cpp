@@ -7,10 +7,11 @@
 
 namespace {
 constexpr BYTE kEnd = 255;
-constexpr WORD kSilence = 2048;
 }  // namespace
 
-DWORD C_MDMDecoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
+C_MDMDecoder::C_MDMDecoder() : C_EndMarkedDecoder(kEnd, 0) {}
+
+DWORD C_MDMDecoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) const {
   const BYTE t = data[offset];
   const DWORD left = size - offset;
   const bool event = t & 1;
@@ -36,89 +37,38 @@ DWORD C_MDMDecoder::BlockLength(const BYTE* data, DWORD size, DWORD offset) {
   return length <= left ? length : 0;
 }
 
-bool C_MDMDecoder::Walk(const BYTE* data, DWORD size) {
-  DWORD at = 0;
-  while (true) {
-    if (at >= size) return false;
-    const BYTE t = data[at];
-    if (t == kEnd) return Flush();
-    const DWORD length = BlockLength(data, size, at);
-    if (length == 0) return false;
-    const BYTE* b = data + at;
-    const bool event = t & 1;
-    switch (t & 7) {
-      case 0:
-      case 1:
-      case 2:
-      case 3: {
-        const int groups = (t & 2) ? 2 : 8;
-        const int step = 8 * (((t >> 3) & 15) + 1);
-        int value = b[1] * 16 + (t >> 7) * 8;
-        DWORD q = 2;
-        if (event) {
-          AddEventWordAt(m_position, b + 2);
-          q = 4;
-        }
-        if (!Put(static_cast<WORD>(value))) return false;
-        for (int g = 0; g < groups; ++g, q += 5) {
-          const BYTE sign = b[q];
-          for (int i = 0; i < 8; ++i) {
-            const BYTE m = b[q + 1 + i / 2];
-            const int magnitude = (i & 1) ? (m >> 4) : (m & 15);
-            value = static_cast<int16_t>((sign >> i) & 1 ? value - magnitude * step : value + magnitude * step);
-            value = std::clamp(value, 0, 4095);
-            if (!Put(static_cast<WORD>(value))) return false;
-          }
-        }
-        m_position += 1 + 8 * groups;
-        break;
-      }
-      case 4:
-      case 5: {
-        DWORD q = 1;
-        if (event) {
-          AddEventWordAt(m_position, b + 1);
-          q = 3;
-        }
-        const DWORD count = LeReader::U16At(b + q);
-        if (!PutRun(kSilence, count)) return false;
-        m_position += count;
-        break;
-      }
-      default: {
-        if (!Put(static_cast<WORD>(b[1] * 16))) return false;
-        DWORD q = 2;
-        if (event) {
-          AddEventWordAt(m_position, b + 2);
-          q = 4;
-        }
-        const DWORD count = b[q++];
-        for (DWORD i = 0; i < count; ++i)
-          if (!Put(static_cast<WORD>(b[q + i] * 16))) return false;
-        m_position += count + 1;
-        break;
-      }
-    }
-    ++m_blockCount;
-    at += length;
+bool C_MDMDecoder::DecodeBlock(const BYTE* b) {
+  const BYTE t = b[0];
+  const bool event = t & 1;
+  switch (t & 7) {
+    case 4:
+    case 5:
+      return DecodeSilenceRun(b, event);
+    case 6:
+    case 7:
+      return DecodeRawRun(b, event);
+    default:
+      break;
   }
-}
-
-bool C_MDMDecoder::Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits,
-                           WORD* containerBits, DWORD* formatFlag) {
-  return MeasureByWalk(data, 0, [&] { return Walk(data, size); }, outBytes, channels, bits, containerBits,
-                       formatFlag);
-}
-
-bool C_MDMDecoder::Decode(const BYTE* data, DWORD size, FILE* output) {
-  return DecodeByWalk(data, output, [&] { return Walk(data, size); });
-}
-
-DWORD C_MDMDecoder::FindEnd(const BYTE* data, DWORD size, DWORD limit) {
-  return FindEndByte(data, size, limit, kEnd, [&](DWORD at) { return BlockLength(data, size, at); });
-}
-
-bool C_MDMDecoder::WriteEnd(FILE* file) {
-  const BYTE end = kEnd;
-  return WriteBytes(file, &end, 1);
+  const int groups = (t & 2) ? 2 : 8;
+  const int step = 8 * (((t >> 3) & 15) + 1);
+  int value = b[1] * 16 + (t >> 7) * 8;
+  DWORD q = 2;
+  if (event) {
+    AddEventWordAt(m_position, b + 2);
+    q = 4;
+  }
+  if (!Put(static_cast<WORD>(value))) return false;
+  for (int g = 0; g < groups; ++g, q += 5) {
+    const BYTE sign = b[q];
+    for (int i = 0; i < 8; ++i) {
+      const BYTE m = b[q + 1 + i / 2];
+      const int magnitude = (i & 1) ? (m >> 4) : (m & 15);
+      value = static_cast<int16_t>((sign >> i) & 1 ? value - magnitude * step : value + magnitude * step);
+      value = std::clamp(value, 0, 4095);
+      if (!Put(static_cast<WORD>(value))) return false;
+    }
+  }
+  m_position += 1 + 8 * groups;
+  return true;
 }

@@ -163,3 +163,75 @@ class C_RBFDecoderBase {
   std::vector<BYTE> m_pending;
   bool m_writeFailed = false;
 };
+
+// A coding whose blocks are walked in order up to a one-byte end marker: Measure, Decode, FindEnd and
+// WriteEnd follow from its walk and its block lengths.
+class C_EndMarkedDecoder : public C_RBFDecoderBase {
+ public:
+  bool Measure(const BYTE* data, DWORD size, DWORD* outBytes, WORD* channels, WORD* bits, WORD* containerBits,
+               DWORD* formatFlag) override {
+    return MeasureByWalk(data, m_measuredFlag, [&] { return Walk(data, size); }, outBytes, channels, bits,
+                         containerBits, formatFlag);
+  }
+  bool Decode(const BYTE* data, DWORD size, FILE* output) override {
+    return DecodeByWalk(data, output, [&] { return Walk(data, size); });
+  }
+  // The last block start at or below the limit, or the end marker's offset.
+  DWORD FindEnd(const BYTE* data, DWORD size, DWORD limit) override {
+    return FindEndByte(data, size, limit, m_endMarker, [&](DWORD at) { return BlockLength(data, size, at); });
+  }
+  bool WriteEnd(FILE* file) override { return WriteBytes(file, &m_endMarker, 1); }
+
+ protected:
+  // `measuredFlag` is the format flag Measure reports.
+  C_EndMarkedDecoder(BYTE endMarker, DWORD measuredFlag) : m_endMarker(endMarker), m_measuredFlag(measuredFlag) {}
+  static constexpr WORD kSilence = 2048;
+  // Length of the block at offset, 0 when it is not complete within the data.
+  virtual DWORD BlockLength(const BYTE* data, DWORD size, DWORD offset) const = 0;
+  // Decodes one complete block (its type byte first); false when the output fails.
+  virtual bool DecodeBlock(const BYTE* block) = 0;
+
+  // The blocks both codings share, given whether the block carries an event word after its type byte:
+  // a silence run (a 16-bit count), and a raw run (a first byte, then a count and as many bytes, each
+  // an 8-bit sample) whose event word follows the first byte.
+  bool DecodeSilenceRun(const BYTE* block, bool event) {
+    DWORD q = 1;
+    if (event) {
+      AddEventWordAt(m_position, block + 1);
+      q = 3;
+    }
+    const DWORD count = LeReader::U16At(block + q);
+    if (!PutRun(kSilence, count)) return false;
+    m_position += count;
+    return true;
+  }
+  bool DecodeRawRun(const BYTE* block, bool event) {
+    if (!Put(static_cast<WORD>(block[1] * 16))) return false;
+    DWORD q = 2;
+    if (event) {
+      AddEventWordAt(m_position, block + 2);
+      q = 4;
+    }
+    const DWORD count = block[q++];
+    for (DWORD i = 0; i < count; ++i)
+      if (!Put(static_cast<WORD>(block[q + i] * 16))) return false;
+    m_position += count + 1;
+    return true;
+  }
+
+ private:
+  // Walks the blocks, writing when an output was begun; stops at the end marker, false on bad data.
+  bool Walk(const BYTE* data, DWORD size) {
+    for (DWORD at = 0;;) {
+      if (at >= size) return false;
+      if (data[at] == m_endMarker) return Flush();
+      const DWORD length = BlockLength(data, size, at);
+      if (length == 0 || !DecodeBlock(data + at)) return false;
+      ++m_blockCount;
+      at += length;
+    }
+  }
+
+  const BYTE m_endMarker;
+  const DWORD m_measuredFlag;
+};

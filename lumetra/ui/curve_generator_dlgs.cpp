@@ -41,51 +41,36 @@ void C_RampCtrlCurveDlg::CheckValues(std::string& errors) {
     errors += "Final Control Value must be less than Initial Control Value\n";
 }
 
-// ---- flashing ----------------------------------------------------------------------------------------
-void C_FlashingCtrlCurveDlg::DoDataExchange(CDataExchange* pDX) {
+// ---- flashing and sine -------------------------------------------------------------------------------
+void C_PeriodicCtrlCurveDlg::DoDataExchange(CDataExchange* pDX) {
   C_CtrlCurveDlgBase::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_FREQ_INTEGER, m_nFreqInteger);
   DDX_Text(pDX, IDC_FREQ_FRACTION, m_nFreqFraction);
-  DDX_Text(pDX, IDC_FLASH_DUTY, m_nDuty);
+  ExchangeMiddle(pDX);
   DDX_Text(pDX, IDC_HIGH_LEVEL, m_nHighLevel);
   DDX_Text(pDX, IDC_LOW_LEVEL, m_nLowLevel);
 }
 
-BOOL C_FlashingCtrlCurveDlg::OnInitDialog() {
+BOOL C_PeriodicCtrlCurveDlg::OnInitDialog() {
   C_CtrlCurveDlgBase::OnInitDialog();
-  SetSpinRange(IDC_FLASH_FREQ_INTEGER_SPIN, 0, 100);
+  SetSpinRange(m_freqIntegerSpin, 0, 100);
   SetSpinRange(IDC_FREQ_FRACTION_SPIN, 0, kCurveFractionMax);
-  SetSpinRange(IDC_FLASH_DUTY_SPIN, 0, 100);
+  InitMiddle();
   SetSpinRange(IDC_HIGH_LEVEL_SPIN, 0, 255);
   SetSpinRange(IDC_LOW_LEVEL_SPIN, 0, 255);
   return TRUE;
 }
 
-void C_FlashingCtrlCurveDlg::CheckValues(std::string& errors) {
+void C_PeriodicCtrlCurveDlg::CheckValues(std::string& errors) {
   LMTCheckFrequency(errors, m_nFreqInteger, m_nFreqFraction);
+  CheckMiddle(errors);
+  LMTCheckHighLow(errors, m_nHighLevel, m_nLowLevel);
+}
+
+void C_FlashingCtrlCurveDlg::ExchangeMiddle(CDataExchange* pDX) { DDX_Text(pDX, IDC_FLASH_DUTY, m_nDuty); }
+
+void C_FlashingCtrlCurveDlg::InitMiddle() { SetSpinRange(IDC_FLASH_DUTY_SPIN, 0, 100); }
+
+void C_FlashingCtrlCurveDlg::CheckMiddle(std::string& errors) {
   if (m_nDuty > 100) errors += "Duty Cycle value out of range (0 ~ 100)\n";
-  LMTCheckHighLow(errors, m_nHighLevel, m_nLowLevel);
-}
-
-// ---- sine --------------------------------------------------------------------------------------------
-void C_SineCtrlCurveDlg::DoDataExchange(CDataExchange* pDX) {
-  C_CtrlCurveDlgBase::DoDataExchange(pDX);
-  DDX_Text(pDX, IDC_FREQ_INTEGER, m_nFreqInteger);
-  DDX_Text(pDX, IDC_FREQ_FRACTION, m_nFreqFraction);
-  DDX_Text(pDX, IDC_HIGH_LEVEL, m_nHighLevel);
-  DDX_Text(pDX, IDC_LOW_LEVEL, m_nLowLevel);
-}
-
-BOOL C_SineCtrlCurveDlg::OnInitDialog() {
-  C_CtrlCurveDlgBase::OnInitDialog();
-  SetSpinRange(IDC_SINE_FREQ_INTEGER_SPIN, 0, 100);
-  SetSpinRange(IDC_FREQ_FRACTION_SPIN, 0, kCurveFractionMax);
-  SetSpinRange(IDC_HIGH_LEVEL_SPIN, 0, 255);
-  SetSpinRange(IDC_LOW_LEVEL_SPIN, 0, 255);
-  return TRUE;
-}
-
-void C_SineCtrlCurveDlg::CheckValues(std::string& errors) {
-  LMTCheckFrequency(errors, m_nFreqInteger, m_nFreqFraction);
-  LMTCheckHighLow(errors, m_nHighLevel, m_nLowLevel);
 }

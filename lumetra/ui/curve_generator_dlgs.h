@@ -31,31 +31,44 @@ class C_RampCtrlCurveDlg : public C_CtrlCurveDlgBase {
   void CheckValues(std::string& errors) override;
 };
 
-class C_FlashingCtrlCurveDlg : public C_CtrlCurveDlgBase {
+// The flashing and the sine curves: a frequency and a high and a low level, with the flashing
+// curve's duty between them.
+class C_PeriodicCtrlCurveDlg : public C_CtrlCurveDlgBase {
  public:
-  explicit C_FlashingCtrlCurveDlg(CWnd* parent = nullptr) : C_CtrlCurveDlgBase(IDD_FLASHING_CURVE, parent) {}
   uint32_t m_nFreqInteger = 0;
   uint32_t m_nFreqFraction = 0;  // hundredths
-  uint32_t m_nDuty = 0;
   uint32_t m_nHighLevel = 0;
   uint32_t m_nLowLevel = 0;
 
  protected:
+  C_PeriodicCtrlCurveDlg(UINT templateId, int freqIntegerSpin, CWnd* parent)
+      : C_CtrlCurveDlgBase(templateId, parent), m_freqIntegerSpin(freqIntegerSpin) {}
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
   void CheckValues(std::string& errors) override;
+  // What a dialog has between the frequency and the levels.
+  virtual void ExchangeMiddle(CDataExchange*) {}
+  virtual void InitMiddle() {}
+  virtual void CheckMiddle(std::string&) {}
+
+ private:
+  int m_freqIntegerSpin;
 };
 
-class C_SineCtrlCurveDlg : public C_CtrlCurveDlgBase {
+class C_FlashingCtrlCurveDlg : public C_PeriodicCtrlCurveDlg {
  public:
-  explicit C_SineCtrlCurveDlg(CWnd* parent = nullptr) : C_CtrlCurveDlgBase(IDD_SINE_CURVE, parent) {}
-  uint32_t m_nFreqInteger = 0;
-  uint32_t m_nFreqFraction = 0;  // hundredths
-  uint32_t m_nHighLevel = 0;
-  uint32_t m_nLowLevel = 0;
+  explicit C_FlashingCtrlCurveDlg(CWnd* parent = nullptr)
+      : C_PeriodicCtrlCurveDlg(IDD_FLASHING_CURVE, IDC_FLASH_FREQ_INTEGER_SPIN, parent) {}
+  uint32_t m_nDuty = 0;
 
  protected:
-  void DoDataExchange(CDataExchange* pDX) override;
-  BOOL OnInitDialog() override;
-  void CheckValues(std::string& errors) override;
+  void ExchangeMiddle(CDataExchange* pDX) override;
+  void InitMiddle() override;
+  void CheckMiddle(std::string& errors) override;
+};
+
+class C_SineCtrlCurveDlg : public C_PeriodicCtrlCurveDlg {
+ public:
+  explicit C_SineCtrlCurveDlg(CWnd* parent = nullptr)
+      : C_PeriodicCtrlCurveDlg(IDD_SINE_CURVE, IDC_SINE_FREQ_INTEGER_SPIN, parent) {}
 };

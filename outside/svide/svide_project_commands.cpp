@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "base/ini_layout.h"
@@ -342,6 +343,47 @@ bool HasScript(I_ProjectManager* manager, const std::string& folder) {
   return false;
 }
 
+// What "add" and "remove" share over their files: the project's manager and folder, and its
+// resource file, opened at the first file that needs it.
+struct ProjectFiles {
+  I_ProjectManager* manager = nullptr;
+  std::string folder;
+  std::string body;
+  std::unique_ptr<ResourceFile> resources;
+  bool resourcesChanged = false;
+  ResourceFile& Resources(const std::string& qres) {
+    if (!resources) resources = std::make_unique<ResourceFile>(body, qres);
+    return *resources;
+  }
+};
+
+// Opens the project the arguments name and hands it each file in turn (false when that one
+// failed); the resource file is written once at the end when an entry changed.
+int ForEachProjectFile(const Args& args, const char* verb,
+                       const std::function<bool(ProjectFiles&, const std::string&)>& each) {
+  std::string path;
+  std::vector<std::string> files;
+  if (!ProjectAndFiles(args, verb, &path, &files)) return kExitUsage;
+  C_HostMainWindow window;
+  Module wrapper("SvIDEWrap.dll");
+  OpenedProject project(wrapper, path, window.GetSafeHwnd());
+  if (!project) return kExitFailed;
+  ProjectFiles p;
+  p.folder = Folder(path);
+  p.manager = project.Manager();
+  const char* body = p.manager && p.manager->GetSettings() ? p.manager->GetSettings()->GetBodyName() : "";
+  p.body = body ? body : "";
+  int failed = 0;
+  for (const std::string& file : files)
+    if (!each(p, file)) ++failed;
+  if (p.resourcesChanged && !p.resources->Save()) {
+    Message("cannot write the resource file");
+    return kExitFailed;
+  }
+  std::fflush(stdout);
+  return failed ? kExitFailed : kExitOk;
+}
+
 }  // namespace
 
 int CommandNew(const Args& args) {
@@ -460,119 +502,71 @@ int CommandNew(const Args& args) {
 }
 
 int CommandAdd(const Args& args) {
-  std::string path;
-  std::vector<std::string> files;
-  if (!ProjectAndFiles(args, "add", &path, &files)) return kExitUsage;
-  C_HostMainWindow window;
-  Module wrapper("SvIDEWrap.dll");
-  OpenedProject project(wrapper, path, window.GetSafeHwnd());
-  if (!project) return kExitFailed;
-  const std::string folder = Folder(path);
-  I_ProjectManager* manager = project.Manager();
-  const char* body = manager && manager->GetSettings() ? manager->GetSettings()->GetBodyName() : "";
-  int failed = 0;
-  std::unique_ptr<ResourceFile> resources;
-  bool resourcesChanged = false;
-  for (const std::string& file : files) {
+  return ForEachProjectFile(args, "add", [](ProjectFiles& p, const std::string& file) {
     if (!pfs::IsRegularFile(file)) {
       Message("no file " + file);
-      ++failed;
-      continue;
+      return false;
     }
     const FileKind kind = KindOf(file);
     if (kind == FileKind::Source) {
-      std::string why = AddToFolder(manager, folder, file);
+      std::string why = AddToFolder(p.manager, p.folder, file);
       if (!why.empty()) {
         Message(why + ": " + file);
-        ++failed;
-        continue;
+        return false;
       }
-      std::printf("%s: %s\n", FolderListing(manager, folder, file)->GetName(), ProjectEntry(folder, file).c_str());
-      continue;
+      std::printf("%s: %s\n", FolderListing(p.manager, p.folder, file)->GetName(), ProjectEntry(p.folder, file).c_str());
+      return true;
     }
-    const std::string qres = ResourceFilePath(manager, folder);
+    const std::string qres = ResourceFilePath(p.manager, p.folder);
     if (qres.empty()) {
       Message("the project has no resource file for " + file);
-      ++failed;
-      continue;
+      return false;
     }
-    if (!resources) resources = std::make_unique<ResourceFile>(body ? body : "", qres);
-    I_ResList* list = resources->Resources();
-    if (!list) {
-      ++failed;
-      continue;
-    }
-    const std::string entry = ProjectEntry(folder, file);
+    I_ResList* list = p.Resources(qres).Resources();
+    if (!list) return false;
+    const std::string entry = ProjectEntry(p.folder, file);
     if (list->Find(entry.c_str()) || list->Find(file.c_str())) {
       Message("the resource file already holds " + entry);
-      ++failed;
-      continue;
+      return false;
     }
     tagResAddParams params{kind == FileKind::Melody ? kResMelody : kResSpeech, FormatOf(kind)};
     I_Resource* r = list->Add(&params, entry.c_str());
     if (!r) {
       Message("the resource manager refused " + file);
-      ++failed;
-      continue;
+      return false;
     }
     pfs::FileStatus st;
     if (pfs::GetFileStatus(file, st)) r->SetFileTime(static_cast<uint32_t>(st.lastWriteUnix));
-    resourcesChanged = true;
+    p.resourcesChanged = true;
     std::printf("%s: %s\n", Leaf(qres).c_str(), entry.c_str());
-  }
-  if (resourcesChanged && !resources->Save()) {
-    Message("cannot write the resource file");
-    return kExitFailed;
-  }
-  std::fflush(stdout);
-  return failed ? kExitFailed : kExitOk;
+    return true;
+  });
 }
 
 int CommandRemove(const Args& args) {
-  std::string path;
-  std::vector<std::string> files;
-  if (!ProjectAndFiles(args, "remove", &path, &files)) return kExitUsage;
-  C_HostMainWindow window;
-  Module wrapper("SvIDEWrap.dll");
-  OpenedProject project(wrapper, path, window.GetSafeHwnd());
-  if (!project) return kExitFailed;
-  const std::string folder = Folder(path);
-  I_ProjectManager* manager = project.Manager();
-  const char* body = manager && manager->GetSettings() ? manager->GetSettings()->GetBodyName() : "";
-  int failed = 0;
-  std::unique_ptr<ResourceFile> resources;
-  bool resourcesChanged = false;
-  for (const std::string& file : files) {
-    if (I_ProjectFolder* f = FolderListing(manager, folder, file)) {
+  return ForEachProjectFile(args, "remove", [](ProjectFiles& p, const std::string& file) {
+    if (I_ProjectFolder* f = FolderListing(p.manager, p.folder, file)) {
       std::string name = f->GetName();
-      if (!RemoveFromFolder(manager, folder, file)) {
+      if (!RemoveFromFolder(p.manager, p.folder, file)) {
         Message("the project manager kept " + file);
-        ++failed;
-      } else {
-        std::printf("%s: %s removed\n", name.c_str(), ProjectEntry(folder, file).c_str());
+        return false;
       }
-      continue;
+      std::printf("%s: %s removed\n", name.c_str(), ProjectEntry(p.folder, file).c_str());
+      return true;
     }
-    const std::string qres = ResourceFilePath(manager, folder);
-    if (!qres.empty() && !resources) resources = std::make_unique<ResourceFile>(body ? body : "", qres);
-    I_ResList* list = resources ? resources->Resources() : nullptr;
-    const std::string entry = ProjectEntry(folder, file);
+    const std::string qres = ResourceFilePath(p.manager, p.folder);
+    I_ResList* list = !qres.empty() ? p.Resources(qres).Resources() : p.resources ? p.resources->Resources() : nullptr;
+    const std::string entry = ProjectEntry(p.folder, file);
     I_Resource* r = list ? list->Find(entry.c_str()) : nullptr;
     if (!r && list) r = list->Find(file.c_str());
     if (!r || !list->Remove(r->GetId())) {
       Message("the project holds no " + entry);
-      ++failed;
-      continue;
+      return false;
     }
-    resourcesChanged = true;
+    p.resourcesChanged = true;
     std::printf("%s: %s removed\n", Leaf(qres).c_str(), entry.c_str());
-  }
-  if (resourcesChanged && !resources->Save()) {
-    Message("cannot write the resource file");
-    return kExitFailed;
-  }
-  std::fflush(stdout);
-  return failed ? kExitFailed : kExitOk;
+    return true;
+  });
 }
 
 int CommandBuild(const Args& args) {

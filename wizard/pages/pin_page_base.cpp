@@ -178,12 +178,7 @@ BOOL C_TFWPinSelPropertyPageBase::OnInitDialog() {
     ShowControl(m_adcLabel, false);
     ShowControl(m_adcCombo, false);
   }
-  if (!HasModePins()) {
-    ShowControl(m_modeLabel, false);
-    ShowControl(m_modeCombo, false);
-    ShowControl(m_modeDebounceCombo, false);
-    ShowControl(m_modeDebounceLabel, false);
-  }
+  if (!HasModePins()) HideModePinControls();
   if (Exists(m_keypadSizeCombo)) m_keypadSizeCombo.AddString("None");
   auto hideKeyDebounce = [this] {
     ShowControl(m_keyDebounceCombo, false);
@@ -276,36 +271,41 @@ int C_TFWPinSelPropertyPageBase::ComboNumber(CComboBox& combo, int fallback) {
   return v;
 }
 
+void C_TFWPinSelPropertyPageBase::RefillCountRange(CComboBox& combo, int lo, int hi) {
+  if (Exists(combo)) RefillCountCombo(&combo, lo, hi);
+}
+
 void C_TFWPinSelPropertyPageBase::RefillAdcCombo() {
   OnPinRefillStart();
-  if (Exists(m_adcCombo)) {
-    int lo = 0, hi = 0;
-    m_checker.GetAdcRange(&lo, &hi);
-    RefillCountCombo(&m_adcCombo, lo, hi);
-  }
+  RefillCount(m_adcCombo, &C_TFPinSelectionChecker::GetAdcRange);
   RefillModePinCombo();
+}
+
+void C_TFWPinSelPropertyPageBase::HideModePinControls() {
+  ShowControl(m_modeLabel, false);
+  ShowControl(m_modeCombo, false);
+  ShowControl(m_modeDebounceCombo, false);
+  ShowControl(m_modeDebounceLabel, false);
+}
+
+void C_TFWPinSelPropertyPageBase::RefillModePinCount() {
+  int lo = 0, hi = 0;
+  if (HasModePins())
+    m_checker.GetRangePerGroup(&lo, &hi);
+  else
+    HideModePinControls();
+  RefillCountRange(m_modeCombo, lo, hi);
 }
 
 void C_TFWPinSelPropertyPageBase::RefillModePinCombo() {
   m_checker.SetAdcCount(ComboNumber(m_adcCombo, 0));
-  int lo = 0, hi = 0;
-  if (HasModePins()) {
-    m_checker.GetRangePerGroup(&lo, &hi);
-  } else {
-    ShowControl(m_modeLabel, false);
-    ShowControl(m_modeCombo, false);
-    ShowControl(m_modeDebounceCombo, false);
-    ShowControl(m_modeDebounceLabel, false);
-  }
-  RefillCountCombo(&m_modeCombo, lo, hi);
+  RefillModePinCount();
   RefillDirectTriggerCombo();
 }
 
 void C_TFWPinSelPropertyPageBase::RefillDirectTriggerCombo() {
   m_checker.SetModePinCount(ComboNumber(m_modeCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetRangeLessReserved(&lo, &hi);
-  RefillCountCombo(&m_triggerCombo, lo, hi);
+  RefillCount(m_triggerCombo, &C_TFPinSelectionChecker::GetRangeLessReserved);
   RefillKeyInputCombo();
 }
 
@@ -313,9 +313,7 @@ void C_TFWPinSelPropertyPageBase::RefillKeyInputCombo() {
   const int modes = ComboNumber(m_modeCombo, 0);
   m_checker.SetModePinCount(modes);
   m_checker.SetDirectTriggerCount(ComboNumber(m_triggerCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetKeyInputRange(&lo, &hi);
-  RefillCountCombo(&m_keyInputCombo, lo, hi);
+  RefillCount(m_keyInputCombo, &C_TFPinSelectionChecker::GetKeyInputRange);
   RefillKeyOutputCombo();
 }
 
@@ -324,9 +322,7 @@ void C_TFWPinSelPropertyPageBase::RefillKeyOutputCombo() {
   m_checker.SetModePinCount(modes);
   m_checker.SetDirectTriggerCount(ComboNumber(m_triggerCombo, 0));
   m_checker.SetKeyInputCount(ComboNumber(m_keyInputCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetKeyOutputRange(&lo, &hi);
-  RefillCountCombo(&m_keyOutputCombo, lo, hi);
+  RefillCount(m_keyOutputCombo, &C_TFPinSelectionChecker::GetKeyOutputRange);
   RefillOutputPinCombo();
 }
 
@@ -336,9 +332,7 @@ void C_TFWPinSelPropertyPageBase::RefillOutputPinCombo() {
   m_checker.SetKeyOutputCount(ComboNumber(m_keyOutputCombo, 0));
   m_checker.SetModePinCount(ComboNumber(m_modeCombo, 0));
   m_checker.SetDirectTriggerCount(ComboNumber(m_triggerCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetOutputRange(&lo, &hi);
-  RefillCountCombo(&m_outputCombo, lo, hi);
+  RefillCount(m_outputCombo, &C_TFPinSelectionChecker::GetOutputRange);
   OnPinRefillEnd();
   UpdatePinAllocation();
 }
@@ -368,22 +362,22 @@ void C_TFWPinSelPropertyPageBase::FollowCountChange(int followUp) {
   if (followUp & kShowAllocation) UpdatePinAllocation();
 }
 
+void C_TFWPinSelPropertyPageBase::CountChanged(void (C_TFWPinSelPropertyPageBase::*refill)(), int followUp) {
+  (this->*refill)();
+  StoreCountChange();
+  FollowCountChange(followUp);
+}
+
 void C_TFWPinSelPropertyPageBase::OnAdcCountChanged() {
-  RefillModePinCombo();
-  StoreToProjectInfo(&m_info);
-  FollowCountChange(kTriggerDebounce);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillModePinCombo, kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnModePinCountChanged() {
-  RefillDirectTriggerCombo();
-  StoreToProjectInfo(&m_info);
-  FollowCountChange(kTriggerDebounce);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillDirectTriggerCombo, kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnDirectTriggerCountChanged() {
-  RefillKeyInputCombo();
-  StoreToProjectInfo(&m_info);
-  FollowCountChange(kTriggerDebounce);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillKeyInputCombo, kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeypadSizeChanged() {}
@@ -394,15 +388,11 @@ void C_TFWPinSelPropertyPageBase::OnKeypadSizeChosen() {
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeyInputCountChanged() {
-  RefillKeyOutputCombo();
-  StoreToProjectInfo(&m_info);
-  FollowCountChange(kShowAllocation);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillKeyOutputCombo, kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPageBase::OnKeyOutputCountChanged() {
-  RefillOutputPinCombo();
-  StoreToProjectInfo(&m_info);
-  FollowCountChange(kShowAllocation);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillOutputPinCombo, kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPageBase::OnOutputPinCountChanged() {

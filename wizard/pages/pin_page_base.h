@@ -143,6 +143,9 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   // Fills the controls from one script-project information (the host's or the wizard's).
   void LoadFrom(I_ModuleStatInfoMgr* source, bool defaults, bool fromWizard);
   int ComboNumber(CComboBox& combo, int fallback);
+  // The keypad-size combo shows the project's matrix, so that the next store keeps it; a size the list
+  // lacks is kept as the project has it until the user picks one. Without information nothing is kept.
+  void SelectProjectKeypadSize(I_KestrulInfoMgr2* info);
   bool HasModePins();
   // The "# of Events" and "# of Instruments" fields into the information; 0 (the field focused and the
   // range shown) when one is beyond what the chip allows.
@@ -151,6 +154,23 @@ class C_TFWPinSelPropertyPageBase : public C_IDEBaseTabDlg {
   // trigger's when asked), the pins are placed again, and the allocation shown when asked.
   enum CountFollowUp { kKeyDebounce = 0, kTriggerDebounce = 1, kShowAllocation = 2 };
   void FollowCountChange(int followUp);
+  // A count chosen in its combo: the combos after it refilled, the working copy stored, then the
+  // follow-up above.
+  void CountChanged(void (C_TFWPinSelPropertyPageBase::*refill)(), int followUp);
+  // How a count change goes into the working copy; a page with its own store replaces it.
+  virtual void StoreCountChange() { StoreToProjectInfo(&m_info); }
+  // Fills a count combo (when it is there) with the range the checker gives for it.
+  template <class Range>
+  void RefillCount(CComboBox& combo, Range range) {
+    int lo = 0, hi = 0;
+    (m_checker.*range)(&lo, &hi);
+    RefillCountRange(combo, lo, hi);
+  }
+  void RefillCountRange(CComboBox& combo, int lo, int hi);
+  // The mode-pin combo from the checker's range per group; on a chip without mode pins their
+  // controls are hidden and the combo holds 0 alone.
+  void RefillModePinCount();
+  void HideModePinControls();
   // Allocates the pins (flag as AllocatePins takes it) and stores each group's ports and bits in the
   // information. The IO page stores keys on ports the register map lacks as they come and the outputs
   // in key order; this page stores such keys as port 0.

@@ -8,6 +8,16 @@ using namespace pinpage;
 
 // ---- settings transfer ---------------------------------------------------------------------------------
 
+void C_TFWPinSelPropertyPageBase::SelectProjectKeypadSize(I_KestrulInfoMgr2* info) {
+  m_unlistedKeypad = false;
+  if (info && m_pChipPorts && m_pChipPorts->HasKeypadSizeList() &&
+      !SelectKeypadSize(&m_keypadSizeCombo, info->GetKeyMatrixInputPinNum(), info->GetKeyMatrixOutputPinNum())) {
+    m_unlistedKeypad = true;
+    m_unlistedInputs = info->GetKeyMatrixInputPinNum();
+    m_unlistedOutputs = info->GetKeyMatrixOutputPinNum();
+  }
+}
+
 void C_TFWPinSelPropertyPageBase::LoadFrom(I_ModuleStatInfoMgr* source, bool defaults, bool fromWizard) {
   I_KestrulInfoMgr2* info = ScriptInfo(source);
   auto count = [&](int value) { return defaults || !info ? 0 : value; };
@@ -23,15 +33,7 @@ void C_TFWPinSelPropertyPageBase::LoadFrom(I_ModuleStatInfoMgr* source, bool def
   SelectComboInt(&m_keyOutputCombo, count(info ? info->GetKeyMatrixOutputPinNum() : 0));
   RefillOutputPinCombo();
   SelectComboInt(&m_outputCombo, count(info ? info->GetOutputPinNum() : 0));
-  // The keypad-size combo shows the project's matrix, so that the next store keeps it.
-  // A size the list lacks is kept as the project has it until the user picks one.
-  m_unlistedKeypad = false;
-  if (!defaults && info && m_pChipPorts && m_pChipPorts->HasKeypadSizeList() &&
-      !SelectKeypadSize(&m_keypadSizeCombo, info->GetKeyMatrixInputPinNum(), info->GetKeyMatrixOutputPinNum())) {
-    m_unlistedKeypad = true;
-    m_unlistedInputs = info->GetKeyMatrixInputPinNum();
-    m_unlistedOutputs = info->GetKeyMatrixOutputPinNum();
-  }
+  SelectProjectKeypadSize(defaults ? nullptr : info);
   if (Exists(m_modeDebounceCombo) && m_modeDebounceCombo.GetCount() > 0) {
     int value = 0;
     const char* wanted = defaults || !info ? kDefaultDebounce : info->GetModePinDebounceTime(&value);

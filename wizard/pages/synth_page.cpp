@@ -483,13 +483,7 @@ void C_TFWPinSelPropertyPage720::SelectCounts(I_KestrulInfoMgr2* info, bool defa
   if (Exists(m_triggerCombo)) SelectComboInt(&m_triggerCombo, value(info ? info->GetDirectTriggerNum() : 0));
   RefillOutputPinCombo();
   if (Exists(m_outputCombo)) SelectComboInt(&m_outputCombo, value(info ? info->GetOutputPinNum() : 0));
-  m_unlistedKeypad = false;
-  if (!defaults && info && m_pChipPorts && m_pChipPorts->HasKeypadSizeList() &&
-      !SelectKeypadSize(&m_keypadSizeCombo, info->GetKeyMatrixInputPinNum(), info->GetKeyMatrixOutputPinNum())) {
-    m_unlistedKeypad = true;
-    m_unlistedInputs = info->GetKeyMatrixInputPinNum();
-    m_unlistedOutputs = info->GetKeyMatrixOutputPinNum();
-  }
+  SelectProjectKeypadSize(defaults ? nullptr : info);
 }
 
 void C_TFWPinSelPropertyPage720::LoadCommon(I_ModuleStatInfoMgr* source, bool defaults, bool fromWizard) {

@@ -144,6 +144,7 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   void OnKeyInputCountChanged() override;
   void OnKeyOutputCountChanged() override;
   void OnOptionalFunctionChanged() override;
+  void StoreCountChange() override { SaveContents(&m_info); }
   void LoadFromProject() override;
   void LoadFromWizardInfo() override;
   int BuildPinAssignments(I_ModuleStatInfoMgr*, int) override { return 1; }
@@ -151,15 +152,19 @@ class C_TFWPinSelPropertyPage720 : public C_TFWPinSelPropertyPageBase {
   void UpdatePinAllocation() override;
   void FillOptionalFunctionList(I_ModuleStatInfoMgr* mgr) override;
   void StoreOptionalFunctions(I_ModuleStatInfoMgr* mgr) override { SaveOptionalFunctionFlag(mgr); }
-  void RefillAdcCombo() override;
-  void RefillKeyInputCombo() override;
-  void RefillKeyOutputCombo() override;
-  void RefillModePinCombo() override;
-  void RefillDirectTriggerCombo() override;
-  void RefillOutputPinCombo() override;
+  // This page's chain runs ADC, keypad inputs and outputs, mode pins, direct triggers, output pins.
+  void RefillAdcCombo() override { RefillChainFrom(kAdcStep); }
+  void RefillKeyInputCombo() override { RefillChainFrom(kKeyInputStep); }
+  void RefillKeyOutputCombo() override { RefillChainFrom(kKeyOutputStep); }
+  void RefillModePinCombo() override { RefillChainFrom(kModePinStep); }
+  void RefillDirectTriggerCombo() override { RefillChainFrom(kTriggerStep); }
+  void RefillOutputPinCombo() override { RefillChainFrom(kOutputStep); }
   void SaveOptionalFunctionFlag(I_ModuleStatInfoMgr* mgr);
   void SyncOptionalFunctionList();
   void ExcludeIrKinds(int normalTx, int normalRx, int noiseTx, int noiseRx);
+  // Each count from the given one on is filled within what the counts before it leave.
+  enum ChainStep { kAdcStep, kKeyInputStep, kKeyOutputStep, kModePinStep, kTriggerStep, kOutputStep };
+  void RefillChainFrom(ChainStep first);
 
   // The page's extended information (envelope files, Middle-C, mask options).
   I_KestrulExtendInfoMgr* Extend() { return &m_extend; }

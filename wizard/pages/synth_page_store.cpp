@@ -7,91 +7,60 @@ using namespace synthpage;
 
 // ---- the refill chain in this page's order ---------------------------------------------------------------
 
-void C_TFWPinSelPropertyPage720::RefillAdcCombo() {
-  OnPinRefillStart();
-  if (Exists(m_adcCombo)) {
-    int lo = 0, hi = 0;
-    m_checker.GetAdcRange(&lo, &hi);
-    RefillCountCombo(&m_adcCombo, lo, hi);
+void C_TFWPinSelPropertyPage720::RefillChainFrom(ChainStep first) {
+  using Checker = C_TFPinSelectionChecker;
+  using Page = C_TFWPinSelPropertyPage720;
+  // A step's combo, its range (none: the mode pins' own), and where its count goes before the next.
+  struct Step {
+    CComboBox Page::*combo;
+    void (*range)(Checker&, int*, int*);
+    int (Checker::*limitNext)(int);
+  };
+  static const Step kChain[] = {
+      {&Page::m_adcCombo, [](Checker& c, int* lo, int* hi) { c.GetAdcRange(lo, hi); }, &Checker::SetAdcCount},
+      {&Page::m_keyInputCombo, [](Checker& c, int* lo, int* hi) { c.GetKeyInputRange(lo, hi); },
+       &Checker::SetKeyInputCount},
+      {&Page::m_keyOutputCombo, [](Checker& c, int* lo, int* hi) { c.GetKeyOutputRange(lo, hi); },
+       &Checker::SetKeyOutputCount},
+      {&Page::m_modeCombo, nullptr, &Checker::SetModePinCount},
+      {&Page::m_triggerCombo, [](Checker& c, int* lo, int* hi) { c.GetRangeLessReserved(lo, hi); },
+       &Checker::SetDirectTriggerCount},
+      {&Page::m_outputCombo, [](Checker& c, int* lo, int* hi) { c.GetOutputRange(lo, hi); }, nullptr},
+  };
+  if (first == kAdcStep) OnPinRefillStart();
+  for (int i = first; i <= kOutputStep; ++i) {
+    const Step& step = kChain[i];
+    if (i > 0) (m_checker.*kChain[i - 1].limitNext)(ComboNumber(this->*kChain[i - 1].combo, 0));
+    if (step.range) {
+      int lo = 0, hi = 0;
+      step.range(m_checker, &lo, &hi);
+      RefillCountRange(this->*step.combo, lo, hi);
+    } else {
+      RefillModePinCount();
+    }
   }
-  RefillKeyInputCombo();
-}
-
-void C_TFWPinSelPropertyPage720::RefillKeyInputCombo() {
-  m_checker.SetAdcCount(ComboNumber(m_adcCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetKeyInputRange(&lo, &hi);
-  if (Exists(m_keyInputCombo)) RefillCountCombo(&m_keyInputCombo, lo, hi);
-  RefillKeyOutputCombo();
-}
-
-void C_TFWPinSelPropertyPage720::RefillKeyOutputCombo() {
-  m_checker.SetKeyInputCount(ComboNumber(m_keyInputCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetKeyOutputRange(&lo, &hi);
-  if (Exists(m_keyOutputCombo)) RefillCountCombo(&m_keyOutputCombo, lo, hi);
-  RefillModePinCombo();
-}
-
-void C_TFWPinSelPropertyPage720::RefillModePinCombo() {
-  m_checker.SetKeyOutputCount(ComboNumber(m_keyOutputCombo, 0));
-  int lo = 0, hi = 0;
-  if (HasModePins()) {
-    m_checker.GetRangePerGroup(&lo, &hi);
-  } else {
-    ShowControl(m_modeLabel, false);
-    ShowControl(m_modeCombo, false);
-    ShowControl(m_modeDebounceCombo, false);
-  }
-  if (Exists(m_modeCombo)) RefillCountCombo(&m_modeCombo, lo, hi);
-  RefillDirectTriggerCombo();
-}
-
-void C_TFWPinSelPropertyPage720::RefillDirectTriggerCombo() {
-  m_checker.SetModePinCount(ComboNumber(m_modeCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetRangeLessReserved(&lo, &hi);
-  if (Exists(m_triggerCombo)) RefillCountCombo(&m_triggerCombo, lo, hi);
-  RefillOutputPinCombo();
-}
-
-void C_TFWPinSelPropertyPage720::RefillOutputPinCombo() {
-  m_checker.SetDirectTriggerCount(ComboNumber(m_triggerCombo, 0));
-  int lo = 0, hi = 0;
-  m_checker.GetOutputRange(&lo, &hi);
-  if (Exists(m_outputCombo)) RefillCountCombo(&m_outputCombo, lo, hi);
   OnPinRefillEnd();
   UpdatePinAllocation();
 }
 
 void C_TFWPinSelPropertyPage720::OnAdcCountChanged() {
-  RefillKeyInputCombo();
-  SaveContents(&m_info);
-  FollowCountChange(kTriggerDebounce);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillKeyInputCombo, kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPage720::OnModePinCountChanged() {
-  OnDirectTriggerCountChanged();
-  SaveContents(&m_info);
-  FollowCountChange(kTriggerDebounce);
+  CountChanged(&C_TFWPinSelPropertyPageBase::OnDirectTriggerCountChanged, kTriggerDebounce);
 }
 
 void C_TFWPinSelPropertyPage720::OnDirectTriggerCountChanged() {
-  RefillOutputPinCombo();
-  SaveContents(&m_info);
-  FollowCountChange(kShowAllocation);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillOutputPinCombo, kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPage720::OnKeyInputCountChanged() {
-  RefillKeyOutputCombo();
-  SaveContents(&m_info);
-  FollowCountChange(kTriggerDebounce | kShowAllocation);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillKeyOutputCombo, kTriggerDebounce | kShowAllocation);
 }
 
 void C_TFWPinSelPropertyPage720::OnKeyOutputCountChanged() {
-  RefillModePinCombo();
-  SaveContents(&m_info);
-  FollowCountChange(kShowAllocation);
+  CountChanged(&C_TFWPinSelPropertyPageBase::RefillModePinCombo, kShowAllocation);
 }
 
 // ---- optional functions --------------------------------------------------------------------------------

@@ -7,27 +7,11 @@
 
 namespace {
 
-class InputPage : public StatePages {
+class InputPage : public StatePage<C_InputActionDlg> {
  protected:
-  void Open(bool withGenerator = true) {
-    page = std::make_unique<C_InputActionDlg>(&m_host);
-    if (withGenerator) {
-      page->AttachInputAction(m_wizard->GetInputAction());
-      EXPECT_EQ(page->SetModuleStatInfo(&m_info), 1);
-      page->SetReservedWordProvider(&m_symbols);
-    }
-    ASSERT_TRUE(page->CreateModeless(&m_host));
-    Place(*page);
-  }
-  void TearDown() override {
-    if (page && page->m_hWnd) page->DestroyWindow();
-    page.reset();
-    StatePages::TearDown();
-  }
+  void AttachGenerator(C_InputActionDlg& dlg) override { dlg.AttachInputAction(m_wizard->GetInputAction()); }
   C_InputAction720& Gen() { return *m_wizard->GetInputAction(); }
-  CSvListCtrl& States() { return page->StateList(); }
   CSvListCtrl& Keys() { return page->EntryList(); }
-  std::unique_ptr<C_InputActionDlg> page;
 };
 
 TEST_F(InputPage, TypingIntoTheNewRowMakesAState) {
@@ -207,14 +191,8 @@ TEST_F(InputPage, WithoutAGeneratorThePageOnlyShowsItsLists) {
 }
 
 TEST_F(InputPage, HelpButtonNotifiesKind16) {
-  static int kind = 0;
   Open();
-  page->SetNotifyCallback([](HWND, int k) {
-    kind = k;
-    return 1;
-  });
-  ui::test::press(page->m_hWnd, IDC_STATE_HELP);
-  EXPECT_EQ(kind, 16);
+  EXPECT_EQ(PressHelp(), 16);
 }
 
 TEST_F(InputPage, HiddenFileButtonsWorkOnTheGeneratedFileOnly) {

@@ -38,12 +38,8 @@ class ChoicesParent : public CWnd {
 class ComboList : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "IO Mapping Setting", WS_POPUP | WS_VISIBLE, 0, 0, 260, 200, nullptr, nullptr));
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS, CRect(5, 5, 255, 195), &parent,
-                            3125));
-    list.InsertColumn(0, "Pin", LVCFMT_LEFT, 60);
-    list.InsertColumn(1, "Port", LVCFMT_LEFT, 80);
-    list.InsertColumn(2, "Init", LVCFMT_LEFT, 60);
+    ASSERT_TRUE(pagetest::MakeEditableList(parent, "IO Mapping Setting", 260, 200, list, 3125,
+                                           {{"Pin", 60}, {"Port", 80}, {"Init", 60}}));
     for (int i = 0; i < 3; ++i) {
       list.InsertItem(i, ("OUT" + std::to_string(i + 1)).c_str());
       list.SetItemText(i, 1, "BP0.1");
@@ -56,11 +52,7 @@ class ComboList : public ::testing::Test {
     list.DestroyWindow();
     parent.DestroyWindow();
   }
-  POINT CellCentre(int row, int column) {
-    CRect r;
-    list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
+  POINT CellCentre(int row, int column) { return pagetest::CellCentre(list, row, column); }
   // The click selects and focuses the row first, then opens the cell's editor.
   void ClickCell(int row, int column) { ui::test::click_at(list.m_hWnd, CellCentre(row, column)); }
   uihost::ScopedScript script;
@@ -77,10 +69,7 @@ TEST_F(ComboList, ComboCellsTakeTheParentsChoicesAndReportTheEdit) {
   EXPECT_EQ(combo->GetCount(), 3);
   EXPECT_EQ(combo->GetCurSel(), 1) << "the first choice that begins with the cell text";
   // The editor opens closed; a press on its arrow drops the list, which the picture shows over the list.
-  RECT field{};
-  ::GetClientRect(combo->m_hWnd, &field);
-  ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
-  EXPECT_TRUE(::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(pagetest::DropByArrow(combo->m_hWnd));
   pagetest::ExpectGolden(parent.m_hWnd, "combo_list_open.png");
   combo->SetCurSel(2);
   ::SetFocus(list.m_hWnd);

@@ -6,25 +6,11 @@
 
 namespace {
 
-class OutputPage : public StatePages {
+class OutputPage : public StatePage<C_OutputStateDlg> {
  protected:
-  void Open() {
-    page = std::make_unique<C_OutputStateDlg>(&m_host);
-    page->AttachOutputState(m_wizard->GetOutputState());
-    EXPECT_EQ(page->SetModuleStatInfo(&m_info), 1);
-    page->SetReservedWordProvider(&m_symbols);
-    ASSERT_TRUE(page->CreateModeless(&m_host));
-    Place(*page);
-  }
-  void TearDown() override {
-    if (page && page->m_hWnd) page->DestroyWindow();
-    page.reset();
-    StatePages::TearDown();
-  }
+  void AttachGenerator(C_OutputStateDlg& dlg) override { dlg.AttachOutputState(m_wizard->GetOutputState()); }
   C_OutputState720& Gen() { return *m_wizard->GetOutputState(); }
-  CSvListCtrl& States() { return page->StateList(); }
   CSvListCtrl& Outputs() { return page->EntryList(); }
-  std::unique_ptr<C_OutputStateDlg> page;
 };
 
 TEST_F(OutputPage, ChoosingAnOutputStoresItsBitAtOnce) {
@@ -88,14 +74,8 @@ TEST_F(OutputPage, ApplyWritesTheIncludeAndRemovedRowsGo) {
 }
 
 TEST_F(OutputPage, HelpButtonNotifiesKind32) {
-  static int kind = 0;
   Open();
-  page->SetNotifyCallback([](HWND, int k) {
-    kind = k;
-    return 1;
-  });
-  ui::test::press(page->m_hWnd, IDC_STATE_HELP);
-  EXPECT_EQ(kind, 32);
+  EXPECT_EQ(PressHelp(), 32);
 }
 
 TEST_F(OutputPage, StoredStatesDrawAsCaptured) {

@@ -8,6 +8,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ui/capture.h"
 #include "tests/support/golden.h"
+#include "tests/support/uitest.h"
 #include "wizard/pages/sv_list_ctrl.h"
 
 namespace pagetest {
@@ -24,6 +25,30 @@ int ListParent::Count(UINT message) const {
   int n = 0;
   for (const Note& note : notes) n += note.message == message;
   return n;
+}
+
+bool MakeEditableList(CWnd& parent, const char* caption, int width, int height, CListCtrl& list, UINT id,
+                      std::initializer_list<std::pair<const char*, int>> columns) {
+  if (!parent.CreateEx(0, nullptr, caption, WS_POPUP | WS_VISIBLE, 0, 0, width, height, nullptr, nullptr)) return false;
+  if (!list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS, CRect(5, 5, width - 5, height - 5),
+                   &parent, id))
+    return false;
+  int column = 0;
+  for (const auto& [title, columnWidth] : columns) list.InsertColumn(column++, title, LVCFMT_LEFT, columnWidth);
+  return true;
+}
+
+POINT CellCentre(CListCtrl& list, int row, int column) {
+  CRect r;
+  list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+bool DropByArrow(HWND combo) {
+  RECT field{};
+  ::GetClientRect(combo, &field);
+  ui::test::click_at(combo, POINT{field.right - 8, field.bottom / 2});
+  return ::SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
 }
 
 ScopedRegistry::ScopedRegistry() {

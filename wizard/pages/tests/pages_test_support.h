@@ -2,7 +2,9 @@
 // file, and golden-image comparison.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/fw/fw.h"
@@ -32,6 +34,17 @@ class ScopedRegistry {
  private:
   std::string m_dir;
 };
+
+// A shown top-level parent of the given size holding an editable report list inset by 5 pixels,
+// with its columns (title and width); false when a window is not made.
+bool MakeEditableList(CWnd& parent, const char* caption, int width, int height, CListCtrl& list, UINT id,
+                      std::initializer_list<std::pair<const char*, int>> columns);
+
+// The centre of a list's cell, in the list's client points.
+POINT CellCentre(CListCtrl& list, int row, int column);
+
+// Presses an open cell combo's arrow; true when that dropped its list.
+bool DropByArrow(HWND combo);
 
 // Compares the capture of the window with testdata/<name> pixel for pixel; with
 // TOOLSET_UPDATE_GOLDEN set the golden image is written first.

@@ -23,6 +23,7 @@
 #include "wizard/model/app_wizard_720.h"
 #include "wizard/model/input_action_720.h"
 #include "wizard/model/output_state_720.h"
+#include "wizard/pages/state_dlg_base.h"
 #include "wizard/pages/tests/pages_test_support.h"
 
 class StatePages : public ::testing::Test {
@@ -109,4 +110,40 @@ class StatePages : public ::testing::Test {
   C_ModuleStatInfoMgr m_info;
   C_HostSymbolProvider m_symbols;
   CWnd m_host;
+};
+
+// One state page over the fixture: made with its generator, the counts and the reserved words (or
+// bare, to show what it does without them), and destroyed before the host window.
+template <class Dlg>
+class StatePage : public StatePages {
+ protected:
+  virtual void AttachGenerator(Dlg& dlg) = 0;
+  void Open(bool withGenerator = true) {
+    page = std::make_unique<Dlg>(&m_host);
+    if (withGenerator) {
+      AttachGenerator(*page);
+      EXPECT_EQ(page->SetModuleStatInfo(&m_info), 1);
+      page->SetReservedWordProvider(&m_symbols);
+    }
+    ASSERT_TRUE(page->CreateModeless(&m_host));
+    Place(*page);
+  }
+  void TearDown() override {
+    if (page && page->m_hWnd) page->DestroyWindow();
+    page.reset();
+    StatePages::TearDown();
+  }
+  CSvListCtrl& States() { return page->StateList(); }
+  // The kind the page tells the wizard when its help button is pressed.
+  int PressHelp() {
+    static int kind;
+    kind = 0;
+    page->SetNotifyCallback([](HWND, int k) {
+      kind = k;
+      return 1;
+    });
+    ui::test::press(page->m_hWnd, IDC_STATE_HELP);
+    return kind;
+  }
+  std::unique_ptr<Dlg> page;
 };

@@ -40,12 +40,8 @@ class TouchKeysParent : public CWnd {
 class EnhList : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Touch Keys", WS_POPUP | WS_VISIBLE, 0, 0, 240, 150, nullptr, nullptr));
-    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_EDITLABELS, CRect(5, 5, 235, 145), &parent,
-                            5121));
-    list.InsertColumn(0, "Pin", LVCFMT_LEFT, 70);
-    list.InsertColumn(1, "Sensitivity", LVCFMT_LEFT, 80);
-    list.InsertColumn(2, "Note", LVCFMT_LEFT, 60);
+    ASSERT_TRUE(pagetest::MakeEditableList(parent, "Touch Keys", 240, 150, list, 5121,
+                                           {{"Pin", 70}, {"Sensitivity", 80}, {"Note", 60}}));
     for (int i = 0; i < 3; ++i) {
       list.InsertItem(i, ("TK" + std::to_string(i)).c_str());
       list.SetItemText(i, 1, i == 2 ? "" : "100");
@@ -58,24 +54,18 @@ class EnhList : public ::testing::Test {
     list.DestroyWindow();
     parent.DestroyWindow();
   }
-  POINT CellCentre(int row, int column) {
-    CRect r;
-    list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
+  POINT CellCentre(int row, int column) { return pagetest::CellCentre(list, row, column); }
   static bool Open(CWnd* editor) { return editor && editor->m_hWnd && ::IsWindow(editor->m_hWnd); }
   // A click on the row's sensitivity opens the combo, one on its arrow drops the list; the list.
   HWND DropList(int row) {
     ui::test::click_at(list.m_hWnd, CellCentre(row, 1));
     C_SvInPlaceCombo* combo = C_SvEnhListCtrl::InPlaceCombo();
     if (!Open(combo)) return nullptr;
-    RECT field{};
-    ::GetClientRect(combo->m_hWnd, &field);
-    ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
+    if (!pagetest::DropByArrow(combo->m_hWnd)) return nullptr;
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     ::GetComboBoxInfo(combo->m_hWnd, &info);
-    return ::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0) ? info.hwndList : nullptr;
+    return info.hwndList;
   }
   // The list's row of the last choice, when all of it is in view.
   static bool LastRowShown(HWND drop, RECT* row) {
@@ -103,10 +93,7 @@ TEST_F(EnhList, ChosenSensitivityIsStoredAndRemembered) {
   EXPECT_EQ(combo->GetCount(), 20);
   EXPECT_EQ(combo->GetCurSel(), 9) << "the entry that begins with the cell text";
   // The editor opens closed; a press on its arrow drops the list, which the picture shows over the list.
-  RECT field{};
-  ::GetClientRect(combo->m_hWnd, &field);
-  ui::test::click_at(combo->m_hWnd, POINT{field.right - 8, field.bottom / 2});
-  EXPECT_TRUE(::SendMessage(combo->m_hWnd, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(pagetest::DropByArrow(combo->m_hWnd));
   pagetest::ExpectGolden(parent.m_hWnd, "enh_list_open.png");
   combo->SetCurSel(14);
   ::SetFocus(list.m_hWnd);

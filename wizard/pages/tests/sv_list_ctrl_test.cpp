@@ -35,11 +35,7 @@ class SvList : public ::testing::Test {
     for (int r = 0; r < list.GetItemCount(); ++r) out.push_back(static_cast<const char*>(list.GetItemText(r, 0)));
     return out;
   }
-  POINT CellCentre(int row, int column) {
-    CRect r;
-    list.GetSubItemRect(row, column, LVIR_BOUNDS, r);
-    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-  }
+  POINT CellCentre(int row, int column) { return pagetest::CellCentre(list, row, column); }
   // Types into the open text editor and ends the edit by moving the focus to the list.
   void TypeAndCommit(const std::string& text) {
     HWND edit = ::GetDlgItem(list.m_hWnd, kEditCellId);
