@@ -78,7 +78,7 @@ HWND C_MsgBoxEx::Create() {
 void C_MsgBoxEx::OnInitDialog(HWND dlg) {
   SetWindowText(dlg, m_caption.c_str());
   // Pixels per dialog unit, from the dialog's own font.
-  const RECT thousand = ui::dialog_units_to_pixels(RECT{0, 0, 1000, 1000}, Template().point_size);
+  const RECT thousand = ui::dialog_units_to_pixels(RECT{0, 0, 1000, 1000}, Template());
   m_unitX = thousand.right / 1000.0;
   m_unitY = thousand.bottom / 1000.0;
 

@@ -140,6 +140,9 @@ BOOL C_GridPageDlg::OnInitDialog() {
   m_grid.MarkModifiedProperties(FALSE);
   m_grid.SetVSDotNetLook(TRUE);
   AddProperties();
+  // Half the grid is the name column until a name needs more: then the divider stands past the widest.
+  if (ui::PropertyGrid* model = m_grid.GetModel())
+    if (model->GetNameColumnFit() > model->GetLeftColumnWidth()) m_grid.SetLeftColumnWidth(model->GetNameColumnFit());
   return TRUE;
 }
 

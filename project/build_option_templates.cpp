@@ -1,6 +1,8 @@
 // The templates of the assembler, linker and builder pages (child pages of the shell's options window) and the check list.
 #include "project/build_option_templates.h"
 
+#include "platform/ui/dialog_resource.h"
+
 namespace {
 
 constexpr DWORD kPageStyle = WS_CHILD | DS_CONTROL | DS_SETFONT;
@@ -71,3 +73,13 @@ const ui::DialogTemplate& ProjectCheckItemsTemplate() {
       }};
   return t;
 }
+
+namespace {
+
+// The module that shows the pages and the check list holds their templates from its load on.
+const sys::ResourceEntry kDialogResources[] = {
+    ui::dialog_resource(AsmOptionTemplate()), ui::dialog_resource(LinkerOptionTemplate()),
+    ui::dialog_resource(BuildOptionTemplate()), ui::dialog_resource(ProjectCheckItemsTemplate())};
+sys::ResourceRegistrar g_dialogResources(kDialogResources);
+
+}  // namespace

@@ -1,6 +1,7 @@
 // Every dialog template of the tool set, as the module that ships it holds it: made hidden with a procedure
 // that does nothing, so the layout is the template's own (dialog units from its font), every text of its
-// statics, buttons, check boxes, radio buttons and group boxes fits its rectangle.
+// statics, buttons, check boxes, radio buttons and group boxes fits its rectangle, the controls the
+// template hides at first as well as the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,6 +48,8 @@ Walked WalkModule(const std::string& name, HMODULE module) {
     }
     ui::DialogTemplate tmpl = *found;
     tmpl.style &= ~WS_VISIBLE;
+    // A control hidden at first is shown by the program later: its text must fit as well.
+    for (ui::DialogItem& item : tmpl.items) item.hidden = false;
     const std::string named = where + " (\"" + (tmpl.caption ? tmpl.caption : "") + "\")";
     std::string unknown;
     for (const ui::DialogItem& item : tmpl.items) {
@@ -78,7 +81,8 @@ std::string Listed(const Walked& w) {
 }
 
 // The walk names every template it cannot measure: a resource that is no template, a control of a class
-// nobody registered, and a cut text, each with its module and id.
+// nobody registered, and a cut text, of a shown control or of one the template hides, each with its
+// module and id.
 TEST(EveryDialogTemplate, TheWalkNamesWhatItCannotMeasure) {
   static const char kNotATemplate[] = "not a template";
   static const ui::DialogTemplate kUnknownClass{
@@ -93,7 +97,8 @@ TEST(EveryDialogTemplate, TheWalkNamesWhatItCannotMeasure) {
                                        40,
                                        WS_POPUP | WS_VISIBLE,
                                        0,
-                                       {{11, WC_STATIC, "Unbreakable", 4, 4, 20, 8}}};
+                                       {{11, WC_STATIC, "Unbreakable", 4, 4, 20, 8},
+                                        {12, WC_BUTTON, "Shown later", 4, 20, 20, 14, 0, 0, true}}};
   static const char kOwner = 0;
   HMODULE fake = reinterpret_cast<HMODULE>(const_cast<char*>(&kOwner));
   sys::RegisterResource(fake, RT_DIALOG, 700, kNotATemplate, sizeof kNotATemplate);
@@ -102,10 +107,11 @@ TEST(EveryDialogTemplate, TheWalkNamesWhatItCannotMeasure) {
   const Walked w = WalkModule("Fake", fake);
   sys::UnregisterModuleResources(fake);
   EXPECT_EQ(w.templates, 3);
-  ASSERT_EQ(w.faults.size(), 3u) << Listed(w);
+  ASSERT_EQ(w.faults.size(), 4u) << Listed(w);
   EXPECT_EQ(w.faults[0], "Fake template 700: the resource is not a dialog template");
   EXPECT_EQ(w.faults[1], "Fake template 701 (\"Unknown\"): controls of classes nobody registered: 10 \"NoSuchClass\"");
   EXPECT_EQ(w.faults[2].rfind("Fake template 702 (\"Cut\"): Static 11 \"Unbreakable\": width", 0), 0u) << w.faults[2];
+  EXPECT_EQ(w.faults[3].rfind("Fake template 702 (\"Cut\"): Button 12 \"Shown later\": width", 0), 0u) << w.faults[3];
 }
 
 // The program's libraries register their templates under the program when it starts.
@@ -121,8 +127,8 @@ TEST(EveryDialogTemplate, OfTheEditorFitsItsTexts) {
 // Each plug-in and stand-in module, loaded by name as the shell loads it, holds its templates from its load on.
 TEST(EveryDialogTemplate, OfEveryModuleFitsItsTexts) {
   // The modules that show dialogs: each of them must hold templates.
-  const std::vector<std::string> withDialogs = {"MaskOptionK720", "SvIDEOptionDlg", "TFWizard720",
-                                                "SvIDEWrap",      "Sentrel",        "SVKResEditor"};
+  const std::vector<std::string> withDialogs = {"MaskOptionK720", "SvIDEOptionDlg", "TFWizard720", "SvIDEWrap",
+                                                "Sentrel",        "SVKResEditor",   "Build720"};
   for (const std::string& name : Split(TOOLSET_DELIVERED_MODULES)) {
     HMODULE module = LoadLibrary((name + ".dll").c_str());
     if (!module) {

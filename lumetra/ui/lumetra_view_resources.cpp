@@ -91,7 +91,7 @@ constexpr uint32_t kFace = 0xD4D0C8, kLight = 0xFFFFFF, kShadow = 0x808080, kDar
 // A letter in a bold sans, centred on a raster of its form static's size: the image window stretches the
 // raster onto the letter window, which keeps about that size, so the letter shows at its own proportions.
 gdi::Surface Letter(char letter, const RECT& place) {
-  const RECT px = ui::dialog_units_to_pixels(place, LMTViewFormTemplate().point_size);
+  const RECT px = ui::dialog_units_to_pixels(place, LMTViewFormTemplate());
   const int w = std::max<int>(px.right - px.left, 8), h = std::max<int>(px.bottom - px.top, 8);
   gdi::Surface s(w, h, kLetterBack);
   HDC dc = ::CreateCompatibleDC(nullptr);

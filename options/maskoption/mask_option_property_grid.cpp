@@ -225,20 +225,7 @@ bool CMaskOptionPropertyGrid::BuildGrid(const char* chipName) {
 void CMaskOptionPropertyGrid::FitNameColumn() {
   ui::PropertyGrid* model = GetModel();
   if (!model) return;
-  HDC dc = ::GetDC(m_hWnd);
-  if (!dc) return;
-  HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0)));
-  int widest = 0;
-  for (ui::GridProperty* row : model->VisibleRows()) {
-    int indent = ui::PG_INDENT;
-    for (ui::GridProperty* p = row->GetParent(); p; p = p->GetParent()) indent += ui::PG_INDENT;
-    SIZE size{};
-    const std::string& name = row->GetName();
-    ::GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
-    widest = std::max(widest, indent + static_cast<int>(size.cx) + 6);
-  }
-  ::SelectObject(dc, old);
-  ::ReleaseDC(m_hWnd, dc);
+  const int widest = model->GetNameColumnFit();
   RECT client{};
   ::GetClientRect(m_hWnd, &client);
   const int most = client.right * 2 / 3;

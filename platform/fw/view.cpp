@@ -78,7 +78,7 @@ BOOL CFormView::Create(LPCSTR, LPCSTR, DWORD dwStyle, const RECT& rect, CWnd* pP
       (source->style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | WS_VISIBLE)) | WS_CHILD |
       DS_CONTROL | (dwStyle & (WS_BORDER | WS_VSCROLL | WS_HSCROLL));
   m_childTemplate->x = m_childTemplate->y = 0;
-  RECT size = ui::dialog_units_to_pixels(RECT{0, 0, source->cx, source->cy}, source->point_size);
+  RECT size = ui::dialog_units_to_pixels(RECT{0, 0, source->cx, source->cy}, *source);
   m_totalSize = CSize(size.right, size.bottom);
   CCreateContext* context = pContext;
   ui::DialogProc proc = [this, context](HWND h, UINT m, WPARAM w, LPARAM l) -> INT_PTR {

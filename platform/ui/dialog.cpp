@@ -25,7 +25,7 @@ struct DialogState : ControlState {
   DialogProc proc;
   const DialogTemplate* tmpl = nullptr;
   DialogTemplate own;  // copy when made from a template not kept by the caller
-  WORD point_size = 8;
+  SIZE units{6, 13};  // the base units of the template's font
   bool ended = false;
   INT_PTR result = 0;
   int def_id = IDOK;
@@ -141,14 +141,15 @@ struct DialogRegistry {
 
 // As the system computes them: the average width of the letters of the dialog's font (rounded to
 // whole pixels) and the font's height; the values of the original sans face where no font is found.
-SIZE base_units(WORD pt) {
+SIZE base_units(const char* face, WORD pt) {
   static std::mutex m;
-  static std::map<WORD, SIZE> known;
+  static std::map<std::pair<std::string, WORD>, SIZE> known;
+  const std::string name = face && *face ? face : "MS Shell Dlg";
   std::lock_guard<std::mutex> lock(m);
-  if (auto it = known.find(pt); it != known.end()) return it->second;
+  if (auto it = known.find({name, pt}); it != known.end()) return it->second;
   SIZE out{std::max<LONG>(1, (pt * 6 + 4) / 8), std::max<LONG>(1, (pt * 13 + 4) / 8)};
   if (HDC dc = GetDC(nullptr)) {
-    HFONT font = CreateFont(-((pt * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "MS Shell Dlg");
+    HFONT font = CreateFont(-((pt * 96 + 36) / 72), 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, name.c_str());
     HGDIOBJ old = SelectObject(dc, font);
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     SIZE letters{};
@@ -160,9 +161,11 @@ SIZE base_units(WORD pt) {
     DeleteObject(font);
     ReleaseDC(nullptr, dc);
   }
-  known[pt] = out;
+  known[{name, pt}] = out;
   return out;
 }
+
+SIZE base_units(WORD pt) { return base_units(nullptr, pt); }
 
 // The font of a template's face and size, made once for the process: every dialog of that font
 // shares it, as its controls measure and paint with it.
@@ -176,14 +179,26 @@ HFONT dialog_font(const char* face, WORD pt) {
   return f;
 }
 
-RECT dialog_units_to_pixels(const RECT& r, WORD pt) {
-  SIZE b = base_units(pt);
+namespace {
+
+RECT to_pixels(const RECT& r, SIZE b) {
   return RECT{r.left * b.cx / 4, r.top * b.cy / 8, r.right * b.cx / 4, r.bottom * b.cy / 8};
 }
 
+}  // namespace
+
+RECT dialog_units_to_pixels(const RECT& r, const char* face, WORD pt) { return to_pixels(r, base_units(face, pt)); }
+
+RECT dialog_units_to_pixels(const RECT& r, WORD pt) { return to_pixels(r, base_units(pt)); }
+
+RECT dialog_units_to_pixels(const RECT& r, const DialogTemplate& tmpl) {
+  return to_pixels(r, base_units(tmpl.font, tmpl.point_size));
+}
+
 HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPARAM param) {
-  RECT client = dialog_units_to_pixels(RECT{0, 0, tmpl.cx, tmpl.cy}, tmpl.point_size);
-  RECT pos = dialog_units_to_pixels(RECT{tmpl.x, tmpl.y, tmpl.x, tmpl.y}, tmpl.point_size);
+  // The template's font gives the dialog units, as it gives the texts.
+  RECT client = dialog_units_to_pixels(RECT{0, 0, tmpl.cx, tmpl.cy}, tmpl);
+  RECT pos = dialog_units_to_pixels(RECT{tmpl.x, tmpl.y, tmpl.x, tmpl.y}, tmpl);
   DWORD style = tmpl.style & ~WS_VISIBLE;
   RECT outer = client;
   AdjustWindowRectEx(&outer, style, FALSE, tmpl.ex_style);
@@ -209,12 +224,12 @@ HWND create_dialog(const DialogTemplate& tmpl, HWND parent, DialogProc proc, LPA
   if (!dlg) return nullptr;
   auto* s = state_of<DialogState>(dlg);
   s->tmpl = &tmpl;
-  s->point_size = tmpl.point_size;
+  s->units = base_units(tmpl.font, tmpl.point_size);
   // The template's font is the dialog's and every control's, the one its dialog units come from.
   HFONT font = dialog_font(tmpl.font, tmpl.point_size);
   SendMessage(dlg, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   for (const auto& it : tmpl.items) {
-    RECT r = dialog_units_to_pixels(RECT{it.x, it.y, it.x + it.cx, it.y + it.cy}, tmpl.point_size);
+    RECT r = dialog_units_to_pixels(RECT{it.x, it.y, it.x + it.cx, it.y + it.cy}, tmpl);
     DWORD cs = it.style | WS_CHILD | (it.hidden ? 0 : WS_VISIBLE);
     HWND c = create_window(it.kind, it.text ? it.text : "", cs, r, dlg, it.id, it.ex_style);
     if (!c) {
@@ -467,7 +482,7 @@ BOOL IsDialogMessage(HWND hDlg, LPMSG m) {
 
 BOOL MapDialogRect(HWND hDlg, LPRECT r) {
   if (!r || class_of(hDlg) != WC_DIALOG) return FALSE;
-  *r = dialog_units_to_pixels(*r, state_of<DialogState>(hDlg)->point_size);
+  *r = to_pixels(*r, state_of<DialogState>(hDlg)->units);
   return TRUE;
 }
 

@@ -55,10 +55,16 @@ struct DialogTemplate {
   std::vector<DialogItem> items;
 };
 
-// Fixed base units per font size (pixels per 4 horizontal and 8 vertical dialog units):
-// 8 pt gives 6 x 13, 9 pt 7 x 14, 10 pt 8 x 16; others scale from 8 pt.
+// Base units (pixels per 4 horizontal and 8 vertical dialog units) of a dialog font: the average
+// width of its letters and its height, as the system computes them; "MS Shell Dlg" when no face is
+// named. MS Shell Dlg 8 pt gives 6 x 13, 9 pt 7 x 14, 10 pt 8 x 16.
+SIZE base_units(const char* face, WORD point_size);
 SIZE base_units(WORD point_size);
+RECT dialog_units_to_pixels(const RECT& dlu, const char* face, WORD point_size);
 RECT dialog_units_to_pixels(const RECT& dlu, WORD point_size);
+// In the template's own font, as a dialog made from it lays itself out.
+RECT dialog_units_to_pixels(const RECT& dlu, const DialogTemplate& tmpl);
+
 
 // A dialog procedure as a std::function (the framework routes to its C++ objects this way).
 using DialogProc = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/label_edit.h"
 #include "platform/ui/paint_util.h"
 #include "platform/ui/scrollbar.h"
@@ -342,6 +343,28 @@ void PropertyGrid::SetLeftColumnWidth(int cx) {
   RedrawWindow();
 }
 
+int PropertyGrid::GetNameIndent(const GridProperty* prop) const {
+  return (level_of(prop, alphabetic_) + 1) * PG_INDENT;
+}
+
+int PropertyGrid::GetNameColumnFit() const {
+  HDC dc = GetDC(hwnd_);
+  if (!dc) return 0;
+  HGDIOBJ old = nullptr;
+  if (HFONT f = reinterpret_cast<HFONT>(SendMessage(hwnd_, WM_GETFONT, 0, 0))) old = SelectObject(dc, f);
+  int widest = 0;
+  for (GridProperty* row : VisibleRows()) {
+    if (row->IsGroup()) continue;  // a group's caption spans the whole row
+    const std::string& name = row->GetName();
+    SIZE size{};
+    GetTextExtentPoint32(dc, name.c_str(), static_cast<int>(name.size()), &size);
+    widest = std::max(widest, GetNameIndent(row) + static_cast<int>(size.cx) + 6);
+  }
+  if (old) SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  return widest;
+}
+
 bool PropertyGrid::GetRowRect(GridProperty* prop, RECT* name, RECT* value) const {
   auto rows = VisibleRows();
   auto it = std::find(rows.begin(), rows.end(), prop);
@@ -588,14 +611,14 @@ void PropertyGrid::paint() {
     int x0 = level_of(p, alphabetic_) * PG_INDENT;
     if (p->IsGroup()) {
       paint::fill(dc, name, face);
-      paint::text(dc, RECT{x0 + PG_INDENT, name.top, name.right, name.bottom}, p->GetName(), text, line);
+      paint::text(dc, RECT{GetNameIndent(p), name.top, name.right, name.bottom}, p->GetName(), text, line);
     } else {
       bool sel = p == selected_;
       if (sel) paint::fill(dc, name, hi);
       // The grid lies under the texts.
       paint::fill(dc, RECT{0, name.bottom - 1, area.right, name.bottom}, row_line);
       paint::fill(dc, RECT{left - 1, name.top, left, name.bottom}, grid_line);
-      paint::text(dc, RECT{x0 + PG_INDENT, name.top, name.right, name.bottom}, p->GetName(),
+      paint::text(dc, RECT{GetNameIndent(p), name.top, name.right, name.bottom}, p->GetName(),
                   sel ? hi_text : (p->IsEnabled() ? text : grey), line);
       if (!(editing_ == p && editor_))
         paint::text(dc, RECT{value.left + 3, value.top, value.right, value.bottom}, p->GetValue(),

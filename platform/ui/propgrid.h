@@ -143,6 +143,11 @@ class PropertyGrid {
   bool IsAlphabeticMode() const { return alphabetic_; }
   void SetLeftColumnWidth(int cx);
   int GetLeftColumnWidth() const;
+  // Where a row's name starts: past the expander column of its level.
+  int GetNameIndent(const GridProperty* prop) const;
+  // The name column's width that shows every visible row's name whole in the grid's font, with a
+  // small gap before the divider.
+  int GetNameColumnFit() const;
   void AdjustLayout();
   void RedrawWindow();
 

@@ -7,6 +7,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/listview.h"
+#include "platform/ui/propgrid.h"
 #include "platform/ui/tabctrl.h"
 #include "platform/ui/window.h"
 
@@ -148,6 +149,21 @@ void Check(HWND h, std::vector<std::string>* out) {
         Fault(out, h, text, "tab width", need, r.right - r.left);
       else if (r.right > w)
         Fault(out, h, text, "tab end", r.right, w);
+    }
+    return;
+  }
+  if (cls == WC_PROPERTYGRID) {
+    const PropertyGrid* grid = property_grid(h);
+    if (!grid) return;
+    Measure m(h);
+    // Every row, scrolled into view or not: a name ends before the column divider (a group's caption
+    // before the grid's right edge).
+    for (GridProperty* row : grid->VisibleRows()) {
+      RECT name{};
+      if (!grid->GetRowRect(row, &name, nullptr) || row->GetName().empty()) continue;
+      const int need = grid->GetNameIndent(row) + m.Line(row->GetName()).cx;
+      const int have = row->IsGroup() ? name.right : name.right - 1;
+      if (need > have) Fault(out, h, row->GetName(), "name width", need, have);
     }
     return;
   }

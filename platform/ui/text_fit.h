@@ -10,8 +10,8 @@ namespace ui {
 
 // One line per text that does not fit: the control (class, id), its text and what it needs against
 // what it has. Looks at the window, shown or not, and every descendant that shows with it (WS_VISIBLE
-// up to the window): statics, push buttons, check boxes, radio buttons, group-box titles, tab titles
-// and list-view column titles.
+// up to the window): statics, push buttons, check boxes, radio buttons, group-box titles, tab titles,
+// list-view column titles and property-grid names.
 std::vector<std::string> text_fit_faults(HWND top);
 
 }  // namespace ui

@@ -150,10 +150,10 @@ const ui::DialogTemplate& IoSettingTemplate() {
     AddItem(d, IDC_IOSET_DEBOUNCE_RESET, WC_BUTTON, "Reset", 120, 184, 40, 12, BS_PUSHBUTTON, true);
     static const char* const specials[5] = {"IR", "SIM", "K77F", "SPI", "K779C320"};
     for (int i = 0; i < 5; ++i)
-      AddItem(d, IDC_IOSET_CHECK_IR + i, WC_BUTTON, specials[i], 120, 184, 40, 12, BS_AUTOCHECKBOX, true);
+      AddItem(d, IDC_IOSET_CHECK_IR + i, WC_BUTTON, specials[i], 120, 184, 48, 12, BS_AUTOCHECKBOX, true);
     AddItem(d, IDC_IOSET_SPECIAL_PINS, WC_COMBOBOX, "", 120, 184, 50, 80, CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, true);
     AddItem(d, IDC_IOSET_RAM, WC_STATIC, "", 185, 232, 136, 8, label, true);
-    AddItem(d, IDC_IOSET_KEYPAD_ACTION, WC_BUTTON, "Keypad Action", 180, 232, 50, 14, WS_DISABLED, true);
+    AddItem(d, IDC_IOSET_KEYPAD_ACTION, WC_BUTTON, "Keypad Action", 178, 232, 52, 14, WS_DISABLED, true);
     AddItem(d, IDC_IOSET_INPUT_ACTION, WC_BUTTON, "Input Action", 230, 232, 50, 14, WS_DISABLED, true);
     AddItem(d, IDC_IOSET_OUTPUT_STATE, WC_BUTTON, "Output State", 280, 232, 50, 14, WS_DISABLED, true);
     AddItem(d, IDC_IOSET_HINT, WC_STATIC, "", 6, 232, 320, 20, label, true);

@@ -51,7 +51,7 @@ const ui::DialogTemplate& ClockTemplate() {
     add(IDC_CLOCK_SR_LABEL, WC_STATIC, "Suggested Sample Rate:", 7, 148, 120, 8, 0);
     add(IDC_CLOCK_RATES, WC_LISTVIEW, "", 7, 158, 194, 82, LVS_REPORT | LVS_NOCOLUMNHEADER | WS_BORDER);
     add(IDC_CLOCK_NOTE, WC_STATIC, "", 7, 243, 194, 18, 0);
-    add(IDC_CLOCK_NOTE2, WC_STATIC, "refer the  suggested SR table for playing speech.", 7, 262, 10, 8, 0, true);
+    add(IDC_CLOCK_NOTE2, WC_STATIC, "refer the  suggested SR table for playing speech.", 7, 262, 194, 8, 0, true);
     add(IDC_CLOCK_DESCRIPTION, WC_STATIC, "Static", 24, 264, 177, 8, 0);
     add(IDC_CLOCK_HELP, WC_BUTTON, "", 7, 276, 14, 14, BS_PUSHBUTTON | BS_FLAT);
     add(IDOK, WC_BUTTON, "OK", 98, 276, 50, 14, BS_DEFPUSHBUTTON | WS_TABSTOP);

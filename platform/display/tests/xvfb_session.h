@@ -180,8 +180,7 @@ inline std::pair<int, int> ControlMiddle(const ui::DialogTemplate& dialog, int i
   std::vector<int> v = MeasuredApart([&] {
     for (const auto& item : dialog.items) {
       if (item.id != id) continue;
-      RECT px = ui::dialog_units_to_pixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy},
-                                           dialog.point_size),
+      RECT px = ui::dialog_units_to_pixels(RECT{item.x, item.y, item.x + item.cx, item.y + item.cy}, dialog),
            outer{0, 0, 0, 0};
       AdjustWindowRectEx(&outer, dialog.style, FALSE, dialog.ex_style);
       return std::vector<int>{(px.left + px.right) / 2 - outer.left, (px.top + px.bottom) / 2 - outer.top};

@@ -101,6 +101,30 @@ TEST(DialogLayout, DialogUnitsUseFixedBaseUnitsPerFont) {
   DestroyWindow(dlg);
 }
 
+// A template naming another face is laid out in that face's units, as the system does: the narrow
+// "Consolas" gives fewer pixels per unit than "MS Shell Dlg" of the same size, and MapDialogRect agrees.
+TEST(DialogLayout, DialogUnitsComeFromTheTemplatesOwnFace) {
+  const SIZE consolas = ui::base_units("Consolas", 10), shell = ui::base_units("MS Shell Dlg", 10);
+  EXPECT_EQ(shell.cx, ui::base_units(10).cx);
+  EXPECT_LT(consolas.cx, shell.cx);
+  const ui::DialogTemplate tmpl{0, "", "Consolas", 10, 0, 0, 316, 183, WS_POPUP, 0,
+                                {{300, WC_STATIC, "External Begin ROM Shifted Byte Size", 7, 7, 302, 10}}};
+  HWND dlg = ui::create_dialog(tmpl, nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_TRUE(IsWindow(dlg));
+  RECT c{};
+  GetClientRect(dlg, &c);
+  EXPECT_EQ(c.right, 316 * consolas.cx / 4);
+  EXPECT_EQ(c.bottom, 183 * consolas.cy / 8);
+  RECT mapped{0, 0, 302, 10};
+  MapDialogRect(dlg, &mapped);
+  EXPECT_EQ(mapped.right, 302 * consolas.cx / 4);
+  const RECT fromTemplate = ui::dialog_units_to_pixels(RECT{0, 0, 302, 10}, tmpl);
+  EXPECT_EQ(fromTemplate.right, mapped.right);
+  EXPECT_EQ(fromTemplate.bottom, mapped.bottom);
+  EXPECT_TRUE(ui::text_fit_faults(dlg).empty());
+  DestroyWindow(dlg);
+}
+
 // The dialog manager gives the template's font to the dialog and to every control (a combo box's
 // field too): the font the dialog units come from, whose line fills 8 vertical units exactly.
 TEST(DialogLayout, ControlsGetTheTemplateFontWhoseLineFitsEightUnits) {

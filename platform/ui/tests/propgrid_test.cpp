@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/gdi.h"
 #include "platform/ui/propgrid.h"
 #include "platform/ui/scrollbar.h"
+#include "platform/ui/text_fit.h"
 #include "tests/support/uitest.h"
 
 namespace {
@@ -278,4 +280,26 @@ TEST(PropertyGrid, TheBarStandsBesideTheRowsAndMovesThem) {
   EXPECT_EQ(first_row_top(), ui::PG_HEADER_HEIGHT);
   t.grid->GetRowRect(t.count, nullptr, &value);
   EXPECT_EQ(value.right, 300);
+}
+
+// A name longer than half the grid is cut by the divider, and the text-fit check names it with the
+// pixels it needs; with the name column at its fit, every name shows whole, a sub-item's past its indent.
+TEST(PropertyGridNames, TheTextFitCheckMeasuresThemAgainstTheDivider) {
+  GridHost g;
+  auto* longest = new ui::GridProperty("Create Global Symbols Cross Reference Table", false, "", 9);
+  g.grid->AddProperty(longest);
+  SendMessage(g.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  std::vector<std::string> faults = ui::text_fit_faults(g.hwnd);
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].rfind("MfcPropertyGrid 1033 \"Create Global Symbols Cross Reference Table\": name width needs ", 0),
+            0u)
+      << faults[0];
+  const int fit = g.grid->GetNameColumnFit();
+  EXPECT_GT(fit, g.grid->GetLeftColumnWidth());
+  g.grid->SetLeftColumnWidth(fit);
+  EXPECT_TRUE(ui::text_fit_faults(g.hwnd).empty());
+  EXPECT_EQ(g.grid->GetNameIndent(g.wdten), 2 * ui::PG_INDENT);
+  // The divider on the name's last pixel column cuts it again.
+  g.grid->SetLeftColumnWidth(fit - 6);
+  EXPECT_EQ(ui::text_fit_faults(g.hwnd).size(), 1u);
 }
