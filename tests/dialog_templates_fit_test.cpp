@@ -104,8 +104,8 @@ TEST(EveryDialogTemplate, TheWalkNamesWhatItCannotMeasure) {
   sys::RegisterResource(fake, RT_DIALOG, 700, kNotATemplate, sizeof kNotATemplate);
   ui::register_dialog(fake, &kUnknownClass);
   ui::register_dialog(fake, &kCut);
+  // The fake module's entries stay for the rest of this process: no other walk asks for its handle.
   const Walked w = WalkModule("Fake", fake);
-  sys::UnregisterModuleResources(fake);
   EXPECT_EQ(w.templates, 3);
   ASSERT_EQ(w.faults.size(), 4u) << Listed(w);
   EXPECT_EQ(w.faults[0], "Fake template 700: the resource is not a dialog template");
