@@ -74,13 +74,6 @@ class I_ModuleStatInfoMgr {
   virtual ~I_ModuleStatInfoMgr() = default;
 };
 
-// The hub's part `number` as a T; null when there is no hub or it has no such part.
-template <class T>
-T* Part(I_ModuleStatInfoMgr* hub, int number) {
-  void* p = nullptr;
-  return hub && hub->QueryPart(number, &p) ? static_cast<T*>(p) : nullptr;
-}
-
 class I_ModuleStatInfoMgr2 {
  public:
   virtual int QueryPart(int number, void** out) = 0;
@@ -140,3 +133,11 @@ class I_ExtStorageInfoMgr {
   virtual int GetFlag() = 0;
   virtual ~I_ExtStorageInfoMgr() = default;
 };
+
+// A hub's part `number` as a T; null when there is no hub or it has no such part. Any of the hubs
+// above (the statistics managers, the external storage) hands its parts out this way.
+template <class T, class Hub>
+T* Part(Hub* hub, int number) {
+  void* p = nullptr;
+  return hub && hub->QueryPart(number, &p) ? static_cast<T*>(p) : nullptr;
+}

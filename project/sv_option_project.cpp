@@ -14,22 +14,19 @@
 
 namespace {
 template <class T>
-T* Part(I_BuildHost* builder, int number) {
-  I_ModuleStatInfoMgr* hub = builder ? builder->GetStatInfoMgr() : nullptr;
-  void* out = nullptr;
-  if (!hub || !hub->QueryPart(number, &out)) return nullptr;
-  return static_cast<T*>(out);
+T* BuilderPart(I_BuildHost* builder, int number) {
+  return Part<T>(builder ? builder->GetStatInfoMgr() : nullptr, number);
 }
 
 constexpr WORD kUnmappedPort = 0xFFFF;
 constexpr BYTE kUnmappedPin = 255;
 }  // namespace
 
-I_KestrulInfoMgr2* C_SvOptionProject::ScriptInfo() { return Part<I_KestrulInfoMgr2>(m_pBuilder, kPartKestrulInfo); }
+I_KestrulInfoMgr2* C_SvOptionProject::ScriptInfo() { return BuilderPart<I_KestrulInfoMgr2>(m_pBuilder, kPartKestrulInfo); }
 I_SynthLibConfigInfoMgr* C_SvOptionProject::SynthConfig() {
-  return Part<I_SynthLibConfigInfoMgr>(m_pBuilder, kPartSynthLibConfig);
+  return BuilderPart<I_SynthLibConfigInfoMgr>(m_pBuilder, kPartSynthLibConfig);
 }
-I_LumetraPinMapInfoMgr* C_SvOptionProject::PinMap() { return Part<I_LumetraPinMapInfoMgr>(m_pBuilder, kPartLumetraPinMap); }
+I_LumetraPinMapInfoMgr* C_SvOptionProject::PinMap() { return BuilderPart<I_LumetraPinMapInfoMgr>(m_pBuilder, kPartLumetraPinMap); }
 
 HWND C_SvOptionProject::GetHostWindow() { return m_pBuilder ? m_pBuilder->GetHostWindow() : nullptr; }
 void C_SvOptionProject::GetChipItemName(C_CUString& out) {

@@ -1,5 +1,5 @@
 // The system's headers carry no test hooks: no member or function named ...ForTest or ...ForTesting
-// and nothing commented as being there "for the test(s)". A test that needs inner state reaches it
+// and nothing commented as being there "for (the) test(s)". A test that needs inner state reaches it
 // from a header of its own (through one friend) or checks the behaviour through the public operations.
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ const char* const kProductFolders[] = {"platform", "base",      "audio",     "in
 // "file:line: text" for each test hook in the product headers under root.
 std::vector<std::string> TestHooksIn(const fs::path& root) {
   static const std::regex kName(R"(\b\w+ForTest(ing)?\b)");
-  static const std::regex kRemark(R"(\bfor\s+the\s+tests?\b)", std::regex::icase);
+  static const std::regex kRemark(R"(\bfor\s+(the\s+)?tests?\b)", std::regex::icase);
   std::vector<std::string> hooks;
   for (const char* top : kProductFolders) {
     if (!fs::is_directory(root / top)) continue;
@@ -92,6 +92,7 @@ TEST(TestHooks, FoundByNameAndByRemarkOnlyInProductHeaders) {
   folder.Write("wizard/pages/remarked.h",
                "struct P {\n  // For the tests that look inside.\n  int Count() const;\n};\n");
   folder.Write("project/block.h", "/* The state\n   read for the test. */\nint g_state;\n");
+  folder.Write("platform/hooked.h", "// Hooks for tests and for a virtual clock.\nvoid SetTimeSource();\n");
   // Allowed: the tests' own headers, sources, stand-ins, other words and names that only begin alike.
   folder.Write("base/tests/inside.h", "// for the tests\nvoid SetFolderForTest();\n");
   folder.Write("base/named.cpp", "void SetFolderForTest(const char*) {}  // for the tests\n");
@@ -102,6 +103,7 @@ TEST(TestHooks, FoundByNameAndByRemarkOnlyInProductHeaders) {
   EXPECT_EQ(TestHooksIn(folder.Path()), (std::vector<std::string>{
                                             "base/long_named.h:1: UseFakeClockForTesting",
                                             "base/named.h:3: SetFolderForTest",
+                                            "platform/hooked.h:1: \"for tests\"",
                                             "project/block.h:2: \"for the test\"",
                                             "wizard/pages/remarked.h:2: \"For the tests\"",
                                         }));

@@ -42,16 +42,12 @@ class C_ADPCMEncDec {
   bool EncodeSample(WORD sample, int& code);
   WORD DecodeSample(int code);
 
-  // Inspection for the derived codecs and for tests.
-  int GetStepCount() const { return m_stepCount; }
-  int GetStep(int index) const { return m_steps[index]; }
-  int GetPrediction() const { return m_prediction; }
-  int GetStepIndex() const { return m_stepIndex; }
+  // The number of step indices the trace holds (the file formats store them).
   DWORD GetTraceSize() const { return static_cast<DWORD>(m_trace.size()); }
-  bool HasHeader() const { return m_headerFlag != 0; }
-  bool Terminates() const { return m_terminateFlag != 0; }
 
  protected:
+  friend struct AdpcmInspector;
+
   // One sample through quantizer, range check and marker rule, with the code width's sign bit and the
   // marker code (the magnitude is the code mask below the sign).
   bool EncodeSampleWith(WORD sample, int signBit, int markerCode, int& code);

@@ -6,8 +6,5 @@
 static_assert(kKestrulExtendPart == kPartKestrulExtendInfo, "part number of the extended script information");
 
 void* QueryStatManagerPart(void* manager, int part) {
-  if (manager == nullptr) return nullptr;
-  void* out = nullptr;
-  if (!static_cast<I_ModuleStatInfoMgr*>(manager)->QueryPart(part, &out)) return nullptr;
-  return out;
+  return Part<void>(static_cast<I_ModuleStatInfoMgr*>(manager), part);
 }

@@ -13,6 +13,7 @@
 #include "platform/audio/midi_synth.h"
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/sequencer.h"
+#include "platform/audio/sequencer_state.h"
 #include "platform/fs/fs.h"
 #include "platform/msg/clock.h"
 #include "platform/msg/msg.h"
@@ -38,12 +39,9 @@ struct Sequence {
   std::shared_ptr<audio::MidiSynthPlay> synth;  // the sounding play, while there is one
 };
 
-struct State {
-  std::mutex m;
+struct State : audio::SequencerRecord {
   std::map<MCIDEVICEID, Sequence> devices;
   MCIDEVICEID next = 1;
-  audio::SequencerClock clock;
-  std::vector<std::string> log;
   std::set<std::string> told;  // reasons for a silent play already written out
 };
 
@@ -192,20 +190,7 @@ MCIERROR CloseOne(MCIDEVICEID id) {
 
 namespace audio {
 
-void SetSequencerClock(SequencerClock clock) {
-  std::lock_guard<std::mutex> g(S().m);
-  S().clock = std::move(clock);
-}
-
-std::vector<std::string> SequencerLog() {
-  std::lock_guard<std::mutex> g(S().m);
-  return S().log;
-}
-
-void ClearSequencerLog() {
-  std::lock_guard<std::mutex> g(S().m);
-  S().log.clear();
-}
+SequencerRecord& SequencerShared() { return S(); }
 
 }  // namespace audio
 

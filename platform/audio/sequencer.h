@@ -1,20 +1,10 @@
-// The MIDI player behind the MCI "sequencer" device: a silent stand-in that keeps time on a clock tests can inject.
+// The MIDI player behind the MCI "sequencer" device: a silent stand-in that keeps time on its clock.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <vector>
 
 namespace audio {
-
-// Milliseconds, any origin. Null puts back the process clock (msg::clock::now_ms).
-using SequencerClock = std::function<uint64_t()>;
-void SetSequencerClock(SequencerClock clock);
-
-// One line per device operation ("open <path>", "play from 30000", "close", ...), for tests.
-std::vector<std::string> SequencerLog();
-void ClearSequencerLog();
 
 // Playing length of a standard MIDI file in milliseconds, following its tempo changes. False
 // with a reason for a file that is missing, truncated or not a MIDI file, or has division 0.

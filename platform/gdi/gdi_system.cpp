@@ -1,15 +1,16 @@
-// System colours, their brushes and the system metrics: fixed tables that tests may override.
+// System colours, their brushes and the system metrics: fixed tables; the screen size may be set.
 #include <array>
 #include <mutex>
 
 #include "platform/gdi/gdi_internal.h"
 #include "platform/gdi/system_tables.h"
+#include "platform/gdi/system_tables_state.h"
 
 namespace gdi {
 
 namespace {
 
-constexpr int kColorCount = COLOR_MENUBAR + 1;
+constexpr int kColorCount = kSystemColorCount;
 
 // The standard scheme of the desktop the tools were made on.
 constexpr std::array<COLORREF, kColorCount> kDefaultColors = {
@@ -65,32 +66,30 @@ constexpr Metric kDefaultMetrics[] = {
     {SM_CMONITORS, 1},         {SM_CXFOCUSBORDER, 1},     {SM_CYFOCUSBORDER, 1},
 };
 
-constexpr int kMetricCount = 100;
+constexpr int kMetricCount = kSystemMetricCount;
 
-struct Tables {
-  std::mutex lock;
-  std::array<COLORREF, kColorCount> colors = kDefaultColors;
-  std::array<int, kMetricCount> metrics{};
-  std::array<BrushObj*, kColorCount> brushes{};
-  Tables() { ResetMetrics(); }
-  void ResetMetrics() {
-    metrics.fill(0);
-    for (const auto& m : kDefaultMetrics) metrics[m.index] = m.value;
-  }
-};
-
-Tables& T() {
-  static auto* t = new Tables();
-  return *t;
-}
+SystemTables& T() { return Tables(); }
 
 }  // namespace
+
+void SystemTables::Reset() {
+  colors = kDefaultColors;
+  metrics.fill(0);
+  for (const auto& m : kDefaultMetrics) metrics[m.index] = m.value;
+}
+
+SystemTables& Tables() {
+  static auto* t = new SystemTables();
+  return *t;
+}
 
 COLORREF SysColor(int index) {
   if (index < 0 || index >= kColorCount) return 0;
   std::lock_guard<std::mutex> g(T().lock);
   return T().colors[index];
 }
+
+namespace {
 
 void SetSystemMetric(int index, int value) {
   if (index < 0 || index >= kMetricCount) return;
@@ -103,15 +102,11 @@ void SetSystemMetric(int index, int value) {
   if (index == SM_CYSCREEN) T().metrics[SM_CYVIRTUALSCREEN] = value;
 }
 
+}  // namespace
+
 void SetScreenSize(int width, int height) {
   SetSystemMetric(SM_CXSCREEN, width);
   SetSystemMetric(SM_CYSCREEN, height);
-}
-
-void ResetSystemTables() {
-  std::lock_guard<std::mutex> g(T().lock);
-  T().colors = kDefaultColors;
-  T().ResetMetrics();
 }
 
 }  // namespace gdi

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/sys/clock_hooks.h"
 #include "platform/sys/errors.h"
 
 namespace {
@@ -14,17 +15,12 @@ constexpr ULONGLONG kEpochDifference = 116444736000000000ULL;
 // 30827-12-31, the last date a SYSTEMTIME of a FILETIME can hold.
 constexpr ULONGLONG kMaxFileTime = 0x7FFFFFFFFFFFFFFFULL;
 
-struct Hooks {
-  std::mutex lock;
-  std::function<ULONGLONG()> ticks;
-  std::function<ULONGLONG()> time;
-  std::function<void(DWORD)> sleep;
-};
+sys::ClockHooks& TheHooks() { return sys::TheClockHooks(); }
 
-Hooks& TheHooks() {
-  // Never destroyed: static destructors elsewhere may still call in at exit.
-  static Hooks* hooks = new Hooks;
-  return *hooks;
+ULONGLONG RealSystemTime() {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  return sys::FileTimeToUInt64(sys::UnixTimeToFileTime(ts.tv_sec, ts.tv_nsec));
 }
 
 template <class F>
@@ -83,7 +79,7 @@ void ToSystemTime(ULONGLONG value, SYSTEMTIME* st) {
 
 ULONGLONG NowUtc() {
   auto hook = Copy(TheHooks().time);
-  return hook ? hook() : sys::RealSystemTime();
+  return hook ? hook() : RealSystemTime();
 }
 
 // Offset of local time from UTC, in seconds, at a UTC moment.
@@ -225,11 +221,6 @@ void SetTickSource(std::function<ULONGLONG()> source) {
   TheHooks().ticks = std::move(source);
 }
 
-void SetTimeSource(std::function<ULONGLONG()> source) {
-  std::lock_guard<std::mutex> guard(TheHooks().lock);
-  TheHooks().time = std::move(source);
-}
-
 void SetSleepHook(std::function<void(DWORD)> hook) {
   std::lock_guard<std::mutex> guard(TheHooks().lock);
   TheHooks().sleep = std::move(hook);
@@ -241,10 +232,10 @@ ULONGLONG RealTickCount64() {
   return static_cast<ULONGLONG>(ts.tv_sec) * 1000ULL + static_cast<ULONGLONG>(ts.tv_nsec) / 1000000ULL;
 }
 
-ULONGLONG RealSystemTime() {
-  struct timespec ts;
-  clock_gettime(CLOCK_REALTIME, &ts);
-  return FileTimeToUInt64(UnixTimeToFileTime(ts.tv_sec, ts.tv_nsec));
+ClockHooks& TheClockHooks() {
+  // Never destroyed: static destructors elsewhere may still call in at exit.
+  static ClockHooks* hooks = new ClockHooks;
+  return *hooks;
 }
 
 }  // namespace sys

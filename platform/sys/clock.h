@@ -34,15 +34,13 @@ FILETIME UInt64ToFileTime(ULONGLONG value);
 FILETIME UnixTimeToFileTime(long long seconds, long nanoseconds = 0);
 long long FileTimeToUnixTime(const FILETIME& ft);
 
-// Hooks for tests and for a virtual clock: an empty function restores the real source.
-// The tick source gives milliseconds; the time source gives the current UTC time as a FILETIME count.
+// Hooks for a virtual clock: an empty function restores the real source. The tick source gives
+// milliseconds.
 void SetTickSource(std::function<ULONGLONG()> source);
-void SetTimeSource(std::function<ULONGLONG()> source);
 // Sleep calls the hook instead of blocking when one is installed (a virtual clock advances itself).
 void SetSleepHook(std::function<void(DWORD)> hook);
 
-// The real, unhooked sources.
+// The real, unhooked tick count.
 ULONGLONG RealTickCount64();
-ULONGLONG RealSystemTime();
 
 }  // namespace sys

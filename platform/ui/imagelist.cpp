@@ -1,6 +1,8 @@
 // Image lists: pixels kept per image, read from bitmaps and drawn through the drawing layer when it is linked.
 #include "platform/ui/imagelist.h"
 
+#include "platform/ui/imagelist_state.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -12,14 +14,6 @@
 namespace ui {
 namespace {
 
-struct ImageList {
-  int cx = 16, cy = 16;
-  UINT flags = 0;
-  COLORREF bk = CLR_NONE;
-  std::vector<ImagePixels> images;
-  int overlays[16] = {};
-};
-
 struct Lists {
   std::mutex m;
   std::map<HIMAGELIST, std::shared_ptr<ImageList>> live;
@@ -29,12 +23,6 @@ struct Lists {
 Lists& lists() {
   static Lists* l = new Lists;
   return *l;
-}
-
-std::shared_ptr<ImageList> find(HIMAGELIST h) {
-  std::lock_guard<std::mutex> lock(lists().m);
-  auto it = lists().live.find(h);
-  return it == lists().live.end() ? nullptr : it->second;
 }
 
 HIMAGELIST add_list(std::shared_ptr<ImageList> l) {
@@ -123,7 +111,7 @@ uint32_t grey(uint32_t p) {
 }
 
 bool draw(const IMAGELISTDRAWPARAMS& p) {
-  auto l = find(p.himl);
+  auto l = find_imagelist(p.himl);
   if (!l || p.i < 0 || p.i >= static_cast<int>(l->images.size()) || !p.hdcDst) return false;
   const ImagePixels& img = l->images[static_cast<size_t>(p.i)];
   int cx = p.cx > 0 ? std::min(p.cx, img.cx) : img.cx;
@@ -158,15 +146,14 @@ bool draw(const IMAGELISTDRAWPARAMS& p) {
 
 }  // namespace
 
-bool imagelist_image(HIMAGELIST himl, int i, ImagePixels* out) {
-  auto l = find(himl);
-  if (!l || !out || i < 0 || i >= static_cast<int>(l->images.size())) return false;
-  *out = l->images[static_cast<size_t>(i)];
-  return true;
+std::shared_ptr<ImageList> find_imagelist(HIMAGELIST himl) {
+  std::lock_guard<std::mutex> lock(lists().m);
+  auto it = lists().live.find(himl);
+  return it == lists().live.end() ? nullptr : it->second;
 }
 
 int imagelist_add_pixels(HIMAGELIST himl, const ImagePixels& image) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l || image.cx != l->cx || image.cy != l->cy ||
       image.pixels.size() != static_cast<size_t>(image.cx) * image.cy)
     return -1;
@@ -176,7 +163,7 @@ int imagelist_add_pixels(HIMAGELIST himl, const ImagePixels& image) {
   return static_cast<int>(l->images.size()) - 1;
 }
 
-bool is_imagelist(HIMAGELIST himl) { return find(himl) != nullptr; }
+bool is_imagelist(HIMAGELIST himl) { return find_imagelist(himl) != nullptr; }
 
 }  // namespace ui
 
@@ -197,12 +184,12 @@ BOOL ImageList_Destroy(HIMAGELIST himl) {
 }
 
 int ImageList_GetImageCount(HIMAGELIST himl) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   return l ? static_cast<int>(l->images.size()) : 0;
 }
 
 int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   int w = 0, h = 0, mw = 0, mh = 0;
   std::vector<uint32_t> px, mask;
   if (!l || !bitmap_pixels(hbmImage, &w, &h, &px)) return -1;
@@ -211,7 +198,7 @@ int ImageList_Add(HIMAGELIST himl, HBITMAP hbmImage, HBITMAP hbmMask) {
 }
 
 int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   int w = 0, h = 0;
   std::vector<uint32_t> px;
   if (!l || !bitmap_pixels(hbmImage, &w, &h, &px)) return -1;
@@ -225,7 +212,7 @@ int ImageList_AddMasked(HIMAGELIST himl, HBITMAP hbmImage, COLORREF crMask) {
 
 int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON) {
   // Icons are tokens without pixels here: the image is a transparent square.
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l) return -1;
   ImagePixels img;
   img.cx = l->cx;
@@ -244,7 +231,7 @@ int ImageList_ReplaceIcon(HIMAGELIST himl, int i, HICON) {
 int ImageList_AddIcon(HIMAGELIST himl, HICON hicon) { return ImageList_ReplaceIcon(himl, -1, hicon); }
 
 BOOL ImageList_Remove(HIMAGELIST himl, int i) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l) return FALSE;
   if (i == -1) {
     l->images.clear();
@@ -279,7 +266,7 @@ BOOL ImageList_Draw(HIMAGELIST himl, int i, HDC hdc, int x, int y, UINT fStyle) 
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l || !cx || !cy) return FALSE;
   *cx = l->cx;
   *cy = l->cy;
@@ -287,7 +274,7 @@ BOOL ImageList_GetIconSize(HIMAGELIST himl, int* cx, int* cy) {
 }
 
 COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l) return CLR_NONE;
   COLORREF old = l->bk;
   l->bk = clrBk;
@@ -295,7 +282,7 @@ COLORREF ImageList_SetBkColor(HIMAGELIST himl, COLORREF clrBk) {
 }
 
 HIMAGELIST ImageList_Duplicate(HIMAGELIST himl) {
-  auto l = find(himl);
+  auto l = find_imagelist(himl);
   if (!l) return nullptr;
   return add_list(std::make_shared<ImageList>(*l));
 }

@@ -97,13 +97,12 @@ HIMAGELIST ImageList_LoadBitmap(HINSTANCE hi, LPCSTR lpbmp, int cx, int cGrow, C
 
 namespace ui {
 
-// One image as 0x00RRGGBB pixels (rows top-down) with its transparency, for tests and painters.
+// One image as 0x00RRGGBB pixels (rows top-down) with its transparency.
 struct ImagePixels {
   int cx = 0, cy = 0;
   std::vector<uint32_t> pixels;
   std::vector<bool> transparent;
 };
-bool imagelist_image(HIMAGELIST himl, int i, ImagePixels* out);
 // Adds an image from pixels (width cx of the list, height cy); -1 when the size does not fit.
 int imagelist_add_pixels(HIMAGELIST himl, const ImagePixels& image);
 bool is_imagelist(HIMAGELIST himl);

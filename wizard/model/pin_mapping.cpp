@@ -92,16 +92,10 @@ int C_TFPinMapping::Load(const char* chipName, I_ModuleStatInfoMgr* project) {
   m_pSynthLib = nullptr;
   m_pKestrul = m_pKestrul6 = nullptr;
   m_pLightIo = nullptr;
-  if (project) {
-    void* p = nullptr;
-    if (project->QueryPart(kPartSynthLibConfig, &p)) m_pSynthLib = static_cast<I_SynthLibConfigInfoMgr*>(p);
-    p = nullptr;
-    if (project->QueryPart(kPartKestrulInfo, &p)) m_pKestrul = static_cast<I_KestrulInfoMgr2*>(p);
-    p = nullptr;
-    if (project->QueryPart(kPartKestrulInfo2, &p)) m_pKestrul6 = static_cast<I_KestrulInfoMgr2*>(p);
-    p = nullptr;
-    if (project->QueryPart(kPartLumetraPinMap, &p)) m_pLightIo = static_cast<I_LumetraPinMapInfoMgr*>(p);
-  }
+  m_pSynthLib = Part<I_SynthLibConfigInfoMgr>(project, kPartSynthLibConfig);
+  m_pKestrul = Part<I_KestrulInfoMgr2>(project, kPartKestrulInfo);
+  m_pKestrul6 = Part<I_KestrulInfoMgr2>(project, kPartKestrulInfo2);
+  m_pLightIo = Part<I_LumetraPinMapInfoMgr>(project, kPartLumetraPinMap);
   int count = m_pPorts->GetPortPinCount0() + m_pPorts->GetPortPinCount1() + m_pPorts->GetPortPinCount2();
   if (count > 0) {
     m_usage.assign(static_cast<size_t>(count), 0);
@@ -195,17 +189,14 @@ void C_TFPinMapping::ReserveLibraryPins() {
 
 void C_TFPinMapping::ReserveProjectPins() {
   if (!m_pProject) return;
-  void* p = nullptr;
-  if (!m_pProject->QueryPart(kPartKestrulInfo, &p) || !p) return;
-  int flag = static_cast<I_KestrulInfoMgr2*>(p)->GetSpareValue1();  // the function-pin flag
+  auto* script = Part<I_KestrulInfoMgr2>(m_pProject, kPartKestrulInfo);
+  if (!script) return;
+  int flag = script->GetSpareValue1();  // the function-pin flag
   I_ChipPortList* project = m_pIo->GetProjectPinRanges();
   if (!project) return;
   int kind = 1;
-  void* ext = nullptr;
-  if (m_pProject->QueryPart(kPartExtStorage, &ext) && ext) {
-    void* s = nullptr;
-    static_cast<I_ExtStorageInfoMgr*>(ext)->QueryPart(kExtStorageSettingsId, &s);
-    auto* settings = static_cast<I_ExtStorageSettings*>(s);
+  if (auto* ext = Part<I_ExtStorageInfoMgr>(m_pProject, kPartExtStorage)) {
+    auto* settings = Part<I_ExtStorageSettings>(ext, kExtStorageSettingsId);
     if (settings) {
       int enabled = 0;
       settings->GetValue(kExtStorageKind, &kind, 0, 0);

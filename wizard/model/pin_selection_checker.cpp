@@ -43,27 +43,14 @@ int C_TFPinSelectionChecker::Initialize(const char* chipName, I_ModuleStatInfoMg
   if (!m_pPorts || !m_pIo) return 0;
   m_chipName.Assign(chipName);
   m_pProject = new C_ModuleStatInfoMgr();
-  void* p = nullptr;
-  m_pProject->QueryPart(kPartKestrulInfo, &p);
-  m_pKestrul = static_cast<I_KestrulInfoMgr2*>(p);
-  p = nullptr;
-  m_pProject->QueryPart(kPartSynthLibConfig, &p);
-  m_pSynthLib = static_cast<I_SynthLibConfigInfoMgr*>(p);
-  I_SynthLibConfigInfoMgr* hostLib = nullptr;
-  I_KestrulInfoMgr2* hostInfo = nullptr;
-  if (host) {
-    p = nullptr;
-    if (host->QueryPart(kPartSynthLibConfig, &p)) hostLib = static_cast<I_SynthLibConfigInfoMgr*>(p);
-    p = nullptr;
-    if (host->QueryPart(kPartKestrulInfo, &p)) hostInfo = static_cast<I_KestrulInfoMgr2*>(p);
-  }
+  m_pKestrul = Part<I_KestrulInfoMgr2>(m_pProject, kPartKestrulInfo);
+  m_pSynthLib = Part<I_SynthLibConfigInfoMgr>(m_pProject, kPartSynthLibConfig);
+  I_SynthLibConfigInfoMgr* hostLib = Part<I_SynthLibConfigInfoMgr>(host, kPartSynthLibConfig);
+  I_KestrulInfoMgr2* hostInfo = Part<I_KestrulInfoMgr2>(host, kPartKestrulInfo);
   if (IsK720Family() && hostInfo) m_pKestrul->SetSpareValue1(hostInfo->GetSpareValue1());
-  if (host) {
-    p = nullptr;
-    if (host->QueryPart(kPartExtStorage, &p) && p) {
-      m_pAgent.reset(new C_HostExtStorageAgent(static_cast<I_ExtStorageInfoMgr*>(p)));
-      m_pProject->SetExtendInfoAgent(m_pAgent.get());
-    }
+  if (auto* storage = Part<I_ExtStorageInfoMgr>(host, kPartExtStorage)) {
+    m_pAgent.reset(new C_HostExtStorageAgent(storage));
+    m_pProject->SetExtendInfoAgent(m_pAgent.get());
   }
   if (ChipPrefix(chipName, "K786P") && hostInfo) m_pKestrul->SetOptionalFunctionFlag(hostInfo->GetOptionalFunctionFlag());
   if (hostLib && m_pSynthLib) {
@@ -155,9 +142,8 @@ int C_TFPinSelectionChecker::ComputeRange(int function, int clearMask, int a, in
 void C_TFPinSelectionChecker::LimitStep(int& max, int limit, int count) {
   if (max <= limit) return;
   max = limit;
-  void* p = nullptr;
-  if (!m_pProject || !m_pProject->QueryPart(kExtStorageSettingsId, &p) || !p) return;
-  auto* settings = static_cast<I_ExtStorageSettings*>(p);
+  auto* settings = Part<I_ExtStorageSettings>(m_pProject, kExtStorageSettingsId);
+  if (!settings) return;
   int q = max / 4, kind = 0, enabled = 0, pin = 0, n = 0;
   settings->GetValue(kExtStorageKind, &kind, 0, 0);
   settings->GetValue(kExtStorageEnabled, &enabled, 0, 0);

@@ -58,17 +58,10 @@ C_TFTemplateGenerator::C_TFTemplateGenerator(const char* chipName, I_ModuleStatI
     p = nullptr;
     if (m_pChip->QueryInterface(kChipFeatureInfo, &p)) m_pIo = static_cast<I_ChipFeatureInfo*>(p);
   }
-  if (project) {
-    void* p = nullptr;
-    if (project->QueryPart(kPartKestrulInfo, &p)) m_pInfo3 = static_cast<I_KestrulInfoMgr2*>(p);
-    p = nullptr;
-    if (project->QueryPart(kPartKestrulInfo2, &p)) m_pInfo6 = static_cast<I_KestrulInfoMgr2*>(p);
-  }
+  m_pInfo3 = Part<I_KestrulInfoMgr2>(project, kPartKestrulInfo);
+  m_pInfo6 = Part<I_KestrulInfoMgr2>(project, kPartKestrulInfo2);
   m_pins.Load(chipName, project);
-  if (project) {
-    void* p = nullptr;
-    if (project->QueryPart(kPartIRProtocols, &p)) m_pProtocols = static_cast<I_IRProtocolInfoMgr*>(p);
-  }
+  m_pProtocols = Part<I_IRProtocolInfoMgr>(project, kPartIRProtocols);
   auto* ir = m_pInfo3 ? static_cast<C_SvIROptionsExInfoMgr*>(m_pInfo3->GetIROptionsExInfo()) : nullptr;
   if (m_pProtocols && ir) {
     m_pProtocol = m_pProtocols->FindByNumber(ir->GetProtocolNumber(), ir->GetImplementationNumber());

@@ -49,9 +49,7 @@ int C_TFTemplateGenerator::GetPinValue(const char* name, C_CUString& value) {
     value.Format("%d", v);
     return 1;
   };
-  void* part = nullptr;
-  I_LumetraPinMapInfoMgr* light = nullptr;
-  if (m_pProject && m_pProject->QueryPart(kPartLumetraPinMap, &part)) light = static_cast<I_LumetraPinMapInfoMgr*>(part);
+  I_LumetraPinMapInfoMgr* light = Part<I_LumetraPinMapInfoMgr>(m_pProject, kPartLumetraPinMap);
 
   if (Is(name, "ChipItemName")) return value.Assign(m_chipName.GetString()), 1;
   if (Is(name, "Ext32MBit")) return value.Assign("0"), 1;  // the project model keeps no 32-Mbit setting

@@ -148,9 +148,7 @@ int C_TFTemplateGenerator::GetTimingValue(const char* name, C_CUString& value) {
     return 1;
   }
 
-  void* part = nullptr;
-  I_SynthLibConfigInfoMgr* lib = nullptr;
-  if (m_pProject && m_pProject->QueryPart(kPartSynthLibConfig, &part)) lib = static_cast<I_SynthLibConfigInfoMgr*>(part);
+  I_SynthLibConfigInfoMgr* lib = Part<I_SynthLibConfigInfoMgr>(m_pProject, kPartSynthLibConfig);
   I_ChipLibraryInfo* named = m_pIo ? m_pIo->FindLibrary(info->GetSynthesisLibrary()) : nullptr;
   int flag = info->GetOptionalFunctionFlag();
   if (Is(name, "SpeakerTypeValue") || Is(name, "SpeakerTypeName")) {

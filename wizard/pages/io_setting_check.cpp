@@ -202,7 +202,7 @@ void C_TFWIOSetting720::CollectRows(pinmap::MappingRows& rows) {
 
 int C_TFWIOSetting720::IsIrEnabled() {
   if (!m_fullMode) return 0;
-  auto* item = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
+  auto* item = Part<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
   return item && !(item->GetOptionBytes()[0] & 0x10) ? 1 : 0;
 }
 
@@ -338,7 +338,7 @@ void C_TFWIOSetting720::ShowCheckMessage(int problem, const std::string& text) {
 // ---- check and apply -----------------------------------------------------------------------------------
 
 bool C_TFWIOSetting720::HostNeedsRebuild(bool irCheck) {
-  auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig);
+  auto* hostLib = Part<I_SynthLibConfigInfoMgr>(m_pHost, kPartSynthLibConfig);
   if (hostLib && hostLib->GetRuntimeFlagA()) return true;
   if (!m_pSharedInfo || !m_pWizardInfo) return false;
   if (!IsSameIoConfiguration(m_pSharedInfo, m_pWizardInfo)) return true;
@@ -398,15 +398,15 @@ int C_TFWIOSetting720::QueryAvailableRam() {
 }
 
 int C_TFWIOSetting720::ApplyPage() {
-  auto* hostItem = PartOf<I_KestrulExtendInfoMgr>(m_pHost, kPartKestrulExtendInfo);
-  auto* sharedItem = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
+  auto* hostItem = Part<I_KestrulExtendInfoMgr>(m_pHost, kPartKestrulExtendInfo);
+  auto* sharedItem = Part<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
   auto writeItem = [&] {
     if (!hostItem || !sharedItem) return;
     hostItem->SetChipName(GetChipName());
     hostItem->SetOptionBytes(sharedItem->GetOptionBytes());
   };
-  auto* wizardMap = PartOf<I_LumetraPinMapInfoMgr>(m_pWizard, kPartLumetraPinMap);
-  auto* hostMap = PartOf<I_LumetraPinMapInfoMgr>(m_pHost, kPartLumetraPinMap);
+  auto* wizardMap = Part<I_LumetraPinMapInfoMgr>(m_pWizard, kPartLumetraPinMap);
+  auto* hostMap = Part<I_LumetraPinMapInfoMgr>(m_pHost, kPartLumetraPinMap);
   if (!m_hWnd) {
     writeItem();
     if (wizardMap && hostMap) CopyLumetraPinMap(wizardMap, hostMap);
@@ -627,8 +627,8 @@ void C_TFWIOSetting720::RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStat
   }
   auto* service = static_cast<I_LumetraUtilService*>(object);
   if (service->AcceptChip(nullptr, GetChipName())) service->RefreshLightIO(m_fullMode ? 2 : 0, source, 1, 1, show, 0, 0);
-  auto* from = PartOf<I_LumetraPinMapInfoMgr>(source, kPartLumetraPinMap);
-  auto* to = PartOf<I_LumetraPinMapInfoMgr>(target, kPartLumetraPinMap);
+  auto* from = Part<I_LumetraPinMapInfoMgr>(source, kPartLumetraPinMap);
+  auto* to = Part<I_LumetraPinMapInfoMgr>(target, kPartLumetraPinMap);
   if (from && to) CopyLumetraPinMap(from, to);
   service->Release();
   ::FreeLibrary(module);
@@ -636,7 +636,7 @@ void C_TFWIOSetting720::RunLumetraUtil(I_ModuleStatInfoMgr* source, I_ModuleStat
 }
 
 void C_TFWIOSetting720::OnMaskOption() {
-  auto* item = PartOf<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
+  auto* item = Part<I_KestrulExtendInfoMgr>(m_pShared, kPartKestrulExtendInfo);
   if (!item || !m_pSharedInfo) return;
   // The chip's mask-option editor edits the shared project item's option bytes.
   if (HMODULE module = LoadLibraryWithMessage(ModuleFolderFile("MaskOptionK720.dll").c_str(), "Mask Option", m_hWnd, 1)) {

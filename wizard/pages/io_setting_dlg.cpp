@@ -261,8 +261,8 @@ int C_TFWIOSetting720::Initialize(const char* chipName, std::map<std::string, in
   m_pOwnInfo6 = ScriptInfo(m_pShared, kPartKestrulInfo2);
   if (host) m_pShared->SetUserValue(host->GetUserValue());
   if (m_pHostInfo && m_pSharedInfo) m_pSharedInfo->SetUnsavedValue(m_pHostInfo->GetUnsavedValue());
-  auto* hostLib = PartOf<I_SynthLibConfigInfoMgr>(host, kPartSynthLibConfig);
-  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
+  auto* hostLib = Part<I_SynthLibConfigInfoMgr>(host, kPartSynthLibConfig);
+  auto* sharedLib = Part<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
   if (hostLib && sharedLib) {
     WORD before = 0, after = 0;
     hostLib->GetLibUsedRAM(&before, &after);
@@ -275,8 +275,8 @@ int C_TFWIOSetting720::Initialize(const char* chipName, std::map<std::string, in
     sharedLib->SetMultiMidiNums(hostLib->GetMultiMidiNums());
     sharedLib->SetEnableStdSPI(hostLib->GetEnableStdSPI());
   }
-  if (auto* hostMap = PartOf<I_LumetraPinMapInfoMgr>(host, kPartLumetraPinMap))
-    if (auto* sharedMap = PartOf<I_LumetraPinMapInfoMgr>(m_pShared, kPartLumetraPinMap)) CopyLumetraPinMap(hostMap, sharedMap);
+  if (auto* hostMap = Part<I_LumetraPinMapInfoMgr>(host, kPartLumetraPinMap))
+    if (auto* sharedMap = Part<I_LumetraPinMapInfoMgr>(m_pShared, kPartLumetraPinMap)) CopyLumetraPinMap(hostMap, sharedMap);
   if (m_pSharedChecker) m_pSharedChecker->Initialize(chipName, host, chip);
   if (m_pSharedPins) m_pSharedPins->Load(chipName, m_pShared);
   return 1;
@@ -386,7 +386,7 @@ BOOL C_TFWIOSetting720::OnInitDialog() {
 }
 
 void C_TFWIOSetting720::SetExtendFromItem(I_ModuleStatInfoMgr* mgr) {
-  auto* item = PartOf<I_KestrulExtendInfoMgr>(mgr, kPartKestrulExtendInfo);
+  auto* item = Part<I_KestrulExtendInfoMgr>(mgr, kPartKestrulExtendInfo);
   if (!item) return;
   m_extend.SetChipName(GetChipName());
   m_extend.SetMaskOption(item->GetMaskOptionStore(), item->GetOptionBytes());

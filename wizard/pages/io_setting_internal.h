@@ -20,13 +20,6 @@ inline const char kOutIn[] = "Out\\In";
 
 using pinpage::ScriptInfo;
 
-template <class T>
-T* PartOf(I_ModuleStatInfoMgr* mgr, int part) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<T*>(p);
-}
-
 std::string Text(CListCtrl& list, int row, int column);
 int ColumnCount(CListCtrl& list);
 // Widens each column to its widest text as the list's font draws it (the list's own fitting counts

@@ -339,8 +339,8 @@ void C_TFWIOSetting720::TakeMidiSetting(I_ModuleStatInfoMgr* source) {
   // MIDI counts only on a chip that supports it; elsewhere both configurations say "no MIDI" (1).
   I_ItemProperty* item = GetChipItemProperty(GetChipName());
   const bool midiChip = item && item->GetBool("IsSupportMIDI");
-  auto* sourceLib = PartOf<I_SynthLibConfigInfoMgr>(source, kPartSynthLibConfig);
-  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
+  auto* sourceLib = Part<I_SynthLibConfigInfoMgr>(source, kPartSynthLibConfig);
+  auto* sharedLib = Part<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
   if (sourceLib && sharedLib && sourceLib != sharedLib) sharedLib->SetMultiMidiNums(sourceLib->GetMultiMidiNums());
   m_midi = midiChip && sharedLib && sharedLib->GetMultiMidiNums() != 1 ? 1 : 0;
   if (!midiChip) {
@@ -353,10 +353,8 @@ void C_TFWIOSetting720::TakeMidiSetting(I_ModuleStatInfoMgr* source) {
 void C_TFWIOSetting720::KeepHostAgent() {
   // The host's IR settings (its external storage answers query 257) stay in the page's extended
   // information.
-  auto* storage = PartOf<I_ExtStorageInfoMgr>(m_pHost, kPartExtStorage);
-  void* p = nullptr;
-  if (!storage || !storage->QueryPart(kPartSvExtendInfoAgent, &p) || !p) return;
-  auto* agent = static_cast<I_SvExtendInfoAgent*>(p);
+  auto* agent = Part<I_SvExtendInfoAgent>(Part<I_ExtStorageInfoMgr>(m_pHost, kPartExtStorage), kPartSvExtendInfoAgent);
+  if (!agent) return;
   for (int item : {kAgentIrTransmitter, kAgentIrReceiver, kAgentIrReceiverPin}) {
     int value = 0;
     if (agent->GetValue(item, &value, 0, 0)) m_extend.SetValue(item, value, 0);
@@ -369,8 +367,8 @@ void C_TFWIOSetting720::LoadFromWizardInfo() {
   SetExtendFromItem(m_pWizard);
   if (m_pSharedInfo) m_pSharedInfo->SetSystemClockFrequency(wizard->GetSystemClockFrequency());
   TakeMidiSetting(m_pWizard);
-  auto* wizardLib = PartOf<I_SynthLibConfigInfoMgr>(m_pWizard, kPartSynthLibConfig);
-  auto* sharedLib = PartOf<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
+  auto* wizardLib = Part<I_SynthLibConfigInfoMgr>(m_pWizard, kPartSynthLibConfig);
+  auto* sharedLib = Part<I_SynthLibConfigInfoMgr>(m_pShared, kPartSynthLibConfig);
   if (wizardLib && sharedLib && wizardLib != sharedLib) {
     sharedLib->SetSpeakerSwitch(wizardLib->GetSpeakerSwitch());
     sharedLib->SetSilenceConditionFlag(wizardLib->GetSilenceConditionFlag());

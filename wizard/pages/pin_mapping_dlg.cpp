@@ -122,12 +122,9 @@ int C_TFWPinMappingPropertyPage720::Initialize(const char* chipName, std::map<st
                                       m_pChipPorts->GetPortPinCount2()
                                 : 0;
   m_pinUsage.assign(static_cast<size_t>(std::max(pins, 0)), 0);
-  void* p = nullptr;
-  m_pHostInfo = host && host->QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
-  p = nullptr;
-  m_pWizardInfo = wizard && wizard->QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
-  p = nullptr;
-  m_pScratchInfo = m_scratch.QueryPart(kPartKestrulInfo, &p) ? static_cast<I_KestrulInfoMgr2*>(p) : nullptr;
+  m_pHostInfo = Part<I_KestrulInfoMgr2>(host, kPartKestrulInfo);
+  m_pWizardInfo = Part<I_KestrulInfoMgr2>(wizard, kPartKestrulInfo);
+  m_pScratchInfo = Part<I_KestrulInfoMgr2>(&m_scratch, kPartKestrulInfo);
   // The RAM query needs the wizard's library settings; the scratch copy keeps its own sound
   // extras (EVOSR, dB adjustment, mixing, touch keys).
   if (wizard)
@@ -164,13 +161,7 @@ int C_TFWPinMappingPropertyPage720::BuildCandidateLists(int* pinCount, std::vect
 
 std::set<std::string> C_TFWPinMappingPropertyPage720::IrReservations() {
   std::set<std::string> reserved;
-  I_SvExtendInfoAgent* agent = nullptr;
-  void* part = nullptr;
-  if (m_pHost && m_pHost->QueryPart(kPartExtStorage, &part) && part) {
-    void* p = nullptr;
-    if (static_cast<I_ExtStorageInfoMgr*>(part)->QueryPart(kPartSvExtendInfoAgent, &p) && p)
-      agent = static_cast<I_SvExtendInfoAgent*>(p);
-  }
+  auto* agent = Part<I_SvExtendInfoAgent>(Part<I_ExtStorageInfoMgr>(m_pHost, kPartExtStorage), kPartSvExtendInfoAgent);
   // Without the agent the transmitter counts as on and the receiver as off.
   int transmitter = 1, receiver = 0, receiverPin = 0;
   if (agent) {
@@ -349,9 +340,8 @@ int C_TFWPinMappingPropertyPage720::RefreshRamSummary(std::string& message) {
   CopyScriptProjectInfo(m_chipName.GetString(), m_pWizardInfo, m_pWizardInfo, m_pScratchInfo, m_pScratchInfo, 0);
   SaveSelection(m_pScratchInfo);
   C_KestrulExtendInfoMgr extend;
-  void* p = nullptr;
-  if (m_pWizard && m_pWizard->QueryPart(kPartKestrulExtendInfo, &p) && p)
-    extend.SetMiddleCOctave(static_cast<I_KestrulExtendInfoMgr*>(p)->GetMiddleCOctave());
+  if (auto* wizardExtend = Part<I_KestrulExtendInfoMgr>(m_pWizard, kPartKestrulExtendInfo))
+    extend.SetMiddleCOctave(wizardExtend->GetMiddleCOctave());
   m_scratch.SetExtendInfoAgent(&extend);
   pinmap::RamFigures f;
   if (query) {

@@ -26,9 +26,7 @@ namespace pinpage {
 inline const char kDefaultDebounce[] = "40ms";
 
 inline I_KestrulInfoMgr2* ScriptInfo(I_ModuleStatInfoMgr* mgr, int part = kPartKestrulInfo) {
-  void* p = nullptr;
-  if (!mgr || !mgr->QueryPart(part, &p)) return nullptr;
-  return static_cast<I_KestrulInfoMgr2*>(p);
+  return Part<I_KestrulInfoMgr2>(mgr, part);
 }
 
 inline bool EndsWithLic(const char* text) {

@@ -96,9 +96,7 @@ void C_StateDlgBase::ServeChoices() {
 
 void C_StateDlgBase::TakeModuleStatInfo(I_ModuleStatInfoMgr* info) {
   m_pInfoMgr = info;
-  m_pIoInfo = nullptr;
-  void* part = nullptr;
-  if (info && info->QueryPart(kPartKestrulInfo, &part) && part) m_pIoInfo = static_cast<I_KestrulInfoMgr2*>(part);
+  m_pIoInfo = Part<I_KestrulInfoMgr2>(info, kPartKestrulInfo);
 }
 
 std::string C_StateDlgBase::CellText(int row, int column) {

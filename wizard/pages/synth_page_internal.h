@@ -59,10 +59,7 @@ inline I_KestrulExtendInfoMgr* ExtendOf(I_ModuleStatInfoMgr* mgr) {
   return Part<I_KestrulExtendInfoMgr>(mgr, kPartKestrulExtendInfo);
 }
 inline I_SvExtendInfoAgent* IrAgent(I_ModuleStatInfoMgr* mgr) {
-  auto* storage = Part<I_ExtStorageInfoMgr>(mgr, kPartExtStorage);
-  void* p = nullptr;
-  if (!storage || !storage->QueryPart(kPartSvExtendInfoAgent, &p)) return nullptr;
-  return static_cast<I_SvExtendInfoAgent*>(p);
+  return Part<I_SvExtendInfoAgent>(Part<I_ExtStorageInfoMgr>(mgr, kPartExtStorage), kPartSvExtendInfoAgent);
 }
 
 inline bool ItemIsA(const char* chip, const char* family) {

@@ -71,11 +71,8 @@ int C_TessformWizard720::LoadProjectInfo(HWND, I_ModuleStatInfoMgr* host, int mo
     m_extend.SetMiddleCOctave(hostExtend->GetMiddleCOctave());
   }
 
-  if (auto* storage = Part<I_ExtStorageInfoMgr>(host, kPartExtStorage)) {
-    void* p = nullptr;
-    storage->QueryPart(kPartSvExtendInfoAgent, &p);
-    m_extend.SetStorageSettings(p);
-  }
+  if (auto* storage = Part<I_ExtStorageInfoMgr>(host, kPartExtStorage))
+    m_extend.SetStorageSettings(Part<void>(storage, kPartSvExtendInfoAgent));
 
   if (void* part10 = Part<void>(host, kPartAttached10)) m_info.SetAttachedPart10(part10);
   m_pReservedWordSource = Part<void>(host, kPartAttached11);

@@ -102,8 +102,7 @@ C_TFTemplateGenerator720::C_TFTemplateGenerator720(const char* chipName, I_Modul
                                                    int listArgument)
     : C_TFTemplateGenerator(chipName, project, listKind, listArgument) {
   m_pins.AllocatePins(1, 1, 0, 1);
-  void* part = nullptr;
-  if (project && project->QueryPart(kPartSynthLibConfig, &part)) m_pSynthLib = static_cast<I_SynthLibConfigInfoMgr*>(part);
+  if (auto* lib = Part<I_SynthLibConfigInfoMgr>(project, kPartSynthLibConfig)) m_pSynthLib = lib;
 }
 
 C_TemplateGenerator* C_TFTemplateGenerator720::CreateSubGenerator(int listId, int listArgument) {

@@ -11,6 +11,7 @@
 
 #include "audio/codecs/speech_kernels.h"
 #include "audio/tests/codecs/speech_sample.h"
+#include "audio/tests/codecs/adpcm_inspector.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_P(NewAdpcmFlags, StreamDecodesAlikeWithThe4BitDecoderAndStaysInRange) {
     prediction = plain.Dequantize(prediction, code, index);
     ASSERT_EQ(trace[k], index) << "code " << k;
   }
-  EXPECT_EQ(codec.HasHeader(), (flags & kAdpcmFlagHeader) != 0);
+  EXPECT_EQ(AdpcmInspector::HasHeader(codec), (flags & kAdpcmFlagHeader) != 0);
   if (!(flags & kAdpcmFlagPadOnly)) {
     EXPECT_EQ(prediction, 0);  // terminated: back at silence
     EXPECT_EQ(index, 0);

@@ -17,6 +17,7 @@
 #include "platform/fs/fs.h"
 #include "platform/sys/clock.h"
 #include "platform/sys/environment.h"
+#include "tests/support/clock_driver.h"
 #include "tests/support/kill_points.h"
 
 namespace {
@@ -30,11 +31,11 @@ class RequestForm : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
     // 5 March 2024, 14:30:00 UTC.
-    sys::SetTimeSource([] { return sys::FileTimeToUInt64(sys::UnixTimeToFileTime(1709649000)); });
+    sys::test::SetTimeSource([] { return sys::FileTimeToUInt64(sys::UnixTimeToFileTime(1709649000)); });
     sys::SetUserNameOverride(std::string("builder"));
   }
   void TearDown() override {
-    sys::SetTimeSource({});
+    sys::test::SetTimeSource({});
     sys::SetUserNameOverride(std::nullopt);
     pfs::RemoveTree(m_dir);
   }

@@ -5,9 +5,9 @@
 
 #include "melody/tests/support/record_window.h"
 #include "melody/tests/support/smf_builder.h"
-#include "platform/audio/sequencer.h"
 #include "platform/module/module.h"
 #include "platform/msg/clock.h"
+#include "tests/support/sequencer_driver.h"
 
 using namespace melody_test;
 
@@ -35,8 +35,8 @@ class PreviewTest : public ::testing::Test {
     previewing = reinterpret_cast<IsPreviewingFn>(GetProcAddress(module_, "IsPreviewing"));
     info = reinterpret_cast<GetResourceInfoFn>(GetProcAddress(module_, "GetResourceInfo"));
     ASSERT_TRUE(preview && stop && previewing && info);
-    audio::SetSequencerClock(nullptr);
-    audio::ClearSequencerLog();
+    audio::test::SetSequencerClock(nullptr);
+    audio::test::ClearSequencerLog();
     path = folder.Write("minute.mid", Minute());
   }
   void TearDown() override {
@@ -44,7 +44,7 @@ class PreviewTest : public ::testing::Test {
     if (module_) FreeLibrary(module_);
   }
   bool Logged(const std::string& line) {
-    for (const auto& l : audio::SequencerLog())
+    for (const auto& l : audio::test::SequencerLog())
       if (l == line) return true;
     return false;
   }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tests/support/imagelist_driver.h"
+
 TEST(HostNodeImages, EveryIndexHasAPictureOfItsOwn) {
   HIMAGELIST list = CreateNodeImageList();
   ASSERT_NE(list, nullptr);
@@ -16,7 +18,7 @@ TEST(HostNodeImages, EveryIndexHasAPictureOfItsOwn) {
   ASSERT_EQ(ImageList_GetImageCount(list), kNodeImageCount);
   std::vector<ui::ImagePixels> pictures(kNodeImageCount);
   for (int i = 0; i < kNodeImageCount; ++i) {
-    ASSERT_TRUE(ui::imagelist_image(list, i, &pictures[static_cast<size_t>(i)]));
+    ASSERT_TRUE(ui::test::imagelist_image(list, i, &pictures[static_cast<size_t>(i)]));
     const auto& t = pictures[static_cast<size_t>(i)].transparent;
     const auto opaque = std::count(t.begin(), t.end(), false);
     EXPECT_GT(opaque, 64) << "picture " << i << " is hardly drawn";

@@ -13,6 +13,7 @@
 #include "platform/audio/mmsystem.h"
 #include "platform/audio/sequencer.h"
 #include "platform/audio/wave_device.h"
+#include "tests/support/sequencer_driver.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -72,12 +73,12 @@ class Sequencer : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(dir.empty());
-    audio::SetSequencerClock([this] { return now; });
-    audio::ClearSequencerLog();
+    audio::test::SetSequencerClock([this] { return now; });
+    audio::test::ClearSequencerLog();
   }
   void TearDown() override {
     mciSendCommand(0xFFFF, MCI_CLOSE, 0, 0);
-    audio::SetSequencerClock(nullptr);
+    audio::test::SetSequencerClock(nullptr);
   }
   std::string Write(const char* name, const std::vector<uint8_t>& data) {
     return tmp.Write(name, std::string(data.begin(), data.end()));
@@ -121,7 +122,7 @@ TEST_F(Sequencer, PlaysFromAPositionAndEndsExactlyAtTheLength) {
   EXPECT_EQ(Status(id, MCI_STATUS_MODE), static_cast<DWORD>(MCI_MODE_STOP));
   EXPECT_EQ(mciSendCommand(id, MCI_CLOSE, 0, 0), 0u);
   EXPECT_EQ(mciSendCommand(id, MCI_STATUS, 0, 0), static_cast<MCIERROR>(MCIERR_INVALID_DEVICE_ID));
-  auto log = audio::SequencerLog();
+  auto log = audio::test::SequencerLog();
   ASSERT_GE(log.size(), 4u);
   EXPECT_NE(log[0].find("open "), std::string::npos);
   EXPECT_NE(std::find(log.begin(), log.end(), "play from 30000"), log.end());

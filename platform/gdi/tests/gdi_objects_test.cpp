@@ -4,6 +4,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_tables.h"
 #include "platform/gdi/tests/canvas.h"
+#include "tests/support/system_tables_driver.h"
 
 namespace {
 
@@ -155,7 +156,7 @@ TEST(SystemTables, ColoursMetricsAndTheirOverrides) {
   gdi::SetScreenSize(800, 600);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
   EXPECT_EQ(GetDeviceCaps(cv.dc, HORZRES), 800);
-  gdi::ResetSystemTables();
+  gdi::test::ResetSystemTables();
   EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
   EXPECT_EQ(GetDeviceCaps(cv.dc, LOGPIXELSY), 96);

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "platform/sys/errors.h"
+#include "tests/support/clock_driver.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST(VirtualTime, TickAndTimeSourcesAndSleepHook) {
   SYSTEMTIME fixed = {2024, 7, 0, 14, 9, 8, 7, 6};
   FILETIME ft;
   ASSERT_TRUE(SystemTimeToFileTime(&fixed, &ft));
-  sys::SetTimeSource([&] { return sys::FileTimeToUInt64(ft); });
+  sys::test::SetTimeSource([&] { return sys::FileTimeToUInt64(ft); });
   SYSTEMTIME now{};
   GetSystemTime(&now);
   EXPECT_EQ(now.wYear, 2024);
@@ -109,7 +110,7 @@ TEST(VirtualTime, TickAndTimeSourcesAndSleepHook) {
 
   sys::SetTickSource(nullptr);
   sys::SetSleepHook(nullptr);
-  sys::SetTimeSource(nullptr);
+  sys::test::SetTimeSource(nullptr);
   ULONGLONG before = GetTickCount64();
   Sleep(2);
   EXPECT_GE(GetTickCount64() - before, 2u);
@@ -132,7 +133,7 @@ class FixedZone : public ::testing::Test {
     else
       unsetenv("TZ");
     tzset();
-    sys::SetTimeSource(nullptr);
+    sys::test::SetTimeSource(nullptr);
   }
   bool hadTz_ = false;
   std::string oldTz_;
@@ -147,7 +148,7 @@ TEST_F(FixedZone, LocalTimeIsShiftedByTheZoneOffset) {
   ASSERT_TRUE(LocalFileTimeToFileTime(&local, &back));
   EXPECT_EQ(sys::FileTimeToUInt64(back), sys::FileTimeToUInt64(ft));
 
-  sys::SetTimeSource([&] { return sys::FileTimeToUInt64(ft); });
+  sys::test::SetTimeSource([&] { return sys::FileTimeToUInt64(ft); });
   SYSTEMTIME st;
   GetLocalTime(&st);
   EXPECT_EQ(st.wYear, 2024);  // crosses the new year

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/ui/imagelist.h"
+#include "tests/support/imagelist_driver.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ TEST(ImageList, BitmapsAreCutIntoImagesOfTheListWidth) {
   EXPECT_EQ(ImageList_Add(il, strip, nullptr), 3);
   EXPECT_EQ(ImageList_GetImageCount(il), 6);
   ui::ImagePixels img;
-  ASSERT_TRUE(ui::imagelist_image(il, 4, &img));
+  ASSERT_TRUE(ui::test::imagelist_image(il, 4, &img));
   EXPECT_EQ(img.pixels[5], 0x00FF00u);
   EXPECT_TRUE(ImageList_Remove(il, 0));
-  ASSERT_TRUE(ui::imagelist_image(il, 0, &img));
+  ASSERT_TRUE(ui::test::imagelist_image(il, 0, &img));
   EXPECT_EQ(img.pixels[0], 0x00FF00u);
   EXPECT_FALSE(ImageList_Remove(il, 9));
   EXPECT_TRUE(ImageList_RemoveAll(il));
@@ -70,8 +71,8 @@ TEST(ImageList, MaskColourAndMaskBitmapMakePixelsTransparent) {
   HBITMAP mask = make_bitmap(2, 2, [](int x, int) { return x == 1 ? 0xFFFFFFu : 0u; });
   ASSERT_EQ(ImageList_Add(il, magenta_corner, mask), 1);
   ui::ImagePixels a, b;
-  ui::imagelist_image(il, 0, &a);
-  ui::imagelist_image(il, 1, &b);
+  ui::test::imagelist_image(il, 0, &a);
+  ui::test::imagelist_image(il, 1, &b);
   EXPECT_EQ(a.transparent, (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(b.transparent, (std::vector<bool>{false, true, false, true}));
 
