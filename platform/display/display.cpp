@@ -695,12 +695,13 @@ void Handle(const SDL_Event& e) {
       break;
     }
     case SDL_KEYDOWN: {
-      // The character of the key follows as text input: take it along with the key.
+      // The character of the key follows it at once as text input: take it along with the key. Only the very
+      // next event: keys typed ahead queue up, and a later key's character must not go with this one.
       int ch = 0;
       SDL_Event next;
       SDL_PumpEvents();
-      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT) == 1 && next.text.text[0] &&
-          !next.text.text[1]) {
+      if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT &&
+          next.text.text[0] && !next.text.text[1]) {
         SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
         ch = static_cast<unsigned char>(next.text.text[0]);
       }

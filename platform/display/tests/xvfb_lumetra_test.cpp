@@ -185,12 +185,11 @@ TEST_F(XvfbLumetra, WhatAPersonsClicksSaveIsWhatTheSameScriptSavesHeadless) {
       ChooseMenuItem(main, POINT{(events.left + events.right) / 2, (events.top + events.bottom) / 2},
                      POINT{events.left + 40, events.bottom + 3 + 10}, "^User Event Dialog$");
   ASSERT_FALSE(dialog.empty()) << "no event dialog" << Story();
-  // The position has the focus with its text selected; Tab goes to each index in turn.
-  Type("1000");
-  Keys("Tab");
-  Type("5");
-  Keys("Tab");
-  Type("6");
+  // The position has the focus with its text selected; Tab goes to each index in turn. Typed with no pause, as
+  // a quick typist does: the keys queue up before the program takes them, and each character must still
+  // reach the field that has the focus when it comes.
+  Tool({"type", "--delay", "0", "1000\t5\t6"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const POINT ok = DialogPoint(RECT{122, 90, 172, 104});
   ClickIn(dialog, ok.x, ok.y);
   ASSERT_TRUE(WaitGone("^User Event Dialog$")) << "OK did not end the dialog" << Story();

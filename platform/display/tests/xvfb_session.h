@@ -364,15 +364,20 @@ class Session : public ::testing::Test {
     }
     return false;
   }
-  // The window's pixels once it has stopped changing: a slow machine (or a sanitizer build) may still be
-  // painting a window just shown, so dumps are taken until two in a row agree.
+  // The window's pixels once it has been painted and stopped changing: a slow machine (or a sanitizer build)
+  // may not have drawn a window just mapped (all one colour) or still be painting it, so dumps are taken
+  // until two painted ones in a row agree.
   bool DumpSettled(std::string* window, const std::string& name, gdi::Surface* real) {
     if (!Dump(window, name, real)) return false;
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    auto painted = [](const gdi::Surface& s) {
+      const std::vector<uint32_t>& p = s.Pixels();
+      return !p.empty() && std::any_of(p.begin(), p.end(), [&](uint32_t x) { return x != p.front(); });
+    };
+    for (int attempt = 0; attempt < 40; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       gdi::Surface again;
       if (!Dump(window, name, &again)) return false;
-      const bool same = Differences(*real, again).empty();
+      const bool same = painted(again) && Differences(*real, again).empty();
       *real = std::move(again);
       if (same) return true;
     }
