@@ -17,16 +17,9 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/text_fit.h"
 #include "platform/ui/window.h"
+#include "tests/support/text_list.h"
 
 namespace {
-
-std::vector<std::string> Split(const std::string& list) {
-  std::vector<std::string> out;
-  std::stringstream in(list);
-  for (std::string item; std::getline(in, item, ',');)
-    if (!item.empty()) out.push_back(item);
-  return out;
-}
 
 struct Walked {
   int templates = 0;
@@ -129,7 +122,7 @@ TEST(EveryDialogTemplate, OfEveryModuleFitsItsTexts) {
   // The modules that show dialogs: each of them must hold templates.
   const std::vector<std::string> withDialogs = {"MaskOptionK720", "SvIDEOptionDlg", "TFWizard720", "SvIDEWrap",
                                                 "Sentrel",        "SVKResEditor",   "Build720"};
-  for (const std::string& name : Split(TOOLSET_DELIVERED_MODULES)) {
+  for (const std::string& name : testsupport::SplitCommaList(TOOLSET_DELIVERED_MODULES)) {
     HMODULE module = LoadLibrary((name + ".dll").c_str());
     if (!module) {
       ADD_FAILURE() << name << ".dll cannot be loaded";

@@ -12,17 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/text_list.h"
+
 extern char** environ;
 
 namespace {
-
-std::vector<std::string> Split(const std::string& list) {
-  std::vector<std::string> out;
-  std::stringstream in(list);
-  for (std::string item; std::getline(in, item, ',');)
-    if (!item.empty()) out.push_back(item);
-  return out;
-}
 
 // The defined dynamic symbols of a shared object as nm lists them: "address type name".
 bool DynamicSymbols(const std::string& file, std::vector<std::pair<char, std::string>>* out, std::string* error) {
@@ -62,7 +56,7 @@ bool DynamicSymbols(const std::string& file, std::vector<std::pair<char, std::st
 const std::set<std::string> kLinkerSymbols = {"_init", "_fini", "_edata", "_end", "__bss_start"};
 
 TEST(ModuleExports, EveryModuleExportsOnlyItsCFunctions) {
-  const std::vector<std::string> modules = Split(TOOLSET_MODULE_FILES);
+  const std::vector<std::string> modules = testsupport::SplitCommaList(TOOLSET_MODULE_FILES);
   ASSERT_GT(modules.size(), 20u);
   std::string faults;
   for (const std::string& file : modules) {
