@@ -46,7 +46,7 @@ class C_ADPCMEncDec {
   DWORD GetTraceSize() const { return static_cast<DWORD>(m_trace.size()); }
 
  protected:
-  friend struct AdpcmInspector;
+  friend struct AdpcmInside;
 
   // One sample through quantizer, range check and marker rule, with the code width's sign bit and the
   // marker code (the magnitude is the code mask below the sign).

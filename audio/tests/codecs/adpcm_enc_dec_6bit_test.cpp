@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/tests/codecs/speech_sample.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ std::vector<BYTE> EncodeAll(C_ADPCMEncDec6Bit& codec, const std::vector<WORD>& s
 
 TEST(Adpcm6Bit, StepTableAndSizes) {
   C_ADPCMEncDec6Bit codec;
-  EXPECT_EQ(AdpcmInspector::Step(codec, 0), 16);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 1), 17);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 8), 24);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 9), 26);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 63), 1928);
+  EXPECT_EQ(AdpcmInside::Step(codec, 0), 16);
+  EXPECT_EQ(AdpcmInside::Step(codec, 1), 17);
+  EXPECT_EQ(AdpcmInside::Step(codec, 8), 24);
+  EXPECT_EQ(AdpcmInside::Step(codec, 9), 26);
+  EXPECT_EQ(AdpcmInside::Step(codec, 63), 1928);
   EXPECT_EQ(codec.GetEncodedSize(1000, 0), 1264u);
   EXPECT_EQ(codec.GetEncodedSize(1000, 1), 1270u);
   EXPECT_EQ(codec.GetEncodedSize(1000, 2), 1008u);

@@ -11,7 +11,7 @@
 #include "audio/progress_callback_agent.h"
 #include "audio/tests/test_helpers.h"
 #include "tests/support/sound_fixture.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -51,15 +51,15 @@ struct Recorder : I_ProgressCallback {
 
 TEST(AdpcmEncDec, StepTableHasEightLinearStepsPerOctave) {
   C_ADPCMEncDec codec(12, 64);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(AdpcmInspector::Step(codec, i), 8 + i);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 8), 16);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 9), 18);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 16), 32);
-  EXPECT_EQ(AdpcmInspector::Step(codec, 63), 1920);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(AdpcmInside::Step(codec, i), 8 + i);
+  EXPECT_EQ(AdpcmInside::Step(codec, 8), 16);
+  EXPECT_EQ(AdpcmInside::Step(codec, 9), 18);
+  EXPECT_EQ(AdpcmInside::Step(codec, 16), 32);
+  EXPECT_EQ(AdpcmInside::Step(codec, 63), 1920);
   C_ADPCMEncDec shorter(12, 63);
-  EXPECT_EQ(AdpcmInspector::Step(shorter, 62), 1792);
+  EXPECT_EQ(AdpcmInside::Step(shorter, 62), 1792);
   C_ADPCMEncDec wide(16, 64);
-  EXPECT_EQ(AdpcmInspector::Step(wide, 0), 128);
+  EXPECT_EQ(AdpcmInside::Step(wide, 0), 128);
 }
 
 TEST(AdpcmEncDec, QuantizeComparesStrictly) {
@@ -95,8 +95,8 @@ TEST(AdpcmEncDec, HeaderFlagWritesThePreambleAndStartsFromItsState) {
   probe.ResetEncoder(0, 1);
   int code;
   for (int i = 0; i < 6; ++i) ASSERT_TRUE(probe.EncodeSample(4095, code));
-  EXPECT_EQ(AdpcmInspector::Prediction(probe), 945);
-  EXPECT_EQ(AdpcmInspector::StepIndex(probe), 48);
+  EXPECT_EQ(AdpcmInside::Prediction(probe), 945);
+  EXPECT_EQ(AdpcmInside::StepIndex(probe), 48);
   // The decoder does not skip the preamble: its six codes come out as samples.
   std::vector<WORD> decoded(12);
   codec.Decode(out.data(), n, decoded.data(), 12 * 2, nullptr);
@@ -108,8 +108,8 @@ TEST(AdpcmEncDec, MarkerPatternIsNeverCompletedByZero) {
   codec.ResetEncoder(0, 0);
   auto drive = [&](int wanted) {
     // A sample far below the prediction gives 15; one at the prediction gives 0.
-    const int step = AdpcmInspector::Step(codec, AdpcmInspector::StepIndex(codec));
-    const int s = 2048 + AdpcmInspector::Prediction(codec) + (wanted == 15 ? -4 * step : 0);
+    const int step = AdpcmInside::Step(codec, AdpcmInside::StepIndex(codec));
+    const int s = 2048 + AdpcmInside::Prediction(codec) + (wanted == 15 ? -4 * step : 0);
     int code = -1;
     EXPECT_TRUE(codec.EncodeSample(static_cast<WORD>(std::clamp(s, 0, 4095)), code));
     return code;
@@ -124,8 +124,8 @@ TEST(AdpcmEncDec, MarkerPatternIsNeverCompletedByZero) {
   std::vector<int> codes;
   C_ADPCMEncDec* c = &other;
   auto driveOther = [&](int wanted) {
-    const int step = AdpcmInspector::Step(*c, AdpcmInspector::StepIndex(*c));
-    const int s = 2048 + AdpcmInspector::Prediction(*c) + (wanted == 15 ? -4 * step : 0);
+    const int step = AdpcmInside::Step(*c, AdpcmInside::StepIndex(*c));
+    const int s = 2048 + AdpcmInside::Prediction(*c) + (wanted == 15 ? -4 * step : 0);
     int code = -1;
     EXPECT_TRUE(c->EncodeSample(static_cast<WORD>(std::clamp(s, 0, 4095)), code));
     return code;
@@ -177,8 +177,8 @@ TEST_P(AdpcmTermination, StreamEndsOnFourCodeBoundaryAtSilence) {
   const DWORD header = (row.flags & 1) ? 6 : 0;
   EXPECT_GE(2 * n, row.count + header);
   if (!(row.flags & 2)) {
-    EXPECT_EQ(AdpcmInspector::Prediction(codec), 0);
-    EXPECT_EQ(AdpcmInspector::StepIndex(codec), 0);
+    EXPECT_EQ(AdpcmInside::Prediction(codec), 0);
+    EXPECT_EQ(AdpcmInside::StepIndex(codec), 0);
     // Decoding the whole stream returns to the mid level.
     std::vector<WORD> decoded(2 * n);
     C_ADPCMEncDec decoder;

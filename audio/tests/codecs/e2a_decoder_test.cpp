@@ -9,7 +9,7 @@
 
 #include "audio/codecs/adpcm_enc_dec.h"
 #include "audio/tests/codecs/rbf_decoder_test_util.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST(E2aDecoder, BlocksStartAtTheStoredStepIndex) {
     ASSERT_TRUE(d.ok) << int(r.second);
     ASSERT_EQ(d.samples.size(), 2u);
     EXPECT_EQ(d.samples[0], 0x8000 | (r.second & 0xC0));
-    const int step = AdpcmInspector::Step(steps, r.index);  // the 16-bit table: 16 x the chip decoder's steps
+    const int step = AdpcmInside::Step(steps, r.index);  // the 16-bit table: 16 x the chip decoder's steps
     const int first = static_cast<int>(d.samples[0]) - 0x8000;
     const int p = first / 2;  // coefficient 1/2 on the last sample, 0 on the one before (0x8000 at the start)
     EXPECT_EQ(static_cast<int>(d.samples[1]) - 0x8000, std::clamp(p + (step >> 3) + step, -32768, 32767))

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/tests/codecs/speech_signal.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -143,8 +143,8 @@ TEST(EnhancedAdpcm, StepIndexTraceMatchesDecoderCodeByCode) {
     int code;
     ASSERT_TRUE(dec.GetCode(e.bytes.data(), static_cast<DWORD>(e.bytes.size()), i, code));
     dec.DecodeSample(code);
-    ASSERT_EQ(AdpcmInspector::StepIndex(dec), e.trace[i]) << "code " << i;
-    ASSERT_LE(AdpcmInspector::StepIndex(dec), dec.GetStepLimit());
+    ASSERT_EQ(AdpcmInside::StepIndex(dec), e.trace[i]) << "code " << i;
+    ASSERT_LE(AdpcmInside::StepIndex(dec), dec.GetStepLimit());
   }
 }
 
@@ -222,14 +222,14 @@ TEST(EnhancedAdpcm2, HistoryCarriesAcrossEncodings) {
   C_EnhancedADPCM2Codec enc(16, 1, 1, 1);
   enc.SetHistory(0, 0, 0);
   Encoded ea = EncodeWith(enc, a, 2);
-  const int y1 = enc.GetY1(), y2 = enc.GetY2(), idx = AdpcmInspector::StepIndex(enc);
+  const int y1 = enc.GetY1(), y2 = enc.GetY2(), idx = AdpcmInside::StepIndex(enc);
   Encoded eb = EncodeWith(enc, b, 2);
   C_EnhancedADPCM2Codec dec(16, 1, 1, 1);
   dec.SetHistory(0, 0, 0);
   auto da = DecodeWith(dec, ea.bytes, 1500, 2);
   EXPECT_EQ(dec.GetY1(), y1);
   EXPECT_EQ(dec.GetY2(), y2);
-  EXPECT_EQ(AdpcmInspector::StepIndex(dec), idx);
+  EXPECT_EQ(AdpcmInside::StepIndex(dec), idx);
   auto db = DecodeWith(dec, eb.bytes, 1500, 2);
   EXPECT_GT(speech_test::SnrDb(b, db.data(), 1500, 16), 12.0);
 }
@@ -319,7 +319,7 @@ TEST(EnhancedAdpcm2, TrialLanesChooseAsTheSingleTrials) {
     EXPECT_EQ(a.trace, b.trace);
     EXPECT_EQ(lanes.GetY1(), single.GetY1());
     EXPECT_EQ(lanes.GetY2(), single.GetY2());
-    EXPECT_EQ(AdpcmInspector::StepIndex(lanes), AdpcmInspector::StepIndex(single));
+    EXPECT_EQ(AdpcmInside::StepIndex(lanes), AdpcmInside::StepIndex(single));
   }
 }
 

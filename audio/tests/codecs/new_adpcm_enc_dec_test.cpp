@@ -11,7 +11,7 @@
 
 #include "audio/codecs/speech_kernels.h"
 #include "audio/tests/codecs/speech_sample.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST_P(NewAdpcmFlags, StreamDecodesAlikeWithThe4BitDecoderAndStaysInRange) {
     prediction = plain.Dequantize(prediction, code, index);
     ASSERT_EQ(trace[k], index) << "code " << k;
   }
-  EXPECT_EQ(AdpcmInspector::HasHeader(codec), (flags & kAdpcmFlagHeader) != 0);
+  EXPECT_EQ(AdpcmInside::HasHeader(codec), (flags & kAdpcmFlagHeader) != 0);
   if (!(flags & kAdpcmFlagPadOnly)) {
     EXPECT_EQ(prediction, 0);  // terminated: back at silence
     EXPECT_EQ(index, 0);

@@ -18,7 +18,7 @@
 #include "audio/tests/formats/format_test_util.h"
 #include "audio/tests/formats/mpm_test_util.h"
 #include "audio/tests/test_helpers.h"
-#include "audio/tests/codecs/adpcm_inspector.h"
+#include "audio/tests/codecs/adpcm_inside.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ std::vector<WORD> PlayEam(const std::vector<BYTE>& s, const std::vector<Record>&
       const int16_t* adj = kEnhancedIndexAdjust[header[0] & 3];
       for (int k = 0; k < n; ++k) {
         const int c = (k & 1) ? (codes[k / 2] & 15) : (codes[k / 2] >> 4);
-        const int step = AdpcmInspector::Step(steps, index);
+        const int step = AdpcmInside::Step(steps, index);
         int d = (step >> 3) + ((c & 4) ? step : 0) + ((c & 2) ? step >> 1 : 0) + ((c & 1) ? step >> 2 : 0);
         if (c & 8) d = -d;
         index = std::min(std::clamp(index + adj[c & 7], 0, 63), limit);
@@ -179,7 +179,7 @@ std::vector<WORD> PlayE2a(const std::vector<BYTE>& s, const std::vector<Record>&
       for (int k = 0; k < n; ++k) {
         const int c = (k & 1) ? (codes[k / 2] & 15) : (codes[k / 2] >> 4);
         const int pred = C_EnhancedADPCM2Codec::Predict(i1, i2, last - 0x8000, before - 0x8000);
-        const int step = AdpcmInspector::Step(steps, index);
+        const int step = AdpcmInside::Step(steps, index);
         int d = (step >> 3) + ((c & 4) ? step : 0) + ((c & 2) ? step >> 1 : 0) + ((c & 1) ? step >> 2 : 0);
         if (c & 8) d = -d;
         index = std::min(std::clamp(index + adj[c & 7], 0, 63), limit);

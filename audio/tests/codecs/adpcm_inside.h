@@ -3,7 +3,7 @@
 
 #include "audio/codecs/adpcm_enc_dec.h"
 
-struct AdpcmInspector {
+struct AdpcmInside {
   static int Step(const C_ADPCMEncDec& c, int index) { return c.m_steps[static_cast<size_t>(index)]; }
   static int Prediction(const C_ADPCMEncDec& c) { return c.m_prediction; }
   static int StepIndex(const C_ADPCMEncDec& c) { return c.m_stepIndex; }
